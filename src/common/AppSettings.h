@@ -1,0 +1,90 @@
+#pragma once
+// The program's own settings (not the instrument's), one program-wide set.
+// modMain::ReadSettings fills it from MV4820.ini, modMain::WriteSettings writes
+// it back (common/SettingsFile.h). The values below are those the program has
+// before the file is read; the main window's reset then applies its own
+// start-up rules and the file overrides both.
+//
+// The font and the colours are plain values so the core needs no GUI library;
+// the windows apply them to their widgets and copy them back before a write.
+// Colours are Long RGB values as the file holds them: red in the low byte
+// (0x00BBGGRR), see graph/LongRgb.h for QColor conversion.
+#include "model/clsInstrument.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+struct FontSetting {
+    QString Name;            // empty: the toolkit's default family
+    float Size = 9;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Strikethrough = false;
+    int Weight = 400;
+    int Charset = 0;
+};
+
+constexpr std::uint32_t longRgb(int red, int green, int blue)
+{
+    return static_cast<std::uint32_t>(red & 0xFF) | (static_cast<std::uint32_t>(green & 0xFF) << 8)
+        | (static_cast<std::uint32_t>(blue & 0xFF) << 16);
+}
+
+struct AppSettingsData {
+    qint32 ExecuteCount = 0;            // counts the writes of the settings file
+    bool SerialLogOn = false;           // keep the serial logs of earlier runs
+    QString FactoryRecordSuffix;
+    qint16 UsbComPort = 0;              // port of the USB serial converter, 0 = none
+    QString UsbSerialSettings;
+    qint16 Timeout = 3;                 // link reply time-out, seconds
+    qint16 Delay = 0;                   // link wait before polling a data clear
+    qint16 Retry = 3;
+    bool AutoLoad = false;
+    bool AutoRemove = false;
+    FontSetting Font;
+
+    // Colours of the main window's trend graph.
+    std::uint32_t ScaleColor = 1;
+    std::uint32_t BackColor = longRgb(240, 240, 240);
+    std::uint32_t CursorColor = longRgb(64, 64, 255);
+    std::array<std::uint32_t, 1> GraphColor{longRgb(0, 255, 0)};   // per gas; gas 1 only
+
+    qint16 LimitDays = 0;                    // days before a due date that count as due
+    std::array<float, 1> CalibRange{50};     // per gas; gas 1 only
+    std::array<bool, 2> GasLocked{};         // gases 1 and 2
+    std::array<float, 1> FactAutoCal{-101};  // per gas; gas 1 only
+
+    qint16 CalUnitOnWait = 45;
+    qint16 CalSpanOnWait = 90;
+    qint16 CalSpanOffWait = 45;
+
+    // Tree grouping boxes chkLog(0..2): serial number, station ID, user ID.
+    std::array<bool, 3> DataSelect{};
+    // Main window: 0 normal, 1 minimised, 2 maximised; size in twips.
+    qint16 WindowState = 0;
+    float WindowWidth = 12195;
+    float WindowHeight = 9765;
+
+    std::array<float, 2> PrintWidth{1, 1};   // data line, frame and scale lines
+    bool CompletelyView = true;
+    bool CompletelyRead = false;
+    QString Password;                        // program login password
+    QString DataLocation;                    // data root; the start folder when empty
+    // The instrument's user password that a reset model starts with. Never
+    // logged; kept scrambled in the file like the program password.
+    QString InstrumentUserPassword = QStringLiteral("8261");
+
+    // The default instrument model, created on first use (its reset reads
+    // InstrumentUserPassword, so it cannot be built with this object).
+    clsInstrument& DefaultModel();
+    clsInstrument& GasInst() { return DefaultModel(); }
+
+private:
+    std::optional<clsInstrument> defaultModel_;
+};
+
+AppSettingsData& AppSettings();

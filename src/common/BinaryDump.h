@@ -1,0 +1,89 @@
+#pragma once
+// Shared readers of the memory image: its areas, the search for the used part
+// of the two ring areas, the page walk of the interval ring, and the decoding
+// of the image's dates, texts and marker words. Everything reads through
+// ImageBuffer or bounds-checked byte access; nothing here writes the image
+// except CreateBlankImage, which the memory dump uses.
+#include <QByteArray>
+#include <QString>
+
+class ImageBuffer;
+
+// How the walk of a ring area goes on (see FindIntervalArea, FindAlarmArea).
+enum class RingMode : int {
+    AfterWrap = -1, // a wrapped walk has wrapped: it now ends at the end address
+    Empty = 0,      // nothing to read
+    NoWrap = 1,     // from start up to end
+    ToTop = 2,      // from start up to the top of the area
+    Wrapped = 3,    // from start up to the top page, then from the bottom up to end
+};
+
+namespace modBinaryDump {
+
+// One area of the image per log kind.
+struct ImageArea {
+    qint64 first;
+    qint64 last;
+    qint64 pageSize;
+};
+constexpr ImageArea PowerEventArea{0x00000, 0x0FFFF, 0x100};
+constexpr ImageArea AlarmTrendArea{0x10000, 0x2DFFF, 0x3000};
+constexpr ImageArea SnapShotArea{0x30000, 0x3FFFF, 0x100};
+constexpr ImageArea IntervalArea{0x40000, 0x4FFFF, 0x100};
+constexpr ImageArea AlarmEventArea{0x50000, 0x5FFFF, 0x100};
+constexpr ImageArea TroubleEventArea{0x60000, 0x6FFFF, 0x100};
+constexpr ImageArea HistoryArea{0x70000, 0x7FFFF, 0x100};
+// Highest page of each ring.
+constexpr qint64 IntervalTopPage = 0x4FF00;
+constexpr qint64 AlarmTopPage = 0x2B000;
+
+// Where the walk of a ring starts and ends. start is -1 when no start was found.
+struct RingArea {
+    qint64 start = -1;
+    qint64 end = 0;
+    RingMode mode = RingMode::Empty;
+};
+
+// count bytes from address; bytes outside the image read as 0.
+QByteArray ReadBlock(const ImageBuffer& image, qint64 address, qint64 count);
+// As ReadBlock, but bytes beyond the interval area read as erased (0xFF): a
+// page that starts inside the area never takes bytes of the next area.
+QByteArray ReadIntervalBlock(const ImageBuffer& image, qint64 address, qint64 count);
+
+// True when buffer holds length bytes from position.
+bool InRange(const QByteArray& buffer, qint64 position, qint64 length);
+// The byte at position of a buffer, 0 outside it.
+quint8 ByteAt(const QByteArray& buffer, qint64 position);
+
+// length bytes from position as text, a zero byte as a blank, nothing trimmed;
+// positions outside the buffer read as blanks.
+QString ImageText(const QByteArray& buffer, qint64 position, qint64 length);
+QString ImageText(const ImageBuffer& image, qint64 address, qint64 length);
+// The six-byte date (YY MM DD hh mm ss) at position as days since 1899-12-30;
+// the empty date (1900-01-01) when the bytes form no real date or lie outside
+// the buffer.
+double ImageDate(const QByteArray& buffer, qint64 position);
+double ImageDate(const ImageBuffer& image, qint64 address);
+// The special value of a marker word: DD DD -121, FE FE -118, FF FF -101,
+// any other pair 0.
+int SentinelCode(quint8 first, quint8 second);
+
+// Offset of the first EE EE header marker with both marker bytes in
+// from..to whose type byte (4 after the first marker byte) is 0x00 or 0x40;
+// -1 when there is none.
+qint64 FindFirstHeader(const ImageBuffer& image, qint64 from, qint64 to);
+// The used part of the interval ring (pages of 0x100 at 0x40000..0x4FF00).
+RingArea FindIntervalArea(const ImageBuffer& image);
+// The used part of the alarm-trend ring (pages of 0x3000 at 0x10000..0x2B000).
+// With no erased page the start is -1 and the mode Empty.
+RingArea FindAlarmArea(const ImageBuffer& image);
+// Reads the next page of the interval walk into buffer; false to stop. mode,
+// address, position, buffer and erasedRun are carried from call to call.
+bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qint64& address, int& position,
+                       int size, QByteArray& buffer, int& erasedRun);
+
+// Writes size bytes of 0xFF from the start of the file, creating it when
+// missing; an existing longer file keeps its tail. False when it cannot.
+bool CreateBlankImage(const QString& path, qint64 size, QString* error = nullptr);
+
+} // namespace modBinaryDump

@@ -1,0 +1,53 @@
+#pragma once
+// Where the log database and the trend files live, how the database file is
+// made and brought up to date, and how the program takes it for its run.
+#include "common/DatabaseLock.h"
+#include "common/DatabaseSchema.h"
+
+#include <QString>
+
+class LogDatabase;
+
+struct OpenLogDatabaseResult {
+    enum class Status { Ok, LockedBy, Failed };
+    Status status = Status::Failed;
+    // LockedBy: the running copy that holds the database.
+    QString computer;
+    QString user;
+    // Failed: the reason, for the operator.
+    QString error;
+    bool created = false;  // a new database file was made
+    bool upgraded = false; // tables missing from an older file were added
+    bool lockHeld = false; // this program holds the lock file now
+};
+
+namespace modMain {
+
+// Set from the data root by SetDataRoot or OpenLogDatabase; empty before.
+// DataFolder: the folder "Data" under the root, holding the trend files
+// (TrendFolder is the same folder). DatabasePath: "MV4820.mdb" in the root.
+QString DataFolder();
+QString TrendFolder();
+QString DatabasePath();
+void SetDataRoot(const QString& dataRoot);
+QString DataFolderFor(const QString& dataRoot);
+QString DatabasePathFor(const QString& dataRoot);
+
+// Makes the database with all its tables when no file is at the path; an
+// existing file is left alone. A file that could not be completed is removed.
+bool CreateDatabase(const QString& path, QString* error = nullptr);
+// Adds the tables that files of older versions lack (cLatestBumpHist) and
+// any missing look-up index; the other tables and their rows stay as they are.
+bool UpgradeDatabase(LogDatabase& database, bool* changed = nullptr, QString* error = nullptr);
+
+// Start-up: sets the paths, makes the data folder (one level), takes the lock
+// file, makes a missing database and upgrades an older one. A copy holding
+// the lock elsewhere gives LockedBy and leaves the database untouched.
+OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& lock);
+// The same with the program's own lock, released by CloseLogDatabase.
+OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot);
+DatabaseLock& ProgramLock();
+// Shutdown: closes and deletes the program's lock file.
+void CloseLogDatabase();
+
+} // namespace modMain

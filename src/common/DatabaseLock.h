@@ -1,0 +1,40 @@
+#pragma once
+// The lock file beside the log database (MV4820.LCK): held open by the running
+// program and naming it in two lines, the computer and the user, so a copy
+// started elsewhere on the shared data folder can tell who has the database.
+#include "platform/FileLock.h"
+
+#include <QString>
+
+#include <optional>
+
+struct LockHolder {
+    QString computer;
+    QString user;
+};
+
+class DatabaseLock {
+public:
+    enum class Status { Held, HeldElsewhere, Failed };
+    struct Result {
+        Status status = Status::Failed;
+        LockHolder holder; // HeldElsewhere: who has it, as far as the file tells
+        QString error;     // Failed: why
+    };
+
+    // The database path less its last four characters, then ".LCK".
+    static QString LockPathFor(const QString& databasePath);
+    static QString ComputerName();
+    static QString UserName();
+    // The two lines of a lock file; nullopt when it cannot be read.
+    static std::optional<LockHolder> ReadHolder(const QString& lockPath);
+
+    Result take(const QString& databasePath);
+    bool isHeld() const;
+    QString lockPath() const;
+    // Closes and deletes the lock file.
+    void release();
+
+private:
+    FileLock file_;
+};

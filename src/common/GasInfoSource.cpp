@@ -1,0 +1,3 @@
+#include "common/GasInfoSource.h"
+
+GasInfoSource::~GasInfoSource() = default;

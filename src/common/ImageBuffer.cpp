@@ -1,0 +1,90 @@
+#include "common/ImageBuffer.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+ImageBuffer::ImageBuffer(QByteArray bytes)
+    : data_(std::move(bytes))
+{
+}
+
+std::optional<ImageBuffer> ImageBuffer::load(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        const QString text = QStringLiteral("memory image %1 does not exist").arg(path);
+        qWarning().noquote() << text;
+        if (error)
+            *error = text;
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString text = QStringLiteral("cannot read memory image %1: %2").arg(path, file.errorString());
+        qWarning().noquote() << text;
+        if (error)
+            *error = text;
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(ImageSize);
+    if (bytes.size() < ImageSize)
+        qWarning().noquote() << "memory image" << path << "holds only" << bytes.size() << "bytes; the rest reads as 0";
+    return ImageBuffer(std::move(bytes));
+}
+
+ImageBuffer ImageBuffer::fromBytes(QByteArray bytes)
+{
+    return ImageBuffer(std::move(bytes));
+}
+
+qsizetype ImageBuffer::size() const
+{
+    return data_.size();
+}
+
+bool ImageBuffer::isShort() const
+{
+    return data_.size() < ImageSize;
+}
+
+bool ImageBuffer::has(qint64 address, qint64 length) const
+{
+    return address >= 0 && length >= 0 && address <= data_.size() && length <= data_.size() - address;
+}
+
+quint8 ImageBuffer::u8(qint64 address) const
+{
+    if (address < 0 || address >= data_.size())
+        return 0;
+    return static_cast<quint8>(data_.at(static_cast<qsizetype>(address)));
+}
+
+quint16 ImageBuffer::u16(qint64 address) const
+{
+    const quint8 low = address < std::numeric_limits<qint64>::max() ? u8(address + 1) : 0;
+    return static_cast<quint16>((u8(address) << 8) | low);
+}
+
+QByteArray ImageBuffer::bytes(qint64 address, qint64 length) const
+{
+    if (length <= 0)
+        return {};
+    length = std::min(length, ImageSize);
+    QByteArray out(static_cast<qsizetype>(length), '\0');
+    if (address >= data_.size() || address <= -length)
+        return out;
+    // The part of [address, address + length) that the data covers.
+    const qint64 from = std::max<qint64>(address, 0);
+    const qint64 to = std::min<qint64>(address + length, data_.size());
+    if (from < to)
+        std::memcpy(out.data() + (from - address), data_.constData() + from, static_cast<size_t>(to - from));
+    return out;
+}
+
+const QByteArray& ImageBuffer::data() const
+{
+    return data_;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The memory image (MV4820.DAT) held in memory and read through bounds-checked
+// accessors only. Numbers are big-endian as the instrument stores them. Every
+// byte outside the data reads as 0, as the end of a short file does, so no
+// reader can step outside the buffer whatever the image holds.
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class ImageBuffer {
+public:
+    // Size of a complete image: the instrument's logger memory.
+    static constexpr qint64 ImageSize = 0x80000;
+
+    ImageBuffer() = default;
+
+    // Reads the image file; nullopt (and the reason in error) when it is
+    // missing or unreadable; never creates it. A short file loads and reads
+    // as zeros past its end; only the first ImageSize bytes are kept.
+    static std::optional<ImageBuffer> load(const QString& path, QString* error = nullptr);
+    static ImageBuffer fromBytes(QByteArray bytes);
+
+    qsizetype size() const;
+    // Shorter than a complete image.
+    bool isShort() const;
+    bool has(qint64 address, qint64 length) const;
+    quint8 u8(qint64 address) const;
+    quint16 u16(qint64 address) const;
+    // Always length bytes (length is capped at ImageSize, negative gives none),
+    // zero where the image has no data.
+    QByteArray bytes(qint64 address, qint64 length) const;
+    const QByteArray& data() const;
+
+private:
+    explicit ImageBuffer(QByteArray bytes);
+    QByteArray data_;
+};
+
+// The readers that work on the buffer come with it.
+#include "common/BinaryDump.h"

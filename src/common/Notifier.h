@@ -1,0 +1,19 @@
+#pragma once
+// How the core tells the operator something or asks a Yes/No question without
+// knowing about windows. The UI installs a message-box notifier at start-up;
+// tests install a scripted one. Until then the default logs the text and
+// answers No, so nothing destructive happens unattended.
+#include <QString>
+
+enum class NoticeIcon { Information, Error, Question, Warning };
+
+class Notifier {
+public:
+    virtual ~Notifier();
+    virtual void inform(const QString& text, const QString& title, NoticeIcon icon) = 0;
+    virtual bool askYesNo(const QString& text, const QString& title) = 0;
+
+    static Notifier& current();
+    // Does not take ownership; nullptr restores the default.
+    static void install(Notifier* notifier);
+};

@@ -1,0 +1,88 @@
+#pragma once
+// The infrared control. Linux has had no infrared socket stack since kernel
+// 4.17, so the control serves an IrCOMM adapter that shows up as a tty, named
+// by the environment variable MV4820_IRCOMM_PORT. Without such a tty the
+// control reports itself unavailable and the link uses the serial control.
+//
+// Over the tty it keeps the infrared contract: data events, Poll() raising
+// IrConnected once the remote side is there, IrSocketError with a Windows
+// Sockets style number (10048 port busy, 10060 adapter missing or gone,
+// 10054 read or write failed), and the dump mode that collects blocks and
+// writes them into the dump file.
+#include "platform/PortControl.h"
+#include "platform/SerialSettings.h"
+
+#include <QList>
+
+class TtyLine;
+
+class IrdaPortControl : public PortControl {
+    Q_OBJECT
+public:
+    static constexpr int ErrorPortBusy = 10048;
+    static constexpr int ErrorConnectionReset = 10054;
+    static constexpr int ErrorTimedOut = 10060;
+    // Largest image CreateImage() makes (the instrument's memory is 512 KiB).
+    static constexpr qint64 MaxImageSize = 16 * 1024 * 1024;
+
+    // An empty device makes an unavailable control.
+    explicit IrdaPortControl(const QString& device, QObject* parent = nullptr);
+    ~IrdaPortControl() override;
+    // The control for the tty named by MV4820_IRCOMM_PORT (unavailable when
+    // the variable is not set).
+    static IrdaPortControl* fromEnvironment(QObject* parent = nullptr);
+
+    bool Available() const override;
+    bool PortOpen() const override;
+    bool setPortOpen(bool open) override;
+    // The number at the end of the device name plus one (ircomm0 is 1).
+    int CommPort() const override;
+    void setCommPort(int) override {}
+    QString PortName() const override { return device_; }
+    void setPortName(const QString& device) override;
+    QString Settings() const override { return settingsText_; }
+    bool setSettings(const QString& settings) override;
+    bool DTREnable() const override { return dtr_; }
+    void setDTREnable(bool on) override;
+    bool RTSEnable() const override { return rts_; }
+    void setRTSEnable(bool on) override;
+    int Handshaking() const override { return handshaking_; }
+    void setHandshaking(int mode) override;
+    bool SendText(const QByteArray& data) override;
+    QByteArray ReceivedData() override;
+    int LineStatus() const override { return 0; }
+
+    bool LinkMode() const override { return linkMode_; }
+    void setLinkMode(bool on) override { linkMode_ = on; }
+    void Poll() override;
+    int ErrorNumber() const override { return errorNumber_; }
+    int BlockLength() const override { return blockLength_; }
+    void setBlockLength(int length) override;
+    QString DumpFilePath() const override { return dumpFilePath_; }
+    void setDumpFilePath(const QString& path) override { dumpFilePath_ = path; }
+    bool CreateImage(qint64 size) override;
+    bool WriteBlock(qint64 offset) override;
+
+private:
+    void raise(int eventCode);
+    void raiseError(int errorNumber);
+    void onReceived();
+    void takeIntoBlocks();
+
+    TtyLine* line_;
+    QString device_;
+    QString settingsText_;
+    SerialSettings settings_;
+    bool dtr_ = false;
+    bool rts_ = false;
+    int handshaking_ = NoHandshaking;
+    bool linkMode_ = false;
+    bool connected_ = false;
+    int errorNumber_ = 0;
+    int blockLength_ = 0;
+    QString dumpFilePath_;
+    QByteArray pending_;          // text mode
+    QByteArray partialBlock_;     // dump mode
+    QList<QByteArray> blocks_;    // collected, not yet written
+    bool dataQueued_ = false;
+};

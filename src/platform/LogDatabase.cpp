@@ -1,0 +1,359 @@
+#include "platform/LogDatabase.h"
+
+#include "common/OleDate.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+// A second copy of the program on another computer may be writing; wait for it
+// rather than fail at once.
+constexpr int BusyTimeoutMs = 10000;
+constexpr int StatementCacheLimit = 64;
+
+QString engineText(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+bool onlyBlanksAndComments(sqlite3* db, const char* tail)
+{
+    // prepare stops after the first statement; the rest may hold blanks and
+    // comments only. A second statement is refused: one call, one statement.
+    if (QByteArray(tail).trimmed().isEmpty())
+        return true;
+    sqlite3_stmt* probe = nullptr;
+    const int rc = sqlite3_prepare_v2(db, tail, -1, &probe, nullptr);
+    const bool empty = rc == SQLITE_OK && probe == nullptr;
+    sqlite3_finalize(probe);
+    return empty;
+}
+
+QVariant columnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+LogDatabase::LogDatabase(sqlite3* handle, QString path)
+    : db_(handle)
+    , path_(std::move(path))
+{
+}
+
+LogDatabase::~LogDatabase()
+{
+    clearStatementCache();
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<LogDatabase> LogDatabase::open(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        const QString text = QStringLiteral("database file %1 does not exist").arg(path);
+        qWarning().noquote() << "LogDatabase:" << text;
+        if (error)
+            *error = text;
+        return nullptr;
+    }
+    return openWith(path, SQLITE_OPEN_READWRITE, error);
+}
+
+std::unique_ptr<LogDatabase> LogDatabase::create(const QString& path, QString* error)
+{
+    if (QFileInfo::exists(path)) {
+        const QString text = QStringLiteral("a file already exists at %1").arg(path);
+        qWarning().noquote() << "LogDatabase:" << text;
+        if (error)
+            *error = text;
+        return nullptr;
+    }
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+}
+
+std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flags, QString* error)
+{
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = QStringLiteral("cannot open %1: %2").arg(path, engineText(handle));
+        qWarning().noquote() << "LogDatabase:" << text;
+        if (error)
+            *error = text;
+        sqlite3_close_v2(handle);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    // The default rollback journal, not WAL: the data root may be a folder
+    // shared with other computers, where WAL's shared memory does not work.
+    std::unique_ptr<LogDatabase> database(new LogDatabase(handle, path));
+    // Opening is lazy; reading the catalogue tells a file that is no database.
+    QString probeError;
+    if (!database->query(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &probeError)) {
+        if (error)
+            *error = probeError;
+        return nullptr;
+    }
+    return database;
+}
+
+bool LogDatabase::fail(const QString& what, const QString& sql, QString* error)
+{
+    lastError_ = what;
+    if (sql.isEmpty())
+        qWarning().noquote() << "LogDatabase:" << what;
+    else
+        qWarning().noquote() << "LogDatabase:" << what << "in:" << sql.left(200);
+    if (error)
+        *error = what;
+    return false;
+}
+
+sqlite3_stmt* LogDatabase::prepare(const QString& sql, QString* error)
+{
+    if (sqlite3_stmt* cached = cache_.value(sql, nullptr))
+        return cached;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    if (rc != SQLITE_OK) {
+        fail(engineText(db_), sql, error);
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (!statement) {
+        fail(QStringLiteral("empty statement"), sql, error);
+        return nullptr;
+    }
+    if (tail && !onlyBlanksAndComments(db_, tail)) {
+        sqlite3_finalize(statement);
+        fail(QStringLiteral("more than one statement in one call"), sql, error);
+        return nullptr;
+    }
+    if (cache_.size() >= StatementCacheLimit)
+        clearStatementCache();
+    cache_.insert(sql, statement);
+    return statement;
+}
+
+void LogDatabase::release(sqlite3_stmt* statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+void LogDatabase::clearStatementCache()
+{
+    for (sqlite3_stmt* statement : std::as_const(cache_))
+        sqlite3_finalize(statement);
+    cache_.clear();
+}
+
+bool LogDatabase::bindAll(sqlite3_stmt* statement, const QVariantList& params, QString* error)
+{
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (expected != params.size()) {
+        const QString text = QStringLiteral("statement takes %1 values, %2 given").arg(expected).arg(params.size());
+        return fail(text, QString::fromUtf8(sqlite3_sql(statement)), error);
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& value = params.at(i);
+        const int slot = i + 1;
+        int rc = SQLITE_OK;
+        if (!value.isValid() || value.isNull()) {
+            rc = sqlite3_bind_null(statement, slot);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(statement, slot, value.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(statement, slot, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float: {
+                const double number = value.toDouble();
+                rc = std::isfinite(number) ? sqlite3_bind_double(statement, slot, number)
+                                           : sqlite3_bind_null(statement, slot);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob64(statement, slot, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QVariant text = dateParam(OleDate::fromDateTime(value.toDateTime()));
+                const QByteArray utf8 = text.toString().toUtf8();
+                rc = text.isNull() ? sqlite3_bind_null(statement, slot)
+                                   : sqlite3_bind_text64(statement, slot, utf8.constData(),
+                                                         static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                                                         SQLITE_UTF8);
+                break;
+            }
+            default: {
+                if (!value.canConvert<QString>()) {
+                    return fail(QStringLiteral("value %1 of type %2 cannot be stored").arg(slot).arg(value.typeName()),
+                                QString::fromUtf8(sqlite3_sql(statement)), error);
+                }
+                const QByteArray utf8 = value.toString().toUtf8();
+                rc = sqlite3_bind_text64(statement, slot, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return fail(engineText(db_), QString::fromUtf8(sqlite3_sql(statement)), error);
+    }
+    return true;
+}
+
+bool LogDatabase::exec(const QString& sql, const QVariantList& params, QString* error)
+{
+    lastError_.clear();
+    sqlite3_stmt* statement = prepare(sql, error);
+    if (!statement)
+        return false;
+    if (!bindAll(statement, params, error)) {
+        release(statement);
+        return false;
+    }
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok)
+        fail(engineText(db_), sql, error);
+    release(statement);
+    return ok;
+}
+
+std::optional<Rows> LogDatabase::query(const QString& sql, const QVariantList& params, QString* error)
+{
+    lastError_.clear();
+    sqlite3_stmt* statement = prepare(sql, error);
+    if (!statement)
+        return std::nullopt;
+    if (!bindAll(statement, params, error)) {
+        release(statement);
+        return std::nullopt;
+    }
+    const int columnCount = sqlite3_column_count(statement);
+    QStringList columns;
+    columns.reserve(columnCount);
+    for (int c = 0; c < columnCount; ++c)
+        columns << QString::fromUtf8(sqlite3_column_name(statement, c));
+    std::vector<QVariantList> data;
+    int rc = sqlite3_step(statement);
+    while (rc == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c)
+            row << columnValue(statement, c);
+        data.push_back(std::move(row));
+        rc = sqlite3_step(statement);
+    }
+    if (rc != SQLITE_DONE) {
+        fail(engineText(db_), sql, error);
+        release(statement);
+        return std::nullopt;
+    }
+    release(statement);
+    return Rows(std::move(columns), std::move(data));
+}
+
+std::optional<qint64> LogDatabase::nextSeqNo(const QString& table)
+{
+    if (!isPlainIdentifier(table)) {
+        fail(QStringLiteral("not a table name: %1").arg(table), QString(), nullptr);
+        return std::nullopt;
+    }
+    auto rows = query(QStringLiteral("SELECT MAX(SeqNo) AS MaxSeq FROM \"%1\"").arg(table));
+    if (!rows || !rows->next())
+        return std::nullopt;
+    const QVariant highest = rows->value(0);
+    if (highest.isNull())
+        return 1;
+    return highest.toLongLong() + 1;
+}
+
+bool LogDatabase::tableExists(const QString& table)
+{
+    auto rows = query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                      {table});
+    return rows && rows->count() > 0;
+}
+
+qint64 LogDatabase::changes() const
+{
+    return sqlite3_changes64(db_);
+}
+
+QString LogDatabase::lastError() const
+{
+    return lastError_;
+}
+
+QString LogDatabase::path() const
+{
+    return path_;
+}
+
+QVariant LogDatabase::dateParam(double oleDate)
+{
+    const QString text = OleDate::toSqlText(oleDate);
+    if (text.isEmpty())
+        return {};
+    return text;
+}
+
+bool LogDatabase::isPlainIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 128 || name.at(0).isDigit())
+        return false;
+    for (const QChar c : name) {
+        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}

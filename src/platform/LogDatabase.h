@@ -1,0 +1,74 @@
+#pragma once
+// The log database: the one place that talks SQL. Statements carry `?`
+// placeholders and every value is bound, never pasted into the text.
+//
+// Stored forms: dates are text "YYYY-MM-DD HH:MM:SS" (bind them through
+// dateParam), Booleans 1/0, whole numbers 64-bit, texts UTF-8. Table and
+// column names compare without regard to case, and so do texts in the
+// Varchar columns of the schema (COLLATE NOCASE).
+#include "platform/Rows.h"
+#include "platform/Transaction.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class LogDatabase {
+public:
+    ~LogDatabase();
+    LogDatabase(const LogDatabase&) = delete;
+    LogDatabase& operator=(const LogDatabase&) = delete;
+
+    // Opens an existing file for reading and writing; a missing file is an
+    // error, never created here.
+    static std::unique_ptr<LogDatabase> open(const QString& path, QString* error = nullptr);
+    // Makes a new, empty database file; refuses a path where a file exists.
+    static std::unique_ptr<LogDatabase> create(const QString& path, QString* error = nullptr);
+
+    // One statement with its parameters; false (and the engine's text in
+    // error and lastError()) when it is refused.
+    bool exec(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+    std::optional<Rows> query(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+
+    // Highest SeqNo of the table plus 1, or 1 for an empty table; nullopt when
+    // the table is missing or the name is no plain identifier.
+    std::optional<qint64> nextSeqNo(const QString& table);
+    bool tableExists(const QString& table);
+    // Rows changed by the last insert, update or delete.
+    qint64 changes() const;
+    QString lastError() const;
+    QString path() const;
+
+    // The bound form of a date (days since 1899-12-30): its text, or Null for
+    // a value that is no date.
+    static QVariant dateParam(double oleDate);
+    // True for names made of letters, digits and '_' that do not start with a
+    // digit: the only names ever put into a statement's text.
+    static bool isPlainIdentifier(const QString& name);
+
+private:
+    friend class Transaction;
+    LogDatabase(sqlite3* handle, QString path);
+
+    static std::unique_ptr<LogDatabase> openWith(const QString& path, int flags, QString* error);
+    sqlite3_stmt* prepare(const QString& sql, QString* error);
+    void release(sqlite3_stmt* statement);
+    bool bindAll(sqlite3_stmt* statement, const QVariantList& params, QString* error);
+    bool fail(const QString& what, const QString& sql, QString* error);
+    void clearStatementCache();
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QString lastError_;
+    // Prepared statements by their text: a download inserts thousands of rows
+    // through the same few statements.
+    QHash<QString, sqlite3_stmt*> cache_;
+    int transactionDepth_ = 0;
+};

@@ -1,0 +1,99 @@
+#pragma once
+// The one face of both port controls the instrument link talks through: the
+// serial control (a USB serial converter or any tty) and the infrared control
+// (an IrCOMM adapter that shows up as a tty). The link never sees Qt's port
+// classes.
+//
+// Events reach the owner through portEvent(), always from the event loop and
+// never from inside a call into the control, so a handler may pump events
+// (wait for the instrument) without re-entering the control.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class PortControl : public QObject {
+    Q_OBJECT
+public:
+    // Event codes carried by portEvent().
+    enum Event : int {
+        DataReceived = 2,
+        CtsChanged = 3,
+        DsrChanged = 4,
+        BreakSignal = 1001,
+        FramingError = 1004,
+        PortOverrun = 1006,
+        ReceiveOverflow = 1008,
+        ParityError = 1009,
+        SendOverflow = 1010,
+        DeviceControlError = 1011,
+        IrConnected = 1020,
+        IrSocketError = 1021,
+    };
+    // Bits of LineStatus().
+    enum LineBit : int { LineCts = 0x10, LineDsr = 0x20 };
+    // Handshaking modes; 2 is what the USB converter uses.
+    enum Handshake : int { NoHandshaking = 0, XonXoff = 1, RtsCts = 2, RtsCtsXonXoff = 3 };
+
+    explicit PortControl(QObject* parent = nullptr) : QObject(parent) {}
+    ~PortControl() override = default;
+
+    // Whether the control can be used at all (the serial control always can).
+    virtual bool Available() const = 0;
+
+    virtual bool PortOpen() const = 0;
+    // False when the port could not be opened (or closed); the state then
+    // stays as it was.
+    virtual bool setPortOpen(bool open) = 0;
+
+    // Port number in the Windows sense (COM4 is 4); on Linux it stands for
+    // /dev/ttyS<n-1> unless setPortName() names the device itself.
+    virtual int CommPort() const = 0;
+    virtual void setCommPort(int port) = 0;
+    // The device the port opens.
+    virtual QString PortName() const = 0;
+    virtual void setPortName(const QString& device) = 0;
+
+    // "baud,parity,data,stop"; false leaves the settings as they were.
+    virtual QString Settings() const = 0;
+    virtual bool setSettings(const QString& settings) = 0;
+
+    virtual bool DTREnable() const = 0;
+    virtual void setDTREnable(bool on) = 0;
+    virtual bool RTSEnable() const = 0;
+    virtual void setRTSEnable(bool on) = 0;
+    virtual int Handshaking() const = 0;
+    virtual void setHandshaking(int mode) = 0;
+
+    // Sends the bytes as they are; false when the port is closed or refuses.
+    virtual bool SendText(const QByteArray& data) = 0;
+    // Every byte received since the last call (text mode); taking them empties
+    // the store.
+    virtual QByteArray ReceivedData() = 0;
+    // LineCts / LineDsr as last seen.
+    virtual int LineStatus() const = 0;
+    // Looks at the modem lines and raises CtsChanged / DsrChanged for each
+    // line that changed since the last look. The owner calls it on its tick.
+    virtual void PollLines() {}
+
+    // Infrared parts; the serial control has none of them.
+    virtual bool LinkMode() const { return false; }
+    virtual void setLinkMode(bool) {}
+    // Periodic look for the remote side; may raise IrConnected.
+    virtual void Poll() {}
+    // Error number of the last IrSocketError or other error event.
+    virtual int ErrorNumber() const { return 0; }
+    // Dump mode: with a block length above 0 received bytes are collected
+    // into blocks of that length, one DataReceived per complete block, and
+    // WriteBlock() stores the oldest collected block into the dump file.
+    virtual int BlockLength() const { return 0; }
+    virtual void setBlockLength(int) {}
+    virtual QString DumpFilePath() const { return {}; }
+    virtual void setDumpFilePath(const QString&) {}
+    // Creates the dump file with the given size, every byte 0xFF.
+    virtual bool CreateImage(qint64) { return false; }
+    // False when no block is waiting or the block would lie outside the file.
+    virtual bool WriteBlock(qint64) { return false; }
+
+signals:
+    void portEvent(int eventCode);
+};

@@ -1,0 +1,188 @@
+#include "platform/SerialPortControl.h"
+
+#include "platform/TtyLine.h"
+
+#include <QMetaObject>
+
+SerialPortControl::SerialPortControl(QObject* parent)
+    : PortControl(parent), line_(new TtyLine(this)), settingsText_(settings_.toText())
+{
+    connect(line_, &TtyLine::received, this, &SerialPortControl::onReceived);
+    connect(line_, &TtyLine::failed, this, [this](TtyLine::Failure failure) { onFailed(int(failure)); });
+}
+
+SerialPortControl::~SerialPortControl() = default;
+
+QString SerialPortControl::deviceForPort(int port)
+{
+    return QStringLiteral("/dev/ttyS%1").arg(port > 0 ? port - 1 : 0);
+}
+
+bool SerialPortControl::PortOpen() const { return line_->isOpen(); }
+
+bool SerialPortControl::setPortOpen(bool open)
+{
+    if (!open) {
+        line_->close();
+        pending_.clear();
+        lines_ = 0;
+        return true;
+    }
+    if (line_->isOpen())
+        return true;
+    if (line_->open(PortName(), settings_, handshaking_, dtr_, rts_) != TtyLine::OpenResult::Opened)
+        return false;
+    // Lines start off; the first look raises the change that starts the
+    // connection.
+    lines_ = 0;
+    linesReadable_ = true;
+    lost_ = false;
+    pending_.clear();
+    return true;
+}
+
+void SerialPortControl::setCommPort(int port)
+{
+    commPort_ = port;
+}
+
+QString SerialPortControl::PortName() const
+{
+    return portName_.isEmpty() ? deviceForPort(commPort_) : portName_;
+}
+
+void SerialPortControl::setPortName(const QString& device) { portName_ = device; }
+
+bool SerialPortControl::setSettings(const QString& settings)
+{
+    const auto parsed = SerialSettings::parse(settings);
+    if (!parsed)
+        return false;
+    settings_ = *parsed;
+    settingsText_ = settings;
+    line_->applySettings(settings_);
+    return true;
+}
+
+void SerialPortControl::setDTREnable(bool on)
+{
+    dtr_ = on;
+    line_->applyDtr(on);
+}
+
+void SerialPortControl::setRTSEnable(bool on)
+{
+    rts_ = on;
+    line_->applyRts(on);
+}
+
+void SerialPortControl::setHandshaking(int mode)
+{
+    handshaking_ = mode;
+    line_->applyHandshaking(mode);
+    line_->applyRts(rts_);
+}
+
+bool SerialPortControl::SendText(const QByteArray& data)
+{
+    return line_->write(data);
+}
+
+QByteArray SerialPortControl::ReceivedData()
+{
+    QByteArray bytes;
+    bytes.swap(pending_);
+    return bytes;
+}
+
+void SerialPortControl::PollLines()
+{
+    if (!line_->isOpen() || lost_)
+        return;
+    int now = LineCts | LineDsr;
+    if (linesReadable_) {
+        const auto read = line_->modemLines();
+        if (read)
+            now = *read & (LineCts | LineDsr);
+        else
+            linesReadable_ = false; // stays so until the port opens again
+    }
+    const int changed = now ^ lines_;
+    lines_ = now;
+    if (changed & LineCts)
+        raise(CtsChanged);
+    if (changed & LineDsr)
+        raise(DsrChanged);
+}
+
+void SerialPortControl::raise(int eventCode)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, eventCode] {
+            if (line_->isOpen())
+                emit portEvent(eventCode);
+        },
+        Qt::QueuedConnection);
+}
+
+void SerialPortControl::onReceived()
+{
+    pending_ += line_->takeReceived();
+    if (dataQueued_)
+        return;
+    dataQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            dataQueued_ = false;
+            if (!pending_.isEmpty() && line_->isOpen())
+                emit portEvent(DataReceived);
+        },
+        Qt::QueuedConnection);
+}
+
+void SerialPortControl::onFailed(int failure)
+{
+    switch (TtyLine::Failure(failure)) {
+    case TtyLine::Failure::LineLost:
+        if (lost_)
+            return;
+        // Both lines drop with the converter; the owner hears it while the
+        // port still counts as open, then the port is closed.
+        lost_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!line_->isOpen())
+                    return;
+                lines_ = 0;
+                emit portEvent(CtsChanged);
+                line_->close();
+                pending_.clear();
+            },
+            Qt::QueuedConnection);
+        break;
+    case TtyLine::Failure::ReadFailed:
+        // A failing read repeats with every notification; one event until
+        // the owner has seen it is enough.
+        if (!readErrorQueued_) {
+            readErrorQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    readErrorQueued_ = false;
+                    if (line_->isOpen())
+                        emit portEvent(PortOverrun);
+                },
+                Qt::QueuedConnection);
+        }
+        break;
+    case TtyLine::Failure::WriteFailed:
+        raise(SendOverflow);
+        break;
+    case TtyLine::Failure::Other:
+        raise(DeviceControlError);
+        break;
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The serial control: a tty (USB serial converter, a built-in port or a
+// pseudo-terminal) under the PortControl face.
+//
+// Qt reports no change of CTS or DSR, so PollLines() reads them and raises
+// CtsChanged / DsrChanged itself. Where the lines cannot be read they count
+// as on from the moment the port opens, so that an instrument behind a plain
+// three-wire line or a pseudo-terminal still gets connected. A converter
+// that disappears (unplugged) drops both lines: the owner sees the line lost.
+#include "platform/PortControl.h"
+#include "platform/SerialSettings.h"
+
+class TtyLine;
+
+class SerialPortControl : public PortControl {
+    Q_OBJECT
+public:
+    explicit SerialPortControl(QObject* parent = nullptr);
+    ~SerialPortControl() override;
+
+    // The device a port number stands for: /dev/ttyS<n-1>.
+    static QString deviceForPort(int port);
+
+    bool Available() const override { return true; }
+    bool PortOpen() const override;
+    bool setPortOpen(bool open) override;
+    int CommPort() const override { return commPort_; }
+    void setCommPort(int port) override;
+    QString PortName() const override;
+    void setPortName(const QString& device) override;
+    QString Settings() const override { return settingsText_; }
+    bool setSettings(const QString& settings) override;
+    bool DTREnable() const override { return dtr_; }
+    void setDTREnable(bool on) override;
+    bool RTSEnable() const override { return rts_; }
+    void setRTSEnable(bool on) override;
+    int Handshaking() const override { return handshaking_; }
+    void setHandshaking(int mode) override;
+    bool SendText(const QByteArray& data) override;
+    QByteArray ReceivedData() override;
+    int LineStatus() const override { return lines_; }
+    void PollLines() override;
+
+private:
+    void raise(int eventCode);
+    void onReceived();
+    void onFailed(int failure);
+
+    TtyLine* line_;
+    int commPort_ = 1;
+    QString portName_;
+    QString settingsText_;
+    SerialSettings settings_;
+    bool dtr_ = false;
+    bool rts_ = false;
+    int handshaking_ = NoHandshaking;
+    int lines_ = 0;
+    bool linesReadable_ = true;
+    bool lost_ = false;
+    bool dataQueued_ = false;
+    bool readErrorQueued_ = false;
+    QByteArray pending_;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// One tty under a port control: opening with line settings, handshaking and
+// the DTR/RTS lines, bytes in and out, the modem lines and the errors of a
+// running port. Shared by the serial and the infrared control.
+//
+// A pseudo-terminal has no modem lines and refuses to set RTS and DTR; so does
+// Qt while hardware handshaking is on. Those refusals are harmless here, and
+// lines that cannot be read are reported as unknown.
+#include "platform/SerialSettings.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+#include <optional>
+
+class TtyLine : public QObject {
+    Q_OBJECT
+public:
+    enum class OpenResult { Opened, NotFound, Busy, Failed };
+    // What went wrong with a port that was open.
+    enum class Failure { LineLost, ReadFailed, WriteFailed, Other };
+
+    explicit TtyLine(QObject* parent = nullptr);
+    ~TtyLine() override;
+
+    OpenResult open(const QString& device, const SerialSettings& settings, int handshaking, bool dtr, bool rts);
+    void close();
+    bool isOpen() const;
+
+    // Each applies at once while the port is open.
+    bool applySettings(const SerialSettings& settings);
+    void applyHandshaking(int handshaking);
+    void applyDtr(bool on);
+    void applyRts(bool on);
+
+    // CTS (0x10), DSR (0x20) and carrier (0x80) bits; nullopt when the lines
+    // cannot be read (a pseudo-terminal, a closed port).
+    std::optional<int> modemLines();
+
+    bool write(const QByteArray& data);
+    QByteArray takeReceived();
+
+signals:
+    // New bytes wait in takeReceived(); emitted from the port's notifier.
+    void received();
+    void failed(TtyLine::Failure failure);
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+    bool hungUp();
+    void reportLost();
+
+    QSerialPort port_;
+    QByteArray received_;
+    // Last error the port reported; the handler clears the port's own.
+    QSerialPort::SerialPortError lastError_ = QSerialPort::NoError;
+    // The line was reported lost; later errors of the dying port are noise.
+    bool lost_ = false;
+};

@@ -1,0 +1,281 @@
+// The database file: its schema, creation, upgrade of older files, and the
+// lock taken at start-up.
+#include "common/DatabaseFile.h"
+
+#include "platform/FileLock.h"
+#include "platform/LogDatabase.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList storedColumns(LogDatabase& db, const QString& table)
+{
+    QStringList names;
+    auto rows = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (rows && rows->next())
+        names << rows->value("name").toString();
+    return names;
+}
+
+QStringList descriptorColumns(const TableDescriptor& table)
+{
+    QStringList names;
+    for (const ColumnDescriptor& c : table.columns)
+        names << c.name;
+    return names;
+}
+
+TEST(DatabaseSchema, TablesInCreationOrderWithTheirColumnCounts)
+{
+    struct Expected {
+        const char* name;
+        int columns;
+    };
+    const Expected expected[] = {
+        {"Log_Head", 101}, {"Interval_Data", 14}, {"Interval_Event", 9}, {"Alarm_Data", 8},
+        {"SnapShot", 47},  {"Bump", 47},          {"cHistory", 42},      {"cLatestHist", 51},
+        {"cLatestBumpHist", 46}, {"Alarm_Event", 6}, {"Trouble_Event", 6}, {"Power_Event", 5},
+        {"SensorHistory", 6},
+    };
+    const auto& tables = DatabaseSchema::Tables();
+    ASSERT_EQ(tables.size(), std::size(expected));
+    for (size_t i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(tables[i].name, expected[i].name);
+        EXPECT_EQ(static_cast<int>(tables[i].columns.size()), expected[i].columns);
+        ASSERT_FALSE(tables[i].columns.empty());
+        EXPECT_EQ(tables[i].columns.front().name, "SeqNo");
+        EXPECT_EQ(tables[i].createdByProgram, std::string(expected[i].name) != "SensorHistory");
+        EXPECT_EQ(tables[i].addedLater, std::string(expected[i].name) == "cLatestBumpHist");
+    }
+}
+
+TEST(DatabaseSchema, PerGasGroupsRepeatInOrder)
+{
+    struct Case {
+        const char* table;
+        const char* column;
+        int index;
+        ColumnType type;
+        int length;
+    };
+    const Case cases[] = {
+        {"Log_Head", "vol_hi", 20, ColumnType::Integer, 0},
+        {"Log_Head", "Gas1Name", 21, ColumnType::Varchar, 20},
+        {"Log_Head", "Gas1Ratio", 36, ColumnType::Float, 0},
+        {"Log_Head", "Gas2Name", 37, ColumnType::Varchar, 20},
+        {"Log_Head", "Gas5Ratio", 100, ColumnType::Float, 0},
+        {"Log_Head", "Gas3STEL", 21 + 2 * 16 + 12, ColumnType::Float, 0},
+        {"Interval_Data", "Gas1cnt", 5, ColumnType::Integer, 0},
+        {"Interval_Data", "Gas5cnt", 13, ColumnType::Integer, 0},
+        {"Interval_Event", "Gas5Event", 8, ColumnType::Integer, 0},
+        {"cLatestHist", "Gas1CalDate", 12, ColumnType::Date, 0},
+        {"cLatestBumpHist", "Gas5Result", 45, ColumnType::Float, 0},
+        {"Bump", "Gas2Judge", 22, ColumnType::Integer, 0},
+        {"Power_Event", "LogCnt", 2, ColumnType::Long, 0},
+        {"Power_Event", "Power_Type", 4, ColumnType::YesNo, 0},
+        {"SnapShot", "Gas1Unit", 11, ColumnType::Varchar, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const TableDescriptor* table = DatabaseSchema::Find(QString(c.table).toUpper());
+        ASSERT_TRUE(table);
+        ASSERT_LT(c.index, static_cast<int>(table->columns.size()));
+        const ColumnDescriptor& column = table->columns[static_cast<size_t>(c.index)];
+        EXPECT_EQ(column.name, c.column);
+        EXPECT_EQ(column.type, c.type);
+        EXPECT_EQ(column.length, c.length);
+        EXPECT_EQ(table->column(QString(c.column).toLower()), &column);
+    }
+    EXPECT_FALSE(DatabaseSchema::Find("NoSuchTable"));
+}
+
+TEST(CreateDatabase, MakesTheTwelveTablesEmptyAndLeavesAnExistingFileAlone)
+{
+    TempFolder folder;
+    const QString path = folder.file("MV4820.mdb");
+    ASSERT_TRUE(modMain::CreateDatabase(path));
+    auto db = LogDatabase::open(path);
+    ASSERT_TRUE(db);
+    for (const TableDescriptor& table : DatabaseSchema::Tables()) {
+        SCOPED_TRACE(table.name.toStdString());
+        if (!table.createdByProgram) {
+            EXPECT_FALSE(db->tableExists(table.name));
+            continue;
+        }
+        EXPECT_EQ(storedColumns(*db, table.name), descriptorColumns(table));
+        EXPECT_EQ(db->nextSeqNo(table.name), 1);
+        auto indexes = db->query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                 "AND sql IS NOT NULL", {table.name});
+        ASSERT_TRUE(indexes);
+        EXPECT_EQ(indexes->count(), static_cast<int>(table.indexedColumns.size()));
+    }
+    // Identity texts compare without case, as the views' look-ups expect.
+    ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, SerialNo) VALUES (?, ?)", {1, "AbC123"}));
+    auto rows = db->query("SELECT SeqNo FROM Log_Head WHERE SerialNo = ?", {"ABC123"});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->count(), 1);
+    db.reset();
+
+    ASSERT_TRUE(modMain::CreateDatabase(path));
+    db = LogDatabase::open(path);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->nextSeqNo("Log_Head"), 2);
+}
+
+TEST(CreateDatabase, FailureLeavesNoFile)
+{
+    TempFolder folder;
+    const QString path = folder.file("missing/MV4820.mdb");
+    QString error;
+    EXPECT_FALSE(modMain::CreateDatabase(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(DataPaths, RootWithOrWithoutTrailingSeparatorGivesTheSamePaths)
+{
+    for (const QString& root : {QStringLiteral("/data/logs"), QStringLiteral("/data/logs/")}) {
+        SCOPED_TRACE(root.toStdString());
+        modMain::SetDataRoot(root);
+        EXPECT_EQ(modMain::DataFolder(), "/data/logs/Data");
+        EXPECT_EQ(modMain::TrendFolder(), "/data/logs/Data");
+        EXPECT_EQ(modMain::DatabasePath(), "/data/logs/MV4820.mdb");
+        EXPECT_EQ(DatabaseLock::LockPathFor(modMain::DatabasePath()), "/data/logs/MV4820.LCK");
+    }
+}
+
+class OpenLogDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    QString databasePath() const { return folder.file("MV4820.mdb"); }
+    QString lockPath() const { return folder.file("MV4820.LCK"); }
+
+    TempFolder folder;
+    DatabaseLock lock;
+};
+
+TEST_F(OpenLogDatabaseTest, FirstStartCreatesFolderAndDatabaseAndHoldsTheLock)
+{
+    const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
+    EXPECT_TRUE(result.created);
+    EXPECT_FALSE(result.upgraded);
+    EXPECT_TRUE(result.lockHeld);
+    EXPECT_TRUE(QFileInfo(folder.file("Data")).isDir());
+    EXPECT_EQ(modMain::DatabasePath(), databasePath());
+    EXPECT_TRUE(QFileInfo::exists(databasePath()));
+    EXPECT_TRUE(lock.isHeld());
+
+    const auto holder = DatabaseLock::ReadHolder(lockPath());
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->computer, DatabaseLock::ComputerName());
+    EXPECT_EQ(holder->user, DatabaseLock::UserName());
+    EXPECT_TRUE(FileLock::readContent(lockPath())->endsWith("\r\n"));
+
+    lock.release();
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+}
+
+TEST_F(OpenLogDatabaseTest, CopyHoldingTheLockIsNamedAndTheDatabaseIsNotTouched)
+{
+    FileLock other;
+    ASSERT_EQ(other.acquire(lockPath(), "FIELD-PC\r\nyamada\r\n"), FileLock::Outcome::Acquired);
+
+    const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::LockedBy);
+    EXPECT_EQ(result.computer, "FIELD-PC");
+    EXPECT_EQ(result.user, "yamada");
+    EXPECT_FALSE(result.lockHeld);
+    EXPECT_FALSE(lock.isHeld());
+    EXPECT_FALSE(QFileInfo::exists(databasePath()));
+    EXPECT_EQ(*FileLock::readContent(lockPath()), "FIELD-PC\r\nyamada\r\n");
+}
+
+TEST_F(OpenLogDatabaseTest, LockFileLeftByACrashDoesNotStopTheStart)
+{
+    QFile stale(lockPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("CRASHED-PC\r\nnobody\r\n");
+    stale.close();
+
+    const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok);
+    EXPECT_EQ(DatabaseLock::ReadHolder(lockPath())->computer, DatabaseLock::ComputerName());
+}
+
+TEST_F(OpenLogDatabaseTest, OlderFileGainsTheBumpTableAndKeepsItsRows)
+{
+    ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
+    {
+        auto db = LogDatabase::open(databasePath());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("DROP TABLE cLatestBumpHist"));
+        ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, Names, Types) VALUES (?, ?, ?)", {7, "iv01", 1}));
+    }
+    const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok);
+    EXPECT_FALSE(result.created);
+    EXPECT_TRUE(result.upgraded);
+
+    auto db = LogDatabase::open(databasePath());
+    ASSERT_TRUE(db);
+    EXPECT_EQ(storedColumns(*db, "cLatestBumpHist"), descriptorColumns(*DatabaseSchema::Find("cLatestBumpHist")));
+    auto rows = db->query("SELECT Names FROM Log_Head WHERE SeqNo = ?", {7});
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->value("Names").toString(), "iv01");
+
+    lock.release();
+    const auto again = modMain::OpenLogDatabase(folder.path(), lock);
+    EXPECT_EQ(again.status, OpenLogDatabaseResult::Status::Ok);
+    EXPECT_FALSE(again.upgraded);
+}
+
+TEST_F(OpenLogDatabaseTest, FailuresAreReportedWithText)
+{
+    struct Case {
+        const char* name;
+        QString root;
+        bool lockHeld;
+    };
+    QFile garbage(databasePath());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(2048, '\x5a'));
+    garbage.close();
+
+    const Case cases[] = {
+        {"no data root", QString(), false},
+        {"data root missing", folder.file("gone"), false},
+        {"file is no database", folder.path(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(c.root, caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(result.lockHeld, c.lockHeld);
+        EXPECT_EQ(caseLock.isHeld(), c.lockHeld);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.file("gone")));
+    EXPECT_EQ(QFileInfo(databasePath()).size(), 2048);
+}
+
+TEST(ProgramLock, CloseLogDatabaseDeletesTheLockFile)
+{
+    TempFolder folder;
+    const auto result = modMain::OpenLogDatabase(folder.path());
+    ASSERT_EQ(result.status, OpenLogDatabaseResult::Status::Ok);
+    EXPECT_TRUE(modMain::ProgramLock().isHeld());
+    EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.LCK")));
+    modMain::CloseLogDatabase();
+    EXPECT_FALSE(modMain::ProgramLock().isHeld());
+    EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "common/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(NumberText, Parsing)
+{
+    struct Case {
+        QString text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"12", 12.0}, {"  -3.5 ", -3.5}, {"+7", 7.0}, {".5", 0.5}, {"5.", 5.0}, {"2E3", 2000.0},
+        {"1e-2", 0.01}, {"", std::nullopt}, {"   ", std::nullopt}, {".", std::nullopt},
+        {"1.2.3", std::nullopt}, {"12a", std::nullopt}, {"OVER", std::nullopt}, {"1e", std::nullopt},
+        {"- 1", std::nullopt}, {"1e999", std::nullopt}, {"0x10", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberText::toNumber(c.text), c.expected) << c.text.toStdString();
+}
+
+TEST(NumberText, FixedDecimalsRoundHalfAwayFromZero)
+{
+    struct Case {
+        float value;
+        int decimals;
+        QString expected;
+    };
+    const Case cases[] = {
+        {12.34f, 1, "12.3"}, {12.35f, 1, "12.4"}, {0.45f, 1, "0.5"}, {2.5f, 0, "3"}, {-2.5f, 0, "-3"},
+        {0.5f, 1, "0.5"}, {0.0f, 2, "0.00"}, {9.99f, 1, "10.0"}, {99.5f, 0, "100"}, {500.0f, 0, "500"},
+        {-0.04f, 1, "0.0"}, {1234567.0f, 2, "1234567.00"}, {0.001f, 3, "0.001"}, {12.34f, 0, "12"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberText::formatSingle(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
+    EXPECT_EQ(NumberText::formatDouble(0.125, 2), "0.13");
+    EXPECT_EQ(NumberText::formatSingle(std::numeric_limits<float>::infinity(), 1), "");
+}
+
+TEST(NumberText, GeneralText)
+{
+    EXPECT_EQ(NumberText::generalSingle(-101.0f), "-101");
+    EXPECT_EQ(NumberText::generalSingle(0.1f), "0.1");
+    EXPECT_EQ(NumberText::generalSingle(500.0f), "500");
+    EXPECT_EQ(NumberText::generalDouble(1e20), "1E+20");
+}
+
+} // namespace

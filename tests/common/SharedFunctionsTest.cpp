@@ -1,0 +1,130 @@
+#include "common/SharedFunctions.h"
+#include "common/OleDate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(BlankToDashes, PlaceholderByKind)
+{
+    struct Case {
+        QString text;
+        int kind;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"    ", modMain::UserIdKind, QString(16, '-')},
+        {"", modMain::StationIdKind, QString(16, '-')},
+        {"", modMain::SerialNoKind, QString(20, '-')},
+        {"", modMain::DummySerialKind, QString(20, '-')},
+        {"", 4, "*"},
+        {"", -1, "*"},
+        {"  AB  ", 0, "AB"},
+        {"  AB  ", 4, "AB"},
+        {" A B ", 2, "A B"},
+        {"\tAB", 0, "\tAB"},  // only blanks are padding
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modMain::BlankToDashes(c.text, c.kind), c.expected) << c.text.toStdString() << c.kind;
+}
+
+TEST(KeyFilters, AcceptedCharacters)
+{
+    const QString idOnly = "*";
+    const QString nameOnly = "_/";
+    const QString both = "aZ09 -\b";
+    for (QChar ch : both) {
+        EXPECT_TRUE(modMain::IsIdKey(ch.unicode())) << int(ch.unicode());
+        EXPECT_TRUE(modMain::IsNameKey(ch.unicode())) << int(ch.unicode());
+    }
+    for (QChar ch : idOnly) {
+        EXPECT_TRUE(modMain::IsIdKey(ch.unicode()));
+        EXPECT_FALSE(modMain::IsNameKey(ch.unicode()));
+    }
+    for (QChar ch : nameOnly) {
+        EXPECT_FALSE(modMain::IsIdKey(ch.unicode()));
+        EXPECT_TRUE(modMain::IsNameKey(ch.unicode()));
+    }
+    for (int code : std::initializer_list<int>{0, 9, 13, '.', ',', '@', '[', '`', '{', 0xE9, 0x3042}) {
+        EXPECT_FALSE(modMain::IsIdKey(code)) << code;
+        EXPECT_FALSE(modMain::IsNameKey(code)) << code;
+    }
+}
+
+TEST(KeyFilters, WholeTexts)
+{
+    EXPECT_TRUE(modMain::IsNameText(""));
+    EXPECT_TRUE(modMain::IsNameText("Station 01/A-b_c"));
+    EXPECT_FALSE(modMain::IsNameText("a*b"));
+    EXPECT_FALSE(modMain::IsNameText("a\bb"));  // backspace is a key, never part of a name
+    EXPECT_FALSE(modMain::IsNameText(QString::fromUtf8("café")));
+    EXPECT_TRUE(modMain::IsDigits(""));
+    EXPECT_TRUE(modMain::IsDigits("0123456789"));
+    EXPECT_FALSE(modMain::IsDigits("12a"));
+    EXPECT_FALSE(modMain::IsDigits("-1"));
+    EXPECT_FALSE(modMain::IsDigits(QString::fromUtf8("１２")));  // full-width digits are not digits here
+}
+
+TEST(TreeKeys, Parsing)
+{
+    EXPECT_EQ(modMain::FirstWordValue(""), 0);
+    EXPECT_EQ(modMain::FirstWordValue("123 L"), 123);
+    EXPECT_EQ(modMain::FirstWordValue(" 42  x y"), 0);  // the first word before the first blank is empty
+    EXPECT_EQ(modMain::FirstWordValue("5000000000 K"), 5000000000LL);
+    EXPECT_EQ(modMain::FirstWordValue("77"), 77);
+    EXPECT_EQ(modMain::FirstWordValue("abc K"), 0);
+
+    EXPECT_EQ(modMain::DropLastTwo("ab"), "");
+    EXPECT_EQ(modMain::DropLastTwo(""), "");
+    EXPECT_EQ(modMain::DropLastTwo("123 L"), "123");
+    EXPECT_EQ(modMain::DropLastTwo("1 L"), "1");
+
+    EXPECT_EQ(modMain::LastWord("one two three"), "three");
+    EXPECT_EQ(modMain::LastWord("L"), "L");
+    EXPECT_EQ(modMain::LastWord("0 #"), "#");
+    EXPECT_EQ(modMain::LastWord("a b  "), "b");
+    EXPECT_EQ(modMain::LastWord("a "), "");
+}
+
+TEST(FormatEventTime, Texts)
+{
+    const double date = *OleDate::make(2023, 4, 5, 16, 7, 8);
+    EXPECT_EQ(modMain::FormatEventTime(-118.0f, date), "-----");
+    EXPECT_EQ(modMain::FormatEventTime(-118.0f, OleDate::Empty), "-----");
+    EXPECT_EQ(modMain::FormatEventTime(0.0f, OleDate::Empty), "*****");
+    EXPECT_EQ(modMain::FormatEventTime(-104.0f, date), "04/05 16:07:08");
+    EXPECT_EQ(modMain::FormatEventTimeVar(1.0f, date).toString(), "04/05 16:07:08");
+}
+
+TEST(HexToSingle, Conversion)
+{
+    EXPECT_EQ(modHexSingle::HexToSingle("41200000"), 10.0f);
+    EXPECT_EQ(modHexSingle::HexToSingle("3f800000"), 1.0f);
+    EXPECT_EQ(modHexSingle::HexToSingle("C0490FDB"), -3.14159274101257324f);
+    EXPECT_EQ(modHexSingle::HexToSingle("00000000"), 0.0f);
+    EXPECT_EQ(modHexSingle::HexToSingle("412000000"), 10.0f);  // characters after the eighth are not read
+    EXPECT_EQ(modHexSingle::HexToSingle("4120000"), 10.0f);    // seven: the last pair is one digit
+    EXPECT_FALSE(modHexSingle::HexToSingle("412000"));
+    EXPECT_FALSE(modHexSingle::HexToSingle(""));
+    EXPECT_FALSE(modHexSingle::HexToSingle("4120G000"));
+    EXPECT_FALSE(modHexSingle::HexToSingle("41 20000"));
+    EXPECT_TRUE(std::isnan(*modHexSingle::HexToSingle("7FC00000")));
+}
+
+TEST(LocaleInfo, WindowsStandIns)
+{
+    EXPECT_EQ(modMain::MakeLangId(0, 1), 1024);
+    EXPECT_EQ(modMain::MakeLangId(0x111, 0x102), 0x11 | (2 * 1024));
+    EXPECT_EQ(modMain::MakeLcid(modMain::MakeLangId(0, 1)), 1024);
+    EXPECT_EQ(modMain::GetLocaleText(modMain::LOCALE_ICALENDARTYPE), "1");
+    EXPECT_FALSE(modMain::GetLocaleText(modMain::LOCALE_SSHORTDATE).isEmpty());
+    EXPECT_EQ(modMain::GetLocaleText(0x7777), "");
+    modMain::OsPlatformId = 5;
+    modMain::GetOsVersion();
+    EXPECT_EQ(modMain::OsPlatformId, 0);
+    EXPECT_EQ(modMain::OsVersionCode, 0);
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// The database layer over a real SQLite file in a temporary folder.
+#include "platform/LogDatabase.h"
+
+#include "common/OleDate.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class LogDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = folder.file("MV4820.mdb");
+        db = LogDatabase::create(path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("CREATE TABLE Log_head (SeqNo INTEGER CONSTRAINT SeqNoKey PRIMARY KEY, "
+                             "Names VARCHAR(40) COLLATE NOCASE, Types INTEGER, Dates DATETIME, "
+                             "Gas1Full REAL, Gas1Enable BOOLEAN)"));
+    }
+
+    TempFolder folder;
+    QString path;
+    std::unique_ptr<LogDatabase> db;
+};
+
+TEST(LogDatabaseOpen, MissingFileIsReportedAndNotCreated)
+{
+    TempFolder folder;
+    const QString path = folder.file("MV4820.mdb");
+    QString error;
+    EXPECT_FALSE(LogDatabase::open(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(LogDatabaseOpen, CreateRefusesAnExistingFileAndOpenRefusesNonDatabase)
+{
+    TempFolder folder;
+    const QString path = folder.file("MV4820.mdb");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+
+    QString error;
+    EXPECT_FALSE(LogDatabase::create(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(LogDatabase::open(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QFileInfo(path).size(), 4096);
+}
+
+TEST_F(LogDatabaseTest, ValuesRoundTripWithTheirStoredForms)
+{
+    const double date = *OleDate::make(2015, 1, 2, 3, 4, 5);
+    struct Case {
+        const char* name;
+        QVariant bound;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"bool true as 1", true, qlonglong(1)},
+        {"bool false as 0", false, qlonglong(0)},
+        {"int", -101, qlonglong(-101)},
+        {"64-bit", qlonglong(1) << 40, qlonglong(1) << 40},
+        {"double", 12.5, 12.5},
+        {"text", QString("CH4 ~ %LEL 'quoted' \"x\" ü"), QString("CH4 ~ %LEL 'quoted' \"x\" ü")},
+        {"empty text stays text", QString(""), QString("")},
+        {"null", QVariant(), QVariant()},
+        {"date as text", LogDatabase::dateParam(date), QString("2015-01-02 03:04:05")},
+        {"not-a-number as null", std::nan(""), QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db->exec("DELETE FROM Log_Head"));
+        ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, Names) VALUES (?, ?)", {1, c.bound}));
+        auto rows = db->query("SELECT Names FROM Log_Head");
+        ASSERT_TRUE(rows);
+        ASSERT_TRUE(rows->next());
+        EXPECT_EQ(rows->value("names"), c.expected);
+        EXPECT_EQ(rows->isNull("Names"), c.expected.isNull());
+    }
+}
+
+TEST_F(LogDatabaseTest, DatesAreStoredAsTextAndReadBack)
+{
+    const double date = *OleDate::make(2023, 12, 31, 23, 59, 58);
+    ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, Dates) VALUES (?, ?)", {1, LogDatabase::dateParam(date)}));
+    ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, Dates) VALUES (?, ?)", {2, QVariant()}));
+    auto rows = db->query("SELECT Dates FROM Log_Head WHERE Dates = ?", {LogDatabase::dateParam(date)});
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->count(), 1);
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->value("Dates").toString(), "2023-12-31 23:59:58");
+    ASSERT_TRUE(rows->date("Dates"));
+    EXPECT_DOUBLE_EQ(*rows->date("Dates"), date);
+
+    rows = db->query("SELECT Dates FROM Log_Head WHERE SeqNo = 2");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_FALSE(rows->date("Dates"));
+}
+
+TEST_F(LogDatabaseTest, NamesAndVarcharTextsCompareWithoutCase)
+{
+    ASSERT_TRUE(db->exec("INSERT INTO log_head (seqno, names) VALUES (?, ?)", {1, "iv01020304_ABC"}));
+    auto rows = db->query("SELECT * FROM LOG_HEAD WHERE NAMES = ?", {"IV01020304_abc"});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->count(), 1);
+    EXPECT_TRUE(db->tableExists("LOG_HEAD"));
+    EXPECT_TRUE(db->tableExists("Log_Head"));
+    EXPECT_FALSE(db->tableExists("SensorHistory"));
+}
+
+TEST_F(LogDatabaseTest, RowsCountIsExactBeforeTheFirstMove)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, Types) VALUES (?, ?)", {i, i * 10}));
+    auto rows = db->query("SELECT SeqNo, Types FROM Log_Head ORDER BY SeqNo DESC");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->count(), 3);
+    EXPECT_FALSE(rows->value("Types").isValid()); // no current row yet
+    QList<int> seen;
+    while (rows->next())
+        seen << rows->value("TYPES").toInt();
+    EXPECT_EQ(seen, QList<int>({30, 20, 10}));
+    EXPECT_FALSE(rows->next());
+    EXPECT_FALSE(rows->value("Types").isValid());
+    EXPECT_FALSE(rows->value("NoSuchColumn").isValid());
+    rows->rewind();
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->value(0).toInt(), 3);
+
+    auto empty = db->query("SELECT * FROM Log_Head WHERE Types = ?", {99});
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->count(), 0);
+    EXPECT_FALSE(empty->next());
+}
+
+TEST_F(LogDatabaseTest, NextSeqNoIsHighestPlusOne)
+{
+    EXPECT_EQ(db->nextSeqNo("Log_Head"), 1);
+    ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo) VALUES (?)", {5}));
+    EXPECT_EQ(db->nextSeqNo("log_head"), 6);
+    const qlonglong big = (qlonglong(1) << 40) + 7;
+    ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo) VALUES (?)", {big}));
+    EXPECT_EQ(db->nextSeqNo("Log_Head"), big + 1);
+
+    for (const char* bad : {"Missing_Table", "Log_Head; DROP TABLE Log_Head", "", "1abc", "Log Head"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(db->nextSeqNo(bad));
+    }
+    EXPECT_TRUE(db->tableExists("Log_Head"));
+}
+
+TEST_F(LogDatabaseTest, RefusedStatementsReportTheEngineText)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        QVariantList params;
+    };
+    const Case cases[] = {
+        {"too few values", "INSERT INTO Log_Head (SeqNo, Names) VALUES (?, ?)", {1}},
+        {"too many values", "INSERT INTO Log_Head (SeqNo) VALUES (?)", {1, 2}},
+        {"two statements", "DELETE FROM Log_Head; DROP TABLE Log_Head", {}},
+        {"missing table", "SELECT count(*) FROM SensorHistory", {}},
+        {"syntax", "SELEC * FROM Log_Head", {}},
+        {"empty", "   ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(db->exec(c.sql, c.params, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(db->lastError(), error);
+        EXPECT_FALSE(db->query(c.sql, c.params));
+    }
+    EXPECT_TRUE(db->tableExists("Log_Head"));
+    EXPECT_TRUE(db->exec("SELECT 1 -- a trailing comment"));
+}
+
+TEST_F(LogDatabaseTest, BoundTextNeverBecomesSql)
+{
+    const QString hostile = "x'); DROP TABLE Log_Head; --";
+    ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, Names) VALUES (?, ?)", {1, hostile}));
+    auto rows = db->query("SELECT Names FROM Log_Head WHERE Names = ?", {hostile});
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->value("Names").toString(), hostile);
+    EXPECT_TRUE(db->tableExists("Log_Head"));
+}
+
+TEST_F(LogDatabaseTest, TransactionCommitsOrRollsBack)
+{
+    auto count = [&] {
+        auto rows = db->query("SELECT count(*) AS n FROM Log_Head");
+        return rows && rows->next() ? rows->value("n").toInt() : -1;
+    };
+    {
+        Transaction transaction(*db);
+        ASSERT_TRUE(transaction.isActive());
+        ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo) VALUES (1)"));
+    } // no commit: rolled back
+    EXPECT_EQ(count(), 0);
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo) VALUES (1)"));
+        {
+            Transaction inner(*db);
+            ASSERT_TRUE(inner.isActive());
+            ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo) VALUES (2)"));
+        } // the inner part alone is undone
+        {
+            Transaction inner(*db);
+            ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo) VALUES (3)"));
+            EXPECT_TRUE(inner.commit());
+        }
+        EXPECT_TRUE(outer.commit());
+        EXPECT_FALSE(outer.commit());
+    }
+    auto rows = db->query("SELECT SeqNo FROM Log_Head ORDER BY SeqNo");
+    ASSERT_TRUE(rows);
+    QList<int> seqs;
+    while (rows->next())
+        seqs << rows->value("SeqNo").toInt();
+    EXPECT_EQ(seqs, QList<int>({1, 3}));
+
+    // The committed rows are in the file for the next opener.
+    db.reset();
+    auto reopened = LogDatabase::open(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->nextSeqNo("Log_Head"), 4);
+}
+
+} // namespace
