@@ -1,0 +1,58 @@
+#pragma once
+// The trend graph's picture: shows the kept plot image and draws the cursor
+// line and its readout over it, so that moving the cursor never redraws the
+// plot. Its mouse, key and focus events go to the owning graph.
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class uclZetGraph;
+
+class ZetGraphCanvas : public QWidget {
+    Q_OBJECT
+public:
+    struct CursorOverlay {
+        bool placed = false;
+        bool visible = true;
+        std::uint32_t colour = 0x0000FF;
+        // In pixels of the canvas.
+        double lineX = 0.0;
+        double lineTop = 0.0;
+        double lineBottom = 0.0;
+        QRectF labelRect;
+        QString text; // lines separated by "\n"
+        QFont font;
+    };
+
+    ZetGraphCanvas(uclZetGraph& owner, QWidget* parent);
+
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+    // Resizes the kept image to the widget, keeping what it shows.
+    void fitImage(std::uint32_t backColor);
+
+    const CursorOverlay& overlay() const { return overlay_; }
+    void setOverlay(const CursorOverlay& overlay);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QRect overlayBounds() const;
+
+    uclZetGraph& owner_;
+    QImage image_;
+    CursorOverlay overlay_;
+};

@@ -1,0 +1,138 @@
+#pragma once
+// What the trend graph holds: the time axis shared by all series, the series
+// with their samples and Y scales, the events of each series, the common
+// per-sample labels, and the view state that the layout works out. No
+// widgets here: the control, the painting steps and the tests share it.
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace ZetGraph {
+
+// A sample without value; lines leave a gap there and the readout shows "-----".
+constexpr float NoValue = -0.01f;
+constexpr int MaxSampleIndex = 16360;          // highest sample index
+constexpr int SampleSlots = MaxSampleIndex + 1; // samples per series and X entries
+constexpr int MaxEvents = 2048;                // events per series that can be written
+constexpr int EventSlots = MaxEvents + 1;      // readable event indexes 0 to 2048
+constexpr int CommonLabelSlots = MaxEvents + 1;
+constexpr char DefaultFormatX[] = "mm/dd hh:nn:ss";
+constexpr char DefaultFormatY[] = "##0.0";
+
+// Whole seconds between two dates, halves to even, clamped to 32 bits.
+std::int32_t secondsBetween(double date, double origin);
+
+struct XRecord {
+    double date = 0.0;
+    std::int32_t seconds = 0;
+};
+
+struct SeriesRecord {
+    QString name;
+    std::uint32_t colour = 0;
+    int lastIndex = 0;
+    QString format;
+    float minY = 0.0f;
+    float maxY = 0.0f;
+    float fullScale = 0.0f;
+    float posYStp = 0.0f;
+    float yScale = 0.0f;
+    bool visible = false;
+    std::vector<float> samples; // grows as samples are written; unwritten ones read 0
+
+    float sample(int i) const;
+};
+
+struct EventEntry {
+    double date = 0.0;
+    std::int32_t seconds = 0;
+};
+
+struct EventRecord {
+    bool visible = false;
+    std::vector<EventEntry> entries; // grows as events are written
+    std::vector<QString> labels;
+    float rowY = 0.0f;
+
+    EventEntry entry(int k) const;
+    QString label(int k) const;
+};
+
+class ZetGraphModel {
+public:
+    ZetGraphModel();
+
+    // Series table: one slot more than there are series (the last is spare).
+    int seriesCount() const { return static_cast<int>(series.size()) - 1; }
+    bool isSlot(int s) const { return s >= 0 && s < static_cast<int>(series.size()); }
+    bool isSeries(int s) const { return s >= 0 && s < seriesCount(); }
+    // Half the number of series, halves to even: series up to it are "left".
+    int halfSeriesCount() const;
+
+    int addSample(const QString& name, std::uint32_t colour, const QString& format, float fullScale);
+    void clear();
+
+    // X table
+    double xDate(int i) const;
+    std::int32_t xSeconds(int i) const;
+    void setValueX(int i, double date);
+    void setDataX(int i, double date);
+
+    float sample(int s, int i) const;
+    void setValueY(int s, int i, float value);
+
+    EventEntry eventEntry(int s, int k) const;
+    void setEventX(int s, int k, double date);
+    QString eventFlag(int s, int k) const;
+    void setEventFlag(int s, int k, const QString& text);
+    int eventCount(int s) const;
+    void setEventCount(int s, int count);
+    bool eventVisible(int s) const;
+    void setEventVisible(int s, bool visible);
+
+    void setSampleCount(int count);
+
+    // Conversions between values and drawing positions, from the last layout.
+    float xPos(double x) const;
+    float yPos(double v, int s) const;
+    float xData(double pos) const;
+    float yData(double pos, int s) const;
+
+    std::vector<XRecord> x;
+    std::vector<SeriesRecord> series;
+    std::vector<EventRecord> events;
+    std::vector<int> eventCounts;
+    bool commonEventFlag = false;
+    std::vector<QString> commonLabels;
+    float commonRowY = 0.0f;
+
+    float drawLeft = 0.0f;
+    float drawTop = 0.0f;
+    float drawWidth = 1000.0f;
+    float drawHeight = 1000.0f;
+    float drawLineWidth = 1.0f;
+    float scaleLineWidth = 1.0f;
+    int sampleCount = 0;
+
+    float plotLeft = 0.0f;
+    float plotTop = 0.0f;
+    float plotWidth = 0.0f;
+    float plotHeight = 0.0f;
+    float posXStp = 0.0f;
+    float xScale = 0.0f;
+    float minX = 0.0f;
+    float maxX = 0.0f;
+    QString formatX;
+    QString titleTop;
+    QString titleBottom;
+    std::uint32_t scaleColor = 0;
+    int zoom = 1;
+    float cursorIndex = 0.0f;
+    float labelOffset = 0.0f;
+
+private:
+    void resetSeriesTables();
+};
+
+} // namespace ZetGraph

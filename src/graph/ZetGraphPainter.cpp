@@ -1,0 +1,445 @@
+#include "graph/ZetGraphPainter.h"
+
+#include "common/Rounding.h"
+#include "graph/LongRgb.h"
+#include "graph/TwipSurface.h"
+#include "graph/ZetGraphFormat.h"
+
+#include <QList>
+#include <QPoint>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ZetGraph {
+
+namespace {
+
+constexpr double TickLength = 40.0;
+constexpr double LabelGap = 80.0;
+constexpr double GridMix = 0.8;
+constexpr int MaxLabelSteps = 1000;
+
+// A rounded count that is safe to loop over or divide by: 0 for anything
+// that is not a finite number in range.
+int safeCount(double value, int upper)
+{
+    const double rounded = roundHalfEven(value);
+    if (!std::isfinite(rounded) || rounded < 0.0)
+        return 0;
+    return rounded > upper ? upper : static_cast<int>(rounded);
+}
+
+// A scale that overflows single precision (a range of a few millionths)
+// would put every point at infinity; such a scale draws nothing instead.
+float finiteOrZero(double scale)
+{
+    const float single = static_cast<float>(scale);
+    return std::isfinite(single) ? single : 0.0f;
+}
+
+int roundToInt(double value)
+{
+    const double rounded = roundHalfEven(value);
+    if (!std::isfinite(rounded))
+        return 0;
+    return static_cast<int>(std::clamp(rounded, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+// Seconds against the shown range, compared in double as the range is single.
+bool atOrAbove(std::int32_t seconds, float bound) { return static_cast<double>(seconds) >= bound; }
+bool atOrBelow(std::int32_t seconds, float bound) { return static_cast<double>(seconds) <= bound; }
+bool inShownRange(const ZetGraphModel& model, std::int32_t seconds)
+{
+    return atOrAbove(seconds, model.minX) && atOrBelow(seconds, model.maxX);
+}
+
+int titleCount(const ZetGraphModel& model)
+{
+    return (model.titleTop.isEmpty() ? 0 : 1) + (model.titleBottom.isEmpty() ? 0 : 1);
+}
+
+void workOutXRange(ZetGraphModel& model)
+{
+    if (model.maxX == 0.0f)
+        model.minX = 0.0f;
+    if (model.maxX <= 0.0f || model.minX >= model.maxX) {
+        double largest = -1e11;
+        for (int i = 0; i < model.sampleCount; ++i)
+            largest = std::max(largest, static_cast<double>(model.xSeconds(i)));
+        model.maxX = static_cast<float>(largest);
+    }
+    model.posXStp = (model.maxX - model.minX) / 10.0f;
+    model.xScale = model.maxX != model.minX ? finiteOrZero(model.plotWidth / (static_cast<double>(model.maxX) - model.minX))
+                                            : 0.0f;
+}
+
+void drawTitles(const ZetGraphModel& model, TwipSurface& surface)
+{
+    const double gap = 1.5 * surface.textHeight(QStringLiteral("8888"));
+    if (!model.titleTop.isEmpty())
+        surface.printTextAt((surface.scaleWidth() - surface.textWidth(model.titleTop)) / 2.0,
+                            model.plotTop - gap, model.titleTop);
+    if (!model.titleBottom.isEmpty())
+        surface.printTextAt((surface.scaleWidth() - surface.textWidth(model.titleBottom)) / 2.0,
+                            static_cast<double>(model.plotTop) + model.plotHeight + gap, model.titleBottom);
+}
+
+void drawGridLine(TwipSurface& surface, double x1, double y1, double x2, double y2, std::uint32_t colour)
+{
+    surface.setLineStyle(TwipLineStyle::DashDotDot);
+    surface.drawLine(x1, y1, x2, y2, colour);
+    surface.setLineStyle(TwipLineStyle::Solid);
+}
+
+void drawXScale(const ZetGraphModel& model, TwipSurface& surface, std::uint32_t gridColour)
+{
+    const double range = static_cast<double>(model.maxX) - model.minX;
+    const double divisions = model.posXStp != 0.0f && model.zoom != 0 ? range / (static_cast<double>(model.posXStp) / model.zoom) : 0.0;
+    const int c = safeCount(divisions, std::numeric_limits<int>::max());
+    int step = c > 0 ? safeCount(static_cast<double>(model.sampleCount) / c, std::numeric_limits<int>::max()) : 0;
+    if (step <= 0)
+        step = 1;
+    const double bottom = static_cast<double>(model.plotTop) + model.plotHeight;
+    double rightEnd = 0.0;
+    for (int i = 0; i <= model.sampleCount - 1; i += step) {
+        const std::int32_t seconds = model.xSeconds(i);
+        if (!inShownRange(model, seconds))
+            continue;
+        const double x = model.xPos(seconds);
+        const QString text = ZetGraphFormat::date(model.xDate(i), model.formatX);
+        const double w = surface.textWidth(text);
+        if (!(x - w / 2.0 > rightEnd))
+            continue;
+        surface.drawLine(x, bottom, x, bottom + TickLength, surface.foreColor());
+        surface.printTextAt(x - w / 2.0, bottom + LabelGap, text);
+        rightEnd = x + 1.125 * w / 2.0;
+        if (static_cast<double>(seconds) != model.minX && static_cast<double>(seconds) != model.maxX)
+            drawGridLine(surface, x, model.plotTop, x, bottom, gridColour);
+    }
+}
+
+void drawHorizontalGrid(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen,
+                        std::uint32_t gridColour)
+{
+    const double p = screen.twipsPerPixelX;
+    const double left = model.plotLeft;
+    const double right = static_cast<double>(model.plotLeft) + model.plotWidth;
+    for (int j = 1; j <= 9; ++j) {
+        const double y = model.plotHeight / 10.0 * j + model.plotTop;
+        surface.drawLine(left - 4.0 * p, y, left, y, surface.foreColor());
+        surface.drawLine(right + 4.0 * p, y, right, y, surface.foreColor());
+        drawGridLine(surface, left, y, right, y, gridColour);
+    }
+}
+
+void drawSeriesName(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen,
+                    const QString& name, double column)
+{
+    const double size = surface.fontSize();
+    if (name.size() > 3)
+        surface.setFontSize(size / 3.0 * 2.0);
+    surface.printTextAt(column + LabelColumnWidth - surface.textWidth(name),
+                        model.drawTop + 2.0 * screen.twipsPerPixelY, name);
+    surface.setFontSize(size);
+}
+
+void drawYLabels(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen)
+{
+    const int h = model.halfSeriesCount();
+    double leftColumn = model.drawLeft;
+    double rightColumn = static_cast<double>(model.plotLeft) + model.plotWidth;
+    const double halfDigitHeight = surface.textHeight(QStringLiteral("00000")) / 2.0;
+    for (int s = 0; s < model.seriesCount(); ++s) {
+        const SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
+        if (!record.visible)
+            continue;
+        const int steps = record.posYStp == 0.0f
+            ? 0
+            : safeCount((static_cast<double>(record.maxY) - record.minY) / record.posYStp, MaxLabelSteps);
+        double& column = s <= h ? leftColumn : rightColumn;
+        surface.setForeColor(record.colour);
+        drawSeriesName(model, surface, screen, record.name, column);
+        for (int k = 0; k <= steps; ++k) {
+            const float v = static_cast<float>(k * static_cast<double>(record.posYStp) + record.minY);
+            if (!std::isfinite(v))
+                continue;
+            const QString text = ZetGraphFormat::number(v, record.format);
+            surface.printTextAt(column + LabelColumnWidth - surface.textWidth(text), model.yPos(v, s) - halfDigitHeight,
+                                text);
+        }
+        column += LabelColumnWidth;
+    }
+}
+
+double markerRatio(const TwipSurface& surface, double twipsPerPixel)
+{
+    // Screen pixels are a whole number of twips; a printer keeps its exact
+    // ratio so that markers land where every other drawing step puts things.
+    const double ratio = surface.isPrinter() ? twipsPerPixel : roundHalfEven(twipsPerPixel);
+    return ratio > 0.0 ? ratio : 1.0;
+}
+
+double rowOfSeries(const ZetGraphModel& model, int i, int h)
+{
+    if (i < h)
+        return model.plotTop + (i / 2.0 + 1.0) * 300.0;
+    return static_cast<double>(model.plotTop) + model.plotHeight - (i / 2.0 + 2.0) * 300.0;
+}
+
+void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
+{
+    const int h = model.halfSeriesCount();
+    for (int i = 0; i < model.seriesCount(); ++i) {
+        EventRecord& record = model.events[static_cast<std::size_t>(i)];
+        if (!record.visible)
+            continue;
+        const std::uint32_t colour = model.series[static_cast<std::size_t>(i)].colour;
+        const int count = std::min(model.eventCount(i), EventSlots);
+        for (int k = 0; k < count; ++k) {
+            const EventEntry entry = record.entry(k);
+            const QString label = record.label(k);
+            if (!inShownRange(model, entry.seconds) || label.isEmpty())
+                continue;
+            const double x = model.xPos(entry.seconds);
+            const double y = rowOfSeries(model, i, h);
+            drawEventMarker(surface, x, y, false, MarkerSize, colour, model.drawLineWidth);
+            record.rowY = static_cast<float>(y);
+            surface.printTextAt(x - surface.textWidth(label) / 2.0, i < h ? y - 240.0 : y + 120.0, label);
+        }
+    }
+}
+
+void drawCommonEvents(ZetGraphModel& model, TwipSurface& surface)
+{
+    if (!model.commonEventFlag)
+        return;
+    const double bottom = static_cast<double>(model.plotTop) + model.plotHeight;
+    const int count = std::min(model.sampleCount, CommonLabelSlots);
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t seconds = model.xSeconds(i);
+        const QString label = model.eventFlag(model.seriesCount(), i);
+        if (!inShownRange(model, seconds) || label.isEmpty())
+            continue;
+        const double x = model.xPos(seconds);
+        const double y = bottom - 300.0;
+        drawEventMarker(surface, x, y, true, MarkerSize, CommonMarkerColour, model.drawLineWidth);
+        model.commonRowY = static_cast<float>(y);
+        surface.printTextAt(x - surface.textWidth(label) / 2.0, bottom - 180.0, label);
+    }
+}
+
+QString readoutText(ZetGraphModel& model, int c)
+{
+    QString text = QLatin1Char('[') + ZetGraphFormat::date(model.xDate(c), model.formatX) + QStringLiteral("]\r\n");
+    for (int s = 0; s < model.seriesCount(); ++s) {
+        SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
+        if (!record.visible)
+            continue;
+        if (record.format.isEmpty())
+            record.format = QString::fromLatin1(DefaultFormatY);
+        const float v = record.sample(c);
+        text += record.name + QStringLiteral(" : ")
+            + (v == NoValue ? QStringLiteral("-----") : ZetGraphFormat::number(v, record.format)) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+} // namespace
+
+void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas)
+{
+    model.formatX = QString::fromLatin1(DefaultFormatX);
+    const int t = titleCount(model);
+    const int h = model.halfSeriesCount();
+    double labelWidth = 0.0;
+    double leftMargin = model.drawLeft;
+    for (int s = 0; s < model.seriesCount(); ++s) {
+        const double formatWidth = surface.textWidth(model.series[static_cast<std::size_t>(s)].format);
+        labelWidth += formatWidth + 240.0;
+        if (s <= h)
+            leftMargin += formatWidth + 180.0;
+    }
+    const double lineHeight = surface.textHeight(model.titleBottom);
+    const double digitHeight = surface.textHeight(QStringLiteral("8"));
+    const double topGap = t > 0 ? lineHeight + 120.0 : 120.0;
+    if (onCanvas) {
+        model.plotLeft = static_cast<float>(leftMargin);
+        model.plotTop = static_cast<float>(topGap);
+        model.plotWidth = static_cast<float>(surface.scaleWidth() - labelWidth);
+        model.plotHeight = static_cast<float>(surface.scaleHeight() - digitHeight - (t + 1) * lineHeight - 120.0);
+    } else {
+        model.plotLeft = static_cast<float>(leftMargin + model.drawLeft);
+        model.plotTop = static_cast<float>(model.drawTop + topGap);
+        model.plotWidth = static_cast<float>(model.drawWidth - labelWidth);
+        model.plotHeight = static_cast<float>(model.drawHeight - digitHeight - (t + 1) * lineHeight - 120.0);
+    }
+    if (!(model.plotWidth > 0.0f))
+        model.plotWidth = 1.0f;
+    if (!(model.plotHeight > 0.0f))
+        model.plotHeight = 1.0f;
+    workOutXRange(model);
+    autoScaleY(model);
+}
+
+void autoScaleY(ZetGraphModel& model)
+{
+    for (int s = 0; s < model.seriesCount(); ++s) {
+        SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
+        const double unit = record.fullScale >= 10.0f ? 10.0 : 1.0;
+        if (record.maxY == 0.0f) {
+            float smallest = 1e11f;
+            for (int i = 0; i < model.sampleCount; ++i)
+                smallest = std::min(smallest, record.sample(i));
+            record.minY = smallest >= NoValue ? 0.0f : static_cast<float>(-roundHalfEven(std::fabs(smallest)));
+        }
+        if (record.maxY <= 0.0f || record.minY >= record.maxY) {
+            float largest = -1e11f;
+            for (int i = 0; i < model.sampleCount; ++i)
+                largest = std::max(largest, record.sample(i));
+            if (largest <= NoValue) {
+                record.maxY = 0.0f;
+            } else {
+                const double k = roundHalfEven(1.2 * largest);
+                const double top = unit * (std::trunc(k / unit) + 1.0);
+                record.maxY = static_cast<float>(std::min(top, static_cast<double>(std::numeric_limits<float>::max())));
+            }
+        }
+        record.posYStp = (record.maxY - record.minY) / 10.0f;
+        record.yScale = record.maxY != record.minY
+            ? finiteOrZero(model.plotHeight / (static_cast<double>(record.maxY) - record.minY))
+            : 0.0f;
+    }
+}
+
+void drawFrame(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen)
+{
+    const std::uint32_t back = surface.isPrinter() ? LongRgb::White : surface.backColor();
+    surface.setPenWidth(model.scaleLineWidth);
+    surface.drawBox(model.plotLeft, model.plotTop, static_cast<double>(model.plotLeft) + model.plotWidth,
+                    static_cast<double>(model.plotTop) + model.plotHeight, model.scaleColor);
+    surface.setForeColor(model.scaleColor);
+    drawTitles(model, surface);
+    const std::uint32_t gridColour = mixColor(back, surface.foreColor(), GridMix);
+    drawXScale(model, surface, gridColour);
+    drawHorizontalGrid(model, surface, screen, gridColour);
+    drawYLabels(model, surface, screen);
+}
+
+void drawDataLines(const ZetGraphModel& model, TwipSurface& surface)
+{
+    surface.setPenWidth(model.drawLineWidth);
+    surface.setLineStyle(TwipLineStyle::Solid);
+    std::vector<TwipLine> lines;
+    for (int s = 0; s < model.seriesCount(); ++s) {
+        const SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
+        if (!record.visible)
+            continue;
+        lines.clear();
+        for (int j = 0; j < record.lastIndex; ++j) {
+            const std::int32_t seconds = model.xSeconds(j);
+            if (!atOrAbove(seconds, model.minX) || atOrAbove(seconds, model.maxX))
+                continue;
+            const float a = record.sample(j);
+            const float b = record.sample(j + 1);
+            const double x1 = model.xPos(seconds);
+            if (b == NoValue) {
+                const double y = model.yPos(a, s);
+                lines.push_back({x1, y, x1, y});
+                continue;
+            }
+            const double x2 = model.xPos(model.xSeconds(j + 1));
+            const double y2 = model.yPos(b, s);
+            lines.push_back({x1, a == NoValue ? y2 : model.yPos(a, s), x2, y2});
+        }
+        surface.drawLines(lines, record.colour);
+    }
+}
+
+void drawEvents(ZetGraphModel& model, TwipSurface& surface)
+{
+    const double size = surface.fontSize();
+    const bool bold = surface.fontBold();
+    surface.setFontBold(false);
+    surface.setFontSize(size - 3.5);
+    drawSeriesEvents(model, surface);
+    drawCommonEvents(model, surface);
+    surface.setFontBold(bold);
+    surface.setFontSize(size);
+}
+
+void drawEventMarker(TwipSurface& surface, double x, double y, bool up, double size, std::uint32_t colour,
+                     double penWidth)
+{
+    surface.setForeColor(colour);
+    surface.setPenWidth(penWidth);
+    const double px = markerRatio(surface, surface.twipsPerPixelX());
+    const double py = markerRatio(surface, surface.twipsPerPixelY());
+    const double halfBase = 0.83 * size;
+    const double height = 2.2 * size;
+    const double direction = up ? 1.0 : -1.0;
+    const QList<QPoint> points{
+        QPoint(roundToInt(x / px), roundToInt(y / py + direction)),
+        QPoint(roundToInt((x - halfBase) / px), roundToInt((y + direction * height) / py)),
+        QPoint(roundToInt((x + halfBase) / px), roundToInt((y + direction * height) / py)),
+    };
+    surface.drawPolygon(points, colour);
+}
+
+std::uint32_t mixColor(std::uint32_t back, std::uint32_t fore, double f)
+{
+    const auto channel = [f](int b, int c) { return std::clamp(roundToInt(f * b + (1.0 - f) * c), 0, 255); };
+    return LongRgb::make(channel(LongRgb::red(back), LongRgb::red(fore)),
+                         channel(LongRgb::green(back), LongRgb::green(fore)),
+                         channel(LongRgb::blue(back), LongRgb::blue(fore)));
+}
+
+int lastSampleAtOrBefore(const ZetGraphModel& model, double x)
+{
+    int i = 0;
+    while (i + 1 < model.sampleCount && static_cast<double>(model.xSeconds(i + 1)) <= x)
+        ++i;
+    return i;
+}
+
+CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, const LabelMeasure& measureLabel)
+{
+    int c = std::clamp(roundToInt(model.cursorIndex), 0, MaxSampleIndex);
+    const std::int32_t seconds = model.xSeconds(c);
+    if (!atOrAbove(seconds, model.minX))
+        c = lastSampleAtOrBefore(model, model.minX);
+    else if (!atOrBelow(seconds, model.maxX))
+        c = lastSampleAtOrBefore(model, model.maxX);
+    model.cursorIndex = static_cast<float>(c);
+
+    CursorPlacement placement;
+    const std::int32_t cursorSeconds = model.xSeconds(c);
+    placement.lineX = model.xPos(cursorSeconds);
+    placement.lineTop = static_cast<float>(model.plotTop + screen.twipsPerPixelY);
+    placement.lineBottom = static_cast<float>(static_cast<double>(model.plotTop) + model.plotHeight - screen.twipsPerPixelY);
+
+    model.formatX = QString::fromLatin1(DefaultFormatX);
+    placement.readout = readoutText(model, c);
+
+    double lowest = -std::numeric_limits<double>::infinity();
+    for (int s = 0; s < model.seriesCount(); ++s)
+        lowest = std::max(lowest, static_cast<double>(model.yPos(model.sample(s, c), s)));
+    const double bottom = static_cast<double>(model.plotTop) + model.plotHeight;
+    if (!(lowest >= model.plotTop))
+        lowest = model.plotTop;
+    if (lowest > bottom)
+        lowest = bottom;
+
+    placement.labelSize = measureLabel ? measureLabel(placement.readout) : QSizeF();
+    placement.labelTop = static_cast<float>(lowest - placement.labelSize.height()
+                                            + model.labelOffset * screen.twipsPerPixelY);
+    const bool leftHalf = cursorSeconds <= model.minX + (static_cast<double>(model.maxX) - model.minX) / 2.0;
+    placement.labelLeft = static_cast<float>(leftHalf ? placement.lineX + 2.0 * screen.twipsPerPixelX
+                                                      : placement.lineX - placement.labelSize.width()
+                                                          - 2.0 * screen.twipsPerPixelX);
+    return placement;
+}
+
+} // namespace ZetGraph

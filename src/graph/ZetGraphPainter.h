@@ -1,0 +1,60 @@
+#pragma once
+// The drawing steps of one paint of the trend graph, on any twip surface:
+// the layout with the automatic Y scales, the frame with its titles, scales
+// and grid, the series lines, the event markers and the cursor placement.
+#include "graph/ZetGraphModel.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TwipSurface;
+
+namespace ZetGraph {
+
+// Twips per pixel of the screen; several fixed offsets are screen pixels
+// even when the graph is drawn on a printer.
+struct ScreenMetrics {
+    double twipsPerPixelX = 15.0;
+    double twipsPerPixelY = 15.0;
+};
+
+constexpr double MarkerSize = 50.0;
+constexpr double LabelColumnWidth = 530.0;
+constexpr std::uint32_t CommonMarkerColour = 1; // practically black
+
+// onCanvas: the surface is the control's own picture, whose whole area is
+// the drawing area; otherwise the model's draw rectangle is used.
+void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas);
+void autoScaleY(ZetGraphModel& model);
+void drawFrame(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen);
+void drawDataLines(const ZetGraphModel& model, TwipSurface& surface);
+void drawEvents(ZetGraphModel& model, TwipSurface& surface);
+void drawEventMarker(TwipSurface& surface, double x, double y, bool up, double size, std::uint32_t colour,
+                     double penWidth);
+std::uint32_t mixColor(std::uint32_t back, std::uint32_t fore, double f);
+
+// Where the cursor line and its readout go, in twips on the control's picture.
+struct CursorPlacement {
+    float lineX = 0.0f;
+    float lineTop = 0.0f;
+    float lineBottom = 0.0f;
+    QString readout; // every line ended by CR LF
+    float labelLeft = 0.0f;
+    float labelTop = 0.0f;
+    QSizeF labelSize;
+};
+
+// Size in twips of the readout label for a readout text.
+using LabelMeasure = std::function<QSizeF(const QString& readout)>;
+
+// Pulls the cursor into the shown range, builds the readout (filling empty
+// series formats with the default) and places line and label.
+CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, const LabelMeasure& measureLabel);
+
+// The last sample whose seconds are at or before x (0 when none is).
+int lastSampleAtOrBefore(const ZetGraphModel& model, double x);
+
+} // namespace ZetGraph

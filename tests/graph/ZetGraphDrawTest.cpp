@@ -1,0 +1,206 @@
+// Series lines, event markers and labels on the recording surface.
+#include "GraphFixtures.h"
+
+#include "graph/RecordingTwipSurface.h"
+#include "graph/ZetGraphPainter.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZetGraph;
+
+namespace {
+
+struct Segment {
+    double x1, y1, x2, y2;
+    bool operator==(const Segment&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Segment& s)
+{
+    return out << "(" << s.x1 << "," << s.y1 << ")-(" << s.x2 << "," << s.y2 << ")";
+}
+
+std::vector<Segment> segments(const RecordingTwipSurface& surface)
+{
+    std::vector<Segment> found;
+    for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Line))
+        found.push_back({op.x1, op.y1, op.x2, op.y2});
+    return found;
+}
+
+ZetGraphModel laidOutModel(int seriesCount, int samples, RecordingTwipSurface& surface)
+{
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, seriesCount);
+    GraphFixtures::fillTimeAxis(model, samples);
+    for (int s = 0; s < seriesCount; ++s)
+        for (int i = 0; i < samples; ++i)
+            model.setValueY(s, i, static_cast<float>(i % 7));
+    layoutPlot(model, surface, true);
+    return model;
+}
+
+} // namespace
+
+TEST(ZetGraphLines, GapsGiveDotsAndFlatLeadIns)
+{
+    RecordingTwipSurface surface;
+    ZetGraphModel model = laidOutModel(1, 6, surface);
+    const float M = NoValue;
+    GraphFixtures::setSamples(model, 0, {1, 2, M, M, 5, 6});
+    surface.forget();
+    drawDataLines(model, surface);
+
+    const auto x = [&](int i) -> double { return model.xPos(model.xSeconds(i)); };
+    const auto y = [&](float v) -> double { return model.yPos(v, 0); };
+    const std::vector<Segment> expected{
+        {x(0), y(1), x(1), y(2)},
+        {x(1), y(2), x(1), y(2)}, // dot before the gap
+        {x(2), y(M), x(2), y(M)}, // dot at the marker's own level
+        {x(3), y(5), x(4), y(5)}, // flat lead-in after the gap
+        {x(4), y(5), x(5), y(6)},
+    };
+    EXPECT_EQ(segments(surface), expected);
+    EXPECT_EQ(surface.ops().front().colour, model.series[0].colour);
+}
+
+TEST(ZetGraphLines, OnlySamplesInsideTheLeftClosedRangeStartALine)
+{
+    const struct {
+        float minX;
+        float maxX;
+        std::size_t lines;
+    } cases[] = {{0, 300, 5}, {0, 120, 2}, {60, 120, 1}, {60, 61, 1}, {301, 400, 0}};
+    for (const auto& c : cases) {
+        RecordingTwipSurface surface;
+        ZetGraphModel model = laidOutModel(1, 6, surface);
+        model.minX = c.minX;
+        model.maxX = c.maxX;
+        surface.forget();
+        drawDataLines(model, surface);
+        EXPECT_EQ(surface.opsOf(RecordedOp::Kind::Line).size(), c.lines) << c.minX << ".." << c.maxX;
+    }
+}
+
+TEST(ZetGraphLines, HiddenSeriesAndSeriesWithoutSamplesDrawNothing)
+{
+    RecordingTwipSurface surface;
+    ZetGraphModel model = laidOutModel(2, 6, surface);
+    model.series[0].visible = false;
+    model.series[1].lastIndex = 0;
+    surface.forget();
+    drawDataLines(model, surface);
+    EXPECT_TRUE(surface.ops().isEmpty());
+}
+
+TEST(ZetGraphEvents, RowsOfSeriesEventsDependOnTheHalfSeriesCount)
+{
+    const struct {
+        int seriesCount;
+        int series;
+        bool upperBand;
+        double offset; // from PlotTop (upper band) or PlotTop + PlotHeight
+    } cases[] = {
+        {2, 0, true, 300},
+        {2, 1, false, -750},
+        {3, 1, true, 450},
+        {3, 2, false, -900},
+        {5, 4, false, -1200},
+    };
+    for (const auto& c : cases) {
+        RecordingTwipSurface surface;
+        ZetGraphModel model = laidOutModel(c.seriesCount, 10, surface);
+        model.setEventX(c.series, 0, GraphFixtures::Day0 + 120 * GraphFixtures::OneSecond);
+        model.setEventFlag(c.series, 0, "ALARM");
+        model.setEventCount(c.series, 1);
+        model.setEventVisible(c.series, true);
+        surface.forget();
+        drawEvents(model, surface);
+
+        const double bottom = model.plotTop + model.plotHeight;
+        const double y = c.upperBand ? model.plotTop + c.offset : bottom + c.offset;
+        const double x = model.xPos(120);
+        EXPECT_EQ(model.events[static_cast<std::size_t>(c.series)].rowY, static_cast<float>(y));
+        ASSERT_EQ(surface.opsOf(RecordedOp::Kind::Polygon).size(), 1u);
+        const RecordedOp* label = surface.findText("ALARM");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->y1, c.upperBand ? y - 240 : y + 120) << c.seriesCount << "/" << c.series;
+        EXPECT_EQ(label->x1, x - 5 * 10 * 6.5 / 2) << "centred in the font 3.5 points smaller";
+        EXPECT_EQ(label->fontSize, 6.5);
+        EXPECT_FALSE(label->bold);
+        EXPECT_EQ(label->colour, model.series[static_cast<std::size_t>(c.series)].colour);
+    }
+}
+
+TEST(ZetGraphEvents, UnlabelledHiddenOrUncountedEventsAreNotDrawn)
+{
+    RecordingTwipSurface surface;
+    surface.setFontBold(true);
+    ZetGraphModel model = laidOutModel(2, 10, surface);
+    for (int k = 0; k < 3; ++k)
+        model.setEventX(0, k, GraphFixtures::Day0 + (k + 1) * 60 * GraphFixtures::OneSecond);
+    model.setEventFlag(0, 0, "");
+    model.setEventFlag(0, 1, "WARNING");
+    model.setEventFlag(0, 2, "ALARM");
+    model.setEventVisible(0, true);
+    surface.forget();
+    drawEvents(model, surface);
+    EXPECT_EQ(surface.opsOf(RecordedOp::Kind::Polygon).size(), 1u) << "the count (2) leaves event 2 out";
+    EXPECT_NE(surface.findText("WARNING"), nullptr);
+    EXPECT_EQ(surface.fontSize(), 10.0);
+    EXPECT_TRUE(surface.fontBold()) << "bold and size come back after the events";
+
+    model.setEventVisible(0, false);
+    surface.forget();
+    drawEvents(model, surface);
+    EXPECT_TRUE(surface.opsOf(RecordedOp::Kind::Polygon).isEmpty());
+}
+
+TEST(ZetGraphEvents, CommonLabelPointsUpNearTheBottom)
+{
+    RecordingTwipSurface surface;
+    ZetGraphModel model = laidOutModel(1, 10, surface);
+    model.setEventFlag(1000, 3, "Alarm");
+    model.setEventVisible(1000, true);
+    surface.forget();
+    drawEvents(model, surface);
+
+    const double bottom = model.plotTop + model.plotHeight;
+    const double x = model.xPos(model.xSeconds(3));
+    const QList<RecordedOp> markers = surface.opsOf(RecordedOp::Kind::Polygon);
+    ASSERT_EQ(markers.size(), 1);
+    EXPECT_EQ(markers[0].colour, CommonMarkerColour);
+    EXPECT_EQ(markers[0].points[0].y(), qRound((bottom - 300) / 15 + 1)) << "tip one pixel below the row";
+    EXPECT_GT(markers[0].points[1].y(), markers[0].points[0].y()) << "pointing up";
+    EXPECT_EQ(model.commonRowY, static_cast<float>(bottom - 300));
+    const RecordedOp* label = surface.findText("Alarm");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->y1, bottom - 180);
+    EXPECT_EQ(label->x1, x - 5 * 65 / 2.0);
+}
+
+TEST(ZetGraphEvents, MarkerVerticesUseTheDevicePixelsOfTheSurface)
+{
+    const struct {
+        double twipsPerPixel;
+        bool printer;
+        bool up;
+        QList<QPoint> expected;
+    } cases[] = {
+        {15, false, false, {{100, 199}, {97, 193}, {103, 193}}},
+        {15, false, true, {{100, 201}, {97, 207}, {103, 207}}},
+        {12.5, false, false, {{125, 249}, {122, 241}, {128, 241}}}, // the screen ratio is whole: 12
+        {2.4, true, false, {{625, 1249}, {608, 1204}, {642, 1204}}}, // a 600 dpi printer keeps 2.4
+    };
+    for (const auto& c : cases) {
+        RecordingTwipSurface surface;
+        surface.setTwipsPerPixel(c.twipsPerPixel, c.twipsPerPixel);
+        surface.setPrinter(c.printer);
+        drawEventMarker(surface, 1500, 3000, c.up, MarkerSize, 0x123456, 3);
+        const QList<RecordedOp> polygons = surface.opsOf(RecordedOp::Kind::Polygon);
+        ASSERT_EQ(polygons.size(), 1);
+        EXPECT_EQ(polygons[0].points, c.expected) << c.twipsPerPixel << (c.up ? " up" : " down");
+        EXPECT_EQ(polygons[0].penWidth, 3);
+        EXPECT_EQ(surface.foreColor(), 0x123456u);
+    }
+}

@@ -1,0 +1,276 @@
+// Layout, automatic Y scales and frame, checked to the twip on the recording
+// surface (a character 100 twips wide, a line 200 twips high).
+#include "GraphFixtures.h"
+
+#include "graph/RecordingTwipSurface.h"
+#include "graph/ZetGraphPainter.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZetGraph;
+using GraphFixtures::OneSecond;
+
+namespace {
+
+bool isGridLine(const RecordedOp& op) { return op.kind == RecordedOp::Kind::Line && op.style == TwipLineStyle::DashDotDot; }
+
+QList<RecordedOp> verticalGridLines(const RecordingTwipSurface& surface)
+{
+    QList<RecordedOp> found;
+    for (const RecordedOp& op : surface.ops())
+        if (isGridLine(op) && op.x1 == op.x2)
+            found.append(op);
+    return found;
+}
+
+} // namespace
+
+TEST(ZetGraphLayout, LabelMarginsDependOnWhichSeriesAreLeftSeries)
+{
+    const struct {
+        int series;
+        float plotLeft;
+        float plotWidth;
+    } cases[] = {
+        {1, 680, 9000 - 740},       // h = 0: series 0 alone on the left
+        {2, 1360, 9000 - 1480},     // h = 1
+        {3, 2040, 9000 - 2220},     // h = 2 (1.5 to even)
+        {4, 2040, 9000 - 2960},     // h = 2: series 3 on the right
+        {5, 2040, 9000 - 3700},     // h = 2 (2.5 to even)
+        {7, 3400, 9000 - 5180},     // h = 4 (3.5 to even)
+    };
+    for (const auto& c : cases) {
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, c.series);
+        GraphFixtures::fillTimeAxis(model, 10);
+        RecordingTwipSurface surface;
+        layoutPlot(model, surface, true);
+        EXPECT_EQ(model.plotLeft, c.plotLeft) << c.series;
+        EXPECT_EQ(model.plotWidth, c.plotWidth) << c.series;
+    }
+}
+
+TEST(ZetGraphLayout, TitlesTakeLinesFromThePlotHeight)
+{
+    const struct {
+        const char* top;
+        const char* bottom;
+        float plotTop;
+        float plotHeight;
+    } cases[] = {
+        {"", "", 120, 6000 - 200 - 200 - 120},
+        {"", "Bottom", 320, 6000 - 200 - 400 - 120},
+        {"Top", "", 320, 6000 - 200 - 400 - 120},
+        {"Top", "Bottom", 320, 6000 - 200 - 600 - 120},
+    };
+    for (const auto& c : cases) {
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, 1);
+        GraphFixtures::fillTimeAxis(model, 10);
+        model.titleTop = c.top;
+        model.titleBottom = c.bottom;
+        RecordingTwipSurface surface;
+        layoutPlot(model, surface, true);
+        EXPECT_EQ(model.plotTop, c.plotTop) << c.top << "/" << c.bottom;
+        EXPECT_EQ(model.plotHeight, c.plotHeight) << c.top << "/" << c.bottom;
+    }
+}
+
+TEST(ZetGraphLayout, AnotherSurfaceUsesTheDrawRectangleAndCountsItsLeftTwice)
+{
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, 1);
+    GraphFixtures::fillTimeAxis(model, 10);
+    GraphFixtures::setSamples(model, 0, {1, 2, 3});
+    model.drawLeft = 300;
+    model.drawTop = 500;
+    model.drawWidth = 8000;
+    model.drawHeight = 4000;
+    RecordingTwipSurface printer(12000, 16000);
+    printer.setPrinter(true);
+    layoutPlot(model, printer, false);
+    EXPECT_EQ(model.plotLeft, 300 + 680 + 300);
+    EXPECT_EQ(model.plotTop, 620);
+    EXPECT_EQ(model.plotWidth, 8000 - 740);
+    EXPECT_EQ(model.plotHeight, 4000 - 200 - 200 - 120);
+
+    drawFrame(model, printer, ScreenMetrics{});
+    const RecordedOp* name = printer.findText("S0");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->x1, 300 + 530 - 200) << "the left label column starts at the draw left";
+    EXPECT_EQ(name->y1, 500 + 2 * 15) << "two screen pixels below the draw top";
+}
+
+TEST(ZetGraphLayout, WholeRangeWhenMaxXIsZeroOrNotAboveMinX)
+{
+    const struct {
+        float minX;
+        float maxX;
+        float expectedMin;
+        float expectedMax;
+    } cases[] = {{50, 0, 0, 540}, {0, 0, 0, 540}, {300, 200, 300, 540}, {60, 120, 60, 120}};
+    for (const auto& c : cases) {
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, 1);
+        GraphFixtures::fillTimeAxis(model, 10);
+        model.minX = c.minX;
+        model.maxX = c.maxX;
+        RecordingTwipSurface surface;
+        layoutPlot(model, surface, true);
+        EXPECT_EQ(model.minX, c.expectedMin) << c.minX << ".." << c.maxX;
+        EXPECT_EQ(model.maxX, c.expectedMax) << c.minX << ".." << c.maxX;
+        EXPECT_EQ(model.posXStp, (c.expectedMax - c.expectedMin) / 10.0f);
+        EXPECT_FLOAT_EQ(model.xScale, model.plotWidth / (c.expectedMax - c.expectedMin));
+    }
+}
+
+TEST(ZetGraphLayout, AutomaticYScale)
+{
+    const float M = NoValue;
+    const struct {
+        std::vector<float> samples;
+        float fullScale;
+        float minY;
+        float maxY;
+    } cases[] = {
+        {{0, 2.4f, 25.3f}, 100, 0, 40},
+        {{0, 2.4f, 25.3f}, 5, 0, 31},
+        {{100}, 10, 0, 130},
+        {{0.5f}, 1, 0, 2},
+        {{0}, 10, 0, 10},
+        {{-5.3f, 1}, 10, -5, 10},
+        {{-5.7f, 1}, 10, -6, 10},
+        {{-0.4f, 1}, 1, 0, 2},
+        {{M, 3, 4}, 10, 0, 10},
+        {{M, M, M}, 10, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ZetGraphModel model;
+        model.addSample("G", 0, "##0.0", c.fullScale);
+        GraphFixtures::fillTimeAxis(model, static_cast<int>(c.samples.size()));
+        for (std::size_t i = 0; i < c.samples.size(); ++i)
+            model.setValueY(0, static_cast<int>(i), c.samples[i]);
+        RecordingTwipSurface surface;
+        layoutPlot(model, surface, true);
+        EXPECT_EQ(model.series[0].minY, c.minY) << c.samples.front() << " fs " << c.fullScale;
+        EXPECT_EQ(model.series[0].maxY, c.maxY) << c.samples.front() << " fs " << c.fullScale;
+        EXPECT_EQ(model.series[0].posYStp, (c.maxY - c.minY) / 10.0f);
+    }
+}
+
+TEST(ZetGraphLayout, YScaleIsFixedByTheFirstPaintUntilTheHostResetsIt)
+{
+    ZetGraphModel model;
+    model.addSample("G", 0, "##0.0", 100);
+    GraphFixtures::fillTimeAxis(model, 3);
+    GraphFixtures::setSamples(model, 0, {0, 2.4f, 25.3f});
+    RecordingTwipSurface surface;
+    layoutPlot(model, surface, true);
+    model.setValueY(0, 1, 90.0f);
+    model.zoom = 3;
+    layoutPlot(model, surface, true);
+    EXPECT_EQ(model.series[0].maxY, 40.0f);
+    model.series[0].maxY = 0.0f;
+    layoutPlot(model, surface, true);
+    EXPECT_EQ(model.series[0].maxY, 110.0f);
+}
+
+TEST(ZetGraphLayout, MixColorBlendsEachChannelHalfToEven)
+{
+    const struct {
+        std::uint32_t back;
+        std::uint32_t fore;
+        double f;
+        std::uint32_t expected;
+    } cases[] = {
+        {0xFFFFFF, 0x000000, 0.8, 0xCCCCCC},
+        {0xF0F0F0, 0x000001, 0.8, 0xC0C0C0},
+        {0xFFFFFF, 0xFF0000, 0.8, 0xFFCCCC},
+        {0x0000FF, 0x000000, 0.5, 0x000080}, // 127.5 goes to 128
+        {0x000001, 0x000000, 0.5, 0x000000}, // 0.5 goes to 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mixColor(c.back, c.fore, c.f), c.expected) << std::hex << c.back << " " << c.fore;
+}
+
+TEST(ZetGraphFrame, XLabelsSkipOverlapsAndEdgesGetNoGridLine)
+{
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, 1);
+    const int seconds[] = {0, 10, 500, 1000};
+    for (int i = 0; i < 4; ++i)
+        model.setValueX(i, GraphFixtures::Day0 + seconds[i] * OneSecond);
+    model.setSampleCount(4);
+    GraphFixtures::setSamples(model, 0, {1, 2, 3, 4});
+    model.drawLeft = 1000;
+    model.drawWidth = 9000;
+    model.drawHeight = 6000;
+    model.titleTop = "TITLE";
+    RecordingTwipSurface surface;
+    layoutPlot(model, surface, false);
+    ASSERT_EQ(model.plotLeft, 2680);
+    ASSERT_EQ(model.plotWidth, 8260);
+    drawFrame(model, surface, ScreenMetrics{});
+
+    const double bottom = model.plotTop + model.plotHeight;
+    QList<double> tickXs;
+    QList<double> labelXs;
+    for (const RecordedOp& op : surface.ops()) {
+        if (op.kind == RecordedOp::Kind::Line && op.y1 == bottom && op.y2 == bottom + 40)
+            tickXs.append(op.x1);
+        if (op.kind == RecordedOp::Kind::Text && op.y1 == bottom + 80)
+            labelXs.append(op.x1);
+    }
+    // Sample 1 (10 s) would overlap the label of sample 0 and is left out.
+    EXPECT_EQ(tickXs, (QList<double>{2680, 2680 + 4130, 2680 + 8260}));
+    EXPECT_EQ(labelXs, (QList<double>{2680 - 700, 2680 + 4130 - 700, 2680 + 8260 - 700}));
+    const QList<RecordedOp> grid = verticalGridLines(surface);
+    ASSERT_EQ(grid.size(), 1) << "the labels at MinX and MaxX get no grid line";
+    EXPECT_EQ(grid[0].x1, 2680 + 4130);
+    EXPECT_EQ(grid[0].colour, 0xCCCCCCu);
+
+    const RecordedOp* title = surface.findText("TITLE");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->x1, (9000 - 500) / 2.0);
+    EXPECT_EQ(title->y1, model.plotTop - 300);
+}
+
+TEST(ZetGraphFrame, HorizontalGridAndYLabelColumns)
+{
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, 4, 100);
+    GraphFixtures::fillTimeAxis(model, 3);
+    for (int s = 0; s < 4; ++s)
+        GraphFixtures::setSamples(model, s, {0, 2.4f, 25.3f});
+    model.series[1].name = "LongName";
+    model.series[2].visible = false;
+    RecordingTwipSurface surface;
+    layoutPlot(model, surface, true);
+    drawFrame(model, surface, ScreenMetrics{});
+
+    int horizontalGrid = 0;
+    for (const RecordedOp& op : surface.ops())
+        if (isGridLine(op) && op.y1 == op.y2)
+            ++horizontalGrid;
+    EXPECT_EQ(horizontalGrid, 9);
+
+    // Series 0 and 1 are left columns at 0 and 530; hidden series 2 takes no
+    // column; series 3 is the first right column at PlotLeft + PlotWidth.
+    const double right = model.plotLeft + model.plotWidth;
+    QList<RecordedOp> top;
+    for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text))
+        if (op.text == "40.0")
+            top.append(op);
+    ASSERT_EQ(top.size(), 3);
+    EXPECT_EQ(top[0].x1, 0 + 530 - 400);
+    EXPECT_EQ(top[1].x1, 530 + 530 - 400);
+    EXPECT_EQ(top[2].x1, right + 530 - 400);
+    EXPECT_EQ(top[0].y1, model.plotTop - 100);
+    EXPECT_EQ(top[2].colour, model.series[3].colour);
+
+    const RecordedOp* longName = surface.findText("LongName");
+    ASSERT_NE(longName, nullptr);
+    EXPECT_NEAR(longName->fontSize, 10.0 / 3 * 2, 1e-9) << "names over three characters shrink";
+    EXPECT_NEAR(longName->x1, 530 + 530 - 8 * 10 * (10.0 / 3 * 2), 1e-9);
+    EXPECT_EQ(surface.findText("S0")->fontSize, 10.0);
+}

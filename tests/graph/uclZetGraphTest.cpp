@@ -1,0 +1,353 @@
+// The control as hosts drive it: filling, painting, cursor, keys, mouse,
+// zoom and scrolling, and drawing on another surface.
+#include "GraphFixtures.h"
+
+#include "graph/LongRgb.h"
+#include "graph/RecordingTwipSurface.h"
+#include "graph/uclZetGraph.h"
+
+#include <QLocale>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using GraphFixtures::Day0;
+using GraphFixtures::OneSecond;
+using ZetGraph::NoValue;
+
+namespace {
+
+class ZetGraphControl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedLocale_ = QLocale();
+        QLocale::setDefault(QLocale::c());
+        graph.resize(600, 300);
+        fill(100);
+    }
+    void TearDown() override { QLocale::setDefault(savedLocale_); }
+
+    // Two series: S0 reads i % 10, S1 reads 5 with a gap at every fourth sample.
+    void fill(int n)
+    {
+        graph.Clear();
+        graph.AddSample("S0", LongRgb::make(0, 0, 128), "##0.0");
+        graph.AddSample("S1", LongRgb::make(0, 128, 0), "##0.0");
+        for (int i = 0; i < n; ++i) {
+            graph.setValueX(i, Day0 + i * 60 * OneSecond);
+            graph.setValueY(0, i, static_cast<float>(i % 10));
+            graph.setValueY(1, i, i % 4 == 3 ? NoValue : 5.0f);
+        }
+        graph.setSampleCount(n);
+        graph.setZoom(1);
+        graph.setMinX(0);
+        graph.setMaxX(0);
+        graph.Refresh();
+    }
+
+    double tpp() const { return graph.screenTwipsPerPixelX(); }
+
+    // A pixel of the picture whose X lies strictly between the seconds a and b.
+    QPoint pixelBetween(double a, double b) const
+    {
+        const int px = static_cast<int>((graph.xPos(static_cast<float>(a)) + graph.xPos(static_cast<float>(b))) / 2 / tpp());
+        const double at = graph.xData(static_cast<float>(px * tpp()));
+        EXPECT_TRUE(at > a && at < b) << "no pixel between " << a << " and " << b;
+        return QPoint(px, 100);
+    }
+
+    void clickBetween(double a, double b) { QTest::mouseClick(graph.picture(), Qt::LeftButton, {}, pixelBetween(a, b)); }
+    int cursor() const { return static_cast<int>(graph.model().cursorIndex); }
+
+    uclZetGraph graph;
+
+private:
+    QLocale savedLocale_;
+};
+
+bool columnHasColour(const QImage& image, int x, int top, int bottom, QColor colour)
+{
+    for (int y = top; y <= bottom; ++y)
+        if (image.pixelColor(x, y) == colour)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(ZetGraphControl, CursorMovesOverThePlotWithoutRedrawingIt)
+{
+    const int renders = graph.plotRenderCount();
+    const QImage plot = graph.Picture();
+    QTest::keyClick(graph.picture(), Qt::Key_Right);
+    EXPECT_EQ(cursor(), 1);
+    EXPECT_EQ(graph.plotRenderCount(), renders);
+    EXPECT_EQ(graph.Picture(), plot) << "the saved picture carries no cursor";
+
+    const ZetGraph::CursorPlacement& placement = graph.cursorPlacement();
+    EXPECT_FLOAT_EQ(placement.lineX, graph.xPos(60));
+    const QImage shown = graph.picture()->grab().toImage();
+    EXPECT_TRUE(columnHasColour(shown, qRound(placement.lineX / tpp()), qRound(placement.lineTop / tpp()),
+                                qRound(placement.lineBottom / tpp()), Qt::red));
+
+    graph.setCursorVisible(false);
+    EXPECT_FALSE(graph.CursorVisible());
+    EXPECT_EQ(graph.picture()->grab().toImage(), plot);
+}
+
+TEST_F(ZetGraphControl, ClickPutsTheCursorOnTheFirstSampleBeyond)
+{
+    QTest::mouseClick(graph.picture(), Qt::LeftButton, {}, QPoint(2, 100));
+    EXPECT_EQ(cursor(), 0) << "left of the first sample";
+    clickBetween(4 * 60, 5 * 60);
+    EXPECT_EQ(cursor(), 5);
+    QTest::mouseClick(graph.picture(), Qt::RightButton, {}, QPoint(graph.picture()->width() - 2, 100));
+    EXPECT_EQ(cursor(), 99) << "right of the last sample, any button";
+}
+
+TEST_F(ZetGraphControl, ReadoutListsVisibleSeriesAndRestsOnTheLowestPoint)
+{
+    clickBetween(2 * 60, 3 * 60); // sample 3: S1 has no value there
+    const ZetGraph::CursorPlacement& p = graph.cursorPlacement();
+    EXPECT_EQ(p.readout, "[03/15 00:03:00]\r\nS0 : 3.0\r\nS1 : -----\r\n");
+    const float bottom = graph.model().plotTop + graph.model().plotHeight;
+    EXPECT_FLOAT_EQ(p.labelTop + static_cast<float>(p.labelSize.height()), bottom);
+    EXPECT_FLOAT_EQ(p.labelLeft, p.lineX + 2 * tpp()) << "left half: the label stands right of the line";
+
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(graph.picture(), Qt::Key_Up);
+    EXPECT_FLOAT_EQ(graph.cursorPlacement().labelTop, p.labelTop);
+    EXPECT_FLOAT_EQ(graph.cursorPlacement().labelTop + 3 * graph.screenTwipsPerPixelY(),
+                    bottom - static_cast<float>(p.labelSize.height()));
+
+    graph.setSampleVisible(1, false);
+    clickBetween(79 * 60, 80 * 60); // sample 80, right half
+    const ZetGraph::CursorPlacement& right = graph.cursorPlacement();
+    EXPECT_EQ(right.readout, "[03/15 01:20:00]\r\nS0 : 0.0\r\n");
+    EXPECT_FLOAT_EQ(right.labelLeft + static_cast<float>(right.labelSize.width()), right.lineX - 2 * tpp());
+}
+
+TEST_F(ZetGraphControl, EmptyFormatsGetTheDefaultAtTheFirstReadout)
+{
+    graph.setFormatY(0, "");
+    graph.setFormatX("hh:nn:ss");
+    EXPECT_EQ(graph.FormatX(), "hh:nn:ss");
+    QTest::keyClick(graph.picture(), Qt::Key_Right);
+    EXPECT_EQ(graph.FormatY(0), "##0.0");
+    EXPECT_EQ(graph.FormatX(), "mm/dd hh:nn:ss");
+}
+
+TEST_F(ZetGraphControl, KeysAtTheEdgeOfAZoomedWindowDoNotScroll)
+{
+    graph.setZoom(3);
+    graph.Refresh();
+    EXPECT_EQ(graph.MaxX(), 32 * 60);
+    QTest::mouseClick(graph.picture(), Qt::LeftButton, {}, QPoint(graph.picture()->width() - 2, 100));
+    EXPECT_EQ(cursor(), 32) << "pulled back to the last shown sample";
+    QTest::keyClick(graph.picture(), Qt::Key_Right);
+    EXPECT_EQ(cursor(), 32);
+    EXPECT_EQ(graph.MinX(), 0);
+    QTest::keyClick(graph.picture(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(cursor(), 22);
+}
+
+TEST_F(ZetGraphControl, HostsMayRewriteEventArguments)
+{
+    QObject::connect(&graph, &uclZetGraph::MouseDown, [](int&, int&, float& x, float&) { x = 0; });
+    QObject::connect(&graph, &uclZetGraph::KeyDown, [](int& key, int&) {
+        if (key == 37)
+            key = 39; // Left becomes Right
+    });
+    clickBetween(49 * 60, 50 * 60);
+    EXPECT_EQ(cursor(), 0);
+    QTest::keyClick(graph.picture(), Qt::Key_Left);
+    EXPECT_EQ(cursor(), 1);
+
+    int clicks = 0;
+    QObject::connect(&graph, &uclZetGraph::Click, [&clicks] { ++clicks; });
+    clickBetween(9 * 60, 10 * 60);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ZetGraphControl, ZoomShowsAWindowAndTheScrollBarMovesIt)
+{
+    const int fullHeight = graph.picture()->height();
+    graph.setZoom(3);
+    QScrollBar* bar = graph.scrollBar();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->maximum(), 66);
+    EXPECT_EQ(bar->pageStep(), 32);
+    EXPECT_EQ(graph.MinX(), 0);
+    EXPECT_EQ(graph.MaxX(), 32 * 60);
+    graph.Refresh();
+    EXPECT_LT(graph.picture()->height(), fullHeight);
+
+    const int renders = graph.plotRenderCount();
+    bar->setValue(10);
+    EXPECT_EQ(graph.MinX(), 10 * 60);
+    EXPECT_EQ(graph.MaxX(), 43 * 60);
+    EXPECT_EQ(graph.plotRenderCount(), renders + 1);
+
+    graph.setZoom(1);
+    EXPECT_EQ(graph.plotRenderCount(), renders + 2) << "moving the scroll value back to 0 repaints";
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(graph.MaxX(), 99 * 60);
+
+    fill(10);
+    graph.setZoom(4);
+    EXPECT_EQ(bar->maximum(), 6);
+    EXPECT_EQ(bar->pageStep(), 2);
+    bar->setValue(6);
+    EXPECT_EQ(graph.MaxX(), 8 * 60) << "8.5 rounds to even";
+}
+
+TEST_F(ZetGraphControl, ZoomFactorsThatCannotShowTwoSamplesAreRefused)
+{
+    const struct {
+        int samples;
+        int zoom;
+    } cases[] = {{1, 5}, {10, 8}, {10, 0}, {10, -2}, {100, 32767}};
+    for (const auto& c : cases) {
+        fill(c.samples);
+        graph.setZoom(2 <= c.samples / 2 ? 2 : 1);
+        const int zoomBefore = graph.Zoom();
+        const float maxBefore = graph.MaxX();
+        graph.setZoom(c.zoom);
+        EXPECT_EQ(graph.Zoom(), zoomBefore) << c.samples << "/" << c.zoom;
+        EXPECT_EQ(graph.MaxX(), maxBefore) << c.samples << "/" << c.zoom;
+        graph.Refresh();
+    }
+}
+
+TEST_F(ZetGraphControl, NothingTheHostOrTheDataDoesBreaksAPaint)
+{
+    const struct {
+        const char* what;
+        std::function<void(uclZetGraph&)> setUp;
+    } cases[] = {
+        {"no series", [](uclZetGraph& g) { g.Clear(); g.setSampleCount(5); }},
+        {"no samples", [](uclZetGraph& g) { g.setSampleCount(0); }},
+        {"only gaps",
+         [](uclZetGraph& g) {
+             for (int i = 0; i < 100; ++i) {
+                 g.setValueY(0, i, NoValue);
+                 g.setValueY(1, i, NoValue);
+             }
+             g.setMaxY(0, 0);
+             g.setMaxY(1, 0);
+         }},
+        {"count beyond the time axis", [](uclZetGraph& g) { g.setSampleCount(16361); }},
+        {"one instant", [](uclZetGraph& g) {
+             for (int i = 0; i < 100; ++i)
+                 g.setValueX(i, Day0);
+         }},
+        {"huge readings",
+         [](uclZetGraph& g) {
+             g.setValueY(0, 5, 3e38f);
+             g.setValueY(0, 6, -3e38f);
+             g.setMaxY(0, 0);
+         }},
+        {"a range of a few millionths", [](uclZetGraph& g) { g.setMinX(1e-40f); g.setMaxX(2e-40f); }},
+        {"zero-size drawing area", [](uclZetGraph& g) { g.resize(1, 1); }},
+        {"tiny font", [](uclZetGraph& g) { QFont f = g.Font(); f.setPointSizeF(1); g.setFont(f); g.setEventVisible(0, true); }},
+    };
+    for (const auto& c : cases) {
+        graph.resize(600, 300);
+        fill(100);
+        graph.setEventX(0, 0, Day0 + 120 * OneSecond);
+        graph.setEventFlag(0, 0, "ALARM");
+        graph.setEventCount(0, 1);
+        c.setUp(graph);
+        graph.Refresh();
+        QTest::keyClick(graph.picture(), Qt::Key_Right);
+        QTest::keyClick(graph.picture(), Qt::Key_Down);
+        QTest::mouseClick(graph.picture(), Qt::LeftButton, {}, QPoint(0, 0));
+        EXPECT_GE(graph.model().cursorIndex, 0.0f) << c.what;
+        EXPECT_GT(graph.model().plotWidth, 0.0f) << c.what;
+    }
+    EXPECT_EQ(graph.MinY(0), 0.0f);
+}
+
+TEST_F(ZetGraphControl, OnlyGapsGiveAnEmptyScaleThatIsWorkedOutAgain)
+{
+    for (int i = 0; i < 100; ++i)
+        graph.setValueY(1, i, NoValue);
+    graph.setMaxY(1, 0);
+    graph.Refresh();
+    EXPECT_EQ(graph.MinY(1), 0.0f);
+    EXPECT_EQ(graph.MaxY(1), 0.0f);
+    graph.setValueY(1, 0, 7.0f);
+    graph.Refresh();
+    EXPECT_EQ(graph.MaxY(1), 10.0f);
+}
+
+TEST_F(ZetGraphControl, AnotherSurfaceGetsTheDrawingAndThePictureIsCleared)
+{
+    RecordingTwipSurface printer(12000, 16000);
+    printer.setPrinter(true);
+    printer.setTwipsPerPixel(2.4, 2.4);
+    graph.setEventX(0, 0, Day0 + 120 * OneSecond);
+    graph.setEventFlag(0, 0, "ALARM");
+    graph.setEventCount(0, 1);
+    graph.setEventVisible(0, true);
+    graph.setDrawObj(&printer);
+    graph.setSetDrawLeft(300);
+    graph.setSetDrawTop(4000);
+    graph.setSetDrawWidth(11000);
+    graph.setSetDrawHeight(6000);
+    graph.Refresh();
+
+    const QList<RecordedOp> boxes = printer.opsOf(RecordedOp::Kind::Box);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].x1, 300 + 2 * (500 + 180) + 300);
+    EXPECT_EQ(boxes[0].y1, 4000 + 120);
+    EXPECT_EQ(boxes[0].x2 - boxes[0].x1, 11000 - 2 * (500 + 240));
+    const QList<RecordedOp> markers = printer.opsOf(RecordedOp::Kind::Polygon);
+    ASSERT_EQ(markers.size(), 1);
+    EXPECT_EQ(markers[0].points[0].x(), qRound(graph.xPos(120) / 2.4)) << "in the printer's own pixels";
+
+    QImage blank(graph.Picture().size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(graph.Picture(), blank);
+
+    const qsizetype ops = printer.ops().size();
+    graph.resize(500, 250);
+    EXPECT_EQ(printer.ops().size(), ops) << "a resize never draws on the page";
+    graph.setDrawObj(nullptr);
+    graph.Refresh();
+    EXPECT_NE(graph.Picture().pixelColor(0, 0), QColor());
+}
+
+TEST_F(ZetGraphControl, ColoursAreLongRgbValues)
+{
+    graph.setScaleColor(1);
+    graph.setBackColor(15790320);
+    graph.setCursorColor(16728128);
+    EXPECT_EQ(graph.BackColor(), 15790320u);
+    EXPECT_EQ(LongRgb::toQColor(graph.CursorColor()), QColor(64, 64, 255));
+    graph.Refresh();
+    EXPECT_EQ(graph.Picture().pixelColor(1, 1), QColor(240, 240, 240));
+    EXPECT_EQ(graph.ValueColor(1), LongRgb::make(0, 128, 0));
+    EXPECT_EQ(graph.ValueColor(7), 0u);
+    EXPECT_TRUE(graph.ValueName(7).isEmpty());
+    graph.setSampleVisible(7, false);
+    EXPECT_FALSE(graph.SampleVisible(7));
+}
+
+TEST_F(ZetGraphControl, OnlyChangedPropertiesArePersisted)
+{
+    EXPECT_TRUE(graph.persistedProperties().isEmpty());
+    graph.setBorderStyle(0);
+    graph.setEnabled(false);
+    const QVariantMap stored = graph.persistedProperties();
+    EXPECT_EQ(stored, (QVariantMap{{"BorderStyle", 0}, {"Enabled", false}}));
+    uclZetGraph other;
+    other.applyPersistedProperties(stored);
+    EXPECT_EQ(other.BorderStyle(), 0);
+    EXPECT_EQ(other.Appearance(), 1);
+    EXPECT_FALSE(other.Enabled());
+}
