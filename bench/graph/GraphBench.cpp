@@ -1,6 +1,8 @@
-// Speed of the trend graph: a full plot (16361 samples, 5 series, events)
-// drawn on the control's picture and on a printer-like page, and a cursor
-// move, which must leave the plot alone.
+// Speed of the trend graph at its full capacity: 16361 samples in each of 5
+// series with gaps, 2048 events per series, drawn on a 1920 x 1080 picture
+// (whole range and zoomed in), on a printer-like page, and a cursor move,
+// which must leave the plot alone. Budget: a repaint well inside one frame
+// (16 ms), a cursor move under 1 ms.
 #include "graph/LongRgb.h"
 #include "graph/PainterTwipSurface.h"
 #include "graph/uclZetGraph.h"
@@ -19,27 +21,32 @@ namespace {
 
 constexpr double Day0 = 45000.0;
 constexpr double OneSecond = 1.0 / 86400.0;
+constexpr int SeriesCount = 5;
+constexpr int ScreenWidth = 1920;
+constexpr int ScreenHeight = 1080;
 
 void fillFullGraph(uclZetGraph& graph)
 {
     graph.Clear();
     const std::uint32_t colours[] = {LongRgb::make(0, 0, 128), LongRgb::make(0, 128, 0), LongRgb::make(128, 0, 0),
                                      LongRgb::make(128, 0, 128), LongRgb::make(0, 128, 128)};
-    for (int s = 0; s < 5; ++s)
+    for (int s = 0; s < SeriesCount; ++s)
         graph.AddSample(QStringLiteral("Gas%1").arg(s), colours[s], QStringLiteral("##0.0"), 100.0f);
     const int n = graph.MaxSamples() + 1;
     for (int i = 0; i < n; ++i)
         graph.setValueX(i, Day0 + i * 10 * OneSecond);
-    for (int s = 0; s < 5; ++s) {
+    const int events = graph.MaxEvents();
+    for (int s = 0; s < SeriesCount; ++s) {
         for (int i = 0; i < n; ++i) {
             const bool gap = (i / 500) % 7 == s;
             graph.setValueY(s, i, gap ? ZetGraph::NoValue : static_cast<float>(20 + 15 * std::sin(i / (40.0 + 7 * s))));
         }
-        for (int k = 0; k < 40; ++k) {
-            graph.setEventX(s, k, Day0 + (k * 400 + s * 37) * 10 * OneSecond);
-            graph.setEventFlag(s, k, QStringLiteral("ALARM"));
+        for (int k = 0; k < events; ++k) {
+            const int sample = (k * (n - 1) / events + s * 3) % n;
+            graph.setEventX(s, k, Day0 + sample * 10 * OneSecond);
+            graph.setEventFlag(s, k, k % 2 == 0 ? QStringLiteral("ALARM") : QStringLiteral("WARNING"));
         }
-        graph.setEventCount(s, 40);
+        graph.setEventCount(s, events);
         graph.setEventVisible(s, true);
     }
     graph.setSampleCount(n);
@@ -50,14 +57,17 @@ void fillFullGraph(uclZetGraph& graph)
 
 void BM_RenderFullPlot(benchmark::State& state)
 {
+    const int zoom = static_cast<int>(state.range(0));
     uclZetGraph graph;
-    graph.resize(1200, 600);
+    graph.resize(ScreenWidth, ScreenHeight);
     fillFullGraph(graph);
+    graph.setZoom(zoom);
     for (auto _ : state)
         graph.Refresh();
-    state.counters["lines"] = 5.0 * graph.MaxSamples();
+    state.counters["samples"] = static_cast<double>(SeriesCount) * (graph.MaxSamples() + 1);
+    state.counters["events"] = static_cast<double>(SeriesCount) * graph.MaxEvents();
 }
-BENCHMARK(BM_RenderFullPlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFullPlot)->Arg(1)->Arg(16)->ArgNames({"zoom"})->Unit(benchmark::kMillisecond);
 
 void BM_RenderFullPlotOnPrinterPage(benchmark::State& state)
 {
@@ -88,27 +98,31 @@ void sendKey(QWidget* target, int key)
     QCoreApplication::sendEvent(target, &press);
 }
 
+// One cursor step by key; with "shown" the pending update of the picture
+// (the old and new cursor area over the kept plot) is painted too.
 void BM_CursorMove(benchmark::State& state)
 {
-    const bool repaint = state.range(0) != 0;
+    const bool shown = state.range(0) != 0;
     uclZetGraph graph;
-    graph.resize(1200, 600);
+    graph.resize(ScreenWidth, ScreenHeight);
     fillFullGraph(graph);
     graph.show();
     graph.Refresh();
+    QCoreApplication::processEvents();
+    graph.picture()->setFocus();
     QCoreApplication::processEvents();
     const int renders = graph.plotRenderCount();
     bool right = true;
     for (auto _ : state) {
         sendKey(graph.picture(), right ? Qt::Key_Right : Qt::Key_Left);
         right = !right;
-        if (repaint)
-            graph.picture()->repaint();
+        if (shown)
+            QCoreApplication::processEvents();
     }
     if (graph.plotRenderCount() != renders)
         state.SkipWithError("a cursor move redrew the plot");
 }
-BENCHMARK(BM_CursorMove)->Arg(0)->Arg(1)->ArgNames({"repaint"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorMove)->Arg(0)->Arg(1)->ArgNames({"shown"})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

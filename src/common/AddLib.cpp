@@ -71,4 +71,9 @@ bool FindUsbSerialPort(const QString& deviceId, const UsbPortFinder& finder)
     return true;
 }
 
+QString UsbSerialDevicePath()
+{
+    return UsbPortNames::devicePathForPort(AppSettings().UsbComPort);
+}
+
 } // namespace modAddLib

@@ -30,4 +30,7 @@ UsbPortSearch SearchUsbSerialPort(const QString& deviceId, const UsbPortFinder& 
 bool FindUsbSerialPort(const QString& deviceId);
 bool FindUsbSerialPort(const QString& deviceId, const UsbPortFinder& finder);
 
+// The device to open for AppSettings().UsbComPort; empty when the port is 0.
+QString UsbSerialDevicePath();
+
 } // namespace modAddLib

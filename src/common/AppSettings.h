@@ -28,6 +28,22 @@ struct FontSetting {
     int Charset = 0;
 };
 
+// Values shipped with the program where the code would otherwise need a
+// literal: the program password given when the settings hold none (one per
+// language tag) and the user password a reset instrument model starts with.
+// They come from the resource ":/defaults/defaults.ini", lines of a key, TAB
+// and a value as in MV4820.ini; MV4820.ini, read later, overrides them.
+// Keys match without regard to case. A missing key gives an empty text and is
+// logged once (by its key, never its value).
+QString ShippedDefault(const QString& key);
+// "DefaultPassword" + the tag (text 101 of the string table; an empty tag
+// counts as "EN"), else "DefaultPassword" for any other language.
+QString ShippedDefaultPassword(const QString& languageTag);
+// Replaces the shipped text, as if the resource held it (tests); Reset goes
+// back to the resource.
+void SetShippedDefaultsText(const QString& text);
+void ResetShippedDefaults();
+
 constexpr std::uint32_t longRgb(int red, int green, int blue)
 {
     return static_cast<std::uint32_t>(red & 0xFF) | (static_cast<std::uint32_t>(green & 0xFF) << 8)
@@ -72,11 +88,14 @@ struct AppSettingsData {
     std::array<float, 2> PrintWidth{1, 1};   // data line, frame and scale lines
     bool CompletelyView = true;
     bool CompletelyRead = false;
-    QString Password;                        // program login password
+    // Program login password: a hash made by ProgramPassword::SetPassword.
+    // A plain text here (a shipped default) is hashed before it is written.
+    QString Password;
     QString DataLocation;                    // data root; the start folder when empty
-    // The instrument's user password that a reset model starts with. Never
-    // logged; kept scrambled in the file like the program password.
-    QString InstrumentUserPassword = QStringLiteral("8261");
+    // The instrument's user password that a reset model starts with; the
+    // model sends it to the instrument, so it is kept as text (scrambled in
+    // the file). Never logged.
+    QString InstrumentUserPassword = ShippedDefault(QStringLiteral("InstrumentPassword"));
 
     // The default instrument model, created on first use (its reset reads
     // InstrumentUserPassword, so it cannot be built with this object).

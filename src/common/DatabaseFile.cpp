@@ -1,11 +1,14 @@
 #include "common/DatabaseFile.h"
 
+#include "common/MessageCatalog.h"
 #include "platform/LogDatabase.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -43,6 +46,44 @@ bool ensureDataFolder(const QString& dataRoot, QString* error)
         return false;
     }
     return true;
+}
+
+// Operator messages for a file at the database path that is no database of
+// this program: ~1 is the path.
+constexpr int AccessFileMessage = 302;
+constexpr int ForeignFileMessage = 303;
+
+// The operator's message when the database path holds something else than
+// a database of this program; nullopt when it holds one or nothing.
+std::optional<QString> foreignFileMessage(const QString& path)
+{
+    int message = ForeignFileMessage;
+    QString kind;
+    switch (LogDatabase::fileKind(path)) {
+    case LogDatabase::FileKind::SQLite:
+        return std::nullopt;
+    case LogDatabase::FileKind::Missing:
+        if (!QFileInfo::exists(path))
+            return std::nullopt;
+        kind = QStringLiteral("not a plain file");
+        break;
+    case LogDatabase::FileKind::Jet:
+        message = AccessFileMessage;
+        kind = QStringLiteral("an Access (Jet) database");
+        break;
+    case LogDatabase::FileKind::Empty:
+        kind = QStringLiteral("an empty file");
+        break;
+    case LogDatabase::FileKind::Other:
+        kind = QStringLiteral("of an unknown format");
+        break;
+    }
+    const QString nativePath = QDir::toNativeSeparators(path);
+    qWarning().noquote() << "Log database:" << nativePath << "is" << kind << "and is left as it is";
+    const QString text = modMain::LoadResText(message, {nativePath});
+    return text.isEmpty() ? QStringLiteral("%1 is %2, not a database of this program; it is left as it is.")
+                                .arg(nativePath, kind)
+                          : text;
 }
 
 OpenLogDatabaseResult failed(OpenLogDatabaseResult result, const QString& error)
@@ -183,6 +224,11 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     }
     result.lockHeld = true;
 
+    // Whatever else lies there is the operator's: report it, never replace it.
+    if (const auto foreign = foreignFileMessage(DatabasePath())) {
+        result.foreignFile = true;
+        return failed(result, *foreign);
+    }
     if (!QFileInfo::exists(DatabasePath())) {
         if (!CreateDatabase(DatabasePath(), &error))
             return failed(result, error);

@@ -19,6 +19,10 @@ struct OpenLogDatabaseResult {
     bool created = false;  // a new database file was made
     bool upgraded = false; // tables missing from an older file were added
     bool lockHeld = false; // this program holds the lock file now
+    // Failed because the file at the database path is no database of this
+    // program (an Access file of the Windows program, garbage, a folder); the
+    // file is left exactly as it was and error says so for the operator.
+    bool foreignFile = false;
 };
 
 namespace modMain {
@@ -42,7 +46,8 @@ bool UpgradeDatabase(LogDatabase& database, bool* changed = nullptr, QString* er
 
 // Start-up: sets the paths, makes the data folder (one level), takes the lock
 // file, makes a missing database and upgrades an older one. A copy holding
-// the lock elsewhere gives LockedBy and leaves the database untouched.
+// the lock elsewhere gives LockedBy and leaves the database untouched; so
+// does a file of another format at the database path (Failed, foreignFile).
 OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& lock);
 // The same with the program's own lock, released by CloseLogDatabase.
 OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot);

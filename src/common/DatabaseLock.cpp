@@ -1,5 +1,6 @@
 #include "common/DatabaseLock.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 #include <QSysInfo>
 
@@ -33,17 +34,24 @@ QString DatabaseLock::LockPathFor(const QString& databasePath)
 
 QString DatabaseLock::ComputerName()
 {
+    // COMPUTERNAME names the computer as the Windows program did, where set.
+    const QString fromEnvironment = printable(qEnvironmentVariable("COMPUTERNAME"));
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
     return printable(QSysInfo::machineHostName());
 }
 
 QString DatabaseLock::UserName()
 {
-    const QString fromEnvironment = printable(qEnvironmentVariable("USER"));
+    const QString fromEnvironment = printable(qEnvironmentVariable("USERNAME"));
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
-        return printable(QString::fromLocal8Bit(entry->pw_name));
-    return {};
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name) {
+        const QString login = printable(QString::fromLocal8Bit(entry->pw_name));
+        if (!login.isEmpty())
+            return login;
+    }
+    return printable(qEnvironmentVariable("USER"));
 }
 
 std::optional<LockHolder> DatabaseLock::ReadHolder(const QString& lockPath)
@@ -51,7 +59,12 @@ std::optional<LockHolder> DatabaseLock::ReadHolder(const QString& lockPath)
     const auto content = FileLock::readContent(lockPath, MaxLockFileRead);
     if (!content)
         return std::nullopt;
-    const QStringList lines = QString::fromLocal8Bit(*content).split(QLatin1Char('\n'));
+    // Written as UTF-8; a file in another code page still shows its letters.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(*content);
+    if (utf8.hasError())
+        text = QString::fromLatin1(*content);
+    const QStringList lines = text.split(QLatin1Char('\n'));
     LockHolder holder;
     if (!lines.isEmpty())
         holder.computer = printable(lines.at(0));
@@ -63,7 +76,7 @@ std::optional<LockHolder> DatabaseLock::ReadHolder(const QString& lockPath)
 DatabaseLock::Result DatabaseLock::take(const QString& databasePath)
 {
     const QString path = LockPathFor(databasePath);
-    const QByteArray content = (ComputerName() + QStringLiteral("\r\n") + UserName() + QStringLiteral("\r\n")).toLocal8Bit();
+    const QByteArray content = (ComputerName() + QStringLiteral("\r\n") + UserName() + QStringLiteral("\r\n")).toUtf8();
     Result result;
     switch (file_.acquire(path, content, &result.error)) {
     case FileLock::Outcome::Acquired:

@@ -24,6 +24,8 @@ public:
 
     // The database path less its last four characters, then ".LCK".
     static QString LockPathFor(const QString& databasePath);
+    // COMPUTERNAME and USERNAME when set (as on the Windows program's
+    // computers), else the host name and the login name.
     static QString ComputerName();
     static QString UserName();
     // The two lines of a lock file; nullopt when it cannot be read.

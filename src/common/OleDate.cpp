@@ -1,6 +1,9 @@
 #include "common/OleDate.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -29,15 +32,40 @@ std::optional<qint64> toLinearSeconds(double oleDate)
     return seconds;
 }
 
-double fromLinearSeconds(qint64 seconds)
+// The day that holds the instant (floor division) and the seconds into it.
+std::pair<qint64, qint64> splitDays(qint64 seconds)
 {
-    // floor division: the day that holds the instant, then the time of day.
     qint64 days = seconds / SecondsPerDay;
     qint64 rest = seconds % SecondsPerDay;
     if (rest < 0) {
         rest += SecondsPerDay;
         --days;
     }
+    return {days, rest};
+}
+
+// The date and the whole second of the day of a value, within the years 100
+// to 9999.
+struct WallClock {
+    QDate date;
+    int secondOfDay;
+};
+
+std::optional<WallClock> splitWallClock(double oleDate)
+{
+    const auto seconds = toLinearSeconds(oleDate);
+    if (!seconds)
+        return std::nullopt;
+    const auto [days, rest] = splitDays(*seconds);
+    const QDate date = epoch().addDays(days);
+    if (!inRange(date))
+        return std::nullopt;
+    return WallClock{date, static_cast<int>(rest)};
+}
+
+double fromLinearSeconds(qint64 seconds)
+{
+    const auto [days, rest] = splitDays(seconds);
     const double fraction = static_cast<double>(rest) / SecondsPerDay;
     if (days >= 0)
         return static_cast<double>(days) + fraction;
@@ -62,19 +90,10 @@ double fromDateTime(const QDateTime& dateTime)
 
 QDateTime toDateTime(double oleDate)
 {
-    const auto seconds = toLinearSeconds(oleDate);
-    if (!seconds)
+    const auto wallClock = splitWallClock(oleDate);
+    if (!wallClock)
         return {};
-    qint64 days = *seconds / SecondsPerDay;
-    qint64 rest = *seconds % SecondsPerDay;
-    if (rest < 0) {
-        rest += SecondsPerDay;
-        --days;
-    }
-    const QDate date = epoch().addDays(days);
-    if (!inRange(date))
-        return {};
-    return QDateTime(date, QTime(0, 0).addSecs(static_cast<int>(rest)), Qt::UTC);
+    return QDateTime(wallClock->date, QTime(0, 0).addSecs(wallClock->secondOfDay), Qt::UTC);
 }
 
 std::optional<double> make(int year, int month, int day, int hour, int minute, int second)
@@ -87,22 +106,45 @@ std::optional<double> make(int year, int month, int day, int hour, int minute, i
 
 QString toSqlText(double oleDate)
 {
-    return format(oleDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: a download stores a date in every detail row, and a
+    // QDateTime pattern costs more than the database insert itself.
+    const auto wallClock = splitWallClock(oleDate);
+    if (!wallClock)
+        return {};
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    wallClock->date.getDate(&year, &month, &day);
+    const int rest = wallClock->secondOfDay;
+    const int parts[] = {year, month, day, rest / 3600, rest / 60 % 60, rest % 60};
+    const int widths[] = {4, 2, 2, 2, 2, 2};
+    const char separators[] = {'-', '-', ' ', ':', ':', '\0'};
+    QString text(19, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int i = 0; i < 6; ++i) {
+        int value = parts[i];
+        for (int digit = widths[i] - 1; digit >= 0; --digit, value /= 10)
+            out[digit] = QChar(u'0' + value % 10);
+        out += widths[i];
+        if (separators[i])
+            *out++ = QChar(QLatin1Char(separators[i]));
+    }
+    return text;
 }
 
 std::optional<double> fromSqlText(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    QDateTime dateTime = QDateTime::fromString(trimmed, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dateTime.isValid()) {
-        const QDate date = QDate::fromString(trimmed, QStringLiteral("yyyy-MM-dd"));
-        if (!date.isValid())
-            return std::nullopt;
-        dateTime = QDateTime(date, QTime(0, 0), Qt::UTC);
-    }
-    if (!inRange(dateTime.date()))
+    // Read as plain numbers, never through the local time zone: a stored
+    // wall-clock time inside a daylight-saving gap ("2023-03-26 02:30:00" in
+    // Berlin) is still the instrument's time.
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})(?: ([0-9]{2}):([0-9]{2}):([0-9]{2}))?$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
         return std::nullopt;
-    return fromDateTime(dateTime);
+    const auto part = [&match](int index) { return match.captured(index).toInt(); };
+    const bool hasTime = match.hasCaptured(4);
+    return make(part(1), part(2), part(3), hasTime ? part(4) : 0, hasTime ? part(5) : 0, hasTime ? part(6) : 0);
 }
 
 double addSeconds(double oleDate, qint64 seconds)

@@ -4,21 +4,24 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
+#include "common/ProgramPassword.h"
 #include "common/Rounding.h"
 #include "common/Tokenizer.h"
 #include "model/GasTable.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcSettings, "mv4820.settings")
@@ -31,6 +34,8 @@ constexpr int ScrambleOffset = 65;
 // A settings file is a few kilobytes; anything beyond these bounds is not one.
 constexpr qint64 MaxFileBytes = 1 << 20;
 constexpr int MaxLineChars = 32767;
+// A damaged file is logged line by line only this far.
+constexpr qsizetype MaxLoggedLines = 20;
 
 // Gas and channel numbers in the file count from 1.
 constexpr int FileGas = 1;
@@ -40,9 +45,77 @@ constexpr int FileChannel = 1;
 const QString MakerLineEnglish = QStringLiteral(";      MV-4820 Data Logger Management Program");
 const QString MakerLineNative = QStringLiteral(";      MV-4820 Data Logger Management Program (JP)");
 
+// --- Decoding ----------------------------------------------------------------
+
+// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F. The five codes it
+// leaves undefined keep their Latin-1 meaning, as Windows decodes them.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto code = static_cast<unsigned char>(bytes[i]);
+        out[i] = (code >= 0x80 && code < 0xA0) ? QChar(Cp1252High[code - 0x80]) : QChar(char16_t(code));
+    }
+    return text;
+}
+
+// This program writes UTF-8; the Windows program wrote its code page, which
+// is seldom valid UTF-8 once it holds anything beyond ASCII.
+QString decodeSettings(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    qCInfo(lcSettings) << "Settings file is not UTF-8; read as Windows-1252";
+    return fromWindows1252(bytes);
+}
+
+// Splits at CR LF, LF or CR; a last line without an end counts too.
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+// --- Values of a line --------------------------------------------------------
+
+// The Windows program wrote reals with the user's decimal separator, which
+// may be a comma; this program writes a point. A comma is taken as the
+// decimal separator when it is the only one.
+std::optional<double> numberOf(const QString& text)
+{
+    if (text.count(QLatin1Char(',')) == 1 && !text.contains(QLatin1Char('.'))) {
+        QString withPoint = text;
+        withPoint.replace(QLatin1Char(','), QLatin1Char('.'));
+        return NumberText::toNumber(withPoint);
+    }
+    return NumberText::toNumber(text);
+}
+
 enum class Width { Integer, Long };
 
-// The values of one setting line; value n is token n.
+// The values of one setting line; value n is token n. Every number getter
+// gives the fallback when the value is no number and nullopt when the number
+// does not fit its field, which leaves the whole line out.
 class LineValues {
 public:
     explicit LineValues(const clsToken& tokens)
@@ -52,14 +125,13 @@ public:
 
     // A missing value reads as empty (and so as its fallback or as False).
     QString text(int n) const { return n < tokens_.TokenCount() ? tokens_.Tokens(n) : QString(); }
-    bool isNumber(int n) const { return NumberText::isNumeric(text(n)); }
+    bool isNumber(int n) const { return numberOf(text(n)).has_value(); }
     bool flag(int n) const { return text(n).toUpper() == QLatin1String("TRUE"); }
 
-    // The rounded number (a half to even), the fallback when the value is no
-    // number, nullopt when it does not fit the field: that ends the reading.
+    // A whole number, halves rounded to even.
     std::optional<qint64> whole(int n, qint64 fallback, Width width) const
     {
-        const std::optional<double> number = NumberText::toNumber(text(n));
+        const std::optional<double> number = numberOf(text(n));
         if (!number)
             return fallback;
         const double rounded = roundHalfEven(*number);
@@ -79,14 +151,24 @@ public:
         const auto v = whole(n, fallback, Width::Long);
         return v ? std::optional<qint32>(static_cast<qint32>(*v)) : std::nullopt;
     }
+    std::optional<std::uint32_t> colour(int n, qint32 fallback) const
+    {
+        // A Long in the file: the bits of the colour, red in the low byte.
+        const auto v = longValue(n, fallback);
+        return v ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*v)) : std::nullopt;
+    }
     std::optional<float> real(int n, float fallback) const
     {
-        const std::optional<double> number = NumberText::toNumber(text(n));
+        const std::optional<double> number = numberOf(text(n));
         if (!number)
             return fallback;
-        if (std::fabs(*number) > std::numeric_limits<float>::max())
+        // What rounds to the largest float still is one (the writer's text of
+        // that float reads back a little above it).
+        constexpr double FloatLimit = 0x1.ffffffp127;
+        if (!(std::fabs(*number) < FloatLimit))
             return std::nullopt;
-        return static_cast<float>(*number);
+        const double largest = std::numeric_limits<float>::max();
+        return static_cast<float>(std::clamp(*number, -largest, largest));
     }
     // STEL and TWA: -1 in the file stands for "no value".
     std::optional<float> point(int n) const
@@ -96,10 +178,26 @@ public:
             return clsInstrument::NoData;
         return v;
     }
+    // The calibration limit display: On is written as 1; the Windows program
+    // read True, and its On in memory was -1.
+    bool switchOn(int n) const
+    {
+        if (flag(n))
+            return true;
+        const std::optional<double> number = numberOf(text(n));
+        return number && (*number == 1.0 || *number == -1.0);
+    }
 
 private:
     const clsToken& tokens_;
 };
+
+// True when every value fits its field; a line is applied whole or not at all.
+template <class... T>
+bool allFit(const std::optional<T>&... values)
+{
+    return (values.has_value() && ...);
+}
 
 template <class T, class U>
 bool take(const std::optional<T>& value, U& target)
@@ -110,39 +208,71 @@ bool take(const std::optional<T>& value, U& target)
     return true;
 }
 
-template <class T>
-bool takeInto(const std::optional<T>& value, const std::function<void(T)>& setter)
-{
-    if (!value)
-        return false;
-    setter(*value);
-    return true;
-}
-
-bool takeColour(const std::optional<qint32>& value, std::uint32_t& target)
-{
-    if (!value)
-        return false;
-    target = static_cast<std::uint32_t>(*value);
-    return true;
-}
-
-bool applyPassword(const QString& stored, QString& target)
+std::optional<QString> unscrambleTwice(const QString& stored)
 {
     const std::optional<QString> once = modMain::UnscrambleText(stored);
-    const std::optional<QString> twice = once ? modMain::UnscrambleText(*once) : std::nullopt;
-    if (!twice)
+    return once ? modMain::UnscrambleText(*once) : std::nullopt;
+}
+
+// A hash as ProgramPassword makes it: printable ASCII that the crypto library
+// can take apart.
+bool isSoundHash(const QString& stored)
+{
+    if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES))
         return false;
-    target = *twice;
+    for (const QChar c : stored)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    if (sodium_init() < 0)
+        return false;
+    const QByteArray bytes = stored.toLatin1();
+    return crypto_pwhash_str_needs_rehash(bytes.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != -1;
+}
+
+bool applyProgramPassword(const LineValues& v, QString& reason)
+{
+    const QString stored = v.text(1);
+    if (ProgramPassword::IsHashed(stored)) {
+        if (!isSoundHash(stored)) {
+            reason = QStringLiteral("stored password is damaged");
+            return false;
+        }
+        AppSettings().Password = stored;
+        return true;
+    }
+    // The scrambled form of the Windows program: taken once and kept as a
+    // hash from now on, so the next write stores the hash.
+    const std::optional<QString> plain = unscrambleTwice(stored);
+    if (!plain || plain->isEmpty()) {
+        reason = QStringLiteral("stored password is damaged");
+        return false;
+    }
+    if (!ProgramPassword::SetPassword(*plain))
+        AppSettings().Password = *plain;   // checked as text until a write can hash it
     return true;
 }
 
-bool applyFont(const LineValues& v)
+bool applyInstrumentPassword(const LineValues& v, QString& reason)
 {
+    const std::optional<QString> plain = unscrambleTwice(v.text(1));
+    if (!plain || plain->isEmpty()) {
+        reason = QStringLiteral("stored instrument password is damaged");
+        return false;
+    }
+    AppSettings().InstrumentUserPassword = *plain;
+    return true;
+}
+
+bool applyFont(const LineValues& v, QString&)
+{
+    const auto size = v.real(2, 9);
+    if (!size)
+        return false;
     FontSetting& font = AppSettings().Font;
     font.Name = v.text(1);
-    if (!take(v.real(2, 9), font.Size))
-        return false;
+    font.Size = *size;
     font.Bold = v.flag(3);
     font.Weight = font.Bold ? 700 : 400;
     font.Italic = v.flag(4);
@@ -150,75 +280,110 @@ bool applyFont(const LineValues& v)
     return true;
 }
 
-bool applyGraphColour(const LineValues& v)
+bool applyGraphColour(const LineValues& v, QString&)
 {
-    AppSettingsData& s = AppSettings();
-    return takeColour(v.longValue(1, 1), s.ScaleColor) && takeColour(v.longValue(2, 15790320), s.BackColor)
-        && takeColour(v.longValue(3, 16728128), s.CursorColor) && takeColour(v.longValue(4, 0), s.GraphColor[0]);
-}
-
-bool applyDefaultValue1(const LineValues& v)
-{
-    clsInstrument& m = AppSettings().DefaultModel();
-    if (!takeInto<qint16>(v.integer(1, 90), [&](qint16 x) { m.setCalLimit(x); })
-        || !takeInto<qint16>(v.integer(2, 30), [&](qint16 x) { m.setLcdBackLight(x); })
-        || !takeInto<qint16>(v.integer(3, 1), [&](qint16 x) { m.setAlarmMode(x); })
-        || !takeInto<qint16>(v.integer(4, 5), [&](qint16 x) { m.setIntervals(x); }))
+    const auto scale = v.colour(1, 1);
+    const auto back = v.colour(2, 15790320);
+    const auto cursor = v.colour(3, 16728128);
+    const auto gas = v.colour(4, 0);
+    if (!allFit(scale, back, cursor, gas))
         return false;
-    // The writer stores the display switch as its number (0 Off, 1 On); a
-    // hand-written True also means On.
-    if (v.isNumber(5)) {
-        if (!takeInto<qint16>(v.integer(5, 0), [&](qint16 x) { m.setDispCalLimit(x); }))
-            return false;
-    } else {
-        m.setDispCalLimit(v.flag(5) ? 1 : 0);
-    }
-    return takeInto<qint16>(v.integer(6, 0), [&](qint16 x) { m.setCalCheck(x); });
+    AppSettingsData& s = AppSettings();
+    s.ScaleColor = *scale;
+    s.BackColor = *back;
+    s.CursorColor = *cursor;
+    s.GraphColor[0] = *gas;
+    return true;
 }
 
-bool applyDefaultValue2(const LineValues& v)
+bool applyDefaultValue1(const LineValues& v, QString&)
 {
+    const auto calLimit = v.integer(1, 90);
+    const auto backLight = v.integer(2, 30);
+    const auto alarmMode = v.integer(3, 1);
+    const auto intervals = v.integer(4, 5);
+    const auto calCheck = v.integer(6, 0);
+    if (!allFit(calLimit, backLight, alarmMode, intervals, calCheck))
+        return false;
     clsInstrument& m = AppSettings().DefaultModel();
-    return takeInto<qint16>(v.integer(1, 1), [&](qint16 x) { m.setLogOverWrite(x); })
-        && takeInto<qint16>(v.integer(2, 128), [&](qint16 x) { m.setFlowValue(x); })
-        && takeInto<qint16>(v.integer(3, 1), [&](qint16 x) { m.setAlarmO2(x); })
-        && takeInto<qint16>(v.integer(4, 0), [&](qint16 x) { m.setAutoZero(x); })
-        && takeInto<qint16>(v.integer(5, 1), [&](qint16 x) { m.setDemandZero(x); });
+    m.setCalLimit(*calLimit);
+    m.setLcdBackLight(*backLight);
+    m.setAlarmMode(*alarmMode);
+    m.setIntervals(*intervals);
+    m.setDispCalLimit(v.switchOn(5) ? 1 : 0);
+    m.setCalCheck(*calCheck);
+    return true;
+}
+
+bool applyDefaultValue2(const LineValues& v, QString&)
+{
+    const auto overWrite = v.integer(1, 1);
+    const auto flow = v.integer(2, 128);
+    const auto alarmO2 = v.integer(3, 1);
+    const auto autoZero = v.integer(4, 0);
+    const auto demandZero = v.integer(5, 1);
+    if (!allFit(overWrite, flow, alarmO2, autoZero, demandZero))
+        return false;
+    clsInstrument& m = AppSettings().DefaultModel();
+    m.setLogOverWrite(*overWrite);
+    m.setFlowValue(*flow);
+    m.setAlarmO2(*alarmO2);
+    m.setAutoZero(*autoZero);
+    m.setDemandZero(*demandZero);
+    return true;
 }
 
 bool applyGasInst(const LineValues& v, QString& reason)
 {
-    if (!v.isNumber(1))
-        return true;
+    if (!v.isNumber(1)) {
+        reason = QStringLiteral("gas number missing");
+        return false;
+    }
     const std::optional<qint16> gas = v.integer(1, 0);
     if (!gas || *gas != FileGas) {
         reason = QStringLiteral("gas number out of range");
         return false;
     }
+    const auto points = v.integer(5, 0);
+    const auto warning = v.real(7, 0);
+    const auto alarm = v.real(8, 0);
+    const auto stel = v.point(9);
+    const auto twa = v.point(10);
+    const auto digit = v.real(11, 0);
+    const auto fullScale = v.real(12, 0);
+    const auto autoCal = v.real(13, 0);
+    const auto factAutoCal = v.real(14, 0);
+    const auto colour = v.colour(15, 0);
+    if (!allFit(points, warning, alarm, stel, twa, digit, fullScale, autoCal, factAutoCal, colour))
+        return false;
+
     const int slot = *gas - 1;
+    const auto index = static_cast<size_t>(slot);
     AppSettingsData& s = AppSettings();
     clsInstrument& m = s.DefaultModel();
     m.setGasName(slot, v.text(2));
     m.setGasEnabled(slot, v.flag(3));
-    s.GasLocked[static_cast<size_t>(slot)] = v.flag(4);
-    if (!takeInto<qint16>(v.integer(5, 0), [&](qint16 x) { m.setGasPoint(slot, x); }))
-        return false;
+    s.GasLocked[index] = v.flag(4);
+    m.setGasPoint(slot, *points);
     m.setGasUnit(slot, v.text(6));
-    return takeInto<float>(v.real(7, 0), [&](float x) { m.setWarning(slot, x); })
-        && takeInto<float>(v.real(8, 0), [&](float x) { m.setAlarm(slot, x); })
-        && takeInto<float>(v.point(9), [&](float x) { m.setStel(slot, x); })
-        && takeInto<float>(v.point(10), [&](float x) { m.setTwa(slot, x); })
-        && takeInto<float>(v.real(11, 0), [&](float x) { m.setGasDesit(slot, x); })
-        && takeInto<float>(v.real(12, 0), [&](float x) { m.setGasFullScale(slot, x); })
-        && takeInto<float>(v.real(13, 0), [&](float x) { m.setAutoCalib(slot, x); })
-        && take(v.real(14, 0), s.FactAutoCal[static_cast<size_t>(slot)])
-        && takeColour(v.longValue(15, 0), s.GraphColor[static_cast<size_t>(slot)]);
+    m.setWarning(slot, *warning);
+    m.setAlarm(slot, *alarm);
+    m.setStel(slot, *stel);
+    m.setTwa(slot, *twa);
+    m.setGasDesit(slot, *digit);
+    m.setGasFullScale(slot, *fullScale);
+    m.setAutoCalib(slot, *autoCal);
+    s.FactAutoCal[index] = *factAutoCal;
+    s.GraphColor[index] = *colour;
+    return true;
 }
 
 bool applyChgGas(const LineValues& v, QString& reason)
 {
-    if (!v.isNumber(1) || !v.isNumber(2))
-        return true;
+    if (!v.isNumber(1) || !v.isNumber(2)) {
+        reason = QStringLiteral("gas table channel or entry missing");
+        return false;
+    }
     const std::optional<qint16> channel = v.integer(1, 0);
     const std::optional<qint16> number = v.integer(2, 0);
     GasTableEntry* e = (channel && number && *channel == FileChannel) ? GasTable().entry(*channel - 1, *number - 1)
@@ -227,14 +392,64 @@ bool applyChgGas(const LineValues& v, QString& reason)
         reason = QStringLiteral("gas table channel or entry out of range");
         return false;
     }
+    const auto points = v.integer(6, 0);
+    const auto warning = v.real(8, 0);
+    const auto alarm = v.real(9, 0);
+    const auto stel = v.point(10);
+    const auto twa = v.point(11);
+    const auto digit = v.real(12, 0);
+    const auto fullScale = v.real(13, 0);
+    const auto autoCal = v.real(14, 0);
+    if (!allFit(points, warning, alarm, stel, twa, digit, fullScale, autoCal))
+        return false;
     e->Name = v.text(3);
     e->Enabled = v.flag(4);
     e->Locked = v.flag(5);
-    if (!take(v.integer(6, 0), e->Points))
-        return false;
+    e->Points = *points;
     e->Unit = v.text(7);
-    return take(v.real(8, 0), e->Warning) && take(v.real(9, 0), e->Alarm) && take(v.point(10), e->Stel) && take(v.point(11), e->Twa)
-        && take(v.real(12, 0), e->Digit) && take(v.real(13, 0), e->FullScale) && take(v.real(14, 0), e->AutoCal);
+    e->Warning = *warning;
+    e->Alarm = *alarm;
+    e->Stel = *stel;
+    e->Twa = *twa;
+    e->Digit = *digit;
+    e->FullScale = *fullScale;
+    e->AutoCal = *autoCal;
+    return true;
+}
+
+bool applySizeValues(const LineValues& v, QString&)
+{
+    const auto state = v.integer(1, 1);
+    const auto width = v.real(2, 7680);
+    const auto height = v.real(3, 5760);
+    if (!allFit(state, width, height))
+        return false;
+    AppSettingsData& s = AppSettings();
+    s.WindowState = *state;
+    s.WindowWidth = *width;
+    s.WindowHeight = *height;
+    return true;
+}
+
+bool applyPrintWidth(const LineValues& v, QString&)
+{
+    const auto data = v.real(1, 1);
+    const auto scale = v.real(2, 1);
+    if (!allFit(data, scale))
+        return false;
+    AppSettings().PrintWidth = {*data, *scale};
+    return true;
+}
+
+bool applyTrendSearch(const LineValues& v, QString&)
+{
+    const auto before = v.integer(1, 0);
+    const auto after = v.integer(2, 0);
+    if (!allFit(before, after))
+        return false;
+    Globals::TrendSearchBefore = *before;
+    Globals::TrendSearchAfter = *after;
+    return true;
 }
 
 using Apply = bool (*)(const LineValues&, QString& reason);
@@ -243,6 +458,11 @@ struct SettingRow {
     const char* key;   // as matched: upper case
     Apply apply;
 };
+
+bool writtenOnly(const LineValues&, QString&)
+{
+    return true;
+}
 
 const SettingRow kRows[] = {
     {"EXECUTE COUNT", [](const LineValues& v, QString&) { return take(v.longValue(1, 0), AppSettings().ExecuteCount); }},
@@ -256,6 +476,9 @@ const SettingRow kRows[] = {
          AppSettings().FactoryRecordSuffix = v.text(1);
          return true;
      }},
+    // The port found at start-up is written for support; it is looked up anew.
+    {"IRCOMM NUM", &writtenOnly},
+    {"COMM SETTINGS", &writtenOnly},
     {"DELAY", [](const LineValues& v, QString&) { return take(v.integer(1, 100), AppSettings().Delay); }},
     {"TIMEOUT", [](const LineValues& v, QString&) { return take(v.integer(1, 3), AppSettings().Timeout); }},
     {"RETRY", [](const LineValues& v, QString&) { return take(v.integer(1, 3), AppSettings().Retry); }},
@@ -265,12 +488,12 @@ const SettingRow kRows[] = {
          AppSettings().AutoRemove = v.flag(2);
          return true;
      }},
-    {"FONT", [](const LineValues& v, QString&) { return applyFont(v); }},
-    {"GRAPH COLOR", [](const LineValues& v, QString&) { return applyGraphColour(v); }},
+    {"FONT", &applyFont},
+    {"GRAPH COLOR", &applyGraphColour},
     {"LIMITDAYS", [](const LineValues& v, QString&) { return take(v.integer(1, 0), AppSettings().LimitDays); }},
-    {"CALIB. RANGE", [](const LineValues& v, QString&) { return take(v.longValue(1, 0), AppSettings().CalibRange[0]); }},
-    {"DEFAULTVALUE1", [](const LineValues& v, QString&) { return applyDefaultValue1(v); }},
-    {"DEFAULTVALUE2", [](const LineValues& v, QString&) { return applyDefaultValue2(v); }},
+    {"CALIB. RANGE", [](const LineValues& v, QString&) { return take(v.real(1, 0), AppSettings().CalibRange[0]); }},
+    {"DEFAULTVALUE1", &applyDefaultValue1},
+    {"DEFAULTVALUE2", &applyDefaultValue2},
     {"GAS INST", &applyGasInst},
     {"CHGGAS", &applyChgGas},
     {"DATA SELECT",
@@ -279,24 +502,9 @@ const SettingRow kRows[] = {
              AppSettings().DataSelect[static_cast<size_t>(n)] = v.flag(n + 1);
          return true;
      }},
-    {"SIZE VALUES",
-     [](const LineValues& v, QString&) {
-         AppSettingsData& s = AppSettings();
-         return take(v.integer(1, 1), s.WindowState) && take(v.real(2, 7680), s.WindowWidth)
-             && take(v.real(3, 5760), s.WindowHeight);
-     }},
-    {"PRT WIDTH",
-     [](const LineValues& v, QString&) {
-         AppSettingsData& s = AppSettings();
-         return take(v.real(1, 1), s.PrintWidth[0]) && take(v.real(2, 1), s.PrintWidth[1]);
-     }},
-    {"MV-4820",
-     [](const LineValues& v, QString& reason) {
-         if (applyPassword(v.text(1), AppSettings().Password))
-             return true;
-         reason = QStringLiteral("stored password is damaged");
-         return false;
-     }},
+    {"SIZE VALUES", &applySizeValues},
+    {"PRT WIDTH", &applyPrintWidth},
+    {"MV-4820", &applyProgramPassword},
     {"DATALOCATION",
      [](const LineValues& v, QString&) {
          AppSettings().DataLocation = v.text(1);
@@ -315,17 +523,8 @@ const SettingRow kRows[] = {
          AppSettings().CompletelyRead = v.flag(1);
          return true;
      }},
-    {"TREND SEARCH",
-     [](const LineValues& v, QString&) {
-         return take(v.integer(1, 0), Globals::TrendSearchBefore) && take(v.integer(2, 0), Globals::TrendSearchAfter);
-     }},
-    {"INSTRUMENT PASSWORD",
-     [](const LineValues& v, QString& reason) {
-         if (applyPassword(v.text(1), AppSettings().InstrumentUserPassword))
-             return true;
-         reason = QStringLiteral("stored instrument password is damaged");
-         return false;
-     }},
+    {"TREND SEARCH", &applyTrendSearch},
+    {"INSTRUMENT PASSWORD", &applyInstrumentPassword},
 };
 
 const SettingRow* findRow(const QString& key)
@@ -336,34 +535,88 @@ const SettingRow* findRow(const QString& key)
     return nullptr;
 }
 
-// Splits at CR LF, LF or CR; a last line without an end counts too.
-QStringList splitLines(const QByteArray& bytes)
+// The tokenizer logs a line that holds more values than it has slots, and a
+// settings line may hold a password. A line that might be such a line is
+// first tried as a copy that keeps only the characters that shape its tokens.
+bool fitsTokenizer(const QString& text, clsToken& tokens)
 {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        lines << QString::fromUtf8(bytes.constData() + start, i - start);
-        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
+    qsizetype mostTokens = 1;
+    for (const QChar c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\''))
+            ++mostTokens;
+    if (mostTokens <= clsToken::SlotCount)
+        return true;
+    QString shape(text.size(), QLatin1Char('x'));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\'') || c == QLatin1Char(';'))
+            shape[i] = c;
     }
-    if (start < bytes.size())
-        lines << QString::fromUtf8(bytes.constData() + start, bytes.size() - start);
-    return lines;
+    return tokens.setSource(shape);
 }
 
-SettingsReadResult stopAt(SettingsReadResult result, int line, const QString& reason)
+// Applies one line; nullopt when it is applied or holds no setting, else why
+// it was left out (never a value of the line).
+std::optional<QString> applyLine(const QString& text, clsToken& tokens, const LineValues& values)
 {
-    result.stoppedAtLine = line;
-    result.reason = reason;
-    qCWarning(lcSettings).noquote() << QStringLiteral("Settings file: reading ends at line %1: %2").arg(line).arg(reason);
+    if (text.size() > MaxLineChars)
+        return QStringLiteral("line too long");
+    if (!fitsTokenizer(text, tokens) || !tokens.setSource(text))
+        return QStringLiteral("too many values");
+    if (tokens.TokenCount() < 2)
+        return std::nullopt;
+    const SettingRow* row = findRow(tokens.Tokens(0).toUpper());
+    if (!row)
+        return QStringLiteral("unknown key");
+    QString reason;
+    if (!row->apply(values, reason))
+        return reason.isEmpty() ? QStringLiteral("value too large for its setting") : reason;
+    return std::nullopt;
+}
+
+SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
+{
+    // Only whole lines within the size limit are read.
+    const bool oversized = bytes.size() > MaxFileBytes;
+    if (oversized) {
+        qsizetype end = MaxFileBytes;
+        while (end > 0 && bytes[end - 1] != '\n' && bytes[end - 1] != '\r')
+            --end;
+        bytes = bytes.first(end);
+    }
+    const QStringList lines = splitLines(decodeSettings(bytes));
+
+    clsToken tokens;
+    tokens.ClearComments();
+    tokens.ClearDelimiters();
+    tokens.ClearStrings();
+    tokens.AddComments(QStringLiteral(";"));
+    tokens.AddDelimiters(QStringLiteral("\t"));
+    tokens.AddStrings(QStringLiteral("'"));
+    const LineValues values(tokens);
+
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = static_cast<int>(i + 1);
+        result.linesRead = number;
+        if (const std::optional<QString> reason = applyLine(lines.at(i), tokens, values)) {
+            result.skippedLines << number;
+            if (result.skippedLines.size() <= MaxLoggedLines)
+                qCWarning(lcSettings).noquote() << QStringLiteral("Settings file line %1 left out: %2").arg(number).arg(*reason);
+        }
+    }
+    if (result.skippedLines.size() > MaxLoggedLines)
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("Settings file: %1 more lines left out").arg(result.skippedLines.size() - MaxLoggedLines);
+    if (oversized) {
+        result.stoppedAtLine = static_cast<int>(lines.size()) + 1;
+        result.reason = QStringLiteral("file larger than a settings file can be");
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("Settings file: reading ends at line %1: %2").arg(result.stoppedAtLine).arg(result.reason);
+    }
     return result;
 }
 
-// --- Writing ---------------------------------------------------------------
+// --- Writing -----------------------------------------------------------------
 
 QString flagText(bool v)
 {
@@ -375,9 +628,19 @@ QString upperFlagText(bool v)
     return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
+// The shortest text that reads back as the same 32-bit value, with a point
+// whatever the user's regional settings. A bare value may never be empty: the
+// reader would take the next value in its place.
 QString realText(float v)
 {
-    return QString::number(double(v), 'g', 7);
+    return std::isfinite(v) ? NumberText::generalSingle(v) : QStringLiteral("0");
+}
+
+// STEL and TWA: "no value" is written as the file's -1, so that a value read
+// from the file is written back as it was.
+QString pointText(float v)
+{
+    return v == clsInstrument::NoData ? QStringLiteral("-1") : realText(v);
 }
 
 QString colourText(std::uint32_t colour)
@@ -386,12 +649,14 @@ QString colourText(std::uint32_t colour)
     return QString::number(static_cast<qint32>(colour));
 }
 
-// A text value may not carry a line end: it would start a line of its own.
+// A text value may not carry a line end (it would start a line of its own)
+// nor a TAB (it would move the later values).
 QString oneLine(const QString& text)
 {
     QString t = text;
     t.replace(QLatin1Char('\r'), QLatin1Char(' '));
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
     return t;
 }
 
@@ -400,14 +665,38 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + oneLine(text) + QLatin1Char('\'');
 }
 
+// A value written bare loses what stands before a ";" in it; between quotes it
+// reads back whole.
+QString bareText(const QString& text)
+{
+    return text.contains(QLatin1Char(';')) ? quoted(text) : oneLine(text);
+}
+
 QString line(const QString& key, const QStringList& values)
 {
     return key + QLatin1Char('\t') + values.join(QLatin1Char('\t'));
 }
 
+// At most four decimals, as the text of the float that the reader will make
+// of them, so that it is written back the same.
 QString fontSizeText(float size)
 {
-    return NumberText::generalDouble(roundHalfEven(double(size), 4));
+    return realText(static_cast<float>(roundHalfEven(double(size), 4)));
+}
+
+// The program password as the file keeps it: its hash. A password not yet
+// hashed (a shipped default) is hashed now, in memory too.
+QString storedPasswordText()
+{
+    QString& password = AppSettings().Password;
+    if (password.isEmpty() || ProgramPassword::IsHashed(password))
+        return password;
+    if (ProgramPassword::SetPassword(password))
+        return password;
+    // Without the crypto library the password is kept in the form the
+    // Windows program used rather than lost.
+    qCWarning(lcSettings) << "The program password could not be hashed; it is written in its former form";
+    return modMain::ScrambleText(modMain::ScrambleText(password));
 }
 
 QStringList settingsLines()
@@ -417,6 +706,7 @@ QStringList settingsLines()
     const qint32 count = s.ExecuteCount < std::numeric_limits<qint32>::max() ? s.ExecuteCount + 1 : s.ExecuteCount;
     const bool english = !MessageCatalog::has(101) || modMain::LoadResText(101) == QLatin1String("EN");
     const auto orDefault = [](qint16 v, int whenZero) { return QString::number(v == 0 ? whenZero : v); };
+    const bool dispCalLimitOn = m.DispCalLimit() == 1 || m.DispCalLimit() == -1;
 
     QStringList out;
     out << QStringLiteral(";") << QStringLiteral(";            MV-4820 Data logger program")
@@ -427,9 +717,9 @@ QStringList settingsLines()
         << (english ? MakerLineEnglish : MakerLineNative) << QStringLiteral(";") << QString();
     out << line(QStringLiteral("Execute Count"), {QString::number(count)})
         << line(QStringLiteral("Serial Log File"), {s.SerialLogOn ? QStringLiteral("ON") : QStringLiteral("OFF")})
-        << line(QStringLiteral("Factory Record Suffix"), {oneLine(s.FactoryRecordSuffix)})
+        << line(QStringLiteral("Factory Record Suffix"), {bareText(s.FactoryRecordSuffix)})
         << line(QStringLiteral("IrCOMM Num"), {QString::number(s.UsbComPort)})
-        << line(QStringLiteral("COMM Settings"), {oneLine(s.UsbSerialSettings)})
+        << line(QStringLiteral("COMM Settings"), {bareText(s.UsbSerialSettings)})
         << line(QStringLiteral("Timeout"), {orDefault(s.Timeout, 3)})
         << line(QStringLiteral("Delay"), {orDefault(s.Delay, 300)})
         << line(QStringLiteral("Retry"), {orDefault(s.Retry, 3)}) << QString();
@@ -452,7 +742,7 @@ QStringList settingsLines()
         << QStringLiteral("; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc")
         << line(QStringLiteral("DefaultValue1"),
                 {QString::number(m.CalLimit()), QString::number(m.LcdBackLight()), QString::number(m.AlarmMode()),
-                 QString::number(m.Intervals()), QString::number(m.DispCalLimit()), QString::number(m.CalCheck())})
+                 QString::number(m.Intervals()), QString::number(dispCalLimitOn ? 1 : 0), QString::number(m.CalCheck())})
         << QStringLiteral("; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword")
         << line(QStringLiteral("DefaultValue2"),
                 {QString::number(m.LogOverWrite()), QString::number(m.FlowValue()), QString::number(m.AlarmO2()),
@@ -464,7 +754,7 @@ QStringList settingsLines()
         << line(QStringLiteral("Gas Inst"),
                 {QStringLiteral("1"), quoted(m.GasName(0)), upperFlagText(m.GasEnabled(0)), flagText(s.GasLocked[0]),
                  QString::number(m.GasPoint(0)), quoted(m.GasUnit(0)), realText(m.Warning(0)), realText(m.Alarm(0)),
-                 realText(m.Stel(0)), realText(m.Twa(0)), realText(m.GasDesit(0)), realText(m.GasFullScale(0)),
+                 pointText(m.Stel(0)), pointText(m.Twa(0)), realText(m.GasDesit(0)), realText(m.GasFullScale(0)),
                  realText(m.AutoCalib(0)), realText(s.FactAutoCal[0]), colourText(s.GraphColor[0])})
         << QString();
     out << QStringLiteral(";") << QStringLiteral(";Changed Gas Lists")
@@ -476,7 +766,7 @@ QStringList settingsLines()
         out << line(QStringLiteral("ChgGas"),
                     {QStringLiteral("1"), QString::number(e + 1), quoted(g.Name), upperFlagText(g.Enabled),
                      flagText(g.Locked), QString::number(g.Points), quoted(g.Unit), realText(g.Warning),
-                     realText(g.Alarm), realText(g.Stel), realText(g.Twa), realText(g.Digit), realText(g.FullScale),
+                     realText(g.Alarm), pointText(g.Stel), pointText(g.Twa), realText(g.Digit), realText(g.FullScale),
                      realText(g.AutoCal)});
     }
     out << QStringLiteral(";")
@@ -506,13 +796,14 @@ QStringList settingsLines()
         << QString();
     out << QStringLiteral(";") << line(QStringLiteral("Completely Read"), {flagText(s.CompletelyRead)})
         << QStringLiteral(";")
-        << line(QStringLiteral("MV-4820"), {modMain::ScrambleText(modMain::ScrambleText(s.Password))})
-        << QStringLiteral(";") << line(QStringLiteral("DataLocation"), {oneLine(s.DataLocation)});
+        << line(QStringLiteral("MV-4820"), {storedPasswordText()})
+        << QStringLiteral(";") << line(QStringLiteral("DataLocation"), {bareText(s.DataLocation)});
     out << QStringLiteral(";") << QStringLiteral("; Instrument user password given to a reset instrument model")
         << line(QStringLiteral("Instrument Password"),
                 {modMain::ScrambleText(modMain::ScrambleText(s.InstrumentUserPassword))});
     return out;
 }
+
 
 } // namespace
 
@@ -535,48 +826,26 @@ SettingsReadResult ReadSettingsFile(const QString& path)
     if (!file.exists())
         return result;
     result.fileFound = true;
-    if (!file.open(QIODevice::ReadOnly))
-        return stopAt(result, 0, QStringLiteral("cannot open: %1").arg(file.errorString()));
-    QByteArray bytes = file.read(MaxFileBytes + 1);
-    file.close();
-    const bool oversized = bytes.size() > MaxFileBytes;
-    if (oversized)
-        bytes.truncate(MaxFileBytes);
-    const QStringList lines = splitLines(bytes);
-
-    clsToken tokens;
-    tokens.ClearComments();
-    tokens.ClearDelimiters();
-    tokens.ClearStrings();
-    tokens.AddComments(QStringLiteral(";"));
-    tokens.AddDelimiters(QStringLiteral("\t"));
-    tokens.AddStrings(QStringLiteral("'"));
-    const LineValues values(tokens);
-
-    // An oversized file ends with a line that may be cut; it is not applied.
-    const qsizetype usable = oversized ? lines.size() - 1 : lines.size();
-    for (qsizetype i = 0; i < usable; ++i) {
-        const int number = static_cast<int>(i + 1);
-        result.linesRead = number;
-        const QString& text = lines.at(i);
-        if (text.size() > MaxLineChars)
-            return stopAt(result, number, QStringLiteral("line too long"));
-        if (!tokens.setSource(text))
-            return stopAt(result, number, QStringLiteral("too many values"));
-        if (tokens.TokenCount() < 2)
-            continue;
-        const QString key = tokens.Tokens(0).toUpper();
-        const SettingRow* row = findRow(key);
-        if (!row)
-            continue;
-        QString reason;
-        if (!row->apply(values, reason))
-            return stopAt(result, number,
-                          QStringLiteral("%1: %2").arg(key, reason.isEmpty() ? QStringLiteral("value out of range") : reason));
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.stoppedAtLine = 1;
+        result.reason = QStringLiteral("cannot open: %1").arg(file.errorString());
+        qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 %2").arg(path, result.reason);
+        return result;
     }
-    if (oversized)
-        return stopAt(result, static_cast<int>(lines.size()), QStringLiteral("file larger than a settings file can be"));
-    return result;
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    return readContent(bytes, result);
+}
+
+SettingsReadResult ReadSettingsBytes(const QByteArray& content)
+{
+    SettingsReadResult result;
+    result.fileFound = true;
+    return readContent(content, result);
+}
+
+QByteArray SettingsFileContent()
+{
+    return (settingsLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 SettingsWriteResult WriteSettings()
@@ -593,7 +862,7 @@ SettingsWriteResult WriteSettingsFile(const QString& path)
         qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, result.error);
         return result;
     }
-    const QByteArray text = (settingsLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    const QByteArray text = SettingsFileContent();
     if (file.write(text) != text.size() || !file.commit()) {
         result.error = file.errorString();
         qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, result.error);

@@ -4,15 +4,24 @@
 // line it recognises to AppSettings(), AppSettings().DefaultModel(), GasTable()
 // and the trend search window of Globals; the writer replaces the whole file
 // from the same places, every key in a fixed order.
+//
+// The file is written as UTF-8. A file that is not valid UTF-8 comes from the
+// Windows program and is read as Windows-1252.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 struct SettingsReadResult {
     bool fileFound = false;
-    int linesRead = 0;       // lines looked at, the one that stopped the reading included
-    int stoppedAtLine = 0;   // 1-based line that ended the reading early; 0 when read to the end
-    QString reason;          // why it stopped; never holds a value of the line
+    int linesRead = 0;         // lines looked at
+    QList<int> skippedLines;   // 1-based lines left out because they could not be applied
+    // 1-based line at which the reading ended before the end of the file (the
+    // file cannot be opened: 1; larger than a settings file can be: the line
+    // that the size limit cuts); 0 when read to the end.
+    int stoppedAtLine = 0;
+    QString reason;            // why it stopped; never holds a value of the file
 };
 
 struct SettingsWriteResult {
@@ -27,16 +36,25 @@ QString SettingsFilePath();
 
 // Reads the file if it exists. A line that cannot be applied (a number too
 // large for its field, a gas, channel or entry number out of range, a stored
-// password that does not unscramble, a line over 32767 characters or of more
-// than 51 values) ends the reading there; what was applied before stays. Never
-// fails towards the caller; the reason is logged for support.
+// password that is damaged, a line over 32767 characters or of more than 51
+// values, an unknown key) is left out whole and logged with its number; the
+// reading goes on with the next line. A value that is no number takes its
+// fallback, a missing value reads as empty. Never fails towards the caller.
+//
+// A program password stored by the Windows program (scrambled) is taken and
+// kept as a hash from then on; see ProgramPassword.
 SettingsReadResult ReadSettings();
 SettingsReadResult ReadSettingsFile(const QString& path);
+// The same on the content of a settings file.
+SettingsReadResult ReadSettingsBytes(const QByteArray& content);
 
 // Writes the whole file anew. The new content is written beside the old file
 // and then takes its place, so a failure part-way leaves the old file intact.
+// A program password not yet hashed is hashed first.
 SettingsWriteResult WriteSettings();
 SettingsWriteResult WriteSettingsFile(const QString& path);
+// What WriteSettings writes, as it would write it now.
+QByteArray SettingsFileContent();
 
 // The reversible scrambling of passwords in the file: each character gives
 // two, so the result is twice as long. UnscrambleText gives nullopt for a text

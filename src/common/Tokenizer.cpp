@@ -150,7 +150,8 @@ int clsToken::CharClass(QChar ch) const
 bool clsToken::storeToken(const QString& token)
 {
     if (tokenCount_ < 0 || tokenCount_ >= SlotCount) {
-        qWarning("Line holds more than %d tokens; the rest is dropped: %s", SlotCount, qUtf8Printable(source_));
+        // The line itself is not logged: it may carry a password.
+        qWarning("Line holds more than %d tokens; the rest is dropped.", SlotCount);
         return false;
     }
     tokens_[static_cast<size_t>(tokenCount_++)] = token;
@@ -189,8 +190,7 @@ bool clsToken::Tokenize()
             }
             // The comment goes to the slot after the last token, uncounted.
             if (tokenCount_ >= SlotCount) {
-                qWarning("Line holds more than %d tokens; its comment is dropped: %s", SlotCount,
-                    qUtf8Printable(source_));
+                qWarning("Line holds more than %d tokens; its comment is dropped.", SlotCount);
                 return false;
             }
             tokens_[static_cast<size_t>(tokenCount_)] = source_.mid(i + 1);

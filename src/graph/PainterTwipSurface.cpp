@@ -3,6 +3,7 @@
 #include "graph/LongRgb.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +22,106 @@ QStringList splitLines(const QString& text)
     QString unified = text;
     unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return unified.split(QLatin1Char('\n'));
+}
+
+// Joined segments whose ends all lie in one device pixel column cover the
+// rows between their lowest and highest point there, so they are drawn as
+// one vertical stroke: a trace of sixteen thousand samples on a picture two
+// thousand pixels wide then costs a few strokes a column instead of one a
+// sample. With a one-pixel pen the picture differs at most by a stray pixel
+// where a trace turns inside a column.
+class ColumnMerger {
+public:
+    explicit ColumnMerger(std::vector<QLineF>& out)
+        : out_(out)
+    {
+    }
+
+    void add(const QPointF& from, const QPointF& to)
+    {
+        const double column = columnOf(to.x());
+        if (open_ && from.x() == end_.x() && from.y() == end_.y() && column == column_) {
+            ++count_;
+            extend(to);
+            return;
+        }
+        flush();
+        if (columnOf(from.x()) != column) {
+            out_.emplace_back(from, to);
+            return;
+        }
+        open_ = true;
+        count_ = 1;
+        column_ = column;
+        first_ = QLineF(from, to);
+        left_ = right_ = from.x();
+        top_ = bottom_ = from.y();
+        extend(to);
+    }
+
+    void flush()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        if (count_ == 1)
+            out_.push_back(first_);
+        else if (bottom_ > top_)
+            out_.emplace_back(QPointF(first_.x1(), top_), QPointF(first_.x1(), bottom_));
+        else
+            out_.emplace_back(QPointF(left_, top_), QPointF(right_, top_));
+    }
+
+private:
+    static double columnOf(double x) { return std::floor(x); }
+
+    void extend(const QPointF& point)
+    {
+        end_ = point;
+        left_ = std::min(left_, point.x());
+        right_ = std::max(right_, point.x());
+        top_ = std::min(top_, point.y());
+        bottom_ = std::max(bottom_, point.y());
+    }
+
+    std::vector<QLineF>& out_;
+    bool open_ = false;
+    int count_ = 0;
+    double column_ = 0.0;
+    QLineF first_;
+    QPointF end_;
+    double left_ = 0.0;
+    double right_ = 0.0;
+    double top_ = 0.0;
+    double bottom_ = 0.0;
+};
+
+// The part of a sprite that holds anything: copying transparent pixels
+// costs as much as copying visible ones. `origin` (a point in the image)
+// follows the crop; an empty picture keeps one pixel.
+QImage cropToInk(const QImage& image, QPoint& origin)
+{
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) {
+        origin = QPoint(0, 0);
+        return image.copy(0, 0, 1, 1);
+    }
+    origin -= QPoint(left, top);
+    return image.copy(left, top, right - left + 1, bottom - top + 1);
 }
 
 } // namespace
@@ -83,14 +185,54 @@ void PainterTwipSurface::setFontBold(bool bold)
     painter_.setFont(f);
 }
 
+const QFontMetricsF& PainterTwipSurface::metrics() const
+{
+    if (!metrics_ || painter_.font() != metricsFont_) {
+        metricsFont_ = painter_.font();
+        metrics_.emplace(metricsFont_, painter_.device());
+        shapedTexts_.clear();
+        lastShaped_ = nullptr;
+    }
+    return *metrics_;
+}
+
+PainterTwipSurface::ShapedText* PainterTwipSurface::shaped(const QString& text) const
+{
+    constexpr qsizetype MaxShapedTexts = 4096;
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return nullptr;
+    const QFontMetricsF& fontMetrics = metrics(); // first: a new font empties the cache
+    // A label is measured and then printed: the second look-up is the last.
+    if (lastShaped_ && lastShapedKey_ == text)
+        return lastShaped_;
+    auto found = shapedTexts_.find(text);
+    if (found != shapedTexts_.end()) {
+        lastShapedKey_ = text;
+        lastShaped_ = &found.value();
+        return lastShaped_;
+    }
+    lastShaped_ = nullptr;
+    if (shapedTexts_.size() >= MaxShapedTexts)
+        shapedTexts_.clear();
+    ShapedText entry;
+    entry.advance = fontMetrics.horizontalAdvance(text);
+    entry.glyphs.setText(text);
+    entry.glyphs.setTextFormat(Qt::PlainText);
+    entry.glyphs.prepare(painter_.transform(), metricsFont_);
+    lastShapedKey_ = text;
+    lastShaped_ = &shapedTexts_.insert(text, entry).value();
+    return lastShaped_;
+}
+
 double PainterTwipSurface::textWidth(const QString& text) const
 {
     if (!painter_.device())
         return 0.0;
-    const QFontMetricsF metrics(painter_.font(), painter_.device());
+    if (const ShapedText* one = shaped(text))
+        return one->advance * twipsPerPixelX_;
     double widest = 0.0;
     for (const QString& line : splitLines(text))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest = std::max(widest, metrics().horizontalAdvance(line));
     return widest * twipsPerPixelX_;
 }
 
@@ -98,21 +240,89 @@ double PainterTwipSurface::textHeight(const QString& text) const
 {
     if (!painter_.device())
         return 0.0;
-    const QFontMetricsF metrics(painter_.font(), painter_.device());
-    return splitLines(text).size() * metrics.height() * twipsPerPixelY_;
+    return static_cast<double>(text.count(QLatin1Char('\n')) + 1) * metrics().height() * twipsPerPixelY_;
+}
+
+const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText& text, const QString& content,
+                                                                      int quarterX, int quarterY)
+{
+    constexpr std::size_t MaxSpritesPerText = 64;
+    const std::uint32_t colour = foreColor();
+    for (const TextSprite& sprite : text.sprites)
+        if (sprite.colour == colour && sprite.quarterX == quarterX && sprite.quarterY == quarterY)
+            return &sprite;
+    if (text.sprites.size() >= MaxSpritesPerText)
+        text.sprites.clear();
+
+    const QFontMetricsF& fontMetrics = metrics();
+    const QRectF ink = fontMetrics.boundingRect(content); // around the baseline origin
+    const int margin = 2;
+    const int left = margin + static_cast<int>(std::ceil(std::max(0.0, -ink.left())));
+    const int top = margin + static_cast<int>(std::ceil(std::max(0.0, -(fontMetrics.ascent() + ink.top()))));
+    const int right = static_cast<int>(std::ceil(std::max(text.advance, ink.right()))) + 1 + margin;
+    const int bottom = static_cast<int>(std::ceil(std::max(fontMetrics.height(), fontMetrics.ascent() + ink.bottom())))
+        + 1 + margin;
+    TextSprite sprite{colour, quarterX, quarterY, QPoint(left, top),
+                      QImage(left + right, top + bottom, QImage::Format_ARGB32_Premultiplied)};
+    const QPaintDevice* device = painter_.device();
+    sprite.image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+    sprite.image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+    // A picture whose text would not measure the same is of no use.
+    if (QFontMetricsF(metricsFont_, &sprite.image).height() != fontMetrics.height())
+        return nullptr;
+    sprite.image.fill(Qt::transparent);
+    {
+        QPainter painter(&sprite.image);
+        painter.setRenderHints(painter_.renderHints());
+        painter.setFont(metricsFont_);
+        painter.setPen(LongRgb::toQColor(colour));
+        painter.drawStaticText(QPointF(left + quarterX / 4.0, top + quarterY / 4.0), text.glyphs);
+    }
+    sprite.image = cropToInk(sprite.image, sprite.origin);
+    text.sprites.push_back(std::move(sprite));
+    return &text.sprites.back();
+}
+
+bool PainterTwipSurface::drawTextSprite(ShapedText& text, const QString& content, const QPointF& at)
+{
+    if (!canUseSprites() || !std::isfinite(at.x()) || !std::isfinite(at.y()) || std::fabs(at.x()) > 1e6
+        || std::fabs(at.y()) > 1e6)
+        return false;
+    // To the nearest quarter pixel, as finely as glyphs are placed along a
+    // line; an eighth of a pixel is beyond what shows.
+    const double quartersX = std::round(at.x() * 4.0);
+    const double quartersY = std::round(at.y() * 4.0);
+    const int wholeX = static_cast<int>(std::floor(quartersX / 4.0));
+    const int wholeY = static_cast<int>(std::floor(quartersY / 4.0));
+    const TextSprite* sprite = textSprite(text, content, static_cast<int>(quartersX) - 4 * wholeX,
+                                          static_cast<int>(quartersY) - 4 * wholeY);
+    if (!sprite)
+        return false;
+    painter_.drawImage(QPoint(wholeX, wholeY) - sprite->origin, sprite->image);
+    return true;
 }
 
 void PainterTwipSurface::drawText(double x, double y, const QString& text)
 {
     if (!canDraw())
         return;
-    const QFontMetricsF metrics(painter_.font(), painter_.device());
-    painter_.setPen(LongRgb::toQColor(foreColor()));
-    penKnown_ = false;
+    if (!textPenKnown_ || textPenColour_ != foreColor()) {
+        painter_.setPen(LongRgb::toQColor(foreColor()));
+        textPenKnown_ = true;
+        textPenColour_ = foreColor();
+        penKnown_ = false;
+    }
+    if (ShapedText* one = shaped(text)) {
+        const QPointF at(x / twipsPerPixelX_, y / twipsPerPixelY_);
+        if (!drawTextSprite(*one, text, at))
+            painter_.drawStaticText(at, one->glyphs);
+        return;
+    }
+    const QFontMetricsF& fontMetrics = metrics();
     double top = y / twipsPerPixelY_;
     for (const QString& line : splitLines(text)) {
-        painter_.drawText(QPointF(x / twipsPerPixelX_, top + metrics.ascent()), line);
-        top += metrics.height();
+        painter_.drawText(QPointF(x / twipsPerPixelX_, top + fontMetrics.ascent()), line);
+        top += fontMetrics.height();
     }
 }
 
@@ -121,14 +331,20 @@ void PainterTwipSurface::applyPen(std::uint32_t colour)
     if (penKnown_ && penColour_ == colour && penPixels_ == penWidth() && penStyle_ == lineStyle())
         return;
     penKnown_ = true;
+    textPenKnown_ = false;
     penColour_ = colour;
     penPixels_ = penWidth();
     penStyle_ = lineStyle();
+    painter_.setPen(makePen(colour));
+}
+
+QPen PainterTwipSurface::makePen(std::uint32_t colour) const
+{
     QPen pen(LongRgb::toQColor(colour));
     pen.setCosmetic(true);
     pen.setWidthF(std::max(1.0, penWidth()));
     pen.setStyle(lineStyle() == TwipLineStyle::DashDotDot ? Qt::DashDotDotLine : Qt::SolidLine);
-    painter_.setPen(pen);
+    return pen;
 }
 
 void PainterTwipSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32_t colour)
@@ -150,21 +366,32 @@ void PainterTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::uint
     if (!canDraw())
         return;
     applyPen(colour);
-    std::vector<QLineF> segments;
-    std::vector<QPointF> dots;
-    segments.reserve(lines.size());
+    segments_.clear();
+    dots_.clear();
+    // Wide pens (printed pages) keep every segment: their caps would show
+    // the difference, and a page is drawn once.
+    const bool merge = penWidth() <= 1.0;
+    ColumnMerger merged(segments_);
     for (const TwipLine& line : lines) {
         const QPointF from(line.x1 / twipsPerPixelX_, line.y1 / twipsPerPixelY_);
         const QPointF to(line.x2 / twipsPerPixelX_, line.y2 / twipsPerPixelY_);
-        if (from == to)
-            dots.push_back(from);
+        if (from.x() == to.x() && from.y() == to.y())
+            dots_.push_back(from);
+        else if (merge)
+            merged.add(from, to);
         else
-            segments.emplace_back(from, to);
+            segments_.emplace_back(from, to);
     }
-    if (!segments.empty())
-        painter_.drawLines(segments.data(), static_cast<int>(segments.size()));
-    if (!dots.empty())
-        painter_.drawPoints(dots.data(), static_cast<int>(dots.size()));
+    merged.flush();
+    // Aliased on purpose: every series is one flat colour, and blending
+    // thousands of overlapping strokes costs more than it shows.
+    const bool antialiased = painter_.testRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    if (!segments_.empty())
+        painter_.drawLines(segments_.data(), static_cast<int>(segments_.size()));
+    if (!dots_.empty())
+        painter_.drawPoints(dots_.data(), static_cast<int>(dots_.size()));
+    painter_.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void PainterTwipSurface::drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
@@ -177,10 +404,60 @@ void PainterTwipSurface::drawBox(double x1, double y1, double x2, double y2, std
                              QPointF(x2 / twipsPerPixelX_, y2 / twipsPerPixelY_)));
 }
 
+bool PainterTwipSurface::canUseSprites() const
+{
+    // Exact only where a polygon's pixels are its own (no blending with what
+    // lies below) and whole-pixel moves change nothing; a printed page keeps
+    // true polygons.
+    return !printer_ && painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster
+        && !painter_.testRenderHint(QPainter::Antialiasing) && painter_.transform().isIdentity()
+        && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+const PainterTwipSurface::PolygonSprite* PainterTwipSurface::polygonSprite(const QList<QPoint>& devicePoints,
+                                                                          std::uint32_t colour, const QRect& bounds)
+{
+    constexpr int MaxSpriteSide = 64;
+    constexpr std::size_t MaxSprites = 64;
+    if (bounds.width() > MaxSpriteSide || bounds.height() > MaxSpriteSide)
+        return nullptr;
+    QList<QPoint> shape;
+    shape.reserve(devicePoints.size());
+    for (const QPoint& point : devicePoints)
+        shape.append(point - bounds.topLeft());
+    for (const PolygonSprite& sprite : sprites_)
+        if (sprite.colour == colour && sprite.penPixels == penWidth() && sprite.shape == shape)
+            return &sprite;
+    if (sprites_.size() >= MaxSprites)
+        sprites_.clear();
+    const int margin = static_cast<int>(std::ceil(std::max(1.0, penWidth()))) + 2;
+    QImage image(bounds.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setPen(makePen(colour));
+        painter.setBrush(LongRgb::toQColor(colour));
+        painter.drawPolygon(QPolygon(shape).translated(margin, margin));
+    }
+    QPoint origin(margin, margin);
+    image = cropToInk(image, origin);
+    sprites_.push_back(PolygonSprite{colour, penWidth(), shape, origin, image});
+    return &sprites_.back();
+}
+
 void PainterTwipSurface::drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour)
 {
     if (!canDraw())
         return;
+    // A plot may carry ten thousand event markers of a handful of shapes:
+    // each shape is filled once and then copied, pixel for pixel the same.
+    if (canUseSprites()) {
+        const QRect bounds = QPolygon(devicePoints).boundingRect();
+        if (const PolygonSprite* sprite = polygonSprite(devicePoints, colour, bounds)) {
+            painter_.drawImage(bounds.topLeft() - sprite->origin, sprite->image);
+            return;
+        }
+    }
     applyPen(colour);
     painter_.setBrush(LongRgb::toQColor(colour));
     painter_.drawPolygon(QPolygon(devicePoints));

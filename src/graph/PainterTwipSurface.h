@@ -6,8 +6,17 @@
 #include "graph/TwipSurface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPen>
+#include <QLineF>
+#include <QPointF>
+#include <QStaticText>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -48,8 +57,41 @@ protected:
     void drawText(double x, double y, const QString& text) override;
 
 private:
+    // A one-line text shaped once per font: a plot repeats the same few
+    // labels thousands of times, and shaping is the dearest part of text.
+    // On the screen picture a text is also kept as a picture of itself per
+    // colour and quarter-pixel offset, since copying it is cheaper than
+    // laying out its glyphs again.
+    struct TextSprite {
+        std::uint32_t colour = 0;
+        int quarterX = 0;
+        int quarterY = 0;
+        QPoint origin; // where the text's top-left corner lies in the image
+        QImage image;
+    };
+    struct ShapedText {
+        double advance = 0.0; // pixels
+        QStaticText glyphs;
+        std::vector<TextSprite> sprites;
+    };
+
+    struct PolygonSprite {
+        std::uint32_t colour = 0;
+        double penPixels = 0.0;
+        QList<QPoint> shape; // relative to the polygon's bounding top-left corner
+        QPoint origin;       // where that corner lies in the image
+        QImage image;
+    };
+
     void applyPen(std::uint32_t colour);
+    QPen makePen(std::uint32_t colour) const;
     bool canDraw() const;
+    bool canUseSprites() const;
+    const PolygonSprite* polygonSprite(const QList<QPoint>& devicePoints, std::uint32_t colour, const QRect& bounds);
+    const QFontMetricsF& metrics() const;
+    ShapedText* shaped(const QString& text) const;
+    const TextSprite* textSprite(ShapedText& text, const QString& content, int quarterX, int quarterY);
+    bool drawTextSprite(ShapedText& text, const QString& content, const QPointF& at);
 
     QPainter& painter_;
     // The pen last given to the painter; long runs of series lines share it.
@@ -57,6 +99,17 @@ private:
     std::uint32_t penColour_ = 0;
     double penPixels_ = 0.0;
     TwipLineStyle penStyle_ = TwipLineStyle::Solid;
+    bool textPenKnown_ = false;
+    std::uint32_t textPenColour_ = 0;
+    // Kept between calls so that a paint's series reuse their storage.
+    std::vector<QLineF> segments_;
+    std::vector<QPointF> dots_;
+    std::vector<PolygonSprite> sprites_;
+    mutable QFont metricsFont_;
+    mutable std::optional<QFontMetricsF> metrics_;
+    mutable QHash<QString, ShapedText> shapedTexts_;
+    mutable QString lastShapedKey_;
+    mutable ShapedText* lastShaped_ = nullptr; // into shapedTexts_, reset when it changes
     double twipsPerPixelX_;
     double twipsPerPixelY_;
     bool printer_;

@@ -84,6 +84,12 @@ void RecordingTwipSurface::drawLine(double x1, double y1, double x2, double y2, 
     ops_.append(op);
 }
 
+void RecordingTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour)
+{
+    ++lineBatches_;
+    TwipSurface::drawLines(lines, colour);
+}
+
 void RecordingTwipSurface::drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
 {
     RecordedOp op = makeOp(RecordedOp::Kind::Box, colour);

@@ -49,6 +49,8 @@ public:
     double textHeight(const QString& text) const override;
 
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
+    // Recorded line by line; lineBatches() counts the calls.
+    void drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour) override;
     void drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
     void drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour) override;
 
@@ -56,7 +58,12 @@ public:
     QList<RecordedOp> opsOf(RecordedOp::Kind kind) const;
     // The first text op with exactly this text, or nullptr.
     const RecordedOp* findText(const QString& text) const;
-    void forget() { ops_.clear(); }
+    int lineBatches() const { return lineBatches_; }
+    void forget()
+    {
+        ops_.clear();
+        lineBatches_ = 0;
+    }
 
 protected:
     void drawText(double x, double y, const QString& text) override;
@@ -73,4 +80,5 @@ private:
     double fontSize_ = 10.0;
     bool bold_ = false;
     QList<RecordedOp> ops_;
+    int lineBatches_ = 0;
 };

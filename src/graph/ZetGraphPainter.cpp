@@ -41,7 +41,9 @@ float finiteOrZero(double scale)
 
 int roundToInt(double value)
 {
-    const double rounded = roundHalfEven(value);
+    // Halves to even, like roundHalfEven, which the default rounding mode
+    // gives without its decimal scaling: this runs six times a marker.
+    const double rounded = std::nearbyint(value);
     if (!std::isfinite(rounded))
         return 0;
     return static_cast<int>(std::clamp(rounded, static_cast<double>(std::numeric_limits<int>::min()),
@@ -332,7 +334,9 @@ void drawDataLines(const ZetGraphModel& model, TwipSurface& surface)
 {
     surface.setPenWidth(model.drawLineWidth);
     surface.setLineStyle(TwipLineStyle::Solid);
+    // One batch a series: a surface draws a batch in one call.
     std::vector<TwipLine> lines;
+    lines.reserve(static_cast<std::size_t>(std::min(model.sampleCount, SampleSlots)));
     for (int s = 0; s < model.seriesCount(); ++s) {
         const SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
         if (!record.visible)

@@ -14,8 +14,9 @@ constexpr int kMaxQueuedBlocks = 64;
 } // namespace
 
 IrdaPortControl::IrdaPortControl(const QString& device, QObject* parent)
-    : PortControl(parent), line_(new TtyLine(this)), device_(device), settingsText_(settings_.toText())
+    : PortControl(parent), line_(new TtyLine(this)), device_(device)
 {
+    settingsText_ = settings_.toText();
     connect(line_, &TtyLine::received, this, &IrdaPortControl::onReceived);
     connect(line_, &TtyLine::failed, this, [this](TtyLine::Failure failure) {
         if (failure == TtyLine::Failure::LineLost) {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -16,10 +17,33 @@ namespace {
 // rather than fail at once.
 constexpr int BusyTimeoutMs = 10000;
 constexpr int StatementCacheLimit = 64;
+constexpr qint64 HeaderProbeSize = 32;
+const QByteArray SqliteMagic("SQLite format 3\0", 16);
+const QByteArray JetMagic("Standard Jet DB");
+const QByteArray AceMagic("Standard ACE DB");
 
 QString engineText(sqlite3* db)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// Settings of the connection that must hold whatever the file was last used with.
+bool applyConnectionSettings(sqlite3* db, QString* error)
+{
+    // The rollback journal, not WAL: the data root may be a folder shared with
+    // other computers, where WAL's shared memory does not work. synchronous
+    // FULL: a power cut during a download must not corrupt the file.
+    static const char* const pragmas[] = {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"};
+    for (const char* pragma : pragmas) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, pragma, nullptr, nullptr, &message) != SQLITE_OK) {
+            *error = QStringLiteral("%1 refused: %2").arg(QString::fromLatin1(pragma),
+                                                        message ? QString::fromUtf8(message) : engineText(db));
+            sqlite3_free(message);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool onlyBlanksAndComments(sqlite3* db, const char* tail)
@@ -70,17 +94,48 @@ LogDatabase::~LogDatabase()
         sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<LogDatabase> LogDatabase::open(const QString& path, QString* error)
+LogDatabase::FileKind LogDatabase::fileKind(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        const QString text = QStringLiteral("database file %1 does not exist").arg(path);
-        qWarning().noquote() << "LogDatabase:" << text;
-        if (error)
-            *error = text;
-        return nullptr;
+    if (!info.exists() || !info.isFile())
+        return FileKind::Missing;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileKind::Other;
+    const QByteArray head = file.read(HeaderProbeSize);
+    if (head.isEmpty())
+        return info.size() == 0 ? FileKind::Empty : FileKind::Other;
+    if (head.startsWith(SqliteMagic))
+        return FileKind::SQLite;
+    // Jet and ACE files begin with a version word, then their engine's name.
+    if (head.size() >= 4 + JetMagic.size() && head.mid(4).startsWith(JetMagic))
+        return FileKind::Jet;
+    if (head.size() >= 4 + AceMagic.size() && head.mid(4).startsWith(AceMagic))
+        return FileKind::Jet;
+    return FileKind::Other;
+}
+
+std::unique_ptr<LogDatabase> LogDatabase::open(const QString& path, QString* error)
+{
+    QString text;
+    switch (fileKind(path)) {
+    case FileKind::SQLite:
+    case FileKind::Empty: // the engine's form of a database without tables
+        return openWith(path, SQLITE_OPEN_READWRITE, error);
+    case FileKind::Missing:
+        text = QStringLiteral("database file %1 does not exist").arg(path);
+        break;
+    case FileKind::Jet:
+        text = QStringLiteral("%1 is an Access (Jet) database, not one of this program").arg(path);
+        break;
+    case FileKind::Other:
+        text = QStringLiteral("%1 is not a database of this program (unknown format or unreadable)").arg(path);
+        break;
     }
-    return openWith(path, SQLITE_OPEN_READWRITE, error);
+    qWarning().noquote() << "LogDatabase:" << text;
+    if (error)
+        *error = text;
+    return nullptr;
 }
 
 std::unique_ptr<LogDatabase> LogDatabase::create(const QString& path, QString* error)
@@ -109,12 +164,16 @@ std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flag
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, BusyTimeoutMs);
-    // The default rollback journal, not WAL: the data root may be a folder
-    // shared with other computers, where WAL's shared memory does not work.
     std::unique_ptr<LogDatabase> database(new LogDatabase(handle, path));
     // Opening is lazy; reading the catalogue tells a file that is no database.
     QString probeError;
     if (!database->query(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &probeError)) {
+        if (error)
+            *error = probeError;
+        return nullptr;
+    }
+    if (!applyConnectionSettings(handle, &probeError)) {
+        qWarning().noquote() << "LogDatabase:" << probeError;
         if (error)
             *error = probeError;
         return nullptr;
@@ -167,6 +226,17 @@ void LogDatabase::release(sqlite3_stmt* statement)
 {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    boundText_.clear();
+}
+
+int LogDatabase::bindText(sqlite3_stmt* statement, int slot, const QString& text)
+{
+    // The UTF-8 bytes stay here until the statement is released, so the engine
+    // need not copy them again.
+    boundText_.push_back(text.toUtf8());
+    const QByteArray& utf8 = boundText_.back();
+    return sqlite3_bind_text64(statement, slot, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                               SQLITE_STATIC, SQLITE_UTF8);
 }
 
 void LogDatabase::clearStatementCache()
@@ -222,21 +292,18 @@ bool LogDatabase::bindAll(sqlite3_stmt* statement, const QVariantList& params, Q
             }
             case QMetaType::QDateTime: {
                 const QVariant text = dateParam(OleDate::fromDateTime(value.toDateTime()));
-                const QByteArray utf8 = text.toString().toUtf8();
-                rc = text.isNull() ? sqlite3_bind_null(statement, slot)
-                                   : sqlite3_bind_text64(statement, slot, utf8.constData(),
-                                                         static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
-                                                         SQLITE_UTF8);
+                rc = text.isNull() ? sqlite3_bind_null(statement, slot) : bindText(statement, slot, text.toString());
                 break;
             }
+            case QMetaType::QString:
+                rc = bindText(statement, slot, value.toString());
+                break;
             default: {
                 if (!value.canConvert<QString>()) {
                     return fail(QStringLiteral("value %1 of type %2 cannot be stored").arg(slot).arg(value.typeName()),
                                 QString::fromUtf8(sqlite3_sql(statement)), error);
                 }
-                const QByteArray utf8 = value.toString().toUtf8();
-                rc = sqlite3_bind_text64(statement, slot, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                rc = bindText(statement, slot, value.toString());
                 break;
             }
             }

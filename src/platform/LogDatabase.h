@@ -15,6 +15,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 #include <optional>
 
 struct sqlite3;
@@ -26,8 +27,19 @@ public:
     LogDatabase(const LogDatabase&) = delete;
     LogDatabase& operator=(const LogDatabase&) = delete;
 
+    // What lies at a path, told from the file's first bytes alone.
+    enum class FileKind {
+        Missing, // nothing, or no plain file
+        Empty,   // a file of no bytes (the engine's database without tables)
+        SQLite,  // a database of this program's engine
+        Jet,     // an Access (Jet or ACE) database, as the Windows program kept
+        Other,   // anything else, or a file that cannot be read
+    };
+    static FileKind fileKind(const QString& path);
+
     // Opens an existing file for reading and writing; a missing file is an
-    // error, never created here.
+    // error, never created here. A file of another format (fileKind Jet or
+    // Other) is refused before the engine sees it, so it is never written to.
     static std::unique_ptr<LogDatabase> open(const QString& path, QString* error = nullptr);
     // Makes a new, empty database file; refuses a path where a file exists.
     static std::unique_ptr<LogDatabase> create(const QString& path, QString* error = nullptr);
@@ -61,6 +73,7 @@ private:
     sqlite3_stmt* prepare(const QString& sql, QString* error);
     void release(sqlite3_stmt* statement);
     bool bindAll(sqlite3_stmt* statement, const QVariantList& params, QString* error);
+    int bindText(sqlite3_stmt* statement, int slot, const QString& text);
     bool fail(const QString& what, const QString& sql, QString* error);
     void clearStatementCache();
 
@@ -71,4 +84,6 @@ private:
     // through the same few statements.
     QHash<QString, sqlite3_stmt*> cache_;
     int transactionDepth_ = 0;
+    // Texts bound to the running statement, kept until it is released.
+    std::vector<QByteArray> boundText_;
 };

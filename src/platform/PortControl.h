@@ -45,8 +45,9 @@ public:
     // stays as it was.
     virtual bool setPortOpen(bool open) = 0;
 
-    // Port number in the Windows sense (COM4 is 4); on Linux it stands for
-    // /dev/ttyS<n-1> unless setPortName() names the device itself.
+    // Port number in the Windows sense (COM4 is 4); on Linux the number the
+    // converter lookup gives a device (/dev/ttyUSB<n-1>, UsbPortFinder.h),
+    // unless setPortName() names the device itself.
     virtual int CommPort() const = 0;
     virtual void setCommPort(int port) = 0;
     // The device the port opens.

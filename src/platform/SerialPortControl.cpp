@@ -1,12 +1,14 @@
 #include "platform/SerialPortControl.h"
 
 #include "platform/TtyLine.h"
+#include "platform/UsbPortFinder.h"
 
 #include <QMetaObject>
 
 SerialPortControl::SerialPortControl(QObject* parent)
-    : PortControl(parent), line_(new TtyLine(this)), settingsText_(settings_.toText())
+    : PortControl(parent), line_(new TtyLine(this))
 {
+    settingsText_ = settings_.toText();
     connect(line_, &TtyLine::received, this, &SerialPortControl::onReceived);
     connect(line_, &TtyLine::failed, this, [this](TtyLine::Failure failure) { onFailed(int(failure)); });
 }
@@ -15,7 +17,7 @@ SerialPortControl::~SerialPortControl() = default;
 
 QString SerialPortControl::deviceForPort(int port)
 {
-    return QStringLiteral("/dev/ttyS%1").arg(port > 0 ? port - 1 : 0);
+    return UsbPortNames::devicePathForPort(port);
 }
 
 bool SerialPortControl::PortOpen() const { return line_->isOpen(); }

@@ -18,7 +18,8 @@ public:
     explicit SerialPortControl(QObject* parent = nullptr);
     ~SerialPortControl() override;
 
-    // The device a port number stands for: /dev/ttyS<n-1>.
+    // The device a port number stands for, as the converter lookup numbers
+    // them (port n is /dev/ttyUSB<n-1>; other devices by their given number).
     static QString deviceForPort(int port);
 
     bool Available() const override { return true; }

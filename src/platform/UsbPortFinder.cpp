@@ -1,56 +1,98 @@
 #include "platform/UsbPortFinder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSerialPortInfo>
 
 #include <algorithm>
 
 namespace {
 
-// Enough to climb from a tty (or its interface) to the USB device.
-constexpr int MaxParentLevels = 6;
 const QString UsbTtyPrefix = QStringLiteral("ttyUSB");
-
-std::optional<quint16> readHexWord(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray text = file.read(16).trimmed();
-    bool ok = false;
-    const uint value = QString::fromLatin1(text).toUInt(&ok, 16);
-    if (!ok || value > 0xFFFF)
-        return std::nullopt;
-    return static_cast<quint16>(value);
-}
-
-// The USB device folder above a tty's device folder, with its ids.
-struct UsbIds {
-    QString folder;
-    quint16 vendorId;
-    quint16 productId;
-};
-
-std::optional<UsbIds> usbIdsAbove(const QString& deviceFolder)
-{
-    QDir dir(deviceFolder);
-    for (int level = 0; level < MaxParentLevels; ++level) {
-        if (dir.exists(QStringLiteral("idVendor")) && dir.exists(QStringLiteral("idProduct"))) {
-            const auto vendor = readHexWord(dir.filePath(QStringLiteral("idVendor")));
-            const auto product = readHexWord(dir.filePath(QStringLiteral("idProduct")));
-            if (!vendor || !product)
-                return std::nullopt;
-            return UsbIds{dir.absolutePath(), *vendor, *product};
-        }
-        if (!dir.cdUp())
-            break;
-    }
-    return std::nullopt;
-}
+// Environment values and device paths longer than this are no device paths.
+constexpr qsizetype MaxDevicePathLength = 4096;
 
 const UsbPortFinder* installedFinder = nullptr;
+
+// Numbers given during this run to devices that are no ttyUSB.
+class AssignedPorts {
+public:
+    std::optional<int> numberFor(const QString& devicePath)
+    {
+        QMutexLocker locker(&mutex_);
+        if (const auto found = byPath_.constFind(devicePath); found != byPath_.cend())
+            return found.value();
+        if (next_ > UsbPortNames::LastPort) {
+            qWarning("No port number is left for %s", qUtf8Printable(devicePath));
+            return std::nullopt;
+        }
+        const int number = next_++;
+        byPath_.insert(devicePath, number);
+        byNumber_.insert(number, devicePath);
+        return number;
+    }
+    QString pathFor(int number) const
+    {
+        QMutexLocker locker(&mutex_);
+        return byNumber_.value(number);
+    }
+
+private:
+    mutable QMutex mutex_;
+    QHash<QString, int> byPath_;
+    QHash<int, QString> byNumber_;
+    int next_ = UsbPortNames::FirstAssignedPort;
+};
+
+AssignedPorts& assignedPorts()
+{
+    static AssignedPorts ports;
+    return ports;
+}
+
+// n for a name "ttyUSB<n>" whose port number n + 1 lies below the assigned ones.
+std::optional<int> usbTtyIndex(const QString& name)
+{
+    if (!name.startsWith(UsbTtyPrefix))
+        return std::nullopt;
+    const QString digits = name.mid(UsbTtyPrefix.size());
+    if (digits.isEmpty() || digits.size() > 5)
+        return std::nullopt;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const int index = digits.toInt();
+    if (index + 1 >= UsbPortNames::FirstAssignedPort)
+        return std::nullopt;
+    return index;
+}
+
+// "/dev/x" for a bare device name, as the serial port layer reads names.
+QString normalisedDevicePath(const QString& devicePath)
+{
+    const QString trimmed = devicePath.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > MaxDevicePathLength)
+        return {};
+    if (trimmed.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(trimmed);
+    if (trimmed.contains(QLatin1Char('/')))
+        return {}; // relative paths would depend on the current folder
+    return QStringLiteral("/dev/") + trimmed;
+}
+
+UsbPortEntry entryFor(const QString& devicePath, const QString& description)
+{
+    UsbPortEntry entry;
+    entry.devicePath = devicePath;
+    entry.description = description;
+    entry.portName = UsbPortNames::portNameForDevicePath(devicePath);
+    return entry;
+}
 
 } // namespace
 
@@ -69,24 +111,46 @@ std::optional<UsbDeviceId> UsbDeviceId::parse(const QString& deviceId)
 
 namespace UsbPortNames {
 
+QString overrideDevicePath()
+{
+    const QString value = qEnvironmentVariable(OverrideVariable).trimmed();
+    if (value.isEmpty())
+        return {};
+    const QString path = normalisedDevicePath(value);
+    if (path.isEmpty())
+        qWarning("%s=\"%s\" is no device path; it is not used", OverrideVariable, qUtf8Printable(value.left(200)));
+    return path;
+}
+
 QString devicePathForPort(int port)
 {
-    if (port < 1)
+    if (port < 1 || port > LastPort)
         return {};
-    return QStringLiteral("/dev/") + UsbTtyPrefix + QString::number(port - 1);
+    const QString overridden = overrideDevicePath();
+    if (!overridden.isEmpty() && portForDevicePath(overridden) == port)
+        return overridden;
+    if (port < FirstAssignedPort)
+        return QStringLiteral("/dev/") + UsbTtyPrefix + QString::number(port - 1);
+    return assignedPorts().pathFor(port);
 }
 
 std::optional<int> portForDevicePath(const QString& devicePath)
 {
-    const QString name = QFileInfo(devicePath).fileName();
-    if (!name.startsWith(UsbTtyPrefix))
+    const QString path = normalisedDevicePath(devicePath);
+    if (path.isEmpty())
         return std::nullopt;
-    const QString digits = name.mid(UsbTtyPrefix.size());
-    bool ok = false;
-    const int index = digits.toInt(&ok);
-    if (!ok || digits.isEmpty() || index < 0 || index > 30000 || !digits.at(0).isDigit())
-        return std::nullopt;
-    return index + 1;
+    const QFileInfo info(path);
+    if (info.path() == QStringLiteral("/dev")) {
+        if (const auto index = usbTtyIndex(info.fileName()))
+            return *index + 1;
+    }
+    return assignedPorts().numberFor(path);
+}
+
+QString portNameForDevicePath(const QString& devicePath)
+{
+    const auto port = portForDevicePath(devicePath);
+    return port ? QStringLiteral("COM") + QString::number(*port) : QString();
 }
 
 } // namespace UsbPortNames
@@ -95,8 +159,8 @@ UsbPortFinder::~UsbPortFinder() = default;
 
 const UsbPortFinder& UsbPortFinder::current()
 {
-    static const SysfsUsbPortFinder sysfs;
-    return installedFinder ? *installedFinder : sysfs;
+    static const SerialPortInfoFinder production;
+    return installedFinder ? *installedFinder : production;
 }
 
 void UsbPortFinder::install(const UsbPortFinder* finder)
@@ -104,23 +168,18 @@ void UsbPortFinder::install(const UsbPortFinder* finder)
     installedFinder = finder;
 }
 
-SysfsUsbPortFinder::SysfsUsbPortFinder(QString sysRoot, QString devRoot)
-    : sysRoot_(std::move(sysRoot))
-    , devRoot_(std::move(devRoot))
-{
-}
-
-std::optional<QList<UsbPortEntry>> SysfsUsbPortFinder::QueryPorts(const QString& deviceId) const
+std::optional<QList<UsbPortEntry>> SerialPortInfoFinder::QueryPorts(const QString& deviceId) const
 {
     const auto wanted = UsbDeviceId::parse(deviceId);
     if (!wanted) {
-        qWarning("USB device id \"%s\" is not of the form VID_xxxx&PID_xxxx", qUtf8Printable(deviceId));
+        qWarning("USB device id \"%s\" is not of the form VID_xxxx&PID_xxxx", qUtf8Printable(deviceId.left(200)));
         return std::nullopt;
     }
-    const QDir ttyClass(sysRoot_ + QStringLiteral("/class/tty"));
-    if (!ttyClass.exists()) {
-        qWarning("No tty device list at %s", qUtf8Printable(ttyClass.path()));
-        return std::nullopt;
+
+    const QString overridden = UsbPortNames::overrideDevicePath();
+    if (!overridden.isEmpty()) {
+        qInfo("%s points the serial link at %s", UsbPortNames::OverrideVariable, qUtf8Printable(overridden));
+        return QList<UsbPortEntry>{entryFor(overridden, QStringLiteral("set by %1").arg(UsbPortNames::OverrideVariable))};
     }
 
     struct Found {
@@ -128,26 +187,22 @@ std::optional<QList<UsbPortEntry>> SysfsUsbPortFinder::QueryPorts(const QString&
         UsbPortEntry entry;
     };
     QList<Found> found;
-    const QStringList names = ttyClass.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
-    for (const QString& name : names) {
-        const QString deviceLink = ttyClass.filePath(name + QStringLiteral("/device"));
-        const QString deviceFolder = QFileInfo(deviceLink).canonicalFilePath();
-        if (deviceFolder.isEmpty())
-            continue; // virtual terminals have no device
-        const auto ids = usbIdsAbove(deviceFolder);
-        if (!ids || ids->vendorId != wanted->vendorId || ids->productId != wanted->productId)
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : ports) {
+        if (!info.hasVendorIdentifier() || !info.hasProductIdentifier())
             continue;
-        const QString devicePath = devRoot_ + QLatin1Char('/') + name;
+        if (info.vendorIdentifier() != wanted->vendorId || info.productIdentifier() != wanted->productId)
+            continue;
+        const QString devicePath = info.systemLocation();
         const auto port = UsbPortNames::portForDevicePath(devicePath);
         if (!port) {
-            qWarning("USB serial converter %s is not a ttyUSB device; it is not used", qUtf8Printable(name));
+            qWarning("USB serial converter %s gets no port number; it is not used", qUtf8Printable(devicePath));
             continue;
         }
-        UsbPortEntry entry;
-        entry.devicePath = devicePath;
-        entry.description = name + QStringLiteral(" on ") + ids->folder;
-        entry.portName = QStringLiteral("COM") + QString::number(*port);
-        found.append({*port, entry});
+        const QString description = QStringList{info.description(), info.manufacturer(), info.serialNumber()}
+                                        .filter(QRegularExpression(QStringLiteral("\\S")))
+                                        .join(QStringLiteral(", "));
+        found.append({*port, entryFor(devicePath, description)});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.port < b.port; });
     QList<UsbPortEntry> entries;

@@ -2,14 +2,20 @@
 // lock taken at start-up.
 #include "common/DatabaseFile.h"
 
+#include "common/MessageCatalog.h"
 #include "platform/FileLock.h"
 #include "platform/LogDatabase.h"
 #include "support/TempFolder.h"
+#include "ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -264,6 +270,71 @@ TEST_F(OpenLogDatabaseTest, FailuresAreReportedWithText)
     }
     EXPECT_FALSE(QFileInfo::exists(folder.file("gone")));
     EXPECT_EQ(QFileInfo(databasePath()).size(), 2048);
+}
+
+// A file left at the database path by the Windows program, or anything else
+// that is no database of ours, is reported and kept exactly as it was.
+TEST_F(OpenLogDatabaseTest, FileOfAnotherFormatIsReportedAndKept)
+{
+    QByteArray jet("\x00\x01\x00\x00Standard Jet DB", 19);
+    jet += QByteArray(4096 - jet.size(), '\x01');
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Access file", jet, "Access"},
+        {"garbage", QByteArray(3000, '\x5a'), "not a database"},
+        {"empty file", QByteArray(), "not a database"},
+    };
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(databasePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.content);
+        }
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+        EXPECT_TRUE(result.foreignFile);
+        EXPECT_TRUE(result.error.contains(databasePath())) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(c.says)) << result.error.toStdString();
+        EXPECT_FALSE(result.created);
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.content);
+        EXPECT_FALSE(QFileInfo::exists(databasePath() + "-journal"));
+    }
+    // A folder under the database's name is not replaced either.
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("MV4820.mdb"));
+    const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+    EXPECT_TRUE(result.foreignFile);
+    EXPECT_TRUE(QFileInfo(databasePath()).isDir());
+}
+
+TEST(DatabaseLockNames, WindowsVariablesWinOverHostAndLoginName)
+{
+    {
+        ScopedEnvironment computer("COMPUTERNAME", "FIELD-PC");
+        ScopedEnvironment user("USERNAME", "yamada");
+        EXPECT_EQ(DatabaseLock::ComputerName(), "FIELD-PC");
+        EXPECT_EQ(DatabaseLock::UserName(), "yamada");
+    }
+    ScopedEnvironment computer("COMPUTERNAME", nullptr);
+    ScopedEnvironment user("USERNAME", nullptr);
+    ScopedEnvironment login("USER", "not-the-login");
+    EXPECT_EQ(DatabaseLock::ComputerName(), QSysInfo::machineHostName().trimmed());
+    const passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(DatabaseLock::UserName(), QString::fromLocal8Bit(entry->pw_name));
+    // Blank variables count as unset.
+    ScopedEnvironment blank("USERNAME", "  ");
+    EXPECT_EQ(DatabaseLock::UserName(), QString::fromLocal8Bit(entry->pw_name));
 }
 
 TEST(ProgramLock, CloseLogDatabaseDeletesTheLockFile)

@@ -2,6 +2,8 @@
 #include "common/Rounding.h"
 #include "common/Notifier.h"
 
+#include "ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +64,27 @@ TEST(OleDate, SqlTextRoundTrip)
     EXPECT_FALSE(OleDate::fromSqlText(""));
 }
 
+TEST(OleDate, SqlTextAtTheEndsOfTheRange)
+{
+    const struct {
+        int y, mo, d, h, mi, s;
+        const char* text;
+    } cases[] = {
+        {100, 1, 1, 0, 0, 0, "0100-01-01 00:00:00"},
+        {1899, 12, 30, 0, 0, 0, "1899-12-30 00:00:00"},
+        {1899, 12, 29, 23, 59, 59, "1899-12-29 23:59:59"},
+        {9999, 12, 31, 23, 59, 59, "9999-12-31 23:59:59"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const double value = *OleDate::make(c.y, c.mo, c.d, c.h, c.mi, c.s);
+        EXPECT_EQ(OleDate::toSqlText(value), c.text);
+        EXPECT_EQ(OleDate::toSqlText(value), OleDate::format(value, "yyyy-MM-dd HH:mm:ss"));
+        EXPECT_NEAR(*OleDate::fromSqlText(c.text), value, 1e-9);
+    }
+    EXPECT_EQ(OleDate::toSqlText(OleDate::addSeconds(*OleDate::make(9999, 12, 31, 23, 59, 59), 1)), "");
+}
+
 TEST(OleDate, AddSecondsCrossesDaysAndTheEpoch)
 {
     const double value = *OleDate::make(2021, 12, 31, 23, 59, 30);
@@ -77,6 +100,31 @@ TEST(OleDate, FromDateTimeIgnoresZone)
     const QDateTime local(QDate(2022, 7, 1), QTime(8, 30), Qt::LocalTime);
     const QDateTime utc(QDate(2022, 7, 1), QTime(8, 30), Qt::UTC);
     EXPECT_DOUBLE_EQ(OleDate::fromDateTime(local), OleDate::fromDateTime(utc));
+}
+
+// Stored and instrument times are wall-clock times: a local time zone whose
+// clocks skip or repeat an hour must not move them.
+TEST(OleDate, WallClockTimesIgnoreTheLocalTimeZone)
+{
+    ScopedEnvironment berlin("TZ", "Europe/Berlin");
+    const char* const texts[] = {
+        "2023-03-26 02:30:00", // skipped when the clocks go forward
+        "2023-10-29 02:30:00", // met twice when they go back
+        "2023-03-26 00:00:00",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const auto value = OleDate::fromSqlText(text);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(OleDate::toSqlText(*value), text);
+        EXPECT_EQ(OleDate::format(*value, "yyyy-MM-dd HH:mm:ss"), text);
+        EXPECT_EQ(OleDate::toDateTime(*value).toString("yyyy-MM-dd HH:mm:ss"), text);
+    }
+    EXPECT_EQ(OleDate::toSqlText(*OleDate::make(2023, 3, 26, 2, 30, 0)), "2023-03-26 02:30:00");
+    EXPECT_EQ(OleDate::toSqlText(OleDate::addSeconds(*OleDate::fromSqlText("2023-03-26 01:59:00"), 3600)),
+              "2023-03-26 02:59:00");
+    EXPECT_FALSE(OleDate::fromSqlText("2023-03-26 24:00:00"));
+    EXPECT_FALSE(OleDate::fromSqlText("2023-3-26 02:30:00"));
 }
 
 struct RoundCase {

@@ -1,70 +1,22 @@
-// The settings file: what each line sets, what ends the reading, what the
-// writer writes, and that damaged files never do harm.
+// The settings file: what each line sets, which lines are left out, the text
+// encodings it is read in, how passwords are kept, what the writer writes,
+// and that damaged files never do harm.
 #include "common/AppSettings.h"
 #include "common/Globals.h"
+#include "common/ProgramPassword.h"
 #include "common/SettingsFile.h"
 #include "model/GasTable.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
-
-class SettingsFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        AppSettings() = AppSettingsData{};
-        GasTable() = GasTableData{};
-        GasTable().ResetToBuiltIn();
-        Globals::TrendSearchBefore = -30;
-        Globals::TrendSearchAfter = 45;
-        path = folder.file(QStringLiteral("MV4820.ini"));
-    }
-    void TearDown() override
-    {
-        AppSettings() = AppSettingsData{};
-        GasTable() = GasTableData{};
-    }
-
-    void writeRaw(const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    void writeLines(const QString& text) { writeRaw(text.toUtf8()); }
-    QStringList fileLines()
-    {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
-    }
-    QString lineWithKey(const QString& key)
-    {
-        for (const QString& l : fileLines())
-            if (l.startsWith(key + QLatin1Char('\t')) || l == key + QLatin1Char('\t'))
-                return l;
-        return {};
-    }
-
-    TempFolder folder;
-    QString path;
-};
-
-struct LineCase {
-    const char* name;
-    QString content;              // lines of the file, "\n" between them
-    int stoppedAtLine;            // 0: read to the end
-    std::function<void()> check;
-};
 
 AppSettingsData& S()
 {
@@ -76,10 +28,94 @@ const GasTableEntry& entry(int e)
     return *GasTable().entry(0, e);
 }
 
+void resetState()
+{
+    AppSettings() = AppSettingsData{};
+    GasTable() = GasTableData{};
+    GasTable().ResetToBuiltIn();
+    Globals::TrendSearchBefore = -30;
+    Globals::TrendSearchAfter = 45;
+}
+
+QString scrambledTwice(const QString& text)
+{
+    return modMain::ScrambleText(modMain::ScrambleText(text));
+}
+
+// Every message logged while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        captured().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            captured() << text;
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    QString all() const { return captured().join(QLatin1Char('\n')); }
+
+private:
+    static QStringList& captured()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    QtMessageHandler previous_;
+};
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        resetState();
+        path = folder.file(QStringLiteral("MV4820.ini"));
+    }
+    void TearDown() override
+    {
+        ResetShippedDefaults();
+        AppSettings() = AppSettingsData{};
+        GasTable() = GasTableData{};
+    }
+
+    void writeRaw(const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray fileBytes()
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    QStringList fileLines() { return QString::fromUtf8(fileBytes()).split(QStringLiteral("\r\n")); }
+    QString lineWithKey(const QString& key)
+    {
+        for (const QString& l : fileLines())
+            if (l.startsWith(key + QLatin1Char('\t')))
+                return l;
+        return {};
+    }
+    QString valueOf(const QString& key) { return lineWithKey(key).section(QLatin1Char('\t'), 1); }
+
+    TempFolder folder;
+    QString path;
+};
+
+struct LineCase {
+    const char* name;
+    QString content;            // lines of the file, "\n" between them
+    QList<int> skipped;         // lines left out
+    std::function<void()> check;
+};
+
 std::vector<LineCase> lineCases()
 {
     return {
-        {"keys match without case", "font\t'Arial'\t10\tTrue\tfalse\tTRUE", 0,
+        {"keys match without case", "font\t'Arial'\t10\tTrue\tfalse\tTRUE", {},
          [] {
              EXPECT_EQ(S().Font.Name, QStringLiteral("Arial"));
              EXPECT_EQ(S().Font.Size, 10.0f);
@@ -87,18 +123,18 @@ std::vector<LineCase> lineCases()
              EXPECT_FALSE(S().Font.Italic);
              EXPECT_TRUE(S().Font.Underline);
          }},
-        {"FONT upper case, size not a number", "FONT\t'Courier New'\tbig", 0,
+        {"FONT upper case, size not a number", "FONT\t'Courier New'\tbig", {},
          [] {
              EXPECT_EQ(S().Font.Name, QStringLiteral("Courier New"));
              EXPECT_EQ(S().Font.Size, 9.0f);
          }},
-        {"empty quoted value keeps its place", "Font\t''\t12", 0,
+        {"empty quoted value keeps its place", "Font\t''\t12", {},
          [] {
              EXPECT_EQ(S().Font.Name, QString());
              EXPECT_EQ(S().Font.Size, 12.0f);
          }},
         {"number fallbacks", "Delay\tabc\nTimeout\tx\nRetry\t\nCalUnitOnWait\t?\nCalSpanOnWait\t-\nCalSpanOffWait\tz",
-         0,
+         {},
          [] {
              EXPECT_EQ(S().Delay, 100);
              EXPECT_EQ(S().Timeout, 3);
@@ -107,19 +143,38 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(S().CalSpanOnWait, 120);
              EXPECT_EQ(S().CalSpanOffWait, 30);
          }},
-        {"too large ends the reading", "Delay\t7\nTimeout\t99999\nRetry\t9", 2,
+        {"a number too large leaves its line out, the next lines are read", "Delay\t7\nTimeout\t99999\nRetry\t9", {2},
          [] {
              EXPECT_EQ(S().Delay, 7);
              EXPECT_EQ(S().Timeout, 3);
-             EXPECT_EQ(S().Retry, 3);
+             EXPECT_EQ(S().Retry, 9);
          }},
-        {"whole numbers round halves to even", "Calib. Range\t2.5\nDelay\t3.5\nRetry\t-2.5", 0,
+        {"one value too large leaves the whole line out",
+         "Graph Color\t255\t99999999999\nGas Inst\t1\t'CO'\tTRUE\tTrue\t1\t'ppm'\t25\t1e39\nDefaultValue2\t0\t99\t0\t1\t70000",
+         {1, 2, 3},
          [] {
-             EXPECT_EQ(S().CalibRange[0], 2.0f);
+             EXPECT_EQ(S().ScaleColor, 1u);
+             EXPECT_EQ(S().DefaultModel().GasName(0), QString());
+             EXPECT_FALSE(S().GasLocked[0]);
+             EXPECT_EQ(S().DefaultModel().FlowValue(), clsInstrument().FlowValue());
+         }},
+        {"whole numbers round halves to even, the range keeps its fraction", "Calib. Range\t2.5\nDelay\t3.5\nRetry\t-2.5",
+         {},
+         [] {
+             EXPECT_EQ(S().CalibRange[0], 2.5f);
              EXPECT_EQ(S().Delay, 4);
              EXPECT_EQ(S().Retry, -2);
          }},
-        {"key without value is skipped", "Factory Record Suffix\nDataLocation\t\nMV-4820\t", 0,
+        {"a decimal comma reads as the point", "Calib. Range\t40,5\nSize Values\t2\t9000,25\t7000\nPrt Width\t2,5\t1.5\n"
+                                                "Delay\t3,5",
+         {},
+         [] {
+             EXPECT_EQ(S().CalibRange[0], 40.5f);
+             EXPECT_EQ(S().WindowWidth, 9000.25f);
+             EXPECT_EQ(S().PrintWidth, (std::array<float, 2>{2.5f, 1.5f}));
+             EXPECT_EQ(S().Delay, 4);
+         }},
+        {"key without value is skipped", "Factory Record Suffix\nDataLocation\t\nMV-4820\t", {},
          [] {
              EXPECT_EQ(S().FactoryRecordSuffix, QString());
              EXPECT_EQ(S().DataLocation, QString());
@@ -128,7 +183,7 @@ std::vector<LineCase> lineCases()
         {"texts and flags", "Factory Record Suffix\t_A\nDataLocation\t/srv/mv data\nSerial Log File\ton\n"
                             "Auto Load Mode\tTrue\tx\nCompletely View\tFalse\nCompletely Read\ttrue\n"
                             "Data Select\tTrue\tfalse\tTRUE\nLimitDays\t14",
-         0,
+         {},
          [] {
              EXPECT_EQ(S().FactoryRecordSuffix, QStringLiteral("_A"));
              EXPECT_EQ(S().DataLocation, QStringLiteral("/srv/mv data"));
@@ -140,7 +195,7 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(S().DataSelect, (std::array<bool, 3>{true, false, true}));
              EXPECT_EQ(S().LimitDays, 14);
          }},
-        {"runs of TABs are one separator", "Size Values\t\t2\t\t9000.5\t7000\nPrt Width\t\t\t2", 0,
+        {"runs of TABs are one separator", "Size Values\t\t2\t\t9000.5\t7000\nPrt Width\t\t\t2", {},
          [] {
              EXPECT_EQ(S().WindowState, 2);
              EXPECT_EQ(S().WindowWidth, 9000.5f);
@@ -148,12 +203,7 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(S().PrintWidth[0], 2.0f);
              EXPECT_EQ(S().PrintWidth[1], 1.0f);   // missing: its fallback
          }},
-        {"a ';' in a bare value drops the text before it", "DataLocation\t/data;x\nFactory Record Suffix\ta\tb;c", 0,
-         [] {
-             EXPECT_EQ(S().DataLocation, QString());
-             EXPECT_EQ(S().FactoryRecordSuffix, QStringLiteral("a"));
-         }},
-        {"graph colours", "Graph Color\t255\tx\t65280\t-16777211", 0,
+        {"graph colours", "Graph Color\t255\tx\t65280\t-16777211", {},
          [] {
              EXPECT_EQ(S().ScaleColor, 255u);
              EXPECT_EQ(S().BackColor, 15790320u);
@@ -161,14 +211,14 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(static_cast<qint32>(S().GraphColor[0]), -16777211);
          }},
         {"default model values through its setters", "DefaultValue1\t60\t20\t0\t30\t1\t2\nDefaultValue2\t0\t99\t0\t1\t0",
-         0,
+         {},
          [] {
              clsInstrument& m = S().DefaultModel();
              EXPECT_EQ(m.CalLimit(), 60);
              EXPECT_EQ(m.LcdBackLight(), 20);
              EXPECT_EQ(m.AlarmMode(), 0);
              EXPECT_EQ(m.Intervals(), 30);
-             EXPECT_EQ(m.DispCalLimit(), 1);   // the writer's 1 reads back as On
+             EXPECT_EQ(m.DispCalLimit(), 1);
              EXPECT_EQ(m.CalCheck(), 2);
              EXPECT_EQ(m.LogOverWrite(), 0);
              EXPECT_EQ(m.FlowValue(), 99);
@@ -178,20 +228,20 @@ std::vector<LineCase> lineCases()
              EXPECT_TRUE(m.Change_CalLimit());
              EXPECT_TRUE(m.Change_Interval());
          }},
-        {"default value fallbacks, display switch as a flag", "DefaultValue1\ta\tb\tc\td\tTRUE\tf\nDefaultValue2\tx", 0,
+        {"default value fallbacks", "DefaultValue1\ta\tb\tc\td\te\tf\nDefaultValue2\tx", {},
          [] {
              clsInstrument& m = S().DefaultModel();
              EXPECT_EQ(m.CalLimit(), 90);
              EXPECT_EQ(m.LcdBackLight(), 30);
              EXPECT_EQ(m.AlarmMode(), 1);
              EXPECT_EQ(m.Intervals(), 5);
-             EXPECT_EQ(m.DispCalLimit(), 1);
+             EXPECT_EQ(m.DispCalLimit(), 0);
              EXPECT_EQ(m.CalCheck(), 0);
              EXPECT_EQ(m.FlowValue(), 128);
              EXPECT_EQ(m.DemandZero(), 1);
          }},
         {"gas 1 of the default model",
-         "Gas Inst\t1\t'CO '\tTRUE\tTrue\t1\t'ppm'\t25\t50\t-1\t-1\t0.5\t500\t250\t200\t255", 0,
+         "Gas Inst\t1\t'CO '\tTRUE\tTrue\t1\t'ppm'\t25\t50\t-1\t-1\t0.5\t500\t250\t200\t255", {},
          [] {
              clsInstrument& m = S().DefaultModel();
              EXPECT_EQ(m.GasName(0), QStringLiteral("CO "));
@@ -209,17 +259,17 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(S().FactAutoCal[0], 200.0f);
              EXPECT_EQ(S().GraphColor[0], 255u);
          }},
-        {"gas 2 ends the reading", "Gas Inst\t2\t'CO'\tTRUE\nDelay\t9", 1,
+        {"gas 2 is left out", "Gas Inst\t2\t'CO'\tTRUE\nDelay\t9", {1},
          [] {
              EXPECT_EQ(S().DefaultModel().GasName(1), QString());
-             EXPECT_EQ(S().Delay, 0);
+             EXPECT_EQ(S().Delay, 9);
          }},
-        {"gas number not a number: line ignored", "Gas Inst\tone\t'CO'\nDelay\t9", 0,
+        {"gas number not a number is left out", "Gas Inst\tone\t'CO'\nDelay\t9", {1},
          [] {
              EXPECT_EQ(S().DefaultModel().GasName(0), QString());
              EXPECT_EQ(S().Delay, 9);
          }},
-        {"gas table entry 9 is accepted", "ChgGas\t1\t9\t'NH3'\tTRUE\tFalse\t1\t'ppm'\t25\t50\t-1\t-1\t0.5\t100\t50", 0,
+        {"gas table entry 9 is accepted", "ChgGas\t1\t9\t'NH3'\tTRUE\tFalse\t1\t'ppm'\t25\t50\t-1\t-1\t0.5\t100\t50", {},
          [] {
              const GasTableEntry& e = entry(8);
              EXPECT_EQ(e.Name, QStringLiteral("NH3"));
@@ -235,26 +285,21 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(e.FullScale, 100.0f);
              EXPECT_EQ(e.AutoCal, 50.0f);
          }},
-        {"gas table entry 10 ends the reading", "ChgGas\t1\t10\t'X'\nDelay\t9", 1,
-         [] { EXPECT_EQ(S().Delay, 0); }},
-        {"gas table channel 2 ends the reading and keeps the entry", "ChgGas\t2\t1\t'X'\tFALSE", 1,
+        {"gas table entry 10 and channel 2 are left out", "ChgGas\t1\t10\t'X'\nChgGas\t2\t1\t'X'\tFALSE\nDelay\t9", {1, 2},
          [] {
              EXPECT_EQ(entry(0).Name, QStringLiteral("CH4"));
              EXPECT_TRUE(entry(0).Enabled);
+             EXPECT_EQ(S().Delay, 9);
          }},
-        {"trend search window", "Trend Search\t-10\t20", 0,
+        {"trend search window", "Trend Search\t-10\t20", {},
          [] {
              EXPECT_EQ(Globals::TrendSearchBefore, -10);
              EXPECT_EQ(Globals::TrendSearchAfter, 20);
          }},
-        {"a later line of the same key wins", "Retry\t5\nRETRY\t6", 0, [] { EXPECT_EQ(S().Retry, 6); }},
-        {"damaged password ends the reading", "Retry\t5\nMV-4820\t!!\nDelay\t9", 2,
-         [] {
-             EXPECT_EQ(S().Retry, 5);
-             EXPECT_EQ(S().Password, QString());
-             EXPECT_EQ(S().Delay, 0);
-         }},
-        {"too few values: missing ones are empty", "Gas Inst\t1\t'CO'", 0,
+        {"a later line of the same key wins", "Retry\t5\nRETRY\t6", {}, [] { EXPECT_EQ(S().Retry, 6); }},
+        {"unknown keys are left out, keys written for support are not", "Colour\t5\nIrCOMM Num\t3\nRetry\t6", {1},
+         [] { EXPECT_EQ(S().Retry, 6); }},
+        {"too few values: missing ones are empty", "Gas Inst\t1\t'CO'", {},
          [] {
              clsInstrument& m = S().DefaultModel();
              EXPECT_EQ(m.GasName(0), QStringLiteral("CO"));
@@ -263,17 +308,21 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(m.Warning(0), 0.0f);
              EXPECT_EQ(S().GraphColor[0], 0u);
          }},
-        {"more than 51 values ends the reading", QStringLiteral("Retry\t5\nDelay") + QString(QStringLiteral("\t1")).repeated(60)
-                                                     + QStringLiteral("\nTimeout\t9"),
-         2,
+        {"more than 51 values leaves the line out",
+         QStringLiteral("Retry\t5\nDelay") + QString(QStringLiteral("\t1")).repeated(60) + QStringLiteral("\nTimeout\t9"),
+         {2},
          [] {
              EXPECT_EQ(S().Retry, 5);
-             EXPECT_EQ(S().Timeout, 3);
+             EXPECT_EQ(S().Delay, 0);
+             EXPECT_EQ(S().Timeout, 9);
          }},
-        {"an overlong line ends the reading", QStringLiteral("Retry\t5\nDelay\t") + QString(40000, QLatin1Char('7'))
-                                                 + QStringLiteral("\nTimeout\t9"),
-         2, [] { EXPECT_EQ(S().Timeout, 3); }},
-        {"CR-only line ends and comments", ";comment\rRetry\t5\t; note\rDelay\t6\r", 0,
+        {"an overlong line is left out",
+         QStringLiteral("Retry\t5\nDelay\t") + QString(40000, QLatin1Char('7')) + QStringLiteral("\nTimeout\t9"), {2},
+         [] {
+             EXPECT_EQ(S().Delay, 0);
+             EXPECT_EQ(S().Timeout, 9);
+         }},
+        {"CR-only line ends and comments", ";comment\rRetry\t5\t; note\rDelay\t6\r", {},
          [] {
              EXPECT_EQ(S().Retry, 5);
              EXPECT_EQ(S().Delay, 6);
@@ -284,13 +333,50 @@ std::vector<LineCase> lineCases()
 TEST_F(SettingsFile, EachLineSetsItsValues)
 {
     for (const LineCase& c : lineCases()) {
-        SetUp();
-        writeLines(c.content);
-        const SettingsReadResult result = modMain::ReadSettingsFile(path);
-        EXPECT_TRUE(result.fileFound) << c.name;
-        EXPECT_EQ(result.stoppedAtLine, c.stoppedAtLine) << c.name << ": " << result.reason.toStdString();
         SCOPED_TRACE(c.name);
+        resetState();
+        writeRaw(c.content.toUtf8());
+        const SettingsReadResult result = modMain::ReadSettingsFile(path);
+        EXPECT_TRUE(result.fileFound);
+        EXPECT_EQ(result.stoppedAtLine, 0) << result.reason.toStdString();
+        EXPECT_EQ(result.skippedLines, c.skipped);
         c.check();
+    }
+}
+
+TEST_F(SettingsFile, CalibrationDisplaySwitchReadsOnFromEveryForm)
+{
+    const struct {
+        const char* value;
+        int expected;
+    } cases[] = {{"1", 1}, {"-1", 1}, {"TRUE", 1}, {"true", 1}, {"1.0", 1}, {"0", 0}, {"2", 0}, {"False", 0}, {"x", 0}};
+    for (const auto& c : cases) {
+        resetState();
+        S().DefaultModel().setDispCalLimit(c.expected == 1 ? 0 : 1);
+        modMain::ReadSettingsBytes(QByteArray("DefaultValue1\t90\t30\t1\t5\t") + c.value + "\t0");
+        EXPECT_EQ(S().DefaultModel().DispCalLimit(), c.expected) << c.value;
+    }
+}
+
+TEST_F(SettingsFile, ReadsUtf8AndFilesOfTheWindowsProgram)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString font;
+    } cases[] = {
+        {"UTF-8", "Font\t'Caf\xC3\xA9 \xE2\x82\xAC'\t10", QString::fromUtf8("Café €")},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "Font\t'\xE6\x98\x8E\xE6\x9C\x9D'\t10", QString::fromUtf8("明朝")},
+        {"Windows-1252", "Font\t'Caf\xE9 \x80 \x9F'\t10", QString::fromUtf8("Café € Ÿ")},
+        {"Windows-1252, undefined codes", "Font\t'\x81\x8D'\t10", QString(QChar(0x81)) + QChar(0x8D)},
+        {"a cut UTF-8 sequence", "Font\t'Caf\xC3'\t10", QString::fromUtf8("CafÃ")},
+    };
+    for (const auto& c : cases) {
+        resetState();
+        const SettingsReadResult result = modMain::ReadSettingsBytes(c.bytes);
+        EXPECT_TRUE(result.skippedLines.isEmpty()) << c.name;
+        EXPECT_EQ(S().Font.Name, c.font) << c.name;
+        EXPECT_EQ(S().Font.Size, 10.0f) << c.name;
     }
 }
 
@@ -306,21 +392,20 @@ TEST_F(SettingsFile, BinaryJunkNeverStopsTheProgram)
 {
     QRandomGenerator random(4820);
     for (int round = 0; round < 50; ++round) {
-        SetUp();
+        resetState();
         QByteArray bytes = "Retry\t5\r\n";
         const int size = int(random.bounded(1, 4096));
         for (int i = 0; i < size; ++i)
             bytes.append(char(random.bounded(256)));
-        writeRaw(bytes);
-        modMain::ReadSettingsFile(path);
+        modMain::ReadSettingsBytes(bytes + "\r\nDelay\t6");
         EXPECT_EQ(S().Retry, 5);
     }
-    // Larger than any settings file: the beginning is still read.
-    SetUp();
+    // Larger than any settings file: the lines within the limit are read.
+    resetState();
     writeRaw(QByteArray("Retry\t6\r\n") + QByteArray(3 << 20, '\x01'));
     const SettingsReadResult result = modMain::ReadSettingsFile(path);
     EXPECT_EQ(S().Retry, 6);
-    EXPECT_NE(result.stoppedAtLine, 0);
+    EXPECT_EQ(result.stoppedAtLine, 2);
 }
 
 TEST_F(SettingsFile, FirstWriteCountsOneAndWritesDefaultsForZero)
@@ -354,27 +439,29 @@ TEST_F(SettingsFile, WritesEveryKeyInItsOrder)
     EXPECT_EQ(lineWithKey(QStringLiteral("Graph Color")), QStringLiteral("Graph Color\t1\t15790320\t16728128\t65280"));
 }
 
-TEST_F(SettingsFile, WriteThenReadGivesTheSameSettings)
+// Write, read and write again: the same file but for the count and the date.
+TEST_F(SettingsFile, WriteReadWriteGivesTheSameFile)
 {
     S().ExecuteCount = 41;
     S().SerialLogOn = true;
-    S().FactoryRecordSuffix = QStringLiteral("_lab");
+    S().FactoryRecordSuffix = QStringLiteral("_lab\tA");
     S().Delay = 250;
     S().AutoLoad = true;
-    S().Font = FontSetting{QStringLiteral("DejaVu Sans"), 10.5f, true, false, true};
+    S().Font = FontSetting{QString::fromUtf8("ＭＳ ゴシック"), 10.33333f, true, false, true};
     S().ScaleColor = 0x123456;
     S().GraphColor[0] = 0xFF00FF;
-    S().CalibRange[0] = 40;
+    S().CalibRange[0] = 40.5f;
     S().GasLocked[0] = true;
     S().FactAutoCal[0] = 12.5f;
     S().DataSelect = {true, true, false};
     S().WindowState = 2;
-    S().WindowWidth = 15000;
+    S().WindowWidth = 15000.75f;
+    S().WindowHeight = std::numeric_limits<float>::max();
     S().PrintWidth = {2.5f, 3};
     S().CompletelyView = false;
     S().CompletelyRead = true;
     S().Password = QStringLiteral("dwo");
-    S().DataLocation = QStringLiteral("/var/lib/mv4820");
+    S().DataLocation = QString::fromUtf8("/var/lib/mv4820/Données;2");
     S().InstrumentUserPassword = QStringLiteral("0815");
     Globals::TrendSearchBefore = -60;
     clsInstrument& m = S().DefaultModel();
@@ -384,98 +471,135 @@ TEST_F(SettingsFile, WriteThenReadGivesTheSameSettings)
     m.setGasName(0, QStringLiteral("O2"));
     m.setGasEnabled(0, true);
     m.setGasUnit(0, QStringLiteral("vol%"));
-    m.setStel(0, -101);
+    m.setWarning(0, 1.2345678f);   // needs more than seven digits
+    m.setAlarm(0, 0.1f);
+    m.setStel(0, -1);
+    m.setTwa(0, -101);
     m.setGasFullScale(0, 25);
     GasTable().entry(0, 2)->Name = QStringLiteral("H2S");
     GasTable().entry(0, 2)->FullScale = 30;
     ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
     const QStringList first = fileLines();
-
     const AppSettingsData written = S();
-    AppSettings() = AppSettingsData{};
-    GasTable() = GasTableData{};
-    Globals::TrendSearchBefore = 0;
+
+    resetState();
     const SettingsReadResult result = modMain::ReadSettingsFile(path);
     EXPECT_EQ(result.stoppedAtLine, 0) << result.reason.toStdString();
+    EXPECT_TRUE(result.skippedLines.isEmpty());
 
     EXPECT_EQ(S().ExecuteCount, 42);
-    EXPECT_TRUE(S().SerialLogOn);
-    EXPECT_EQ(S().FactoryRecordSuffix, written.FactoryRecordSuffix);
-    EXPECT_EQ(S().Delay, 250);
-    EXPECT_TRUE(S().AutoLoad);
+    EXPECT_EQ(S().FactoryRecordSuffix, QStringLiteral("_lab A"));
     EXPECT_EQ(S().Font.Name, written.Font.Name);
-    EXPECT_EQ(S().Font.Size, 10.5f);
-    EXPECT_TRUE(S().Font.Bold);
-    EXPECT_TRUE(S().Font.Underline);
-    EXPECT_EQ(S().ScaleColor, 0x123456u);
-    EXPECT_EQ(S().GraphColor[0], 0xFF00FFu);
-    EXPECT_EQ(S().CalibRange[0], 40.0f);
-    EXPECT_TRUE(S().GasLocked[0]);
-    EXPECT_EQ(S().FactAutoCal[0], 12.5f);
-    EXPECT_EQ(S().DataSelect, written.DataSelect);
-    EXPECT_EQ(S().WindowState, 2);
-    EXPECT_EQ(S().WindowWidth, 15000.0f);
-    EXPECT_EQ(S().PrintWidth, written.PrintWidth);
-    EXPECT_FALSE(S().CompletelyView);
-    EXPECT_TRUE(S().CompletelyRead);
-    EXPECT_EQ(S().Password, QStringLiteral("dwo"));
+    EXPECT_EQ(S().CalibRange[0], 40.5f);
+    EXPECT_EQ(S().WindowWidth, 15000.75f);
+    EXPECT_EQ(S().WindowHeight, std::numeric_limits<float>::max());
+    EXPECT_EQ(S().Font.Size, 10.3333f);
     EXPECT_EQ(S().DataLocation, written.DataLocation);
     EXPECT_EQ(S().InstrumentUserPassword, QStringLiteral("0815"));
-    EXPECT_EQ(Globals::TrendSearchBefore, -60);
-    EXPECT_EQ(S().DefaultModel().CalLimit(), 120);
+    EXPECT_EQ(S().Password, written.Password);
+    EXPECT_TRUE(ProgramPassword::PasswordMatches(QStringLiteral("DWO")));
     EXPECT_EQ(S().DefaultModel().DispCalLimit(), 1);
-    EXPECT_EQ(S().DefaultModel().FlowValue(), 200);
-    EXPECT_EQ(S().DefaultModel().GasName(0), QStringLiteral("O2"));
-    EXPECT_EQ(S().DefaultModel().GasUnit(0), QStringLiteral("vol%"));
+    EXPECT_EQ(S().DefaultModel().Warning(0), 1.2345678f);
     EXPECT_EQ(S().DefaultModel().Stel(0), -101.0f);
-    EXPECT_EQ(S().DefaultModel().GasFullScale(0), 25.0f);
     EXPECT_EQ(GasTable().entry(0, 2)->Name, QStringLiteral("H2S"));
-    EXPECT_EQ(GasTable().entry(0, 2)->FullScale, 30.0f);
+    EXPECT_EQ(GasTable().entry(0, 0)->Stel, -101.0f);   // the built-in -1: no value
 
-    // The built-in STEL and TWA of -1 come back as "no value".
-    EXPECT_EQ(GasTable().entry(0, 0)->Stel, -101.0f);
-
-    // From then on a write, read and write again differs only in the count
-    // and the date line.
     ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
     const QStringList second = fileLines();
-    modMain::ReadSettingsFile(path);
-    ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
-    const QStringList third = fileLines();
-    ASSERT_EQ(second.size(), third.size());
-    EXPECT_EQ(first.size(), second.size());
-    for (qsizetype i = 0; i < second.size(); ++i) {
-        if (second[i].startsWith(QStringLiteral("Execute Count")) || second[i].startsWith(QStringLiteral(";      Last update")))
+    ASSERT_EQ(first.size(), second.size());
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first[i].startsWith(QStringLiteral("Execute Count")) || first[i].startsWith(QStringLiteral(";      Last update")))
             continue;
-        EXPECT_EQ(second[i].toStdString(), third[i].toStdString());
+        EXPECT_EQ(first[i].toStdString(), second[i].toStdString());
     }
 }
 
-TEST_F(SettingsFile, PasswordsAreStoredScrambledTwice)
+TEST_F(SettingsFile, TextValuesCannotAddLinesOrMoveValues)
 {
-    S().Password = QStringLiteral("secret");
+    S().FactoryRecordSuffix = QStringLiteral("a\r\nDelay\t5");
+    S().Font.Name = QStringLiteral("x\ty");
+    S().Font.Size = 12;
+    ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
+    AppSettings() = AppSettingsData{};
+    modMain::ReadSettingsFile(path);
+    EXPECT_EQ(S().Delay, 300);   // the written default, not 5
+    EXPECT_EQ(S().Font.Size, 12.0f);
+}
+
+// --- Passwords ---------------------------------------------------------------
+
+TEST_F(SettingsFile, ProgramPasswordIsWrittenAsItsHashOnly)
+{
+    S().Password = QStringLiteral("Secret");   // a plain default, as the reset gives it
     S().InstrumentUserPassword = QStringLiteral("8261");
     ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
-    const QString stored = lineWithKey(QStringLiteral("MV-4820")).section(QLatin1Char('\t'), 1);
-    EXPECT_EQ(stored.size(), 24);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray all = f.readAll();
-    EXPECT_FALSE(all.contains("secret"));
-    EXPECT_FALSE(all.contains("8261"));
+    EXPECT_TRUE(ProgramPassword::IsHashed(S().Password));
+    EXPECT_EQ(valueOf(QStringLiteral("MV-4820")), S().Password);
+    EXPECT_EQ(valueOf(QStringLiteral("Instrument Password")), scrambledTwice(QStringLiteral("8261")));
+    const QByteArray all = fileBytes();
+    for (const char* secret : {"Secret", "SECRET", "8261"})
+        EXPECT_FALSE(all.contains(secret)) << secret;
+    EXPECT_FALSE(all.contains(scrambledTwice(QStringLiteral("Secret")).toUtf8()));
+
+    // The hash is kept as it is: a second write stores the same text.
+    const QString hash = S().Password;
+    ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
+    EXPECT_EQ(valueOf(QStringLiteral("MV-4820")), hash);
 
     S().Password.clear();
     ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
     EXPECT_EQ(lineWithKey(QStringLiteral("MV-4820")), QStringLiteral("MV-4820\t"));
 }
 
-TEST_F(SettingsFile, TextValuesCannotAddLines)
+TEST_F(SettingsFile, PasswordOfTheWindowsProgramBecomesAHash)
 {
-    S().FactoryRecordSuffix = QStringLiteral("a\r\nDelay\t5");
+    writeRaw((QStringLiteral("MV-4820\t") + scrambledTwice(QStringLiteral("Pamus 7"))).toUtf8());
+    const SettingsReadResult result = modMain::ReadSettingsFile(path);
+    EXPECT_TRUE(result.skippedLines.isEmpty());
+    EXPECT_TRUE(ProgramPassword::IsHashed(S().Password));
+    EXPECT_TRUE(ProgramPassword::PasswordMatches(QStringLiteral("pamus 7")));
+    EXPECT_FALSE(ProgramPassword::PasswordMatches(QStringLiteral("pamus")));
+
+    const QString hash = S().Password;
     ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
+    EXPECT_EQ(valueOf(QStringLiteral("MV-4820")), hash);
     AppSettings() = AppSettingsData{};
     modMain::ReadSettingsFile(path);
-    EXPECT_EQ(S().Delay, 300);   // the written default, not 5
+    EXPECT_EQ(S().Password, hash);
+}
+
+TEST_F(SettingsFile, DamagedPasswordsAreLeftOutAndNeverLogged)
+{
+    const QString hash = [] {
+        EXPECT_TRUE(ProgramPassword::SetPassword(QStringLiteral("kept")));
+        return AppSettings().Password;
+    }();
+    const struct {
+        const char* name;
+        QString line;
+    } cases[] = {
+        {"not scrambled", QStringLiteral("MV-4820\t!!")},
+        {"scrambled to nothing", QStringLiteral("MV-4820\tAA")},
+        {"hash cut short", QStringLiteral("MV-4820\t") + hash.left(30)},
+        {"hash with a bad cost", QStringLiteral("MV-4820\t$argon2id$v=19$m=x,t=2,p=1$abc$def")},
+        {"hash too long", QStringLiteral("MV-4820\t") + hash + QString(200, QLatin1Char('A'))},
+        {"instrument password not scrambled", QStringLiteral("Instrument Password\t~~~~")},
+        {"password line of too many values", QStringLiteral("MV-4820\t") + scrambledTwice(QStringLiteral("topsecret"))
+                                                 + QString(QStringLiteral("\tx")).repeated(60)},
+    };
+    for (const auto& c : cases) {
+        resetState();
+        S().Password = hash;
+        LogCapture log;
+        const SettingsReadResult result = modMain::ReadSettingsBytes((c.line + QStringLiteral("\nRetry\t6")).toUtf8());
+        EXPECT_EQ(result.skippedLines, QList<int>{1}) << c.name;
+        EXPECT_EQ(S().Password, hash) << c.name;
+        EXPECT_EQ(S().InstrumentUserPassword, ShippedDefault(QStringLiteral("InstrumentPassword"))) << c.name;
+        EXPECT_EQ(S().Retry, 6) << c.name;
+        const QString logged = log.all();
+        EXPECT_TRUE(logged.contains(QStringLiteral("line 1"))) << c.name;
+        EXPECT_FALSE(logged.contains(c.line.section(QLatin1Char('\t'), 1, 1).left(8))) << c.name;
+    }
 }
 
 TEST(SettingsScramble, RoundTripsAndRefusesDamage)
@@ -491,6 +615,34 @@ TEST(SettingsScramble, RoundTripsAndRefusesDamage)
     }
     EXPECT_FALSE(modMain::UnscrambleText(QStringLiteral("!!")).has_value());
     EXPECT_FALSE(modMain::UnscrambleText(QStringLiteral("ZA")).has_value());
+}
+
+// --- Shipped defaults --------------------------------------------------------
+
+TEST(ShippedDefaults, ComeWithTheProgram)
+{
+    ResetShippedDefaults();
+    const struct {
+        const char* tag;
+        const char* password;
+    } cases[] = {{"EN", "dwo"}, {"en", "dwo"}, {"", "dwo"}, {"JP", "Pamus"}, {"FR", "Pamus"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ShippedDefaultPassword(QString::fromLatin1(c.tag)), QString::fromLatin1(c.password)) << c.tag;
+    EXPECT_EQ(AppSettingsData{}.InstrumentUserPassword, QStringLiteral("8261"));
+}
+
+TEST(ShippedDefaults, ComeFromTheShippedTextOnly)
+{
+    SetShippedDefaultsText(QStringLiteral("; comment\r\ndefaultpasswordEN\t'a b'\nInstrumentPassword\t1234\t; note\n"
+                                          "junk line\nDefaultPasswordDE\tgeheim"));
+    EXPECT_EQ(ShippedDefaultPassword(QStringLiteral("EN")), QStringLiteral("a b"));
+    EXPECT_EQ(ShippedDefaultPassword(QStringLiteral("de")), QStringLiteral("geheim"));
+    EXPECT_EQ(ShippedDefaultPassword(QStringLiteral("JP")), QString());   // no fallback shipped
+    EXPECT_EQ(AppSettingsData{}.InstrumentUserPassword, QStringLiteral("1234"));
+    SetShippedDefaultsText(QString());
+    EXPECT_EQ(AppSettingsData{}.InstrumentUserPassword, QString());
+    ResetShippedDefaults();
+    EXPECT_EQ(ShippedDefaultPassword(QStringLiteral("EN")), QStringLiteral("dwo"));
 }
 
 } // namespace

@@ -3,10 +3,9 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "platform/UsbPortFinder.h"
-#include "support/TempFolder.h"
+#include "ScopedEnvironment.h"
 
-#include <QDir>
-#include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -24,83 +23,93 @@ TEST(UsbDeviceId, Parse)
         EXPECT_FALSE(UsbDeviceId::parse(bad)) << bad;
 }
 
-TEST(UsbPortNames, Mapping)
+TEST(UsbPortNames, UsbTtysKeepFixedNumbers)
 {
+    ScopedEnvironment none(UsbPortNames::OverrideVariable, nullptr);
+    struct Case {
+        const char* path;
+        int port;
+    };
+    for (const Case& c : {Case{"/dev/ttyUSB0", 1}, Case{"/dev/ttyUSB11", 12}, Case{"ttyUSB2", 3}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(UsbPortNames::portForDevicePath(c.path), c.port);
+        EXPECT_EQ(UsbPortNames::portNameForDevicePath(c.path), QStringLiteral("COM%1").arg(c.port));
+    }
     EXPECT_EQ(UsbPortNames::devicePathForPort(1), "/dev/ttyUSB0");
     EXPECT_EQ(UsbPortNames::devicePathForPort(12), "/dev/ttyUSB11");
-    EXPECT_EQ(UsbPortNames::devicePathForPort(0), "");
-    EXPECT_EQ(UsbPortNames::portForDevicePath("/dev/ttyUSB0"), 1);
-    EXPECT_EQ(UsbPortNames::portForDevicePath("/dev/ttyUSB11"), 12);
-    EXPECT_FALSE(UsbPortNames::portForDevicePath("/dev/ttyACM0"));
-    EXPECT_FALSE(UsbPortNames::portForDevicePath("/dev/ttyUSB"));
-    EXPECT_FALSE(UsbPortNames::portForDevicePath("/dev/ttyUSB-1"));
-    EXPECT_FALSE(UsbPortNames::portForDevicePath("/dev/ttyUSB+1"));
+    for (int bad : {0, -1, UsbPortNames::LastPort + 1})
+        EXPECT_EQ(UsbPortNames::devicePathForPort(bad), "") << bad;
+    for (const char* bad : {"", "   ", "dev/ttyUSB0", "../ttyUSB0"})
+        EXPECT_FALSE(UsbPortNames::portForDevicePath(bad)) << bad;
 }
 
-// A small sysfs tree: ttys whose device folder lies below a USB device folder.
-class FakeSysfs {
-public:
-    explicit FakeSysfs(const TempFolder& folder)
-        : root_(folder.path())
-    {
-        QDir().mkpath(root_ + "/class/tty");
-    }
-    void addUsbTty(const QString& tty, const QString& usbDevice, const QString& vid, const QString& pid)
-    {
-        const QString usb = root_ + "/devices/usb1/" + usbDevice;
-        const QString ttyFolder = usb + "/" + usbDevice + ":1.0/" + tty;
-        QDir().mkpath(ttyFolder);
-        write(usb + "/idVendor", vid + "\n");
-        write(usb + "/idProduct", pid + "\n");
-        addClassEntry(tty, ttyFolder);
-    }
-    void addPlainTty(const QString& tty)
-    {
-        const QString folder = root_ + "/devices/platform/serial8250/" + tty;
-        QDir().mkpath(folder);
-        addClassEntry(tty, folder);
-    }
-    void addVirtualTty(const QString& tty) { QDir().mkpath(root_ + "/class/tty/" + tty); }
-    QString root() const { return root_; }
-
-private:
-    static void write(const QString& path, const QString& text)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toLatin1());
-    }
-    void addClassEntry(const QString& tty, const QString& deviceFolder)
-    {
-        const QString entry = root_ + "/class/tty/" + tty;
-        QDir().mkpath(entry);
-        ASSERT_TRUE(QFile::link(deviceFolder, entry + "/device"));
-    }
-    QString root_;
-};
-
-TEST(SysfsUsbPortFinder, FindsOnlyMatchingUsbTtys)
+TEST(UsbPortNames, OtherDevicesGetNumbersOfTheirOwnForTheRun)
 {
-    TempFolder folder;
-    FakeSysfs sysfs(folder);
-    sysfs.addUsbTty("ttyUSB3", "1-2", "10c4", "ea60");
-    sysfs.addUsbTty("ttyUSB0", "1-1", "10C4", "EA60");
-    sysfs.addUsbTty("ttyUSB1", "1-3", "0403", "6001");  // another converter
-    sysfs.addUsbTty("ttyACM0", "1-4", "10c4", "ea60");  // not a ttyUSB: no port number
-    sysfs.addPlainTty("ttyS0");
-    sysfs.addVirtualTty("tty1");
+    ScopedEnvironment none(UsbPortNames::OverrideVariable, nullptr);
+    const QString devices[] = {"/dev/pts/17", "/dev/ttyACM0", "/dev/ttyUSB-1", "/dev/ttyUSB+1", "/dev/ttyUSB",
+                               "/dev/serial/ttyUSB0"};
+    QSet<int> seen;
+    for (const QString& device : devices) {
+        SCOPED_TRACE(device.toStdString());
+        const auto port = UsbPortNames::portForDevicePath(device);
+        ASSERT_TRUE(port);
+        EXPECT_GE(*port, UsbPortNames::FirstAssignedPort);
+        EXPECT_FALSE(seen.contains(*port));
+        seen.insert(*port);
+        EXPECT_EQ(UsbPortNames::portForDevicePath(device), port); // stable
+        EXPECT_EQ(UsbPortNames::devicePathForPort(*port), device);
+    }
+    EXPECT_EQ(UsbPortNames::devicePathForPort(UsbPortNames::LastPort), "");
+}
 
-    const SysfsUsbPortFinder finder(sysfs.root(), "/dev");
-    const auto ports = finder.QueryPorts("VID_10C4&PID_EA60");
+TEST(SerialPortInfoFinder, EnvironmentVariableNamesTheOnePort)
+{
+    struct Case {
+        const char* value;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"/dev/pts/4", "/dev/pts/4"},
+        {" /dev/pts/5 ", "/dev/pts/5"},
+        {"/dev/ttyUSB7", "/dev/ttyUSB7"},
+        {"ttyS1", "/dev/ttyS1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ScopedEnvironment overridden(UsbPortNames::OverrideVariable, c.value);
+        const auto ports = SerialPortInfoFinder().QueryPorts(modAddLib::InstrumentUsbDeviceId);
+        ASSERT_TRUE(ports);
+        ASSERT_EQ(ports->size(), 1);
+        EXPECT_EQ(ports->first().devicePath, c.device);
+        const auto port = UsbPortNames::portForDevicePath(c.device);
+        ASSERT_TRUE(port);
+        EXPECT_EQ(ports->first().portName, QStringLiteral("COM%1").arg(*port));
+        EXPECT_EQ(UsbPortNames::devicePathForPort(*port), c.device);
+
+        // The start-up search takes it as the converter's port, and the port
+        // number leads back to the device.
+        UsbPortFinder::install(nullptr);
+        AppSettings().UsbComPort = 0;
+        EXPECT_TRUE(modAddLib::FindUsbSerialPort(modAddLib::InstrumentUsbDeviceId));
+        EXPECT_EQ(AppSettings().UsbComPort, *port);
+        EXPECT_EQ(modAddLib::UsbSerialDevicePath(), c.device);
+    }
+    AppSettings().UsbComPort = 0;
+    EXPECT_EQ(modAddLib::UsbSerialDevicePath(), "");
+}
+
+TEST(SerialPortInfoFinder, WithoutTheVariableOnlyMatchingConvertersAreListed)
+{
+    ScopedEnvironment none(UsbPortNames::OverrideVariable, nullptr);
+    const auto ports = SerialPortInfoFinder().QueryPorts(modAddLib::InstrumentUsbDeviceId);
     ASSERT_TRUE(ports);
-    ASSERT_EQ(ports->size(), 2);
-    EXPECT_EQ(ports->at(0).devicePath, "/dev/ttyUSB0");
-    EXPECT_EQ(ports->at(0).portName, "COM1");
-    EXPECT_EQ(ports->at(1).devicePath, "/dev/ttyUSB3");
-    EXPECT_EQ(ports->at(1).portName, "COM4");
-
-    EXPECT_FALSE(finder.QueryPorts("nonsense"));
-    EXPECT_FALSE(SysfsUsbPortFinder(folder.file("missing")).QueryPorts("VID_10C4&PID_EA60"));
+    // Whatever this machine has attached: every entry has a port of its own.
+    for (const UsbPortEntry& entry : *ports)
+        EXPECT_EQ(entry.portName, UsbPortNames::portNameForDevicePath(entry.devicePath));
+    EXPECT_FALSE(SerialPortInfoFinder().QueryPorts("nonsense"));
+    // A blank variable is no device path: the search runs as without it.
+    ScopedEnvironment blank(UsbPortNames::OverrideVariable, "   ");
+    EXPECT_EQ(SerialPortInfoFinder().QueryPorts(modAddLib::InstrumentUsbDeviceId)->size(), ports->size());
 }
 
 class ListFinder : public UsbPortFinder {

@@ -4,6 +4,7 @@
 #include "common/OleDate.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -56,6 +57,88 @@ TEST(LogDatabaseOpen, CreateRefusesAnExistingFileAndOpenRefusesNonDatabase)
     EXPECT_FALSE(LogDatabase::open(path, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(QFileInfo(path).size(), 4096);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first bytes of an Access 97 (Jet 3) and an Access 2007 (ACE) file.
+QByteArray accessHeader(const char* engine)
+{
+    QByteArray bytes("\x00\x01\x00\x00", 4);
+    bytes += engine;
+    bytes += QByteArray(2048 - bytes.size(), '\x00');
+    return bytes;
+}
+
+TEST(LogDatabaseOpen, FilesOfAnotherFormatAreToldApartAndNeverTouched)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        LogDatabase::FileKind kind;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Jet 3", accessHeader("Standard Jet DB"), LogDatabase::FileKind::Jet, false},
+        {"ACE", accessHeader("Standard ACE DB"), LogDatabase::FileKind::Jet, false},
+        {"garbage", QByteArray(4096, 'x'), LogDatabase::FileKind::Other, false},
+        {"short garbage", QByteArray("SQLite"), LogDatabase::FileKind::Other, false},
+        {"empty: the engine's database without tables", QByteArray(), LogDatabase::FileKind::Empty, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString path = folder.file("MV4820.mdb");
+        writeFile(path, c.content);
+        EXPECT_EQ(LogDatabase::fileKind(path), c.kind);
+        QString error;
+        EXPECT_EQ(LogDatabase::open(path, &error) != nullptr, c.opens);
+        EXPECT_EQ(error.contains(path), !c.opens) << error.toStdString();
+        EXPECT_EQ(readFile(path), c.content);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"MV4820.mdb"}); // no journal left
+    }
+    TempFolder folder;
+    EXPECT_EQ(LogDatabase::fileKind(folder.file("none.mdb")), LogDatabase::FileKind::Missing);
+    EXPECT_EQ(LogDatabase::fileKind(folder.path()), LogDatabase::FileKind::Missing);
+}
+
+// The rollback journal with full syncs, whatever mode the file was left in:
+// the data root may be a network folder, and a cut must not corrupt the file.
+TEST(LogDatabaseOpen, ConnectionUsesTheRollbackJournalWithFullSync)
+{
+    TempFolder folder;
+    const QString path = folder.file("MV4820.mdb");
+    auto pragma = [](LogDatabase& db, const char* name) {
+        auto rows = db.query(QStringLiteral("PRAGMA %1").arg(name));
+        return rows && rows->next() ? rows->value(0).toString() : QString();
+    };
+    {
+        auto created = LogDatabase::create(path);
+        ASSERT_TRUE(created);
+        ASSERT_TRUE(created->exec("CREATE TABLE Power_Event (SeqNo INTEGER PRIMARY KEY)"));
+        EXPECT_EQ(LogDatabase::fileKind(path), LogDatabase::FileKind::SQLite);
+        EXPECT_EQ(pragma(*created, "journal_mode"), "delete");
+        EXPECT_EQ(pragma(*created, "synchronous"), "2");
+        // Another program may leave the file in WAL mode.
+        ASSERT_TRUE(created->exec("PRAGMA journal_mode=WAL"));
+        ASSERT_TRUE(created->exec("PRAGMA synchronous=OFF"));
+        EXPECT_EQ(pragma(*created, "journal_mode"), "wal");
+    }
+    auto opened = LogDatabase::open(path);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(pragma(*opened, "journal_mode"), "delete");
+    EXPECT_EQ(pragma(*opened, "synchronous"), "2");
 }
 
 TEST_F(LogDatabaseTest, ValuesRoundTripWithTheirStoredForms)

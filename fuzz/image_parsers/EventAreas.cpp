@@ -1,0 +1,14 @@
+// Alarm, trouble and power events and the calibration and bump-test histories.
+#include "ImageParsers.h"
+
+#include "common/ImageBuffer.h"
+#include "records/events/EventAreas.h"
+
+namespace ImageParsers {
+
+void parseEventAreas(const ImageBuffer& image)
+{
+    fuzzEventAreas(image.bytes(0, image.size()));
+}
+
+} // namespace ImageParsers

@@ -1,0 +1,91 @@
+// Any bytes as the settings file: the reader takes them without a crash, a
+// hang or undefined behaviour, and what the writer then makes of the settings
+// reads back whole and is written again the same (but for the count and the
+// date).
+#include "common/AppSettings.h"
+#include "common/Globals.h"
+#include "common/SettingsFile.h"
+#include "model/GasTable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The longest line the reader takes.
+constexpr qsizetype MaxLineChars = 32767;
+
+void resetSettings()
+{
+    AppSettings() = AppSettingsData{};
+    GasTable() = GasTableData{};
+    GasTable().ResetToBuiltIn();
+    Globals::TrendSearchBefore = -30;
+    Globals::TrendSearchAfter = 45;
+}
+
+bool changingLine(const QByteArray& line)
+{
+    return line.startsWith("Execute Count\t") || line.startsWith(";      Last update = ");
+}
+
+QList<QByteArray> linesOf(const QByteArray& content)
+{
+    return content.split('\n');
+}
+
+// A text read from a line near the length limit may come back longer than
+// the limit (quotes, longer number texts); such a file says nothing about the
+// round trip.
+bool withinLineLimit(const QByteArray& content)
+{
+    for (const QByteArray& line : linesOf(content))
+        if (QString::fromUtf8(line).size() > MaxLineChars - 64)
+            return false;
+    return true;
+}
+
+[[noreturn]] void fail(const char* what, const QByteArray& a, const QByteArray& b)
+{
+    std::fprintf(stderr, "settings round trip: %s\n--- first\n%s\n--- second\n%s\n", what, a.constData(), b.constData());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Every damaged line is logged; a fuzz run would only print them.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    resetSettings();
+    modMain::ReadSettingsBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArray first = modMain::SettingsFileContent();
+    if (!withinLineLimit(first))
+        return 0;
+
+    resetSettings();
+    const SettingsReadResult again = modMain::ReadSettingsBytes(first);
+    if (!again.skippedLines.isEmpty() || again.stoppedAtLine != 0)
+        fail("the written file does not read back whole", first, QByteArray::number(again.skippedLines.value(0)));
+    const QByteArray second = modMain::SettingsFileContent();
+
+    const QList<QByteArray> a = linesOf(first);
+    const QList<QByteArray> b = linesOf(second);
+    if (a.size() != b.size())
+        fail("line counts differ", first, second);
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !changingLine(a[i]))
+            fail("a line differs", a[i], b[i]);
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "app/DialogSupport.h"
+
+#include "app/UiShared.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace DialogSupport {
+
+double twipsPerPixel(const QWidget* widget)
+{
+    return UiShared::twipsPerPixelX(widget);
+}
+
+int toPixels(double twips, const QWidget* widget)
+{
+    return int(std::lround(twips / twipsPerPixel(widget)));
+}
+
+double toTwips(int pixels, const QWidget* widget)
+{
+    return pixels * twipsPerPixel(widget);
+}
+
+void applySettingsFont(QWidget* window, const FontSetting& setting)
+{
+    if (!window)
+        return;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        QFont font = widget->font();
+        modMain::CopyFont(font, setting);
+        widget->setFont(font);
+    }
+}
+
+QSize frameExtra(const QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return {};
+    const QSize extra = window->frameGeometry().size() - window->geometry().size();
+    return extra.expandedTo(QSize(0, 0));
+}
+
+QSize clientSizeFor(const QWidget* window, QSize outer)
+{
+    return (outer - frameExtra(window)).expandedTo(QSize(1, 1));
+}
+
+void centreOnScreen(QWidget* window, QSize outer)
+{
+    if (!window)
+        return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+} // namespace DialogSupport

@@ -1,0 +1,55 @@
+#include "app/KeyedTreeWidget.h"
+
+KeyedTreeWidget::KeyedTreeWidget(QWidget* parent) : QTreeWidget(parent) {}
+
+QTreeWidgetItem* KeyedTreeWidget::Add(const QString& parentKey, const QString& key, const QString& text)
+{
+    if (key.isEmpty() || items_.contains(key))
+        return nullptr;
+    QTreeWidgetItem* item = nullptr;
+    if (parentKey.isEmpty()) {
+        item = new QTreeWidgetItem(this);
+    } else {
+        QTreeWidgetItem* parentItem = items_.value(parentKey);
+        if (!parentItem)
+            return nullptr;
+        item = new QTreeWidgetItem(parentItem);
+    }
+    item->setText(0, text);
+    item->setData(0, KeyRole, key);
+    items_.insert(key, item);
+    return item;
+}
+
+QTreeWidgetItem* KeyedTreeWidget::Item(const QString& key) const
+{
+    return items_.value(key);
+}
+
+QString KeyedTreeWidget::KeyOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+void KeyedTreeWidget::forget(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        forget(item->child(i));
+    items_.remove(KeyOf(item));
+}
+
+bool KeyedTreeWidget::Remove(const QString& key)
+{
+    QTreeWidgetItem* item = items_.value(key);
+    if (!item)
+        return false;
+    forget(item);
+    delete item;
+    return true;
+}
+
+void KeyedTreeWidget::ClearItems()
+{
+    items_.clear();
+    clear();
+}

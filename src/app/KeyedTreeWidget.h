@@ -1,0 +1,30 @@
+#pragma once
+// Tree and list views whose items are found by a key text, as the stored-data
+// tree and its list address their nodes ("0 #", "12 S", ...). One class
+// serves both: the list is a tree of top-level rows with columns. The
+// item model underneath works without a display.
+#include <QHash>
+#include <QString>
+#include <QTreeWidget>
+
+class KeyedTreeWidget : public QTreeWidget {
+    Q_OBJECT
+public:
+    static constexpr int KeyRole = Qt::UserRole + 1;
+
+    explicit KeyedTreeWidget(QWidget* parent = nullptr);
+
+    // Adds an item under the parent key ("" for the top level); nullptr when
+    // the key is taken or the parent is unknown.
+    QTreeWidgetItem* Add(const QString& parentKey, const QString& key, const QString& text);
+    QTreeWidgetItem* Item(const QString& key) const;
+    static QString KeyOf(const QTreeWidgetItem* item);
+    bool Remove(const QString& key);
+    void ClearItems();
+    int Count() const { return int(items_.size()); }
+
+private:
+    void forget(QTreeWidgetItem* item);
+
+    QHash<QString, QTreeWidgetItem*> items_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// What the program does from its first line up to the splash window:
+// language, message boxes, the one-copy check, start folder and switches.
+#include <QStringList>
+
+#include <functional>
+
+class SingleInstance;
+
+namespace ProgramStart {
+
+struct Switches {
+    bool debug = false;        // "-DEBUG"
+    bool powerEvent = false;   // "-MV4820"
+};
+
+// The switches in the arguments after the program's own name, found in any
+// letter case and also inside a longer word.
+Switches ParseSwitches(const QStringList& arguments);
+
+// Language of the texts from the user's interface languages.
+void ChooseLanguage();
+
+// The one-copy check. When another copy runs, tells the user and answers
+// false: the caller then ends without touching settings or data. A lock that
+// cannot be made at all is logged and the program runs anyway.
+bool ClaimSingleInstance(SingleInstance& instance);
+
+// Start folder and switches into the program-wide values.
+void SetStartValues(const QString& currentFolder, const QStringList& arguments);
+
+// The whole start: returns the program's exit code. The starter creates and
+// shows the main window once the splash has waited; main() passes one that
+// builds the real main window.
+int Run(const QStringList& arguments, SingleInstance& instance, const std::function<void()>& mainWindowStarter);
+
+} // namespace ProgramStart

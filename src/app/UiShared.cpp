@@ -1,0 +1,181 @@
+#include "app/UiShared.h"
+
+#include "graph/LongRgb.h"
+
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
+#include <QWidget>
+
+#include <cmath>
+
+namespace modMain {
+
+void CopyFont(QFont& destination, const FontSetting& source)
+{
+    destination.setBold(source.Bold);
+    destination.setItalic(source.Italic);
+    if (!source.Name.isEmpty())
+        destination.setFamily(source.Name);
+    if (std::isfinite(source.Size) && source.Size > 0)
+        destination.setPointSizeF(source.Size);
+    destination.setStrikeOut(source.Strikethrough);
+    destination.setUnderline(source.Underline);
+    // A weight outside Qt's range (0 in an old file) keeps what bold gave.
+    if (source.Weight >= 1 && source.Weight <= 1000)
+        destination.setWeight(QFont::Weight(source.Weight));
+}
+
+void CopyFont(FontSetting& destination, const QFont& source)
+{
+    destination.Bold = source.bold();
+    destination.Italic = source.italic();
+    destination.Name = source.family();
+    destination.Size = float(source.pointSizeF() > 0 ? source.pointSizeF() : destination.Size);
+    destination.Strikethrough = source.strikeOut();
+    destination.Underline = source.underline();
+    destination.Weight = int(source.weight());
+}
+
+void CopyFont(QFont& destination, const QFont& source)
+{
+    FontSetting between;
+    CopyFont(between, source);
+    CopyFont(destination, between);
+}
+
+void GetClientSizeTwips(const QWidget* widget, qint32& width, qint32& height)
+{
+    if (!widget) {
+        width = 0;
+        height = 0;
+        return;
+    }
+    width = qint32(std::lround(widget->width() * UiShared::twipsPerPixelX(widget)));
+    height = qint32(std::lround(widget->height() * UiShared::twipsPerPixelY(widget)));
+}
+
+} // namespace modMain
+
+namespace UiShared {
+
+namespace {
+double twipsFor(int dpi)
+{
+    return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+} // namespace
+
+double twipsPerPixelX(const QWidget* widget)
+{
+    return twipsFor(widget ? widget->logicalDpiX() : 96);
+}
+
+double twipsPerPixelY(const QWidget* widget)
+{
+    return twipsFor(widget ? widget->logicalDpiY() : 96);
+}
+
+QFont settingsFont(const FontSetting& setting, const QFont& base)
+{
+    QFont font(base);
+    modMain::CopyFont(font, setting);
+    return font;
+}
+
+QString GeneralDate(const QDateTime& moment)
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString fontCaption(const FontSetting& setting)
+{
+    // The size as a plain number: 9, 10.5.
+    return setting.Name + QLatin1Char('(') + QLocale::c().toString(double(setting.Size), 'g', 7) + QLatin1Char(')');
+}
+
+QString fontCaption(const FontSetting& setting, const QWidget* widget)
+{
+    if (!setting.Name.isEmpty() || !widget)
+        return fontCaption(setting);
+    FontSetting shown = setting;
+    shown.Name = QFontInfo(widget->font()).family();
+    return fontCaption(shown);
+}
+
+void setBackColor(QWidget* widget, std::uint32_t colour)
+{
+    if (!widget)
+        return;
+    widget->setProperty("BackColor", QVariant::fromValue(quint32(colour)));
+    QPalette palette = widget->palette();
+    const QColor qc = LongRgb::toQColor(colour);
+    palette.setColor(QPalette::Button, qc);
+    palette.setColor(QPalette::Window, qc);
+    palette.setColor(QPalette::Base, qc);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+    // Styled buttons ignore the palette; a style sheet shows the colour.
+    if (qobject_cast<QAbstractButton*>(widget))
+        widget->setStyleSheet(QStringLiteral("background-color: %1;").arg(qc.name()));
+}
+
+std::uint32_t BackColor(const QWidget* widget)
+{
+    if (!widget)
+        return 0;
+    const QVariant stored = widget->property("BackColor");
+    if (stored.isValid())
+        return stored.value<quint32>();
+    return LongRgb::fromQColor(widget->palette().color(QPalette::Button));
+}
+
+void setForeColor(QWidget* widget, std::uint32_t colour)
+{
+    if (!widget)
+        return;
+    widget->setProperty("ForeColor", QVariant::fromValue(quint32(colour)));
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, LongRgb::toQColor(colour));
+    palette.setColor(QPalette::ButtonText, LongRgb::toQColor(colour));
+    widget->setPalette(palette);
+}
+
+bool isShownFlag(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    return !(widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->testAttribute(Qt::WA_WState_Hidden));
+}
+
+void setCaption(QWidget* widget, const QString& text)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else if (auto* box = qobject_cast<QGroupBox*>(widget))
+        box->setTitle(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
+}
+
+QString caption(const QWidget* widget)
+{
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (auto* box = qobject_cast<const QGroupBox*>(widget))
+        return box->title();
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    return {};
+}
+
+} // namespace UiShared

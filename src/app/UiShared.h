@@ -1,0 +1,63 @@
+#pragma once
+// Small helpers every window shares: the settings font on a widget, the
+// client size in twips, and colours kept as Long RGB values on controls.
+// Windows are laid out in twips (1440 per inch); widgets take pixels.
+#include "common/AppSettings.h"
+
+#include <QDateTime>
+#include <QFont>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace modMain {
+
+// Copies bold, italic, family, size, strike-out, underline and weight from
+// the source, in that order, so the weight decides over the bold flag. The
+// character set has no meaning for Qt fonts and stays with the setting. An
+// empty family or a size that is not positive leaves the destination's own.
+void CopyFont(QFont& destination, const FontSetting& source);
+void CopyFont(FontSetting& destination, const QFont& source);
+void CopyFont(QFont& destination, const QFont& source);
+
+// The client area of the widget in twips, each rounded to a whole number.
+void GetClientSizeTwips(const QWidget* widget, qint32& width, qint32& height);
+
+} // namespace modMain
+
+namespace UiShared {
+
+// Twips per pixel across and down on the widget's screen (15 at 96 dpi).
+double twipsPerPixelX(const QWidget* widget);
+double twipsPerPixelY(const QWidget* widget);
+
+// The settings font made from the widget's current font.
+QFont settingsFont(const FontSetting& setting, const QFont& base);
+
+// The regional "General Date" text of a moment: the short date and the
+// 24-hour time with seconds.
+QString GeneralDate(const QDateTime& moment);
+
+// "Arial(9)": the caption of the Font button.
+QString fontCaption(const FontSetting& setting);
+// The same for the font a widget shows: a setting without a family names
+// the family the toolkit chose.
+QString fontCaption(const FontSetting& setting, const QWidget* widget);
+
+// Background colour of a button or box, kept as Long RGB (0x00BBGGRR) in the
+// widget's "BackColor" property so it can be read back exactly.
+void setBackColor(QWidget* widget, std::uint32_t colour);
+std::uint32_t BackColor(const QWidget* widget);
+void setForeColor(QWidget* widget, std::uint32_t colour);
+
+// The control's own visibility flag (the parent's state aside): false only
+// after it was hidden explicitly.
+bool isShownFlag(const QWidget* widget);
+
+// Any caption-bearing widget (button, label, group box, line edit) gets the
+// text; others are left alone.
+void setCaption(QWidget* widget, const QString& text);
+QString caption(const QWidget* widget);
+
+} // namespace UiShared

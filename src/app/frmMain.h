@@ -1,0 +1,316 @@
+#pragma once
+// The main window: a column of six side buttons and six pages (download,
+// instruments, data, Log Browse, calibration history, options) in one
+// window. Creating it runs its start-up (defaults, settings, database and
+// its lock, fonts and captions, the link and its port, size and place,
+// serial logs); showing it leaves the download page; closing it asks "End ?"
+// and then writes the settings and releases the database lock.
+//
+// Controls keep the names and index arrays the pages' handlers use
+// (cmdInst[0..5], fraMenu[0..5], ...). Every control is placed in twips
+// through twips(), so the layout rules read exactly as computed.
+// Handlers of later pages hook in through the members marked as page work.
+#include "app/TwipGeometry.h"
+#include "common/SettingsFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class FlexGrid;
+class FlexGridModel;
+class KeyedTreeWidget;
+class LampShape;
+class LogBox;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class clsAlarm;
+class clsAlarmEvent;
+class clsHistory;
+class clsInstrument;
+class clsInterval;
+class clsPowerEvent;
+class clsTroubleEvent;
+class uclHlif;
+class uclZetGraph;
+
+// Fill and border colour of a status lamp, Long RGB.
+struct LampColor {
+    std::uint32_t Back = 0;
+    std::uint32_t Border = 0;
+};
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Page indexes of fraMenu.
+    enum Page : int { PageDownload = 0, PageInstrument = 1, PageData = 2, PageBrowse = 3, PageHistory = 4, PageOption = 5 };
+    // Outer size before any rule changes it, and the smallest outer size.
+    static constexpr double InitialWidth = 12195;
+    static constexpr double InitialHeight = 9765;
+    static constexpr double MinimumWidth = 11640;
+    static constexpr double MinimumHeight = 8250;
+
+    explicit frmMain(QWidget* parent = nullptr);
+    // Hosts the given link (tests, the simulator) instead of one on the
+    // machine's ports.
+    explicit frmMain(std::unique_ptr<uclHlif> link, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // ---- Controls --------------------------------------------------------
+    std::array<QGroupBox*, 6> fraMenu{};
+    std::array<QPushButton*, 6> cmdInst{};
+    QTimer* tmrInter = nullptr;
+
+    // Download page.
+    std::array<QGroupBox*, 4> fraDown{};
+    std::array<LampShape*, 4> shpStatus{};
+    std::array<QLabel*, 12> lblStatus{};   // 0-9 and 11; 10 is not used
+    std::array<QLabel*, 2> lblTitle{};
+    LogBox* rtbLog = nullptr;
+    std::array<QCheckBox*, 2> chkAutoLoad{};
+    std::array<QPushButton*, 6> cmdDown{};
+    QPushButton* cmdInportDat = nullptr;
+    QWidget* fraDown3Ceneter = nullptr;
+    QWidget* picOptionToVelmar = nullptr;
+    QLineEdit* txtSuffix = nullptr;
+
+    // Instruments page.
+    QGroupBox* fraInst = nullptr;
+    QWidget* fraInstCeneter = nullptr;
+    std::array<QLabel*, 10> lblInst{};
+    FlexGrid* vfgInst = nullptr;
+    FlexGrid* vfgBump = nullptr;
+    FlexGrid* vfgInstSensor = nullptr;
+
+    // Data page.
+    KeyedTreeWidget* tvwLog = nullptr;
+    QGroupBox* fraLog = nullptr;
+    QWidget* fraLogCenter = nullptr;
+    std::array<QCheckBox*, 3> chkLog{};
+    KeyedTreeWidget* lvwLog = nullptr;
+    FlexGrid* vfgLog = nullptr;
+    QPushButton* cmdDetail = nullptr;
+    QPushButton* cmdLogInst = nullptr;
+    QCheckBox* chkRawData = nullptr;
+    QMenu* mnuDeletes = nullptr;
+    QAction* mnuDelete = nullptr;
+
+    // Log Browse page.
+    std::array<QRadioButton*, 2> optBrowse{};
+    QCheckBox* chkEvent = nullptr;
+    QCheckBox* chkOutline = nullptr;
+    FlexGrid* vfgSummary = nullptr;
+    FlexGrid* vfgBrowse = nullptr;
+    uclZetGraph* zetGraph = nullptr;
+    std::array<QCheckBox*, 7> chkBrowse{};
+    QComboBox* cmbBrowse = nullptr;
+    std::array<QPushButton*, 5> cmdBrowse{};
+
+    // Calibration history page.
+    QGroupBox* fraMenu41 = nullptr;
+    QGroupBox* fraMenu42 = nullptr;
+    std::array<QRadioButton*, 3> optHistory{};
+    std::array<QRadioButton*, 3> optBumpHistory{};
+    FlexGrid* vfgHistory = nullptr;
+    FlexGrid* vfgBumpHistory = nullptr;
+    QPushButton* cmdLastCal = nullptr;
+    QPushButton* cmdLastBump = nullptr;
+    QMenu* mnuHistDels = nullptr;
+    QAction* mnuHistDel = nullptr;
+
+    // Option page.
+    std::array<QGroupBox*, 3> fraOption{};
+    QWidget* fraOptionCenter0 = nullptr;
+    QWidget* fraOptionCenter1 = nullptr;
+    std::array<QPushButton*, 7> cmdOptionDisp{};
+    std::array<QLabel*, 9> lblOption{};
+    std::array<QLineEdit*, 3> txtOption{};
+    QComboBox* cmbStation = nullptr;
+    QComboBox* cmbUser = nullptr;
+    QComboBox* cmbInterval = nullptr;
+    QComboBox* cmbIntermittence = nullptr;
+    std::array<QPushButton*, 4> cmdOption{};
+    FlexGrid* vfgOption = nullptr;
+    FlexGrid* vfgCal = nullptr;
+    std::array<QPushButton*, 3> cmdCal{};
+
+    // The link control and the models.
+    uclHlif& uclHL6130() { return *link_; }
+    // Created on first use.
+    clsInstrument& Instrument();
+    clsInstrument& LogInstrument();
+    clsInstrument& StoredInstrument() { return LogInstrument(); }
+    clsInterval& IntervalRec();
+    clsAlarm& AlarmRec();
+    clsHistory& HistoryRec();
+    clsAlarmEvent& AlarmEventRec();
+    clsTroubleEvent& TroubleEventRec();
+    clsPowerEvent& PowerEventRec();
+
+    // ---- Form variables --------------------------------------------------
+    bool Starting = false;
+    bool SampleLoaded = false;
+    bool AutoLoadArmed = false;
+    bool TreeDirty = false;
+    bool OptionGridBusy = false;
+    bool HistoryGridBusy = false;
+    bool HistoryRowBusy = false;
+    bool CalibrationOpen = false;
+    // The history page shows the calibration frame alone while this is set.
+    bool BumpHistoryEmpty = false;
+    qint32 TimerTicks = 0;
+    QString ExportPath;
+    qint32 CurrentKind = 0;
+    qint64 CurrentSeqNo = 0;
+    std::array<bool, 2> SpanSelected{};
+    std::array<float, 4> CurrentReadings{-101, -101, -101, -101};
+    LampColor LampOk;
+    LampColor LampOff;
+    LampColor LampBusy;
+    LampColor LampError;
+    // Path of the memory image file; also in Globals::DumpPath.
+    QString DumpPath;
+
+    // ---- Start-up, defaults, captions ------------------------------------
+    void Form_Initialize();
+    void Form_Load();
+    void ResetToDefaults();
+    void ApplyCaptions();
+    // True when exactly one converter was found and the link uses its port.
+    bool OpenUsbSerialPort();
+    // Steps shared by start-up and the end of a power-off: the Font button's
+    // caption, the graph colour button, the settings font on every control
+    // and bold page frames.
+    void ApplyDisplaySettings();
+    // The window's Activate handler.
+    void ShowStartPage();
+    void RotateSerialLogs();
+
+    // What start-up did, one entry per step: "<step>" or "<step>: failed".
+    const QStringList& StartupTrace() const { return startupTrace_; }
+    // Start-up found the database held by another copy and ends the
+    // program; the window is then never shown.
+    bool EndRequested() const { return endRequested_; }
+
+    // ---- Layout and pages ------------------------------------------------
+    void ArrangeControls();
+    void SwitchPage(int index);
+    // The first visible page in index order, or -1.
+    int VisiblePage() const;
+    // Shows one page frame as it is, without filling it (the Log Browse page
+    // in its graph view when asked): for looking at the layout. The program
+    // does this once at its first show when MV4820_SHOW_PAGE names a page
+    // ("0" to "5", "3g" for the graph view).
+    void ShowPageAsIs(int page, bool graphView = false);
+    // Writes the values into one row from the start column, dropping those
+    // past the last column; with pad set, the last value written fills the
+    // rest of the row. A null value stops the row there and answers false.
+    static bool SetGridRow(FlexGridModel& grid, qint32 row, int startColumn, bool pad, const QVariantList& values);
+    static bool SetGridRow(FlexGrid& grid, qint32 row, int startColumn, bool pad, const QVariantList& values);
+    // Bump-test rows now stored: the history page shows its second frame
+    // exactly when there are any.
+    void NoteBumpHistoryRows(qint64 rowCount);
+
+    // Place of a control in twips.
+    TwipGeometry& twips() { return geometry_; }
+    const TwipGeometry& twips() const { return geometry_; }
+    // Outer size and client size of the window in twips.
+    double Width() const;
+    double Height() const;
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    void setOuterSize(double widthTwips, double heightTwips);
+
+    // ---- Log box ---------------------------------------------------------
+    void AppendLogLine(const QString& text, std::uint32_t colour);
+
+    // ---- Shutdown and power-off ------------------------------------------
+    // The close question; true when the window may close.
+    bool Form_QueryUnload();
+    void Form_Unload();
+    SettingsWriteResult SaveDisplaySettings();
+    void FinishPowerOff();
+    bool Unloaded() const { return unloaded_; }
+
+    // ---- Page work that later parts of the program fill in -----------------
+    void ShowConnectedIdentity();
+    void ShowInstrumentInfo(clsInstrument& model);
+    void BuildLogTree();
+    void RefreshLogPage();
+    void ShowCalHistory();
+    void ShowBumpHistory();
+    void ShowOptionPage();
+    void PrintHistoryList(int browseKind);
+    void UpdateOptionClocks();
+    void chkAutoLoad_Click(int index);
+    void optHistory_Click(int index);
+    void optBumpHistory_Click(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+public:
+    void setVisible(bool visible) override;
+
+private:
+    void construct();
+    void buildSideButtons();
+    void buildDownloadPage();
+    void buildInstrumentPage();
+    void buildDataPage();
+    void buildBrowsePage();
+    void buildHistoryPage();
+    void buildOptionPage();
+    void connectHandlers();
+
+    void arrangeDownloadPage(const TwipRect& page);
+    void arrangeInstrumentPage(const TwipRect& page);
+    void arrangeDataPage(const TwipRect& page);
+    void arrangeBrowsePage(const TwipRect& page);
+    void arrangeHistoryPage(const TwipRect& page);
+    void arrangeOptionPage(const TwipRect& page);
+    void arrangeSideButtons(double side);
+
+    void runStep(const QString& name, bool ok);
+    bool openDatabase();
+    void applyCheckBoxesFromSettings();
+    void applyWindowFromSettings();
+    void sizeAndPlaceWindow();
+    void copyWindowValuesToSettings();
+    void tick();
+    void endProgram();
+    void setLamp(int index, const LampColor& colour);
+
+    TwipGeometry geometry_;
+    std::unique_ptr<uclHlif> link_;
+    std::unique_ptr<clsInstrument> instrument_;
+    std::unique_ptr<clsInstrument> logInstrument_;
+    std::unique_ptr<clsInterval> intervalRec_;
+    std::unique_ptr<clsAlarm> alarmRec_;
+    std::unique_ptr<clsHistory> historyRec_;
+    std::unique_ptr<clsAlarmEvent> alarmEventRec_;
+    std::unique_ptr<clsTroubleEvent> troubleEventRec_;
+    std::unique_ptr<clsPowerEvent> powerEventRec_;
+    QStringList startupTrace_;
+    bool endRequested_ = false;
+    bool closeApproved_ = false;
+    bool unloaded_ = false;
+    bool arranging_ = false;
+};

@@ -1,0 +1,98 @@
+// The close question, the unload of the main window and the return to the
+// start-up state after the instrument was switched off.
+#include "app/frmMain.h"
+
+#include "app/LogBox.h"
+#include "app/UiShared.h"
+#include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "graph/LongRgb.h"
+#include "graph/uclZetGraph.h"
+#include "link/uclHlif.h"
+#include "model/clsInstrument.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QPushButton>
+#include <QTimer>
+
+bool frmMain::Form_QueryUnload()
+{
+    // A power-off or a tree rebuild is running; the main timer goes on.
+    if (!cmdInst[5]->isEnabled())
+        return false;
+    if (!Notifier::current().askYesNo(modMain::LoadResText(5373), QStringLiteral("MV-4820")))
+        return false;
+    tmrInter->stop();
+    return true;
+}
+
+void frmMain::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    link_->setTimerEnabled(false);
+    const SettingsWriteResult written = SaveDisplaySettings();
+    if (!written.ok)
+        qWarning().noquote() << "Settings file not written at shutdown:" << written.error;
+    // The lock goes whatever happened to the settings, so the next start (or
+    // another computer) finds the database free.
+    modMain::CloseLogDatabase();
+}
+
+void frmMain::copyWindowValuesToSettings()
+{
+    AppSettingsData& settings = AppSettings();
+    settings.WindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
+    // The normal size is what the next start opens with.
+    const double tx = UiShared::twipsPerPixelX(this);
+    const double ty = UiShared::twipsPerPixelY(this);
+    const QSize extra = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+    const QRect normal = (isMinimized() || isMaximized()) && normalGeometry().isValid() ? normalGeometry() : geometry();
+    settings.WindowWidth = float((normal.width() + extra.width()) * tx);
+    settings.WindowHeight = float((normal.height() + extra.height()) * ty);
+    for (int i = 0; i < int(chkLog.size()); ++i)
+        settings.DataSelect[i] = chkLog[i]->isChecked();
+    settings.ScaleColor = zetGraph->ScaleColor();
+    settings.BackColor = zetGraph->BackColor();
+    settings.CursorColor = zetGraph->CursorColor();
+}
+
+SettingsWriteResult frmMain::SaveDisplaySettings()
+{
+    AppSettingsData& settings = AppSettings();
+    FontSetting chosen;
+    modMain::CopyFont(chosen, cmdOptionDisp[0]->font());
+    settings.Font.Name = chosen.Name;
+    settings.Font.Size = chosen.Size;
+    settings.Font.Bold = chosen.Bold;
+    settings.Font.Italic = chosen.Italic;
+    settings.Font.Underline = chosen.Underline;
+    for (int i = 0; i < int(settings.GraphColor.size()); ++i)
+        settings.GraphColor[i] = UiShared::BackColor(cmdOptionDisp[i + 1]);
+    copyWindowValuesToSettings();
+    return modMain::WriteSettings();
+}
+
+void frmMain::FinishPowerOff()
+{
+    AppendLogLine(modMain::LoadResText(5407), LongRgb::make(0, 192, 0));
+    Instrument().setCommFlags(false);
+    SaveDisplaySettings();
+    ResetToDefaults();
+    modMain::ReadSettings();
+    applyCheckBoxesFromSettings();
+    zetGraph->setScaleColor(AppSettings().ScaleColor);
+    zetGraph->setBackColor(AppSettings().BackColor);
+    zetGraph->setCursorColor(AppSettings().CursorColor);
+    ApplyDisplaySettings();
+    ShowConnectedIdentity();
+    Starting = true;
+    chkAutoLoad[0]->setEnabled(true);
+    chkAutoLoad[1]->setEnabled(chkAutoLoad[0]->isChecked());
+    ShowStartPage();
+    OpenUsbSerialPort();
+}

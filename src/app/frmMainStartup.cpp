@@ -1,0 +1,326 @@
+// Start-up of the main window: built-in values, the settings file, the
+// database and its lock, fonts and captions, the link and its port, size and
+// place, the serial logs; and the first activation.
+#include "app/frmMain.h"
+
+#include "app/FlexGrid.h"
+#include "app/LampShape.h"
+#include "app/LogBox.h"
+#include "app/SerialLogFiles.h"
+#include "app/UiShared.h"
+#include "common/AddLib.h"
+#include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "graph/LongRgb.h"
+#include "graph/uclZetGraph.h"
+#include "link/uclHlif.h"
+#include "model/GasTable.h"
+#include "model/clsInstrument.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+// The title of the program's own message boxes.
+const QString ProgramTitle = QStringLiteral("MV-4820");
+
+QString inStartFolder(const QString& name)
+{
+    QString folder = Globals::StartFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QDir::separator()))
+        folder += QLatin1Char('/');
+    return folder + name;
+}
+
+} // namespace
+
+void frmMain::runStep(const QString& name, bool ok)
+{
+    startupTrace_.append(ok ? name : name + QStringLiteral(": failed"));
+    if (!ok)
+        qWarning().noquote() << "Main window start-up:" << name << "failed; going on with the next step";
+}
+
+void frmMain::Form_Initialize()
+{
+    modAddLib::SetUsbSerialSettings();
+}
+
+void frmMain::Form_Load()
+{
+    AppSettingsData& settings = AppSettings();
+    startupTrace_.clear();
+
+    Starting = true;
+    settings.FactAutoCal[0] = -101;
+    GasTable().ResetToBuiltIn();
+    ResetToDefaults();
+    runStep(QStringLiteral("ResetToDefaults"), true);
+
+    Globals::TrendSearchBefore = -30;
+    Globals::TrendSearchAfter = 45;
+    settings.Retry = 3;
+    settings.Timeout = 3;
+
+    const SettingsReadResult read = modMain::ReadSettings();
+    runStep(QStringLiteral("ReadSettings"), read.stoppedAtLine == 0);
+    // What the file holds for the window itself.
+    applyCheckBoxesFromSettings();
+    zetGraph->setScaleColor(settings.ScaleColor);
+    zetGraph->setBackColor(settings.BackColor);
+    zetGraph->setCursorColor(settings.CursorColor);
+    applyWindowFromSettings();
+
+    const bool databaseOpen = openDatabase();
+    runStep(QStringLiteral("OpenLogDatabase"), databaseOpen);
+    if (endRequested_)
+        return;
+
+    AutoLoadArmed = false;
+    chkAutoLoad[0]->setChecked(settings.AutoLoad);
+    chkAutoLoad[1]->setChecked(settings.AutoRemove);
+    if (!settings.AutoLoad)
+        chkAutoLoad[1]->setEnabled(false);
+    AutoLoadArmed = true;
+
+    ApplyDisplaySettings();
+    runStep(QStringLiteral("ApplyDisplaySettings"), true);
+    ApplyCaptions();
+    runStep(QStringLiteral("ApplyCaptions"), true);
+
+    link_->setRetry(settings.Retry);
+    link_->setTimeout(settings.Timeout);
+    link_->setSerialComm(false);
+    link_->setInstrument(&Instrument());
+    runStep(QStringLiteral("LinkSetup"), true);
+
+    const bool oneConverter = OpenUsbSerialPort();
+    runStep(QStringLiteral("OpenUsbSerialPort"), true);
+    Q_UNUSED(oneConverter);
+
+    sizeAndPlaceWindow();
+    runStep(QStringLiteral("WindowSize"), true);
+
+    lblOption[5]->setProperty("Tag", QDateTime::currentDateTime().toString(Qt::ISODate));
+    fraOption[1]->setVisible(true);
+    fraOption[2]->setVisible(false);
+    OptionGridBusy = false;
+    HistoryGridBusy = false;
+
+    if (settings.SerialLogOn) {
+        RotateSerialLogs();
+        runStep(QStringLiteral("RotateSerialLogs"), true);
+    }
+    // The link writes this run's serial log afresh.
+    const bool oldLogGone = SerialLogFiles::DeleteAndWait(SerialLogFiles::LogPath(Globals::StartFolder));
+    runStep(QStringLiteral("DeleteSerialLog"), oldLogGone);
+
+    txtSuffix->setText(settings.FactoryRecordSuffix);
+    DumpPath = inStartFolder(QStringLiteral("MV4820.DAT"));
+    Globals::DumpPath = DumpPath;
+    runStep(QStringLiteral("DumpPath"), true);
+}
+
+bool frmMain::openDatabase()
+{
+    const QString root = AppSettings().DataLocation.isEmpty() ? Globals::StartFolder : AppSettings().DataLocation;
+    const OpenLogDatabaseResult result = modMain::OpenLogDatabase(root);
+    switch (result.status) {
+    case OpenLogDatabaseResult::Status::Ok:
+        return true;
+    case OpenLogDatabaseResult::Status::LockedBy:
+        Notifier::current().inform(modMain::LoadResText(300, {result.computer, result.user}), ProgramTitle,
+                                   NoticeIcon::Error);
+        endProgram();
+        return false;
+    case OpenLogDatabaseResult::Status::Failed:
+        // With the lock taken the file itself is at fault (a table that
+        // could not be added): the operator is told. A data folder that
+        // cannot be made leaves the program without a database, logged.
+        qWarning().noquote() << "Log database:" << result.error;
+        if (result.lockHeld)
+            Notifier::current().inform(result.error, ProgramTitle, NoticeIcon::Error);
+        return false;
+    }
+    return false;
+}
+
+void frmMain::applyCheckBoxesFromSettings()
+{
+    // The tree is marked for rebuilding at start-up; no regrouping runs here.
+    for (int i = 0; i < int(chkLog.size()); ++i) {
+        const QSignalBlocker quiet(chkLog[i]);
+        chkLog[i]->setChecked(AppSettings().DataSelect[i]);
+    }
+}
+
+void frmMain::applyWindowFromSettings()
+{
+    const AppSettingsData& settings = AppSettings();
+    setOuterSize(settings.WindowWidth, settings.WindowHeight);
+    // A window kept minimised would start out of sight; it opens normal.
+    if (settings.WindowState == 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMain::ResetToDefaults()
+{
+    AppSettingsData& settings = AppSettings();
+    settings.DataLocation = Globals::StartFolder;
+    settings.GraphColor[0] = LongRgb::make(0, 255, 0);
+    settings.Font.Size = 9;
+    cmdOptionDisp[0]->setText(UiShared::fontCaption(settings.Font, cmdOptionDisp[0]));
+    UiShared::setBackColor(cmdOptionDisp[1], settings.GraphColor[0]);
+    tmrInter->setInterval(100);
+    tmrInter->start();
+
+    LampOk = {LongRgb::make(0, 255, 0), LongRgb::make(0, 192, 0)};
+    LampOff = {LongRgb::make(160, 160, 160), LongRgb::make(128, 128, 128)};
+    LampBusy = {LongRgb::make(255, 255, 0), LongRgb::make(192, 192, 0)};
+    LampError = {LongRgb::make(254, 0, 0), LongRgb::make(192, 0, 0)};
+    setLamp(0, LampOk);
+    for (int i = 1; i <= 3; ++i)
+        setLamp(i, LampOff);
+    rtbLog->Empty();
+    cmdOption[0]->setEnabled(false);
+    optBumpHistory[0]->setChecked(true);
+    for (QWidget* w : {static_cast<QWidget*>(shpStatus[2]), static_cast<QWidget*>(shpStatus[3]),
+                       static_cast<QWidget*>(lblStatus[8]), static_cast<QWidget*>(lblStatus[9])})
+        w->setVisible(false);
+    TreeDirty = true;
+    ExportPath.clear();
+    optHistory[0]->setChecked(true);
+    Globals::SqlDateFormat = QStringLiteral("MM/dd/yyyy HH:mm:ss");
+
+    if (settings.CalibRange[0] == 0)
+        settings.CalibRange[0] = 50;
+    clsInstrument& defaults = settings.DefaultModel();
+    if (defaults.GasFullScale(0) == 0) {
+        defaults.setGasName(0, QStringLiteral("CH4"));
+        defaults.setGasEnabled(0, true);
+        settings.GasLocked[0] = false;
+        defaults.setGasPoint(0, 0);
+        defaults.setGasUnit(0, QStringLiteral("%LEL"));
+        defaults.setWarning(0, 10);
+        defaults.setAlarm(0, 50);
+        defaults.setStel(0, -1);
+        defaults.setTwa(0, -1);
+        defaults.setGasDesit(0, 1);
+        defaults.setGasFullScale(0, 100);
+        defaults.setAutoCalib(0, 50);
+        settings.FactAutoCal[0] = 50;
+    }
+    if (settings.Password.isEmpty()) {
+        // The defaults ship with the program by language tag; the settings
+        // writer stores them hashed.
+        settings.Password = ShippedDefaultPassword(modMain::LoadResText(101));
+    }
+    for (float& width : settings.PrintWidth) {
+        if (!(width >= 1 && width <= 100))
+            width = 1;
+    }
+    if (settings.CalSpanOffWait == 0)
+        settings.CalSpanOffWait = 45;
+    if (settings.CalSpanOnWait == 0)
+        settings.CalSpanOnWait = 90;
+    if (settings.CalUnitOnWait == 0)
+        settings.CalUnitOnWait = 45;
+    SampleLoaded = false;
+    settings.CompletelyView = true;
+    settings.CompletelyRead = false;
+    cmdInportDat->setVisible(Globals::DebugSwitch);
+    chkRawData->setVisible(Globals::DebugSwitch);
+    CalibrationOpen = false;
+}
+
+void frmMain::ApplyDisplaySettings()
+{
+    const AppSettingsData& settings = AppSettings();
+    cmdOptionDisp[0]->setText(UiShared::fontCaption(settings.Font, cmdOptionDisp[0]));
+    UiShared::setBackColor(cmdOptionDisp[1], settings.GraphColor[0]);
+    const QList<QWidget*> controls = findChildren<QWidget*>();
+    for (QWidget* control : controls)
+        control->setFont(UiShared::settingsFont(settings.Font, control->font()));
+    for (QGroupBox* page : fraMenu) {
+        QFont bold = page->font();
+        bold.setBold(true);
+        page->setFont(bold);
+    }
+}
+
+bool frmMain::OpenUsbSerialPort()
+{
+    AppSettingsData& settings = AppSettings();
+    const bool searched = modAddLib::FindUsbSerialPort(modAddLib::InstrumentUsbDeviceId);
+    if (!searched) {
+        // Without a converter list the infrared channel is the one left.
+        qWarning().noquote() << "USB serial converter search failed; using the infrared channel";
+        settings.UsbComPort = 0;
+    }
+    bool onConverter = false;
+    if (settings.UsbComPort != 0) {
+        link_->setSerialComm(true);
+        link_->setCommPort(settings.UsbComPort);
+        link_->setRTSEnable(true);
+        link_->setDTREnable(true);
+        link_->setHandshaking(2);
+        link_->setSettings(settings.UsbSerialSettings);
+        onConverter = true;
+    } else {
+        link_->setSerialComm(false);
+    }
+    link_->setPortOpen(true);
+    return onConverter;
+}
+
+void frmMain::sizeAndPlaceWindow()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const double tx = UiShared::twipsPerPixelX(this);
+    const double ty = UiShared::twipsPerPixelY(this);
+    const double screenWidth = area.width() * tx;
+    const double screenHeight = area.height() * ty;
+    if (AppSettings().ExecuteCount == 1) {
+        const double width = screenWidth * 0.8 > MinimumWidth ? screenWidth * 0.8 : MinimumWidth;
+        const double height = screenHeight * 0.6 > MinimumHeight ? screenHeight * 0.6 : MinimumHeight;
+        setOuterSize(width, height);
+    }
+    const int left = int(std::lround((screenWidth - Width()) / 2 / tx));
+    const int top = int(std::lround((screenHeight - Height()) / 2 / ty));
+    move(area.x() + left, area.y() + top);
+}
+
+void frmMain::ShowStartPage()
+{
+    if (Starting) {
+        for (QGroupBox* page : fraMenu) {
+            geometry_.move(page, 0);
+            page->setVisible(false);
+        }
+        fraMenu[PageDownload]->setVisible(true);
+        link_->AddLog(modMain::LoadResText(5541, {UiShared::GeneralDate(QDateTime::currentDateTime())}));
+        Starting = false;
+    }
+    ArrangeControls();
+}
+
+void frmMain::RotateSerialLogs()
+{
+    SerialLogFiles::Rotate(Globals::StartFolder);
+}

@@ -1,0 +1,214 @@
+#include "app/frmPassword.h"
+
+#include "app/DialogSupport.h"
+#include "common/AppSettings.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "common/ProgramPassword.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int TextContinue = 7001;
+constexpr int TextChangePassword = 7002;
+constexpr int TextNewPassword = 7003;
+constexpr int TextConfirmNewPassword = 7004;
+constexpr int TextPleaseInput = 7005;
+constexpr int TextInputCurrent = 7006;
+constexpr int TextCurrentPassword = 7007;
+constexpr int TextInputNew = 7008;
+constexpr int TextInputNewAgain = 7009;
+constexpr int MsgIncorrect = 7101;
+constexpr int MsgIncorrectTitle = 7102;
+constexpr int MsgChanged = 7103;
+constexpr int MsgChangeTitle = 7104;
+constexpr int MsgNotChanged = 7105;
+
+constexpr double ButtonGap = 60;
+constexpr double HeightFactor = 1.4;
+
+int captionOf(frmPassword::ChangeStep step)
+{
+    switch (step) {
+    case frmPassword::ChangeStep::CurrentPassword:
+        return TextCurrentPassword;
+    case frmPassword::ChangeStep::NewPassword:
+        return TextNewPassword;
+    case frmPassword::ChangeStep::ConfirmNewPassword:
+        return TextConfirmNewPassword;
+    case frmPassword::ChangeStep::Start:
+        break;
+    }
+    return TextChangePassword;
+}
+
+bool sameIgnoringCase(const QString& a, const QString& b)
+{
+    return a.toUpper() == b.toUpper();
+}
+
+} // namespace
+
+frmPassword::frmPassword(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral("Password"));
+
+    lblPass = new QLabel(this);
+    lblPass->setObjectName(QStringLiteral("lblPass"));
+    txtPass = new QLineEdit(this);
+    txtPass->setObjectName(QStringLiteral("txtPass"));
+    txtPass->setEchoMode(QLineEdit::Password);
+    txtPass->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    for (size_t i = 0; i < cmdPass.size(); ++i) {
+        cmdPass[i] = new QPushButton(this);
+        cmdPass[i]->setObjectName(QStringLiteral("cmdPass(%1)").arg(i));
+        cmdPass[i]->setAutoDefault(false);
+    }
+    cmdPass[0]->setDefault(true);
+    connect(cmdPass[0], &QPushButton::clicked, this, &frmPassword::ContinueClicked);
+    connect(cmdPass[1], &QPushButton::clicked, this, &frmPassword::ChangeClicked);
+
+    applyDesignSize();
+
+    cmdPass[0]->setText(modMain::LoadResText(TextContinue));
+    setStep(ChangeStep::Start, TextPleaseInput);
+    txtPass->clear();
+    DialogSupport::applySettingsFont(this, AppSettings().Font);
+    ArrangeControls();
+    txtPass->setFocus();
+}
+
+frmPassword::~frmPassword()
+{
+    forgetNewPassword();
+}
+
+// The design size is the outer size; the frame is known only once the
+// window is shown, so showing applies it again.
+void frmPassword::applyDesignSize()
+{
+    const QSize design(DialogSupport::toPixels(DesignWidth, this), DialogSupport::toPixels(DesignHeight, this));
+    DialogSupport::centreOnScreen(this, design);
+    const QSize client = DialogSupport::clientSizeFor(this, design);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(client);
+    ArrangeControls();
+}
+
+bool frmPassword::AskPassword(QWidget* parent)
+{
+    Globals::PasswordGranted = false;
+    frmPassword dialog(parent);
+    dialog.exec();
+    return Globals::PasswordGranted;
+}
+
+void frmPassword::setStep(ChangeStep step, int promptId)
+{
+    step_ = step;
+    lblPass->setText(modMain::LoadResText(promptId));
+    cmdPass[1]->setText(modMain::LoadResText(captionOf(step)));
+}
+
+void frmPassword::forgetNewPassword()
+{
+    newPassword_.clear();
+}
+
+void frmPassword::ContinueClicked()
+{
+    const QString typed = txtPass->text();
+    if (typed.isEmpty()) {
+        reject();
+        return;
+    }
+    if (ProgramPassword::PasswordMatches(typed)) {
+        Globals::PasswordGranted = true;
+        accept();
+        return;
+    }
+    Notifier::current().inform(modMain::LoadResText(MsgIncorrect), modMain::LoadResText(MsgIncorrectTitle),
+                               NoticeIcon::Error);
+}
+
+void frmPassword::ChangeClicked()
+{
+    const QString typed = txtPass->text();
+    switch (step_) {
+    case ChangeStep::Start:
+        setStep(ChangeStep::CurrentPassword, TextInputCurrent);
+        txtPass->clear();
+        break;
+    case ChangeStep::CurrentPassword:
+        // A wrong current password is passed over without a word.
+        if (typed.isEmpty() || !ProgramPassword::PasswordMatches(typed))
+            return;
+        setStep(ChangeStep::NewPassword, TextInputNew);
+        txtPass->clear();
+        break;
+    case ChangeStep::NewPassword:
+        if (typed.isEmpty())
+            return;
+        newPassword_ = typed;
+        setStep(ChangeStep::ConfirmNewPassword, TextInputNewAgain);
+        txtPass->clear();
+        break;
+    case ChangeStep::ConfirmNewPassword: {
+        const bool confirmed = !newPassword_.isEmpty() && sameIgnoringCase(newPassword_, typed);
+        forgetNewPassword();
+        // The confirmation as typed becomes the password; the success
+        // message only follows a password that was really stored.
+        if (confirmed && ProgramPassword::SetPassword(typed)) {
+            Notifier::current().inform(modMain::LoadResText(MsgChanged), modMain::LoadResText(MsgChangeTitle),
+                                       NoticeIcon::Information);
+        } else {
+            Notifier::current().inform(modMain::LoadResText(MsgNotChanged), modMain::LoadResText(MsgChangeTitle),
+                                       NoticeIcon::Error);
+            txtPass->clear();
+        }
+        setStep(ChangeStep::Start, TextPleaseInput);
+        break;
+    }
+    }
+    txtPass->setFocus();
+}
+
+void frmPassword::ArrangeControls()
+{
+    if (arranging_)
+        return;
+    arranging_ = true;
+    const auto px = [this](double twips) { return DialogSupport::toPixels(twips, this); };
+    const double innerWidth = DialogSupport::toTwips(width(), this);
+
+    lblPass->setGeometry(0, 0, px(innerWidth), px(LabelHeight));
+    txtPass->setGeometry(0, px(LabelHeight), px(innerWidth), px(RowHeight));
+    const double buttonTop = LabelHeight + RowHeight + ButtonGap;
+    cmdPass[0]->setGeometry(0, px(buttonTop), px(innerWidth / 2 - ButtonGap), px(RowHeight));
+    cmdPass[1]->setGeometry(px(innerWidth / 2), px(buttonTop), px(innerWidth / 2), px(RowHeight));
+
+    const double outerHeight = (buttonTop + RowHeight) * HeightFactor;
+    const QSize outer(width() + DialogSupport::frameExtra(this).width(), px(outerHeight));
+    setFixedSize(DialogSupport::clientSizeFor(this, outer));
+    arranging_ = false;
+}
+
+void frmPassword::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    applyDesignSize();
+}
+
+void frmPassword::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    ArrangeControls();
+}

@@ -1,0 +1,227 @@
+#include "app/frmUpload.h"
+
+#include "app/BusyIndicator.h"
+#include "app/DialogSupport.h"
+#include "common/AppSettings.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "link/uclHlif.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int TextNowUploading = 6001;
+constexpr int TextAdjustingZero = 6002;
+constexpr int TextAdjustingSpan = 6003;
+constexpr int TextNowDownloading = 6004;
+constexpr int TextCancel = 6005;
+constexpr int TextCancelling = 6006;
+constexpr int TextNowWriting = 6058;
+
+constexpr double Margin = 60;          // twips around and between the controls
+constexpr int WidthPixels = 288;
+constexpr double WidthTwips = 240;
+constexpr int AnimationPixels = 64;
+constexpr int FocusIntervalMs = 500;
+
+} // namespace
+
+frmUpload::frmUpload(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmUpload"));
+    amnUpload = new BusyIndicator(this);
+    amnUpload->setObjectName(QStringLiteral("amnUpload"));
+    lblUpload = new QLabel(this);
+    lblUpload->setObjectName(QStringLiteral("lblUpload"));
+    lblUpload->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblUpload->setWordWrap(true);
+    cmdUpload = new QPushButton(this);
+    cmdUpload->setObjectName(QStringLiteral("cmdUpload"));
+    // Enter must not stop a download by accident; Esc and a click do.
+    cmdUpload->setAutoDefault(false);
+    connect(cmdUpload, &QPushButton::clicked, this, &frmUpload::CancelClicked);
+
+    tmrInter = new QTimer(this);
+    tmrInter->setObjectName(QStringLiteral("tmrInter"));
+    tmrInter->setInterval(FocusIntervalMs);
+    connect(tmrInter, &QTimer::timeout, this, &frmUpload::takeFocus);
+
+    restoreDesignState();
+}
+
+frmUpload::~frmUpload() = default;
+
+frmUpload::OpeningLook frmUpload::lookFor(int opState)
+{
+    switch (opState) {
+    case Globals::OpLogData:
+        return {TextNowUploading, true};
+    case Globals::OpZeroCal:
+        return {TextAdjustingZero, false};
+    case Globals::OpSpanCal:
+        return {TextAdjustingSpan, false};
+    case Globals::OpAllDownload:
+    case Globals::OpAutoMode:
+        return {TextNowDownloading, true};
+    case Globals::OpExport:
+        return {TextNowWriting, false};
+    default:
+        return {TextNowDownloading, false};
+    }
+}
+
+void frmUpload::restoreDesignState()
+{
+    setWindowTitle(QStringLiteral("frmUpload"));
+    lblUpload->setText(QString());
+    cmdUpload->setText(modMain::LoadResText(TextCancel));
+    cmdUpload->setVisible(true);
+    cmdUpload->setEnabled(true);
+}
+
+QSizeF frmUpload::outerSizeTwips(bool withButton) const
+{
+    const double tpp = DialogSupport::twipsPerPixel(this);
+    const double lines = withButton ? 2.6 : 2.0;
+    return {WidthPixels * tpp + WidthTwips, AnimationPixels * tpp + lines * TextHeightTwips};
+}
+
+void frmUpload::Open()
+{
+    if (open_)
+        return;
+    restoreDesignState();
+
+    DialogSupport::applySettingsFont(this, AppSettings().Font);
+    // Every opening starts with the button shown, so the first size is the
+    // one with the button; the layout corrects it once the state is applied.
+    const QSizeF outer = outerSizeTwips(true);
+    const QSize outerPixels(DialogSupport::toPixels(outer.width(), this), DialogSupport::toPixels(outer.height(), this));
+    DialogSupport::centreOnScreen(this, outerPixels);
+
+    const OpeningLook look = lookFor(Globals::OpState);
+    const QString text = modMain::LoadResText(look.textId);
+    setWindowTitle(text);
+    lblUpload->setText(text);
+    cmdUpload->setVisible(look.cancelable);
+    cmdUpload->setText(modMain::LoadResText(TextCancel));
+
+    canceled_ = false;
+    amnUpload->start();
+
+    open_ = true;
+    ArrangeControls();
+    show();
+    tmrInter->start();
+}
+
+void frmUpload::Close()
+{
+    tmrInter->stop();
+    amnUpload->stop();
+    open_ = false;
+    closing_ = true;
+    close();
+    closing_ = false;
+}
+
+void frmUpload::ShowProgressText(const QString& text)
+{
+    lblUpload->setText(text);
+    if (isVisible())
+        repaint();
+}
+
+void frmUpload::CancelClicked()
+{
+    if (!cmdUpload->isEnabled())
+        return;
+    lblUpload->setText(modMain::LoadResText(TextCancelling));
+    if (link_) {
+        link_->setCancel(true);
+        link_->AddLog(QStringLiteral("= User Cancel ="));
+    }
+    canceled_ = true;
+    cmdUpload->setEnabled(false);
+}
+
+void frmUpload::ArrangeControls()
+{
+    if (arranging_)
+        return;
+    arranging_ = true;
+    const bool withButton = !cmdUpload->isHidden();
+    const QSizeF outer = outerSizeTwips(withButton);
+    const QSize outerPixels(DialogSupport::toPixels(outer.width(), this), DialogSupport::toPixels(outer.height(), this));
+    const QSize client = DialogSupport::clientSizeFor(this, outerPixels);
+    if (size() != client)
+        resize(client);
+
+    const auto px = [this](double twips) { return DialogSupport::toPixels(twips, this); };
+    const double innerWidth = DialogSupport::toTwips(client.width(), this);
+    const double innerHeight = DialogSupport::toTwips(client.height(), this);
+    const double tpp = DialogSupport::twipsPerPixel(this);
+
+    const double animationHeight = AnimationPixels * tpp;
+    amnUpload->setGeometry(px(Margin), px(Margin), px(innerWidth - 2 * Margin), px(animationHeight));
+    const double labelTop = Margin + animationHeight + Margin;
+    lblUpload->setGeometry(px(Margin), px(labelTop), px(innerWidth - 2 * Margin), px(TextHeightTwips));
+    if (withButton) {
+        const double labelBottom = labelTop + TextHeightTwips;
+        cmdUpload->setGeometry(px(Margin), px(labelBottom + Margin), px(innerWidth - 2 * Margin),
+                               px(innerHeight - labelBottom - 2 * Margin));
+    }
+    arranging_ = false;
+}
+
+void frmUpload::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (!cmdUpload->isHidden() && cmdUpload->isEnabled())
+            cmdUpload->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmUpload::closeEvent(QCloseEvent* event)
+{
+    // The running operation closes the window when it ends; the window
+    // manager's close command must not take it away underneath.
+    if (closing_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmUpload::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (open_)
+        ArrangeControls();
+}
+
+void frmUpload::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The frame is known once the window is shown; the outer size counts it.
+    if (open_)
+        ArrangeControls();
+}
+
+void frmUpload::takeFocus()
+{
+    // A message box of the running operation keeps the focus: raising this
+    // window over it would hide the box that the operation waits for.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!isVisible() || (modal && modal != this))
+        return;
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,587 @@
+#include "link/uclHlif.h"
+
+#include "common/Globals.h"
+#include "model/clsInstrument.h"
+#include "common/MessageCatalog.h"
+#include "link/LinkFrame.h"
+#include "link/SerialLog.h"
+#include "platform/IrdaPortControl.h"
+#include "platform/QTimerTickSource.h"
+#include "platform/SerialPortControl.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFile>
+
+namespace {
+
+// Texts of the serial log.
+constexpr int TextConnectStarted = 5512;
+constexpr int TextNoResponse = 5405;
+constexpr int TextReadingTimeout = 5560;
+constexpr int TextIrConnected = 5550;
+
+// Wall-clock limit behind every wait, on top of what the link's own clock
+// allows, so that a stopped clock or a stuck port cannot hold the caller.
+constexpr qint64 kWaitSlackMs = 5000;
+
+QString nowText()
+{
+    return SerialLog::generalDate(QDateTime::currentDateTime());
+}
+
+} // namespace
+
+uclHlif::uclHlif(QObject* parent)
+    : uclHlif(std::make_unique<SerialPortControl>(),
+              std::unique_ptr<PortControl>(IrdaPortControl::fromEnvironment()),
+              std::make_unique<QTimerTickSource>(), parent)
+{
+}
+
+uclHlif::uclHlif(std::unique_ptr<PortControl> serial, std::unique_ptr<PortControl> infrared,
+                 std::unique_ptr<TickSource> ticks, QObject* parent)
+    : QObject(parent), serial_(std::move(serial)), infrared_(std::move(infrared)), ticks_(std::move(ticks)),
+      scratchModel_(std::make_unique<clsInstrument>())
+{
+    if (!serial_)
+        serial_ = std::make_unique<SerialPortControl>();
+    if (!infrared_)
+        infrared_ = std::make_unique<IrdaPortControl>(QString());
+    if (!ticks_)
+        ticks_ = std::make_unique<QTimerTickSource>();
+
+    connect(serial_.get(), &PortControl::portEvent, this, &uclHlif::onSerialEvent);
+    connect(infrared_.get(), &PortControl::portEvent, this, &uclHlif::onInfraredEvent);
+    connect(ticks_.get(), &TickSource::linkTick, this, &uclHlif::onTimerTick);
+    connect(ticks_.get(), &TickSource::readingTick, this, &uclHlif::onReadingTick);
+    initialise();
+}
+
+uclHlif::~uclHlif()
+{
+    ticks_->setLinkTimerRunning(false);
+    ticks_->setReadingTimerRunning(false);
+    serial_->disconnect(this);
+    infrared_->disconnect(this);
+    serial_->setPortOpen(false);
+    infrared_->setPortOpen(false);
+}
+
+void uclHlif::initialise()
+{
+    status_ = StatusIdle;
+
+    serial_->setHandshaking(PortControl::NoHandshaking);
+    serial_->setRTSEnable(false);
+    serial_->setDTREnable(false);
+    serial_->setSettings(QStringLiteral("115200,n,8,1"));
+
+    infrared_->setLinkMode(!infrared_->Available());
+    infrared_->setPortOpen(false);
+
+    pollCountdown_ = 5;
+    lastFrame_.clear();
+    ticks_->setLinkTimerRunning(true);
+    ticks_->setReadingTimerRunning(false);
+    linkState_ = StateNone;
+
+    // The stored properties with their defaults.
+    enabled_ = true;
+    serial_->setCommPort(4);
+    serial_->setDTREnable(false);
+    serial_->setRTSEnable(false);
+    serial_->setSettings(QStringLiteral("9600,n,8,1"));
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void uclHlif::AddLog(const QString& vData) { writeSerialLog(vData); }
+
+int uclHlif::Timeout() const
+{
+    return timeoutTicks_ >= 0 ? (timeoutTicks_ + 5) / 10 : -((-timeoutTicks_ + 5) / 10);
+}
+
+void uclHlif::setTimeout(int seconds)
+{
+    // Ten ticks a second; beyond an hour no answer is still coming.
+    timeoutTicks_ = qBound(0, seconds, 3600) * 10;
+}
+
+bool uclHlif::infraredActive() const { return !serialComm_ && infrared_->Available(); }
+
+PortControl* uclHlif::activePort() const { return infraredActive() ? infrared_.get() : serial_.get(); }
+
+int uclHlif::CommPort() const { return activePort()->CommPort(); }
+void uclHlif::setCommPort(int port) { serial_->setCommPort(port); }
+QString uclHlif::PortName() const { return serial_->PortName(); }
+void uclHlif::setPortName(const QString& device) { serial_->setPortName(device); }
+
+bool uclHlif::PortOpen() const { return activePort()->PortOpen(); }
+
+void uclHlif::setPortOpen(bool open)
+{
+    PortControl* port = activePort();
+    if (port->setPortOpen(open) || port != serial_.get())
+        return;
+    // The serial control's refusal is not passed on; the serial log keeps a
+    // trace for whoever wonders why nothing connects.
+    writeSerialLog(QStringLiteral("Port %1 could not be %2.").arg(port->PortName(), open ? QStringLiteral("opened") : QStringLiteral("closed")));
+}
+
+bool uclHlif::DTREnable() const { return activePort()->DTREnable(); }
+void uclHlif::setDTREnable(bool on) { activePort()->setDTREnable(on); }
+int uclHlif::Handshaking() const { return activePort()->Handshaking(); }
+void uclHlif::setHandshaking(int mode) { activePort()->setHandshaking(mode); }
+bool uclHlif::RTSEnable() const { return activePort()->RTSEnable(); }
+void uclHlif::setRTSEnable(bool on) { activePort()->setRTSEnable(on); }
+QString uclHlif::Settings() const { return activePort()->Settings(); }
+
+void uclHlif::setSettings(const QString& settings)
+{
+    if (!activePort()->setSettings(settings))
+        writeSerialLog(QStringLiteral("Port settings \"%1\" refused.").arg(settings));
+}
+
+qint32 uclHlif::FactCal(int index) const
+{
+    return index >= 0 && index < int(factCal_.size()) ? factCal_[size_t(index)] : 0;
+}
+
+void uclHlif::setFactCal(int index, qint32 value)
+{
+    if (index >= 0 && index < int(factCal_.size()))
+        factCal_[size_t(index)] = value;
+}
+
+bool uclHlif::DisConnect()
+{
+    status_ = StatusReady;
+    tickCount_ = 0;
+    return false;
+}
+
+bool uclHlif::TimerEnabled() const { return ticks_->linkTimerRunning(); }
+void uclHlif::setTimerEnabled(bool on) { ticks_->setLinkTimerRunning(on); }
+
+bool uclHlif::RunDensty() const { return ticks_->readingTimerRunning(); }
+
+void uclHlif::setRunDensty(bool on)
+{
+    const bool running = ticks_->readingTimerRunning();
+    if (!on && running) {
+        // Let a reading on its way arrive (or time out) first.
+        pumpWhile([this] { return status_ == StatusRead; }, exchangeBoundMs());
+        ticks_->setReadingTimerRunning(false);
+    } else if (on && !running) {
+        ticks_->setReadingTimerRunning(true);
+        tickCount_ = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+QByteArray uclHlif::BuildFrame(const QByteArray& body, char terminator)
+{
+    return LinkFrame::build(body, terminator);
+}
+
+void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
+{
+    receiveText_.clear();
+    if (infraredActive()) {
+        const int blockLength = infrared_->BlockLength();
+        infrared_->setBlockLength(0);
+        infrared_->SendText(Datas);
+        infrared_->setBlockLength(blockLength);
+    } else {
+        serial_->SendText(Datas);
+    }
+    emit StsTransmit();
+    Globals::ReplyReceived = false;
+    lastFrame_ = Datas;
+    replyCountdown_ = timeoutTicks_;
+    if (InitFlag)
+        retryCount_ = 0;
+    writeSerialLog(modMain::LoadResText(5552, {LinkFrame::showControlChars(lastFrame_)}));
+}
+
+// ---------------------------------------------------------------------------
+// Receiving
+
+void uclHlif::onSerialEvent(int eventCode)
+{
+    if (!serial_->PortOpen())
+        return;
+    switch (eventCode) {
+    case PortControl::DataReceived:
+        onSerialData();
+        break;
+    case PortControl::CtsChanged:
+    case PortControl::DsrChanged:
+        onLineChange();
+        break;
+    default:
+        onSerialError(eventCode);
+        break;
+    }
+}
+
+void uclHlif::onSerialData()
+{
+    emit StsTransmit();
+    Globals::ReplyReceived = true;
+    receiveBuffer_ = serial_->ReceivedData();
+    if (status_ != StatusDumpBlock)
+        receiveText_ += receiveBuffer_;
+    if (cancel_) {
+        status_ = StatusCancelled;
+        receiveText_.clear();
+        return;
+    }
+    if (status_ == StatusDumpBlock)
+        writeBlockBytes(receiveBuffer_);
+    runFrameLoop();
+}
+
+void uclHlif::writeBlockBytes(const QByteArray& bytes)
+{
+    // Only the rest of the running block is taken, and only inside the image:
+    // bytes past the block would land on the next block's place (or past the
+    // end of the image) and are dropped.
+    const qint64 room = qMax<qint64>(0, blockSize_ - blockReceived_);
+    const qint64 taken = qMin<qint64>(bytes.size(), room);
+    const qint64 inImage = qBound<qint64>(0, ImageBytes - dumpOffset_, taken);
+    if (inImage > 0) {
+        QFile image(binDumpPath_);
+        if (binDumpPath_.isEmpty() || !image.open(QIODevice::ReadWrite) || !image.seek(dumpOffset_)
+            || image.write(bytes.constData(), inImage) != inImage) {
+            writeSerialLog(QStringLiteral("<<< Image write error >>> ") + binDumpPath_);
+            status_ = StatusFailure;
+            return;
+        }
+    }
+    dumpOffset_ += taken;
+    blockReceived_ += taken;
+    if (blockReceived_ >= blockSize_)
+        status_ = StatusSuccess;
+}
+
+void uclHlif::onInfraredEvent(int eventCode)
+{
+    switch (eventCode) {
+    case PortControl::DataReceived:
+        onInfraredData();
+        break;
+    case PortControl::IrConnected:
+        if (linkState_ != StateNone)
+            return;
+        writeSerialLog(modMain::LoadResText(TextIrConnected, {nowText()}));
+        retryCount_ = 0;
+        receiveText_.clear();
+        tickCount_ = 0;
+        linkState_ = StateConnecting;
+        break;
+    case PortControl::IrSocketError: {
+        const int error = infrared_->ErrorNumber();
+        status_ = StatusFailure;
+        writeSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(nowText()).arg(error));
+        emit IrDAError(error);
+        break;
+    }
+    default:
+        status_ = StatusFailure;
+        writeSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)").arg(nowText()).arg(eventCode).arg(infrared_->ErrorNumber()));
+        break;
+    }
+}
+
+void uclHlif::onInfraredData()
+{
+    emit StsTransmit();
+    Globals::ReplyReceived = true;
+    if (status_ == StatusDumpBlock) {
+        // The control collected the whole block and writes it itself.
+        if (!infrared_->WriteBlock(dumpOffset_ + blockReceived_))
+            writeSerialLog(QStringLiteral("<<< Image write error >>> ") + infrared_->DumpFilePath());
+        blockReceived_ += BlockBytes;
+        if (blockReceived_ >= blockSize_)
+            status_ = StatusSuccess;
+    } else {
+        receiveText_ += infrared_->ReceivedData();
+    }
+    if (cancel_) {
+        status_ = StatusCancelled;
+        receiveText_.clear();
+    } else {
+        runFrameLoop();
+    }
+    emit StsIdle();
+}
+
+bool uclHlif::isNeverResent() const
+{
+    // Factory defaults, data clear, zero and span calibration must not run twice.
+    return lastFrame_.contains("UX,W") || lastFrame_.contains("XC,W") || lastFrame_.contains("SZ,W")
+           || lastFrame_.contains("S1,W");
+}
+
+void uclHlif::runFrameLoop()
+{
+    using namespace LinkFrame;
+    auto hasBreak = [this] {
+        return receiveText_.contains(CR) || receiveText_.contains(EOT) || receiveText_.contains(ETB);
+    };
+    while (hasBreak()) {
+        const int p = firstTerminator(receiveText_.indexOf(ETB) + 1, receiveText_.indexOf(EOT) + 1, 0);
+        if (p == 0) {
+            // A CR with no terminator behind it: a broken frame.
+            if (retryCount_ >= retry_) {
+                status_ = StatusFailure;
+                receiveText_.clear();
+            } else {
+                ++retryCount_;
+                if (retryCount_ > 1)
+                    emit ConnectRetry(retryCount_);
+                DataSend(lastFrame_, false);
+            }
+            continue;
+        }
+
+        QByteArray frame = receiveText_.left(p);
+        writeSerialLog(modMain::LoadResText(5549, {showControlChars(frame)}));
+        receiveText_.remove(0, p);
+        const bool blockFrame = frame.endsWith(ETB);
+        const int headLength = lastFrame_.contains("IH") ? 7 : 5;
+        if (ParseReply(frame)) {
+            if (blockFrame)
+                DataSend(blockAnswer(lastFrame_, ACK, headLength), true);
+            else
+                status_ = StatusSuccess;
+        } else if (retryCount_ >= retry_) {
+            status_ = StatusFailure;
+        } else {
+            ++retryCount_;
+            if (status_ == StatusRead || status_ == StatusWrite) {
+                if (!isNeverResent())
+                    DataSend(lastFrame_, false);
+            } else {
+                DataSend(blockAnswer(lastFrame_, NAK, headLength), false);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Clocks
+
+void uclHlif::onTimerTick()
+{
+    ++tickCount_;
+    // Qt tells no modem-line change; the serial control looks on every tick.
+    serial_->PollLines();
+    if (linkState_ == StateConnecting)
+        connectStep();
+    else if (linkState_ == StateConnected)
+        replyTimeoutStep();
+
+    if (pollCountdown_ > 0) {
+        --pollCountdown_;
+    } else {
+        infrared_->Poll();
+        pollCountdown_ = 5;
+    }
+}
+
+void uclHlif::connectStep()
+{
+    if (status_ != StatusRead) {
+        writeSerialLog(modMain::LoadResText(TextConnectStarted));
+        if (retryCount_ < retry_) {
+            ++retryCount_;
+            if (retryCount_ % 5 == 0)
+                emit ConnectRetry(retryCount_ / 5);
+            status_ = StatusRead;
+            DataSend(BuildFrame("RC,R,", LinkFrame::EOT), false);
+        } else {
+            status_ = StatusIdle;
+            linkState_ = StateNone;
+            emit AlarmMessage(modMain::LoadResText(TextNoResponse));
+        }
+        tickCount_ = 0;
+    } else if (tickCount_ > 10) {
+        // The probe is given up; the next tick sends the next one.
+        status_ = StatusIdle;
+        tickCount_ = 0;
+    }
+}
+
+void uclHlif::replyTimeoutStep()
+{
+    if (replyCountdown_ > 0) {
+        --replyCountdown_;
+        return;
+    }
+    if (retryCount_ < retry_) {
+        ++retryCount_;
+        switch (status_) {
+        case StatusMultiRead:
+            if (lastFrame_.endsWith(LinkFrame::EOT))
+                DataSend(lastFrame_, false);
+            else
+                DataSend(LinkFrame::blockAnswer(lastFrame_, LinkFrame::NAK, 5), false);
+            break;
+        case StatusRead:
+        case StatusWrite:
+            if (!isNeverResent())
+                DataSend(lastFrame_, false);
+            break;
+        case StatusDumpBlock:
+            writeSerialLog(QStringLiteral("= timeout ="));
+            binaryRetry_ = true;
+            cancel_ = true;
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (status_ == StatusReady || status_ == StatusSuccess)
+        return;
+    if (status_ == StatusCancelled) {
+        status_ = StatusReady;
+        return;
+    }
+    status_ = StatusFailure;
+    Globals::ReplyReceived = false;
+}
+
+void uclHlif::onReadingTick()
+{
+    if (status_ == StatusReady || status_ == StatusSuccess) {
+        status_ = StatusRead;
+        retryCount_ = 0;
+        DataSend(BuildFrame("DN,R,", LinkFrame::EOT), true);
+    } else if (status_ == StatusRead) {
+        writeSerialLog(modMain::LoadResText(TextReadingTimeout, {nowText()}));
+        status_ = StatusReady;
+    }
+}
+
+void uclHlif::onLineChange()
+{
+    const int lines = serial_->LineStatus();
+    if (lines & (PortControl::LineCts | PortControl::LineDsr)) {
+        // Probing starts (again), also from a connected link.
+        linkState_ = StateConnecting;
+        retryCount_ = 0;
+    } else {
+        linkState_ = StateNone;
+        status_ = StatusSuccess;
+        retryCount_ = 0;
+        emit OnDisconnect();
+    }
+}
+
+void uclHlif::onSerialError(int eventCode)
+{
+    int textId = 0;
+    int newStatus = StatusFailure;
+    switch (eventCode) {
+    case PortControl::BreakSignal: textId = 5542; break;
+    case PortControl::FramingError: textId = 5543; break;
+    case PortControl::PortOverrun: textId = 5544; break;
+    case PortControl::ReceiveOverflow: textId = 5545; break;
+    case PortControl::ParityError: textId = 5546; break;
+    case PortControl::SendOverflow:
+        if (linkState_ == StateConnecting)
+            return;
+        textId = 5547;
+        newStatus = StatusSuccess;
+        break;
+    case PortControl::DeviceControlError:
+        textId = 5548;
+        newStatus = StatusSuccess;
+        break;
+    default:
+        return;
+    }
+    logDated(textId);
+    status_ = newStatus;
+}
+
+// ---------------------------------------------------------------------------
+// Waits
+
+bool uclHlif::pumpWhile(const std::function<bool()>& waiting, qint64 boundMs)
+{
+    const QDeadlineTimer deadline(boundMs);
+    while (waiting()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!waiting())
+            break;
+        ticks_->idle();
+    }
+    return true;
+}
+
+qint64 uclHlif::exchangeBoundMs() const
+{
+    // Every send of the exchange may wait its whole time-out.
+    const qint64 ticks = qint64(qMax(retry_, 0) + 1) * (qMax(timeoutTicks_, 0) + 2) + 20;
+    return ticks * 100 * 2 + kWaitSlackMs;
+}
+
+bool uclHlif::waitExchange(int statusCode)
+{
+    const bool inTime = pumpWhile(
+        [this, statusCode] { return status_ == statusCode && !(statusCode == StatusDumpBlock && cancel_); },
+        exchangeBoundMs());
+    if (!inTime) {
+        writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
+        status_ = StatusFailure;
+        Globals::ReplyReceived = false;
+    }
+    return status_ == StatusSuccess;
+}
+
+bool uclHlif::Exchange(const QByteArray& body, int statusCode)
+{
+    status_ = statusCode;
+    DataSend(BuildFrame(body, LinkFrame::EOT), true);
+    return waitExchange(statusCode);
+}
+
+bool uclHlif::ReadMemoryBlock(int block)
+{
+    dumpOffset_ = qint64(block) * BlockBytes;
+    blockReceived_ = 0;
+    infrared_->setBlockLength(BlockBytes);
+    const QByteArray number = QByteArray::number(block & 0xFFFF, 16).toUpper().rightJustified(4, '0');
+    DataSend(BuildFrame("EP,R," + number, LinkFrame::EOT), true);
+    status_ = StatusDumpBlock;
+    waitExchange(StatusDumpBlock);
+    // Back to text: a reply after the dump must not be collected as a block.
+    infrared_->setBlockLength(0);
+    return status_ == StatusSuccess;
+}
+
+bool uclHlif::WaitTicks(int ticks)
+{
+    tickCount_ = 0;
+    const qint64 bound = qint64(qMax(ticks, 0)) * 100 * 2 + kWaitSlackMs;
+    return pumpWhile([this, ticks] { return tickCount_ < ticks; }, bound);
+}
+
+// ---------------------------------------------------------------------------
+// Serial log
+
+void uclHlif::writeSerialLog(const QString& text) { SerialLog::writeLine(text); }
+
+void uclHlif::logDated(int textId) { writeSerialLog(modMain::LoadResText(textId, {nowText()})); }

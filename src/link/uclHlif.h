@@ -1,0 +1,296 @@
+#pragma once
+// The instrument link: owns the serial and the infrared port control and the
+// link's two clocks, frames and checks every exchange with the MV-4820, finds
+// and keeps the connection, decodes replies into the bound instrument model
+// and reports what happens on the line through its signals.
+//
+// Everything runs on the one UI thread. An operation is synchronous for its
+// caller: it sets Status(), sends one frame and pumps events until the
+// receive side or the clock changes the status. Port events and ticks run
+// inside that pumping. Every wait is bounded, by the link's own time-outs and
+// by a wall-clock limit behind them.
+#include "platform/PortControl.h"
+#include "platform/TickSource.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class BinaryLogReader;
+class clsInstrument;
+class QDateTime;
+class QFile;
+enum class ScanResult;
+
+class uclHlif : public QObject {
+    Q_OBJECT
+public:
+    // LinkStatus: code of the running or last exchange (1 is never used).
+    enum StatusCode : int {
+        StatusIdle = 0,
+        StatusReady = 2,
+        StatusMultiRead = 3,
+        StatusRead = 4,
+        StatusWrite = 5,
+        StatusSuccess = 6,
+        StatusFailure = 7,
+        StatusCancelled = 8,
+        StatusDumpBlock = 9,
+    };
+    // LinkState: the connection.
+    enum StateCode : int { StateNone = 0, StateConnecting = 2, StateConnected = 3 };
+
+    static constexpr int BlockBytes = 512;
+    static constexpr qint64 ImageBytes = 0x80000;
+
+    // With the production ports: the serial control and the infrared control
+    // named by MV4820_IRCOMM_PORT, on QTimers.
+    explicit uclHlif(QObject* parent = nullptr);
+    // With the given ports and clock (tests, the simulator); a null infrared
+    // port means an unavailable one.
+    uclHlif(std::unique_ptr<PortControl> serial, std::unique_ptr<PortControl> infrared,
+            std::unique_ptr<TickSource> ticks, QObject* parent = nullptr);
+    ~uclHlif() override;
+
+    // One serial log line "hh:mm:ss text".
+    void AddLog(const QString& vData);
+
+    int Timeout() const;
+    void setTimeout(int seconds);
+    int Retry() const { return retry_; }
+    void setRetry(int retries) { retry_ = retries; }
+    bool Cancel() const { return cancel_; }
+    void setCancel(bool cancel) { cancel_ = cancel; }
+    bool BinaryRetry() const { return binaryRetry_; }
+    void setBinaryRetry(bool on) { binaryRetry_ = on; }
+
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Get: the active channel's port number; Let: the serial control's.
+    int CommPort() const;
+    void setCommPort(int port);
+    // The serial control's device (Linux has no port numbers); empty means
+    // the device that CommPort stands for.
+    QString PortName() const;
+    void setPortName(const QString& device);
+    bool SerialComm() const { return serialComm_; }
+    void setSerialComm(bool serial) { serialComm_ = serial; }
+    // Opens or closes the active channel's port; a failure of the serial
+    // control is ignored (the port just stays closed).
+    bool PortOpen() const;
+    void setPortOpen(bool open);
+    bool DTREnable() const;
+    void setDTREnable(bool on);
+    int Handshaking() const;
+    void setHandshaking(int mode);
+    bool RTSEnable() const;
+    void setRTSEnable(bool on);
+    QString Settings() const;
+    void setSettings(const QString& settings);
+    // Five stored values without further effect; other indexes are ignored.
+    qint32 FactCal(int index) const;
+    void setFactCal(int index, qint32 value);
+
+    // The model replies are decoded into; not owned. Null while none is bound
+    // (replies then decode into a scratch model of the link's own).
+    clsInstrument* Instrument() const { return instrument_; }
+    void setInstrument(clsInstrument* model) { instrument_ = model; }
+    // Write-only, without effect.
+    void setSystemBlock(int) {}
+
+    QString BinDumpPath() const { return binDumpPath_; }
+    void setBinDumpPath(const QString& path) { binDumpPath_ = path; }
+
+    // Status 2, tick count 0; the connection and the port stay as they are.
+    bool DisConnect();
+    bool Connected() const { return linkState_ == StateConnected; }
+    void setConnected(bool) {}
+    int LinkState() const { return linkState_; }
+
+    bool TimerEnabled() const;
+    void setTimerEnabled(bool on);
+    int Status() const { return status_; }
+    void setStatus(int code) { status_ = code; }
+
+    // Sends one complete frame on the active channel.
+    void DataSend(const QByteArray& Datas, bool InitFlag);
+    static QByteArray BuildFrame(const QByteArray& body, char terminator);
+
+    // Live readings every second while on; off waits for a reading on its way.
+    bool RunDensty() const;
+    void setRunDensty(bool on);
+
+    // Decodes one received frame (control characters and terminator
+    // included) into the bound model and the link's members; true when it is
+    // a good reply. Its CRs become commas in the caller's copy.
+    bool ParseReply(QByteArray& frame);
+    QByteArray LastReply() const { return lastReply_; }
+    QByteArray LastFrame() const { return lastFrame_; }
+    bool AckFlag() const { return ackFlag_; }
+    QString ZeroResult() const { return zeroResult_; }
+    QString SpanResult() const { return spanResult_; }
+
+    // One exchange: status set to statusCode, the body framed with EOT and
+    // sent, events pumped until the status changes; true when it ended in
+    // success (6).
+    bool Exchange(const QByteArray& body, int statusCode);
+    // Pumps events until the tick count, zeroed first, reaches ticks.
+    bool WaitTicks(int ticks);
+    // Requests memory block 0-1023 ("EP,R,") and waits until its 512 bytes
+    // are in the image (BinDumpPath; on the infrared channel the control's
+    // dump file) at the block's place; true on success (6). Ends early when
+    // Cancel is set.
+    bool ReadMemoryBlock(int block);
+
+    // --- Settings download ------------------------------------------------
+    // The read bodies of the settings download, in the order they are sent.
+    static const QList<QByteArray>& DownloadCommandList();
+    // Each binds the model and answers false for a null one without sending.
+    bool GetInstrument(clsInstrument* iObj);
+    bool GetRomNo(clsInstrument* iObj);
+    bool GetLatestHistory(clsInstrument* iObj);
+    bool GetLatestBumpHistory(clsInstrument* iObj);
+    bool GetGasInfo(clsInstrument* iObj);
+    bool GetAutoCalDensty(clsInstrument* iObj);
+
+    // --- Memory dump ----------------------------------------------------------
+    bool GetBinDump(const QString& FilePath, int sb, int eb);
+    bool GetFastBinDump(const QString& FilePath);
+    // Blocks sb..eb into BinDumpPath(); recsize above 0 applies the stop rule.
+    bool GetBinDump2(int sb, int eb, int recsize);
+    // Record test of the image block at address: 1 all empty, 2 all used,
+    // 3 mixed (0 for a record size that cannot be tested).
+    int inRecord(qint64 address, int recsize, bool stopAtEmpty) const;
+    // Hands the image to a log collection and passes its scan result on.
+    ScanResult ReadBinDump(const QString& FilePath, BinaryLogReader& obj);
+    // The memory list as a text listing.
+    bool GetRomDump2(const QString& FileNames);
+
+    // --- Instrument operations --------------------------------------------------
+    bool SetDateTime(const QDateTime& vData);
+    bool BodyDataClear();
+    bool PowerDataClear();
+    bool DefaultInstrument();
+    bool BodyPowerOff();
+    bool SetPump(bool Values);
+    bool ZeroCal(const QString& GasFlag);
+    bool ZeroStatus(int IndexNo) const;
+    bool SpanCal(const QString& GasFlag);
+    bool SpanStatus(int IndexNo) const;
+
+    // --- Settings upload ----------------------------------------------------------
+    bool SetInstrument(clsInstrument* iObj);
+
+    PortControl* serialPort() const { return serial_.get(); }
+    PortControl* infraredPort() const { return infrared_.get(); }
+    TickSource* tickSource() const { return ticks_.get(); }
+
+signals:
+    void OnConnect();
+    void Densty(float Value1, float Value2, float Value3, float Value4, float Value5);
+    void ConnectRetry(int RetryCount);
+    void InstMessage(const QString& MessageString);
+    void InterMessage(const QString& MessageString);
+    void AlarmMessage(const QString& MessageString);
+    void DumpMessage(const QString& MessageString);
+    void OnDisconnect();
+    void IrDAError(int ErrorNumber);
+    void StsTransmit();
+    void StsIdle();
+
+private:
+    friend class LinkReplyDecoder;
+
+    void initialise();
+    bool infraredActive() const;
+    PortControl* activePort() const;
+
+    // Receive side.
+    void onSerialEvent(int eventCode);
+    void onInfraredEvent(int eventCode);
+    void onSerialData();
+    void onInfraredData();
+    void writeBlockBytes(const QByteArray& bytes);
+    void runFrameLoop();
+    bool isNeverResent() const;
+
+    // Clocks.
+    void onTimerTick();
+    void onReadingTick();
+    void connectStep();
+    void replyTimeoutStep();
+    void onLineChange();
+    void onSerialError(int eventCode);
+
+    // Waits.
+    bool pumpWhile(const std::function<bool()>& waiting, qint64 boundMs);
+    qint64 exchangeBoundMs() const;
+    bool waitExchange(int statusCode);
+
+    // Operations.
+    bool readExchange(const QByteArray& body, bool interMessages);
+    bool runDownload(clsInstrument* iObj, qsizetype count);
+    bool ReadOne(const QByteArray& Command, clsInstrument* iObj);
+    void SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote);
+    bool createImage(const QString& path, bool throughInfrared);
+    bool dataClear(const QByteArray& code);
+    bool readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed);
+
+    void writeSerialLog(const QString& text);
+    void logDated(int textId);
+
+    // Memory list: the collected listing lines to the listing file.
+    void collectDumpLines(qint64 block, const QByteArray& hexDigits);
+    void writeDumpLines();
+    void writeDumpListLine(const QString& line);
+    clsInstrument& model();
+
+    std::unique_ptr<PortControl> serial_;
+    std::unique_ptr<PortControl> infrared_;
+    std::unique_ptr<TickSource> ticks_;
+    clsInstrument* instrument_ = nullptr;
+    // Replies arriving while no model is bound decode into this one.
+    std::unique_ptr<clsInstrument> scratchModel_;
+
+    // Transport.
+    int status_ = StatusIdle;
+    QByteArray lastFrame_;
+    QByteArray receiveText_;
+    QByteArray receiveBuffer_;
+    QByteArray lastReply_;
+    int retryCount_ = 0;
+    int retry_ = 3;
+    int timeoutTicks_ = 30;
+    int replyCountdown_ = 0;
+    qint64 tickCount_ = 0;
+    bool cancel_ = false;
+    bool binaryRetry_ = false;
+    QString binDumpPath_;
+    qint64 blockSize_ = BlockBytes;
+    qint64 dumpOffset_ = 0;
+    qint64 blockReceived_ = 0;
+
+    // Connection and properties.
+    int linkState_ = StateNone;
+    int pollCountdown_ = 5;
+    bool serialComm_ = false;
+    bool enabled_ = true;
+    std::array<qint32, 5> factCal_{};
+
+    // Reply results.
+    bool ackFlag_ = false;
+    QString zeroResult_;
+    QString spanResult_;
+
+    // Memory list (listing lines collected from the memory-list replies);
+    // the listing file is open only while the memory list runs.
+    std::unique_ptr<QFile> dumpListFile_;
+    std::array<qint64, 16> dumpLineAddress_{};
+    std::array<QByteArray, 16> dumpLineHex_{};
+    int dumpLineCount_ = 0;
+};

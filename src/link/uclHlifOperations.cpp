@@ -1,0 +1,166 @@
+// Maintenance operations: clock, data clears, factory defaults, power off,
+// pump and calibration.
+#include "link/uclHlif.h"
+
+#include "common/AppSettings.h"
+#include "common/MessageCatalog.h"
+#include "link/SerialLog.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr int TextPowerOffStart = 5506;
+constexpr int TextPowerOffFinished = 5507;
+constexpr int TextCalibrationFailed = 5516;
+constexpr int TextClearStart = 5556;
+constexpr int TextClearFinished = 5557;
+constexpr int TextClearFailed = 5558;
+
+// An instrument that keeps answering "busy" is given up after this many
+// completion checks; a real clear or calibration ends long before.
+constexpr int kMaxBusyChecks = 2000;
+constexpr int kGasChannels = 5;
+// Ticks of the link clock (100 ms each).
+constexpr int kDefaultCheckTicks = 50;
+constexpr int kZeroCheckTicks = 10;
+constexpr int kPowerOffTicks = 50;
+
+QString nowText() { return SerialLog::generalDate(QDateTime::currentDateTime()); }
+
+// One character per gas channel; anything else could change the command.
+bool validGasFlag(const QString& flag)
+{
+    if (flag.isEmpty() || flag.size() > kGasChannels)
+        return false;
+    for (const QChar c : flag) {
+        if (c.unicode() < 32 || c.unicode() > 126 || c == QLatin1Char(','))
+            return false;
+    }
+    return true;
+}
+
+bool resultIsZero(const QString& result, int index)
+{
+    return result.size() == kGasChannels && index >= 0 && index < kGasChannels
+           && result.at(index) == QLatin1Char('0');
+}
+
+} // namespace
+
+bool uclHlif::SetDateTime(const QDateTime& vData)
+{
+    if (!vData.isValid()) {
+        writeSerialLog(QStringLiteral("Clock not set: no valid date."));
+        return false;
+    }
+    tickCount_ = 0;
+    const QByteArray stamp = vData.toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
+    return Exchange("HC,W," + stamp, StatusWrite);
+}
+
+bool uclHlif::dataClear(const QByteArray& code)
+{
+    cancel_ = false;
+    writeSerialLog(modMain::LoadResText(TextClearStart));
+    bool done = false;
+    if (Exchange(code + ",W,", StatusWrite)) {
+        ackFlag_ = false;
+        for (int check = 0;; ++check) {
+            if (cancel_ || check >= kMaxBusyChecks) {
+                writeSerialLog(cancel_ ? QStringLiteral("Data clear check cancelled.")
+                                       : QStringLiteral("Data clear still busy after %1 checks.").arg(check));
+                break;
+            }
+            WaitTicks(AppSettings().Delay);
+            if (!Exchange(code + ",C,", StatusWrite))
+                break;
+            if (ackFlag_) {
+                done = true;
+                break;
+            }
+        }
+    }
+    writeSerialLog(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
+    return done;
+}
+
+bool uclHlif::BodyDataClear() { return dataClear("XC"); }
+
+bool uclHlif::PowerDataClear() { return dataClear("XY"); }
+
+bool uclHlif::DefaultInstrument()
+{
+    cancel_ = false;
+    bool done = false;
+    if (Exchange("UX,W,", StatusWrite)) {
+        ackFlag_ = false;
+        for (int check = 0; check < kMaxBusyChecks && !cancel_; ++check) {
+            // Five seconds of the link clock: elapsed time, not the time of day.
+            WaitTicks(kDefaultCheckTicks);
+            if (!Exchange("UX,C,", StatusRead))
+                break;
+            if (ackFlag_) {
+                done = true;
+                break;
+            }
+        }
+    }
+    writeSerialLog(done ? QStringLiteral("--- Factory Default Finished ---")
+                        : QStringLiteral("--- Factory Default Failed ---"));
+    return done;
+}
+
+bool uclHlif::BodyPowerOff()
+{
+    writeSerialLog(modMain::LoadResText(TextPowerOffStart));
+    const bool answered = Exchange("RO,W,", StatusWrite);
+    if (!answered)
+        writeSerialLog(QStringLiteral("Power off not confirmed by the instrument."));
+    if (serial_->PortOpen())
+        serial_->setPortOpen(false);
+    infrared_->setPortOpen(false);
+    WaitTicks(kPowerOffTicks);
+    linkState_ = StateNone;
+    status_ = StatusIdle;
+    if (!serialComm_)
+        infrared_->setPortOpen(true);
+    writeSerialLog(modMain::LoadResText(TextPowerOffFinished));
+    return answered;
+}
+
+bool uclHlif::SetPump(bool Values) { return Exchange(Values ? "BP,W,1" : "BP,W,0", StatusWrite); }
+
+bool uclHlif::ZeroCal(const QString& GasFlag)
+{
+    if (!validGasFlag(GasFlag)) {
+        writeSerialLog(QStringLiteral("Zero calibration refused: gas flags \"%1\".").arg(GasFlag.toHtmlEscaped()));
+        return false;
+    }
+    cancel_ = false;
+    if (!Exchange("SZ,W," + GasFlag.toLatin1(), StatusWrite)) {
+        writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {nowText()}));
+        return false;
+    }
+    for (int check = 0; check < kMaxBusyChecks && !cancel_; ++check) {
+        WaitTicks(kZeroCheckTicks);
+        if (!Exchange("SZ,C,", StatusWrite))
+            return false;
+        if (zeroResult_.size() == kGasChannels)
+            return true;
+    }
+    writeSerialLog(QStringLiteral("Zero calibration not finished."));
+    return false;
+}
+
+bool uclHlif::SpanCal(const QString& GasFlag)
+{
+    if (validGasFlag(GasFlag) && Exchange("S1,W," + GasFlag.toLatin1(), StatusWrite))
+        return true;
+    writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {nowText()}));
+    return false;
+}
+
+bool uclHlif::ZeroStatus(int IndexNo) const { return resultIsZero(zeroResult_, IndexNo); }
+
+bool uclHlif::SpanStatus(int IndexNo) const { return resultIsZero(spanResult_, IndexNo); }

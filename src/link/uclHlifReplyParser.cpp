@@ -1,0 +1,879 @@
+// The one place where the link reads what the instrument answered: checks a
+// received frame, takes its command code and fields apart and stores what it
+// carries in the bound instrument model or in the link's own members.
+#include "link/uclHlif.h"
+
+#include "common/GasCommon.h"
+#include "common/MessageCatalog.h"
+#include "common/OleDate.h"
+#include "common/SharedFunctions.h"
+#include "link/LinkFrame.h"
+#include "model/clsInstrument.h"
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QList>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using LinkFrame::isDecimalField;
+using LinkFrame::isHexField;
+using LinkFrame::isValueField;
+
+constexpr int MinimumReplyLength = 15;
+constexpr int TextConnectFinished = 5514;
+const QString FormatErrorText = QStringLiteral("<<< Format error >>>");
+const QString ResponseErrorText = QStringLiteral("<<< Response error >>>");
+
+QByteArray trimBlanks(const QByteArray& field)
+{
+    qsizetype begin = 0;
+    qsizetype end = field.size();
+    while (begin < end && field.at(begin) == ' ')
+        ++begin;
+    while (end > begin && field.at(end - 1) == ' ')
+        --end;
+    return field.mid(begin, end - begin);
+}
+
+QString text(const QByteArray& field) { return QString::fromLatin1(field); }
+
+std::optional<double> decimalValue(const QByteArray& field)
+{
+    if (!isDecimalField(field))
+        return std::nullopt;
+    bool ok = false;
+    const double value = field.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Nearest integer, a half to the even one, when it fits the type.
+template <typename Int>
+std::optional<Int> decimalInteger(const QByteArray& field)
+{
+    const auto value = decimalValue(field);
+    if (!value)
+        return std::nullopt;
+    const double rounded = std::nearbyint(*value);
+    if (rounded < double(std::numeric_limits<Int>::min()) || rounded > double(std::numeric_limits<Int>::max()))
+        return std::nullopt;
+    return static_cast<Int>(rounded);
+}
+
+std::optional<float> decimalSingle(const QByteArray& field)
+{
+    const auto value = decimalValue(field);
+    if (!value || std::fabs(*value) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(*value);
+}
+
+// Up to four digits are a 16-bit number ("FFFF" is -1), up to eight a 32-bit
+// one; longer texts overflow.
+std::optional<qint32> hexInt32(const QByteArray& field)
+{
+    if (!isHexField(field) || field.size() > 8)
+        return std::nullopt;
+    bool ok = false;
+    const quint32 raw = field.toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    if (field.size() <= 4)
+        return static_cast<qint32>(static_cast<qint16>(static_cast<quint16>(raw)));
+    return static_cast<qint32>(raw);
+}
+
+std::optional<qint16> hexInt16(const QByteArray& field)
+{
+    const auto value = hexInt32(field);
+    if (!value || *value < std::numeric_limits<qint16>::min() || *value > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(*value);
+}
+
+// Reply fields: separated by commas (the CRs already are commas); empty
+// fields make no token.
+QList<QByteArray> splitFields(const QByteArray& fields)
+{
+    QList<QByteArray> tokens;
+    for (const QByteArray& part : fields.split(',')) {
+        if (!part.isEmpty())
+            tokens.append(part);
+    }
+    return tokens;
+}
+
+} // namespace
+
+// Decodes one reply; friend of the link for its members.
+class LinkReplyDecoder {
+public:
+    LinkReplyDecoder(uclHlif& link, const QByteArray& frame, char resultChar, const QByteArray& fields)
+        : link_(link), m_(link.model()), frame_(frame), result_(resultChar), tokens_(splitFields(fields))
+    {
+    }
+
+    bool decode(const QByteArray& code);
+
+private:
+    using Setter16 = void (clsInstrument::*)(qint16);
+    using Getter16 = qint16 (clsInstrument::*)() const;
+    using FlagSetter = void (clsInstrument::*)(bool);
+    using GasSetter = void (clsInstrument::*)(int, float);
+    using GasFlagSetter = void (clsInstrument::*)(int, bool);
+
+    QByteArray tok(int n) const { return n >= 0 && n < tokens_.size() ? tokens_.at(n) : QByteArray(); }
+    int count() const { return int(tokens_.size()); }
+    void log(const QString& line) { link_.writeSerialLog(line); }
+
+    bool decimalOption(Setter16 set, FlagSetter clear);
+    bool hexOption(Setter16 set, FlagSetter clear);
+    bool switchOption(Setter16 set, FlagSetter clear);
+    bool gasValues(GasSetter set, GasFlagSetter clear);
+    bool listEntry(bool station);
+    bool clock();
+    bool gasList();
+    bool analogValues();
+    bool rangedField(int token, int highest, Setter16 set, FlagSetter clear);
+    bool bumpSettings();
+    bool bumpLimitDecimal(Setter16 set, FlagSetter clear, bool asSwitch);
+    bool history(bool bump);
+    void historyField(int gas, const QByteArray& field, bool bump);
+    bool liveReadings();
+    bool probe();
+    bool ackTested();
+    bool zeroCheck();
+    bool spanResult();
+    bool decimalCompare(Getter16 get);
+    bool hexCompare(Getter16 get);
+    bool switchCompare(Getter16 get);
+    bool barHoleSettings();
+    bool gasSwitches(bool overScale);
+    bool lineItem(int index, bool selected);
+    bool memoryList();
+
+    uclHlif& link_;
+    clsInstrument& m_;
+    const QByteArray& frame_;
+    const char result_;
+    const QList<QByteArray> tokens_;
+};
+
+bool LinkReplyDecoder::decode(const QByteArray& code)
+{
+    using M = clsInstrument;
+    // Read replies the download asks for.
+    if (code == "VP,R") {
+        const auto rom = decimalInteger<qint32>(tok(0));
+        if (!rom)
+            return false;
+        m_.setRomNumber(*rom);
+        return true;
+    }
+    if (code == "XZ,R")
+        return listEntry(false);
+    if (code == "XS,R")
+        return listEntry(true);
+    if (code == "IN,R") {
+        m_.setSerialNo(text(trimBlanks(tok(0))));
+        m_.setChange_SerialNo(false);
+        return true;
+    }
+    if (code == "HN,R") {
+        m_.setDummySerial(text(trimBlanks(tok(0))));
+        m_.setChange_DummySerial(false);
+        return true;
+    }
+    if (code == "HC,R")
+        return clock();
+    if (code == "AP,R")
+        return decimalOption(&M::setAlarmMode, &M::setChange_AlarmMode);
+    if (code == "XP,R")
+        return hexOption(&M::setIntervals, &M::setChange_Interval);
+    if (code == "SD,R")
+        return decimalOption(&M::setDispCalLimit, &M::setChange_DispCalLimit);
+    if (code == "SM,R")
+        return decimalOption(&M::setCalCheck, &M::setChange_CalCheck);
+    if (code == "SC,R")
+        return hexOption(&M::setCalLimit, &M::setChange_CalLimit);
+    if (code == "XB,R")
+        return hexOption(&M::setConfermation, &M::setChange_Confermation);
+    if (code == "XW,R")
+        return decimalOption(&M::setLogOverWrite, &M::setChange_LogOverWrite);
+    if (code == "XT,R")
+        return hexOption(&M::setLcdBackLight, &M::setChange_LcdBackLight);
+    if (code == "GJ,R")
+        return gasList();
+    if (code == "A1,R")
+        return gasValues(&M::setWarning, &M::setChange_Warn);
+    if (code == "A2,R")
+        return gasValues(&M::setAlarm, &M::setChange_Alarm);
+    if (code == "HA,R")
+        return analogValues();
+    if (code == "VS,R") {
+        if (!isHexField(tok(0)))
+            return false;
+        m_.setSUM(text(tok(0)));
+        return true;
+    }
+    if (code == "SA,R")
+        return gasValues(&M::setAutoCalib, &M::setChange_AutoCal);
+    if (code == "UJ,R") {
+        m_.setSpecType(text(tok(0)));
+        m_.setChange_SpecType(false);
+        return tok(0) == "0" || tok(0) == "1";
+    }
+    if (code == "SJ,R")
+        return switchOption(&M::setAutoZero, &M::setChange_AutoZero);
+    if (code == "SG,R")
+        return switchOption(&M::setDemandZero, &M::setChange_DemandZero);
+    if (code == "CP,R") {
+        const auto level = hexInt32(tok(0));
+        if (!level)
+            return false;
+        m_.setFlowLevel(*level);
+        m_.setChange_FlowLevel(false);
+        return true;
+    }
+    if (code == "BU,R")
+        return bumpSettings();
+    if (code == "AF,R")
+        return decimalOption(&M::setAlarmOnOff, &M::setChange_AlarmOnOff);
+    if (code == "BJ,R")
+        return bumpLimitDecimal(&M::setDispBumpLimit, &M::setChange_DispBumpLimit, true);
+    if (code == "BK,R") {
+        if (!isHexField(tok(0)))
+            return true;
+        const auto limit = hexInt16(tok(0));
+        if (!limit)
+            return false;
+        m_.setBumpLimit(*limit);
+        m_.setChange_BumpLimit(false);
+        return true;
+    }
+    if (code == "BL,R")
+        return bumpLimitDecimal(&M::setBumpCheck, &M::setChange_BumpCheck, false);
+    if (code == "BV,R")
+        return bumpLimitDecimal(&M::setBumpFunction, &M::setChange_BumpFunction, false);
+    if (code == "SO,R")
+        return history(false);
+    if (code == "BO,R")
+        return history(true);
+    if (code == "DN,R")
+        return liveReadings();
+    if (code == "RC,R")
+        return probe();
+
+    // Replies to writes and completion checks.
+    if (code == "XC,W" || code == "XY,W" || code == "UX,W" || code == "RO,W" || code == "SZ,W" || code == "DW,W"
+        || code == "UD,W" || code == "UP,W")
+        return ackTested();
+    if (code == "XC,C" || code == "XY,C" || code == "UX,C") {
+        link_.ackFlag_ = result_ == LinkFrame::ACK;
+        return true;
+    }
+    if (code == "SZ,C")
+        return zeroCheck();
+    if (code == "S1,W" || code == "S2,C")
+        return spanResult();
+    if (code == "HC,W") {
+        if (frame_ == link_.lastFrame_)
+            return true;
+        log(ResponseErrorText);
+        return false;
+    }
+    if (code == "IN,W")
+        return text(trimBlanks(tok(0))) == modMain::TrimBlanks(m_.SerialNo());
+    if (code == "HN,W")
+        return text(trimBlanks(tok(0))) == modMain::TrimBlanks(m_.DummySerial());
+    if (code == "AP,W")
+        return decimalCompare(&M::AlarmMode);
+    if (code == "SM,W")
+        return decimalCompare(&M::CalCheck);
+    if (code == "XW,W")
+        return decimalCompare(&M::LogOverWrite);
+    if (code == "UQ,W")
+        return decimalCompare(&M::autoBackLight);
+    if (code == "AF,W")
+        return decimalCompare(&M::AlarmOnOff);
+    if (code == "AM,W")
+        return decimalCompare(&M::StelTwaOnOff);
+    if (code == "AT,W")
+        return decimalCompare(&M::AlarmO2);
+    if (code == "LP,W")
+        return decimalCompare(&M::HcMode);
+    if (code == "SC,W")
+        return hexCompare(&M::CalLimit);
+    if (code == "XP,W")
+        return hexCompare(&M::Intervals);
+    if (code == "XB,W")
+        return hexCompare(&M::Confermation);
+    if (code == "XT,W")
+        return hexCompare(&M::LcdBackLight);
+    if (code == "SD,W")
+        return switchCompare(&M::DispCalLimit);
+    if (code == "SJ,W")
+        return switchCompare(&M::AutoZero);
+    if (code == "SG,W")
+        return switchCompare(&M::DemandZero);
+    if (code == "UJ,W")
+        return text(tok(0)) == m_.SpecType();
+    if (code == "A1,W" || code == "A2,W" || code == "SA,W" || code == "AS,W" || code == "AW,W")
+        return count() == 5 && isValueField(tok(0));
+    if (code == "XZ,W" || code == "XS,W" || code == "GJ,W" || code == "BU,W" || code == "WB,W" || code == "BP,W")
+        return true;
+    if (code == "BL,W")
+        return decimalCompare(&M::BumpCheck);
+    if (code == "BV,W")
+        return decimalCompare(&M::BumpFunction);
+    if (code == "BK,W")
+        return hexCompare(&M::BumpLimit);
+    if (code == "CP,W") {
+        const auto level = hexInt32(tok(0));
+        return level && *level == m_.FlowLevel();
+    }
+    if (code == "BJ,W")
+        return switchCompare(&M::DispBumpLimit);
+    if (code == "UZ,W") {
+        if (tok(0).size() == 4)
+            return true;
+        log(ResponseErrorText);
+        return false;
+    }
+    if (code == "S2,W" || code == "UG,W" || code == "LS,W")
+        return true;
+
+    // Memory list.
+    if (code == "EP,R" || code == "EF,R" || code == "ES,R")
+        return memoryList();
+
+    // Read replies the program never asks for, decoded all the same.
+    if (code == "LP,R")
+        return decimalOption(&M::setHcMode, &M::setChange_HCMode);
+    if (code == "AM,R")
+        return decimalOption(&M::setStelTwaOnOff, &M::setChange_StelTwaOnOff);
+    if (code == "UQ,R")
+        return decimalOption(&M::setautoBackLight, &M::setChange_autoBackLight);
+    if (code == "AT,R")
+        return decimalOption(&M::setAlarmO2, &M::setChange_AlarmO2);
+    if (code == "AS,R")
+        return gasValues(&M::setStel, &M::setChange_Stel);
+    if (code == "AW,R")
+        return gasValues(&M::setTwa, &M::setChange_Twa);
+    if (code == "WB,R")
+        return barHoleSettings();
+    if (code == "UZ,R")
+        return gasSwitches(false);
+    if (code == "AO,R")
+        return gasSwitches(true);
+    if (code == "LS,R")
+        return lineItem(0, true);
+    if (code == "LI,R") {
+        const auto index = hexInt16(tok(0));
+        if (index)
+            lineItem(*index, false);
+        return true; // counted as good before anything is converted
+    }
+    if (code == "SZ,R" || code == "S1,R") {
+        if (count() == 4)
+            return true;
+        log(FormatErrorText);
+        return false;
+    }
+    if (code == "UG,R" || code == "BP,R")
+        return true;
+    if (code.size() == 4 && code.at(0) == 'Y' && code.at(1) >= 'A' && code.at(1) <= 'V' && code.endsWith(",R"))
+        return true;
+    return false;
+}
+
+bool LinkReplyDecoder::decimalOption(Setter16 set, FlagSetter clear)
+{
+    const auto value = decimalInteger<qint16>(tok(0));
+    if (!value)
+        return false;
+    (m_.*set)(*value);
+    (m_.*clear)(false);
+    return true;
+}
+
+bool LinkReplyDecoder::hexOption(Setter16 set, FlagSetter clear)
+{
+    const auto value = hexInt16(tok(0));
+    if (!value)
+        return false;
+    (m_.*set)(*value);
+    (m_.*clear)(false);
+    return true;
+}
+
+bool LinkReplyDecoder::switchOption(Setter16 set, FlagSetter clear)
+{
+    if (!isDecimalField(tok(0)))
+        return false;
+    (m_.*set)(tok(0).startsWith('1') ? 1 : 0);
+    (m_.*clear)(false);
+    return true;
+}
+
+bool LinkReplyDecoder::gasValues(GasSetter set, GasFlagSetter clear)
+{
+    if (count() != 5 || !isValueField(tok(0)))
+        return false;
+    (m_.*set)(0, modGasCommon::TextToValue(text(tok(0))));
+    (m_.*clear)(0, false);
+    return true;
+}
+
+bool LinkReplyDecoder::listEntry(bool station)
+{
+    if (station && tok(0) == "****") {
+        m_.setStationID(text(trimBlanks(tok(1))));
+        m_.setChange_StationID(false);
+        return true;
+    }
+    if (!station && count() == 1) {
+        m_.setUserID(text(trimBlanks(tok(0))));
+        m_.setChange_UserID(false);
+        return true;
+    }
+    if (!isHexField(tok(0)))
+        return false;
+    const auto index = hexInt16(tok(0));
+    if (!index)
+        return false;
+    // Entries beyond the list are not stored; the model ignores them.
+    if (station) {
+        m_.setStationList(*index, text(tok(1)));
+        m_.setChange_StationList(*index, false);
+    } else {
+        m_.setUserList(*index, text(tok(1)));
+        m_.setChange_UserList(*index, false);
+    }
+    return true;
+}
+
+bool LinkReplyDecoder::clock()
+{
+    const QByteArray field = tok(0);
+    if (field.size() != 12)
+        return false;
+    std::optional<double> moment;
+    bool digits = true;
+    for (const char c : field)
+        digits = digits && c >= '0' && c <= '9';
+    if (digits) {
+        const auto pair = [&field](int i) { return field.mid(i * 2, 2).toInt(); };
+        moment = OleDate::make(2000 + pair(0), pair(1), pair(2), pair(3), pair(4), pair(5));
+    }
+    if (!moment) {
+        m_.setFailLine(QStringLiteral("HC,R"));
+        log(QStringLiteral("<<< improper date at HC >>> ") + text(field));
+        return false;
+    }
+    m_.setSysDate(*moment);
+    m_.setSysDateOffset(OleDate::now() - *moment);
+    return true;
+}
+
+bool LinkReplyDecoder::gasList()
+{
+    if (count() != 5) {
+        log(FormatErrorText);
+        return false;
+    }
+    for (const QByteArray& token : tokens_) {
+        if (token.size() != modGasCommon::GasDescriptorLength)
+            return false;
+    }
+    if (!modGasCommon::SetGasDescriptor(text(tok(0)), m_, 0))
+        return false;
+    m_.setChange_GasEnable(0, false);
+    return true;
+}
+
+bool LinkReplyDecoder::analogValues()
+{
+    for (int n = 0; n < 8; ++n) {
+        if (!isHexField(tok(n)))
+            continue;
+        const auto value = hexInt16(tok(n));
+        if (!value)
+            return false;
+        m_.setAnalogValue(n, *value);
+    }
+    if (isHexField(tok(8))) {
+        const auto value = modHexSingle::HexToSingle(text(tok(8)));
+        if (!value)
+            return false;
+        m_.setAdrealValue(*value);
+    }
+    return true;
+}
+
+bool LinkReplyDecoder::rangedField(int token, int highest, Setter16 set, FlagSetter clear)
+{
+    const auto value = decimalInteger<qint16>(tok(token));
+    if (!value)
+        return false;
+    // A value outside its range leaves the member as it was.
+    if (*value >= 0 && *value <= highest) {
+        (m_.*set)(*value);
+        (m_.*clear)(false);
+    }
+    return true;
+}
+
+bool LinkReplyDecoder::bumpSettings()
+{
+    using M = clsInstrument;
+    if (count() != 4)
+        return false;
+    return rangedField(0, 3, &M::setBumpTime, &M::setChange_BumpTime)
+           && rangedField(1, 4, &M::setBumpThreshold, &M::setChange_BumpThreshold)
+           && rangedField(2, 1, &M::setBumpFailCalTime, &M::setChange_BumpFailCalTime)
+           && rangedField(3, 1, &M::setBumpFailAfter, &M::setChange_BumpFailAfter);
+}
+
+bool LinkReplyDecoder::bumpLimitDecimal(Setter16 set, FlagSetter clear, bool asSwitch)
+{
+    if (!isDecimalField(tok(0)))
+        return true; // left as it was, the reply still counts
+    if (asSwitch) {
+        (m_.*set)(tok(0).startsWith('1') ? 1 : 0);
+    } else {
+        const auto value = decimalInteger<qint16>(tok(0));
+        if (!value)
+            return false;
+        (m_.*set)(*value);
+    }
+    (m_.*clear)(false);
+    return true;
+}
+
+bool LinkReplyDecoder::history(bool bump)
+{
+    constexpr int FieldLength = 22;
+    if (count() != 5)
+        return false;
+    if (!bump) {
+        historyField(0, tok(0), false);
+        return tok(0).size() == FieldLength;
+    }
+    for (int gas = 0; gas < 5; ++gas)
+        historyField(gas, tok(gas), true);
+    return tok(4).size() == FieldLength;
+}
+
+void LinkReplyDecoder::historyField(int gas, const QByteArray& field, bool bump)
+{
+    if (field.size() != 22)
+        return;
+    const auto pairs = [&field](int first) -> std::optional<std::array<int, 3>> {
+        std::array<int, 3> values{};
+        for (int i = 0; i < 3; ++i) {
+            const auto value = decimalInteger<qint16>(field.mid(first + i * 2, 2));
+            if (!value)
+                return std::nullopt;
+            values[size_t(i)] = *value;
+        }
+        return values;
+    };
+    const auto getDate = bump ? &clsInstrument::BumpDates : &clsInstrument::CalibDate;
+    const auto setDate = bump ? &clsInstrument::setBumpDates : &clsInstrument::setCalibDate;
+
+    if (const auto date = pairs(0)) {
+        // Calendar arithmetic: a month above 12 or a day past the month's end
+        // carries into the next year or month.
+        const QDate day = QDate(2000 + (*date)[0], 1, 1).addMonths((*date)[1] - 1).addDays((*date)[2] - 1);
+        (m_.*setDate)(gas, OleDate::fromDateTime(QDateTime(day, QTime(0, 0), Qt::UTC)));
+    }
+    if (const auto time = pairs(6)) {
+        const double seconds = (*time)[0] * 3600.0 + (*time)[1] * 60.0 + (*time)[2];
+        (m_.*setDate)(gas, (m_.*getDate)(gas) + seconds / 86400.0);
+    }
+
+    const char* failMark = bump ? "FAIL" : "-";
+    const auto reading = [failMark](const QByteArray& part) -> float {
+        if (part.contains(failMark))
+            return clsInstrument::NoData;
+        const auto value = decimalSingle(part);
+        return value ? *value : clsInstrument::NoData;
+    };
+    const float first = reading(field.mid(12, 5));
+    const float second = reading(field.mid(17, 5));
+    if (bump) {
+        m_.setBumpResult(gas, first);
+        m_.setBumpConcentration(gas, second);
+    } else {
+        m_.setCalibBefore(gas, first);
+        m_.setCalibAfter(gas, second);
+    }
+}
+
+bool LinkReplyDecoder::liveReadings()
+{
+    for (int n = 0; n < 5; ++n) {
+        if (const auto value = decimalSingle(tok(n)))
+            m_.setLimitValue(n, *value);
+    }
+    emit link_.Densty(m_.LimitValue(0), m_.LimitValue(1), m_.LimitValue(2), m_.LimitValue(3), m_.LimitValue(4));
+    return true;
+}
+
+bool LinkReplyDecoder::probe()
+{
+    if (!frame_.contains("MV-4820"))
+        return false;
+    if (link_.linkState_ != uclHlif::StateConnected) {
+        link_.linkState_ = uclHlif::StateConnected;
+        emit link_.OnConnect();
+        log(modMain::LoadResText(TextConnectFinished));
+    }
+    return true;
+}
+
+bool LinkReplyDecoder::ackTested()
+{
+    if (result_ == LinkFrame::ACK)
+        return true;
+    log(ResponseErrorText);
+    return false;
+}
+
+bool LinkReplyDecoder::zeroCheck()
+{
+    const QByteArray result = trimBlanks(tok(0));
+    if (result.size() == 5) {
+        link_.zeroResult_ = text(result);
+        return true;
+    }
+    if (result_ == LinkFrame::SUB) {
+        link_.zeroResult_.clear();
+        return true;
+    }
+    log(ResponseErrorText);
+    return false;
+}
+
+bool LinkReplyDecoder::spanResult()
+{
+    const QByteArray result = trimBlanks(tok(0));
+    link_.spanResult_ = result.size() == 5 ? text(result) : QString();
+    return true;
+}
+
+bool LinkReplyDecoder::decimalCompare(Getter16 get)
+{
+    const auto value = decimalInteger<qint16>(tok(0));
+    return value && *value == (m_.*get)();
+}
+
+bool LinkReplyDecoder::hexCompare(Getter16 get)
+{
+    const auto value = hexInt16(tok(0));
+    return value && *value == (m_.*get)();
+}
+
+bool LinkReplyDecoder::switchCompare(Getter16 get)
+{
+    if (!isDecimalField(tok(0)))
+        return false;
+    return trimBlanks(tok(0)) == ((m_.*get)() != 0 ? "1" : "0");
+}
+
+bool LinkReplyDecoder::barHoleSettings()
+{
+    using M = clsInstrument;
+    if (count() != 3) {
+        log(FormatErrorText);
+        return false;
+    }
+    return rangedField(0, 1, &M::setLcBhMode, &M::setChange_LcBhMode)
+           && rangedField(1, 2, &M::setBhTime, &M::setChange_BhTime)
+           && rangedField(2, 1, &M::setLcBuzzer, &M::setChange_LcBuzzer);
+}
+
+bool LinkReplyDecoder::gasSwitches(bool overScale)
+{
+    const QByteArray field = tok(0);
+    if (field.size() != 4) {
+        log(FormatErrorText);
+        return false;
+    }
+    bool allDigits = true;
+    for (int k = 0; k < 4; ++k) {
+        const char c = field.at(k);
+        if (c < '0' || c > '9') {
+            allDigits = false;
+            continue;
+        }
+        const qint16 on = c == '1' ? 1 : 0;
+        if (overScale) {
+            m_.setOverScale(k, on);
+            m_.setChange_OverScale(k, false);
+        } else {
+            m_.setZero(k, on);
+            m_.setChange_Zero(k, false);
+        }
+    }
+    return allDigits;
+}
+
+bool LinkReplyDecoder::lineItem(int index, bool selected)
+{
+    // An entry beyond the library is a reply we cannot place.
+    if (index < 0 || index >= (selected ? InstrumentData::LineSetCount : InstrumentData::LineItemCount))
+        return false;
+    // Stored in order; the first field that does not convert ends the
+    // decoding, with what was stored before kept.
+    if (selected)
+        m_.setLS_Name(index, text(tok(1)));
+    else
+        m_.setLI_Name(index, text(tok(1)));
+    const auto fullScale = decimalSingle(tok(2));
+    if (!fullScale)
+        return false;
+    selected ? m_.setLS_FullScale(index, *fullScale) : m_.setLI_FullScale(index, *fullScale);
+    const auto digit = decimalSingle(tok(3));
+    if (!digit)
+        return false;
+    const auto point = qint16(modGasCommon::DecimalsOf(text(tok(3))));
+    if (selected) {
+        m_.setLS_Digit(index, *digit);
+        m_.setLS_Point(index, point);
+        m_.setLS_Unit(index, text(tok(4)));
+    } else {
+        m_.setLI_Digit(index, *digit);
+        m_.setLI_Point(index, point);
+        m_.setLI_Unit(index, text(tok(4)));
+    }
+    const auto elemVol = hexInt32(tok(5));
+    if (!elemVol)
+        return false;
+    selected ? m_.setLS_elem_vol(index, *elemVol) : m_.setLI_elem_vol(index, static_cast<qint16>(*elemVol));
+    const auto ratio = modHexSingle::HexToSingle(text(tok(6)));
+    if (!ratio)
+        return false;
+    if (selected) {
+        m_.setLS_Ratio(index, *ratio);
+        m_.setChange_LSData(index, false);
+    } else {
+        m_.setLI_Ratio(index, *ratio);
+    }
+    return true;
+}
+
+bool LinkReplyDecoder::memoryList()
+{
+    if (!isDecimalField(tok(1)) || tok(3).isEmpty())
+        return true;
+    if (const auto block = decimalInteger<qint32>(tok(1)))
+        link_.collectDumpLines(*block, tok(3));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+clsInstrument& uclHlif::model()
+{
+    return instrument_ ? *instrument_ : *scratchModel_;
+}
+
+bool uclHlif::ParseReply(QByteArray& frame)
+{
+    lastReply_ = frame;
+    if (frame.size() < 3)
+        return false;
+    if (frame.size() < MinimumReplyLength) {
+        writeSerialLog(FormatErrorText);
+        return false;
+    }
+    const char resultChar = frame.at(10);
+    frame.replace(LinkFrame::CR, ',');
+    lastReply_ = frame;
+
+    const QByteArray kept = LinkFrame::stripControlChars(frame);
+    // Without the fixed "0001" and the two checksum digits, which are not
+    // compared with the contents.
+    const QByteArray core = kept.size() > 6 ? kept.mid(4, kept.size() - 6) : QByteArray();
+    const QByteArray code = core.left(4);
+    const QByteArray fields = core.mid(5);
+    return LinkReplyDecoder(*this, frame, resultChar, fields).decode(code);
+}
+
+// ---------------------------------------------------------------------------
+// Memory list
+
+void uclHlif::collectDumpLines(qint64 block, const QByteArray& hexDigits)
+{
+    constexpr int LineDigits = 32;
+    qint64 k = 0;
+    for (qsizetype at = 0; at < hexDigits.size(); at += LineDigits, ++k) {
+        QByteArray line = hexDigits.mid(at, LineDigits);
+        const bool last = line.size() < LineDigits;
+        line = line.leftJustified(LineDigits, 'F');
+        dumpLineHex_[size_t(dumpLineCount_)] = line;
+        dumpLineAddress_[size_t(dumpLineCount_)] = (block - 1) * 128 + k * 16;
+        if (++dumpLineCount_ >= 16) {
+            writeDumpLines();
+            dumpLineCount_ = 0;
+        }
+        if (last)
+            break;
+    }
+}
+
+namespace {
+
+QString hexDumpLine(const QByteArray& digits)
+{
+    QString bytes;
+    QString chars;
+    for (int i = 0; i < 16; ++i) {
+        const QByteArray pair = digits.mid(i * 2, 2).toUpper();
+        bool ok = false;
+        const int value = pair.toInt(&ok, 16);
+        const int code = ok ? value : 0;
+        bytes += QString::fromLatin1(pair.leftJustified(2, '0')) + QLatin1Char(' ');
+        if (i == 7)
+            bytes += QLatin1Char(' ');
+        chars += (code < 32 || code > 126) ? QLatin1Char('.') : QChar(code);
+    }
+    return bytes + QStringLiteral("  ") + chars;
+}
+
+QString address6(qint64 address)
+{
+    return QStringLiteral("%1").arg(quint64(address) & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+void uclHlif::writeDumpListLine(const QString& line)
+{
+    if (dumpListFile_ && dumpListFile_->isOpen())
+        dumpListFile_->write(line.toLatin1() + "\r\n");
+}
+
+void uclHlif::writeDumpLines()
+{
+    if (dumpListFile_ && dumpListFile_->isOpen()) {
+        writeDumpListLine(QStringLiteral(
+            "Adrs   +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F   List Of ASCII   "));
+        writeDumpListLine(QString(74, QLatin1Char('-')));
+        for (int i = 0; i < 16; ++i)
+            writeDumpListLine(address6(dumpLineAddress_[size_t(i)]) + QLatin1Char(' ')
+                              + hexDumpLine(dumpLineHex_[size_t(i)]));
+        writeDumpListLine(QString());
+    }
+    emit DumpMessage(QStringLiteral("Get Dump ") + address6(dumpLineAddress_[0]) + QLatin1Char('-')
+                     + address6(dumpLineAddress_[15] + 15));
+}

@@ -1,0 +1,241 @@
+#pragma once
+// What every log collection shares: the keyed record list, the hand-over of an
+// instrument model to new records, and the walk over one area of the memory
+// image. Each collection class adds its own area scan and, where it has one,
+// a KnownInstrumentList.
+//
+// Scan rules common to all collections:
+//  - a missing image, or one that ends before the collection's area does, is
+//    a failure (the whole blocks that are present are still read);
+//  - a block whose parse fails marks its record's Error; the record stays in
+//    the list so that callers can see it, its Update stores nothing, and the
+//    scan goes on with the next block;
+//  - every problem is logged and kept in ScanProblems() for the serial log.
+#include "common/ImageBuffer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class clsInstrument;
+
+// Result of one scan of an image area.
+enum class ScanResult {
+    Parsed, // at least one used block, and every block parsed
+    Empty,  // the whole area was read and held no used block
+    Failed, // missing or short image, or at least one block failed
+};
+
+QString scanResultText(ScanResult result);
+
+// The key under which a record read from the image is filed: the block's
+// byte offset in decimal digits, a blank and "L" ("327680 L").
+QString blockKey(qint64 offset);
+
+// Keeps only the characters from 32 to `highest` (126, or 127 for the alarm
+// trends' text lines), in order.
+QString StripControlChars(const QString& text, int highest = 126);
+
+namespace LogBlockMarks {
+// Bytes 0 and 1 are EE EE: a block that starts with a LogBlockHeader.
+bool hasHeaderMark(const QByteArray& block);
+// Bytes 0 and 1 are not both FF: a used power-event block.
+bool isNotErased(const QByteArray& block);
+} // namespace LogBlockMarks
+
+// What the link hands the memory image to.
+class BinaryLogReader {
+public:
+    virtual ~BinaryLogReader();
+
+    // Loads the image (never creates the file) and scans it.
+    ScanResult ReadBinaryLog(const QString& filePath);
+    ScanResult ReadBinaryLog(const ImageBuffer& image);
+
+    // Problems met by the last scans (one line each), oldest first.
+    const QStringList& ScanProblems() const { return m_problems; }
+
+protected:
+    virtual ScanResult scanImage(const ImageBuffer& image) = 0;
+    // Logs the text with qWarning and keeps it in ScanProblems().
+    void noteProblem(const QString& text);
+
+private:
+    QStringList m_problems;
+};
+
+template <class Record>
+class LogCollection : public BinaryLogReader {
+public:
+    LogCollection() = default;
+    LogCollection(const LogCollection&) = delete;
+    LogCollection& operator=(const LogCollection&) = delete;
+
+    // Creates an empty record under `key`, gives it SeqNo and Instruments and
+    // appends it. A key already in the list gives nullptr and changes nothing.
+    Record* Add(const QString& key, qint64 seqNo)
+    {
+        if (indexOf(key) >= 0)
+            return nullptr;
+        auto record = std::make_unique<Record>();
+        record->setKey(key);
+        record->setSeqNo(seqNo);
+        if (m_instruments)
+            record->setInstrument(m_instruments);
+        m_records.push_back(std::move(record));
+        return m_records.back().get();
+    }
+
+    // 1-based position; nullptr when there is none.
+    Record* Item(int position) const
+    {
+        if (position < 1 || position > Count())
+            return nullptr;
+        return m_records[static_cast<size_t>(position - 1)].get();
+    }
+    Record* Item(const QString& key) const
+    {
+        const int i = indexOf(key);
+        return i < 0 ? nullptr : m_records[static_cast<size_t>(i)].get();
+    }
+
+    int Count() const { return static_cast<int>(m_records.size()); }
+
+    // Removing a missing position or key does nothing.
+    void Remove(int position)
+    {
+        if (position >= 1 && position <= Count())
+            m_records.erase(m_records.begin() + (position - 1));
+    }
+    void Remove(const QString& key)
+    {
+        const int i = indexOf(key);
+        if (i >= 0)
+            m_records.erase(m_records.begin() + i);
+    }
+
+    // Removes every record, last first. Collections with a known-instrument
+    // list empty it too.
+    virtual void Clear()
+    {
+        while (!m_records.empty())
+            m_records.pop_back();
+    }
+
+    const clsInstrument* Instruments() const { return m_instruments; }
+    void setInstruments(const clsInstrument* instrument) { m_instruments = instrument; }
+
+    QString MessageString() const { return m_messageString; }
+    void setMessageString(const QString& text) { m_messageString = text; }
+
+    // nullptr while no key is selected or the selected record has gone.
+    Record* SelectedItem() const { return m_selectedKey.isEmpty() ? nullptr : Item(m_selectedKey); }
+    void setSelectedItem(const Record* record) { m_selectedKey = record ? record->Key() : QString(); }
+
+    QString FailLine() const { return m_failLine; }
+    void setFailLine(const QString& text) { m_failLine = text; }
+
+    // Walks the records in list order (for (Record* r : collection)).
+    class const_iterator {
+    public:
+        using Inner = typename std::vector<std::unique_ptr<Record>>::const_iterator;
+        explicit const_iterator(Inner it) : m_it(it) {}
+        Record* operator*() const { return m_it->get(); }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        bool operator!=(const const_iterator& other) const { return m_it != other.m_it; }
+        bool operator==(const const_iterator& other) const { return m_it == other.m_it; }
+
+    private:
+        Inner m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_records.begin()); }
+    const_iterator end() const { return const_iterator(m_records.end()); }
+    // The enumerator of the collection: the records in list order.
+    std::vector<Record*> NewEnum() const
+    {
+        std::vector<Record*> all;
+        for (const auto& r : m_records)
+            all.push_back(r.get());
+        return all;
+    }
+
+protected:
+    // An area of equal blocks: [first, end) in steps of `blockSize`.
+    struct Area {
+        qint64 first;
+        qint64 end;
+        qint64 blockSize;
+        QString name; // for problem lines
+    };
+    using UsedTest = bool (*)(const QByteArray& block);
+    // Parses one used block into its record; false (with a reason) on failure.
+    using BlockParser = std::function<bool(Record& record, const QByteArray& block, QString* why)>;
+    using AfterBlock = std::function<void(Record& record)>;
+
+    // The walk shared by the collections whose blocks all have one size.
+    ScanResult scanBlocks(const ImageBuffer& image, const Area& area, UsedTest used,
+                          const BlockParser& parse, const AfterBlock& afterBlock = {})
+    {
+        bool failed = false;
+        bool anyUsed = false;
+        qint64 end = area.end;
+        if (image.size() < area.end) {
+            failed = true;
+            noteProblem(QStringLiteral("%1: image ends at 0x%2 inside the area 0x%3-0x%4")
+                            .arg(area.name)
+                            .arg(image.size(), 0, 16)
+                            .arg(area.first, 0, 16)
+                            .arg(area.end - 1, 0, 16));
+            end = image.size();
+        }
+        for (qint64 offset = area.first; offset + area.blockSize <= end; offset += area.blockSize) {
+            const QByteArray block = image.bytes(offset, area.blockSize);
+            if (!used(block))
+                continue;
+            anyUsed = true;
+            const QString key = blockKey(offset);
+            Record* record = Item(key);
+            if (!record)
+                record = Add(key, 0);
+            QString why;
+            if (!parse(*record, block, &why)) {
+                failed = true;
+                record->setError(true);
+                noteProblem(QStringLiteral("%1: block at 0x%2 not read: %3")
+                                .arg(area.name)
+                                .arg(offset, 0, 16)
+                                .arg(why));
+                continue;
+            }
+            if (afterBlock)
+                afterBlock(*record);
+        }
+        if (failed)
+            return ScanResult::Failed;
+        return anyUsed ? ScanResult::Parsed : ScanResult::Empty;
+    }
+
+private:
+    int indexOf(const QString& key) const
+    {
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            if (m_records[i]->Key() == key)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    std::vector<std::unique_ptr<Record>> m_records;
+    const clsInstrument* m_instruments = nullptr;
+    QString m_messageString;
+    QString m_selectedKey;
+    QString m_failLine;
+};

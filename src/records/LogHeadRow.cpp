@@ -1,0 +1,129 @@
+#include "records/LogHeadRow.h"
+
+#include "platform/LogDatabase.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cmath>
+
+namespace LogHeadRow {
+
+std::unique_ptr<LogDatabase> openExisting(const QString& path, QString* error)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("log database %1 does not exist").arg(path);
+        return nullptr;
+    }
+    return LogDatabase::open(path, error);
+}
+
+QVariant single(float value)
+{
+    if (!std::isfinite(value))
+        return QVariant(double(NoData));
+    return QVariant(QString::number(double(value), 'g', 7).toDouble());
+}
+
+namespace {
+
+QString blankIfEmpty(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral(" ") : text;
+}
+
+} // namespace
+
+bool insert(LogDatabase& db, const LogHeadInsert& row, const LogHeaderFields& header, const LogGasSlots& gases,
+            QString* error)
+{
+    QStringList columns{QStringLiteral("SeqNo"), QStringLiteral("Names"), QStringLiteral("Dates")};
+    QVariantList values{row.SeqNo, row.Names, LogDatabase::dateParam(row.Dates)};
+    if (row.withLogNo) {
+        columns << QStringLiteral("LogNo");
+        values << header.LogNo;
+    }
+    columns << QStringLiteral("UserID") << QStringLiteral("StationID") << QStringLiteral("SerialNo")
+            << QStringLiteral("Types") << QStringLiteral("RomNum") << QStringLiteral("Interval")
+            << QStringLiteral("Sampling") << QStringLiteral("FolderID") << QStringLiteral("Dcount")
+            << QStringLiteral("LunchBreak") << QStringLiteral("LEL_lo") << QStringLiteral("LEL_hi")
+            << QStringLiteral("ppm_lo") << QStringLiteral("ppm_hi") << QStringLiteral("vol_lo")
+            << QStringLiteral("vol_hi");
+    values << row.UserID << row.StationID << row.SerialNo << row.Types << row.RomNum << header.Interval
+           << int(header.Sampling) << row.FolderID << header.Dcount << int(header.LunchBreak);
+    for (qint32 r : header.Ranges)
+        values << r;
+    for (int g = 0; g < 5; ++g) {
+        const LogGasSlot& gas = gases[static_cast<size_t>(g)];
+        const QString p = QStringLiteral("Gas%1").arg(g + 1);
+        for (const char* c : {"Name", "Full", "Desit", "Enable", "Point", "Unit", "Max", "Avr", "Min", "MaxDate",
+                              "MinDate", "Warning", "Alarm", "Stel", "Twa", "Ratio"})
+            columns << p + QLatin1String(c);
+        values << blankIfEmpty(gas.Name) << single(gas.Full) << single(gas.Desit) << gas.Enable << int(gas.Point)
+               << blankIfEmpty(gas.Unit) << single(gas.Max) << single(gas.Avr) << single(gas.Min)
+               << LogDatabase::dateParam(gas.MaxDate) << LogDatabase::dateParam(gas.MinDate) << single(gas.Warning)
+               << single(gas.Alarm) << single(gas.Stel) << single(gas.Twa) << single(gas.Ratio);
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO Log_Head (%1) VALUES (%2)")
+                            .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    return db.exec(sql, values, error);
+}
+
+std::optional<qint64> find(LogDatabase& db, const QString& userID, const QString& stationID,
+                           const QString& serialNo, int types, QString* error)
+{
+    auto rows = db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE UserID=? AND StationID=? AND SerialNo=? "
+                                        "AND Types=? ORDER BY SeqNo LIMIT 1"),
+                         {userID, stationID, serialNo, types}, error);
+    if (!rows)
+        return std::nullopt;
+    if (!rows->next())
+        return qint64(-1);
+    return rows->value(QStringLiteral("SeqNo")).toLongLong();
+}
+
+QString text(const Rows& rows, const QString& column, const QString& whenNull)
+{
+    return rows.isNull(column) ? whenNull : rows.value(column).toString();
+}
+
+float single(const Rows& rows, const QString& column, float whenNull)
+{
+    if (rows.isNull(column))
+        return whenNull;
+    bool ok = false;
+    const double v = rows.value(column).toDouble(&ok);
+    return ok && std::isfinite(v) ? static_cast<float>(v) : whenNull;
+}
+
+qint32 whole(const Rows& rows, const QString& column, qint32 whenNull)
+{
+    if (rows.isNull(column))
+        return whenNull;
+    bool ok = false;
+    const qint64 v = rows.value(column).toLongLong(&ok);
+    if (!ok || v < INT32_MIN || v > INT32_MAX)
+        return whenNull;
+    return static_cast<qint32>(v);
+}
+
+double date(const Rows& rows, const QString& column, double whenNull)
+{
+    return rows.date(column).value_or(whenNull);
+}
+
+bool flag(const Rows& rows, const QString& column, bool whenNull)
+{
+    if (rows.isNull(column))
+        return whenNull;
+    const QVariant v = rows.value(column);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || v.toString().toInt() != 0;
+    return v.toLongLong() != 0;
+}
+
+} // namespace LogHeadRow

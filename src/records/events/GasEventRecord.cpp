@@ -1,0 +1,374 @@
+#include "records/events/GasEventRecord.h"
+
+#include "common/DatabaseFile.h"
+#include "common/GasCommon.h"
+#include "common/OleDate.h"
+#include "common/SharedFunctions.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+#include "records/events/EventBlockHeader.h"
+#include "records/LogHeadRow.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr quint8 EntryEnd = 0xFF;
+constexpr int GasByteBase = 0x70;
+constexpr int BodyGasNo = 15;
+
+} // namespace
+
+GasEventRecord::GasEventRecord(const Kind& kind)
+    : m_kind(kind)
+{
+    ClearDatas();
+}
+
+GasEventRecord::~GasEventRecord() = default;
+
+void GasEventRecord::ClearDatas()
+{
+    m_seqNo = 0;
+    m_header.clear();
+    for (int g = 0; g < 5; ++g)
+        m_gases[static_cast<size_t>(g)].clear();
+    const double now = OleDate::now();
+    for (int i = 0; i < ReadableItems; ++i) {
+        Item& it = m_items[static_cast<size_t>(i)];
+        it.Events = 0;
+        if (m_kind.clearSetsItemDates)
+            it.Dates = now;
+        else
+            it.GasNo = 0;
+    }
+    m_count = 0;
+    m_databasePath = modMain::DatabasePath();
+}
+
+double GasEventRecord::Dates(int index) const
+{
+    return readableItem(index) ? item(index).Dates : OleDate::now();
+}
+
+void GasEventRecord::setDates(int index, double date)
+{
+    if (readableItem(index))
+        m_items[static_cast<size_t>(index)].Dates = date;
+}
+
+int GasEventRecord::Events(int index) const
+{
+    return readableItem(index) ? item(index).Events : 0;
+}
+
+void GasEventRecord::setEvents(int index, int code)
+{
+    if (readableItem(index))
+        m_items[static_cast<size_t>(index)].Events = static_cast<qint16>(code);
+}
+
+int GasEventRecord::GasNo(int index) const
+{
+    return readableItem(index) ? item(index).GasNo : 0;
+}
+
+void GasEventRecord::setGasNo(int index, int gasNo)
+{
+    if (readableItem(index))
+        m_items[static_cast<size_t>(index)].GasNo = static_cast<qint16>(gasNo);
+}
+
+QVariant GasEventRecord::GasListInfo(int gas, int index) const
+{
+    return gasListInfo(m_gases, gas, index);
+}
+
+void GasEventRecord::setGasListInfo(int gas, int index, const QVariant& value)
+{
+    ::setGasListInfo(m_gases, gas, index, value);
+}
+
+QVariant GasEventRecord::GasBaseInfo(int index) const
+{
+    return m_header.get(index);
+}
+
+void GasEventRecord::setGasBaseInfo(int index, const QVariant& value)
+{
+    m_header.set(index, value);
+}
+
+bool GasEventRecord::SetHeader(const QByteArray& block, int& st)
+{
+    return applyBlockHeader(block, st, m_header, m_gases);
+}
+
+bool GasEventRecord::SetData(const QByteArray& block, int& st)
+{
+    if (st < 0 || st + 1 >= block.size() || m_count >= ItemSlots)
+        return false;
+    Item& it = m_items[static_cast<size_t>(m_count)];
+    it.GasNo = static_cast<qint16>(static_cast<quint8>(block[st]) - GasByteBase);
+    it.Events = static_cast<qint16>(
+        modGasCommon::EventCodeToValue(QString::number(static_cast<quint8>(block[st + 1]))));
+    it.Dates = m_header.Dates;
+    ++m_count;
+    st += 2;
+    return true;
+}
+
+QString GasEventRecord::GasCaption(int gasNo) const
+{
+    if (m_kind.hasBody && gasNo == BodyGasNo)
+        return QStringLiteral("Body");
+    if (gasNo < 0 || gasNo >= static_cast<int>(m_gases.size()))
+        return modGasCommon::GasCaptionOf(QString(), QString(), NoData, 0); // an undescribed slot
+    const LogGasSlot& gas = m_gases[static_cast<size_t>(gasNo)];
+    return modGasCommon::GasCaptionOf(gas.Name, gas.Unit, gas.Full, gas.Point);
+}
+
+bool GasEventRecord::fail(const QString& what, QString* error) const
+{
+    const QString text = QStringLiteral("%1 %2: %3").arg(QLatin1String(m_kind.Names), m_key, what);
+    qWarning().noquote() << text;
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool GasEventRecord::Update(QString* error)
+{
+    if (m_error)
+        return fail(QStringLiteral("record in error, not stored"), error);
+    if (m_count <= 0)
+        return true;
+
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (!db)
+        return fail(why, error);
+
+    Transaction transaction(*db);
+    // Identity as stored and matched: trimmed, dashes when blank.
+    const QString user = m_header.get(BaseInfoIndex::UserID).toString();
+    const QString station = m_header.get(BaseInfoIndex::StationID).toString();
+    const QString serial = m_header.get(BaseInfoIndex::SerialNo).toString();
+    const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, m_kind.Types, &why);
+    if (!found)
+        return fail(why, error);
+
+    const double now = OleDate::now();
+    qint64 head = *found;
+    const bool newHead = head < 0;
+    if (!newHead) {
+        if (!db->exec(QStringLiteral("UPDATE Log_Head SET Dates=? WHERE UserID=? AND StationID=? AND SerialNo=? "
+                                     "AND Types=?"),
+                      {LogDatabase::dateParam(now), user, station, serial, m_kind.Types}, &why))
+            return fail(why, error);
+    } else {
+        if (!m_instrument)
+            return fail(QStringLiteral("no instrument model to take the ROM number from"), error);
+        const std::optional<qint64> next = db->nextSeqNo(QStringLiteral("Log_Head"));
+        if (!next)
+            return fail(db->lastError(), error);
+        head = *next;
+        LogHeadInsert row;
+        row.SeqNo = head;
+        row.Names = QLatin1String(m_kind.Names);
+        row.Dates = now;
+        row.withLogNo = m_kind.storesLogNo;
+        row.Types = m_kind.Types;
+        row.RomNum = m_instrument->RomNumber();
+        row.UserID = user;
+        row.StationID = station;
+        row.SerialNo = serial;
+        if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why))
+            return fail(why, error);
+    }
+
+    const QString table = QLatin1String(m_kind.Table);
+    const bool lookUp = !newHead || m_kind.dedupUnderNewHead;
+    for (int i = 0; i < m_count; ++i) {
+        const Item& it = m_items[static_cast<size_t>(i)];
+        const QVariant when = LogDatabase::dateParam(it.Dates);
+        if (lookUp) {
+            auto rows = db->query(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND GasNo=? AND Dates=? "
+                                                 "AND Alarm_Type=? LIMIT 1")
+                                      .arg(table),
+                                  {head, int(it.GasNo), when, int(it.Events)}, &why);
+            if (!rows)
+                return fail(why, error);
+            if (rows->count() > 0)
+                continue;
+        }
+        const std::optional<qint64> seq = db->nextSeqNo(table);
+        if (!seq)
+            return fail(db->lastError(), error);
+        if (!db->exec(QStringLiteral("INSERT INTO %1 (SeqNo,RelNo,GasNo,GasName,Alarm_Type,Dates) "
+                                     "VALUES (?,?,?,?,?,?)")
+                          .arg(table),
+                      {*seq, head, int(it.GasNo), GasCaption(it.GasNo), int(it.Events), when}, &why))
+            return fail(why, error);
+    }
+    if (!transaction.commit())
+        return fail(db->lastError(), error);
+    return true;
+}
+
+bool GasEventRecord::ReLoad(QString* error)
+{
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (!db)
+        return fail(why, error);
+    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+    if (!rows)
+        return fail(why, error);
+    if (!rows->next())
+        return true;
+    using namespace LogHeadRow;
+    const Rows& r = *rows;
+    m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
+    m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+    m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
+    m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
+    m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+    m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
+    m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+    LogGasSlot& gas = m_gases[0];
+    gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
+    gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
+    gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
+    gas.Point = static_cast<qint16>(whole(r, QStringLiteral("Gas1Point"), -101));
+    gas.Warning = single(r, QStringLiteral("Gas1Warning"), NoData);
+    gas.Alarm = single(r, QStringLiteral("Gas1Alarm"), NoData);
+    gas.Avr = single(r, QStringLiteral("Gas1Avr"), NoData);
+    gas.Max = single(r, QStringLiteral("Gas1Max"), NoData);
+    gas.Min = single(r, QStringLiteral("Gas1Min"), NoData);
+    gas.MaxDate = date(r, QStringLiteral("Gas1MaxDate"), -101.0);
+    gas.MinDate = date(r, QStringLiteral("Gas1MinDate"), -101.0);
+    gas.Enable = flag(r, QStringLiteral("Gas1Enable"), true);
+    return true;
+}
+
+namespace {
+
+bool isNumericText(const QString& text)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    t.toDouble(&ok);
+    return ok && !t.isEmpty();
+}
+
+// Positions count from 1, as the lines are described.
+QString chars(const QString& line, int from, int count)
+{
+    return line.mid(from - 1, count);
+}
+
+std::optional<double> lineDate(const QString& line)
+{
+    const QString d = chars(line, 5, 6);
+    if (!modMain::IsDigits(d) || d.size() != 6)
+        return std::nullopt;
+    return OleDate::make(2000 + d.left(2).toInt(), d.mid(2, 2).toInt(), d.mid(4, 2).toInt(), 0, 0, 0);
+}
+
+std::optional<qint64> lineSeconds(const QString& line)
+{
+    const QString t = chars(line, 11, 6);
+    if (!modMain::IsDigits(t) || t.size() != 6)
+        return std::nullopt;
+    const int h = t.left(2).toInt();
+    const int m = t.mid(2, 2).toInt();
+    const int s = t.mid(4, 2).toInt();
+    if (h > 23 || m > 59 || s > 59)
+        return std::nullopt;
+    return qint64(h) * 3600 + m * 60 + s;
+}
+
+} // namespace
+
+bool GasEventRecord::SetDataDateLine(const QString& line, bool test)
+{
+    const std::optional<double> day = lineDate(line);
+    const std::optional<qint64> seconds = lineSeconds(line);
+    if (!day || !seconds)
+        m_error = true;
+    if (test || !day)
+        return true;
+    m_header.Dates = OleDate::addSeconds(*day, seconds.value_or(0));
+    const QString prefix = m_kind.hasBody ? QStringLiteral("te") : QStringLiteral("ae");
+    m_header.Names = prefix + OleDate::format(m_header.Dates, QStringLiteral("ddHHmmss"));
+    m_header.FolderID = OleDate::format(m_header.Dates, QStringLiteral("MM/yy"));
+    return true;
+}
+
+bool GasEventRecord::SetDataEventLine(const QString& line, bool test)
+{
+    const QString digit = chars(line, 4, 1);
+    if (!modMain::IsDigits(digit) || digit.isEmpty() || digit == QLatin1String("0"))
+        return false;
+    if (test)
+        return true;
+    Item& it = m_items[0];
+    it.GasNo = static_cast<qint16>(digit.toInt() - 1);
+    it.Events = static_cast<qint16>(modGasCommon::EventCodeToValue(chars(line, 5, 2)));
+    m_count = 1;
+    return true;
+}
+
+bool GasEventRecord::SetDataGasLine(const QString& line, bool test)
+{
+    if (line.size() < 69)
+        return false;
+    bool result = true;
+    LogGasSlot& gas4 = m_gases[3];
+    const QString name4 = chars(line, 5, 3);
+    if (name4 == QLatin1String("***") || name4.trimmed().isEmpty()) {
+        if (!test)
+            gas4.Enable = false;
+    } else if (isNumericText(chars(line, 47, 5)) && isNumericText(chars(line, 52, 5))) {
+        if (!test) {
+            gas4.Enable = true;
+            gas4.Name = (chars(line, 5, 3) + chars(line, 18, 3) + chars(line, 31, 3) + chars(line, 44, 3)).trimmed();
+            gas4.Full = modGasCommon::TextToValue(chars(line, 47, 5));
+            gas4.Desit = modGasCommon::TextToValue(chars(line, 52, 5));
+            gas4.Point = static_cast<qint16>(modGasCommon::DecimalsOf(chars(line, 52, 5)));
+        }
+    } else {
+        result = false;
+    }
+    LogGasSlot& gas5 = m_gases[4];
+    const QString name5 = chars(line, 57, 4);
+    if (name5 == QLatin1String("****") || name5.trimmed().isEmpty()) {
+        if (!test)
+            gas5.Enable = false;
+    } else if (!isNumericText(chars(line, 61, 5)) || !isNumericText(chars(line, 66, 5))) {
+        return false;
+    } else if (!test) {
+        gas5.Enable = true;
+        gas5.Name = name5;
+        gas5.Full = modGasCommon::TextToValue(chars(line, 61, 5));
+        gas5.Desit = modGasCommon::TextToValue(chars(line, 66, 5));
+        gas5.Point = static_cast<qint16>(modGasCommon::DecimalsOf(chars(line, 66, 5)));
+    }
+    return result;
+}
+
+bool GasEventRecord::SetDataSerialLine(const QString& line, bool test)
+{
+    const QString count = chars(line, 18, 4);
+    const bool numeric = modMain::IsDigits(count) && count.size() == 4;
+    if (!test) {
+        m_header.SerialNo = modMain::BlankToDashes(chars(line, 5, 12), 2);
+        if (numeric)
+            m_count = std::min(count.toInt(), ItemSlots);
+    }
+    return numeric;
+}

@@ -1,0 +1,6 @@
+#include "records/events/clsAlarmEvents.h"
+
+clsAlarmEvents::clsAlarmEvents()
+    : GasEventCollection(AreaStart, QStringLiteral("Alarm Events"), {QLatin1Char('C'), QLatin1Char('4'), 25})
+{
+}

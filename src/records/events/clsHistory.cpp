@@ -1,0 +1,385 @@
+#include "records/events/clsHistory.h"
+
+#include "common/BinaryDump.h"
+#include "common/DatabaseFile.h"
+#include "common/GasCommon.h"
+#include "common/OleDate.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+#include "records/events/EventBlockHeader.h"
+#include "records/LogHeadRow.h"
+#include "records/RecordSerialLog.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int CalibrationCode = 0x60;
+constexpr int BumpCode = 0x70;
+constexpr int CalibrationEntryBytes = 5;
+constexpr int BumpEntryBytes = 6;
+constexpr int CalibrationKind = 3;
+constexpr int BumpKind = 10;
+
+float scaled(quint8 hi, quint8 lo, int point)
+{
+    if (const int code = modBinaryDump::SentinelCode(hi, lo); code != 0)
+        return static_cast<float>(code);
+    return static_cast<float>((hi * 256 + lo) / std::pow(10.0, point));
+}
+
+} // namespace
+
+clsHistory::clsHistory()
+{
+    ClearDatas();
+}
+
+void clsHistory::ClearDatas()
+{
+    m_databasePath = modMain::DatabasePath();
+    m_instrument = nullptr;
+    m_error = false;
+    m_header.clear();
+    for (int g = 0; g < 5; ++g)
+        m_gases[static_cast<size_t>(g)].clear();
+    m_rows.assign(InitialRows, Row());
+    m_dcount = 0;
+    m_dataCount = 0;
+}
+
+int clsHistory::LogKind() const
+{
+    return m_header.Sampling == 0 ? CalibrationKind : BumpKind;
+}
+
+void clsHistory::setDcount(int rows)
+{
+    m_dcount = std::clamp(rows, 0, static_cast<int>(m_rows.size()));
+}
+
+QVariant clsHistory::GasBaseInfo(int index) const
+{
+    return m_header.get(index);
+}
+
+void clsHistory::setGasBaseInfo(int index, const QVariant& value)
+{
+    m_header.set(index, value);
+}
+
+QVariant clsHistory::GasListInfo(int gas, int index) const
+{
+    return gasListInfo(m_gases, gas, index);
+}
+
+void clsHistory::setGasListInfo(int gas, int index, const QVariant& value)
+{
+    ::setGasListInfo(m_gases, gas, index, value);
+}
+
+const clsHistory::Cell* clsHistory::cell(int gas, int row) const
+{
+    if (gas < 0 || gas >= GasSlots || row < 0 || row >= static_cast<int>(m_rows.size()))
+        return nullptr;
+    return &m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(gas)];
+}
+
+clsHistory::Cell* clsHistory::cell(int gas, int row)
+{
+    return const_cast<Cell*>(std::as_const(*this).cell(gas, row));
+}
+
+double clsHistory::Dates(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return 0.0;
+    return m_rows[static_cast<size_t>(row)].Dates;
+}
+
+void clsHistory::setDates(int row, double date)
+{
+    if (row >= 0 && row < static_cast<int>(m_rows.size()))
+        m_rows[static_cast<size_t>(row)].Dates = date;
+}
+
+float clsHistory::Before(int gas, int row) const
+{
+    const Cell* c = cell(gas, row);
+    return c ? c->Before : NoData;
+}
+
+void clsHistory::setBefore(int gas, int row, float value)
+{
+    if (Cell* c = cell(gas, row))
+        c->Before = value;
+}
+
+float clsHistory::After(int gas, int row) const
+{
+    const Cell* c = cell(gas, row);
+    return c ? c->After : NoData;
+}
+
+void clsHistory::setAfter(int gas, int row, float value)
+{
+    if (Cell* c = cell(gas, row))
+        c->After = value;
+}
+
+float clsHistory::Judge(int gas, int row) const
+{
+    const Cell* c = cell(gas, row);
+    return c ? c->Judge : 0.0f;
+}
+
+void clsHistory::setJudge(int gas, int row, float value)
+{
+    if (Cell* c = cell(gas, row))
+        c->Judge = static_cast<qint16>(std::clamp(std::nearbyint(double(value)), -32768.0, 32767.0));
+}
+
+QString clsHistory::GasName(int gas, int row) const
+{
+    const Cell* c = cell(gas, row);
+    return c ? c->GasName : QString();
+}
+
+void clsHistory::setGasName(int gas, int row, const QString& name)
+{
+    if (Cell* c = cell(gas, row))
+        c->GasName = name;
+}
+
+qint64 clsHistory::CellID(int gas, int row) const
+{
+    const Cell* c = cell(gas, row);
+    return c ? c->ID : -1;
+}
+
+void clsHistory::AddHistory(int gas, double date, float before, float after, const QString& name, int /*decimals*/)
+{
+    if (m_dcount >= TextPathRows || gas < 0 || gas >= GasSlots)
+        return;
+    int row = -1;
+    for (int i = 0; i < m_dcount; ++i) {
+        if (m_rows[static_cast<size_t>(i)].Dates == date)
+            row = i;
+    }
+    if (row < 0) {
+        row = m_dcount;
+        m_rows[static_cast<size_t>(row)].Dates = date;
+        ++m_dcount;
+    }
+    Cell& c = m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(gas)];
+    c.Before = before;
+    c.After = after;
+    c.GasName = name;
+}
+
+bool clsHistory::SetHeader(const QByteArray& block, int& st)
+{
+    return applyBlockHeader(block, st, m_header, m_gases);
+}
+
+bool clsHistory::SetData(const QByteArray& block, int& st)
+{
+    if (st < 0 || st >= block.size())
+        return false;
+    const int code = static_cast<quint8>(block[st]);
+    const bool bump = code >= BumpCode;
+    const int slot = code - (bump ? BumpCode : CalibrationCode);
+    // A bad code must not turn the record into the other kind of history.
+    if (slot < 0 || slot >= GasSlots)
+        return false;
+    const int length = bump ? BumpEntryBytes : CalibrationEntryBytes;
+    if (!modBinaryDump::InRange(block, st, length))
+        return false;
+    m_header.Sampling = bump ? 1 : 0;
+
+    const LogGasSlot& gas = m_gases[static_cast<size_t>(slot)];
+    if (gas.Point != -101) {
+        int row = m_dcount;
+        if (row > 0 && m_rows[static_cast<size_t>(row - 1)].Dates == m_header.Dates)
+            row -= 1;
+        if (row >= static_cast<int>(m_rows.size()))
+            m_rows.resize(static_cast<size_t>(row) + 1);
+        Row& r = m_rows[static_cast<size_t>(row)];
+        r.Dates = m_header.Dates;
+        Cell& c = r.cells[static_cast<size_t>(slot)];
+        const auto at = [&](int k) { return static_cast<quint8>(block[st + k]); };
+        c.Before = scaled(at(1), at(2), gas.Point);
+        c.After = scaled(at(3), at(4), gas.Point);
+        c.GasName = gas.Name;
+        c.Judge = bump ? static_cast<qint16>(at(5) + 1) : 0;
+        m_dcount = row + 1;
+    }
+    st += length;
+    return true;
+}
+
+void clsHistory::SetSerialLog(const QString& text) const
+{
+    RecordSerialLog::append(text);
+}
+
+bool clsHistory::fail(const QString& what, QString* error) const
+{
+    const QString text = QStringLiteral("History %1: %2").arg(m_key, what);
+    qWarning().noquote() << text;
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool clsHistory::HistoryUpdate(QString* error)
+{
+    if (m_error)
+        return fail(QStringLiteral("record in error, not stored"), error);
+    if (!m_instrument)
+        return fail(QStringLiteral("no instrument model to take the ROM number from"), error);
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (!db)
+        return fail(why, error);
+    Transaction transaction(*db);
+
+    const int kind = LogKind();
+    const bool bump = kind == BumpKind;
+    // Identity as stored and matched: trimmed, dashes when blank.
+    const QString user = m_header.get(BaseInfoIndex::UserID).toString();
+    const QString station = m_header.get(BaseInfoIndex::StationID).toString();
+    const QString serial = m_header.get(BaseInfoIndex::SerialNo).toString();
+    const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, kind, &why);
+    if (!found)
+        return fail(why, error);
+    qint64 head = *found;
+    if (head < 0) {
+        const std::optional<qint64> next = db->nextSeqNo(QStringLiteral("Log_Head"));
+        if (!next)
+            return fail(db->lastError(), error);
+        head = *next;
+    } else if (!db->exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo=?"), {head}, &why)) {
+        return fail(why, error);
+    }
+
+    const double now = OleDate::now();
+    LogHeadInsert row;
+    row.SeqNo = head;
+    row.Names = bump ? QStringLiteral("Bump Test") : QStringLiteral("Calibration Histories");
+    row.Dates = now;
+    row.Types = kind;
+    row.RomNum = m_instrument->RomNumber();
+    row.UserID = user;
+    row.StationID = station;
+    row.SerialNo = serial;
+    if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why))
+        return fail(why, error);
+
+    const QString table = bump ? QStringLiteral("Bump") : QStringLiteral("cHistory");
+    QStringList columns{QStringLiteral("SeqNo"),    QStringLiteral("RelNo"),      QStringLiteral("UserID"),
+                        QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
+                        QStringLiteral("Dates")};
+    for (int g = 1; g <= 5; ++g) {
+        for (const char* c : {"Name", "Desit", "Point", "Unit", "Enable", "Before", "After"})
+            columns << QStringLiteral("Gas%1").arg(g) + QLatin1String(c);
+        if (bump)
+            columns << QStringLiteral("Gas%1Judge").arg(g);
+    }
+    const QString insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, columns.join(QLatin1Char(',')),
+                                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+
+    for (int i = 0; i < m_dcount; ++i) {
+        const Row& r = m_rows[static_cast<size_t>(i)];
+        const QVariant when = LogDatabase::dateParam(r.Dates);
+        auto existing = db->query(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND Dates=? LIMIT 1").arg(table),
+                                  {head, when}, &why);
+        if (!existing)
+            return fail(why, error);
+        if (existing->count() > 0)
+            continue;
+        const std::optional<qint64> seq = db->nextSeqNo(table);
+        if (!seq)
+            return fail(db->lastError(), error);
+        QVariantList values{*seq,
+                            head,
+                            user,
+                            station,
+                            serial,
+                            LogDatabase::dateParam(now),
+                            when};
+        for (int g = 0; g < 5; ++g) {
+            const LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
+            const Cell& c = r.cells[static_cast<size_t>(g)];
+            values << gas.Name << LogHeadRow::single(gas.Desit) << int(gas.Point) << gas.Unit << gas.Enable
+                   << LogHeadRow::single(c.Before) << LogHeadRow::single(c.After);
+            if (bump)
+                values << int(c.Judge);
+        }
+        if (!db->exec(insertSql, values, &why))
+            return fail(why, error);
+    }
+    if (!transaction.commit())
+        return fail(db->lastError(), error);
+    return true;
+}
+
+bool clsHistory::ReLoad(QString* error)
+{
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (!db)
+        return fail(why, error);
+    using namespace LogHeadRow;
+    auto head = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+    if (!head)
+        return fail(why, error);
+    int kind = 0;
+    if (head->next()) {
+        const Rows& r = *head;
+        kind = whole(r, QStringLiteral("Types"), 0);
+        m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
+        m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
+        m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+        m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+        m_header.Dates = date(r, QStringLiteral("Dates"), m_header.Dates);
+        LogGasSlot& gas = m_gases[0];
+        gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
+        gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
+        gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
+        gas.Point = static_cast<qint16>(whole(r, QStringLiteral("Gas1Point"), -101));
+        gas.Enable = flag(r, QStringLiteral("Gas1Enable"), true);
+        gas.Unit = text(r, QStringLiteral("Gas1Unit"), QString());
+    }
+
+    const bool bump = kind != CalibrationKind;
+    const QString table = bump ? QStringLiteral("Bump") : QStringLiteral("cHistory");
+    auto rows = db->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC, SeqNo DESC").arg(table),
+                          {m_seqNo}, &why);
+    if (!rows)
+        return fail(why, error);
+    m_dataCount = rows->count();
+    if (m_dataCount > static_cast<int>(m_rows.size()))
+        m_rows.resize(static_cast<size_t>(m_dataCount));
+    for (int i = 0; rows->next(); ++i) {
+        const Rows& r = *rows;
+        Row& row = m_rows[static_cast<size_t>(i)];
+        row.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+        const qint64 id = r.value(QStringLiteral("SeqNo")).toLongLong();
+        for (int g = 0; g < 5; ++g)
+            row.cells[static_cast<size_t>(g)].ID = id;
+        Cell& c = row.cells[0];
+        c.Before = single(r, QStringLiteral("Gas1Before"), NoData);
+        c.After = single(r, QStringLiteral("Gas1After"), NoData);
+        if (bump)
+            c.Judge = static_cast<qint16>(whole(r, QStringLiteral("Gas1Judge"), -101));
+        c.GasName = modGasCommon::GasCaptionOf(text(r, QStringLiteral("Gas1Name"), QString()),
+                                               text(r, QStringLiteral("Gas1Unit"), QString()), 100.0f,
+                                               whole(r, QStringLiteral("Gas1Point"), 0));
+    }
+    return true;
+}

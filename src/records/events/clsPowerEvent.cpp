@@ -1,0 +1,260 @@
+#include "records/events/clsPowerEvent.h"
+
+#include "common/DatabaseFile.h"
+#include "common/OleDate.h"
+#include "common/SharedFunctions.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+#include "common/BinaryDump.h"
+#include "records/LogHeadRow.h"
+#include "records/RecordSerialLog.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int PowerBlockBytes = 9;
+constexpr quint8 PowerOnByte = 1;
+
+} // namespace
+
+clsPowerEvent::clsPowerEvent()
+{
+    ClearDatas();
+}
+
+qint32 clsPowerEvent::LogCnt(int item) const
+{
+    return readable(item) ? m_items[static_cast<size_t>(item)].LogCnt : 0;
+}
+
+void clsPowerEvent::setLogCnt(int item, qint32 logCnt)
+{
+    if (readable(item))
+        m_items[static_cast<size_t>(item)].LogCnt = logCnt;
+}
+
+bool clsPowerEvent::Flags(int item) const
+{
+    return readable(item) && m_items[static_cast<size_t>(item)].PowerOn;
+}
+
+void clsPowerEvent::setFlags(int item, bool powerOn)
+{
+    if (readable(item))
+        m_items[static_cast<size_t>(item)].PowerOn = powerOn;
+}
+
+double clsPowerEvent::Dates(int item) const
+{
+    return readable(item) ? m_items[static_cast<size_t>(item)].Dates : 0.0;
+}
+
+void clsPowerEvent::setDates(int item, double date)
+{
+    if (readable(item))
+        m_items[static_cast<size_t>(item)].Dates = date;
+}
+
+void clsPowerEvent::ClearDatas()
+{
+    m_error = false;
+    m_seqNo = 0;
+    m_count = 0;
+    m_header.clear();
+    for (int g = 0; g < 5; ++g)
+        m_gases[static_cast<size_t>(g)].clear();
+    for (int i = 0; i < ReadableItems; ++i)
+        m_items[static_cast<size_t>(i)] = Item();
+    m_databasePath = modMain::DatabasePath();
+}
+
+QVariant clsPowerEvent::GasListInfo(int gas, int index) const
+{
+    return gasListInfo(m_gases, gas, index);
+}
+
+void clsPowerEvent::setGasListInfo(int gas, int index, const QVariant& value)
+{
+    ::setGasListInfo(m_gases, gas, index, value);
+}
+
+void clsPowerEvent::setDataCount(int count)
+{
+    m_count = std::clamp(count, 0, ReadableItems);
+}
+
+QVariant clsPowerEvent::GasBaseInfo(int index) const
+{
+    return m_header.get(index);
+}
+
+void clsPowerEvent::setGasBaseInfo(int index, const QVariant& value)
+{
+    m_header.set(index, value);
+}
+
+bool clsPowerEvent::SetData(const QByteArray& block)
+{
+    if (m_count >= ItemSlots || block.size() < PowerBlockBytes)
+        return false;
+    Item& it = m_items[static_cast<size_t>(m_count)];
+    it.LogCnt = static_cast<quint8>(block[0]) * 256 + static_cast<quint8>(block[1]);
+    it.Dates = modBinaryDump::ImageDate(block, 2);
+    it.PowerOn = static_cast<quint8>(block[8]) == PowerOnByte;
+    ++m_count;
+    return true;
+}
+
+bool clsPowerEvent::fail(const QString& what, QString* error) const
+{
+    const QString text = QStringLiteral("Power Events %1: %2").arg(m_key, what);
+    qWarning().noquote() << text;
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool clsPowerEvent::Update(QString* error)
+{
+    if (m_error)
+        return fail(QStringLiteral("record in error, not stored"), error);
+    if (m_count <= 0)
+        return true;
+    if (!m_instrument)
+        return fail(QStringLiteral("no instrument model to take the identity from"), error);
+
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (!db)
+        return fail(why, error);
+    Transaction transaction(*db);
+
+    const QString user = modMain::BlankToDashes(m_instrument->UserID(), 0);
+    const QString station = modMain::BlankToDashes(m_instrument->StationID(), 1);
+    const QString serial = modMain::BlankToDashes(m_instrument->SerialNo(), 2);
+    const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, Types, &why);
+    if (!found)
+        return fail(why, error);
+    const double now = OleDate::now();
+    qint64 head = *found;
+    if (head >= 0) {
+        if (!db->exec(QStringLiteral("UPDATE Log_Head SET Dates=? WHERE UserID=? AND StationID=? AND SerialNo=? "
+                                     "AND Types=?"),
+                      {LogDatabase::dateParam(now), user, station, serial, Types}, &why))
+            return fail(why, error);
+    } else {
+        const std::optional<qint64> next = db->nextSeqNo(QStringLiteral("Log_Head"));
+        if (!next)
+            return fail(db->lastError(), error);
+        head = *next;
+        LogHeadInsert row;
+        row.SeqNo = head;
+        row.Names = QStringLiteral("Power Events");
+        row.Dates = now;
+        row.withLogNo = false;
+        row.Types = Types;
+        row.RomNum = m_instrument->RomNumber();
+        row.UserID = user;
+        row.StationID = station;
+        row.SerialNo = serial;
+        LogHeaderFields zeroed; // a power head stores no interval, counts or ranges
+        if (!LogHeadRow::insert(*db, row, zeroed, m_gases, &why))
+            return fail(why, error);
+    }
+
+    for (int i = 0; i < m_count; ++i) {
+        const Item& it = m_items[static_cast<size_t>(i)];
+        const QVariant when = LogDatabase::dateParam(it.Dates);
+        auto rows = db->query(QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
+                              {head, when}, &why);
+        if (!rows)
+            return fail(why, error);
+        if (rows->count() > 0)
+            continue;
+        const std::optional<qint64> seq = db->nextSeqNo(QStringLiteral("Power_Event"));
+        if (!seq)
+            return fail(db->lastError(), error);
+        if (!db->exec(QStringLiteral("INSERT INTO Power_Event (SeqNo,RelNo,LogCnt,Dates,Power_Type) "
+                                     "VALUES (?,?,?,?,?)"),
+                      {*seq, head, it.LogCnt, when, it.PowerOn}, &why))
+            return fail(why, error);
+    }
+    if (!transaction.commit())
+        return fail(db->lastError(), error);
+    return true;
+}
+
+bool clsPowerEvent::ReLoad(QString* error)
+{
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (!db)
+        return fail(why, error);
+    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+    if (!rows)
+        return fail(why, error);
+    if (!rows->next())
+        return true;
+    using namespace LogHeadRow;
+    const Rows& r = *rows;
+    m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
+    m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+    m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
+    m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
+    m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+    m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
+    m_header.Dcount = whole(r, QStringLiteral("Dcount"), 0);
+    m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
+    m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
+    m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+    const char* ranges[] = {"LEL_lo", "LEL_hi", "ppm_lo", "ppm_hi", "vol_lo", "vol_hi"};
+    for (size_t k = 0; k < 6; ++k)
+        m_header.Ranges[k] = whole(r, QLatin1String(ranges[k]), -101);
+    for (int g = 0; g < 4; ++g) {
+        LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
+        const QString p = QStringLiteral("Gas%1").arg(g + 1);
+        gas.Name = text(r, p + QLatin1String("Name"), QString());
+        gas.Unit = text(r, p + QLatin1String("Unit"), QString());
+        gas.Full = single(r, p + QLatin1String("Full"), NoData);
+        gas.Desit = single(r, p + QLatin1String("Desit"), NoData);
+        gas.Avr = single(r, p + QLatin1String("Avr"), NoData);
+        gas.Max = single(r, p + QLatin1String("Max"), NoData);
+        gas.Min = single(r, p + QLatin1String("Min"), NoData);
+        gas.Warning = single(r, p + QLatin1String("Warning"), NoData);
+        gas.Alarm = single(r, p + QLatin1String("Alarm"), NoData);
+        gas.Stel = single(r, p + QLatin1String("Stel"), NoData);
+        gas.Twa = single(r, p + QLatin1String("Twa"), NoData);
+        gas.Ratio = single(r, p + QLatin1String("Ratio"), NoData);
+        gas.Point = static_cast<qint16>(whole(r, p + QLatin1String("Point"), -101));
+        gas.MaxDate = date(r, p + QLatin1String("MaxDate"), -101.0);
+        gas.MinDate = date(r, p + QLatin1String("MinDate"), -101.0);
+        gas.Enable = flag(r, p + QLatin1String("Enable"), true);
+    }
+    return true;
+}
+
+bool clsPowerEvent::SetDataF0(const QString& line, bool test)
+{
+    if (test || m_count >= ItemSlots)
+        return true;
+    Item& it = m_items[static_cast<size_t>(m_count)];
+    const QString d = line.mid(4, 6);
+    const QString t = line.mid(10, 6);
+    std::optional<double> when;
+    if (d.size() == 6 && t.size() == 6 && modMain::IsDigits(d) && modMain::IsDigits(t))
+        when = OleDate::make(2000 + d.left(2).toInt(), d.mid(2, 2).toInt(), d.mid(4, 2).toInt(), t.left(2).toInt(),
+                             t.mid(2, 2).toInt(), t.mid(4, 2).toInt());
+    if (when) {
+        it.Dates = *when;
+    } else {
+        m_error = true;
+        it.Dates = 0.0;
+        RecordSerialLog::append(QStringLiteral("<<< improper date in SetDataF0() >>> ") + line);
+    }
+    it.PowerOn = line.mid(16, 4) == QLatin1String("1111");
+    ++m_count;
+    return true;
+}

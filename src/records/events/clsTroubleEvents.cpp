@@ -1,0 +1,6 @@
+#include "records/events/clsTroubleEvents.h"
+
+clsTroubleEvents::clsTroubleEvents()
+    : GasEventCollection(AreaStart, QStringLiteral("Trouble Events"), {QLatin1Char('D'), QLatin1Char('5'), 24})
+{
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The samples that a parse writes for one log, kept beside the log's trend
+// file until the log is stored. A log that turns out to be stored already, or
+// whose parse fails, never touches the trend file of the stored log; a new
+// log's samples replace the file only together with its database rows.
+#include "records/trend/TrendFile.h"
+
+#include <QString>
+
+class PendingTrendFile {
+public:
+    PendingTrendFile() = default;
+    ~PendingTrendFile();
+    PendingTrendFile(const PendingTrendFile&) = delete;
+    PendingTrendFile& operator=(const PendingTrendFile&) = delete;
+
+    // Starts the samples of the trend file at `finalPath` afresh; an earlier
+    // pending file of this object is dropped.
+    bool begin(const QString& finalPath);
+    // Opens the pending file again after close() for more samples.
+    bool reopen();
+    // Flushes and closes the pending file; its samples stay pending.
+    bool close();
+
+    bool isBegun() const { return !m_finalPath.isEmpty(); }
+    bool isOpen() const { return m_writer.isOpen(); }
+    bool failed() const { return m_failed || m_writer.failed(); }
+    TrendFileWriter& writer() { return m_writer; }
+    QString finalPath() const { return m_finalPath; }
+    QString partPath() const;
+    // Records written so far (0 before begin()).
+    qint64 recordCount() const { return m_writer.isOpen() ? m_writer.recordCount() : m_records; }
+
+    // Puts the samples in place of the trend file (replacing any file there)
+    // and forgets them. False, with the reason, when that fails.
+    bool commit(QString* error = nullptr);
+    // Removes the file a commit has just put in place (the database refused
+    // the log, so no row names it).
+    void undoCommit();
+    // Throws the pending samples away.
+    void discard();
+
+private:
+    TrendFileWriter m_writer;
+    QString m_finalPath;
+    QString m_partSuffix;
+    QString m_committedPath;
+    qint64 m_records = 0;
+    bool m_failed = false;
+};

@@ -1,0 +1,41 @@
+#include "records/trend/RawExport.h"
+
+#include "common/Globals.h"
+#include "common/OleDate.h"
+#include "records/trend/TrendFile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QSaveFile>
+
+namespace RawExport {
+
+QString pathFor(const QString& names)
+{
+    const QString folder = Globals::StartFolder.isEmpty() ? QDir::currentPath() : Globals::StartFolder;
+    return QDir(folder).filePath(modTrendFile::MakeSafeFileName(names) + QStringLiteral(".csv"));
+}
+
+QString dateText(double oleDate)
+{
+    return OleDate::format(oleDate, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+bool write(const QString& names, const QStringList& lines)
+{
+    const QString path = pathFor(names);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << "raw export" << path << "could not be written";
+        return false;
+    }
+    for (const QString& line : lines)
+        file.write((line + QStringLiteral("\r\n")).toUtf8());
+    if (!file.commit()) {
+        qWarning().noquote() << "raw export" << path << "could not be written";
+        return false;
+    }
+    return true;
+}
+
+} // namespace RawExport

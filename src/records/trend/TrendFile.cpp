@@ -1,0 +1,328 @@
+#include "records/trend/TrendFile.h"
+
+#include "common/Rounding.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cstring>
+#include <memory>
+
+namespace modTrendFile {
+
+namespace {
+
+bool unsafeInName(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 32 || u == 127)
+        return true;
+    switch (u) {
+    case '*':
+    case '/':
+    case '\\':
+    case ':':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A folder name taken from FolderID: made safe, and never "." or "..".
+std::optional<QString> folderPart(const QString& text)
+{
+    QString part = MakeSafeFileName(text);
+    if (part.isEmpty())
+        return std::nullopt;
+    if (part.count(QLatin1Char('.')) == part.size())
+        part.fill(QLatin1Char('_'));
+    return part;
+}
+
+bool isInside(const QString& folder, const QString& path)
+{
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return full.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString MakeSafeFileName(const QString& name)
+{
+    QString safe = name;
+    for (QChar& c : safe) {
+        if (unsafeInName(c))
+            c = QLatin1Char('_');
+    }
+    return safe;
+}
+
+float StoredValue(float value)
+{
+    return value == 0.0f ? StoredZero : value;
+}
+
+float ReadValue(float stored)
+{
+    if (stored == 0.0f)
+        return NoDataValue;
+    if (stored == StoredZero)
+        return 0.0f;
+    return stored;
+}
+
+qint64 RecordCount(qint64 bytes)
+{
+    if (bytes <= 0)
+        return 0;
+    return static_cast<qint64>(roundHalfEven(static_cast<double>(bytes) / RecordSize));
+}
+
+std::optional<Location> Locate(const QString& dataFolder, const QString& folderId, const QString& names)
+{
+    if (dataFolder.isEmpty())
+        return std::nullopt;
+    const auto year = folderPart(folderId.right(2));
+    const auto month = folderPart(folderId.left(2));
+    if (!year || !month)
+        return std::nullopt;
+    Location where;
+    where.folder = QDir(dataFolder).filePath(*year + QLatin1Char('/') + *month);
+    where.filePath = where.folder + QLatin1Char('/') + MakeSafeFileName(names) + QStringLiteral(".Dat");
+    if (!isInside(dataFolder, where.filePath))
+        return std::nullopt;
+    return where;
+}
+
+bool CreateTrendFolders(const QString& dataFolder, const QString& folderId)
+{
+    const auto where = Locate(dataFolder, folderId, QStringLiteral("x"));
+    return where && QDir().mkpath(where->folder);
+}
+
+bool WriteTrendValue(QFileDevice& file, qint64 record, int column, float value, double date)
+{
+    if (record < 1 || column < 1 || column > GasColumns)
+        return false;
+    const qint64 base = (record - 1) * RecordSize;
+    char dateBytes[8];
+    qToLittleEndian(date, dateBytes);
+    char valueBytes[4];
+    qToLittleEndian(StoredValue(value), valueBytes);
+    if (!file.seek(base) || file.write(dateBytes, 8) != 8)
+        return false;
+    return file.seek(base + 8 + 4 * (column - 1)) && file.write(valueBytes, 4) == 4;
+}
+
+std::optional<float> ReadTrendValue(QFileDevice& file, qint64 record, int column)
+{
+    if (record < 1 || column < 1 || column > GasColumns)
+        return std::nullopt;
+    const qint64 at = (record - 1) * RecordSize + 8 + 4 * (column - 1);
+    char bytes[4] = {0, 0, 0, 0};
+    if (at < file.size()) {
+        if (!file.seek(at))
+            return std::nullopt;
+        file.read(bytes, 4);
+    }
+    return ReadValue(qFromLittleEndian<float>(bytes));
+}
+
+void DeleteFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QDir(path).removeRecursively();
+}
+
+bool DeleteTrendFile(const QString& dataFolder, const QString& folderId, const QString& names)
+{
+    const auto where = Locate(dataFolder, folderId, names);
+    if (!where)
+        return true;
+    QFile file(where->filePath);
+    return !file.exists() || file.remove();
+}
+
+} // namespace modTrendFile
+
+// ---------------------------------------------------------------------------
+
+namespace {
+constexpr qint64 ReaderChunkRecords = 2048;
+}
+
+std::optional<TrendFileReader> TrendFileReader::open(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    TrendFileReader reader;
+    reader.m_file = std::make_unique<QFile>(path);
+    if (!reader.m_file->open(QIODevice::ReadOnly))
+        return std::nullopt;
+    reader.m_size = reader.m_file->size();
+    reader.m_count = modTrendFile::RecordCount(reader.m_size);
+    return reader;
+}
+
+bool TrendFileReader::fill(qint64 firstRecord)
+{
+    const qint64 offset = (firstRecord - 1) * modTrendFile::RecordSize;
+    const qint64 records = std::min(ReaderChunkRecords, m_count - firstRecord + 1);
+    m_chunk = QByteArray(records * modTrendFile::RecordSize, '\0');
+    if (offset < m_size) {
+        if (!m_file->seek(offset))
+            return false;
+        const qint64 want = std::min<qint64>(m_chunk.size(), m_size - offset);
+        if (m_file->read(m_chunk.data(), want) < 0)
+            return false;
+    }
+    m_chunkFirst = firstRecord;
+    return true;
+}
+
+bool TrendFileReader::read(qint64 record, TrendRecord& out)
+{
+    if (record < 1 || record > m_count)
+        return false;
+    const qint64 held = m_chunk.size() / modTrendFile::RecordSize;
+    if (m_chunkFirst == 0 || record < m_chunkFirst || record >= m_chunkFirst + held) {
+        if (!fill(record))
+            return false;
+    }
+    const char* p = m_chunk.constData() + (record - m_chunkFirst) * modTrendFile::RecordSize;
+    out.date = qFromLittleEndian<double>(p);
+    for (int g = 0; g < modTrendFile::GasColumns; ++g)
+        out.values[static_cast<size_t>(g)] = qFromLittleEndian<float>(p + 8 + 4 * g);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+TrendFileWriter::~TrendFileWriter()
+{
+    close();
+}
+
+bool TrendFileWriter::open(const QString& path, bool truncate)
+{
+    close();
+    m_failed = false;
+    m_pages.clear();
+    m_file.setFileName(path);
+    QIODevice::OpenMode mode = QIODevice::ReadWrite;
+    if (truncate)
+        mode |= QIODevice::Truncate;
+    if (!m_file.open(mode)) {
+        m_failed = true;
+        return false;
+    }
+    m_fileBytes = m_file.size();
+    return true;
+}
+
+char* TrendFileWriter::slot(qint64 record)
+{
+    const qint64 page = (record - 1) / PageRecords;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        if (m_pages.size() >= MaxPages && !flushAll())
+            return nullptr;
+        QByteArray bytes(PageRecords * modTrendFile::RecordSize, '\0');
+        const qint64 offset = page * PageRecords * modTrendFile::RecordSize;
+        const qint64 onDisk = m_file.size();
+        if (offset < onDisk) {
+            if (!m_file.seek(offset))
+                return nullptr;
+            if (m_file.read(bytes.data(), std::min<qint64>(bytes.size(), onDisk - offset)) < 0)
+                return nullptr;
+        }
+        it = m_pages.emplace(page, std::move(bytes)).first;
+    }
+    const qint64 end = record * modTrendFile::RecordSize;
+    if (end > m_fileBytes)
+        m_fileBytes = end;
+    return it->second.data() + ((record - 1) % PageRecords) * modTrendFile::RecordSize;
+}
+
+bool TrendFileWriter::write(qint64 record, int column, float value, double date)
+{
+    if (record < 1 || column < 1 || column > modTrendFile::GasColumns)
+        return false;
+    if (!m_file.isOpen()) {
+        m_failed = true;
+        return false;
+    }
+    char* p = slot(record);
+    if (!p) {
+        m_failed = true;
+        return false;
+    }
+    qToLittleEndian(date, p);
+    qToLittleEndian(modTrendFile::StoredValue(value), p + 8 + 4 * (column - 1));
+    return true;
+}
+
+bool TrendFileWriter::writeRecord(qint64 record, double date,
+                                  const std::array<float, modTrendFile::GasColumns>& values)
+{
+    if (record < 1)
+        return false;
+    if (!m_file.isOpen()) {
+        m_failed = true;
+        return false;
+    }
+    char* p = slot(record);
+    if (!p) {
+        m_failed = true;
+        return false;
+    }
+    qToLittleEndian(date, p);
+    for (int g = 0; g < modTrendFile::GasColumns; ++g)
+        qToLittleEndian(modTrendFile::StoredValue(values[static_cast<size_t>(g)]), p + 8 + 4 * g);
+    return true;
+}
+
+qint64 TrendFileWriter::recordCount() const
+{
+    return modTrendFile::RecordCount(m_fileBytes);
+}
+
+bool TrendFileWriter::flushPage(qint64 page, const QByteArray& bytes)
+{
+    const qint64 offset = page * PageRecords * modTrendFile::RecordSize;
+    const qint64 length = std::min<qint64>(bytes.size(), m_fileBytes - offset);
+    if (length <= 0)
+        return true;
+    return m_file.seek(offset) && m_file.write(bytes.constData(), length) == length;
+}
+
+bool TrendFileWriter::flushAll()
+{
+    bool ok = true;
+    for (const auto& [page, bytes] : m_pages)
+        ok = flushPage(page, bytes) && ok;
+    m_pages.clear();
+    if (!ok)
+        m_failed = true;
+    return ok;
+}
+
+bool TrendFileWriter::close()
+{
+    if (!m_file.isOpen())
+        return !m_failed;
+    flushAll();
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        m_failed = true;
+    return !m_failed;
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The per-log sample file of interval, bar-hole and alarm trends.
+//
+// A trend file is a plain run of 28-byte records, little-endian: an OLE date
+// (double) and five singles for gases 1 to 5. Record n (from 1) starts at byte
+// (n - 1) * 28. A value slot never written holds 0 and reads back as no data
+// (-101); a measured 0 is therefore stored as -100.
+//
+// The file lives at DataFolder/yy/mm/<safe name>.Dat, where yy and mm are the
+// last and first two characters of the log's FolderID ("mm/yy") and the name
+// is the log's Names made safe. Names carry the instrument's serial number, so
+// every path is sanitised here and checked to stay inside the data folder;
+// every writer, reader and the deletion go through Locate().
+#include <QFile>
+#include <QString>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace modTrendFile {
+
+constexpr qint64 RecordSize = 28;
+constexpr int GasColumns = 5;
+constexpr float StoredZero = -100.0f;
+constexpr float NoDataValue = -101.0f;
+
+// The log name as a file name: every "*" becomes "_", and so does every
+// character a file name cannot hold (path separators, ":?\"<>|" and control
+// characters). Blanks stay, trailing ones included. Never fails.
+QString MakeSafeFileName(const QString& name);
+
+// The value as stored: 0 becomes -100.
+float StoredValue(float value);
+// The value as read back: 0 (never written) becomes -101, -100 becomes 0.
+float ReadValue(float stored);
+
+// Records in a file of `bytes` bytes: bytes / 28, a half rounded to even.
+qint64 RecordCount(qint64 bytes);
+
+struct Location {
+    QString folder;   // DataFolder/yy/mm
+    QString filePath; // folder/<safe name>.Dat
+};
+
+// Where the trend file of a log lies; nullopt when the FolderID names no
+// folder or the path would leave the data folder.
+std::optional<Location> Locate(const QString& dataFolder, const QString& folderId, const QString& names);
+
+// Creates DataFolder/yy and DataFolder/yy/mm where missing.
+bool CreateTrendFolders(const QString& dataFolder, const QString& folderId);
+
+// Writes the date of record n and the value of one gas column (1 to 5) into an
+// open file; records before n are not touched (a file extended by the write
+// reads zeros in between). False for a bad record or column, or a failed write.
+bool WriteTrendValue(QFileDevice& file, qint64 record, int column, float value, double date);
+// The value of a column (1 to 5) of record n by the read rule; nullopt for a
+// bad record or column. Bytes past the end read as 0, so as no data.
+std::optional<float> ReadTrendValue(QFileDevice& file, qint64 record, int column);
+
+// Deletes the folder with its files and sub-folders; errors are ignored.
+void DeleteFolder(const QString& path);
+// Deletes exactly the trend file of a log (no other file whose name merely
+// begins with the same text). True when no such file remains.
+bool DeleteTrendFile(const QString& dataFolder, const QString& folderId, const QString& names);
+
+} // namespace modTrendFile
+
+// One record as stored (values not yet turned by the read rule).
+struct TrendRecord {
+    double date = 0.0;
+    std::array<float, modTrendFile::GasColumns> values{};
+};
+
+// Reads a trend file read-only; never creates one.
+class TrendFileReader {
+public:
+    // nullopt when the file does not exist or cannot be opened.
+    static std::optional<TrendFileReader> open(const QString& path);
+
+    TrendFileReader(TrendFileReader&&) = default;
+    TrendFileReader& operator=(TrendFileReader&&) = default;
+
+    qint64 count() const { return m_count; }
+    // Record n (1-based). Reading forward is buffered; bytes past the end of
+    // the file read as 0. False for n outside 1..count() or a read failure.
+    bool read(qint64 record, TrendRecord& out);
+
+private:
+    TrendFileReader() = default;
+    bool fill(qint64 firstRecord);
+
+    std::unique_ptr<QFile> m_file;
+    qint64 m_count = 0;
+    qint64 m_size = 0;
+    QByteArray m_chunk;
+    qint64 m_chunkFirst = 0; // first record held in m_chunk (1-based), 0 = none
+};
+
+// Writes samples into a trend file through a small page cache, so a parse that
+// writes every sample on its own costs few system calls and its memory does
+// not grow with the length of the log.
+class TrendFileWriter {
+public:
+    TrendFileWriter() = default;
+    ~TrendFileWriter();
+    TrendFileWriter(const TrendFileWriter&) = delete;
+    TrendFileWriter& operator=(const TrendFileWriter&) = delete;
+
+    // Opens (creating) the file; with `truncate` an existing one is emptied,
+    // otherwise it is written in place and never shortened.
+    bool open(const QString& path, bool truncate);
+    bool isOpen() const { return m_file.isOpen(); }
+    QString path() const { return m_file.fileName(); }
+
+    // The date of record n and the value of gas column 1 to 5 (0 stored as -100).
+    bool write(qint64 record, int column, float value, double date);
+    // A whole record: its date and all five values (each by the store rule).
+    bool writeRecord(qint64 record, double date, const std::array<float, modTrendFile::GasColumns>& values);
+
+    // Records the file holds (written or present before).
+    qint64 recordCount() const;
+    // Writes what is cached and closes; false when any write failed.
+    bool close();
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr qint64 PageRecords = 512;
+    static constexpr size_t MaxPages = 64;
+
+    char* slot(qint64 record);
+    bool flushPage(qint64 page, const QByteArray& bytes);
+    bool flushAll();
+
+    QFile m_file;
+    qint64 m_fileBytes = 0; // size of the file as it will be after flushing
+    std::map<qint64, QByteArray> m_pages;
+    bool m_failed = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// What the trend records share when they store a log.
+#include <QString>
+
+#include <optional>
+
+class LogDatabase;
+
+namespace TrendStore {
+
+enum class Outcome {
+    Stored,    // head row and detail rows written, samples in place
+    Duplicate, // the log is stored already; nothing written, its trend file untouched
+    NotStored, // nothing to store (a bar-hole trend without summary values)
+    InError,   // the record is in error and is never stored
+    Failed,    // the database or the trend file refused it; nothing of it stored
+};
+
+QString outcomeText(Outcome outcome);
+
+// True when Log_Head holds a log of this date (to the second), identity and
+// kind; nullopt when the query failed.
+std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,
+                             const QString& serialNo, int types, QString* error);
+
+// The path of the trend file under the program's data folder; empty when the
+// folder id or the name cannot give one.
+QString trendFilePath(const QString& folderId, const QString& names);
+
+// Records of the trend file at path; 0 when it is missing.
+qint64 recordsIn(const QString& path);
+
+// Text-line helpers: positions count from 1 as the line formats give them.
+QString mid(const QString& line, int position, int length);
+// A date of 2000 + YY, MM, DD and a time hh, nn, ss, each two characters;
+// nullopt when they are not digits or form no date and time.
+std::optional<double> lineDate(const QString& yy, const QString& mm, const QString& dd);
+std::optional<qint64> lineTime(const QString& hh, const QString& nn, const QString& ss);
+
+} // namespace TrendStore

@@ -1,0 +1,111 @@
+#include "records/trend/clsAlarms.h"
+
+#include "common/BinaryDump.h"
+#include "common/Globals.h"
+#include "common/ImageBuffer.h"
+#include "common/MessageCatalog.h"
+#include "records/trend/TrendStore.h"
+
+namespace {
+
+bool erased(const ImageBuffer& image, qint64 block)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (image.u8(block + i) != 0xFF)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool clsAlarms::parseBlock(clsAlarm& record, const ImageBuffer& image, const QByteArray& block, QString* why)
+{
+    const int logNo = (modBinaryDump::ByteAt(block, 2) << 8) | modBinaryDump::ByteAt(block, 3);
+    int cursor = 0;
+    if (!record.SetHeader(block, cursor)) {
+        *why = QStringLiteral("its header runs past the end of its block");
+        return false;
+    }
+    if (logNo >= Blocks) {
+        *why = QStringLiteral("its log number %1 names no block of the alarm area").arg(logNo);
+        return false;
+    }
+    if (!record.OpenTrendFile()) {
+        *why = QStringLiteral("its trend file cannot be written");
+        return false;
+    }
+    const QByteArray rows = image.bytes(FirstBlock + logNo * BlockSize, BlockSize);
+    cursor = clsAlarm::HeaderBytes;
+    for (int k = 1; k <= clsAlarm::Rows; ++k)
+        record.SetData(rows, cursor, k - 361);
+    record.CloseTrendFile();
+    if (record.pendingTrendFile().failed()) {
+        *why = QStringLiteral("its trend file cannot be written");
+        return false;
+    }
+    return true;
+}
+
+ScanResult clsAlarms::scanImage(const ImageBuffer& image)
+{
+    if (image.isShort()) {
+        noteProblem(QStringLiteral("alarm trends: the memory image is short (%1 bytes); the area is not read")
+                        .arg(image.size()));
+        return ScanResult::Failed;
+    }
+    modBinaryDump::RingArea area = modBinaryDump::FindAlarmArea(image);
+    bool failed = false;
+    if (area.start < 0) {
+        bool anyErased = false;
+        for (int k = 0; k < Blocks; ++k)
+            anyErased = anyErased || erased(image, FirstBlock + k * BlockSize);
+        if (anyErased) {
+            noteProblem(QStringLiteral("alarm trends: the area holds data but no log header"));
+            return ScanResult::Failed;
+        }
+        // Every block in use: the oldest cannot be told, but no trend is lost.
+        area.start = FirstBlock;
+        area.end = TopBlock;
+        area.mode = RingMode::NoWrap;
+    }
+    if (area.mode == RingMode::Empty)
+        return ScanResult::Empty;
+
+    RingMode mode = area.mode;
+    qint64 address = FirstBlock + (area.start - FirstBlock) / BlockSize * BlockSize;
+    bool anyUsed = false;
+    for (int step = 0; step <= Blocks; ++step) {
+        const QByteArray block = image.bytes(address, BlockSize);
+        if (LogBlockMarks::hasHeaderMark(block)) {
+            anyUsed = true;
+            const QString key = blockKey(address);
+            clsAlarm* record = Item(key);
+            if (!record)
+                record = Add(key, 0);
+            record->ClearDatas();
+            QString why;
+            if (!parseBlock(*record, image, block, &why)) {
+                failed = true;
+                record->setError(true);
+                record->DiscardTrendFile();
+                noteProblem(QStringLiteral("alarm trends: block at 0x%1 not read: %2").arg(address, 0, 16).arg(why));
+            }
+        }
+        if (mode == RingMode::Wrapped) {
+            if (address >= TopBlock) {
+                address = FirstBlock;
+                mode = RingMode::AfterWrap;
+            } else {
+                address += BlockSize;
+            }
+        } else {
+            if (address >= area.end)
+                break;
+            address += BlockSize;
+        }
+    }
+    if (failed)
+        return ScanResult::Failed;
+    return anyUsed ? ScanResult::Parsed : ScanResult::Empty;
+}

@@ -1,0 +1,271 @@
+// Storing an interval or bar-hole trend in the log database and loading a
+// stored one back.
+#include "records/trend/clsInterval.h"
+
+#include "common/DatabaseFile.h"
+#include "common/GasCommon.h"
+#include "common/Globals.h"
+#include "common/NumberText.h"
+#include "common/OleDate.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+#include "records/LogHeadRow.h"
+#include "records/trend/RawExport.h"
+#include "records/trend/TrendFile.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+TrendStore::Outcome clsInterval::Store(QString* error)
+{
+    using TrendStore::Outcome;
+    if (m_error) {
+        m_pending.discard();
+        fail(QStringLiteral("record in error, not stored"), error);
+        return Outcome::InError;
+    }
+    if (m_header.Sampling == 1 && !m_trailerHasValue) {
+        m_pending.discard();
+        return Outcome::NotStored;
+    }
+    if (!m_instrument) {
+        fail(QStringLiteral("no instrument model to take the ROM number from"), error);
+        return Outcome::Failed;
+    }
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (!db) {
+        fail(why, error);
+        return Outcome::Failed;
+    }
+    Transaction transaction(*db);
+    const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
+                                             m_header.SerialNo, types(), &why);
+    if (!stored) {
+        fail(why, error);
+        return Outcome::Failed;
+    }
+    if (*stored) {
+        m_pending.discard();
+        return Outcome::Duplicate;
+    }
+
+    m_pending.close();
+    qint64 records = 0;
+    if (!m_header.Names.isEmpty())
+        records = m_pending.isBegun() ? m_pending.recordCount() : TrendStore::recordsIn(trendFilePath());
+    m_header.Dcount = static_cast<qint32>(std::min<qint64>(records + m_eventCount, INT32_MAX));
+
+    const auto head = db->nextSeqNo(QStringLiteral("Log_Head"));
+    if (!head) {
+        fail(db->lastError(), error);
+        return Outcome::Failed;
+    }
+    LogHeadInsert row;
+    row.SeqNo = *head;
+    row.Names = m_header.Names.isEmpty() ? QStringLiteral(" ") : m_header.Names;
+    row.Dates = m_header.Dates;
+    row.Types = types();
+    row.RomNum = m_instrument->RomNumber();
+    row.UserID = m_header.UserID;
+    row.StationID = m_header.StationID;
+    row.SerialNo = m_header.SerialNo;
+    row.FolderID = m_header.FolderID.isEmpty() ? QStringLiteral(" ") : m_header.FolderID;
+    if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why)
+        || !db->exec(QStringLiteral("UPDATE Log_Head SET Last=? WHERE SeqNo=?"),
+                     {LogDatabase::dateParam(m_last), *head}, &why)) {
+        fail(why, error);
+        return Outcome::Failed;
+    }
+
+    if (m_dataCount > 0) {
+        auto seq = db->nextSeqNo(QStringLiteral("Interval_Data"));
+        if (!seq) {
+            fail(db->lastError(), error);
+            return Outcome::Failed;
+        }
+        for (qint64 i = 0; i < m_dataCount; ++i) {
+            const Sample& s = m_samples[static_cast<size_t>(i)];
+            if (!db->exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo,RelNo,Datetimes,EvtTime,Gas1Value,"
+                                         "Gas2Value,Gas3Value,Gas4Value) VALUES (?,?,?,?,?,?,?,?)"),
+                          {(*seq)++, *head, LogDatabase::dateParam(s.DateTimes), LogDatabase::dateParam(s.StartTime),
+                           LogHeadRow::single(s.Values[0]), LogHeadRow::single(s.Values[1]),
+                           LogHeadRow::single(s.Values[2]), LogHeadRow::single(s.Values[3])},
+                          &why)) {
+                fail(why, error);
+                return Outcome::Failed;
+            }
+        }
+    }
+    if (m_eventCount > 0) {
+        auto seq = db->nextSeqNo(QStringLiteral("Interval_Event"));
+        if (!seq) {
+            fail(db->lastError(), error);
+            return Outcome::Failed;
+        }
+        for (qint64 i = 0; i < m_eventCount; ++i) {
+            const Event& e = m_events[static_cast<size_t>(i)];
+            QVariantList values{(*seq)++, *head, LogDatabase::dateParam(e.DateTimes),
+                                LogDatabase::dateParam(e.BaseDate)};
+            for (int g = 0; g < 5; ++g)
+                values << static_cast<int>(e.Codes[static_cast<size_t>(g)]);
+            if (!db->exec(QStringLiteral("INSERT INTO Interval_Event (SeqNo,RelNo,Datetimes,BaseDate,Gas1Event,"
+                                         "Gas2Event,Gas3Event,Gas4Event,Gas5Event) VALUES (?,?,?,?,?,?,?,?,?)"),
+                          values, &why)) {
+                fail(why, error);
+                return Outcome::Failed;
+            }
+        }
+    }
+
+    if (!m_pending.commit(&why)) {
+        fail(why, error);
+        return Outcome::Failed;
+    }
+    if (!transaction.commit()) {
+        m_pending.undoCommit();
+        fail(db->lastError(), error);
+        return Outcome::Failed;
+    }
+    return Outcome::Stored;
+}
+
+bool clsInterval::Update(QString* error)
+{
+    const TrendStore::Outcome outcome = Store(error);
+    return outcome != TrendStore::Outcome::Failed && outcome != TrendStore::Outcome::InError;
+}
+
+bool clsInterval::ReLoad(QString* error)
+{
+    bool ok = true;
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (db) {
+        auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+        if (!rows) {
+            ok = fail(why, error);
+        } else if (rows->next()) {
+            using namespace LogHeadRow;
+            const Rows& r = *rows;
+            m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
+            m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+            m_last = date(r, QStringLiteral("Last"), OleDate::Empty);
+            m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
+            m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
+            m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+            m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
+            m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
+            m_header.Dcount = whole(r, QStringLiteral("Dcount"), 0);
+            m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+            m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
+            const char* ranges[] = {"LEL_lo", "LEL_hi", "ppm_lo", "ppm_hi", "vol_lo", "vol_hi"};
+            for (int i = 0; i < 6; ++i)
+                m_header.Ranges[static_cast<size_t>(i)] = whole(r, QLatin1String(ranges[i]), -101);
+            LogGasSlot& gas = m_gases[0];
+            gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
+            gas.Unit = text(r, QStringLiteral("Gas1Unit"), QString());
+            gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
+            gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
+            gas.Point = static_cast<qint16>(whole(r, QStringLiteral("Gas1Point"), -101));
+            gas.Avr = single(r, QStringLiteral("Gas1Avr"), NoData);
+            gas.Max = single(r, QStringLiteral("Gas1Max"), NoData);
+            gas.Min = single(r, QStringLiteral("Gas1Min"), NoData);
+            gas.MaxDate = date(r, QStringLiteral("Gas1MaxDate"), -101.0);
+            gas.MinDate = date(r, QStringLiteral("Gas1MinDate"), -101.0);
+            gas.Enable = flag(r, QStringLiteral("Gas1Enable"), true);
+            gas.Warning = single(r, QStringLiteral("Gas1Warning"), NoData);
+            gas.Alarm = single(r, QStringLiteral("Gas1Alarm"), NoData);
+            gas.Stel = single(r, QStringLiteral("Gas1Stel"), NoData);
+            gas.Twa = single(r, QStringLiteral("Gas1Twa"), NoData);
+            gas.Ratio = single(r, QStringLiteral("Gas1Ratio"), NoData);
+        }
+
+        if (m_header.Dcount > CondenseAbove)
+            Globals::CondensedSwitch = true;
+
+        m_dataCount = 0;
+        if (!m_header.Names.isEmpty()) {
+            const QString path = trendFilePath();
+            auto file = TrendFileReader::open(path);
+            if (file) {
+                const bool condensed = Globals::CondensedSwitch;
+                const qint64 n = file->count();
+                m_samples.reserve(static_cast<size_t>(std::min<qint64>(n, SampleRows)));
+                Sample previous;
+                bool previousChanged = true;
+                bool havePrevious = false;
+                TrendRecord record;
+                for (qint64 i = 0; i < n && m_dataCount < SampleRows; ++i) {
+                    if (!file->read(i + 1, record)) {
+                        ok = fail(QStringLiteral("trend file %1 could not be read").arg(path), error);
+                        break;
+                    }
+                    Sample current;
+                    current.DateTimes = record.date;
+                    for (int g = 0; g < 5; ++g)
+                        current.Values[static_cast<size_t>(g)] = modTrendFile::ReadValue(record.values[static_cast<size_t>(g)]);
+                    const bool changed = i == n - 1 || m_dataCount == 0 || !havePrevious
+                                         || current.Values != previous.Values;
+                    if (condensed && !previousChanged && changed)
+                        addSampleRow(previous);
+                    if (changed || !condensed)
+                        addSampleRow(current);
+                    previous = current;
+                    previousChanged = changed;
+                    havePrevious = true;
+                }
+                if (n > 0 && m_dataCount >= SampleRows)
+                    qWarning().noquote() << "interval trend" << m_header.Names << "holds more samples than"
+                                         << SampleRows << "rows; the rest is not shown";
+            } else if (QFileInfo::exists(path)) {
+                ok = fail(QStringLiteral("trend file %1 could not be opened").arg(path), error);
+            }
+        }
+        m_valueCount = m_dataCount;
+
+        auto events = db->query(QStringLiteral("SELECT * FROM Interval_Event WHERE RelNo=? AND BaseDate=? "
+                                               "ORDER BY SeqNo"),
+                                {m_seqNo, LogDatabase::dateParam(m_header.Dates)}, &why);
+        if (!events) {
+            ok = fail(why, error);
+        } else if (events->count() > 0) {
+            const qint64 n = std::min<qint64>(events->count(), EventRows);
+            if (static_cast<qint64>(m_events.size()) < n)
+                m_events.resize(static_cast<size_t>(n));
+            m_eventCount = n;
+            for (qint64 i = 0; i < n && events->next(); ++i) {
+                Event& e = m_events[static_cast<size_t>(i)];
+                e.No = events->value(QStringLiteral("SeqNo")).toLongLong();
+                e.DateTimes = LogHeadRow::date(*events, QStringLiteral("DateTimes"), OleDate::now());
+                e.Codes[0] = LogHeadRow::single(*events, QStringLiteral("Gas1Event"), NoData);
+            }
+        }
+    } else if (QFileInfo::exists(m_databasePath)) {
+        ok = fail(why, error);
+    }
+
+    if (Globals::RawExportSwitch)
+        writeRawExport();
+    return ok;
+}
+
+void clsInterval::writeRawExport() const
+{
+    QStringList lines;
+    for (qint64 i = 0; i < m_dataCount; ++i) {
+        const Sample& s = m_samples[static_cast<size_t>(i)];
+        QString line = RawExport::dateText(s.DateTimes);
+        for (float v : s.Values)
+            line += QLatin1Char(',') + NumberText::generalSingle(v);
+        lines << line;
+    }
+    for (qint64 i = 0; i < m_eventCount; ++i) {
+        const Event& e = m_events[static_cast<size_t>(i)];
+        QString line = RawExport::dateText(e.DateTimes);
+        for (int g = 0; g < 5; ++g)
+            line += QLatin1Char(',') + modGasCommon::ValueText(e.Codes[static_cast<size_t>(g)], 0);
+        lines << line;
+    }
+    RawExport::write(m_header.Names, lines);
+}

@@ -1,0 +1,288 @@
+#include "records/trend/clsSnapShot.h"
+
+#include "common/BinaryDump.h"
+#include "common/DatabaseFile.h"
+#include "common/OleDate.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+#include "records/LogBlockHeader.h"
+#include "records/LogHeadRow.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+clsSnapShot::clsSnapShot()
+{
+    ClearDatas();
+}
+
+clsSnapShot::~clsSnapShot() = default;
+
+void clsSnapShot::ClearDatas()
+{
+    m_error = false;
+    m_duplicate = false;
+    m_seqNo = 0;
+    m_header.clear();
+    m_last = OleDate::Empty;
+    for (int g = 0; g < 5; ++g)
+        m_gases[static_cast<size_t>(g)].clear();
+    m_databasePath = modMain::DatabasePath();
+}
+
+QVariant clsSnapShot::GasBaseInfo(int index) const
+{
+    if (index == BaseInfoIndex::Last)
+        return m_last;
+    if (index == BaseInfoIndex::Dcount)
+        return {};
+    return m_header.get(index);
+}
+
+void clsSnapShot::setGasBaseInfo(int index, const QVariant& value)
+{
+    if (index == BaseInfoIndex::Last || index == BaseInfoIndex::Dcount)
+        return;
+    m_header.set(index, value);
+}
+
+QVariant clsSnapShot::GasListInfo(int gas, int index) const
+{
+    return gasListInfo(m_gases, gas, index);
+}
+
+void clsSnapShot::setGasListInfo(int gas, int index, const QVariant& value)
+{
+    ::setGasListInfo(m_gases, gas, index, value);
+}
+
+QVariant clsSnapShot::GasEvent(int gas, int set) const
+{
+    if (gas < 0 || gas > 5 || set < 0 || set > 1)
+        return {};
+    return m_readings[static_cast<size_t>(set)].Status[static_cast<size_t>(gas)];
+}
+
+void clsSnapShot::setGasEvent(int gas, int set, const QVariant& value)
+{
+    if (gas < 0 || gas > 5 || set < 0 || set > 1)
+        return;
+    if (const auto n = variantNumber(value))
+        m_readings[static_cast<size_t>(set)].Status[static_cast<size_t>(gas)] = static_cast<float>(*n);
+}
+
+QVariant clsSnapShot::GasValue(int gas) const
+{
+    if (gas < 0 || gas > 5)
+        return {};
+    return m_readings[0].Value[static_cast<size_t>(gas)];
+}
+
+void clsSnapShot::setGasValue(int gas, const QVariant& value)
+{
+    if (gas < 0 || gas > 5)
+        return;
+    if (const auto n = variantNumber(value))
+        m_readings[0].Value[static_cast<size_t>(gas)] = static_cast<float>(*n);
+}
+
+bool clsSnapShot::SetHeader(const QByteArray& block, int& position)
+{
+    LogBlockHeaderRules rules;
+    rules.snapshotCodes = true;
+    rules.serialEtxRule = false;
+    if (!applyLogBlockHeader(block, position, m_header, m_gases, rules))
+        return false;
+    m_header.Names = QStringLiteral("ss") + OleDate::format(m_header.Dates, QStringLiteral("ddHHmmss"))
+                     + QLatin1Char('_') + m_header.SerialNo;
+    m_header.FolderID = OleDate::format(m_header.Dates, QStringLiteral("MM/yy"));
+    m_last = OleDate::now();
+    return true;
+}
+
+bool clsSnapShot::SetData(const QByteArray& block, int& position, int)
+{
+    const int p = position;
+    if (!modBinaryDump::InRange(block, p, 15))
+        return false;
+    Reading& r = m_readings[0];
+    for (int i = 0; i < 5; ++i) {
+        const int at = p + 3 * i;
+        const quint8 hi = modBinaryDump::ByteAt(block, at);
+        const quint8 lo = modBinaryDump::ByteAt(block, at + 1);
+        const int code = modBinaryDump::SentinelCode(hi, lo);
+        // A gas the header never described has no decimals: no data.
+        r.Value[static_cast<size_t>(i)] =
+            code != 0 ? static_cast<float>(code)
+                      : LogBlockHeaderCodec::scaled(static_cast<quint16>((hi << 8) | lo),
+                                                    m_gases[static_cast<size_t>(i)].Point)
+                            .value_or(NoData);
+        r.Status[static_cast<size_t>(i)] = modBinaryDump::ByteAt(block, at + 2);
+    }
+    position = p + 17;
+    return true;
+}
+
+bool clsSnapShot::fail(const QString& what, QString* error) const
+{
+    const QString text = QStringLiteral("snapshot %1: %2").arg(m_header.Names, what);
+    qWarning().noquote() << text;
+    if (error)
+        *error = text;
+    return false;
+}
+
+TrendStore::Outcome clsSnapShot::Store(QString* error)
+{
+    using TrendStore::Outcome;
+    if (m_error) {
+        fail(QStringLiteral("record in error, not stored"), error);
+        return Outcome::InError;
+    }
+    if (!m_instrument) {
+        fail(QStringLiteral("no instrument model to take the ROM number from"), error);
+        return Outcome::Failed;
+    }
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (!db) {
+        fail(why, error);
+        return Outcome::Failed;
+    }
+    Transaction transaction(*db);
+    const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
+                                             m_header.SerialNo, 11, &why);
+    if (!stored) {
+        fail(why, error);
+        return Outcome::Failed;
+    }
+    if (*stored)
+        return Outcome::Duplicate;
+
+    const auto head = db->nextSeqNo(QStringLiteral("Log_Head"));
+    const auto detail = db->nextSeqNo(QStringLiteral("SnapShot"));
+    if (!head || !detail) {
+        fail(db->lastError(), error);
+        return Outcome::Failed;
+    }
+    LogHeadInsert row;
+    row.SeqNo = *head;
+    row.Names = m_header.Names.isEmpty() ? QStringLiteral(" ") : m_header.Names;
+    row.Dates = m_header.Dates;
+    row.Types = 11;
+    row.RomNum = m_instrument->RomNumber();
+    row.UserID = m_header.UserID;
+    row.StationID = m_header.StationID;
+    row.SerialNo = m_header.SerialNo;
+    row.FolderID = m_header.FolderID.isEmpty() ? QStringLiteral(" ") : m_header.FolderID;
+    LogHeaderFields fields = m_header;
+    fields.Dcount = 1;
+    if (!LogHeadRow::insert(*db, row, fields, m_gases, &why)
+        || !db->exec(QStringLiteral("UPDATE Log_Head SET Last=? WHERE SeqNo=?"),
+                     {LogDatabase::dateParam(m_last), *head}, &why)) {
+        fail(why, error);
+        return Outcome::Failed;
+    }
+
+    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),    QStringLiteral("UserID"),
+                        QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
+                        QStringLiteral("Dates")};
+    QVariantList values{*detail,
+                        *head,
+                        m_header.UserID,
+                        m_header.StationID,
+                        m_header.SerialNo,
+                        LogDatabase::dateParam(OleDate::now()),
+                        LogDatabase::dateParam(m_header.Dates)};
+    for (int g = 0; g < 5; ++g) {
+        const LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
+        const QString p = QStringLiteral("Gas%1").arg(g + 1);
+        for (const char* c : {"Name", "Full", "Desit", "Point", "Unit", "Enable", "val", "sts"})
+            columns << p + QLatin1String(c);
+        values << (gas.Name.isEmpty() ? QStringLiteral(" ") : gas.Name) << LogHeadRow::single(gas.Full)
+               << LogHeadRow::single(gas.Desit) << int(gas.Point)
+               << (gas.Unit.isEmpty() ? QStringLiteral(" ") : gas.Unit) << gas.Enable
+               << LogHeadRow::single(m_readings[0].Value[static_cast<size_t>(g)])
+               << static_cast<int>(m_readings[0].Status[static_cast<size_t>(g)]);
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    if (!db->exec(QStringLiteral("INSERT INTO SnapShot (%1) VALUES (%2)")
+                      .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                  values, &why)) {
+        fail(why, error);
+        return Outcome::Failed;
+    }
+    if (!transaction.commit()) {
+        fail(db->lastError(), error);
+        return Outcome::Failed;
+    }
+    return Outcome::Stored;
+}
+
+bool clsSnapShot::Update(QString* error)
+{
+    const TrendStore::Outcome outcome = Store(error);
+    return outcome != TrendStore::Outcome::Failed && outcome != TrendStore::Outcome::InError;
+}
+
+bool clsSnapShot::ReLoad(QString* error)
+{
+    QString why;
+    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    if (!db)
+        return QFileInfo::exists(m_databasePath) ? fail(why, error) : true;
+    using namespace LogHeadRow;
+    auto head = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+    if (!head)
+        return fail(why, error);
+    if (head->next()) {
+        const ::Rows& r = *head;
+        m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
+        m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+        m_last = date(r, QStringLiteral("Last"), OleDate::Empty);
+        m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
+        m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
+        m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+        m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
+        m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
+        m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+        m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
+        const char* ranges[] = {"LEL_lo", "LEL_hi", "ppm_lo", "ppm_hi", "vol_lo", "vol_hi"};
+        for (int i = 0; i < 6; ++i)
+            m_header.Ranges[static_cast<size_t>(i)] = whole(r, QLatin1String(ranges[i]), -101);
+        for (int g = 0; g < 5; ++g) {
+            LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
+            const auto c = [g](const char* field) { return QStringLiteral("Gas%1%2").arg(g + 1).arg(QLatin1String(field)); };
+            gas.Name = text(r, c("Name"), QString());
+            gas.Full = single(r, c("Full"), NoData);
+            gas.Desit = single(r, c("Desit"), NoData);
+            gas.Point = static_cast<qint16>(whole(r, c("Point"), -101));
+            gas.Unit = text(r, c("Unit"), QString());
+            gas.Avr = single(r, c("Avr"), NoData);
+            gas.Max = single(r, c("Max"), NoData);
+            gas.Min = single(r, c("Min"), NoData);
+            gas.MaxDate = date(r, c("MaxDate"), -101.0);
+            gas.MinDate = date(r, c("MinDate"), -101.0);
+            gas.Enable = flag(r, c("Enable"), true);
+            gas.Warning = single(r, c("Warning"), NoData);
+            gas.Alarm = single(r, c("Alarm"), NoData);
+            gas.Stel = single(r, c("Stel"), NoData);
+            gas.Twa = single(r, c("Twa"), NoData);
+            gas.Ratio = single(r, c("Ratio"), NoData);
+        }
+    }
+    auto detail = db->query(QStringLiteral("SELECT * FROM SnapShot WHERE RelNo=?"), {m_seqNo}, &why);
+    if (!detail)
+        return fail(why, error);
+    if (detail->next()) {
+        Reading& reading = m_readings[0];
+        reading.SeqNo = detail->value(QStringLiteral("SeqNo")).toLongLong();
+        for (int g = 0; g < 5; ++g) {
+            reading.Value[static_cast<size_t>(g)] = single(*detail, QStringLiteral("Gas%1val").arg(g + 1), NoData);
+            reading.Status[static_cast<size_t>(g)] = single(*detail, QStringLiteral("Gas%1sts").arg(g + 1), NoData);
+        }
+    }
+    return true;
+}

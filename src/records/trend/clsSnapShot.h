@@ -1,0 +1,90 @@
+#pragma once
+// A snapshot (LogKind 11): one reading of every gas at one moment, with the
+// identity and gas descriptions of that moment, from one 256-byte slot of the
+// snapshot area. Stored as one Log_Head row and one SnapShot row.
+#include "common/GasInfoSource.h"
+#include "records/LogRecordFields.h"
+#include "records/trend/TrendStore.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+
+class clsInstrument;
+
+class clsSnapShot : public GasInfoSource {
+public:
+    // One set of readings: the value and the instrument's status byte per gas.
+    struct Reading {
+        qint64 SeqNo = 0;
+        std::array<float, 6> Value{};
+        std::array<float, 6> Status{};
+    };
+
+    clsSnapShot();
+    ~clsSnapShot() override;
+
+    void ClearDatas();
+    QString Key() const { return m_key; }
+    void setKey(const QString& key) { m_key = key; }
+    qint64 SeqNo() const { return m_seqNo; }
+    void setSeqNo(qint64 seqNo) { m_seqNo = seqNo; }
+    double BaseDate() const { return m_baseDate; }
+    void setBaseDate(double date) { m_baseDate = date; }
+    const clsInstrument* Instrument() const { return m_instrument; }
+    void setInstrument(const clsInstrument* instrument) { m_instrument = instrument; }
+    bool Duplicate() const { return m_duplicate; }
+    void setDuplicate(bool duplicate) { m_duplicate = duplicate; }
+    bool Error() const { return m_error; }
+    void setError(bool error) { m_error = error; }
+
+    // Header fields by BaseInfoIndex; 10 (Dcount) is not held: invalid.
+    QVariant GasBaseInfo(int index) const;
+    void setGasBaseInfo(int index, const QVariant& value);
+    QVariant GasListInfo(int gas, int index) const override;
+    void setGasListInfo(int gas, int index, const QVariant& value);
+    const LogHeaderFields& header() const { return m_header; }
+    double Last() const { return m_last; }
+
+    // Status of a gas (0-5) in reading set 0 or 1; invalid outside.
+    QVariant GasEvent(int gas, int set) const;
+    void setGasEvent(int gas, int set, const QVariant& value);
+    // Value of a gas (0-5) in reading set 0; invalid outside.
+    QVariant GasValue(int gas) const;
+    void setGasValue(int gas, const QVariant& value);
+    const Reading& reading(int set) const { return m_readings[set == 1 ? 1 : 0]; }
+
+    // Stores the snapshot (Log_Head row and SnapShot row) in one transaction,
+    // unless it is stored already (same moment, identity, kind) or in error.
+    TrendStore::Outcome Store(QString* error = nullptr);
+    bool Update(QString* error = nullptr);
+    // Loads the stored snapshot SeqNo (head row with five gases, SnapShot row).
+    bool ReLoad(QString* error = nullptr);
+
+    // The slot's header from `position` (position ends after it); false when
+    // it runs past the slot.
+    bool SetHeader(const QByteArray& block, int& position);
+    // The five readings at `position`; position advances by 17; false when
+    // they run past the slot.
+    bool SetData(const QByteArray& block, int& position, int trendFile = 0);
+
+    QString databasePath() const { return m_databasePath; }
+    void setDatabasePath(const QString& path) { m_databasePath = path; }
+
+private:
+    bool fail(const QString& what, QString* error) const;
+
+    QString m_key;
+    qint64 m_seqNo = 0;
+    double m_baseDate = 0.0;
+    const clsInstrument* m_instrument = nullptr;
+    QString m_databasePath;
+    bool m_duplicate = false;
+    bool m_error = false;
+    LogHeaderFields m_header;
+    double m_last = 2.0;
+    LogGasSlots m_gases;
+    std::array<Reading, 2> m_readings{};
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The snapshots of the memory image: 256 slots of 256 bytes at 0x30000 to
+// 0x3FFFF, one clsSnapShot per slot that begins with EE EE.
+#include "records/KnownInstrumentList.h"
+#include "records/LogCollection.h"
+#include "records/trend/clsSnapShot.h"
+
+class clsSnapShots : public LogCollection<clsSnapShot> {
+public:
+    void Clear() override;
+    const KnownInstrumentList& knownInstruments() const { return m_known; }
+
+protected:
+    ScanResult scanImage(const ImageBuffer& image) override;
+
+private:
+    KnownInstrumentList m_known;
+};

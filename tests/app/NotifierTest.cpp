@@ -1,0 +1,73 @@
+#include "app/MessageBoxNotifier.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct SeenBox {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Looks at the message box once it is up and answers it with the button.
+void answerNextBox(SeenBox& seen, QMessageBox::StandardButton answer)
+{
+    QTimer::singleShot(0, [&seen, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
+        box->button(answer)->click();
+    });
+}
+
+TEST(NotifierTest, NoticesShowTheirIconWithOkOnly)
+{
+    struct Case {
+        NoticeIcon icon;
+        QMessageBox::Icon shown;
+    };
+    const Case cases[] = {
+        {NoticeIcon::Information, QMessageBox::Information},
+        {NoticeIcon::Error, QMessageBox::Critical},
+        {NoticeIcon::Question, QMessageBox::Question},
+        {NoticeIcon::Warning, QMessageBox::Warning},
+    };
+    MessageBoxNotifier notifier;
+    for (const Case& c : cases) {
+        SeenBox seen;
+        answerNextBox(seen, QMessageBox::Ok);
+        notifier.inform(QStringLiteral("It has already started."), QStringLiteral("Title"), c.icon);
+        EXPECT_EQ(seen.icon, c.shown);
+        EXPECT_EQ(seen.text, QStringLiteral("It has already started."));
+        EXPECT_EQ(seen.title, QStringLiteral("Title"));
+        EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+}
+
+TEST(NotifierTest, QuestionsAreYesOrNo)
+{
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool result;
+    };
+    MessageBoxNotifier notifier;
+    for (const Case& c : {Case{QMessageBox::Yes, true}, Case{QMessageBox::No, false}}) {
+        SeenBox seen;
+        answerNextBox(seen, c.answer);
+        EXPECT_EQ(notifier.askYesNo(QStringLiteral("End ?"), QStringLiteral("MV-4820")), c.result);
+        EXPECT_EQ(seen.icon, QMessageBox::Question);
+        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(seen.title, QStringLiteral("MV-4820"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "NotifierScript.h"
+#include "support/TempFolder.h"
+
+#include "app/BusyIndicator.h"
+#include "app/DialogSupport.h"
+#include "app/frmUpload.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "link/uclHlif.h"
+#include "platform/ManualTickSource.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using dialogtest::LanguageScope;
+
+class ProgressWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        previousStart_ = Globals::StartFolder;
+        previousOpState_ = Globals::OpState;
+        Globals::StartFolder = folder.path();
+        link = std::make_unique<uclHlif>(nullptr, nullptr, std::make_unique<ManualTickSource>());
+        window.setLink(link.get());
+    }
+    void TearDown() override
+    {
+        window.Close();
+        link.reset();
+        Globals::OpState = previousOpState_;
+        Globals::StartFolder = previousStart_;
+    }
+
+    void openWith(int opState)
+    {
+        Globals::OpState = opState;
+        window.Open();
+    }
+    int countInSerialLog(const QString& text) const
+    {
+        QFile file(folder.file(QStringLiteral("SerialLog.log")));
+        return file.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(file.readAll()).count(text)) : 0;
+    }
+    int px(double twips) const { return DialogSupport::toPixels(twips, &window); }
+
+    LanguageScope language{MessageCatalog::Language::English};
+    TempFolder folder;
+    std::unique_ptr<uclHlif> link;
+    frmUpload window;
+
+private:
+    QString previousStart_;
+    int previousOpState_ = 0;
+};
+
+TEST_F(ProgressWindowTest, OpeningFollowsTheOperationState)
+{
+    struct Case {
+        int opState;
+        int textId;
+        bool cancelable;
+    };
+    const Case cases[] = {
+        {Globals::OpIdle, 6004, false},       {Globals::OpLogData, 6001, true}, {Globals::OpZeroCal, 6002, false},
+        {Globals::OpSpanCal, 6003, false},    {Globals::OpAllDownload, 6004, true},
+        {Globals::OpAutoMode, 6004, true},    {Globals::OpExport, 6058, false},
+    };
+    const double tpp = DialogSupport::twipsPerPixel(&window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opState);
+        openWith(c.opState);
+        const QString text = modMain::LoadResText(c.textId);
+        EXPECT_EQ(window.windowTitle(), text);
+        EXPECT_EQ(window.lblUpload->text(), text);
+        EXPECT_EQ(window.cmdUpload->isVisible(), c.cancelable);
+        EXPECT_TRUE(window.amnUpload->isRunning());
+        // 64 pixels of animation and two (with the button 2.6) text heights.
+        const double outerHeight = 64 * tpp + (c.cancelable ? 2.6 : 2.0) * frmUpload::TextHeightTwips;
+        EXPECT_EQ(window.frameGeometry().height(), px(outerHeight));
+        EXPECT_EQ(window.frameGeometry().width(), px(288 * tpp + 240));
+        EXPECT_EQ(window.lblUpload->geometry(), QRect(px(60), px(60 + 64 * tpp + 60), px(DialogSupport::toTwips(window.width(), &window) - 120), px(612)));
+        if (c.cancelable) {
+            const QRect button = window.cmdUpload->geometry();
+            EXPECT_EQ(button.top(), px(60 + 64 * tpp + 60 + 612 + 60));
+            EXPECT_NEAR(button.bottom() + 1, window.height() - px(60), 1);
+        }
+        window.Close();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.amnUpload->isRunning());
+    }
+}
+
+TEST_F(ProgressWindowTest, CancelStopsTheLinkOnceAndStaysOpen)
+{
+    openWith(Globals::OpAllDownload);
+    ASSERT_FALSE(window.Canceled());
+
+    window.cmdUpload->click();
+    EXPECT_TRUE(window.Canceled());
+    EXPECT_TRUE(link->Cancel());
+    EXPECT_EQ(window.lblUpload->text(), modMain::LoadResText(6006));
+    EXPECT_FALSE(window.cmdUpload->isEnabled());
+    EXPECT_TRUE(window.isVisible());
+
+    // Neither a second click nor Esc gives a second cancel.
+    window.CancelClicked();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(countInSerialLog(QStringLiteral("= User Cancel =")), 1);
+}
+
+TEST_F(ProgressWindowTest, EscCancelsOnlyWhileTheButtonIsShown)
+{
+    struct Case {
+        int opState;
+        bool cancels;
+    };
+    for (const Case& c : {Case{Globals::OpLogData, true}, Case{Globals::OpZeroCal, false}, Case{Globals::OpExport, false}}) {
+        SCOPED_TRACE(c.opState);
+        link->setCancel(false);
+        openWith(c.opState);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_EQ(window.Canceled(), c.cancels);
+        EXPECT_EQ(link->Cancel(), c.cancels);
+        EXPECT_TRUE(window.isVisible());
+        window.Close();
+    }
+}
+
+TEST_F(ProgressWindowTest, CanceledOutlivesTheWindowUntilTheNextOpening)
+{
+    openWith(Globals::OpLogData);
+    window.cmdUpload->click();
+    window.Close();
+    EXPECT_TRUE(window.Canceled());
+
+    openWith(Globals::OpLogData);
+    EXPECT_FALSE(window.Canceled());
+    EXPECT_TRUE(window.cmdUpload->isEnabled());
+    EXPECT_EQ(window.lblUpload->text(), modMain::LoadResText(6001));
+}
+
+TEST_F(ProgressWindowTest, InnerOperationFindsTheWindowOpen)
+{
+    openWith(Globals::OpAllDownload);
+    window.setWindowTitle(modMain::LoadResText(6056));
+    window.cmdUpload->click();
+
+    // The nested log-data download opens it again: nothing is reset.
+    openWith(Globals::OpLogData);
+    EXPECT_EQ(window.windowTitle(), modMain::LoadResText(6056));
+    EXPECT_TRUE(window.Canceled());
+    EXPECT_FALSE(window.cmdUpload->isEnabled());
+}
+
+TEST_F(ProgressWindowTest, OnlyTheOperationClosesTheWindow)
+{
+    openWith(Globals::OpAllDownload);
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.IsOpen());
+    window.Close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.IsOpen());
+}
+
+TEST_F(ProgressWindowTest, ProgressTextKeepsTheLabelHeight)
+{
+    openWith(Globals::OpLogData);
+    const QRect before = window.lblUpload->geometry();
+    window.ShowProgressText(QString(400, QLatin1Char('x')).replace(QLatin1String("xxxxx"), QLatin1String("xxxx ")));
+    EXPECT_EQ(window.lblUpload->geometry(), before);
+    EXPECT_TRUE(window.lblUpload->wordWrap());
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// Closing the main window and returning to the start-up state after a
+// power-off.
+#include "frmMainTestSupport.h"
+
+#include "app/LogBox.h"
+#include "app/UiShared.h"
+#include "graph/LongRgb.h"
+#include "model/clsInstrument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+// The "Graph Color" line of the settings file ends with gas 1's colour.
+QRegularExpression graphColourLine(std::uint32_t colour)
+{
+    return QRegularExpression(QStringLiteral("\nGraph Color(\\t-?\\d+){3}\\t%1\\r?\\n").arg(colour));
+}
+} // namespace
+
+class ShutdownTest : public MainWindowTest {};
+
+TEST_F(ShutdownTest, ClosingAsksAndOnYesWritesTheSettingsAndReleasesTheLock)
+{
+    frmMain& w = start();
+    w.show();
+    UiShared::setBackColor(w.cmdOptionDisp[1], LongRgb::make(12, 34, 56));
+    notifier.answers = {true};
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, "End ?");
+    EXPECT_EQ(notifier.notices[0].title, "MV-4820");
+    EXPECT_TRUE(w.Unloaded());
+    EXPECT_FALSE(w.tmrInter->isActive());
+    EXPECT_FALSE(w.uclHL6130().TimerEnabled());
+    EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
+    EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.mdb")));
+
+    const QString ini = readFile("MV4820.ini");
+    EXPECT_TRUE(ini.contains("\nFont\t'" + w.cmdOptionDisp[0]->font().family() + "'\t")) << ini.toStdString();
+    // Only the first graph colour is saved, last on its line.
+    EXPECT_TRUE(ini.contains(graphColourLine(LongRgb::make(12, 34, 56)))) << ini.toStdString();
+}
+
+TEST_F(ShutdownTest, ClosingIsRefusedOnNoAndWhileExitIsDisabled)
+{
+    frmMain& w = start();
+    w.show();
+    notifier.answers = {false};
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.tmrInter->isActive());
+    EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.LCK")));
+
+    // During a power-off nothing is asked and the timer keeps counting.
+    notifier.notices.clear();
+    w.cmdInst[5]->setEnabled(false);
+    notifier.answers = {true};
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(notifier.notices.empty());
+    EXPECT_TRUE(w.tmrInter->isActive());
+    EXPECT_FALSE(w.Unloaded());
+}
+
+TEST_F(ShutdownTest, TheLockGoesEvenWhenTheSettingsCannotBeWritten)
+{
+    frmMain& w = start();
+    w.show();
+    // A folder in the settings file's place cannot be replaced by a file.
+    ASSERT_TRUE(QDir(folder.path()).mkpath("MV4820.ini/keep"));
+    notifier.answers = {true};
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(w.Unloaded());
+    EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
+}
+
+TEST_F(ShutdownTest, PowerOffReturnsToTheStartStateAndKeepsTheDisplayChoices)
+{
+    frmMain& w = start();
+    w.show();
+    w.SwitchPage(frmMain::PageOption);
+    w.Instrument().setCommFlags(true);
+    UiShared::setBackColor(w.cmdOptionDisp[1], LongRgb::make(1, 2, 3));
+    w.AppendLogLine("before", LongRgb::make(0, 0, 255));
+
+    w.FinishPowerOff();
+    EXPECT_FALSE(w.Instrument().CommFlags());
+    EXPECT_TRUE(w.rtbLog->Lines().isEmpty());
+    EXPECT_FALSE(w.Starting);
+    EXPECT_EQ(w.VisiblePage(), frmMain::PageDownload);
+    EXPECT_EQ(UiShared::BackColor(w.cmdOptionDisp[1]), LongRgb::make(1, 2, 3));
+    EXPECT_EQ(AppSettings().GraphColor[0], LongRgb::make(1, 2, 3));
+    EXPECT_TRUE(readFile("MV4820.ini").contains(graphColourLine(LongRgb::make(1, 2, 3))));
+    EXPECT_EQ(readFile("SerialLog.log").count("Serial Port Standby."), 2);
+    EXPECT_EQ(port->openRequests, 2);
+}
+
+TEST_F(ShutdownTest, LogLinesKeepTheirColoursAndLineEnds)
+{
+    frmMain& w = start();
+    w.AppendLogLine("first", LongRgb::make(0, 192, 0));
+    w.AppendLogLine("done\r\n", LongRgb::make(255, 0, 0));
+    ASSERT_EQ(w.rtbLog->Lines().size(), 2);
+    EXPECT_EQ(w.rtbLog->Lines()[1].colour, LongRgb::make(255, 0, 0));
+    EXPECT_EQ(w.rtbLog->Text(), "first\r\ndone\r\n\r\n");
+    EXPECT_EQ(w.rtbLog->toPlainText(), "first\ndone\n\n");
+}

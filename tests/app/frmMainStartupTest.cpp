@@ -1,0 +1,267 @@
+// Start-up of the main window: the order of its steps, what a step that
+// fails leaves behind, the built-in defaults, the converter search and the
+// window's size.
+#include "frmMainTestSupport.h"
+
+#include "app/LampShape.h"
+#include "app/UiShared.h"
+#include "app/LogBox.h"
+#include "common/DatabaseLock.h"
+#include "common/ProgramPassword.h"
+#include "graph/LongRgb.h"
+#include "model/clsInstrument.h"
+#include "platform/FileLock.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QStringList FullStartup = {
+    "ResetToDefaults", "ReadSettings", "OpenLogDatabase", "ApplyDisplaySettings", "ApplyCaptions",
+    "LinkSetup", "OpenUsbSerialPort", "WindowSize", "DeleteSerialLog", "DumpPath",
+};
+
+} // namespace
+
+class StartupTest : public MainWindowTest {};
+
+TEST_F(StartupTest, EmptyFolderStartsWithTheBuiltInValues)
+{
+    frmMain& w = start();
+    EXPECT_EQ(w.StartupTrace(), FullStartup);
+    EXPECT_FALSE(w.EndRequested());
+    EXPECT_TRUE(w.Starting);
+    EXPECT_TRUE(w.TreeDirty);
+    EXPECT_FALSE(w.SampleLoaded);
+    EXPECT_TRUE(w.AutoLoadArmed);
+    EXPECT_TRUE(w.tmrInter->isActive());
+    EXPECT_EQ(w.tmrInter->interval(), 100);
+
+    // Database, data folder and lock beside each other in the start folder.
+    EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.mdb")));
+    EXPECT_TRUE(QFileInfo(folder.file("Data")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.LCK")));
+    EXPECT_EQ(w.DumpPath, folder.file("MV4820.DAT"));
+    EXPECT_EQ(Globals::DumpPath, w.DumpPath);
+
+    const AppSettingsData& s = AppSettings();
+    EXPECT_EQ(s.DataLocation, folder.path());
+    EXPECT_EQ(s.CalibRange[0], 50);
+    EXPECT_EQ(s.CalUnitOnWait, 45);
+    EXPECT_EQ(s.CalSpanOnWait, 90);
+    EXPECT_EQ(s.CalSpanOffWait, 45);
+    EXPECT_EQ(s.PrintWidth[0], 1);
+    EXPECT_EQ(s.PrintWidth[1], 1);
+    EXPECT_EQ(s.Password, "dwo");
+    EXPECT_EQ(s.FactAutoCal[0], -101);
+    EXPECT_EQ(s.UsbSerialSettings, "921600,n,8,1");
+    EXPECT_EQ(Globals::TrendSearchBefore, -30);
+    EXPECT_EQ(Globals::TrendSearchAfter, 45);
+    // A new default model has no gas 1 yet, so the CH4 default is not applied.
+    EXPECT_EQ(AppSettings().DefaultModel().GasFullScale(0), -101.0f);
+
+    EXPECT_EQ(GasTable().entry(0, 0)->Name, "CH4");
+    EXPECT_EQ(GasTable().entry(0, 1)->Name, "HC ");
+    for (int e = 2; e < GasTableData::Entries; ++e)
+        EXPECT_FALSE(GasTable().entry(0, e)->Enabled) << e;
+
+    EXPECT_EQ(w.shpStatus[0]->BackColor(), LongRgb::make(0, 255, 0));
+    EXPECT_EQ(w.shpStatus[0]->BorderColor(), LongRgb::make(0, 192, 0));
+    EXPECT_EQ(w.shpStatus[3]->BackColor(), LongRgb::make(160, 160, 160));
+    EXPECT_EQ(w.LampError.Back, LongRgb::make(254, 0, 0));
+    EXPECT_FALSE(UiShared::isShownFlag(w.shpStatus[2]));
+    EXPECT_FALSE(UiShared::isShownFlag(w.cmdInportDat));
+    EXPECT_FALSE(UiShared::isShownFlag(w.chkRawData));
+    EXPECT_FALSE(w.cmdOption[0]->isEnabled());
+    EXPECT_TRUE(w.rtbLog->Lines().isEmpty());
+    EXPECT_EQ(w.cmdOptionDisp[0]->text(), UiShared::fontCaption(AppSettings().Font, w.cmdOptionDisp[0]));
+    EXPECT_FALSE(w.cmdOptionDisp[0]->text().startsWith("("));
+}
+
+TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString failedStep;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"data root that cannot be a folder",
+         [this] {
+             QFile blocker(folder.file("blocker"));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+             writeSettings("DataLocation\t'" + folder.file("blocker/inside") + "'\n");
+         },
+         "OpenLogDatabase",
+         [this] {
+             EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
+             EXPECT_TRUE(notifier.notices.empty());
+         }},
+        {"settings file that cannot be read",
+         [this] {
+             QFile::remove(folder.file("MV4820.ini"));
+             ASSERT_TRUE(QDir(folder.path()).mkpath("MV4820.ini"));
+         },
+         "ReadSettings",
+         [] { EXPECT_EQ(AppSettings().Retry, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange();
+        frmMain& w = start();
+        QStringList expected = FullStartup;
+        expected[expected.indexOf(c.failedStep)] = c.failedStep + ": failed";
+        EXPECT_EQ(w.StartupTrace(), expected);
+        EXPECT_FALSE(w.EndRequested());
+        EXPECT_EQ(w.DumpPath, folder.file("MV4820.DAT"));
+        EXPECT_EQ(port->openRequests, 1);
+        c.check();
+    }
+}
+
+TEST_F(StartupTest, ADatabaseHeldByAnotherCopyEndsTheProgramWithMessage300)
+{
+    FileLock other;
+    ASSERT_EQ(other.acquire(folder.file("MV4820.LCK"), "FIELD-PC\r\nyamada\r\n"), FileLock::Outcome::Acquired);
+
+    frmMain& w = start();
+    EXPECT_TRUE(w.EndRequested());
+    EXPECT_EQ(w.StartupTrace().last(), "OpenLogDatabase: failed");
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, "A data base is being used for yamada on FIELD-PC.");
+    EXPECT_EQ(notifier.notices[0].title, "MV-4820");
+    // The window is never shown and the other copy's lock stays as it was.
+    w.show();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(port->openRequests, 0);
+    window.reset();
+    EXPECT_EQ(*FileLock::readContent(folder.file("MV4820.LCK")), "FIELD-PC\r\nyamada\r\n");
+}
+
+TEST_F(StartupTest, TheConverterSearchChoosesTheChannel)
+{
+    struct Case {
+        const char* name;
+        bool finderWorks;
+        QList<int> ports;
+        bool serial;
+        int port;
+        size_t messages;
+    };
+    const std::vector<Case> cases = {
+        {"none", true, {}, false, 0, 0},
+        {"one on COM7", true, {7}, true, 7, 0},
+        {"two", true, {3, 4}, false, 0, 1},
+        {"finder unusable", false, {}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        finder.setPorts(c.ports);
+        if (!c.finderWorks)
+            finder.ports.reset();
+        frmMain& w = start();
+        EXPECT_EQ(w.uclHL6130().SerialComm(), c.serial);
+        EXPECT_EQ(AppSettings().UsbComPort, c.port);
+        EXPECT_EQ(port->openRequests, 1);
+        EXPECT_EQ(notifier.notices.size(), c.messages);
+        if (c.messages == 1) {
+            EXPECT_EQ(notifier.notices[0].text, "More than one USB Serial Converter is connected");
+            EXPECT_EQ(notifier.notices[0].title, "module finder error");
+            EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+        }
+        if (c.serial) {
+            EXPECT_EQ(port->port, 7);
+            EXPECT_TRUE(port->rts);
+            EXPECT_TRUE(port->dtr);
+            EXPECT_EQ(port->handshaking, 2);
+            EXPECT_EQ(port->settings, "921600,n,8,1");
+        }
+    }
+}
+
+TEST_F(StartupTest, SettingsFileOverridesTheDefaultsAndSetsTheBoxes)
+{
+    writeSettings("Auto Load Mode\tFalse\tTrue\n"
+                  "Factory Record Suffix\t_A\n"
+                  "Data Select\tTrue\tFalse\tTrue\n"
+                  "Prt Width\t0\t100\n"
+                  "MV-4820\t" + modMain::ScrambleText(modMain::ScrambleText("secret")) + "\n");
+    frmMain& w = start();
+    EXPECT_FALSE(w.chkAutoLoad[0]->isChecked());
+    EXPECT_TRUE(w.chkAutoLoad[1]->isChecked());
+    EXPECT_FALSE(w.chkAutoLoad[1]->isEnabled());
+    EXPECT_EQ(w.txtSuffix->text(), "_A");
+    EXPECT_TRUE(w.chkLog[0]->isChecked());
+    EXPECT_FALSE(w.chkLog[1]->isChecked());
+    EXPECT_TRUE(w.chkLog[2]->isChecked());
+    EXPECT_TRUE(ProgramPassword::PasswordMatches("SECRET"));
+    // The reset before the read judged the widths, the file's values stand.
+    EXPECT_EQ(AppSettings().PrintWidth[0], 0);
+    EXPECT_EQ(AppSettings().PrintWidth[1], 100);
+}
+
+TEST_F(StartupTest, SerialLogsOfEarlierRunsAreKeptOnlyWhenAskedFor)
+{
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        TearDown();
+        SetUp();
+        for (const QString& name : {QString("SerialLog.log"), QString("SerialLog1.log")}) {
+            QFile f(folder.file(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(name.toUtf8());
+        }
+        if (keep)
+            writeSettings("Serial Log File\tON\n");
+        start();
+        EXPECT_FALSE(QFileInfo::exists(folder.file("SerialLog.log")));
+        EXPECT_EQ(readFile("SerialLog1.log"), keep ? "SerialLog.log" : "SerialLog1.log");
+        EXPECT_EQ(QFileInfo::exists(folder.file("SerialLog2.log")), keep);
+    }
+}
+
+TEST_F(StartupTest, WindowSizeFollowsTheExecuteCount)
+{
+    start();
+    EXPECT_NEAR(window->Width(), frmMain::InitialWidth, UiShared::twipsPerPixelX(window.get()));
+    EXPECT_NEAR(window->Height(), frmMain::InitialHeight, UiShared::twipsPerPixelY(window.get()));
+
+    TearDown();
+    SetUp();
+    writeSettings("Execute Count\t1\n");
+    frmMain& w = start();
+    const QRect screen = w.screen()->geometry();
+    const double tpp = UiShared::twipsPerPixelX(&w);
+    const double expectedWidth = std::max(screen.width() * tpp * 0.8, frmMain::MinimumWidth);
+    const double expectedHeight = std::max(screen.height() * tpp * 0.6, frmMain::MinimumHeight);
+    EXPECT_NEAR(w.Width(), expectedWidth, tpp);
+    EXPECT_NEAR(w.Height(), expectedHeight, tpp);
+    EXPECT_NEAR(w.frameGeometry().center().x(), screen.center().x(), 2);
+    EXPECT_NEAR(w.frameGeometry().center().y(), screen.center().y(), 2);
+}
+
+TEST_F(StartupTest, FirstShowLeavesTheDownloadPageAndLogsTheStandbyOnce)
+{
+    frmMain& w = start();
+    w.show();
+    EXPECT_FALSE(w.Starting);
+    EXPECT_EQ(w.VisiblePage(), frmMain::PageDownload);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_FALSE(UiShared::isShownFlag(w.fraMenu[i])) << i;
+    w.ShowStartPage();
+    EXPECT_EQ(readFile("SerialLog.log").count("Serial Port Standby. Date = "), 1);
+}

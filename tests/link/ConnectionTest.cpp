@@ -1,0 +1,271 @@
+// Finding and keeping the connection, the two clocks, line changes, port
+// errors and the link's properties.
+#include "LinkTestSupport.h"
+
+#include "common/MessageCatalog.h"
+
+namespace {
+
+using Kind = Mv4820Simulator::FaultKind;
+
+class ConnectionTest : public LinkTest {
+protected:
+    // Opens the port and handles the first line change (probing starts).
+    void openPort()
+    {
+        link().setPortOpen(true);
+        sl->tick();
+        ASSERT_EQ(link().LinkState(), uclHlif::StateConnecting);
+    }
+};
+
+TEST_F(ConnectionTest, ConnectsOnceTheLinesComeUp)
+{
+    QSignalSpy connected(&link(), &uclHlif::OnConnect);
+    EXPECT_EQ(link().LinkState(), uclHlif::StateNone);
+    EXPECT_EQ(link().Status(), uclHlif::StatusIdle);
+    ASSERT_TRUE(sl->connect());
+    EXPECT_TRUE(link().Connected());
+    EXPECT_EQ(connected.count(), 1);
+    EXPECT_EQ(sim().countReceived("RC,R"), 1);
+    const QString log = serialLog();
+    EXPECT_TRUE(log.contains(modMain::LoadResText(5512)));
+    EXPECT_TRUE(log.contains(modMain::LoadResText(5514)));
+
+    // A later probe reply only answers true.
+    EXPECT_TRUE(link().Exchange("RC,R,", uclHlif::StatusRead));
+    EXPECT_EQ(connected.count(), 1);
+}
+
+TEST_F(ConnectionTest, UnansweredProbesGoOutEveryTwelveTicksThenGiveUp)
+{
+    link().setRetry(3);
+    sim().addFault({"RC,R", Kind::NoAnswer, -1, 0});
+    QSignalSpy alarm(&link(), &uclHlif::AlarmMessage);
+    openPort();
+    QList<int> probeTicks;
+    int alarmTick = -1;
+    for (int t = 0; t < 60 && alarmTick < 0; ++t) {
+        const int before = sim().countReceived("RC,R");
+        sl->tick();
+        if (sim().countReceived("RC,R") > before)
+            probeTicks.append(t);
+        if (!alarm.isEmpty())
+            alarmTick = t;
+    }
+    EXPECT_EQ(probeTicks, (QList<int>{0, 12, 24}));
+    EXPECT_EQ(alarmTick, 36);
+    ASSERT_EQ(alarm.count(), 1);
+    EXPECT_EQ(alarm.at(0).at(0).toString(), modMain::LoadResText(5405));
+    EXPECT_EQ(link().LinkState(), uclHlif::StateNone);
+    EXPECT_EQ(link().Status(), uclHlif::StatusIdle);
+}
+
+TEST_F(ConnectionTest, NoRetriesGivesUpOnTheFirstTick)
+{
+    link().setRetry(0);
+    QSignalSpy alarm(&link(), &uclHlif::AlarmMessage);
+    openPort();
+    sl->tick();
+    EXPECT_EQ(alarm.count(), 1);
+    EXPECT_EQ(sim().countReceived("RC,R"), 0);
+}
+
+TEST_F(ConnectionTest, EveryFifthProbeReportsARetry)
+{
+    link().setRetry(10);
+    sim().addFault({"RC,R", Kind::NoAnswer, -1, 0});
+    QSignalSpy retries(&link(), &uclHlif::ConnectRetry);
+    openPort();
+    sl->tick(12 * 10 + 2);
+    ASSERT_EQ(retries.count(), 2);
+    EXPECT_EQ(retries.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(retries.at(1).at(0).toInt(), 2);
+    EXPECT_EQ(sim().countReceived("RC,R"), 10);
+}
+
+TEST_F(ConnectionTest, ReplyWithoutTheModelNameIsProbedAgainAtOnce)
+{
+    sim().addFault({"RC,R", Kind::Refuse, 1, 0});
+    openPort();
+    sl->tick();
+    EXPECT_EQ(sim().countReceived("RC,R"), 2);
+    EXPECT_TRUE(link().Connected());
+}
+
+TEST_F(ConnectionTest, LostLinesDisconnectAndReturningLinesReconnect)
+{
+    QSignalSpy connected(&link(), &uclHlif::OnConnect);
+    QSignalSpy disconnected(&link(), &uclHlif::OnDisconnect);
+    ASSERT_TRUE(sl->connect());
+
+    // One line changing while connected starts probing again.
+    port().setLines(PortControl::LineDsr);
+    sl->tick();
+    EXPECT_EQ(link().LinkState(), uclHlif::StateConnecting);
+    EXPECT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 5));
+    EXPECT_EQ(connected.count(), 2);
+    EXPECT_EQ(disconnected.count(), 0);
+
+    port().setLines(0);
+    sl->tick();
+    EXPECT_EQ(disconnected.count(), 1);
+    EXPECT_EQ(link().LinkState(), uclHlif::StateNone);
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
+
+    port().setLines(PortControl::LineCts);
+    EXPECT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 5));
+    EXPECT_EQ(connected.count(), 3);
+}
+
+TEST_F(ConnectionTest, SerialErrorsEndTheExchangeAndAreLogged)
+{
+    const struct {
+        int code;
+        int text;
+        int status;
+    } cases[] = {
+        {PortControl::BreakSignal, 5542, uclHlif::StatusFailure},
+        {PortControl::FramingError, 5543, uclHlif::StatusFailure},
+        {PortControl::PortOverrun, 5544, uclHlif::StatusFailure},
+        {PortControl::ReceiveOverflow, 5545, uclHlif::StatusFailure},
+        {PortControl::ParityError, 5546, uclHlif::StatusFailure},
+        {PortControl::SendOverflow, 5547, uclHlif::StatusSuccess},
+        {PortControl::DeviceControlError, 5548, uclHlif::StatusSuccess},
+    };
+    ASSERT_TRUE(sl->connect());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        link().setStatus(uclHlif::StatusRead);
+        port().raiseEvent(c.code);
+        sl->settle();
+        EXPECT_EQ(link().Status(), c.status);
+        const QString prefix = modMain::LoadResText(c.text, {QString()});
+        EXPECT_TRUE(serialLog().contains(prefix)) << prefix.toStdString();
+    }
+    // Unknown codes are ignored.
+    link().setStatus(uclHlif::StatusRead);
+    port().raiseEvent(1234);
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusRead);
+}
+
+TEST_F(ConnectionTest, SendOverflowWhileConnectingChangesNothing)
+{
+    openPort();
+    link().setStatus(uclHlif::StatusRead);
+    const QString before = serialLog();
+    port().raiseEvent(PortControl::SendOverflow);
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusRead);
+    EXPECT_EQ(serialLog(), before);
+}
+
+TEST_F(ConnectionTest, EventsOfAClosedSerialPortAreIgnored)
+{
+    ASSERT_TRUE(sl->connect());
+    link().setStatus(uclHlif::StatusRead);
+    port().raiseEvent(PortControl::BreakSignal);
+    link().setPortOpen(false);
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusRead);
+}
+
+TEST_F(ConnectionTest, LiveReadingsGoOutEverySecondWhileOn)
+{
+    QSignalSpy readings(&link(), &uclHlif::Densty);
+    ASSERT_TRUE(sl->connect());
+    sim().setReadings("1.5,20.9,0.0,12,*****");
+    link().setRunDensty(true);
+    link().setRunDensty(true); // a second start does not restart the clock
+    sl->tick(10);
+    ASSERT_EQ(readings.count(), 1);
+    EXPECT_FLOAT_EQ(readings.at(0).at(0).toFloat(), 1.5f);
+    EXPECT_FLOAT_EQ(readings.at(0).at(1).toFloat(), 20.9f);
+    EXPECT_FLOAT_EQ(readings.at(0).at(3).toFloat(), 12.0f);
+    EXPECT_FLOAT_EQ(model.LimitValue(1), 20.9f);
+
+    // A reading still unanswered at the next second is given up.
+    sim().addFault({"DN,R", Kind::NoAnswer, 1, 0});
+    sl->tick(10);
+    EXPECT_EQ(link().Status(), uclHlif::StatusRead);
+    sl->tick(10);
+    EXPECT_EQ(link().Status(), uclHlif::StatusReady);
+    EXPECT_TRUE(serialLog().contains(modMain::LoadResText(5560, {QString()}).left(30)));
+
+    // Switching off waits for a reading on its way.
+    sim().addFault({"DN,R", Kind::Slow, 1, 3});
+    sl->tick(10);
+    EXPECT_EQ(link().Status(), uclHlif::StatusRead);
+    link().setRunDensty(false);
+    EXPECT_FALSE(link().RunDensty());
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
+}
+
+TEST_F(ConnectionTest, InfraredEventsStartProbingAndReportErrors)
+{
+    Mv4820Simulator irSim;
+    auto infrared = std::make_unique<SimPortControl>(&irSim);
+    SimPortControl* ir = infrared.get();
+    auto ticks = std::make_unique<ManualTickSource>();
+    ManualTickSource* clock = ticks.get();
+    uclHlif irLink(std::make_unique<SimPortControl>(nullptr), std::move(infrared), std::move(ticks));
+    QSignalSpy errors(&irLink, &uclHlif::IrDAError);
+    irLink.setPortOpen(true);
+    ASSERT_TRUE(ir->PortOpen());
+
+    ir->raiseEvent(PortControl::IrConnected);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(irLink.LinkState(), uclHlif::StateConnecting);
+    EXPECT_TRUE(serialLog().contains(modMain::LoadResText(5550, {QString()}).left(20)));
+
+    // Ignored once the link is connecting or connected.
+    const QString before = serialLog();
+    ir->raiseEvent(PortControl::IrConnected);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(serialLog(), before);
+
+    ir->raiseEvent(PortControl::IrSocketError, 10060);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(irLink.Status(), uclHlif::StatusFailure);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toInt(), 10060);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("Soket Error[")));
+
+    irLink.setStatus(uclHlif::StatusRead);
+    ir->raiseEvent(1999, 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(irLink.Status(), uclHlif::StatusFailure);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("][1999] (5)")));
+
+    // The infrared control is polled on every sixth tick, whatever the channel.
+    const int polls = ir->polls();
+    clock->tick(18);
+    EXPECT_EQ(ir->polls() - polls, 3);
+}
+
+TEST_F(ConnectionTest, PropertiesKeepTheirValues)
+{
+    link().setTimeout(3);
+    EXPECT_EQ(link().Timeout(), 3);
+    link().setFactCal(4, 77);
+    link().setFactCal(5, 88);
+    link().setFactCal(-1, 99);
+    EXPECT_EQ(link().FactCal(4), 77);
+    EXPECT_EQ(link().FactCal(5), 0);
+    EXPECT_EQ(link().FactCal(-1), 0);
+
+    link().setSettings(QStringLiteral("921600,n,8,1"));
+    link().setSettings(QStringLiteral("fast please"));
+    EXPECT_EQ(link().Settings(), QStringLiteral("921600,n,8,1"));
+
+    link().setStatus(uclHlif::StatusSuccess);
+    EXPECT_FALSE(link().DisConnect());
+    EXPECT_EQ(link().Status(), uclHlif::StatusReady);
+
+    EXPECT_TRUE(link().TimerEnabled());
+    link().setTimerEnabled(false);
+    EXPECT_FALSE(sl->ticks().linkTimerRunning());
+}
+
+} // namespace

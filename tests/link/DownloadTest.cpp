@@ -1,0 +1,131 @@
+// Reading the instrument's settings into a model against the simulator.
+#include "LinkTestSupport.h"
+
+namespace {
+
+using Kind = Mv4820Simulator::FaultKind;
+
+class DownloadTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        link().setTimeout(1);
+        link().setRetry(2);
+        ASSERT_TRUE(sl->connect());
+        sim().clearHistory();
+    }
+};
+
+TEST_F(DownloadTest, WithoutAModelNothingIsSent)
+{
+    EXPECT_FALSE(link().GetInstrument(nullptr));
+    EXPECT_FALSE(link().GetRomNo(nullptr));
+    EXPECT_FALSE(link().GetLatestHistory(nullptr));
+    EXPECT_FALSE(link().GetLatestBumpHistory(nullptr));
+    EXPECT_TRUE(sim().receivedBodies().isEmpty());
+}
+
+TEST_F(DownloadTest, FullDownloadSendsTheListInOrderAndFillsTheModel)
+{
+    const QList<QByteArray>& list = uclHlif::DownloadCommandList();
+    ASSERT_EQ(list.size(), 158);
+    EXPECT_EQ(list.at(26), QByteArray("XS,R,0000"));
+    EXPECT_EQ(list.at(153), QByteArray("XS,R,007F"));
+
+    clsInstrument fresh;
+    EXPECT_TRUE(link().GetInstrument(&fresh));
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
+    EXPECT_EQ(link().Instrument(), &fresh);
+    EXPECT_EQ(sim().receivedBodies(), list);
+    EXPECT_EQ(fresh.RomNumber(), 482010);
+    EXPECT_EQ(fresh.SerialNo().trimmed(), QStringLiteral("4820A00001"));
+    EXPECT_EQ(fresh.Intervals(), 60);
+    EXPECT_EQ(fresh.StationList(0).trimmed(), QStringLiteral("ST001"));
+    EXPECT_EQ(fresh.StationList(127).trimmed(), QStringLiteral("ST128"));
+    EXPECT_EQ(fresh.BumpFunction(), 1);
+    clsInstrument defaults;
+    EXPECT_EQ(fresh.UserList(3), defaults.UserList(3));
+    EXPECT_FALSE(fresh.Change_Interval());
+    EXPECT_FALSE(fresh.Change_StationList(5));
+}
+
+TEST_F(DownloadTest, InvalidClockStopsTheDownloadAfterTheRetries)
+{
+    sim().setClockText("140615250000");
+    clsInstrument fresh;
+    EXPECT_FALSE(link().GetInstrument(&fresh));
+    EXPECT_EQ(fresh.FailLine(), QStringLiteral("HC,R"));
+    EXPECT_EQ(sim().countReceived("HC,R"), 3);
+    EXPECT_EQ(sim().countReceived("AP,R"), 0);
+    EXPECT_EQ(fresh.RomNumber(), 482010);
+    EXPECT_EQ(fresh.DummySerial().trimmed(), QStringLiteral("M4820-0001"));
+}
+
+TEST_F(DownloadTest, RefusedReplyResentWithinTheRetriesDoesNotStop)
+{
+    sim().addFault({"XP,R", Kind::Garbage, 1, 0});
+    clsInstrument fresh;
+    EXPECT_TRUE(link().GetInstrument(&fresh));
+    EXPECT_EQ(sim().countReceived("XP,R"), 2);
+    EXPECT_EQ(fresh.Intervals(), 60);
+}
+
+TEST_F(DownloadTest, EarlierBumpDataNeverSurvivesIntoANewDownload)
+{
+    clsInstrument m;
+    EXPECT_TRUE(link().GetInstrument(&m));
+    EXPECT_TRUE(link().GetLatestBumpHistory(&m));
+    ASSERT_EQ(m.BumpFunction(), 1);
+    ASSERT_NE(m.BumpDates(0), 0.0);
+
+    sim().addFault({"BV,R", Kind::NoAnswer, -1, 0});
+    EXPECT_FALSE(link().GetInstrument(&m));
+    EXPECT_EQ(m.BumpFunction(), 0);
+    for (int gas = 0; gas < 5; ++gas) {
+        EXPECT_EQ(m.BumpDates(gas), 0.0);
+        EXPECT_EQ(m.BumpResult(gas), 0.0f);
+        EXPECT_EQ(m.BumpConcentration(gas), 0.0f);
+    }
+}
+
+TEST_F(DownloadTest, LatestHistoryAddsToTheModelAndFailsToReady)
+{
+    EXPECT_TRUE(link().GetLatestHistory(&model));
+    const double calibrated = model.CalibDate(0);
+    EXPECT_GT(calibrated, 2.0);
+
+    sim().addFault({"SO,R", Kind::NoAnswer, -1, 0});
+    model.setCalibDate(0, 1234.0);
+    EXPECT_FALSE(link().GetLatestHistory(&model));
+    EXPECT_EQ(link().Status(), uclHlif::StatusReady);
+    EXPECT_EQ(model.CalibDate(0), 1234.0);
+}
+
+TEST_F(DownloadTest, RomNumberReadLeavesOtherSettings)
+{
+    model.setIntervals(77);
+    EXPECT_TRUE(link().GetRomNo(&model));
+    EXPECT_EQ(sim().receivedBodies(), uclHlif::DownloadCommandList().mid(0, 5));
+    EXPECT_EQ(model.Intervals(), 77);
+}
+
+TEST_F(DownloadTest, SingleReadsFallBackOnFailureAndRestoreTheBinding)
+{
+    clsInstrument other;
+    EXPECT_TRUE(link().GetGasInfo(&other));
+    EXPECT_EQ(link().Instrument(), &model);
+    EXPECT_TRUE(other.GasEnabled(0));
+
+    sim().addFault({"GJ,R", Kind::NoAnswer, -1, 0});
+    sim().addFault({"SA,R", Kind::NoAnswer, -1, 0});
+    EXPECT_FALSE(link().GetGasInfo(&other));
+    EXPECT_EQ(link().Status(), uclHlif::StatusReady);
+    EXPECT_FALSE(other.GasEnabled(0));
+    EXPECT_FALSE(link().GetAutoCalDensty(&other));
+    EXPECT_EQ(other.AutoCalib(0), clsInstrument::NoData);
+    EXPECT_TRUE(other.Change_AutoCal(0));
+    EXPECT_EQ(link().Instrument(), &model);
+}
+
+} // namespace

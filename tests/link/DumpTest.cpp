@@ -1,0 +1,224 @@
+// Copying the logger memory into the image file, the record test, handing
+// the image to a collection and the memory list.
+#include "LinkTestSupport.h"
+
+#include "records/LogCollection.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+using Kind = Mv4820Simulator::FaultKind;
+
+constexpr int kBlock = 512;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QList<int> requestedBlocks(const Mv4820Simulator& sim)
+{
+    QList<int> blocks;
+    for (const QByteArray& body : sim.receivedBodies()) {
+        if (body.startsWith("EP,R,"))
+            blocks.append(body.mid(5).toInt(nullptr, 16));
+    }
+    return blocks;
+}
+
+QList<int> range(int from, int to)
+{
+    QList<int> r;
+    for (int b = from; b <= to; ++b)
+        r.append(b);
+    return r;
+}
+
+class DumpTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        link().setTimeout(1);
+        link().setRetry(1);
+        ASSERT_TRUE(sl->connect());
+        sim().clearHistory();
+        image = folder.file(QStringLiteral("MemoryImage.bin"));
+    }
+    QString image;
+};
+
+TEST_F(DumpTest, FullDumpCopiesTheMemoryExactly)
+{
+    QByteArray memory(Mv4820Simulator::ImageSize, '\0');
+    QRandomGenerator random(7);
+    for (char& c : memory)
+        c = char(random.bounded(256));
+    sim().setImage(memory);
+    writeFile(image, QByteArray(100, 'x')); // a whole dump starts over
+    EXPECT_TRUE(link().GetBinDump(image, 0, 1023));
+    EXPECT_FALSE(link().BinaryRetry());
+    EXPECT_EQ(fileBytes(image), memory);
+    EXPECT_EQ(requestedBlocks(sim()), range(0, 1023));
+}
+
+TEST_F(DumpTest, ShortRangeChangesOnlyItsBlocks)
+{
+    const QByteArray before(Mv4820Simulator::ImageSize, char(0xAA));
+    writeFile(image, before);
+    sim().setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x11)));
+    EXPECT_TRUE(link().GetBinDump(image, 3, 4));
+    const QByteArray after = fileBytes(image);
+    EXPECT_EQ(after.left(3 * kBlock), before.left(3 * kBlock));
+    EXPECT_EQ(after.mid(3 * kBlock, 2 * kBlock), QByteArray(2 * kBlock, char(0x11)));
+    EXPECT_EQ(after.mid(5 * kBlock), before.mid(5 * kBlock));
+
+    sim().clearHistory();
+    EXPECT_TRUE(link().GetBinDump(image, 9, 2)); // end below start: the first block alone
+    EXPECT_EQ(requestedBlocks(sim()), QList<int>{9});
+}
+
+TEST_F(DumpTest, LostBlockFailsTheDumpAsATimeout)
+{
+    sim().addFault({"EP,R", Kind::NoAnswer, 1, 0});
+    EXPECT_FALSE(link().GetBinDump(image, 0, 1023));
+    EXPECT_TRUE(link().BinaryRetry());
+    EXPECT_TRUE(link().Cancel());
+    EXPECT_EQ(link().Status(), uclHlif::StatusReady);
+    EXPECT_EQ(requestedBlocks(sim()), QList<int>{0});
+
+    sim().clearHistory();
+    sim().addFault({"EP,R", Kind::ShortFrame, 1, 0});
+    EXPECT_FALSE(link().GetFastBinDump(image));
+    EXPECT_TRUE(link().BinaryRetry());
+}
+
+TEST_F(DumpTest, FastDumpOfAnEmptyMemoryReadsProbesAndThreeBlocksPerRange)
+{
+    EXPECT_TRUE(link().GetFastBinDump(image));
+    QList<int> expected = {0, 64, 65, 66};
+    for (int s = 128; s <= 344; s += 24)
+        expected.append(s);
+    expected += {511, 384, 385, 386, 639, 512, 513, 514, 640, 704, 705, 706, 768, 832, 833, 834, 896, 960, 961, 962};
+    EXPECT_EQ(requestedBlocks(sim()), expected);
+    EXPECT_EQ(fileBytes(image), QByteArray(Mv4820Simulator::ImageSize, char(0xFF)));
+}
+
+TEST_F(DumpTest, FastDumpOfAHalfUsedMemoryMatchesIt)
+{
+    QByteArray memory(Mv4820Simulator::ImageSize, char(0xFF));
+    auto fill = [&](int from, int to, char value) { memory.replace(from * kBlock, (to - from + 1) * kBlock, QByteArray((to - from + 1) * kBlock, value)); };
+    fill(0, 20, 0x21);     // power events, first half in use
+    fill(128, 151, 0x31);  // first alarm-trend record
+    fill(384, 511, 0x41);  // snapshots full
+    fill(512, 530, 0x51);  // interval trend in use, last block empty
+    fill(640, 640, 0x61);  // alarm events: first block mixed
+    memory.replace(640 * kBlock + 256, 256, QByteArray(256, char(0xFF)));
+    fill(896, 900, 0x71);  // histories
+    sim().setImage(memory);
+    writeFile(image, QByteArray(Mv4820Simulator::ImageSize, '\0')); // replaced by a fresh image
+    EXPECT_TRUE(link().GetFastBinDump(image));
+    EXPECT_EQ(fileBytes(image), memory);
+    EXPECT_EQ(requestedBlocks(sim()).count(640), 1);
+    EXPECT_FALSE(requestedBlocks(sim()).contains(641));
+    EXPECT_FALSE(requestedBlocks(sim()).contains(704));
+}
+
+TEST_F(DumpTest, RecordTest)
+{
+    struct Case {
+        const char* name;
+        QByteArray block;
+        int recsize;
+        bool stop;
+        int expected;
+    };
+    const QByteArray empty(kBlock, char(0xFF));
+    const QByteArray used(kBlock, '\x01');
+    const QByteArray firstHalf = used.left(256) + empty.left(256);
+    const QByteArray secondHalf = empty.left(256) + used.left(256);
+    const Case cases[] = {
+        {"all empty", empty, 256, false, 1},
+        {"all used", used, 256, false, 2},
+        {"mixed", firstHalf, 256, false, 3},
+        {"mixed seen whole", secondHalf, 256, false, 3},
+        {"stopped at the first empty record", secondHalf, 256, true, 1},
+        {"one record of 512 never mixed", firstHalf, 512, false, 2},
+        {"records of 16", empty.left(496) + used.left(16), 16, false, 3},
+        {"no record size", used, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        writeFile(image, QByteArray(kBlock, '\0') + c.block);
+        link().setBinDumpPath(image);
+        EXPECT_EQ(link().inRecord(kBlock, c.recsize, c.stop), c.expected) << c.name;
+    }
+    // Past the end of a short file the memory reads as erased.
+    EXPECT_EQ(link().inRecord(10 * kBlock, 256, false), 1);
+}
+
+class FakeCollection : public BinaryLogReader {
+public:
+    explicit FakeCollection(ScanResult result) : result_(result) {}
+    QString seenSize;
+
+protected:
+    ScanResult scanImage(const ImageBuffer& image) override
+    {
+        seenSize = QString::number(image.size());
+        if (result_ == ScanResult::Failed)
+            noteProblem(QStringLiteral("block 7 failed"));
+        return result_;
+    }
+
+private:
+    ScanResult result_;
+};
+
+TEST_F(DumpTest, ReadBinDumpPassesTheScanResultOn)
+{
+    writeFile(image, QByteArray(Mv4820Simulator::ImageSize, char(0xFF)));
+    for (const ScanResult result : {ScanResult::Parsed, ScanResult::Empty, ScanResult::Failed}) {
+        FakeCollection collection(result);
+        EXPECT_EQ(link().ReadBinDump(image, collection), result);
+        EXPECT_EQ(collection.seenSize, QString::number(Mv4820Simulator::ImageSize));
+    }
+    const QString log = serialLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("--- Dump List Download Started. ---")));
+    EXPECT_TRUE(log.contains(QStringLiteral("block 7 failed")));
+    FakeCollection unread(ScanResult::Parsed);
+    EXPECT_EQ(link().ReadBinDump(folder.file(QStringLiteral("missing.bin")), unread), ScanResult::Failed);
+}
+
+TEST_F(DumpTest, MemoryListWritesTheListing)
+{
+    QByteArray memory(Mv4820Simulator::ImageSize, char(0xFF));
+    memory.replace(0, 16, "ABCDEFGHIJKLMNOP");
+    memory[16] = char(0x01);
+    sim().setImage(memory);
+    sim().setMemoryListFrames(3); // 24 lines: one block of 16, then 8 and 8 filled
+    const QString listing = folder.file(QStringLiteral("DumpEF.dat"));
+    EXPECT_TRUE(link().GetRomDump2(listing));
+    const QStringList lines = QString::fromLatin1(fileBytes(listing)).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 40);
+    EXPECT_EQ(lines.at(0), QStringLiteral(";\tMV-4820 Data Logger Program"));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral(";\tFlush ROM Dump (EF) List ")));
+    EXPECT_EQ(lines.at(3), QString());
+    EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("Adrs   +0 +1")));
+    EXPECT_EQ(lines.at(5), QString(74, QLatin1Char('-')));
+    EXPECT_EQ(lines.at(6), QStringLiteral("000000 41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50   ABCDEFGHIJKLMNOP"));
+    EXPECT_TRUE(lines.at(7).startsWith(QStringLiteral("000010 01 FF")));
+    EXPECT_EQ(lines.filter(QStringLiteral("Adrs")).size(), 2);
+    EXPECT_TRUE(lines.contains(QStringLiteral("0001F0 FF FF FF FF FF FF FF FF  FF FF FF FF FF FF FF FF   ................")));
+    EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral(";\tTotal Download Time = ")));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// Shared set-up of the link tests: a temporary start folder for the serial
+// log and a link wired to the in-process simulator.
+#include "SimulatedLink.h"
+#include "support/TempFolder.h"
+#include "common/Globals.h"
+#include "link/LinkFrame.h"
+#include "model/clsInstrument.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        previousStart_ = Globals::StartFolder;
+        Globals::StartFolder = folder.path();
+        sl = std::make_unique<SimulatedLink>();
+        link().setInstrument(&model);
+    }
+    void TearDown() override
+    {
+        sl.reset();
+        Globals::StartFolder = previousStart_;
+    }
+
+    uclHlif& link() { return sl->link(); }
+    Mv4820Simulator& sim() { return sl->sim(); }
+    SimPortControl& port() { return sl->port(); }
+
+    QString serialLog() const
+    {
+        QFile file(folder.file(QStringLiteral("SerialLog.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // A reply from the instrument as the link will receive it.
+    static QByteArray reply(const QByteArray& body, char terminator = LinkFrame::EOT)
+    {
+        return LinkFrame::build(body, terminator);
+    }
+    // A command sent and left waiting, so that a test can feed the answer.
+    void sendUnanswered(const QByteArray& body, int statusCode)
+    {
+        sim().addFault({body.left(4), Mv4820Simulator::FaultKind::NoAnswer, 1, 0});
+        link().setStatus(statusCode);
+        link().DataSend(reply(body), true);
+        sl->settle();
+    }
+
+    TempFolder folder;
+    clsInstrument model;
+    std::unique_ptr<SimulatedLink> sl;
+
+private:
+    QString previousStart_;
+};

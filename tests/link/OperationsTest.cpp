@@ -1,0 +1,162 @@
+// Clock, data clears, factory defaults, power off, pump, calibration and
+// live readings against the simulator.
+#include "LinkTestSupport.h"
+
+#include "common/AppSettings.h"
+
+namespace {
+
+using Kind = Mv4820Simulator::FaultKind;
+
+class OperationsTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        link().setTimeout(1);
+        link().setRetry(2);
+        ASSERT_TRUE(sl->connect());
+        sim().clearHistory();
+        previousDelay_ = AppSettings().Delay;
+        AppSettings().Delay = 0;
+    }
+    void TearDown() override
+    {
+        AppSettings().Delay = previousDelay_;
+        LinkTest::TearDown();
+    }
+
+private:
+    qint16 previousDelay_ = 0;
+};
+
+TEST_F(OperationsTest, ClockIsSentAsTwelveDigits)
+{
+    const QDateTime when(QDate(2024, 3, 9), QTime(7, 5, 4));
+    EXPECT_TRUE(link().SetDateTime(when));
+    EXPECT_EQ(sim().receivedBodies(), QList<QByteArray>{"HC,W,240309070504"});
+    EXPECT_FALSE(link().SetDateTime(QDateTime()));
+    EXPECT_EQ(sim().receivedBodies().size(), 1);
+}
+
+TEST_F(OperationsTest, DataClearChecksUntilTheInstrumentIsDone)
+{
+    sim().setClearBusyChecks(3);
+    EXPECT_TRUE(link().BodyDataClear());
+    EXPECT_EQ(sim().dataClears(), 1);
+    EXPECT_EQ(sim().countReceived("XC,C"), 4);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("--- Data Remove Finished---.")));
+
+    sim().clearHistory();
+    EXPECT_TRUE(link().PowerDataClear());
+    EXPECT_EQ(sim().powerEventClears(), 1);
+}
+
+TEST_F(OperationsTest, DataClearFailures)
+{
+    // The erase command is never sent twice.
+    sim().addFault({"XC,W", Kind::NoAnswer, -1, 0});
+    EXPECT_FALSE(link().BodyDataClear());
+    EXPECT_EQ(sim().countReceived("XC,W"), 1);
+    EXPECT_EQ(sim().countReceived("XC,C"), 0);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("--- Data Remove Failed---.")));
+
+    sim().clearFaults();
+    sim().clearHistory();
+    sim().addFault({"XC,C", Kind::NoAnswer, -1, 0});
+    EXPECT_FALSE(link().BodyDataClear());
+    EXPECT_EQ(sim().dataClears(), 1);
+}
+
+TEST_F(OperationsTest, EndlessBusyIsGivenUp)
+{
+    sim().setClearBusyChecks(1000000);
+    EXPECT_FALSE(link().BodyDataClear());
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("still busy")));
+}
+
+TEST_F(OperationsTest, FactoryDefaultsWaitBetweenChecks)
+{
+    sim().setDefaultBusyChecks(2);
+    const qint64 start = sl->ticks().elapsedTicks();
+    EXPECT_TRUE(link().DefaultInstrument());
+    EXPECT_EQ(sim().countReceived("UX,W"), 1);
+    EXPECT_EQ(sim().countReceived("UX,C"), 3);
+    EXPECT_GE(sl->ticks().elapsedTicks() - start, 150);
+}
+
+TEST_F(OperationsTest, PowerOffClosesThePortAndReportsTheOutcome)
+{
+    EXPECT_TRUE(link().BodyPowerOff());
+    EXPECT_TRUE(sim().poweredOff());
+    EXPECT_FALSE(link().PortOpen());
+    EXPECT_EQ(link().LinkState(), uclHlif::StateNone);
+    EXPECT_EQ(link().Status(), uclHlif::StatusIdle);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("---Auto Power OFF Finished---.")));
+
+    sim().powerOn();
+    ASSERT_TRUE(sl->connect());
+    sim().addFault({"RO,W", Kind::NoAnswer, -1, 0});
+    EXPECT_FALSE(link().BodyPowerOff());
+    EXPECT_FALSE(link().PortOpen());
+    EXPECT_EQ(link().LinkState(), uclHlif::StateNone);
+}
+
+TEST_F(OperationsTest, PumpSwitch)
+{
+    EXPECT_TRUE(link().SetPump(true));
+    EXPECT_TRUE(link().SetPump(false));
+    EXPECT_EQ(sim().receivedBodies(), (QList<QByteArray>{"BP,W,1", "BP,W,0"}));
+}
+
+TEST_F(OperationsTest, ZeroCalibrationWaitsForItsResult)
+{
+    sim().setZeroBusyChecks(2);
+    sim().setZeroResult("00100");
+    EXPECT_TRUE(link().ZeroCal(QStringLiteral("11111")));
+    EXPECT_EQ(sim().receivedBodies().first(), QByteArray("SZ,W,11111"));
+    EXPECT_EQ(sim().countReceived("SZ,C"), 3);
+    const struct {
+        int index;
+        bool expected;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {4, true}, {5, false}, {-1, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(link().ZeroStatus(c.index), c.expected) << c.index;
+}
+
+TEST_F(OperationsTest, CalibrationFailures)
+{
+    // A flag text that could change the command is never sent.
+    EXPECT_FALSE(link().ZeroCal(QStringLiteral("1,0,1")));
+    EXPECT_FALSE(link().SpanCal(QStringLiteral("11\r11")));
+    EXPECT_TRUE(sim().receivedBodies().isEmpty());
+
+    sim().addFault({"SZ,W", Kind::NoAnswer, -1, 0});
+    EXPECT_FALSE(link().ZeroCal(QStringLiteral("10000")));
+    EXPECT_EQ(sim().countReceived("SZ,W"), 1);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("---Calibration Upload Failed---.")));
+}
+
+TEST_F(OperationsTest, SpanCalibrationKeepsItsResult)
+{
+    sim().setSpanResult("01000");
+    EXPECT_TRUE(link().SpanCal(QStringLiteral("11000")));
+    EXPECT_EQ(sim().receivedBodies(), QList<QByteArray>{"S1,W,11000"});
+    EXPECT_TRUE(link().SpanStatus(0));
+    EXPECT_FALSE(link().SpanStatus(1));
+}
+
+TEST_F(OperationsTest, LiveReadingsReachTheModel)
+{
+    QSignalSpy readings(&link(), &uclHlif::Densty);
+    sim().setReadings("1.5,20.9,3.0,12,0");
+    link().setRunDensty(true);
+    link().setRunDensty(true);
+    ASSERT_TRUE(sl->tickUntil([&] { return readings.count() >= 2; }, 100));
+    link().setRunDensty(false);
+    EXPECT_FALSE(link().RunDensty());
+    EXPECT_FLOAT_EQ(model.LimitValue(1), 20.9f);
+    EXPECT_FLOAT_EQ(readings.first().at(0).toFloat(), 1.5f);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The real port controls over pseudo-terminals: the serial control against
+// the mv4820-sim program, the infrared control against the simulator served
+// in-process on a pseudo-terminal.
+#include "LinkTestSupport.h"
+
+#include "PtyEndpoint.h"
+#include "platform/IrdaPortControl.h"
+#include "platform/QTimerTickSource.h"
+#include "platform/SerialPortControl.h"
+#include "platform/UsbPortFinder.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Generous: these runs wait on a real clock and another process.
+constexpr int kWaitMs = 20000;
+
+bool pseudoTerminalsAvailable()
+{
+    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+class PtyPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!pseudoTerminalsAvailable())
+            GTEST_SKIP() << "no pseudo-terminals on this system";
+        ASSERT_TRUE(folder.isValid());
+        previousStart_ = Globals::StartFolder;
+        Globals::StartFolder = folder.path();
+    }
+    void TearDown() override { Globals::StartFolder = previousStart_; }
+
+    TempFolder folder;
+    clsInstrument model;
+
+private:
+    QString previousStart_;
+};
+
+TEST_F(PtyPortTest, SerialControlTalksToTheSimulatorProgram)
+{
+    QProcess simulator;
+    simulator.start(QStringLiteral(MV4820_SIM_EXE), {QStringLiteral("--stdin-watch"), QStringLiteral("--serial"),
+                                                     QStringLiteral("PTY-0001")});
+    ASSERT_TRUE(simulator.waitForStarted(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulator.canReadLine(); }, kWaitMs));
+    const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+
+    uclHlif link(std::make_unique<SerialPortControl>(), nullptr, std::make_unique<QTimerTickSource>());
+    QSignalSpy connected(&link, &uclHlif::OnConnect);
+    QSignalSpy disconnected(&link, &uclHlif::OnDisconnect);
+    link.setInstrument(&model);
+    link.setTimeout(3);
+    link.setRetry(3);
+    // As the main window sets up the USB converter: a pseudo-terminal refuses
+    // the lines and has none to read, and the link still connects.
+    // The port by its number, as the converter lookup hands it to the window.
+    const auto port = UsbPortNames::portForDevicePath(device);
+    ASSERT_TRUE(port);
+    link.setSerialComm(true);
+    link.setCommPort(*port);
+    EXPECT_EQ(link.CommPort(), *port);
+    EXPECT_EQ(link.PortName(), device);
+    link.setRTSEnable(true);
+    link.setDTREnable(true);
+    link.setHandshaking(PortControl::RtsCts);
+    link.setSettings(QStringLiteral("921600,n,8,1"));
+    link.setPortOpen(true);
+    ASSERT_TRUE(link.PortOpen());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.Connected() && link.Status() == uclHlif::StatusSuccess; }, kWaitMs));
+    EXPECT_EQ(connected.count(), 1);
+
+    EXPECT_TRUE(link.Exchange("VP,R,", uclHlif::StatusRead));
+    EXPECT_EQ(model.RomNumber(), 482010);
+    EXPECT_TRUE(link.Exchange("IN,R,", uclHlif::StatusRead));
+    EXPECT_EQ(model.SerialNo(), QStringLiteral("PTY-0001"));
+    EXPECT_TRUE(link.Exchange("HC,W,150623143005", uclHlif::StatusWrite));
+
+    // The instrument side goes away: the line is lost.
+    simulator.kill();
+    simulator.waitForFinished(kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return disconnected.count() > 0; }, kWaitMs));
+    EXPECT_EQ(link.LinkState(), uclHlif::StateNone);
+    EXPECT_FALSE(link.PortOpen());
+}
+
+TEST_F(PtyPortTest, InfraredControlRunsItsContractOverAnIrcommTty)
+{
+    Mv4820Simulator sim;
+    QByteArray image(Mv4820Simulator::ImageSize, char(0xFF));
+    for (int i = 0; i < 4 * 512; ++i)
+        image[i] = char(i % 251);
+    sim.setImage(image);
+    PtyEndpoint pty(&sim);
+    ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
+
+    EXPECT_FALSE(IrdaPortControl(QString()).Available());
+    EXPECT_FALSE(IrdaPortControl(folder.file(QStringLiteral("missing"))).Available());
+    auto infrared = std::make_unique<IrdaPortControl>(pty.slavePath());
+    IrdaPortControl* ir = infrared.get();
+    ASSERT_TRUE(ir->Available());
+
+    uclHlif link(std::make_unique<SerialPortControl>(), std::move(infrared), std::make_unique<QTimerTickSource>());
+    QSignalSpy errors(&link, &uclHlif::IrDAError);
+    QSignalSpy idle(&link, &uclHlif::StsIdle);
+    link.setInstrument(&model);
+    link.setTimeout(3);
+    link.setRetry(3);
+    EXPECT_FALSE(ir->LinkMode());
+    link.setSerialComm(false); // the infrared channel, as it is available
+    link.setPortOpen(true);
+    ASSERT_TRUE(ir->PortOpen());
+
+    // Poll finds the other side, the connect event starts probing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.Connected() && link.Status() == uclHlif::StatusSuccess; }, kWaitMs));
+    EXPECT_TRUE(QFile(folder.file(QStringLiteral("SerialLog.log"))).exists());
+    EXPECT_TRUE(link.Exchange("VP,R,", uclHlif::StatusRead));
+    EXPECT_EQ(model.RomNumber(), 482010);
+    EXPECT_GT(idle.count(), 0);
+
+    // Dump mode: the control collects each block and writes it into its file.
+    const QString dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
+    ir->setDumpFilePath(dumpPath);
+    ASSERT_TRUE(ir->CreateImage(Mv4820Simulator::ImageSize));
+    EXPECT_TRUE(link.ReadMemoryBlock(2));
+    EXPECT_TRUE(link.ReadMemoryBlock(0));
+    EXPECT_EQ(ir->BlockLength(), 0);
+    EXPECT_TRUE(link.Exchange("VP,R,", uclHlif::StatusRead)); // text again after the dump
+    QFile dump(dumpPath);
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QByteArray written = dump.readAll();
+    ASSERT_EQ(written.size(), Mv4820Simulator::ImageSize);
+    EXPECT_EQ(written.left(512), image.left(512));
+    EXPECT_EQ(written.mid(512, 512), QByteArray(512, char(0xFF)));
+    EXPECT_EQ(written.mid(1024, 512), image.mid(1024, 512));
+
+    // The adapter goes away: a socket error.
+    pty.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errors.count() > 0; }, kWaitMs));
+    EXPECT_EQ(errors.at(0).at(0).toInt(), IrdaPortControl::ErrorTimedOut);
+    EXPECT_EQ(link.Status(), uclHlif::StatusFailure);
+}
+
+TEST(SerialPortControl, PortNumbersNameTheConverterTtys)
+{
+    EXPECT_EQ(SerialPortControl::deviceForPort(1), QStringLiteral("/dev/ttyUSB0"));
+    SerialPortControl serial;
+    serial.setCommPort(4);
+    EXPECT_EQ(serial.PortName(), QStringLiteral("/dev/ttyUSB3"));
+    serial.setPortName(QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(serial.PortName(), QStringLiteral("/dev/ttyACM0"));
+    // A device that is not there stays closed; nothing is thrown or shown.
+    serial.setPortName(QStringLiteral("/dev/mv4820-no-such-port"));
+    EXPECT_FALSE(serial.setPortOpen(true));
+    EXPECT_FALSE(serial.PortOpen());
+}
+
+TEST_F(PtyPortTest, InfraredControlIsUnavailableWithoutItsVariable)
+{
+    const QByteArray saved = qgetenv("MV4820_IRCOMM_PORT");
+    qunsetenv("MV4820_IRCOMM_PORT");
+    std::unique_ptr<IrdaPortControl> none(IrdaPortControl::fromEnvironment());
+    EXPECT_FALSE(none->Available());
+    EXPECT_FALSE(none->setPortOpen(true));
+    qputenv("MV4820_IRCOMM_PORT", "/dev/null"); // a character device, the sort of thing it wants
+    std::unique_ptr<IrdaPortControl> named(IrdaPortControl::fromEnvironment());
+    EXPECT_TRUE(named->Available());
+    if (saved.isNull())
+        qunsetenv("MV4820_IRCOMM_PORT");
+    else
+        qputenv("MV4820_IRCOMM_PORT", saved);
+}
+
+} // namespace

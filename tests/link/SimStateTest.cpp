@@ -1,0 +1,173 @@
+// The simulator's state file and its command-line faults: what a tester
+// writes is what the simulated instrument answers, and a bad file or fault is
+// turned away with a message instead of a half-applied state.
+#include "Mv4820Simulator.h"
+#include "SimFaults.h"
+#include "SimState.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SimState parsed(const QByteArray& json)
+{
+    QString error;
+    const auto state = SimStateFile::parse(json, QStringLiteral("/base"), &error);
+    EXPECT_TRUE(state) << error.toStdString();
+    return state.value_or(SimState{});
+}
+
+TEST(SimStateFile, TheExampleReproducesTheBuiltInInstrument)
+{
+    QString error;
+    const auto state = SimStateFile::load(QStringLiteral(MV4820_SIM_STATE_EXAMPLE), &error);
+    ASSERT_TRUE(state) << error.toStdString();
+    Mv4820Simulator fromFile;
+    fromFile.setReg("IN", "changed");
+    fromFile.setGasDescriptor(4, "CHANGED");
+    ASSERT_TRUE(state->applyTo(fromFile, &error)) << error.toStdString();
+    const Mv4820Simulator builtIn;
+    for (const QByteArray code : {"IN", "HN", "XZ", "XS", "RC", "VP", "GJ", "A1", "A2", "SA", "AS", "AW", "SO", "BO",
+                                  "AP", "SD", "DN"})
+        EXPECT_EQ(fromFile.reg(code), builtIn.reg(code)) << code.constData();
+    EXPECT_EQ(fromFile.stationEntry(2), QByteArray("TANK-3 NORTH    "));
+    EXPECT_EQ(fromFile.userEntry(2), QByteArray("J.SMITH         "));
+    // Entries past the list are empty, not the built-in ones.
+    EXPECT_EQ(fromFile.stationEntry(4), QByteArray(16, ' '));
+    EXPECT_EQ(fromFile.userEntry(127), QByteArray(16, ' '));
+}
+
+TEST(SimStateFile, NamedEntriesBecomeTheInstrumentsFields)
+{
+    const SimState state = parsed(R"({
+        "registers": {"IN": "overridden", "XP": "0078"},
+        "identity": {"serialNo": "SN-77"},
+        "gases": [null, {"name": "NH3", "fullScale": "100", "step": "1", "unit": "ppm"}],
+        "alarms": {"A1": ["1.5"]},
+        "clock": {"text": "991399999999", "offsetSeconds": -3600},
+        "bumpTest": [{"time": "150101120000", "readings": ["PASS", "1"]}],
+        "image": "images/x.dat"})");
+    EXPECT_EQ(state.registers.value("IN"), QByteArray("SN-77").leftJustified(20, ' '));
+    EXPECT_EQ(state.registers.value("XP"), QByteArray("0078"));
+    EXPECT_EQ(state.registers.value("A1"), QByteArray("  1.5,*****,*****,*****,*****"));
+    EXPECT_EQ(state.registers.value("BO"), QByteArray("150101120000 PASS    1,") + "000101000000----------,"
+                                               + "000101000000----------,000101000000----------,"
+                                               + "000101000000----------");
+    ASSERT_EQ(state.gases.size(), 5);
+    EXPECT_EQ(state.gases.at(0).second, QByteArray(25, '*'));
+    EXPECT_EQ(state.gases.at(1).second, QByteArray("NH3          100    1ppm "));
+    EXPECT_EQ(state.clockText, QByteArray("991399999999")); // kept invalid: the instrument may hold one
+    EXPECT_EQ(state.clockOffsetSeconds, -3600);
+    EXPECT_EQ(state.imagePath, QDir(QStringLiteral("/base")).absoluteFilePath(QStringLiteral("images/x.dat")));
+
+    Mv4820Simulator sim;
+    QString error;
+    EXPECT_FALSE(state.applyTo(sim, &error)); // the image is not there
+    EXPECT_TRUE(error.contains(QStringLiteral("x.dat")));
+}
+
+TEST(SimStateFile, BadDocumentsAreTurnedAwayWithTheirPlace)
+{
+    const struct {
+        const char* json;
+        const char* mentions;
+    } cases[] = {
+        {"", "not JSON"},
+        {"{\"identity\": {\"serialNo\": \"x\"", "not JSON"},
+        {"[1, 2]", "must be an object"},
+        {"{\"colour\": 1}", "unknown entry \"colour\""},
+        {"{\"identity\": {\"serialNo\": 42}}", "identity.serialNo: must be a text"},
+        {"{\"identity\": {\"serialNo\": \"123456789012345678901\"}}", "identity.serialNo: longer than 20"},
+        {"{\"identity\": {\"userId\": \"a,b\"}}", "identity.userId: holds a character"},
+        {"{\"identity\": {\"userId\": \"tab\\there\"}}", "identity.userId: holds a character"},
+        {"{\"identity\": {\"romNumber\": \"abc\"}}", "identity.romNumber: must be a positive number"},
+        {"{\"registers\": {\"abc\": \"1\"}}", "registers.abc: is no two-letter command code"},
+        {"{\"options\": {\"AP\": []}}", "options.AP: must be a text"},
+        {"{\"gases\": [null, null, null, null, null, null]}", "gases: holds more than 5"},
+        {"{\"gases\": [{\"name\": \"\", \"fullScale\": \"1\", \"step\": \"1\", \"unit\": \"ppm\"}]}", "gases[0].name: is empty"},
+        {"{\"gases\": [{\"name\": \"CO\", \"fullScale\": \"100000\", \"step\": \"1\", \"unit\": \"ppm\"}]}",
+         "gases[0].fullScale: longer than 5"},
+        {"{\"gases\": [{\"name\": \"CO\"}]}", "gases[0].fullScale: must be a text"},
+        {"{\"alarms\": {\"ZZ\": []}}", "unknown entry \"ZZ\""},
+        {"{\"stations\": \"ST1\"}", "stations: must be a list"},
+        {"{\"users\": [\"12345678901234567\"]}", "users[0]: longer than 16"},
+        {"{\"clock\": {\"offsetSeconds\": 1.5}}", "clock.offsetSeconds: must be a whole number"},
+        {"{\"clock\": {\"offsetSeconds\": 1e300}}", "clock.offsetSeconds: must be a whole number"},
+        {"{\"clock\": {\"text\": \"9901\"}}", "clock.text: must be 12 characters"},
+        {"{\"calibration\": [{\"time\": \"150101120000\", \"readings\": [\"1\"]}]}", "calibration[0].readings: must hold two"},
+        {"{\"image\": \"\"}", "image: is empty"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(SimStateFile::parse(QByteArray(c.json), QStringLiteral("/"), &error)) << c.json;
+        EXPECT_TRUE(error.contains(QLatin1String(c.mentions))) << c.json << " -> " << error.toStdString();
+    }
+    const QByteArray huge = "{\"registers\": {\"DN\": \"" + QByteArray(SimStateFile::MaxBytes, 'x') + "\"}}";
+    QString error;
+    EXPECT_FALSE(SimStateFile::parse(huge, QStringLiteral("/"), &error));
+    EXPECT_FALSE(SimStateFile::load(QStringLiteral("/no/such/state.json"), &error));
+}
+
+TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
+{
+    using K = Mv4820Simulator::FaultKind;
+    const struct {
+        const char* spec;
+        QByteArray code;
+        K kind;
+        int times;
+        int param;
+    } cases[] = {
+        {"HC,R:none", "HC,R", K::NoAnswer, 1, 0},
+        {"vp:checksum:3", "VP,R", K::BadChecksum, 3, 0},
+        {"*:split", "", K::Split, 1, 1},
+        {"EP,R:split:all:7", "EP,R", K::Split, -1, 7},
+        {"RC:cr:2", "RC,R", K::BrokenFrame, 2, 0},
+        {"IN:delay", "IN,R", K::Slow, 1, 10},
+        {"XC,W:refuse:-1", "XC,W", K::Refuse, -1, 0},
+        {"GJ:garbage", "GJ,R", K::Garbage, 1, 0},
+        {"EP:short", "EP,R", K::ShortFrame, 1, 0},
+        {"AP,W:echo", "AP,W", K::EchoMismatch, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SimFaultPlan plan;
+        QString error;
+        ASSERT_TRUE(plan.add(QString::fromLatin1(c.spec), &error)) << c.spec << ": " << error.toStdString();
+        ASSERT_EQ(plan.faults.size(), 1) << c.spec;
+        const auto& f = plan.faults.first();
+        EXPECT_EQ(f.code, c.code) << c.spec;
+        EXPECT_EQ(f.kind, c.kind) << c.spec;
+        EXPECT_EQ(f.times, c.times) << c.spec;
+        EXPECT_EQ(f.param, c.param) << c.spec;
+    }
+
+    SimFaultPlan plan;
+    ASSERT_TRUE(plan.add(QStringLiteral("XC:busy:4")));
+    ASSERT_TRUE(plan.add(QStringLiteral("UX,C:busy:2")));
+    ASSERT_TRUE(plan.add(QStringLiteral("SZ:busy:0")));
+    ASSERT_TRUE(plan.add(QStringLiteral("EP:lost:3")));
+    EXPECT_EQ(plan.clearBusyChecks, 4);
+    EXPECT_EQ(plan.defaultBusyChecks, 2);
+    EXPECT_EQ(plan.zeroBusyChecks, 0);
+    ASSERT_EQ(plan.lostLines.size(), 1);
+    EXPECT_EQ(plan.lostLines.first().code, QByteArray("EP,R"));
+    EXPECT_EQ(plan.lostLines.first().after, 3);
+    EXPECT_TRUE(plan.faults.isEmpty());
+}
+
+TEST(SimFaultPlan, MalformedSpecsAreRefused)
+{
+    for (const char* spec : {"", "HC", "HC:", "HC:none:1:2:3", "HCX:none", "H,R:none", "hc;r:none", "HC:melt",
+                             "HC:none:x", "HC:none:1:0", "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all"}) {
+        SimFaultPlan plan;
+        QString error;
+        EXPECT_FALSE(plan.add(QString::fromLatin1(spec), &error)) << spec;
+        EXPECT_FALSE(error.isEmpty()) << spec;
+        EXPECT_TRUE(plan.faults.isEmpty() && plan.lostLines.isEmpty()) << spec;
+    }
+}
+
+} // namespace

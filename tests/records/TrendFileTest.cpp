@@ -1,0 +1,168 @@
+#include "support/TempFolder.h"
+
+#include "records/trend/PendingTrendFile.h"
+#include "records/trend/TrendFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace modTrendFile;
+
+TEST(TrendFileNames, MakeSafeFileNameReplacesWhatNoFileNameMayHold)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"iv23102030_AB*12", "iv23102030_AB_12"},
+        {"al01000000_SN 12    ", "al01000000_SN 12    "},
+        {"iv01_../../etc/passwd", "iv01_.._.._etc_passwd"},
+        {"a\\b:c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+        {"x\x03y", "x_y"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeSafeFileName(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(TrendFileNames, LocateStaysInsideTheDataFolder)
+{
+    TempFolder root;
+    const QString data = root.file("Data");
+    const auto normal = Locate(data, QStringLiteral("06/15"), QStringLiteral("iv23102030_SN*1"));
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->filePath, data + "/15/06/iv23102030_SN_1.Dat");
+
+    // Folder ids read back from a database are not trusted either.
+    for (const char* folderId : {"../..", "..", "./.", "a/..", "x"}) {
+        const auto where = Locate(data, QString::fromLatin1(folderId), QStringLiteral("n"));
+        if (where) {
+            EXPECT_TRUE(where->filePath.startsWith(data + "/")) << folderId << " " << where->filePath.toStdString();
+        }
+    }
+    EXPECT_FALSE(Locate(data, QString(), QStringLiteral("n")));
+    EXPECT_FALSE(Locate(QString(), QStringLiteral("06/15"), QStringLiteral("n")));
+}
+
+TEST(TrendFileValues, StoreAndReadRules)
+{
+    EXPECT_EQ(StoredValue(0.0f), -100.0f);
+    EXPECT_EQ(StoredValue(-101.0f), -101.0f);
+    EXPECT_EQ(StoredValue(12.5f), 12.5f);
+    EXPECT_EQ(ReadValue(0.0f), -101.0f);
+    EXPECT_EQ(ReadValue(-100.0f), 0.0f);
+    EXPECT_EQ(ReadValue(-118.0f), -118.0f);
+    EXPECT_EQ(RecordCount(0), 0);
+    EXPECT_EQ(RecordCount(28 * 720), 720);
+    EXPECT_EQ(RecordCount(14), 0);      // half a record rounds to even
+    EXPECT_EQ(RecordCount(28 + 14), 2); // one and a half
+    EXPECT_EQ(RecordCount(28 + 15), 2);
+}
+
+TEST(TrendFileIo, WriterAndReaderAgreeWithTheRecordLayout)
+{
+    TempFolder dir;
+    const QString path = dir.file("t.Dat");
+    {
+        TrendFileWriter w;
+        ASSERT_TRUE(w.open(path, true));
+        // Gas 1 has 10 samples, gas 2 only 7; far records go through the page cache.
+        for (int n = 1; n <= 10; ++n)
+            ASSERT_TRUE(w.write(n, 1, n == 3 ? 0.0f : n * 1.5f, 40000.0 + n));
+        for (int n = 1; n <= 7; ++n)
+            ASSERT_TRUE(w.write(n, 2, -118.0f, 40000.0 + n));
+        ASSERT_TRUE(w.write(5000, 5, 7.0f, 41000.0));
+        EXPECT_FALSE(w.write(1, 6, 1.0f, 1.0));
+        EXPECT_FALSE(w.write(0, 1, 1.0f, 1.0));
+        EXPECT_TRUE(w.close());
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 5000 * 28);
+
+    auto r = TrendFileReader::open(path);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->count(), 5000);
+    TrendRecord rec;
+    ASSERT_TRUE(r->read(3, rec));
+    EXPECT_EQ(rec.date, 40003.0);
+    EXPECT_EQ(ReadValue(rec.values[0]), 0.0f);
+    EXPECT_EQ(ReadValue(rec.values[1]), -118.0f);
+    ASSERT_TRUE(r->read(9, rec));
+    EXPECT_EQ(ReadValue(rec.values[0]), 13.5f);
+    EXPECT_EQ(ReadValue(rec.values[1]), -101.0f); // never written
+    ASSERT_TRUE(r->read(5000, rec));
+    EXPECT_EQ(ReadValue(rec.values[4]), 7.0f);
+    EXPECT_FALSE(r->read(5001, rec));
+
+    // The plain procedures see the same bytes.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    EXPECT_EQ(ReadTrendValue(f, 2, 1).value(), 3.0f);
+    EXPECT_EQ(ReadTrendValue(f, 6000, 1).value(), -101.0f); // past the end: no data
+    EXPECT_TRUE(WriteTrendValue(f, 2, 3, 0.0f, 40002.0));
+    EXPECT_EQ(ReadTrendValue(f, 2, 3).value(), 0.0f);
+    EXPECT_FALSE(ReadTrendValue(f, 1, 0));
+}
+
+TEST(TrendFileIo, WriterWithoutTruncateKeepsLaterRecords)
+{
+    TempFolder dir;
+    const QString path = dir.file("t.Dat");
+    TrendFileWriter w;
+    ASSERT_TRUE(w.open(path, true));
+    for (int n = 1; n <= 5; ++n)
+        w.write(n, 1, float(n), 1.0 * n);
+    w.close();
+    ASSERT_TRUE(w.open(path, false));
+    w.write(2, 1, 20.0f, 2.0);
+    EXPECT_EQ(w.recordCount(), 5);
+    w.close();
+    auto r = TrendFileReader::open(path);
+    ASSERT_TRUE(r);
+    TrendRecord rec;
+    EXPECT_EQ(r->count(), 5);
+    r->read(2, rec);
+    EXPECT_EQ(rec.values[0], 20.0f);
+    r->read(5, rec);
+    EXPECT_EQ(rec.values[0], 5.0f);
+}
+
+TEST(TrendFileIo, ReaderNeverCreatesAFile)
+{
+    TempFolder dir;
+    EXPECT_FALSE(TrendFileReader::open(dir.file("missing.Dat")));
+    EXPECT_FALSE(QFile::exists(dir.file("missing.Dat")));
+}
+
+TEST(PendingTrendFile, SamplesReachTheTrendFileOnlyOnCommit)
+{
+    TempFolder dir;
+    const QString finalPath = dir.file("iv.Dat");
+    {
+        QFile old(finalPath);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(28 * 3, '\x01'));
+    }
+    {
+        PendingTrendFile p;
+        ASSERT_TRUE(p.begin(finalPath));
+        p.writer().write(1, 1, 5.0f, 1.0);
+        p.close();
+        EXPECT_EQ(p.recordCount(), 1);
+        // dropped without commit: the stored file is untouched, nothing left over
+    }
+    EXPECT_EQ(QFileInfo(finalPath).size(), 28 * 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    PendingTrendFile p;
+    ASSERT_TRUE(p.begin(finalPath));
+    p.writer().write(1, 1, 5.0f, 1.0);
+    p.close();
+    ASSERT_TRUE(p.reopen());
+    p.writer().write(2, 1, 6.0f, 2.0);
+    ASSERT_TRUE(p.commit());
+    EXPECT_EQ(QFileInfo(finalPath).size(), 28 * 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"iv.Dat"});
+    p.undoCommit();
+    EXPECT_FALSE(QFile::exists(finalPath));
+}

@@ -1,0 +1,284 @@
+#include "ImageBuilder.h"
+
+#include "common/ImageBuffer.h"
+
+#include <QFile>
+
+namespace ImageBytes {
+
+QByteArray date(int year, int month, int day, int hour, int minute, int second)
+{
+    QByteArray b;
+    for (int v : {year % 100, month, day, hour, minute, second})
+        b.append(static_cast<char>(v));
+    return b;
+}
+
+QByteArray date(const QDateTime& dateTime)
+{
+    const QDate d = dateTime.date();
+    const QTime t = dateTime.time();
+    return date(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+QByteArray be16(quint16 value)
+{
+    QByteArray b;
+    b.append(static_cast<char>(value >> 8));
+    b.append(static_cast<char>(value & 0xFF));
+    return b;
+}
+
+QByteArray field(const QByteArray& text, int width, char pad)
+{
+    QByteArray b = text.left(width);
+    while (b.size() < width)
+        b.append(pad);
+    return b;
+}
+
+} // namespace ImageBytes
+
+using namespace ImageBytes;
+
+QByteArray GasBlockSpec::encode() const
+{
+    QByteArray b;
+    b.append(static_cast<char>(code));
+    b.append(field(name, 10));
+    b.append(be16(full));
+    b.append(be16(desit));
+    b.append(static_cast<char>(format));
+    for (quint16 w : {warning, alarm, stel, twa, ratio})
+        b.append(be16(w));
+    return b;
+}
+
+QByteArray HeaderSpec::encode() const
+{
+    QByteArray b("\xEE\xEE", 2);
+    b.append(be16(logNo));
+    b.append(static_cast<char>(type));
+    b.append(field(userId, 16));
+    b.append(field(stationId, 16));
+    b.append(static_cast<char>(byte37));
+    b.append(field(serialNo, 20));
+    b.append(be16(interval));
+    for (const GasBlockSpec& g : gases)
+        b.append(g.encode());
+    b.append(static_cast<char>(endCode));
+    if (endCode == 0x08 || endCode == 0x28 || endCode == 0x48) {
+        for (quint16 w : ranges)
+            b.append(be16(w));
+        b.append(static_cast<char>(afterRanges));
+    }
+    b.append(field(date, 6, '\0'));
+    b.append(static_cast<char>(lunchBreak));
+    return b;
+}
+
+namespace IntervalItem {
+
+QByteArray run(quint16 value, int slot, int count)
+{
+    QByteArray b = be16(value);
+    b.append(static_cast<char>(0x80 | (slot & 0x0F)));
+    b.append(static_cast<char>(count & 0xFF));
+    return b;
+}
+
+QByteArray event(quint16 offset, int slot, quint8 code)
+{
+    QByteArray b = be16(offset);
+    b.append(static_cast<char>(slot & 0x0F));
+    b.append(static_cast<char>(code));
+    return b;
+}
+
+} // namespace IntervalItem
+
+QByteArray TrailerSection::encode() const
+{
+    QByteArray b;
+    b.append(static_cast<char>(code));
+    b.append(be16(average));
+    b.append(be16(maximum));
+    b.append(field(maxDate, 6, '\0'));
+    b.append(be16(minimum));
+    b.append(field(minDate, 6, '\0'));
+    return b;
+}
+
+QByteArray TrailerSpec::encode() const
+{
+    QByteArray b("\xEE\xEE\x00\x00", 4);
+    for (const TrailerSection& s : sections)
+        b.append(s.encode());
+    b.append(static_cast<char>(endCode));
+    b.append(field(endDate, 6, '\0'));
+    return b;
+}
+
+ImageBuilder::ImageBuilder()
+    : m_image(ImageSize, static_cast<char>(0xFF))
+{
+}
+
+ImageBuilder& ImageBuilder::put(qint64 address, const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (address + i >= 0 && address + i < m_image.size())
+            m_image[address + i] = bytes[i];
+    }
+    return *this;
+}
+
+ImageBuilder& ImageBuilder::fill(qint64 address, qint64 length, quint8 byte)
+{
+    return put(address, QByteArray(length, static_cast<char>(byte)));
+}
+
+quint8 ImageBuilder::at(qint64 address) const
+{
+    if (address < 0 || address >= m_image.size())
+        return 0;
+    return static_cast<quint8>(m_image[address]);
+}
+
+bool ImageBuilder::write(const QString& path, qint64 length) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray data = length < 0 ? m_image : m_image.left(length);
+    return file.write(data) == data.size();
+}
+
+ImageBuffer ImageBuilder::image() const
+{
+    return ImageBuffer::fromBytes(m_image);
+}
+
+// ---- interval ring ---------------------------------------------------------
+
+void ImageBuilder::RingWriter::advance(qint64 by)
+{
+    m_at += by;
+    if (m_at > IntervalTopPage + 0xFF)
+        m_at = IntervalFirstPage + (m_at - (IntervalTopPage + 0x100));
+}
+
+void ImageBuilder::RingWriter::putByte(quint8 byte)
+{
+    m_image.put(m_at, QByteArray(1, static_cast<char>(byte)));
+    advance(1);
+}
+
+void ImageBuilder::RingWriter::ensureRoom(int bytes)
+{
+    const qint64 left = 0x100 - (m_at & 0xFF);
+    if (left < bytes)
+        nextPage();
+}
+
+ImageBuilder::RingWriter& ImageBuilder::RingWriter::nextPage()
+{
+    const qint64 left = 0x100 - (m_at & 0xFF);
+    for (qint64 i = 0; i < left; ++i)
+        putByte(0xFF);
+    return *this;
+}
+
+ImageBuilder::RingWriter& ImageBuilder::RingWriter::raw(const QByteArray& bytes)
+{
+    for (char c : bytes)
+        putByte(static_cast<quint8>(c));
+    return *this;
+}
+
+ImageBuilder::RingWriter& ImageBuilder::RingWriter::header(const HeaderSpec& spec)
+{
+    const QByteArray b = spec.encode();
+    ensureRoom(static_cast<int>(b.size()));
+    return raw(b);
+}
+
+ImageBuilder::RingWriter& ImageBuilder::RingWriter::data(const std::vector<QByteArray>& items)
+{
+    ensureRoom(6);
+    raw(QByteArray("\xEE\xEE", 2));
+    for (const QByteArray& item : items) {
+        ensureRoom(static_cast<int>(item.size()));
+        raw(item);
+    }
+    return *this;
+}
+
+ImageBuilder::RingWriter& ImageBuilder::RingWriter::trailer(const TrailerSpec& spec)
+{
+    const QByteArray b = spec.encode();
+    ensureRoom(static_cast<int>(b.size()));
+    return raw(b);
+}
+
+ImageBuilder& ImageBuilder::eraseIntervalPages(qint64 page, int count)
+{
+    qint64 p = page & ~0xFFLL;
+    for (int i = 0; i < count; ++i) {
+        erase(p, 0x100);
+        p = p >= IntervalTopPage ? IntervalFirstPage : p + 0x100;
+    }
+    return *this;
+}
+
+// ---- alarm-trend ring ------------------------------------------------------
+
+ImageBuilder& ImageBuilder::alarmBlock(int block, const HeaderSpec& header, const std::vector<AlarmRow>& rows)
+{
+    const qint64 base = AlarmFirstBlock + block * AlarmBlockSize;
+    fill(base, AlarmBlockSize, 0x00);
+    put(base, header.encode());
+    qint64 at = base + 384;
+    for (const AlarmRow& row : rows) {
+        QByteArray b(1, '\0');
+        b.append(static_cast<char>(row.mask));
+        for (quint16 w : row.words)
+            b.append(be16(w));
+        b.append(QByteArray(4, '\0'));
+        put(at, b);
+        at += 16;
+    }
+    return *this;
+}
+
+std::vector<AlarmRow> ImageBuilder::alarmRows(quint16 base, quint8 mask)
+{
+    std::vector<AlarmRow> rows(720);
+    for (int k = 0; k < 720; ++k) {
+        rows[static_cast<size_t>(k)].mask = mask;
+        for (int g = 0; g < 5; ++g)
+            rows[static_cast<size_t>(k)].words[static_cast<size_t>(g)] = static_cast<quint16>(base + g * 10 + k);
+    }
+    return rows;
+}
+
+ImageBuilder& ImageBuilder::eraseAlarmBlock(int block)
+{
+    return erase(AlarmFirstBlock + block * AlarmBlockSize, AlarmBlockSize);
+}
+
+// ---- snapshots -------------------------------------------------------------
+
+ImageBuilder& ImageBuilder::snapShot(int slot, const HeaderSpec& header, const std::array<quint16, 5>& values,
+                                     const std::array<quint8, 5>& statuses)
+{
+    const qint64 base = SnapShotFirstSlot + slot * 0x100;
+    QByteArray b = header.encode();
+    b.append(QByteArray(2, '\0'));
+    for (size_t i = 0; i < 5; ++i) {
+        b.append(be16(values[i]));
+        b.append(static_cast<char>(statuses[i]));
+    }
+    fill(base, 0x100, 0x00);
+    return put(base, b.left(0x100));
+}

@@ -1,0 +1,167 @@
+#pragma once
+// A simulated MV-4820 on the instrument line: takes the bytes the PC sends,
+// answers every command the program uses (connect probe, the settings reads,
+// writes with their echo, clock, data clear, power off, calibration, live
+// readings, the memory blocks and the memory list) from a state that tests
+// set freely, and can be told to misbehave (no answer, bad checksum, garbage,
+// short or broken frames, slow or split replies, refusals).
+//
+// Time is counted in ticks of 100 ms given by tick(); replies go out through
+// output(), one signal per piece.
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class Mv4820Simulator : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 ImageSize = 0x80000;
+    static constexpr int BlockSize = 512;
+    static constexpr int BlockCount = 1024;
+    static constexpr int ListEntries = 128;
+    static constexpr int ListingChunk = 128; // bytes per memory-list frame
+
+    enum class FaultKind {
+        NoAnswer,     // the command goes unanswered
+        BadChecksum,  // right body, wrong checksum digits
+        Garbage,      // a frame of nonsense with EOT
+        ShortFrame,   // the reply cut short, then EOT
+        BrokenFrame,  // the first part of the reply and a CR, nothing more
+        Slow,         // the reply after param ticks
+        Split,        // the reply in pieces of param bytes
+        Refuse,       // NAK for an acknowledged command; a nonsense field otherwise
+        EchoMismatch, // a write echoed with a different value
+    };
+    struct Fault {
+        QByteArray code; // "HC,R" (code and access letter); empty: any command
+        FaultKind kind = FaultKind::NoAnswer;
+        int times = 1;   // answers it spoils; below 0: every one
+        int param = 0;
+    };
+
+    explicit Mv4820Simulator(QObject* parent = nullptr);
+
+    // --- State ------------------------------------------------------------
+    // Restores every value below to the factory state.
+    void resetToDefaults();
+    // The fields a read of the code answers with ("AP" -> "0", "GJ" -> five
+    // descriptors joined by commas ...); a write of the code stores its data.
+    QByteArray reg(const QByteArray& code) const { return registers_.value(code); }
+    void setReg(const QByteArray& code, const QByteArray& fields) { registers_.insert(code, fields); }
+    // Identity texts as the instrument holds them (padded to 16 or 20).
+    void setUserId(const QString& id);
+    void setStationId(const QString& id);
+    void setSerialNo(const QString& serial);
+    QString serialNo() const;
+    // Gas channel 0-4 as its 25-character descriptor (25 "*" for none).
+    void setGasDescriptor(int gas, const QByteArray& descriptor);
+    QByteArray gasDescriptor(int gas) const;
+    QByteArray stationEntry(int n) const;
+    void setStationEntry(int n, const QByteArray& id);
+    QByteArray userEntry(int n) const;
+    void setUserEntry(int n, const QByteArray& id);
+
+    // The instrument clock: the PC clock plus an offset, or a fixed text of
+    // twelve characters answered as it is (also an invalid one).
+    void setClockOffsetSeconds(qint64 seconds) { clockOffset_ = seconds; }
+    QDateTime clock() const;
+    void setClockText(const QByteArray& yymmddhhnnss) { clockText_ = yymmddhhnnss; }
+
+    // The memory; any size is taken (cut or filled with 0xFF to 0x80000).
+    void setImage(const QByteArray& image);
+    bool loadImageFile(const QString& path);
+    const QByteArray& image() const { return image_; }
+    // Frames of the memory list ("EF,R,"), 128 bytes each from address 0.
+    void setMemoryListFrames(int frames) { memoryListFrames_ = qMax(1, frames); }
+
+    // Completion checks answered "busy" before "done".
+    void setClearBusyChecks(int checks) { clearBusyChecks_ = checks; }
+    void setDefaultBusyChecks(int checks) { defaultBusyChecks_ = checks; }
+    void setZeroBusyChecks(int checks) { zeroBusyChecks_ = checks; }
+    void setZeroResult(const QByteArray& result) { zeroResult_ = result; }
+    void setSpanResult(const QByteArray& result) { spanResult_ = result; }
+    // Live readings of gases 0-4 ("DN,R,").
+    void setReadings(const QByteArray& fields) { registers_.insert("DN", fields); }
+
+    bool poweredOff() const { return poweredOff_; }
+    void powerOn() { poweredOff_ = false; }
+    // Whether a powered-off instrument still answers.
+    void setAnswerWhenOff(bool answer) { answerWhenOff_ = answer; }
+
+    // --- Faults -------------------------------------------------------------
+    void addFault(const Fault& fault) { faults_.append(fault); }
+    void clearFaults() { faults_.clear(); }
+
+    // --- What happened -------------------------------------------------------
+    // Bodies of every well-formed frame received, in order.
+    const QList<QByteArray>& receivedBodies() const { return received_; }
+    int countReceived(const QByteArray& head) const;
+    int badFramesReceived() const { return badFrames_; }
+    int dataClears() const { return dataClears_; }
+    int powerEventClears() const { return powerClears_; }
+    void clearHistory();
+    // Replies still held back by a Slow fault.
+    bool hasDelayedOutput() const { return !delayed_.isEmpty(); }
+
+public slots:
+    // Bytes from the PC.
+    void receive(const QByteArray& bytes);
+    // One 100 ms step.
+    void tick();
+
+signals:
+    // Bytes to the PC.
+    void output(const QByteArray& bytes);
+
+private:
+    struct Delayed {
+        qint64 due;
+        QByteArray bytes;
+    };
+
+    void handleFrame(const QByteArray& body, char terminator);
+    void handleCommand(const QByteArray& body);
+    void handleBlockAnswer(const QByteArray& body);
+    // The reply body of a command, empty when it goes unanswered.
+    QByteArray answer(const QByteArray& body, bool& raw);
+    QByteArray answerRead(const QByteArray& code, const QByteArray& param);
+    QByteArray answerWrite(const QByteArray& code, const QByteArray& data, const QByteArray& body);
+    QByteArray answerCheck(const QByteArray& code);
+    QByteArray listingFrameBody(int frame) const;
+    void sendListingFrame(const Fault* fault);
+    void send(const QByteArray& bytes, const Fault* fault);
+    void sendFramed(const QByteArray& body, char terminator, const Fault* fault);
+    Fault* takeFault(const QByteArray& head);
+
+    QHash<QByteArray, QByteArray> registers_;
+    std::array<QByteArray, ListEntries> stations_;
+    std::array<QByteArray, ListEntries> users_;
+    QByteArray clockText_;
+    qint64 clockOffset_ = 0;
+    QByteArray image_;
+    int memoryListFrames_ = 4;
+    int listingFrame_ = 0; // frame of the memory list awaiting its answer, 0 none
+    int clearBusyChecks_ = 2;
+    int defaultBusyChecks_ = 1;
+    int zeroBusyChecks_ = 2;
+    int busyLeft_ = 0;
+    QByteArray zeroResult_ = "00000";
+    QByteArray spanResult_ = "00000";
+    bool poweredOff_ = false;
+    bool answerWhenOff_ = false;
+
+    QList<Fault> faults_;
+    Fault current_; // fault applied to the reply being sent
+    QList<QByteArray> received_;
+    int badFrames_ = 0;
+    int dataClears_ = 0;
+    int powerClears_ = 0;
+    QByteArray input_;
+    qint64 now_ = 0;
+    QList<Delayed> delayed_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Faults given to the simulator program on its command line, one per option:
+//
+//   CODE:KIND[:times[:param]]
+//
+// CODE is the command it spoils ("HC,R", "EP,R", ...; "HC" alone is "HC,R";
+// "*" any command). times is how many answers it spoils (default 1; "all" or
+// a negative number: every one). KIND is one of
+//   none      no answer
+//   checksum  a wrong checksum
+//   split     the reply in pieces of param bytes (default 1)
+//   cr        the first part of the reply and a CR, no terminator
+//   delay     the reply after param ticks of 100 ms (default 10)
+//   busy      the completion check answers "busy" times times (XC, XY, UX, SZ)
+//   refuse    a refusal (NAK, or a nonsense field)
+//   garbage   a nonsense frame
+//   short     the reply cut short
+//   echo      a write echoed with another value
+//   lost      the line is lost (the pseudo-terminal closed) when the
+//             times-th such command arrives, before it is answered
+#include "Mv4820Simulator.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct SimFaultPlan {
+    QList<Mv4820Simulator::Fault> faults;
+    std::optional<int> clearBusyChecks;   // XC and XY
+    std::optional<int> defaultBusyChecks; // UX
+    std::optional<int> zeroBusyChecks;    // SZ
+    struct LostLine {
+        QByteArray code; // "HC,R"; empty: any command
+        int after = 1;   // on the after-th matching command
+    };
+    QList<LostLine> lostLines;
+
+    // Adds one "CODE:KIND[:times[:param]]"; false (with error) when malformed.
+    bool add(const QString& spec, QString* error = nullptr);
+    // Gives the simulator its faults and busy counts (lost lines are the
+    // line's business).
+    void applyTo(Mv4820Simulator& sim) const;
+};

@@ -1,0 +1,212 @@
+#include "SimLine.h"
+
+#include "Mv4820Simulator.h"
+
+#include <QScopeGuard>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <utility>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBitsPerByte = 10;
+// Paced answers go out in pieces of this size, so a long reply trickles in as
+// it would over a line instead of arriving at once after its whole time.
+constexpr int kPacedPiece = 64;
+constexpr qint64 kSplitGapNs = 2000000;
+
+} // namespace
+
+SimLine::SimLine(Mv4820Simulator* simulator, QObject* parent) : QObject(parent), simulator_(simulator)
+{
+    connect(simulator_, &Mv4820Simulator::output, this, &SimLine::onOutput);
+    pacer_ = new QTimer(this);
+    pacer_->setSingleShot(true);
+    pacer_->setTimerType(Qt::PreciseTimer);
+    connect(pacer_, &QTimer::timeout, this, &SimLine::flushDue);
+    clock_.start();
+}
+
+SimLine::~SimLine() { close(); }
+
+bool SimLine::open()
+{
+    close();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const char* name = (::grantpt(master) == 0 && ::unlockpt(master) == 0) ? ::ptsname(master) : nullptr;
+    if (!name) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(master);
+        return false;
+    }
+    slavePath_ = QString::fromLocal8Bit(name);
+    // One slave descriptor held open in raw mode: no echo or line editing, and
+    // no hang-up seen between two programs using the slave.
+    slaveKeeper_ = ::open(name, O_RDWR | O_NOCTTY);
+    if (slaveKeeper_ >= 0) {
+        termios raw {};
+        if (::tcgetattr(slaveKeeper_, &raw) == 0) {
+            ::cfmakeraw(&raw);
+            ::tcsetattr(slaveKeeper_, TCSANOW, &raw);
+        }
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    master_ = master;
+    notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SimLine::onReadable);
+    return true;
+}
+
+void SimLine::close()
+{
+    delete notifier_;
+    notifier_ = nullptr;
+    pacer_->stop();
+    queue_.clear();
+    heldBack_.clear();
+    if (slaveKeeper_ >= 0)
+        ::close(slaveKeeper_);
+    slaveKeeper_ = -1;
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
+}
+
+void SimLine::onReadable()
+{
+    const qint64 start = clock_.nsecsElapsed();
+    const auto account = qScopeGuard([&] { busyNs_ += clock_.nsecsElapsed() - start; });
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+            const qsizetype before = simulator_->receivedBodies().size();
+            receiving_ = true;
+            simulator_->receive(QByteArray(buffer, int(n)));
+            receiving_ = false;
+            const QList<QByteArray> answer = std::exchange(heldBack_, {});
+            if (lostLineTriggered(before)) {
+                close();
+                emit lineLost();
+                return;
+            }
+            release(answer);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break; // EAGAIN: all read; EIO: no slave open right now
+    }
+}
+
+bool SimLine::lostLineTriggered(qsizetype firstNewBody)
+{
+    const QList<QByteArray>& bodies = simulator_->receivedBodies();
+    bool lost = false;
+    for (qsizetype i = qMax<qsizetype>(0, firstNewBody); i < bodies.size(); ++i) {
+        for (SimFaultPlan::LostLine& trigger : lostLines_) {
+            if (trigger.after <= 0 || !(trigger.code.isEmpty() || bodies.at(i).startsWith(trigger.code)))
+                continue;
+            if (--trigger.after == 0)
+                lost = true;
+        }
+    }
+    return lost;
+}
+
+void SimLine::onOutput(const QByteArray& bytes)
+{
+    if (master_ < 0 || bytes.isEmpty())
+        return;
+    if (receiving_) {
+        heldBack_.append(bytes);
+        return;
+    }
+    release({bytes});
+}
+
+void SimLine::release(const QList<QByteArray>& pieces)
+{
+    if (master_ < 0 || pieces.isEmpty())
+        return;
+    if (baud_ == 0 && pieces.size() > 1) {
+        // A reply the simulator split: the pieces a little apart, or the
+        // terminal would hand them over as one read.
+        qint64 at = qMax(lineFreeNs_, clock_.nsecsElapsed());
+        for (const QByteArray& piece : pieces) {
+            queue_.append({at, piece});
+            at += kSplitGapNs;
+        }
+        lineFreeNs_ = at;
+        flushDue();
+        return;
+    }
+    for (const QByteArray& bytes : pieces)
+        pace(bytes);
+}
+
+void SimLine::pace(const QByteArray& bytes)
+{
+    if (baud_ == 0 && queue_.isEmpty()) {
+        writeNow(bytes);
+        return;
+    }
+    if (baud_ == 0) {
+        queue_.append({qMax(lineFreeNs_, clock_.nsecsElapsed()), bytes}); // behind the pieces still waiting
+        flushDue();
+        return;
+    }
+    // Each piece is due when its last byte would have crossed the line.
+    const qint64 nsPerByte = 1000000000LL * kBitsPerByte / baud_;
+    qint64 at = qMax(lineFreeNs_, clock_.nsecsElapsed());
+    for (qsizetype from = 0; from < bytes.size(); from += kPacedPiece) {
+        const QByteArray piece = bytes.mid(from, kPacedPiece);
+        at += nsPerByte * piece.size();
+        queue_.append({at, piece});
+    }
+    lineFreeNs_ = at;
+    flushDue();
+}
+
+void SimLine::flushDue()
+{
+    const qint64 now = clock_.nsecsElapsed();
+    while (!queue_.isEmpty() && queue_.first().dueNs <= now)
+        writeNow(queue_.takeFirst().bytes);
+    if (!queue_.isEmpty() && !pacer_->isActive()) {
+        const qint64 waitNs = queue_.first().dueNs - now;
+        pacer_->start(int(qMax<qint64>(0, (waitNs + 999999) / 1000000)));
+    }
+}
+
+void SimLine::writeNow(const QByteArray& bytes)
+{
+    if (master_ < 0)
+        return;
+    qsizetype done = 0;
+    int stalls = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            stalls = 0;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN && ++stalls < 200) {
+            ::usleep(1000); // the slave's input queue is full; give the reader a moment
+        } else {
+            return;
+        }
+    }
+}

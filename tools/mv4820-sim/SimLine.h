@@ -1,0 +1,72 @@
+#pragma once
+// The simulator program's end of the line: a pseudo-terminal like
+// PtyEndpoint, plus what only a line can do wrong. With a line rate the
+// answers come out no faster than a serial line of that many baud would carry
+// them (ten bits a byte), so a download takes as long as over a real
+// converter. A lost-line trigger closes the terminal when a given command
+// arrives, before it is answered.
+#include "SimFaults.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class Mv4820Simulator;
+class QSocketNotifier;
+class QTimer;
+
+class SimLine : public QObject {
+    Q_OBJECT
+public:
+    explicit SimLine(Mv4820Simulator* simulator, QObject* parent = nullptr);
+    ~SimLine() override;
+
+    // 0: as fast as the terminal takes them.
+    void setBaud(int baud) { baud_ = baud > 0 ? baud : 0; }
+    void setLostLines(const QList<SimFaultPlan::LostLine>& triggers) { lostLines_ = triggers; }
+
+    bool open();
+    void close();
+    bool isOpen() const { return master_ >= 0; }
+    QString slavePath() const { return slavePath_; }
+    QString errorString() const { return error_; }
+    // Time spent on the simulator's side (reading, answering, writing), for
+    // telling its share of a round trip from the program's.
+    qint64 busyNs() const { return busyNs_; }
+
+signals:
+    // The line was closed by a lost-line trigger.
+    void lineLost();
+
+private:
+    struct Piece {
+        qint64 dueNs;
+        QByteArray bytes;
+    };
+
+    void onReadable();
+    void onOutput(const QByteArray& bytes);
+    void release(const QList<QByteArray>& pieces);
+    void pace(const QByteArray& bytes);
+    void flushDue();
+    void writeNow(const QByteArray& bytes);
+    bool lostLineTriggered(qsizetype firstNewBody);
+
+    Mv4820Simulator* simulator_;
+    int baud_ = 0;
+    QList<SimFaultPlan::LostLine> lostLines_;
+    int master_ = -1;
+    int slaveKeeper_ = -1;
+    QString slavePath_;
+    QString error_;
+    QSocketNotifier* notifier_ = nullptr;
+
+    bool receiving_ = false;
+    QList<QByteArray> heldBack_; // answers given while a received command is judged
+    QElapsedTimer clock_;
+    qint64 lineFreeNs_ = 0;
+    QList<Piece> queue_;
+    QTimer* pacer_ = nullptr;
+    qint64 busyNs_ = 0;
+};

@@ -1,0 +1,145 @@
+// mv4820-sim: a simulated MV-4820 behind a pseudo-terminal. Prints the path of
+// the terminal's device on the first line of its output, then answers the
+// frames a program sends there until it is killed (or, with --stdin-watch,
+// until its standard input closes).
+#include "Mv4820Simulator.h"
+#include "SimFaults.h"
+#include "SimLine.h"
+#include "SimState.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitUsage = 1;
+constexpr int kExitInput = 2;
+constexpr int kExitNoTerminal = 3;
+constexpr int kMaxBaud = 12000000;
+
+int usageError(const QString& message)
+{
+    std::fprintf(stderr, "mv4820-sim: %s\n", qPrintable(message));
+    return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mv4820-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated MV-4820 instrument on a pseudo-terminal.\n"
+        "Fault kinds for --fault CODE:KIND[:times[:param]] (CODE such as HC,R or * for any command;\n"
+        "times 1 by default, \"all\" for every one):\n"
+        "  none      no answer\n"
+        "  checksum  a wrong checksum\n"
+        "  split     the reply in pieces of param bytes (default 1)\n"
+        "  cr        part of the reply and a CR, no terminator\n"
+        "  delay     the reply after param ticks of 100 ms (default 10)\n"
+        "  busy      the completion check of XC, XY, UX or SZ answers busy times times\n"
+        "  refuse    a refusal\n"
+        "  garbage   a nonsense frame\n"
+        "  short     the reply cut short\n"
+        "  echo      a write echoed with another value\n"
+        "  lost      the line is lost (terminal closed) at the times-th such command"));
+    parser.addHelpOption();
+    const QCommandLineOption stateOption(QStringLiteral("state"),
+                                         QStringLiteral("Instrument state to serve (JSON; see example-state.json)."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption imageOption(QStringLiteral("image"), QStringLiteral("Memory image (MV4820.DAT) to serve."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption serialOption(QStringLiteral("serial"), QStringLiteral("Serial number of the instrument."),
+                                          QStringLiteral("text"));
+    const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Answer every command after N ticks of 100 ms."),
+                                         QStringLiteral("ticks"));
+    const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Never answer (an instrument switched off)."));
+    const QCommandLineOption faultOption(QStringLiteral("fault"),
+                                         QStringLiteral("Misbehave: CODE:KIND[:times[:param]] (may be repeated)."),
+                                         QStringLiteral("spec"));
+    const QCommandLineOption baudOption(QStringLiteral("baud"),
+                                        QStringLiteral("Answer no faster than a line of this rate (10 bits a byte)."),
+                                        QStringLiteral("rate"));
+    const QCommandLineOption watchOption(QStringLiteral("stdin-watch"), QStringLiteral("Stop when standard input closes."));
+    parser.addOptions({stateOption, imageOption, serialOption, delayOption, silentOption, faultOption, baudOption,
+                       watchOption});
+    parser.process(app);
+
+    Mv4820Simulator sim;
+    if (parser.isSet(stateOption)) {
+        QString error;
+        const QString path = parser.value(stateOption);
+        const auto state = SimStateFile::load(path, &error);
+        if (!state || !state->applyTo(sim, &error)) {
+            std::fprintf(stderr, "mv4820-sim: state file %s: %s\n", qPrintable(path), qPrintable(error));
+            return kExitInput;
+        }
+    }
+    if (parser.isSet(imageOption) && !sim.loadImageFile(parser.value(imageOption))) {
+        std::fprintf(stderr, "mv4820-sim: cannot read %s\n", qPrintable(parser.value(imageOption)));
+        return kExitInput;
+    }
+    if (parser.isSet(serialOption))
+        sim.setSerialNo(parser.value(serialOption).left(20));
+    if (parser.isSet(delayOption)) {
+        bool ok = false;
+        const int ticks = parser.value(delayOption).toInt(&ok);
+        if (!ok || ticks < 0 || ticks > 100000)
+            return usageError(QStringLiteral("--delay must be 0 to 100000 ticks"));
+        sim.addFault({QByteArray(), Mv4820Simulator::FaultKind::Slow, -1, ticks});
+    }
+    if (parser.isSet(silentOption))
+        sim.addFault({QByteArray(), Mv4820Simulator::FaultKind::NoAnswer, -1, 0});
+
+    SimFaultPlan plan;
+    for (const QString& spec : parser.values(faultOption)) {
+        QString error;
+        if (!plan.add(spec, &error))
+            return usageError(error);
+    }
+    plan.applyTo(sim);
+
+    int baud = 0;
+    if (parser.isSet(baudOption)) {
+        bool ok = false;
+        baud = parser.value(baudOption).toInt(&ok);
+        if (!ok || baud < 300 || baud > kMaxBaud)
+            return usageError(QStringLiteral("--baud must be 300 to %1").arg(kMaxBaud));
+    }
+
+    SimLine line(&sim);
+    line.setBaud(baud);
+    line.setLostLines(plan.lostLines);
+    if (!line.open()) {
+        std::fprintf(stderr, "mv4820-sim: no pseudo-terminal: %s\n", qPrintable(line.errorString()));
+        return kExitNoTerminal;
+    }
+    QObject::connect(&line, &SimLine::lineLost, &app,
+                     [] { std::fprintf(stderr, "mv4820-sim: line lost (terminal closed) as asked\n"); });
+    std::printf("%s\n", qPrintable(line.slavePath()));
+    std::fflush(stdout);
+
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, &sim, &Mv4820Simulator::tick);
+    clock.start(100);
+
+    std::unique_ptr<QSocketNotifier> stdinWatch;
+    if (parser.isSet(watchOption)) {
+        stdinWatch = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(stdinWatch.get(), &QSocketNotifier::activated, &app, [] {
+            char byte = 0;
+            if (::read(STDIN_FILENO, &byte, 1) <= 0)
+                QCoreApplication::quit();
+        });
+    }
+    return app.exec();
+}
