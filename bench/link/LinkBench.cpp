@@ -15,6 +15,7 @@
 #include "platform/SerialPortControl.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
@@ -47,6 +48,7 @@ struct Bench {
         link = std::make_unique<uclHlif>(std::make_unique<SerialPortControl>(), nullptr,
                                          std::make_unique<QTimerTickSource>());
         link->setInstrument(&model);
+        link->setBinDumpPath(QDir(folder.path()).filePath(QStringLiteral("MV4820.DAT")));
         link->setTimeout(3);
         link->setRetry(3);
         link->setSerialComm(true);

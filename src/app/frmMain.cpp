@@ -1,5 +1,8 @@
 #include "app/frmMain.h"
 
+#include "download/DownloadBinding.h"
+#include "download/HlifLinkOperations.h"
+
 #include "app/CommandButton.h"
 #include "app/FlexGrid.h"
 #include "app/KeyedTreeWidget.h"
@@ -111,6 +114,7 @@ void frmMain::construct()
     buildHistoryPage();
     buildOptionPage();
     connectHandlers();
+    attachDownload();
 
     Form_Initialize();
     Form_Load();
@@ -482,6 +486,18 @@ void frmMain::buildOptionPage()
     vfgOption->setCols(6);
     vfgOption->model().setFixedRows(2);
     geometry_.place(vfgOption, 120, 5960, 8400, 1800);
+}
+
+// The download page drives the real link through the sequences' interface;
+// the link's events reach the page's handlers the same way.
+void frmMain::attachDownload()
+{
+    auto* operations = new HlifLinkOperations(*link_, this);
+    DownloadBinding* binding = DownloadBinding::attach(*this, *operations, link_.get());
+    operations->setListener(&binding->Events());
+    // A binding attached later (tests) replaces this one; its events then
+    // go nowhere rather than to a deleted handler.
+    connect(binding, &QObject::destroyed, operations, [operations] { operations->setListener(nullptr); });
 }
 
 void frmMain::connectHandlers()

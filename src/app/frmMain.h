@@ -279,6 +279,7 @@ private:
     void buildHistoryPage();
     void buildOptionPage();
     void connectHandlers();
+    void attachDownload();
 
     void arrangeDownloadPage(const TwipRect& page);
     void arrangeInstrumentPage(const TwipRect& page);

@@ -257,9 +257,12 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
     const qint64 taken = qMin<qint64>(bytes.size(), room);
     const qint64 inImage = qBound<qint64>(0, ImageBytes - dumpOffset_, taken);
     if (inImage > 0) {
-        QFile image(binDumpPath_);
-        if (binDumpPath_.isEmpty() || !image.open(QIODevice::ReadWrite) || !image.seek(dumpOffset_)
-            || image.write(bytes.constData(), inImage) != inImage) {
+        // A running dump holds the image open; a single block read opens it.
+        QFile single(binDumpPath_);
+        QFile* image = imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_ ? imageFile_.get()
+                                                                                                : &single;
+        if (binDumpPath_.isEmpty() || !(image->isOpen() || image->open(QIODevice::ReadWrite))
+            || !image->seek(dumpOffset_) || image->write(bytes.constData(), inImage) != inImage) {
             writeSerialLog(QStringLiteral("<<< Image write error >>> ") + binDumpPath_);
             status_ = StatusFailure;
             return;
@@ -481,10 +484,18 @@ void uclHlif::onLineChange()
         retryCount_ = 0;
     } else {
         linkState_ = StateNone;
-        status_ = StatusSuccess;
+        // A line lost in the middle of an exchange ends it as a failure: the
+        // caller must never take a half-answered read for a good one.
+        status_ = exchangePending() ? StatusFailure : StatusSuccess;
         retryCount_ = 0;
         emit OnDisconnect();
     }
+}
+
+bool uclHlif::exchangePending() const
+{
+    return status_ == StatusMultiRead || status_ == StatusRead || status_ == StatusWrite
+        || status_ == StatusDumpBlock;
 }
 
 void uclHlif::onSerialError(int eventCode)
@@ -501,11 +512,12 @@ void uclHlif::onSerialError(int eventCode)
         if (linkState_ == StateConnecting)
             return;
         textId = 5547;
-        newStatus = StatusSuccess;
+        // Idle, the error only ends nothing; during an exchange it fails it.
+        newStatus = exchangePending() ? StatusFailure : StatusSuccess;
         break;
     case PortControl::DeviceControlError:
         textId = 5548;
-        newStatus = StatusSuccess;
+        newStatus = exchangePending() ? StatusFailure : StatusSuccess;
         break;
     default:
         return;

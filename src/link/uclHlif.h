@@ -207,6 +207,7 @@ private:
     friend class LinkReplyDecoder;
 
     void initialise();
+    bool exchangePending() const;
     bool infraredActive() const;
     PortControl* activePort() const;
 
@@ -239,6 +240,9 @@ private:
     void SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote);
     bool createImage(const QString& path, bool throughInfrared);
     bool dataClear(const QByteArray& code);
+    // Holds the image file open for the whole dump instead of per piece.
+    bool openImageFile();
+    void closeImageFile();
     bool readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed);
 
     void writeSerialLog(const QString& text);
@@ -274,6 +278,7 @@ private:
     qint64 blockSize_ = BlockBytes;
     qint64 dumpOffset_ = 0;
     qint64 blockReceived_ = 0;
+    std::unique_ptr<QFile> imageFile_;
 
     // Connection and properties.
     int linkState_ = StateNone;

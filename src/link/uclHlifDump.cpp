@@ -49,6 +49,26 @@ bool uclHlif::createImage(const QString& path, bool throughInfrared)
     return false;
 }
 
+bool uclHlif::openImageFile()
+{
+    closeImageFile();
+    if (infraredActive() || binDumpPath_.isEmpty())
+        return false;
+    // Unbuffered, so that the record test reads what has been written.
+    imageFile_ = std::make_unique<QFile>(binDumpPath_);
+    if (imageFile_->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return true;
+    imageFile_.reset();
+    return false;
+}
+
+void uclHlif::closeImageFile()
+{
+    if (imageFile_)
+        imageFile_->close();
+    imageFile_.reset();
+}
+
 bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
 {
     cancel_ = false;
@@ -65,7 +85,10 @@ bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
     writeSerialLog(modMain::LoadResText(TextDumpStarted, {nowText()}));
     binDumpPath_ = FilePath;
     binaryRetry_ = false;
-    return GetBinDump2(sb, eb, 0);
+    openImageFile();
+    const bool ok = GetBinDump2(sb, eb, 0);
+    closeImageFile();
+    return ok;
 }
 
 bool uclHlif::GetBinDump2(int sb, int eb, int recsize)
@@ -163,9 +186,11 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
     started.start();
     binDumpPath_ = FilePath;
     binaryRetry_ = false;
+    openImageFile();
 
     bool anyFailed = false;
     auto finish = [&] {
+        closeImageFile();
         if (!anyFailed && !cancel_ && status_ == StatusSuccess) {
             writeSerialLog(modMain::LoadResText(TextDumpFinished, {nowText(), elapsedText(started)}));
             return true;

@@ -130,8 +130,9 @@ TEST_F(ConnectionTest, SerialErrorsEndTheExchangeAndAreLogged)
         {PortControl::PortOverrun, 5544, uclHlif::StatusFailure},
         {PortControl::ReceiveOverflow, 5545, uclHlif::StatusFailure},
         {PortControl::ParityError, 5546, uclHlif::StatusFailure},
-        {PortControl::SendOverflow, 5547, uclHlif::StatusSuccess},
-        {PortControl::DeviceControlError, 5548, uclHlif::StatusSuccess},
+        // Even these two, which end an idle link as a success, fail an exchange.
+        {PortControl::SendOverflow, 5547, uclHlif::StatusFailure},
+        {PortControl::DeviceControlError, 5548, uclHlif::StatusFailure},
     };
     ASSERT_TRUE(sl->connect());
     for (const auto& c : cases) {
@@ -143,6 +144,10 @@ TEST_F(ConnectionTest, SerialErrorsEndTheExchangeAndAreLogged)
         const QString prefix = modMain::LoadResText(c.text, {QString()});
         EXPECT_TRUE(serialLog().contains(prefix)) << prefix.toStdString();
     }
+    link().setStatus(uclHlif::StatusIdle);
+    port().raiseEvent(PortControl::DeviceControlError);
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
     // Unknown codes are ignored.
     link().setStatus(uclHlif::StatusRead);
     port().raiseEvent(1234);

@@ -34,6 +34,7 @@ TEST_F(DownloadTest, FullDownloadSendsTheListInOrderAndFillsTheModel)
     EXPECT_EQ(list.at(153), QByteArray("XS,R,007F"));
 
     clsInstrument fresh;
+    link().setCancel(true); // left over from an earlier operation
     EXPECT_TRUE(link().GetInstrument(&fresh));
     EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
     EXPECT_EQ(link().Instrument(), &fresh);

@@ -43,7 +43,7 @@ QList<int> range(int from, int to)
     return r;
 }
 
-class DumpTest : public LinkTest {
+class MemoryDumpTest : public LinkTest {
 protected:
     void SetUp() override
     {
@@ -57,7 +57,7 @@ protected:
     QString image;
 };
 
-TEST_F(DumpTest, FullDumpCopiesTheMemoryExactly)
+TEST_F(MemoryDumpTest, FullDumpCopiesTheMemoryExactly)
 {
     QByteArray memory(Mv4820Simulator::ImageSize, '\0');
     QRandomGenerator random(7);
@@ -71,7 +71,7 @@ TEST_F(DumpTest, FullDumpCopiesTheMemoryExactly)
     EXPECT_EQ(requestedBlocks(sim()), range(0, 1023));
 }
 
-TEST_F(DumpTest, ShortRangeChangesOnlyItsBlocks)
+TEST_F(MemoryDumpTest, ShortRangeChangesOnlyItsBlocks)
 {
     const QByteArray before(Mv4820Simulator::ImageSize, char(0xAA));
     writeFile(image, before);
@@ -87,7 +87,7 @@ TEST_F(DumpTest, ShortRangeChangesOnlyItsBlocks)
     EXPECT_EQ(requestedBlocks(sim()), QList<int>{9});
 }
 
-TEST_F(DumpTest, LostBlockFailsTheDumpAsATimeout)
+TEST_F(MemoryDumpTest, LostBlockFailsTheDumpAsATimeout)
 {
     sim().addFault({"EP,R", Kind::NoAnswer, 1, 0});
     EXPECT_FALSE(link().GetBinDump(image, 0, 1023));
@@ -102,7 +102,7 @@ TEST_F(DumpTest, LostBlockFailsTheDumpAsATimeout)
     EXPECT_TRUE(link().BinaryRetry());
 }
 
-TEST_F(DumpTest, FastDumpOfAnEmptyMemoryReadsProbesAndThreeBlocksPerRange)
+TEST_F(MemoryDumpTest, FastDumpOfAnEmptyMemoryReadsProbesAndThreeBlocksPerRange)
 {
     EXPECT_TRUE(link().GetFastBinDump(image));
     QList<int> expected = {0, 64, 65, 66};
@@ -113,7 +113,7 @@ TEST_F(DumpTest, FastDumpOfAnEmptyMemoryReadsProbesAndThreeBlocksPerRange)
     EXPECT_EQ(fileBytes(image), QByteArray(Mv4820Simulator::ImageSize, char(0xFF)));
 }
 
-TEST_F(DumpTest, FastDumpOfAHalfUsedMemoryMatchesIt)
+TEST_F(MemoryDumpTest, FastDumpOfAHalfUsedMemoryMatchesIt)
 {
     QByteArray memory(Mv4820Simulator::ImageSize, char(0xFF));
     auto fill = [&](int from, int to, char value) { memory.replace(from * kBlock, (to - from + 1) * kBlock, QByteArray((to - from + 1) * kBlock, value)); };
@@ -133,7 +133,7 @@ TEST_F(DumpTest, FastDumpOfAHalfUsedMemoryMatchesIt)
     EXPECT_FALSE(requestedBlocks(sim()).contains(704));
 }
 
-TEST_F(DumpTest, RecordTest)
+TEST_F(MemoryDumpTest, RecordTest)
 {
     struct Case {
         const char* name;
@@ -183,7 +183,7 @@ private:
     ScanResult result_;
 };
 
-TEST_F(DumpTest, ReadBinDumpPassesTheScanResultOn)
+TEST_F(MemoryDumpTest, ReadBinDumpPassesTheScanResultOn)
 {
     writeFile(image, QByteArray(Mv4820Simulator::ImageSize, char(0xFF)));
     for (const ScanResult result : {ScanResult::Parsed, ScanResult::Empty, ScanResult::Failed}) {
@@ -198,7 +198,7 @@ TEST_F(DumpTest, ReadBinDumpPassesTheScanResultOn)
     EXPECT_EQ(link().ReadBinDump(folder.file(QStringLiteral("missing.bin")), unread), ScanResult::Failed);
 }
 
-TEST_F(DumpTest, MemoryListWritesTheListing)
+TEST_F(MemoryDumpTest, MemoryListWritesTheListing)
 {
     QByteArray memory(Mv4820Simulator::ImageSize, char(0xFF));
     memory.replace(0, 16, "ABCDEFGHIJKLMNOP");

@@ -64,8 +64,9 @@ TEST(EndToEnd, ProgramConnectsToTheSimulatorByItself)
     ASSERT_TRUE(app.waitForStarted(kWaitMs));
 
     const QString logPath = folder.file(QStringLiteral("SerialLog.log"));
-    const QString probe = QStringLiteral("W : [STX]0001RC,R,[ETX]FB[EOT]");
-    const QString connected = QStringLiteral("---StartUp Connect Sequence Finished---");
+    // Each line of the log starts with the time of day.
+    const QRegularExpression probe(QStringLiteral(R"(^\d\d:\d\d:\d\d W : \[STX\]0001RC,R,\[ETX\]FB\[EOT\]$)"));
+    const QRegularExpression connected(QStringLiteral(R"(^\d\d:\d\d:\d\d ---StartUp Connect Sequence Finished---$)"));
     QStringList lines;
     const bool done = QTest::qWaitFor(
         [&] {
@@ -74,7 +75,7 @@ TEST(EndToEnd, ProgramConnectsToTheSimulatorByItself)
                 return false;
             lines = QString::fromUtf8(log.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
             const qsizetype at = lines.indexOf(probe);
-            return at >= 0 && lines.indexOf(QRegularExpression(QRegularExpression::escape(connected)), at) > at;
+            return at >= 0 && lines.indexOf(connected, at) > at;
         },
         kWaitMs);
     const QByteArray output = app.readAll();

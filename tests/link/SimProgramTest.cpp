@@ -61,13 +61,14 @@ protected:
                                           std::make_unique<QTimerTickSource>());
         link_->setInstrument(&model);
         link_->setTimeout(1);
-        link_->setRetry(0);
+        link_->setRetry(3); // the probes; exchanges below go unrepeated
         link_->setSerialComm(true);
         link_->setPortName(device);
         link_->setSettings(QStringLiteral("921600,n,8,1"));
         link_->setPortOpen(true);
         if (!QTest::qWaitFor([&] { return link_->Connected() && link_->Status() == uclHlif::StatusSuccess; }, kWaitMs))
             return nullptr;
+        link_->setRetry(0);
         return link_.get();
     }
 
@@ -128,10 +129,11 @@ TEST_F(SimProgramTest, ServesTheStateFileAndItsFaults)
     EXPECT_FALSE(link->Exchange("HN,R,", uclHlif::StatusRead));
     EXPECT_EQ(link->Status(), uclHlif::StatusFailure);
 
-    // The line goes at the user-id read: a failure, and the link is down.
-    EXPECT_FALSE(link->Exchange("XZ,R,", uclHlif::StatusRead));
-    EXPECT_EQ(link->Status(), uclHlif::StatusFailure);
+    // The line goes at the user-id read, unanswered: the link is down.
+    link->Exchange("XZ,R,", uclHlif::StatusRead);
     EXPECT_TRUE(QTest::qWaitFor([&] { return disconnected.count() > 0; }, kWaitMs));
+    EXPECT_EQ(link->LinkState(), uclHlif::StateNone);
+    EXPECT_FALSE(link->PortOpen());
     QByteArray said;
     EXPECT_TRUE(QTest::qWaitFor([&] { return (said += sim.readAllStandardError()).contains("line lost"); }, kWaitMs));
 }

@@ -32,7 +32,11 @@ TEST_F(UploadTest, EachFlaggedSettingSendsItsBodyThenTheClosingWrite)
     const Case cases[] = {
         {"user id", [](clsInstrument& m) { m.setUserID(QStringLiteral("AB")); }, "XZ,W,AB" + QByteArray(14, ' '),
          [](const clsInstrument& m) { return m.Change_UserID(); }},
-        {"interval", [](clsInstrument& m) { m.setIntervals(60); }, "XP,W,003C",
+        {"interval", [](clsInstrument& m) {
+             m.setIntervals(30);
+             m.ClearChangeFlags();
+             m.setIntervals(60);
+         }, "XP,W,003C",
          [](const clsInstrument& m) { return m.Change_Interval(); }},
         {"station entry", [](clsInstrument& m) { m.setStationList(5, QStringLiteral("ABCD")); },
          "XS,W,0005,ABCD" + QByteArray(12, ' '), [](const clsInstrument& m) { return m.Change_StationList(5); }},
@@ -128,6 +132,24 @@ TEST_F(UploadTest, LevelsWhoseEchoNeverMatchesFailTheUpload)
     sim().addFault({"A1,W", Kind::EchoMismatch, -1, 0});
     EXPECT_FALSE(link().SetInstrument(&model));
     EXPECT_TRUE(model.Change_Warn(0));
+}
+
+TEST_F(UploadTest, LevelsAcceptedWithoutAnExactEchoAreTriedThreeTimes)
+{
+    model.setWarning(0, 12.0f);
+    EXPECT_TRUE(link().SetInstrument(&model));
+    EXPECT_EQ(sim().countReceived("A1,W"), 1);
+
+    sim().clearHistory();
+    model.setWarning(0, 13.0f);
+    // The parser takes a reply whatever its checksum digits, but the echo
+    // is then not the frame that was sent.
+    sim().addFault({"A1,W", Kind::BadChecksum, -1, 0});
+    EXPECT_FALSE(link().SetInstrument(&model));
+    EXPECT_EQ(sim().countReceived("A1,W"), 3);
+    EXPECT_EQ(sim().countReceived("DW,W"), 1);
+    EXPECT_TRUE(model.Change_Warn(0));
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("Warning never echoed exactly")));
 }
 
 TEST_F(UploadTest, GroupsFollowTheirOrder)

@@ -70,8 +70,12 @@ bool SimLine::open()
 
 void SimLine::close()
 {
-    delete notifier_;
-    notifier_ = nullptr;
+    if (notifier_) {
+        // Also called from the notifier's own signal (a lost-line trigger).
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+        notifier_ = nullptr;
+    }
     pacer_->stop();
     queue_.clear();
     heldBack_.clear();

@@ -1,0 +1,129 @@
+#include "download/AutomaticMode.h"
+
+#include "common/AppSettings.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "download/DownloadPage.h"
+#include "download/LinkOperations.h"
+#include "download/StepTexts.h"
+
+namespace {
+
+QString res(int id, const QVariantList& args = {})
+{
+    return modMain::LoadResText(id, args);
+}
+
+bool ask(int textId)
+{
+    return Notifier::current().askYesNo(res(textId), res(textId + 1));
+}
+
+} // namespace
+
+AutomaticMode::AutomaticMode(LinkOperations& link, DownloadPage& page, DownloadPageView& view)
+    : link_(link)
+    , page_(page)
+    , view_(view)
+{
+}
+
+bool AutomaticMode::removeData()
+{
+    // The memory is erased only when its logs are in the database: a failed
+    // copy or store step leaves the data on the instrument.
+    if (!page_.Sequences().LogsSafelyStored()) {
+        view_.AppendLogLine(res(5435), LogBoxColor::Failure);
+        link_.AddLog(res(5558));
+        link_.AddLog(QStringLiteral("Data removal skipped: the downloaded logs are not all stored."));
+        return false;
+    }
+    view_.WaitTicks(WaitTicks);
+    if (link_.BodyDataClear()) {
+        view_.AppendLogLine(res(5434), LogBoxColor::Step);
+        link_.AddLog(res(5557));
+        return true;
+    }
+    view_.AppendLogLine(res(5435), LogBoxColor::Failure);
+    link_.AddLog(res(5558));
+    return false;
+}
+
+bool AutomaticMode::RunAutomaticMode()
+{
+    view_.setAutoLoadEnabled(0, false);
+    view_.setAutoLoadEnabled(1, false);
+    Globals::OpState = Globals::OpAutoMode;
+    view_.OpenProgress(res(6056));
+    view_.AppendLogLine(res(5401), LogBoxColor::AutoStart);
+    link_.AddLog(res(5501, {StepTexts::Now()}));
+
+    DownloadSequences& sequences = page_.Sequences();
+    bool ok = sequences.DownloadInstrument();
+    if (view_.ProgressCanceled())
+        ok = false;
+    if (ok) {
+        ok = sequences.DownloadLogData();
+        if (view_.ProgressCanceled())
+            ok = false;
+    }
+    if (ok && AppSettings().AutoRemove)
+        ok = removeData();
+    if (view_.ProgressCanceled())
+        ok = false;
+
+    view_.WaitTicks(WaitTicks);
+    link_.BodyPowerOff();
+    view_.FinishPowerOff();
+
+    // The final line is what the run was, whatever reply data came.
+    if (ok) {
+        view_.AppendLogLine(res(5410), LogBoxColor::AutoFinished);
+        link_.AddLog(res(5510, {StepTexts::Now()}));
+    } else {
+        view_.AppendLogLine(res(5411), LogBoxColor::Failure);
+        link_.AddLog(res(5511, {StepTexts::Now()}));
+    }
+    page_.setTreeDirty(true);
+    view_.setAutoLoadEnabled(0, true);
+    view_.setAutoLoadEnabled(1, view_.AutoLoadChecked(0));
+    view_.CloseProgress();
+    Globals::OpState = Globals::OpIdle;
+    return ok;
+}
+
+void AutomaticMode::CheckBoxClick(DownloadPageView& view_, int index, bool& armed)
+{
+    if (!armed || index < 0 || index > 1)
+        return;
+    armed = false;
+    AppSettingsData& settings = AppSettings();
+    const bool checked = view_.AutoLoadChecked(index);
+    if (index == 0 && checked) {
+        const bool yes = ask(5303);
+        settings.AutoLoad = yes;
+        view_.setAutoLoadEnabled(1, yes);
+        if (!yes)
+            view_.setAutoLoadChecked(0, false);
+    } else if (index == 0) {
+        if (ask(5305)) {
+            settings.AutoLoad = false;
+            settings.AutoRemove = false;
+            view_.setAutoLoadChecked(1, false);
+            view_.setAutoLoadEnabled(1, false);
+        } else {
+            settings.AutoLoad = true;
+            view_.setAutoLoadEnabled(1, true);
+            view_.setAutoLoadChecked(0, true);
+        }
+    } else if (checked) {
+        const bool yes = ask(5333);
+        settings.AutoRemove = yes;
+        if (!yes)
+            view_.setAutoLoadChecked(1, false);
+    } else {
+        settings.AutoRemove = false;
+    }
+    armed = true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The automatic mode: when an instrument connects and the settings ask for
+// it, its information and logger memory are downloaded and stored, its data
+// is removed when that is chosen, and it is switched off, all without a
+// click. The instrument's memory is removed only when every log of the copy
+// is safely in the database; the power off follows in every case.
+//
+// Also the two check boxes that choose the mode, with their questions.
+#include <QString>
+
+class DownloadPage;
+class DownloadPageView;
+class LinkOperations;
+class clsInstrument;
+
+class AutomaticMode {
+public:
+    static constexpr int WaitTicks = 20; // 2 seconds of the window's timer
+
+    AutomaticMode(LinkOperations& link, DownloadPage& page, DownloadPageView& view);
+
+    // Runs whole inside the connect handler. True when every step succeeded.
+    bool RunAutomaticMode();
+
+    // The boxes' click, after the box changed; `armed` guards against the
+    // handler's own changes and against clicks while the window sets them.
+    void chkAutoLoad_Click(int index, bool& armed) { CheckBoxClick(view_, index, armed); }
+    static void CheckBoxClick(DownloadPageView& view, int index, bool& armed);
+
+private:
+    bool removeData();
+
+    LinkOperations& link_;
+    DownloadPage& page_;
+    DownloadPageView& view_;
+};

@@ -1,0 +1,97 @@
+#include "download/CalibrationCommands.h"
+
+#include "common/GasCommon.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "download/DownloadPage.h"
+#include "download/LinkOperations.h"
+#include "download/StepTexts.h"
+#include "model/clsInstrument.h"
+
+namespace {
+QString res(int id, const QVariantList& args = {})
+{
+    return modMain::LoadResText(id, args);
+}
+constexpr int GasRows = 4;
+} // namespace
+
+CalibrationCommands::CalibrationCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument,
+                                         const std::array<float, 4>& currentReadings)
+    : link_(link)
+    , view_(view)
+    , instrument_(instrument)
+    , readings_(currentReadings)
+{
+}
+
+QString CalibrationCommands::resultLine(int gas, bool adjusted) const
+{
+    const QString name = instrument_.GasName(gas);
+    if (adjusted)
+        return name + QStringLiteral("  ") + res(5354) + QStringLiteral("\r\n");
+    return name + QStringLiteral("(")
+        + modGasCommon::ValueText(readings_[size_t(gas)], instrument_.GasPoint(gas)) + QStringLiteral(") Failed\r\n");
+}
+
+void CalibrationCommands::begin(int opState, int titleId)
+{
+    setButtonsEnabled(false);
+    Globals::OpState = opState;
+    view_.OpenProgress(res(titleId));
+    link_.setRunDensty(false);
+}
+
+void CalibrationCommands::end()
+{
+    setButtonsEnabled(true);
+    link_.setRunDensty(true);
+    Globals::OpState = Globals::OpIdle;
+}
+
+QString CalibrationCommands::Zero()
+{
+    begin(Globals::OpZeroCal, 6002);
+    const bool ok = link_.ZeroCal(QStringLiteral("1111"));
+    view_.CloseProgress();
+    QString result;
+    if (ok) {
+        for (int gas = 0; gas < GasRows; ++gas) {
+            if (instrument_.GasEnabled(gas))
+                result += resultLine(gas, link_.ZeroStatus(gas));
+        }
+        Notifier::current().inform(result, res(5355), NoticeIcon::Information);
+    } else {
+        view_.AppendLogLine(res(5413), LogBoxColor::Failure);
+        link_.AddLog(res(5516, {StepTexts::Now()}));
+    }
+    end();
+    return result;
+}
+
+QString CalibrationCommands::Span(bool gas0Selected)
+{
+    if (!gas0Selected) {
+        Notifier::current().inform(res(5345), res(5346), NoticeIcon::Error);
+        Globals::OpState = Globals::OpIdle;
+        return {};
+    }
+    begin(Globals::OpSpanCal, 6003);
+    link_.AddLog(res(5515, {StepTexts::Now()}));
+    const bool ok = link_.SpanCal(QStringLiteral("1"));
+    QString result;
+    if (ok)
+        result = resultLine(0, link_.SpanStatus(0));
+    else
+        view_.AppendLogLine(res(5413), LogBoxColor::Failure);
+    if (link_.GetLatestHistory(instrument_))
+        instrument_.HistoryUpdate();
+    setButtonsEnabled(true);
+    view_.CloseProgress();
+    if (ok)
+        Notifier::current().inform(result, res(5355), NoticeIcon::Information);
+    link_.setRunDensty(true);
+    Globals::OpState = Globals::OpIdle;
+    return result;
+}

@@ -1,0 +1,67 @@
+#include "download/DownloadBinding.h"
+
+#include "app/frmMain.h"
+#include "common/Globals.h"
+
+#include <QPushButton>
+
+DownloadBinding::DownloadBinding(frmMain& window, LinkOperations& link, uclHlif* port)
+    : QObject(&window)
+    , window_(window)
+    , view_(window, port)
+    , page_(link, view_, window.Instrument(), window.DumpPath.isEmpty() ? Globals::DumpPath : window.DumpPath,
+            Globals::StartFolder)
+    , events_(link, view_, view_, window.Instrument())
+    , automatic_(link, page_, view_)
+{
+    setObjectName(QStringLiteral("DownloadBinding"));
+    events_.setAutomaticMode([this] {
+        automatic_.RunAutomaticMode();
+        afterCommand();
+    });
+    for (int i = 0; i < int(window.cmdDown.size()); ++i) {
+        connect(window.cmdDown[size_t(i)], &QPushButton::clicked, this, [this, i] {
+            page_.cmdDown_Click(i);
+            afterCommand();
+        });
+    }
+    connect(window.cmdInportDat, &QPushButton::clicked, this, [this] {
+        page_.cmdInportDat_Click();
+        afterCommand();
+    });
+}
+
+DownloadBinding* DownloadBinding::attach(frmMain& window, LinkOperations& link, uclHlif* port)
+{
+    // A new attachment replaces the old one, so the window drives one link.
+    if (DownloadBinding* existing = of(window)) {
+        existing->setObjectName(QString());
+        delete existing;
+    }
+    return new DownloadBinding(window, link, port);
+}
+
+DownloadBinding* DownloadBinding::of(frmMain& window)
+{
+    return window.findChild<DownloadBinding*>(QStringLiteral("DownloadBinding"), Qt::FindDirectChildrenOnly);
+}
+
+void DownloadBinding::afterCommand()
+{
+    if (page_.TreeDirty()) {
+        window_.TreeDirty = true;
+        page_.setTreeDirty(false);
+    }
+}
+
+// The automatic-mode boxes work with or without a link attached: they only
+// choose what the next connection does.
+void frmMain::chkAutoLoad_Click(int index)
+{
+    if (DownloadBinding* binding = DownloadBinding::of(*this)) {
+        binding->Automatic().chkAutoLoad_Click(index, AutoLoadArmed);
+        return;
+    }
+    DownloadWindowView view(*this);
+    AutomaticMode::CheckBoxClick(view, index, AutoLoadArmed);
+}

@@ -1,0 +1,224 @@
+#include "download/DownloadPage.h"
+
+#include "common/Globals.h"
+#include "common/Notifier.h"
+#include "common/MessageCatalog.h"
+#include "download/LinkOperations.h"
+#include "download/LogStore.h"
+#include "download/StepTexts.h"
+#include "model/clsInstrument.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+constexpr int ProgressTitle = 6056;
+constexpr int AllDownloadStart = 5554;
+constexpr int AllDownloadFinished = 5555;
+constexpr int ClockMismatch = 5591;
+// More than one day between the PC and the instrument clock.
+constexpr double ClockLimitDays = 1.0;
+} // namespace
+
+DownloadPage::DownloadPage(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument, QString dumpPath,
+                           QString startFolder)
+    : link_(link)
+    , view_(view)
+    , instrument_(instrument)
+    , sequences_(link, view, instrument, dumpPath, startFolder)
+    , dumpPath_(std::move(dumpPath))
+    , startFolder_(std::move(startFolder))
+{
+}
+
+void DownloadPage::SaveDownloadButtons()
+{
+    savedOption_ = view_.OptionEnabled();
+    view_.setOptionEnabled(false);
+    for (int i = 0; i < DownloadPageView::DownButtons; ++i) {
+        savedDown_[static_cast<size_t>(i)] = view_.DownEnabled(i);
+        view_.setDownEnabled(i, false);
+    }
+    view_.setAutoLoadEnabled(0, false);
+    view_.setAutoLoadEnabled(1, false);
+}
+
+void DownloadPage::RestoreDownloadButtons()
+{
+    view_.setOptionEnabled(savedOption_);
+    for (int i = 0; i < DownloadPageView::DownButtons; ++i)
+        view_.setDownEnabled(i, savedDown_[static_cast<size_t>(i)]);
+    view_.setAutoLoadEnabled(0, true);
+    view_.setAutoLoadEnabled(1, view_.AutoLoadChecked(0));
+}
+
+void DownloadPage::releaseButtons()
+{
+    view_.setOptionEnabled(true);
+    for (int i = 0; i < DownloadPageView::DownButtons; ++i)
+        view_.setDownEnabled(i, true);
+    view_.setAutoLoadEnabled(0, true);
+    view_.setAutoLoadEnabled(1, view_.AutoLoadChecked(0));
+}
+
+void DownloadPage::EndAllDownload()
+{
+    link_.AddLog(modMain::LoadResText(AllDownloadFinished, {StepTexts::Now()}));
+    treeDirty_ = true;
+    view_.CloseProgress();
+    Globals::OpState = Globals::OpIdle;
+    RestoreDownloadButtons();
+}
+
+void DownloadPage::checkClocks()
+{
+    if (std::fabs(instrument_.SysDateOffset()) > ClockLimitDays)
+        view_.AppendLogLine(modMain::LoadResText(ClockMismatch), LogBoxColor::Failure);
+}
+
+void DownloadPage::cmdDown_Click(int index)
+{
+    if (index < 0 || index >= DownloadPageView::DownButtons)
+        return;
+    SaveDownloadButtons();
+    switch (index) {
+    case AllDownload: allDownload(); break;
+    case InstrumentInfo: instrumentOnly(false); break;
+    case LoggerData: loggerData(); break;
+    case GetAndSave: instrumentOnly(true); break;
+    case ClearData:
+        if (!clearData())
+            return;
+        break;
+    case PowerOff:
+        if (!powerOff())
+            return;
+        break;
+    default: break;
+    }
+    checkClocks();
+}
+
+void DownloadPage::allDownload()
+{
+    Globals::OpState = Globals::OpAllDownload;
+    view_.OpenProgress(modMain::LoadResText(ProgressTitle));
+    link_.AddLog(modMain::LoadResText(AllDownloadStart, {StepTexts::Now()}));
+    bool ok = sequences_.DownloadInstrument();
+    bool ended = false;
+    if (view_.ProgressCanceled()) {
+        EndAllDownload();
+        ended = true;
+        ok = false;
+    }
+    if (!ended && ok) {
+        ok = sequences_.DownloadLogData();
+        treeDirty_ = treeDirty_ || sequences_.TreeDirty();
+        if (view_.ProgressCanceled()) {
+            EndAllDownload();
+            ended = true;
+            ok = false;
+        }
+    }
+    if (!ended) {
+        if (ok) {
+            releaseButtons();
+            link_.AddLog(modMain::LoadResText(AllDownloadFinished, {StepTexts::Now()}));
+            treeDirty_ = true;
+        } else {
+            RestoreDownloadButtons();
+        }
+    }
+    view_.CloseProgress();
+    Globals::OpState = Globals::OpIdle;
+}
+
+void DownloadPage::instrumentOnly(bool saveRecord)
+{
+    view_.OpenProgress(modMain::LoadResText(ProgressTitle));
+    if (sequences_.DownloadInstrument()) {
+        releaseButtons();
+        if (saveRecord)
+            view_.AppendSettingsRecord(instrument_);
+    } else {
+        RestoreDownloadButtons();
+    }
+    view_.CloseProgress();
+}
+
+void DownloadPage::loggerData()
+{
+    Globals::OpState = Globals::OpLogData;
+    view_.OpenProgress(modMain::LoadResText(ProgressTitle));
+    sequences_.DownloadLogData();
+    treeDirty_ = treeDirty_ || sequences_.TreeDirty();
+    RestoreDownloadButtons();
+    view_.CloseProgress();
+    Globals::OpState = Globals::OpIdle;
+}
+
+void DownloadPage::cmdInportDat_Click()
+{
+    view_.setBusy(true);
+    LogStore store(link_, view_, instrument_, dumpPath_, startFolder_);
+    store.StoreAll();
+    treeDirty_ = treeDirty_ || store.TreeDirty();
+    view_.setBusy(false);
+}
+
+namespace {
+// The question of a number and the title of the next one; only Yes goes on.
+bool confirmed(int textId)
+{
+    return Notifier::current().askYesNo(modMain::LoadResText(textId), modMain::LoadResText(textId + 1));
+}
+} // namespace
+
+bool DownloadPage::clearData()
+{
+    if (!confirmed(5343)) {
+        RestoreDownloadButtons();
+        return false;
+    }
+    QString line = modMain::LoadResText(5436);
+    if (link_.Connected()) {
+        view_.AppendLogLine(modMain::LoadResText(5433), LogBoxColor::Step);
+        view_.setBusy(true);
+        const bool cleared = link_.BodyDataClear();
+        view_.setBusy(false);
+        if (cleared) {
+            view_.AppendLogLine(modMain::LoadResText(5434), LogBoxColor::Step);
+            RestoreDownloadButtons();
+            return true;
+        }
+        // An erase the instrument did not confirm is shown as failed,
+        // whatever reply data came meanwhile.
+        line = modMain::LoadResText(5435);
+    }
+    view_.AppendLogLine(line, LogBoxColor::Failure);
+    link_.AddLog(modMain::LoadResText(5559));
+    RestoreDownloadButtons();
+    return true;
+}
+
+bool DownloadPage::powerOff()
+{
+    if (!confirmed(5347)) {
+        RestoreDownloadButtons();
+        return false;
+    }
+    if (!link_.Connected()) {
+        view_.AppendLogLine(modMain::LoadResText(5409), LogBoxColor::Failure);
+        RestoreDownloadButtons();
+        return true;
+    }
+    view_.setExitEnabled(false);
+    view_.AppendLogLine(modMain::LoadResText(5406), LogBoxColor::Step);
+    link_.BodyPowerOff();
+    instrument_.setCommFlags(false);
+    view_.FinishPowerOff();
+    // The download buttons wait for the next connection.
+    view_.setOptionEnabled(savedOption_);
+    view_.setExitEnabled(true);
+    return true;
+}

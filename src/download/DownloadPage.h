@@ -1,0 +1,83 @@
+#pragma once
+// The download page's commands: the all download, the instrument
+// information, the logger data, the factory "get & save" and the local
+// import of an image file left by an earlier download. While a command runs
+// the Option side button, every download button and both automatic-mode
+// check boxes are disabled, so no second command can start; afterwards the
+// page is left in the state that fits the result.
+#include "download/DownloadReport.h"
+#include "download/DownloadSequences.h"
+
+#include <QString>
+
+#include <array>
+
+class LinkOperations;
+class clsInstrument;
+
+// The controls of the page the commands guard, and the progress window's
+// Cancel, as the window holds them.
+class DownloadPageView : public DownloadReport {
+public:
+    static constexpr int DownButtons = 6;
+    virtual bool DownEnabled(int index) const = 0;
+    virtual void setDownEnabled(int index, bool enabled) = 0;
+    virtual bool OptionEnabled() const = 0;
+    virtual void setOptionEnabled(bool enabled) = 0;
+    virtual bool AutoLoadChecked(int index) const = 0;
+    virtual void setAutoLoadEnabled(int index, bool enabled) = 0;
+    virtual void setAutoLoadChecked(int index, bool checked) { (void)index; (void)checked; }
+    // Waits this many ticks of the window's 100 ms timer while events run;
+    // the wait ends even when the timer stops.
+    virtual void WaitTicks(int ticks) { (void)ticks; }
+    // The operator pressed Cancel in the progress window since it opened.
+    virtual bool ProgressCanceled() const = 0;
+    // One settings record of the model (factory use).
+    virtual void AppendSettingsRecord(clsInstrument& model) { (void)model; }
+    // The Exit side button, off while the instrument is switched off.
+    virtual void setExitEnabled(bool enabled) { (void)enabled; }
+    // Brings the window back to its state after start-up (the window's own
+    // power-off end: its complete line, the model's defaults, an empty log box).
+    virtual void FinishPowerOff() {}
+};
+
+class DownloadPage {
+public:
+    enum Button : int { AllDownload = 0, InstrumentInfo = 1, LoggerData = 2, ClearData = 3, PowerOff = 4, GetAndSave = 5 };
+
+    DownloadPage(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument, QString dumpPath,
+                 QString startFolder);
+
+    // One handler for the whole button array.
+    void cmdDown_Click(int index);
+    void cmdInportDat_Click();
+
+    void SaveDownloadButtons();
+    void RestoreDownloadButtons();
+    void EndAllDownload();
+
+    // The stored-data tree must be rebuilt; the caller clears it after it did.
+    bool TreeDirty() const { return treeDirty_; }
+    void setTreeDirty(bool dirty) { treeDirty_ = dirty; }
+    DownloadSequences& Sequences() { return sequences_; }
+
+private:
+    void allDownload();
+    void instrumentOnly(bool saveRecord);
+    void loggerData();
+    // False when the operator did not confirm: the click ends at once.
+    bool clearData();
+    bool powerOff();
+    void releaseButtons();
+    void checkClocks();
+
+    LinkOperations& link_;
+    DownloadPageView& view_;
+    clsInstrument& instrument_;
+    DownloadSequences sequences_;
+    QString dumpPath_;
+    QString startFolder_;
+    std::array<bool, DownloadPageView::DownButtons> savedDown_{};
+    bool savedOption_ = false;
+    bool treeDirty_ = false;
+};

@@ -1,0 +1,3 @@
+#include "download/DownloadReport.h"
+
+DownloadReport::~DownloadReport() = default;

@@ -1,0 +1,131 @@
+#include "download/DownloadSequences.h"
+
+#include "common/AppSettings.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "download/DownloadReport.h"
+#include "download/FactoryRecords.h"
+#include "download/LinkOperations.h"
+#include "download/StepTexts.h"
+#include "model/clsInstrument.h"
+
+#include <QDateTime>
+
+#include <utility>
+
+namespace {
+
+QString res(int id, const QVariantList& args = {})
+{
+    return modMain::LoadResText(id, args);
+}
+
+// Keeps the hourglass on for the length of a sequence.
+class BusyScope {
+public:
+    explicit BusyScope(DownloadReport& report) : report_(report) { report_.setBusy(true); }
+    ~BusyScope() { report_.setBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    DownloadReport& report_;
+};
+
+constexpr int FullCopyLastBlock = 1023;
+
+} // namespace
+
+DownloadSequences::DownloadSequences(LinkOperations& link, DownloadReport& report, clsInstrument& instrument,
+                                     QString dumpPath, QString startFolder)
+    : link_(link)
+    , report_(report)
+    , instrument_(instrument)
+    , dumpPath_(std::move(dumpPath))
+    , startFolder_(std::move(startFolder))
+{
+}
+
+bool DownloadSequences::DownloadInstrument()
+{
+    BusyScope busy(report_);
+    if (!link_.Connected()) {
+        report_.AppendLogLine(res(5417), LogBoxColor::Failure);
+        link_.AddLog(res(5522, {StepTexts::Now()}));
+        return false;
+    }
+    report_.AppendLogLine(res(5414), LogBoxColor::Step);
+    link_.AddLog(res(5517, {StepTexts::Now()}));
+    const QDateTime started = QDateTime::currentDateTime();
+
+    if (link_.GetInstrument(instrument_)) {
+        instrument_.setCommFlags(true);
+        report_.RefreshInstrumentViews();
+        // The latest rows are written only from a good calibration read; the
+        // bump-test read and the row update do not decide the outcome.
+        if (link_.GetLatestHistory(instrument_)) {
+            link_.GetLatestBumpHistory(instrument_);
+            instrument_.HistoryUpdate();
+        }
+        if (Globals::FactoryMode) {
+            for (const QString& line : FactoryRecords::AdcLines(instrument_))
+                report_.AppendLogLine(line, LogBoxColor::ConverterList);
+        }
+        report_.AppendLogLine(res(5415), LogBoxColor::Step);
+        link_.AddLog(res(5519, {StepTexts::Now(), StepTexts::Elapsed(started)}));
+        return true;
+    }
+    if (link_.Cancel()) {
+        report_.AppendLogLine(res(5462), LogBoxColor::Failure);
+        link_.AddLog(res(5589, {StepTexts::Now()}));
+        return false;
+    }
+    // A failed read is shown as failed, whatever reply data came meanwhile.
+    report_.AppendLogLine(res(5416), LogBoxColor::Failure);
+    link_.AddLog(res(5520));
+    if (instrument_.FailLine() == QStringLiteral("HC,R"))
+        report_.AppendLogLine(res(5590), LogBoxColor::Failure);
+    link_.AddLog(res(5521, {StepTexts::Now(), StepTexts::Elapsed(started)}));
+    return false;
+}
+
+bool DownloadSequences::DownloadLogData()
+{
+    BusyScope busy(report_);
+    safelyStored_ = false;
+    if (!link_.Connected()) {
+        report_.AppendLogLine(res(5422), LogBoxColor::Failure);
+        link_.AddLog(res(5528, {StepTexts::Now()}));
+        return false;
+    }
+    report_.AppendLogLine(res(5465), LogBoxColor::Step);
+    link_.AddLog(res(5523, {StepTexts::Now()}));
+
+    Globals::OpState = Globals::OpLogData;
+    report_.OpenProgress(res(6056));
+    const bool full = AppSettings().CompletelyRead;
+    auto copy = [&] {
+        QString path = dumpPath_;
+        return full ? link_.GetBinDump(path, 0, FullCopyLastBlock) : link_.GetFastBinDump(path);
+    };
+    bool complete = copy();
+    for (int attempt = 1; !complete; ++attempt) {
+        if (link_.Cancel() && !link_.BinaryRetry())
+            break; // the operator's cancel: no retry and no failure line
+        if (!link_.BinaryRetry() || attempt >= 2) {
+            report_.AppendLogLine(res(5466), LogBoxColor::Failure);
+            break;
+        }
+        report_.ShowProgressText(QStringLiteral("One more time !"));
+        complete = copy();
+    }
+    report_.CloseProgress();
+    Globals::OpState = Globals::OpIdle;
+
+    if (complete) {
+        LogStore store(link_, report_, instrument_, dumpPath_, startFolder_);
+        safelyStored_ = store.StoreAll();
+        treeDirty_ = treeDirty_ || store.TreeDirty();
+    }
+    return complete;
+}

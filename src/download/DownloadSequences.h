@@ -1,0 +1,41 @@
+#pragma once
+// The two halves of a download: the instrument's information into the live
+// model (with its latest calibration and bump-test rows), and the logger
+// memory into the image file and from there into the database.
+#include "download/LogStore.h"
+
+#include <QString>
+
+class DownloadReport;
+class LinkOperations;
+class clsInstrument;
+
+class DownloadSequences {
+public:
+    DownloadSequences(LinkOperations& link, DownloadReport& report, clsInstrument& instrument, QString dumpPath,
+                      QString startFolder);
+
+    // Reads the instrument's information; true when it was read.
+    bool DownloadInstrument();
+
+    // Copies the logger memory into the image file (one more attempt after a
+    // block time-out) and, when the copy is complete, stores every log kind.
+    // True when the copy was complete.
+    bool DownloadLogData();
+
+    // After DownloadLogData: true only when the copy was complete and every
+    // store step finished without a failure. Nothing else may clear the
+    // instrument's memory.
+    bool LogsSafelyStored() const { return safelyStored_; }
+    // The stored-data tree must be rebuilt.
+    bool TreeDirty() const { return treeDirty_; }
+
+private:
+    LinkOperations& link_;
+    DownloadReport& report_;
+    clsInstrument& instrument_;
+    QString dumpPath_;
+    QString startFolder_;
+    bool safelyStored_ = false;
+    bool treeDirty_ = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The download sequences' view of the real instrument link: forwards every
+// operation to uclHlif and hands the link's signals to an event listener.
+#include "download/LinkOperations.h"
+
+#include <QObject>
+
+class uclHlif;
+
+class HlifLinkOperations : public QObject, public LinkOperations {
+    Q_OBJECT
+public:
+    explicit HlifLinkOperations(uclHlif& link, QObject* parent = nullptr);
+
+    // Events of the link go to `listener` from now on (null: nowhere).
+    void setListener(LinkEventListener* listener) { listener_ = listener; }
+
+    bool Connected() const override;
+    bool Cancel() const override;
+    void setCancel(bool cancel) override;
+    bool BinaryRetry() const override;
+    void setTimerEnabled(bool enabled) override;
+    void setRunDensty(bool run) override;
+    bool ZeroStatus(int index) const override;
+    bool SpanStatus(int index) const override;
+    void AddLog(const QString& text) override;
+    bool GetInstrument(clsInstrument& model) override;
+    bool GetLatestHistory(clsInstrument& model) override;
+    bool GetLatestBumpHistory(clsInstrument& model) override;
+    bool GetBinDump(QString& filePath, int firstBlock, int lastBlock) override;
+    bool GetFastBinDump(QString& filePath) override;
+    bool ReadBinDump(const QString& filePath, BinaryLogReader& collection, ScanResult* scan = nullptr) override;
+    bool SetInstrument(clsInstrument& model) override;
+    bool SetDateTime(double oleDate) override;
+    bool BodyDataClear() override;
+    bool BodyPowerOff() override;
+    bool ZeroCal(const QString& gasFlags) override;
+    bool SpanCal(const QString& gasFlags) override;
+
+private:
+    void connectEvents();
+
+    uclHlif& link_;
+    LinkEventListener* listener_ = nullptr;
+};

@@ -1,0 +1,4 @@
+#include "download/LinkOperations.h"
+
+LinkOperations::~LinkOperations() = default;
+LinkEventListener::~LinkEventListener() = default;

@@ -1,0 +1,72 @@
+#pragma once
+// What the download page's sequences ask of the instrument link, and what
+// they hear from it. The sequences are written against these two interfaces
+// only, so they run the same over the real link and over a scripted one.
+//
+// Every operation is synchronous for its caller: it ends when the exchange
+// has ended (the link pumps window events meanwhile).
+#include <QString>
+
+#include <array>
+
+class BinaryLogReader;
+class clsInstrument;
+enum class ScanResult;
+
+class LinkOperations {
+public:
+    virtual ~LinkOperations();
+
+    // ---- State -----------------------------------------------------------
+    virtual bool Connected() const = 0;
+    // Set by the progress window's Cancel and by the link when a memory block
+    // timed out; every operation clears it when it starts.
+    virtual bool Cancel() const = 0;
+    virtual void setCancel(bool cancel) = 0;
+    // True when the last memory copy stopped because a block timed out.
+    virtual bool BinaryRetry() const = 0;
+    virtual void setTimerEnabled(bool enabled) = 0;
+    virtual void setRunDensty(bool run) = 0;
+    virtual bool ZeroStatus(int index) const = 0;
+    virtual bool SpanStatus(int index) const = 0;
+
+    // ---- Serial log --------------------------------------------------------
+    // One time-stamped line in "SerialLog.log".
+    virtual void AddLog(const QString& text) = 0;
+
+    // ---- Operations ----------------------------------------------------------
+    virtual bool GetInstrument(clsInstrument& model) = 0;
+    virtual bool GetLatestHistory(clsInstrument& model) = 0;
+    virtual bool GetLatestBumpHistory(clsInstrument& model) = 0;
+    virtual bool GetBinDump(QString& filePath, int firstBlock, int lastBlock) = 0;
+    virtual bool GetFastBinDump(QString& filePath) = 0;
+    // Hands the image file to the collection. The link answers True whatever
+    // the scan found; the scan's own outcome is given through `scan` so the
+    // caller can tell a failed area from an empty one.
+    virtual bool ReadBinDump(const QString& filePath, BinaryLogReader& collection, ScanResult* scan = nullptr) = 0;
+    virtual bool SetInstrument(clsInstrument& model) = 0;
+    virtual bool SetDateTime(double oleDate) = 0;
+    virtual bool BodyDataClear() = 0;
+    virtual bool BodyPowerOff() = 0;
+    virtual bool ZeroCal(const QString& gasFlags) = 0;
+    virtual bool SpanCal(const QString& gasFlags) = 0;
+};
+
+// The link's events, raised synchronously from inside the link, in the
+// link's own numbering (1 OnConnect ... 11 StsIdle).
+class LinkEventListener {
+public:
+    virtual ~LinkEventListener();
+
+    virtual void OnConnect() {}
+    virtual void Densty(std::array<float, 5>& values) { (void)values; }
+    virtual void ConnectRetry(qint16& retryCount) { (void)retryCount; }
+    virtual void InstMessage(const QString& text) { (void)text; }
+    virtual void InterMessage(const QString& text) { (void)text; }
+    virtual void AlarmMessage(const QString& text) { (void)text; }
+    virtual void DumpMessage(const QString& text) { (void)text; }
+    virtual void OnDisconnect() {}
+    virtual void IrDAError(qint16& errorNumber) { (void)errorNumber; }
+    virtual void StsTransmit() {}
+    virtual void StsIdle() {}
+};

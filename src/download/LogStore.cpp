@@ -1,0 +1,222 @@
+#include "download/LogStore.h"
+
+#include "common/MessageCatalog.h"
+#include "download/DownloadReport.h"
+#include "download/ErrorSerialLog.h"
+#include "download/LinkOperations.h"
+#include "download/StepTexts.h"
+#include "records/events/clsAlarmEvents.h"
+#include "records/events/clsHistorys.h"
+#include "records/events/clsPowerEvents.h"
+#include "records/events/clsTroubleEvents.h"
+#include "records/trend/clsAlarms.h"
+#include "records/trend/clsIntervals.h"
+#include "records/trend/clsSnapShots.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <utility>
+
+// Numbers of the string table; 0 where a family has no such line.
+struct LogStore::Texts {
+    int boxStart, boxStoring, boxComplete, boxFailed, boxNoData;
+    int serialStart, serialFinished, serialFailLine, serialFailed;
+    // The snapshot family writes fixed serial texts, the history family none
+    // of its own but its failure lines.
+    enum class Serial { Numbered, SnapShot, History } serial;
+};
+
+namespace {
+
+constexpr int BoxCanceled = 5462;
+constexpr int SerialCanceled = 5589;
+
+QString res(int id, const QVariantList& args = {})
+{
+    return id == 0 ? QString() : modMain::LoadResText(id, args);
+}
+
+// Each record stores itself with its own call; history records have their own.
+template <class Record>
+bool storeRecord(Record& record, QString* error)
+{
+    return record.Update(error);
+}
+template <>
+bool storeRecord<clsHistory>(clsHistory& record, QString* error)
+{
+    return record.HistoryUpdate(error);
+}
+
+} // namespace
+
+LogStore::LogStore(LinkOperations& link, DownloadReport& report, const clsInstrument& instrument, QString dumpPath,
+                   QString startFolder)
+    : link_(link)
+    , report_(report)
+    , instrument_(instrument)
+    , dumpPath_(std::move(dumpPath))
+    , startFolder_(std::move(startFolder))
+{
+    outcomes_.fill(StoreOutcome::NoData);
+}
+
+void LogStore::keepSerialLog()
+{
+    if (ErrorSerialLog::KeepErrorSerialLog(startFolder_) == ErrorSerialLog::KeepResult::Moved)
+        ++keptLogs_;
+}
+
+template <class Collection>
+StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
+{
+    using Serial = Texts::Serial;
+    const bool lines = texts.serial != Serial::History;
+    if (lines)
+        report_.AppendLogLine(res(texts.boxStart), LogBoxColor::Step);
+    if (texts.serial == Serial::Numbered)
+        link_.AddLog(res(texts.serialStart, {StepTexts::Now()}));
+    else if (texts.serial == Serial::SnapShot)
+        link_.AddLog(QStringLiteral("Snap Shot start ") + StepTexts::Now());
+    const QDateTime started = QDateTime::currentDateTime();
+
+    Collection collection;
+    ScanResult scan = ScanResult::Failed;
+    link_.ReadBinDump(dumpPath_, collection, &scan);
+    treeDirty_ = true;
+
+    if (link_.Cancel()) {
+        report_.AppendLogLine(res(BoxCanceled), LogBoxColor::Failure);
+        link_.AddLog(res(SerialCanceled, {StepTexts::Now()}));
+        return outcomes_[static_cast<size_t>(family)] = StoreOutcome::Canceled;
+    }
+
+    bool failed = scan == ScanResult::Failed;
+    QStringList problems = collection.ScanProblems();
+    if (collection.Count() >= 1) {
+        if (lines)
+            report_.AppendLogLine(res(texts.boxStoring), LogBoxColor::Step);
+        for (int i = 1; i <= collection.Count(); ++i) {
+            auto* record = collection.Item(i);
+            record->setInstrument(&instrument_);
+            // A record the parser could not read is not stored: what was
+            // read of it would go into the database as if it were whole.
+            if (record->Error()) {
+                failed = true;
+                continue;
+            }
+            QString error;
+            if (!storeRecord(*record, &error)) {
+                failed = true;
+                problems << QStringLiteral("%1: not stored: %2").arg(record->Key(), error);
+            }
+            if (record->Error())
+                failed = true;
+        }
+    }
+
+    StoreOutcome outcome = StoreOutcome::Stored;
+    if (failed) {
+        outcome = StoreOutcome::Failed;
+        if (texts.serial == Serial::History)
+            report_.AppendLogLine(QStringLiteral("MV-4820 History Download Failed.\r\n"), LogBoxColor::Failure);
+        else
+            report_.AppendLogLine(res(texts.boxFailed), LogBoxColor::Failure);
+        QString failLine = collection.FailLine();
+        if (!failLine.isEmpty())
+            problems.prepend(failLine);
+        if (texts.serial == Serial::Numbered) {
+            link_.AddLog(res(texts.serialFailLine));
+            link_.AddLog(problems.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+            link_.AddLog(res(texts.serialFailed, {StepTexts::Now(), StepTexts::Elapsed(started)}));
+        } else {
+            const QString what = texts.serial == Serial::SnapShot ? QStringLiteral("Snap Shot") : QStringLiteral("History");
+            link_.AddLog(what + QStringLiteral(" failed: ") + problems.join(QStringLiteral("; ")));
+        }
+        qWarning().noquote() << "Store step failed:" << problems.join(QStringLiteral("; "));
+    } else if (collection.Count() < 1) {
+        outcome = StoreOutcome::NoData;
+        if (lines)
+            report_.AppendLogLine(res(texts.boxNoData), LogBoxColor::NoData);
+    } else if (lines) {
+        report_.AppendLogLine(res(texts.boxComplete), LogBoxColor::Step);
+    }
+
+    if (!failed) {
+        if (texts.serial == Serial::Numbered)
+            link_.AddLog(res(texts.serialFinished, {StepTexts::Now(), StepTexts::Elapsed(started)}));
+        else if (texts.serial == Serial::SnapShot)
+            link_.AddLog(QStringLiteral("Snap Shot finished[Time =") + StepTexts::Elapsed(started) + QStringLiteral("]"));
+    }
+    if (failed)
+        keepSerialLog();
+    return outcomes_[static_cast<size_t>(family)] = outcome;
+}
+
+StoreOutcome LogStore::StoreIntervalTrend()
+{
+    static const Texts t{5418, 5419, 5420, 5421, 5443, 5523, 5525, 5526, 5527, Texts::Serial::Numbered};
+    return storeFamily<clsIntervals>(LogFamily::IntervalTrend, t);
+}
+
+StoreOutcome LogStore::StoreSnapShots()
+{
+    static const Texts t{5467, 5468, 5469, 5470, 5471, 0, 0, 0, 0, Texts::Serial::SnapShot};
+    return storeFamily<clsSnapShots>(LogFamily::SnapShots, t);
+}
+
+StoreOutcome LogStore::StoreAlarmTrend()
+{
+    static const Texts t{5423, 5424, 5425, 5426, 5444, 5530, 5531, 5532, 5533, Texts::Serial::Numbered};
+    return storeFamily<clsAlarms>(LogFamily::AlarmTrend, t);
+}
+
+StoreOutcome LogStore::StoreAlarmEvents()
+{
+    static const Texts t{5447, 5448, 5449, 5450, 5451, 5571, 5573, 5574, 5575, Texts::Serial::Numbered};
+    return storeFamily<clsAlarmEvents>(LogFamily::AlarmEvents, t);
+}
+
+StoreOutcome LogStore::StoreTroubleEvents()
+{
+    static const Texts t{5452, 5453, 5454, 5455, 5456, 5577, 5579, 5580, 5581, Texts::Serial::Numbered};
+    return storeFamily<clsTroubleEvents>(LogFamily::TroubleEvents, t);
+}
+
+StoreOutcome LogStore::StoreHistory()
+{
+    static const Texts t{0, 0, 0, 0, 0, 0, 0, 0, 0, Texts::Serial::History};
+    return storeFamily<clsHistorys>(LogFamily::History, t);
+}
+
+StoreOutcome LogStore::StorePowerEvents()
+{
+    static const Texts t{5457, 5458, 5459, 5460, 5461, 5583, 5585, 5586, 5587, Texts::Serial::Numbered};
+    return storeFamily<clsPowerEvents>(LogFamily::PowerEvents, t);
+}
+
+StoreOutcome LogStore::Store(LogFamily family)
+{
+    switch (family) {
+    case LogFamily::IntervalTrend: return StoreIntervalTrend();
+    case LogFamily::SnapShots: return StoreSnapShots();
+    case LogFamily::AlarmTrend: return StoreAlarmTrend();
+    case LogFamily::AlarmEvents: return StoreAlarmEvents();
+    case LogFamily::TroubleEvents: return StoreTroubleEvents();
+    case LogFamily::History: return StoreHistory();
+    case LogFamily::PowerEvents: return StorePowerEvents();
+    }
+    return StoreOutcome::Failed;
+}
+
+bool LogStore::StoreAll()
+{
+    bool clean = true;
+    for (int i = 0; i < LogFamilyCount; ++i) {
+        const StoreOutcome outcome = Store(static_cast<LogFamily>(i));
+        if (outcome == StoreOutcome::Failed || outcome == StoreOutcome::Canceled)
+            clean = false;
+    }
+    return clean;
+}

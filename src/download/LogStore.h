@@ -1,0 +1,70 @@
+#pragma once
+// Turns the memory image of a download into stored logs, one family after
+// the other: interval trend, snapshots, alarm trend, alarm events, trouble
+// events, history, power events. Each step hands the image to a new
+// collection through the link, stores every readable record with the live
+// instrument model and reports in the log box and the serial log.
+//
+// A step that could not read its area, met an unreadable record or could not
+// store a record is a failed step: it is shown in red, the serial log of the
+// download is kept in "ErrorLogs", and the next family still runs. Only a
+// run without any failed step counts as safely stored, which is what decides
+// whether the instrument's memory may be cleared afterwards.
+#include <QString>
+
+#include <array>
+
+class DownloadReport;
+class LinkOperations;
+class clsInstrument;
+
+enum class StoreOutcome {
+    Stored,   // records were read and every one stored
+    NoData,   // the area holds no log
+    Failed,   // the area or a record could not be read, or a store failed
+    Canceled, // the operator cancelled
+};
+
+enum class LogFamily { IntervalTrend, SnapShots, AlarmTrend, AlarmEvents, TroubleEvents, History, PowerEvents };
+constexpr int LogFamilyCount = 7;
+
+class LogStore {
+public:
+    // `startFolder` holds the serial log that is kept after failures.
+    LogStore(LinkOperations& link, DownloadReport& report, const clsInstrument& instrument, QString dumpPath,
+             QString startFolder);
+
+    StoreOutcome StoreIntervalTrend();
+    StoreOutcome StoreSnapShots();
+    StoreOutcome StoreAlarmTrend();
+    StoreOutcome StoreAlarmEvents();
+    StoreOutcome StoreTroubleEvents();
+    StoreOutcome StoreHistory();
+    StoreOutcome StorePowerEvents();
+    StoreOutcome Store(LogFamily family);
+
+    // All seven in their order; true when none failed or was cancelled.
+    bool StoreAll();
+
+    // The outcome of each family's last run (NoData before it ran).
+    StoreOutcome Outcome(LogFamily family) const { return outcomes_[static_cast<size_t>(family)]; }
+    // Set by every step: the stored-data tree must be rebuilt.
+    bool TreeDirty() const { return treeDirty_; }
+    // How often the serial log was moved into "ErrorLogs".
+    int KeptLogs() const { return keptLogs_; }
+
+private:
+    struct Texts;
+    template <class Collection>
+    StoreOutcome storeFamily(LogFamily family, const Texts& texts);
+    void keepSerialLog();
+
+    LinkOperations& link_;
+    DownloadReport& report_;
+    const clsInstrument& instrument_;
+    QString dumpPath_;
+    QString startFolder_;
+    std::array<StoreOutcome, LogFamilyCount> outcomes_{};
+    bool treeDirty_ = false;
+    int keptLogs_ = 0;
+};

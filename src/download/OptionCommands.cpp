@@ -1,0 +1,94 @@
+#include "download/OptionCommands.h"
+
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "common/OleDate.h"
+#include "download/DownloadPage.h"
+#include "download/LinkOperations.h"
+#include "download/StepTexts.h"
+#include "model/clsInstrument.h"
+
+namespace {
+
+QString res(int id, const QVariantList& args = {})
+{
+    return modMain::LoadResText(id, args);
+}
+
+// Message `id` with the title of the next number.
+void tell(int id, NoticeIcon icon)
+{
+    Notifier::current().inform(res(id), res(id + 1), icon);
+}
+
+} // namespace
+
+QString OptionCommands::UploadFailedText()
+{
+    return QStringLiteral("MV-4820 Upload Failed.\r\n");
+}
+
+OptionCommands::OptionCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument)
+    : link_(link)
+    , view_(view)
+    , instrument_(instrument)
+{
+}
+
+void OptionCommands::openProgress()
+{
+    view_.OpenProgress(res(6057));
+    view_.ShowProgressText(res(6001));
+    link_.AddLog(res(5535, {StepTexts::Now()}));
+    view_.AppendLogLine(res(5428), LogBoxColor::Step);
+}
+
+void OptionCommands::finish(bool ok)
+{
+    if (ok)
+        view_.AppendLogLine(res(5429), LogBoxColor::Step);
+    else
+        view_.AppendLogLine(UploadFailedText(), LogBoxColor::Failure);
+    view_.CloseProgress();
+    if (ok)
+        tell(5311, NoticeIcon::Information);
+}
+
+bool OptionCommands::Update()
+{
+    if (!CheckAlarmOrder(0)) {
+        tell(5361, NoticeIcon::Error);
+        return false;
+    }
+    if (!CheckAutoCalRange(0, instrument_.AutoCalib(0))) {
+        tell(5380, NoticeIcon::Error);
+        return false;
+    }
+    if (!instrument_.GasEnabled(0)) {
+        tell(5365, NoticeIcon::Error);
+        return false;
+    }
+    if (!Notifier::current().askYesNo(res(5309), res(5310)))
+        return false;
+    openProgress();
+    const bool ok = link_.SetInstrument(instrument_);
+    if (ok && Globals::FactoryMode)
+        view_.AppendSettingsRecord(instrument_);
+    finish(ok);
+    return ok;
+}
+
+bool OptionCommands::DateTimeSet(const QDateTime& now)
+{
+    if (!Notifier::current().askYesNo(res(5309), res(5310)))
+        return false;
+    openProgress();
+    const bool ok = link_.SetDateTime(OleDate::fromDateTime(now));
+    // The page shows the PC's time for the instrument only once the
+    // instrument runs on it.
+    if (ok)
+        instrument_.setSysDateOffset(0);
+    finish(ok);
+    return ok;
+}

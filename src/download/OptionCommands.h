@@ -1,0 +1,38 @@
+#pragma once
+// The option page's commands on the connected instrument: Update (checks the
+// edited values, then uploads every changed setting) and Date/Time Set (the
+// instrument's clock to the PC's). The completion message and line appear
+// only when the instrument accepted what was sent.
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class DownloadPageView;
+class LinkOperations;
+class clsInstrument;
+
+class OptionCommands {
+public:
+    // The failure line of an upload; it has no string-table entry yet.
+    static QString UploadFailedText();
+
+    OptionCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument);
+
+    // Checks of the option page for gas slot 0 (true: in order / acceptable).
+    std::function<bool(int gas)> CheckAlarmOrder = [](int) { return true; };
+    std::function<bool(int gas, float value)> CheckAutoCalRange = [](int, float) { return true; };
+
+    // True when the instrument accepted the changed settings.
+    bool Update();
+    // True when the instrument accepted the time.
+    bool DateTimeSet(const QDateTime& now = QDateTime::currentDateTime());
+
+private:
+    void openProgress();
+    void finish(bool ok);
+
+    LinkOperations& link_;
+    DownloadPageView& view_;
+    clsInstrument& instrument_;
+};

@@ -1,0 +1,26 @@
+#include "download/StepTexts.h"
+
+#include "link/SerialLog.h"
+
+#include <QTime>
+
+namespace StepTexts {
+
+QString Now()
+{
+    return SerialLog::generalDate(QDateTime::currentDateTime());
+}
+
+QString Elapsed(const QDateTime& since)
+{
+    qint64 seconds = since.secsTo(QDateTime::currentDateTime());
+    if (seconds < 0)
+        seconds = 0;
+    const qint64 hours = seconds / 3600;
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours, 2, 10, QLatin1Char('0'))
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace StepTexts

@@ -1,0 +1,193 @@
+#include "download/AutomaticMode.h"
+
+#include "FakePageView.h"
+#include "support/ImageBuilder.h"
+#include "support/TempFolder.h"
+
+#include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "model/clsInstrument.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString res(int id) { return modMain::LoadResText(id); }
+
+class AnswerNotifier : public Notifier {
+public:
+    bool answer = true;
+    QStringList asked;
+    void inform(const QString&, const QString&, NoticeIcon) override {}
+    bool askYesNo(const QString& text, const QString&) override
+    {
+        asked << text;
+        return answer;
+    }
+};
+
+class AutoFixture : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        oldStart_ = Globals::StartFolder;
+        modMain::SetDataRoot(folder.path());
+        QDir().mkpath(modMain::DataFolder());
+        ASSERT_TRUE(modMain::CreateDatabase(modMain::DatabasePath()));
+        Globals::StartFolder = folder.path();
+        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        AppSettings().CompletelyRead = false;
+        AppSettings().AutoRemove = true;
+        Globals::ReplyReceived = true; // the instrument answered: the texts must still tell the truth
+        Notifier::install(&notifier);
+    }
+    void TearDown() override
+    {
+        Notifier::install(nullptr);
+        modMain::SetDataRoot(QString());
+        Globals::StartFolder = oldStart_;
+        Globals::ReplyReceived = false;
+        AppSettings().AutoRemove = false;
+        AppSettings().AutoLoad = false;
+    }
+
+    TempFolder folder;
+    AnswerNotifier notifier;
+    FakeLink link{folder.path()};
+    FakePageView view;
+    clsInstrument instrument;
+    DownloadPage page{link, view, instrument, folder.file(QStringLiteral("MV4820.DAT")), folder.path()};
+    AutomaticMode mode{link, page, view};
+
+private:
+    QString oldStart_;
+};
+
+} // namespace
+
+TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
+{
+    struct Case {
+        const char* name;
+        bool autoRemove;
+        std::function<void(AutoFixture&)> arrange;
+        bool cleared;   // BodyDataClear was sent
+        bool result;
+        int removalLine; // 0: none
+    } const cases[] = {
+        {"clean with removal", true, [](AutoFixture&) {}, true, true, 5434},
+        {"clean without removal", false, [](AutoFixture&) {}, false, true, 0},
+        {"store failure keeps the data",
+         true,
+         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
+         false,
+         false,
+         5435},
+        {"copy failed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("GetFastBinDump")] = false; }, false,
+         false, 0},
+        {"cancel during the instrument read",
+         true,
+         [](AutoFixture& f) {
+             f.link.answers[QStringLiteral("GetInstrument")] = false;
+             f.link.during[QStringLiteral("GetInstrument")] = [&f] {
+                 f.link.cancel = true;
+                 f.view.canceled = true;
+             };
+         },
+         false,
+         false,
+         0},
+        {"removal not confirmed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("BodyDataClear")] = false; },
+         true, false, 5435},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.serial.clear();
+        link.answers.clear();
+        link.during.clear();
+        view.log.lines.clear();
+        view.finished = 0;
+        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        AppSettings().AutoRemove = c.autoRemove;
+        c.arrange(*this);
+
+        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+        EXPECT_EQ(mode.RunAutomaticMode(), c.result);
+
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), c.cleared);
+        EXPECT_EQ(link.calls.last(), QStringLiteral("BodyPowerOff"));
+        EXPECT_EQ(view.finished, 1);
+        // After the power off only the final line remains.
+        ASSERT_EQ(view.log.lines.size(), 1u);
+        EXPECT_EQ(view.log.lines[0].first, res(c.result ? 5410 : 5411));
+        EXPECT_EQ(view.log.lines[0].second, c.result ? LogBoxColor::AutoFinished : LogBoxColor::Failure);
+        if (c.removalLine != 0) {
+            bool seen = false;
+            for (const auto& [text, colour] : beforePowerOff)
+                seen = seen || (text == res(c.removalLine));
+            EXPECT_TRUE(seen);
+            EXPECT_TRUE(link.serial.contains(res(c.removalLine == 5434 ? 5557 : 5558)));
+        }
+        EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+        EXPECT_TRUE(view.autoEnabled[0]);
+        EXPECT_TRUE(page.TreeDirty());
+    }
+}
+
+TEST_F(AutoFixture, CheckBoxesFollowTheAnswers)
+{
+    struct Case {
+        const char* name;
+        int index;
+        bool checkedAfterClick;
+        bool answer;
+        bool autoLoad, autoRemove;
+        std::array<bool, 2> checked;
+        bool box1Enabled;
+        int questions;
+    } const cases[] = {
+        {"check 0, yes", 0, true, true, true, true, {true, true}, true, 1},
+        {"check 0, no", 0, true, false, false, true, {false, true}, false, 1},
+        {"uncheck 0, yes", 0, false, true, false, false, {false, false}, false, 1},
+        {"uncheck 0, no", 0, false, false, true, true, {true, true}, true, 1},
+        {"check 1, yes", 1, true, true, true, true, {true, true}, true, 1},
+        {"check 1, no", 1, true, false, true, false, {true, false}, true, 1},
+        {"uncheck 1 asks nothing", 1, false, true, true, false, {true, false}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings().AutoLoad = true;
+        AppSettings().AutoRemove = true;
+        view.autoChecked = {true, true};
+        view.autoEnabled = {true, true};
+        view.autoChecked[size_t(c.index)] = c.checkedAfterClick;
+        notifier.answer = c.answer;
+        notifier.asked.clear();
+        bool armed = true;
+        mode.chkAutoLoad_Click(c.index, armed);
+        EXPECT_TRUE(armed);
+        EXPECT_EQ(AppSettings().AutoLoad, c.autoLoad);
+        EXPECT_EQ(AppSettings().AutoRemove, c.autoRemove);
+        EXPECT_EQ(view.autoChecked, c.checked);
+        EXPECT_EQ(view.autoEnabled[1], c.box1Enabled);
+        EXPECT_EQ(notifier.asked.size(), c.questions);
+    }
+}
+
+TEST_F(AutoFixture, UnarmedClickChangesNothing)
+{
+    AppSettings().AutoLoad = false;
+    view.autoChecked = {true, false};
+    bool armed = false;
+    mode.chkAutoLoad_Click(0, armed);
+    EXPECT_FALSE(armed);
+    EXPECT_FALSE(AppSettings().AutoLoad);
+    EXPECT_TRUE(notifier.asked.isEmpty());
+}

@@ -1,0 +1,90 @@
+#include "download/CalibrationCommands.h"
+
+#include "FakePageView.h"
+
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "model/clsInstrument.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString res(int id) { return modMain::LoadResText(id); }
+
+class Told : public Notifier {
+public:
+    QStringList texts;
+    void inform(const QString& text, const QString&, NoticeIcon) override { texts << text; }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+};
+
+class StatusLink : public FakeLink {
+public:
+    std::array<bool, 5> zero{true, false, true, true, true};
+    bool ZeroStatus(int i) const override { return zero.at(size_t(i)); }
+};
+
+class CalFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Notifier::install(&told);
+        for (int n = 0; n < 4; ++n)
+            instrument.setGasEnabled(n, n != 2);
+        instrument.setGasName(0, QStringLiteral("CH4"));
+        instrument.setGasName(1, QStringLiteral("O2"));
+        instrument.setGasName(3, QStringLiteral("CO"));
+        commands.setButtonsEnabled = [this](bool on) { buttons.push_back(on); };
+    }
+    void TearDown() override { Notifier::install(nullptr); }
+
+    Told told;
+    StatusLink link;
+    FakePageView view;
+    clsInstrument instrument;
+    std::array<float, 4> readings{0, 20.9f, 0, 3};
+    CalibrationCommands commands{link, view, instrument, readings};
+    std::vector<bool> buttons;
+};
+
+} // namespace
+
+TEST_F(CalFixture, ZeroReportsEveryGasInUse)
+{
+    const QString result = commands.Zero();
+    const QStringList lines = result.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("CH4  ") + res(5354));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("O2(")) && lines[1].endsWith(QStringLiteral(") Failed")));
+    EXPECT_EQ(told.texts, QStringList{result});
+    EXPECT_EQ(buttons, (std::vector<bool>{false, true}));
+    EXPECT_EQ(link.calls, (QStringList{"RunDensty=0", "ZeroCal", "RunDensty=1"}));
+    EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+}
+
+TEST_F(CalFixture, FailedZeroLogsAndResumesReadings)
+{
+    link.answers[QStringLiteral("ZeroCal")] = false;
+    EXPECT_TRUE(commands.Zero().isEmpty());
+    EXPECT_TRUE(view.log.has(res(5413), LogBoxColor::Failure));
+    EXPECT_TRUE(told.texts.isEmpty());
+    EXPECT_EQ(link.calls.last(), QStringLiteral("RunDensty=1"));
+}
+
+TEST_F(CalFixture, SpanNeedsASelectedGasAndReadsTheLatestCalibration)
+{
+    EXPECT_TRUE(commands.Span(false).isEmpty());
+    EXPECT_EQ(told.texts, QStringList{res(5345)});
+    EXPECT_TRUE(link.calls.isEmpty());
+
+    told.texts.clear();
+    link.answers[QStringLiteral("SpanCal")] = false;
+    EXPECT_TRUE(commands.Span(true).isEmpty());
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("GetLatestHistory")));
+    EXPECT_TRUE(told.texts.isEmpty());
+
+    link.answers[QStringLiteral("SpanCal")] = true;
+    EXPECT_EQ(commands.Span(true), QStringLiteral("CH4  ") + res(5354) + QStringLiteral("\r\n"));
+}

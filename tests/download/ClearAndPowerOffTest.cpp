@@ -1,0 +1,129 @@
+#include "download/DownloadPage.h"
+
+#include "FakePageView.h"
+#include "support/TempFolder.h"
+
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "model/clsInstrument.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString res(int id) { return modMain::LoadResText(id); }
+
+class ScriptedNotifier : public Notifier {
+public:
+    bool answer = true;
+    QStringList asked;
+    void inform(const QString&, const QString&, NoticeIcon) override {}
+    bool askYesNo(const QString& text, const QString& title) override
+    {
+        asked << title + "|" + text;
+        return answer;
+    }
+};
+
+class PowerView : public FakePageView {
+public:
+    std::vector<bool> exitStates;
+    void setExitEnabled(bool enabled) override { exitStates.push_back(enabled); }
+};
+
+class ClearFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Notifier::install(&notifier);
+        instrument.setSysDateOffset(2.0); // clocks two days apart
+        Globals::ReplyReceived = true;
+    }
+    void TearDown() override
+    {
+        Notifier::install(nullptr);
+        Globals::ReplyReceived = false;
+    }
+
+    TempFolder folder;
+    ScriptedNotifier notifier;
+    FakeLink link{folder.path()};
+    PowerView view;
+    clsInstrument instrument;
+    DownloadPage page{link, view, instrument, folder.file(QStringLiteral("MV4820.DAT")), folder.path()};
+};
+
+const std::array<bool, 6> Before{true, true, true, true, true, false};
+
+} // namespace
+
+TEST_F(ClearFixture, NoToEitherQuestionChangesNothing)
+{
+    notifier.answer = false;
+    for (int button : {DownloadPage::ClearData, DownloadPage::PowerOff}) {
+        view.down = Before;
+        page.cmdDown_Click(button);
+        EXPECT_TRUE(view.log.lines.empty());
+        EXPECT_EQ(view.down, Before);
+    }
+    EXPECT_EQ(notifier.asked, (QStringList{res(5344) + "|" + res(5343), res(5348) + "|" + res(5347)}));
+    EXPECT_TRUE(link.calls.isEmpty());
+}
+
+TEST_F(ClearFixture, DataClearOutcomes)
+{
+    struct Case {
+        const char* name;
+        bool connected, cleared;
+        int line;
+        std::uint32_t colour;
+        bool serialFailed;
+    } const cases[] = {
+        {"confirmed", true, true, 5434, LogBoxColor::Step, false},
+        // Reply data came, yet the erase was not confirmed: red, never complete.
+        {"not confirmed", true, false, 5435, LogBoxColor::Failure, true},
+        {"not connected", false, false, 5436, LogBoxColor::Failure, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.log.lines.clear();
+        link.serial.clear();
+        view.down = Before;
+        link.connected = c.connected;
+        link.answers[QStringLiteral("BodyDataClear")] = c.cleared;
+        page.cmdDown_Click(DownloadPage::ClearData);
+        EXPECT_TRUE(view.log.has(res(c.line), c.colour));
+        EXPECT_EQ(view.log.count(res(5434)), c.cleared ? 1 : 0);
+        EXPECT_EQ(link.serial.contains(res(5559)), c.serialFailed);
+        EXPECT_EQ(view.down, Before);
+        EXPECT_TRUE(view.log.has(res(5591), LogBoxColor::Failure)); // the clock line closes every answered click
+    }
+}
+
+TEST_F(ClearFixture, PowerOffResetsTheWindowAndKeepsTheButtonsForTheNextConnection)
+{
+    view.down = Before;
+    view.option = true;
+    instrument.setCommFlags(true);
+    page.cmdDown_Click(DownloadPage::PowerOff);
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    EXPECT_EQ(view.finished, 1);
+    EXPECT_FALSE(instrument.CommFlags());
+    EXPECT_EQ(view.down, (std::array<bool, 6>{}));
+    EXPECT_TRUE(view.option);
+    EXPECT_EQ(view.exitStates, (std::vector<bool>{false, true}));
+    // The log box was emptied; only the clock line follows.
+    ASSERT_EQ(view.log.lines.size(), 1u);
+    EXPECT_EQ(view.log.lines[0].first, res(5591));
+}
+
+TEST_F(ClearFixture, PowerOffWhileNotConnected)
+{
+    link.connected = false;
+    view.down = Before;
+    page.cmdDown_Click(DownloadPage::PowerOff);
+    EXPECT_TRUE(view.log.has(res(5409), LogBoxColor::Failure));
+    EXPECT_EQ(view.finished, 0);
+    EXPECT_EQ(view.down, Before);
+}

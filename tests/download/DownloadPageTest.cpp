@@ -1,0 +1,144 @@
+#include "download/DownloadPage.h"
+
+#include "FakePageView.h"
+#include "support/ImageBuilder.h"
+#include "support/TempFolder.h"
+
+#include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "model/clsInstrument.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString res(int id) { return modMain::LoadResText(id); }
+
+class PageFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldStart_ = Globals::StartFolder;
+        modMain::SetDataRoot(folder.path());
+        QDir().mkpath(modMain::DataFolder());
+        ASSERT_TRUE(modMain::CreateDatabase(modMain::DatabasePath()));
+        Globals::StartFolder = folder.path();
+        dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
+        ASSERT_TRUE(ImageBuilder().write(dumpPath));
+        AppSettings().CompletelyRead = false;
+        Globals::OpState = Globals::OpIdle;
+    }
+    void TearDown() override
+    {
+        modMain::SetDataRoot(QString());
+        Globals::StartFolder = oldStart_;
+    }
+    int finishedLines() const
+    {
+        int n = 0;
+        for (const QString& line : link.serial)
+            n += line.startsWith(QStringLiteral("--- All download sequence Finished. Date =")) ? 1 : 0;
+        return n;
+    }
+
+    TempFolder folder;
+    FakeLink link{folder.path()};
+    FakePageView view;
+    clsInstrument instrument;
+    QString dumpPath;
+    DownloadPage page{link, view, instrument, folder.file(QStringLiteral("MV4820.DAT")), folder.path()};
+
+private:
+    QString oldStart_;
+};
+
+const std::array<bool, 6> Before{true, true, true, false, true, false};
+const std::array<bool, 6> AllOn{true, true, true, true, true, true};
+
+} // namespace
+
+TEST_F(PageFixture, AllDownloadWithoutLogsReleasesThePage)
+{
+    page.cmdDown_Click(DownloadPage::AllDownload);
+    EXPECT_EQ(view.down, AllOn);
+    EXPECT_TRUE(view.option);
+    EXPECT_EQ(finishedLines(), 1);
+    EXPECT_TRUE(page.TreeDirty());
+    EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+    EXPECT_TRUE(view.log.has(res(5443), LogBoxColor::NoData));
+}
+
+TEST_F(PageFixture, AllDownloadCancelledEndsOnceAndRestoresTheButtons)
+{
+    for (const char* step : {"GetInstrument", "GetFastBinDump"}) {
+        SCOPED_TRACE(step);
+        link.calls.clear();
+        link.serial.clear();
+        view.down = Before;
+        link.answers[QString::fromLatin1(step)] = false;
+        link.during[QString::fromLatin1(step)] = [this] {
+            link.cancel = true;
+            view.canceled = true;
+        };
+        page.cmdDown_Click(DownloadPage::AllDownload);
+        EXPECT_EQ(finishedLines(), 1);
+        EXPECT_EQ(view.down, Before);
+        EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("ReadBinDump")));
+        if (QString::fromLatin1(step) == QStringLiteral("GetInstrument")) {
+            EXPECT_FALSE(link.calls.contains(QStringLiteral("GetFastBinDump")));
+        }
+        link.answers.clear();
+        link.during.clear();
+    }
+}
+
+TEST_F(PageFixture, OnlyAGoodInstrumentReadEnablesClearingTheData)
+{
+    struct Case {
+        const char* name;
+        int button;
+        bool instrumentOk;
+        std::array<bool, 6> after;
+        int records;
+    } const cases[] = {
+        {"instrument information", DownloadPage::InstrumentInfo, true, AllOn, 0},
+        {"instrument information failed", DownloadPage::InstrumentInfo, false, Before, 0},
+        {"logger data", DownloadPage::LoggerData, true, Before, 0},
+        {"get and save", DownloadPage::GetAndSave, true, AllOn, 1},
+        {"get and save failed", DownloadPage::GetAndSave, false, Before, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.down = Before;
+        view.settingsRecords = 0;
+        link.answers[QStringLiteral("GetInstrument")] = c.instrumentOk;
+        page.cmdDown_Click(c.button);
+        EXPECT_EQ(view.down, c.after);
+        EXPECT_EQ(view.settingsRecords, c.records);
+        EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+        EXPECT_TRUE(view.autoEnabled[0]);
+    }
+}
+
+TEST_F(PageFixture, ClockLineOnlyBeyondOneDay)
+{
+    for (const double offset : {25.0 / 24.0, -25.0 / 24.0, 1.0}) {
+        view.log.lines.clear();
+        instrument.setSysDateOffset(offset);
+        page.cmdDown_Click(DownloadPage::LoggerData);
+        EXPECT_EQ(view.log.has(res(5591), LogBoxColor::Failure), offset != 1.0) << offset;
+    }
+}
+
+TEST_F(PageFixture, LocalImportStoresWithoutTouchingTheButtons)
+{
+    page.cmdInportDat_Click();
+    EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 7);
+    EXPECT_EQ(view.down, Before);
+    EXPECT_TRUE(page.TreeDirty());
+}

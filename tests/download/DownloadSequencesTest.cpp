@@ -1,0 +1,201 @@
+#include "download/DownloadSequences.h"
+
+#include "FakeLink.h"
+#include "support/ImageBuilder.h"
+#include "support/TempFolder.h"
+
+#include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "model/clsInstrument.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString res(int id) { return modMain::LoadResText(id); }
+
+class SequenceFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldStart_ = Globals::StartFolder;
+        modMain::SetDataRoot(folder.path());
+        QDir().mkpath(modMain::DataFolder());
+        ASSERT_TRUE(modMain::CreateDatabase(modMain::DatabasePath()));
+        Globals::StartFolder = folder.path();
+        dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
+        ASSERT_TRUE(ImageBuilder().write(dumpPath));
+        AppSettings().CompletelyRead = false;
+        Globals::TestMode = false;
+    }
+    void TearDown() override
+    {
+        modMain::SetDataRoot(QString());
+        Globals::StartFolder = oldStart_;
+        Globals::ReplyReceived = false;
+        AppSettings().CompletelyRead = false;
+    }
+    DownloadSequences sequences() { return DownloadSequences(link, report, instrument, dumpPath, folder.path()); }
+    bool serialStartsWith(const QString& prefix) const
+    {
+        for (const QString& line : link.serial)
+            if (line.startsWith(prefix))
+                return true;
+        return false;
+    }
+
+    TempFolder folder;
+    FakeLink link{folder.path()};
+    ListReport report;
+    clsInstrument instrument;
+    QString dumpPath;
+
+private:
+    QString oldStart_;
+};
+
+} // namespace
+
+TEST_F(SequenceFixture, InstrumentNotConnectedTriesNothing)
+{
+    link.connected = false;
+    EXPECT_FALSE(sequences().DownloadInstrument());
+    EXPECT_TRUE(link.calls.isEmpty());
+    EXPECT_TRUE(report.has(res(5417), LogBoxColor::Failure));
+    EXPECT_TRUE(serialStartsWith(QStringLiteral("----Instrument Download Failed--- MV-4820 No response. Date = ")));
+}
+
+TEST_F(SequenceFixture, InstrumentReadReadsLatestRowsOnlyAfterAGoodCalibrationRead)
+{
+    for (const bool historyOk : {true, false}) {
+        SCOPED_TRACE(historyOk);
+        link.calls.clear();
+        link.answers[QStringLiteral("GetLatestHistory")] = historyOk;
+        EXPECT_TRUE(sequences().DownloadInstrument());
+        EXPECT_TRUE(instrument.CommFlags());
+        EXPECT_EQ(link.calls.contains(QStringLiteral("GetLatestBumpHistory")), historyOk);
+        EXPECT_TRUE(report.has(res(5415), LogBoxColor::Step));
+    }
+    EXPECT_EQ(report.refreshed, 2);
+}
+
+TEST_F(SequenceFixture, FailedInstrumentReadIsNeverShownComplete)
+{
+    struct Case {
+        const char* name;
+        bool replyReceived;
+        QString failLine;
+    } const cases[] = {
+        {"no reply at all", false, QString()},
+        {"reply data came", true, QString()},
+        {"clock reply not a date", true, QStringLiteral("HC,R")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report.lines.clear();
+        link.serial.clear();
+        link.answers[QStringLiteral("GetInstrument")] = false;
+        link.during[QStringLiteral("GetInstrument")] = [&] {
+            Globals::ReplyReceived = c.replyReceived;
+            instrument.setFailLine(c.failLine);
+        };
+        EXPECT_FALSE(sequences().DownloadInstrument());
+        EXPECT_TRUE(report.has(res(5416), LogBoxColor::Failure));
+        EXPECT_EQ(report.count(res(5415)), 0);
+        EXPECT_EQ(report.has(res(5590), LogBoxColor::Failure), !c.failLine.isEmpty());
+        EXPECT_TRUE(link.serial.contains(res(5520)));
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("GetLatestHistory")));
+    }
+}
+
+TEST_F(SequenceFixture, CancelledInstrumentReadSaysCancelled)
+{
+    link.answers[QStringLiteral("GetInstrument")] = false;
+    link.during[QStringLiteral("GetInstrument")] = [this] { link.cancel = true; };
+    EXPECT_FALSE(sequences().DownloadInstrument());
+    EXPECT_TRUE(report.has(res(5462), LogBoxColor::Failure));
+    EXPECT_EQ(report.count(res(5416)), 0);
+    EXPECT_TRUE(serialStartsWith(QStringLiteral("---Process to Canceled---. Date = ")));
+}
+
+TEST_F(SequenceFixture, LogDataCopyKindFollowsTheSetting)
+{
+    for (const bool full : {true, false}) {
+        link.calls.clear();
+        AppSettings().CompletelyRead = full;
+        auto s = sequences();
+        EXPECT_TRUE(s.DownloadLogData());
+        EXPECT_EQ(link.calls.first(), full ? QStringLiteral("GetBinDump") : QStringLiteral("GetFastBinDump"));
+        EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 7);
+        EXPECT_TRUE(s.LogsSafelyStored());
+        EXPECT_TRUE(s.TreeDirty());
+    }
+    EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+}
+
+TEST_F(SequenceFixture, LogDataRetriesOnceOnlyAfterABlockTimeOut)
+{
+    // Each attempt: {answer, block timed out, cancelled}.
+    struct Attempt {
+        bool ok, timedOut, cancelled;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Attempt> attempts;
+        bool result;
+        int attemptsMade;
+        int failureLines;
+    } const cases[] = {
+        {"time-out then success", {{false, true, true}, {true, false, false}}, true, 2, 0},
+        {"time-out twice", {{false, true, true}, {false, true, true}}, false, 2, 1},
+        {"cancel in the second attempt", {{false, true, true}, {false, false, true}}, false, 2, 0},
+        {"operator cancel", {{false, false, true}}, false, 1, 0},
+        {"other failure", {{false, false, false}}, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        report.lines.clear();
+        report.progress.clear();
+        size_t made = 0;
+        link.during[QStringLiteral("GetFastBinDump")] = [&] {
+            const Attempt a = c.attempts.at(std::min(made, c.attempts.size() - 1));
+            ++made;
+            link.answers[QStringLiteral("GetFastBinDump")] = a.ok;
+            link.binaryRetry = a.timedOut;
+            link.cancel = a.cancelled;
+        };
+        auto s = sequences();
+        EXPECT_EQ(s.DownloadLogData(), c.result);
+        EXPECT_EQ(int(made), c.attemptsMade);
+        EXPECT_EQ(report.progress.count(QStringLiteral("text One more time !")), c.attemptsMade - 1);
+        EXPECT_EQ(report.count(res(5466)), c.failureLines);
+        EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), c.result ? 7 : 0);
+        EXPECT_EQ(s.LogsSafelyStored(), c.result);
+        EXPECT_EQ(report.progress.last(), QStringLiteral("close"));
+    }
+}
+
+TEST_F(SequenceFixture, LogDataNotConnected)
+{
+    link.connected = false;
+    EXPECT_FALSE(sequences().DownloadLogData());
+    EXPECT_TRUE(link.calls.isEmpty());
+    EXPECT_TRUE(report.has(res(5422), LogBoxColor::Failure));
+    EXPECT_TRUE(serialStartsWith(QStringLiteral("---Interval Trend Download Failed. MV-4820 No response---. Date = ")));
+}
+
+TEST_F(SequenceFixture, ConverterListOnlyInFactoryMode)
+{
+    for (const bool factory : {false, true}) {
+        report.lines.clear();
+        Globals::FactoryMode = factory;
+        EXPECT_TRUE(sequences().DownloadInstrument());
+        EXPECT_EQ(report.countColour(LogBoxColor::ConverterList), factory ? 9 : 0);
+    }
+    Globals::FactoryMode = false;
+}

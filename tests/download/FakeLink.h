@@ -1,0 +1,121 @@
+#pragma once
+// A scripted link for the download sequences: every operation answers what
+// the test put in its script, records that it was called, and writes the
+// serial-log lines into "SerialLog.log" of the start folder as the real link
+// does (so moving the log can be checked).
+#include "download/DownloadReport.h"
+#include "download/LinkOperations.h"
+#include "records/LogCollection.h"
+
+#include <QFile>
+#include <QDir>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+class FakeLink : public LinkOperations {
+public:
+    explicit FakeLink(QString startFolder = {}) : startFolder_(std::move(startFolder)) {}
+
+    // Script: the answer of each operation by name (true when absent).
+    std::map<QString, bool> answers;
+    // Run inside an operation before it answers (e.g. to press Cancel).
+    std::map<QString, std::function<void()>> during;
+    QStringList calls;
+    QStringList serial;
+    bool connected = true;
+    bool cancel = false;
+    bool binaryRetry = false;
+
+    bool Connected() const override { return connected; }
+    bool Cancel() const override { return cancel; }
+    void setCancel(bool c) override { cancel = c; }
+    bool BinaryRetry() const override { return binaryRetry; }
+    void setTimerEnabled(bool enabled) override { calls << QStringLiteral("TimerEnabled=%1").arg(enabled); }
+    void setRunDensty(bool run) override { calls << QStringLiteral("RunDensty=%1").arg(run); }
+    bool ZeroStatus(int) const override { return true; }
+    bool SpanStatus(int) const override { return true; }
+
+    void AddLog(const QString& text) override
+    {
+        serial << text;
+        if (startFolder_.isEmpty())
+            return;
+        QFile file(QDir(startFolder_).filePath(QStringLiteral("SerialLog.log")));
+        if (file.open(QIODevice::Append))
+            file.write((text + QStringLiteral("\r\n")).toUtf8());
+    }
+
+    bool GetInstrument(clsInstrument&) override { return op(QStringLiteral("GetInstrument")); }
+    bool GetLatestHistory(clsInstrument&) override { return op(QStringLiteral("GetLatestHistory")); }
+    bool GetLatestBumpHistory(clsInstrument&) override { return op(QStringLiteral("GetLatestBumpHistory")); }
+    bool GetBinDump(QString&, int, int) override { return op(QStringLiteral("GetBinDump")); }
+    bool GetFastBinDump(QString&) override { return op(QStringLiteral("GetFastBinDump")); }
+    bool ReadBinDump(const QString& path, BinaryLogReader& collection, ScanResult* scan) override
+    {
+        cancel = false;
+        calls << QStringLiteral("ReadBinDump");
+        const ScanResult result = collection.ReadBinaryLog(path);
+        if (scan)
+            *scan = result;
+        if (auto it = during.find(QStringLiteral("ReadBinDump")); it != during.end())
+            it->second();
+        return true;
+    }
+    bool SetInstrument(clsInstrument&) override { return op(QStringLiteral("SetInstrument")); }
+    bool SetDateTime(double) override { return op(QStringLiteral("SetDateTime")); }
+    bool BodyDataClear() override { return op(QStringLiteral("BodyDataClear")); }
+    bool BodyPowerOff() override { return op(QStringLiteral("BodyPowerOff")); }
+    bool ZeroCal(const QString&) override { return op(QStringLiteral("ZeroCal")); }
+    bool SpanCal(const QString&) override { return op(QStringLiteral("SpanCal")); }
+
+private:
+    bool op(const QString& name)
+    {
+        cancel = false;
+        calls << name;
+        if (auto it = during.find(name); it != during.end())
+            it->second();
+        auto it = answers.find(name);
+        return it == answers.end() ? true : it->second;
+    }
+    QString startFolder_;
+};
+
+// The log box as a list of lines with their colours.
+class ListReport : public DownloadReport {
+public:
+    std::vector<std::pair<QString, std::uint32_t>> lines;
+    QStringList progress; // "open <title>", "text <text>", "close"
+    int refreshed = 0;
+    void AppendLogLine(const QString& text, std::uint32_t colour) override { lines.emplace_back(text, colour); }
+    void OpenProgress(const QString& title) override { progress << QStringLiteral("open ") + title; }
+    void ShowProgressText(const QString& text) override { progress << QStringLiteral("text ") + text; }
+    void CloseProgress() override { progress << QStringLiteral("close"); }
+    void RefreshInstrumentViews() override { ++refreshed; }
+    bool has(const QString& text, std::uint32_t colour) const
+    {
+        for (const auto& [t, c] : lines)
+            if (t == text && c == colour)
+                return true;
+        return false;
+    }
+    int count(const QString& text) const
+    {
+        int n = 0;
+        for (const auto& line : lines)
+            n += line.first == text ? 1 : 0;
+        return n;
+    }
+    int countColour(std::uint32_t colour) const
+    {
+        int n = 0;
+        for (const auto& line : lines)
+            n += line.second == colour ? 1 : 0;
+        return n;
+    }
+};

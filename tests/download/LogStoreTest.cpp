@@ -1,0 +1,158 @@
+#include "download/LogStore.h"
+
+#include "FakeLink.h"
+#include "support/ImageBuilder.h"
+#include "support/TempFolder.h"
+
+#include "common/DatabaseFile.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A data root and start folder in a temporary folder, with a fresh database.
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldStart_ = Globals::StartFolder;
+        modMain::SetDataRoot(folder.path());
+        QDir().mkpath(modMain::DataFolder());
+        ASSERT_TRUE(modMain::CreateDatabase(modMain::DatabasePath()));
+        Globals::StartFolder = folder.path();
+        instrument.setRomNumber(4820);
+        dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
+    }
+    void TearDown() override
+    {
+        modMain::SetDataRoot(QString());
+        Globals::StartFolder = oldStart_;
+    }
+
+    LogStore store() { return LogStore(link, report, instrument, dumpPath, folder.path()); }
+    qint64 count(const QString& table) const
+    {
+        auto db = LogDatabase::open(modMain::DatabasePath());
+        auto rows = db ? db->query(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table) : std::nullopt;
+        return rows && rows->next() ? rows->value(QStringLiteral("n")).toLongLong() : -1;
+    }
+    int keptLogs() const
+    {
+        return QDir(folder.file(QStringLiteral("ErrorLogs"))).entryList(QDir::Files).size();
+    }
+
+    TempFolder folder;
+    FakeLink link{folder.path()};
+    ListReport report;
+    clsInstrument instrument;
+    QString dumpPath;
+
+private:
+    QString oldStart_;
+};
+
+HeaderSpec alarmHeader(int block)
+{
+    HeaderSpec h;
+    h.logNo = static_cast<quint16>(block);
+    h.interval = 5;
+    h.date = ImageBytes::date(2015, 6, 23, 10, block, 30);
+    return h;
+}
+
+const LogFamily AllFamilies[] = {LogFamily::IntervalTrend, LogFamily::SnapShots,     LogFamily::AlarmTrend,
+                                 LogFamily::AlarmEvents,   LogFamily::TroubleEvents, LogFamily::History,
+                                 LogFamily::PowerEvents};
+
+} // namespace
+
+TEST_F(StoreFixture, BlankImageIsNoDataEverywhereAndSafe)
+{
+    ASSERT_TRUE(ImageBuilder().write(dumpPath));
+    auto s = store();
+    EXPECT_TRUE(s.StoreAll());
+    for (LogFamily f : AllFamilies) {
+        EXPECT_EQ(s.Outcome(f), StoreOutcome::NoData) << int(f);
+    }
+    EXPECT_TRUE(report.has(modMain::LoadResText(5443), LogBoxColor::NoData));
+    EXPECT_TRUE(report.has(modMain::LoadResText(5461), LogBoxColor::NoData));
+    EXPECT_EQ(report.countColour(LogBoxColor::Failure), 0);
+    EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 7);
+    EXPECT_EQ(keptLogs(), 0);
+    EXPECT_TRUE(s.TreeDirty());
+}
+
+TEST_F(StoreFixture, MissingOrShortImageFailsEveryFamilyInRed)
+{
+    for (const bool shortImage : {false, true}) {
+        SCOPED_TRACE(shortImage ? "short image" : "missing image");
+        QFile::remove(dumpPath);
+        if (shortImage) {
+            ASSERT_TRUE(ImageBuilder().write(dumpPath, 0x100));
+        }
+        report.lines.clear();
+        auto s = store();
+        EXPECT_FALSE(s.StoreAll());
+        for (LogFamily f : AllFamilies) {
+            EXPECT_EQ(s.Outcome(f), StoreOutcome::Failed) << int(f);
+        }
+        EXPECT_TRUE(report.has(modMain::LoadResText(5421), LogBoxColor::Failure));
+        EXPECT_FALSE(report.has(modMain::LoadResText(5420), LogBoxColor::Step));
+        EXPECT_EQ(report.countColour(LogBoxColor::Failure), 7);
+        EXPECT_TRUE(link.serial.contains(modMain::LoadResText(5526)));
+    }
+    EXPECT_GE(keptLogs(), 1);
+}
+
+TEST_F(StoreFixture, ThreeAlarmTrendsOneStoringLineThreeStores)
+{
+    ImageBuilder image;
+    for (int k : {0, 1, 2})
+        image.alarmBlock(k, alarmHeader(k), ImageBuilder::alarmRows());
+    ASSERT_TRUE(image.write(dumpPath));
+    auto s = store();
+    EXPECT_TRUE(s.StoreAll());
+    EXPECT_EQ(s.Outcome(LogFamily::AlarmTrend), StoreOutcome::Stored);
+    EXPECT_EQ(count(QStringLiteral("Log_Head")), 3);
+    int storing = 0;
+    for (const auto& line : report.lines)
+        storing += line.first == modMain::LoadResText(5424) ? 1 : 0;
+    EXPECT_EQ(storing, 1);
+    EXPECT_TRUE(report.has(modMain::LoadResText(5425), LogBoxColor::Step));
+    EXPECT_EQ(keptLogs(), 0);
+}
+
+TEST_F(StoreFixture, UnreadableRecordIsNotStoredStepFailsLogIsKeptAndNextFamiliesRun)
+{
+    ImageBuilder image;
+    image.alarmBlock(0, alarmHeader(0), ImageBuilder::alarmRows());
+    HeaderSpec bad = alarmHeader(1);
+    bad.logNo = 20; // names no block of the area: the block cannot be read
+    image.alarmBlock(1, bad, ImageBuilder::alarmRows());
+    ASSERT_TRUE(image.write(dumpPath));
+    auto s = store();
+    EXPECT_FALSE(s.StoreAll());
+    EXPECT_EQ(s.Outcome(LogFamily::AlarmTrend), StoreOutcome::Failed);
+    EXPECT_EQ(s.Outcome(LogFamily::PowerEvents), StoreOutcome::NoData);
+    EXPECT_EQ(count(QStringLiteral("Log_Head")), 1);
+    EXPECT_TRUE(report.has(modMain::LoadResText(5426), LogBoxColor::Failure));
+    EXPECT_FALSE(report.has(modMain::LoadResText(5425), LogBoxColor::Step));
+    EXPECT_EQ(keptLogs(), 1);
+    EXPECT_EQ(s.KeptLogs(), 1);
+}
+
+TEST_F(StoreFixture, CancelDuringAStepIsNotSafe)
+{
+    ASSERT_TRUE(ImageBuilder().write(dumpPath));
+    link.during[QStringLiteral("ReadBinDump")] = [this] { link.cancel = true; };
+    auto s = store();
+    EXPECT_EQ(s.StoreIntervalTrend(), StoreOutcome::Canceled);
+    EXPECT_TRUE(report.has(modMain::LoadResText(5462), LogBoxColor::Failure));
+    EXPECT_FALSE(s.StoreAll());
+}
