@@ -191,7 +191,7 @@ const QFontMetricsF& PainterTwipSurface::metrics() const
         metricsFont_ = painter_.font();
         metrics_.emplace(metricsFont_, painter_.device());
         shapedTexts_.clear();
-        lastShaped_ = nullptr;
+        forgetRecentTexts();
     }
     return *metrics_;
 }
@@ -199,29 +199,43 @@ const QFontMetricsF& PainterTwipSurface::metrics() const
 PainterTwipSurface::ShapedText* PainterTwipSurface::shaped(const QString& text) const
 {
     constexpr qsizetype MaxShapedTexts = 4096;
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-        return nullptr;
+    for (const QChar c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return nullptr;
     const QFontMetricsF& fontMetrics = metrics(); // first: a new font empties the cache
-    // A label is measured and then printed: the second look-up is the last.
-    if (lastShaped_ && lastShapedKey_ == text)
-        return lastShaped_;
+    // A label is measured and then printed, and labels often take turns:
+    // the last two look-ups answer most.
+    for (RecentText& recent : recentTexts_)
+        if (recent.shaped && recent.key == text)
+            return recent.shaped;
     auto found = shapedTexts_.find(text);
-    if (found != shapedTexts_.end()) {
-        lastShapedKey_ = text;
-        lastShaped_ = &found.value();
-        return lastShaped_;
-    }
-    lastShaped_ = nullptr;
-    if (shapedTexts_.size() >= MaxShapedTexts)
+    if (found != shapedTexts_.end())
+        return remember(text, &found.value());
+    if (shapedTexts_.size() >= MaxShapedTexts) {
         shapedTexts_.clear();
+        forgetRecentTexts();
+    }
     ShapedText entry;
     entry.advance = fontMetrics.horizontalAdvance(text);
     entry.glyphs.setText(text);
     entry.glyphs.setTextFormat(Qt::PlainText);
     entry.glyphs.prepare(painter_.transform(), metricsFont_);
-    lastShapedKey_ = text;
-    lastShaped_ = &shapedTexts_.insert(text, entry).value();
-    return lastShaped_;
+    // Inserting may move every entry.
+    forgetRecentTexts();
+    return remember(text, &shapedTexts_.insert(text, entry).value());
+}
+
+PainterTwipSurface::ShapedText* PainterTwipSurface::remember(const QString& key, ShapedText* text) const
+{
+    recentTexts_[1] = recentTexts_[0];
+    recentTexts_[0] = RecentText{key, text};
+    return text;
+}
+
+void PainterTwipSurface::forgetRecentTexts() const
+{
+    for (RecentText& recent : recentTexts_)
+        recent = RecentText{};
 }
 
 double PainterTwipSurface::textWidth(const QString& text) const
@@ -244,12 +258,12 @@ double PainterTwipSurface::textHeight(const QString& text) const
 }
 
 const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText& text, const QString& content,
-                                                                      int quarterX, int quarterY)
+                                                                      int quarterX)
 {
     constexpr std::size_t MaxSpritesPerText = 64;
     const std::uint32_t colour = foreColor();
     for (const TextSprite& sprite : text.sprites)
-        if (sprite.colour == colour && sprite.quarterX == quarterX && sprite.quarterY == quarterY)
+        if (sprite.colour == colour && sprite.quarterX == quarterX)
             return &sprite;
     if (text.sprites.size() >= MaxSpritesPerText)
         text.sprites.clear();
@@ -262,24 +276,24 @@ const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText&
     const int right = static_cast<int>(std::ceil(std::max(text.advance, ink.right()))) + 1 + margin;
     const int bottom = static_cast<int>(std::ceil(std::max(fontMetrics.height(), fontMetrics.ascent() + ink.bottom())))
         + 1 + margin;
-    TextSprite sprite{colour, quarterX, quarterY, QPoint(left, top),
-                      QImage(left + right, top + bottom, QImage::Format_ARGB32_Premultiplied)};
+    QImage image(left + right, top + bottom, QImage::Format_ARGB32_Premultiplied);
     const QPaintDevice* device = painter_.device();
-    sprite.image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
-    sprite.image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+    image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
     // A picture whose text would not measure the same is of no use.
-    if (QFontMetricsF(metricsFont_, &sprite.image).height() != fontMetrics.height())
+    if (QFontMetricsF(metricsFont_, &image).height() != fontMetrics.height())
         return nullptr;
-    sprite.image.fill(Qt::transparent);
+    image.fill(Qt::transparent);
     {
-        QPainter painter(&sprite.image);
+        QPainter painter(&image);
         painter.setRenderHints(painter_.renderHints());
         painter.setFont(metricsFont_);
         painter.setPen(LongRgb::toQColor(colour));
-        painter.drawStaticText(QPointF(left + quarterX / 4.0, top + quarterY / 4.0), text.glyphs);
+        painter.drawStaticText(QPointF(left + quarterX / 4.0, top), text.glyphs);
     }
-    sprite.image = cropToInk(sprite.image, sprite.origin);
-    text.sprites.push_back(std::move(sprite));
+    QPoint origin(left, static_cast<int>(std::floor(top + fontMetrics.ascent() + 0.5)));
+    image = cropToInk(image, origin);
+    text.sprites.push_back(TextSprite{colour, quarterX, origin.x(), origin.y(), image});
     return &text.sprites.back();
 }
 
@@ -288,17 +302,16 @@ bool PainterTwipSurface::drawTextSprite(ShapedText& text, const QString& content
     if (!canUseSprites() || !std::isfinite(at.x()) || !std::isfinite(at.y()) || std::fabs(at.x()) > 1e6
         || std::fabs(at.y()) > 1e6)
         return false;
-    // To the nearest quarter pixel, as finely as glyphs are placed along a
-    // line; an eighth of a pixel is beyond what shows.
+    // Across, to the nearest quarter pixel, as finely as glyphs are placed
+    // along a line (an eighth of a pixel is beyond what shows); down, on the
+    // baseline row that the glyphs would take.
     const double quartersX = std::round(at.x() * 4.0);
-    const double quartersY = std::round(at.y() * 4.0);
     const int wholeX = static_cast<int>(std::floor(quartersX / 4.0));
-    const int wholeY = static_cast<int>(std::floor(quartersY / 4.0));
-    const TextSprite* sprite = textSprite(text, content, static_cast<int>(quartersX) - 4 * wholeX,
-                                          static_cast<int>(quartersY) - 4 * wholeY);
+    const TextSprite* sprite = textSprite(text, content, static_cast<int>(quartersX) - 4 * wholeX);
     if (!sprite)
         return false;
-    painter_.drawImage(QPoint(wholeX, wholeY) - sprite->origin, sprite->image);
+    const int baselineRow = static_cast<int>(std::floor(at.y() + metrics().ascent() + 0.5));
+    painter_.drawImage(QPoint(wholeX - sprite->left, baselineRow - sprite->baselineRow), sprite->image);
     return true;
 }
 
@@ -314,8 +327,10 @@ void PainterTwipSurface::drawText(double x, double y, const QString& text)
     }
     if (ShapedText* one = shaped(text)) {
         const QPointF at(x / twipsPerPixelX_, y / twipsPerPixelY_);
-        if (!drawTextSprite(*one, text, at))
+        // A text drawn once (a scale label, a date) is not worth a picture.
+        if (!one->drawnBefore || !drawTextSprite(*one, text, at))
             painter_.drawStaticText(at, one->glyphs);
+        one->drawnBefore = true;
         return;
     }
     const QFontMetricsF& fontMetrics = metrics();
@@ -421,15 +436,23 @@ const PainterTwipSurface::PolygonSprite* PainterTwipSurface::polygonSprite(const
     constexpr std::size_t MaxSprites = 64;
     if (bounds.width() > MaxSpriteSide || bounds.height() > MaxSpriteSide)
         return nullptr;
+    const auto sameShape = [&](const QList<QPoint>& shape) {
+        if (shape.size() != devicePoints.size())
+            return false;
+        for (qsizetype i = 0; i < shape.size(); ++i)
+            if (shape[i] != devicePoints[i] - bounds.topLeft())
+                return false;
+        return true;
+    };
+    for (const PolygonSprite& sprite : sprites_)
+        if (sprite.colour == colour && sprite.penPixels == penWidth() && sameShape(sprite.shape))
+            return &sprite;
+    if (sprites_.size() >= MaxSprites)
+        sprites_.clear();
     QList<QPoint> shape;
     shape.reserve(devicePoints.size());
     for (const QPoint& point : devicePoints)
         shape.append(point - bounds.topLeft());
-    for (const PolygonSprite& sprite : sprites_)
-        if (sprite.colour == colour && sprite.penPixels == penWidth() && sprite.shape == shape)
-            return &sprite;
-    if (sprites_.size() >= MaxSprites)
-        sprites_.clear();
     const int margin = static_cast<int>(std::ceil(std::max(1.0, penWidth()))) + 2;
     QImage image(bounds.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

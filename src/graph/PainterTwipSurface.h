@@ -2,18 +2,22 @@
 // A twip surface over a QPainter: the graph's kept image on screen, a printed
 // page, or any other paint device. Twips become device pixels by the
 // device's resolution; pens are cosmetic so that their width stays in device
-// pixels whatever the device.
+// pixels whatever the device. A full trend plot draws tens of thousands of
+// line steps, markers and labels, so the surface batches lines, shapes each
+// text once and, on a screen picture, copies repeated markers and labels
+// from small pictures of themselves.
 #include "graph/TwipSurface.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
-#include <QPen>
 #include <QLineF>
+#include <QPen>
 #include <QPointF>
 #include <QStaticText>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,22 +61,27 @@ protected:
     void drawText(double x, double y, const QString& text) override;
 
 private:
-    // A one-line text shaped once per font: a plot repeats the same few
-    // labels thousands of times, and shaping is the dearest part of text.
     // On the screen picture a text is also kept as a picture of itself per
     // colour and quarter-pixel offset, since copying it is cheaper than
     // laying out its glyphs again.
     struct TextSprite {
         std::uint32_t colour = 0;
         int quarterX = 0;
-        int quarterY = 0;
-        QPoint origin; // where the text's top-left corner lies in the image
+        int left = 0;        // the text's left edge, in whole pixels of the image
+        int baselineRow = 0; // the row its glyphs stand on in the image
         QImage image;
     };
+    // A one-line text shaped once per font: a plot repeats the same few
+    // labels thousands of times, and shaping is the dearest part of text.
     struct ShapedText {
         double advance = 0.0; // pixels
         QStaticText glyphs;
+        bool drawnBefore = false;
         std::vector<TextSprite> sprites;
+    };
+    struct RecentText {
+        QString key;
+        ShapedText* shaped = nullptr; // into shapedTexts_
     };
 
     struct PolygonSprite {
@@ -90,7 +99,9 @@ private:
     const PolygonSprite* polygonSprite(const QList<QPoint>& devicePoints, std::uint32_t colour, const QRect& bounds);
     const QFontMetricsF& metrics() const;
     ShapedText* shaped(const QString& text) const;
-    const TextSprite* textSprite(ShapedText& text, const QString& content, int quarterX, int quarterY);
+    ShapedText* remember(const QString& key, ShapedText* text) const;
+    void forgetRecentTexts() const;
+    const TextSprite* textSprite(ShapedText& text, const QString& content, int quarterX);
     bool drawTextSprite(ShapedText& text, const QString& content, const QPointF& at);
 
     QPainter& painter_;
@@ -108,8 +119,7 @@ private:
     mutable QFont metricsFont_;
     mutable std::optional<QFontMetricsF> metrics_;
     mutable QHash<QString, ShapedText> shapedTexts_;
-    mutable QString lastShapedKey_;
-    mutable ShapedText* lastShaped_ = nullptr; // into shapedTexts_, reset when it changes
+    mutable std::array<RecentText, 2> recentTexts_; // emptied whenever shapedTexts_ changes
     double twipsPerPixelX_;
     double twipsPerPixelY_;
     bool printer_;

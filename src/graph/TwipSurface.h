@@ -69,7 +69,8 @@ public:
 
     // Lines and box outlines in twips, with the current pen width and style.
     virtual void drawLine(double x1, double y1, double x2, double y2, std::uint32_t colour) = 0;
-    // Many lines of one colour at once; the same as drawing them one by one.
+    // Many lines of one colour at once, in one call of the platform where it
+    // can; looks as drawing them one by one would.
     virtual void drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour);
     virtual void drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour) = 0;
     // A polygon in device pixels, outlined with the current pen in the colour

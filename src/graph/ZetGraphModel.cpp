@@ -34,11 +34,6 @@ std::int32_t secondsBetween(double date, double origin)
     return static_cast<std::int32_t>(clamped);
 }
 
-float SeriesRecord::sample(int i) const
-{
-    return i >= 0 && static_cast<std::size_t>(i) < samples.size() ? samples[static_cast<std::size_t>(i)] : 0.0f;
-}
-
 EventEntry EventRecord::entry(int k) const
 {
     return k >= 0 && static_cast<std::size_t>(k) < entries.size() ? entries[static_cast<std::size_t>(k)] : EventEntry{};
@@ -96,11 +91,6 @@ void ZetGraphModel::clear()
 double ZetGraphModel::xDate(int i) const
 {
     return i >= 0 && static_cast<std::size_t>(i) < x.size() ? x[static_cast<std::size_t>(i)].date : 0.0;
-}
-
-std::int32_t ZetGraphModel::xSeconds(int i) const
-{
-    return i >= 0 && static_cast<std::size_t>(i) < x.size() ? x[static_cast<std::size_t>(i)].seconds : 0;
 }
 
 void ZetGraphModel::setValueX(int i, double date)
@@ -208,19 +198,6 @@ void ZetGraphModel::setEventVisible(int s, bool visible)
 }
 
 void ZetGraphModel::setSampleCount(int count) { sampleCount = std::clamp(count, 0, SampleSlots); }
-
-float ZetGraphModel::xPos(double value) const
-{
-    return static_cast<float>((value - minX) * static_cast<double>(xScale) + plotLeft);
-}
-
-float ZetGraphModel::yPos(double value, int s) const
-{
-    static const SeriesRecord empty;
-    const SeriesRecord& record = isSlot(s) ? series[static_cast<std::size_t>(s)] : empty;
-    return static_cast<float>(static_cast<double>(plotTop) + plotHeight
-                              - (value - record.minY) * static_cast<double>(record.yScale));
-}
 
 float ZetGraphModel::xData(double pos) const
 {

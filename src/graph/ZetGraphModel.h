@@ -23,6 +23,15 @@ constexpr char DefaultFormatY[] = "##0.0";
 // Whole seconds between two dates, halves to even, clamped to 32 bits.
 std::int32_t secondsBetween(double date, double origin);
 
+// A value to a drawing position: (v - offset) x scale + origin, worked out
+// in double and handed out in single precision.
+struct LinearMap {
+    double offset = 0.0;
+    double scale = 0.0;
+    double origin = 0.0;
+    float operator()(double v) const { return static_cast<float>((v - offset) * scale + origin); }
+};
+
 struct XRecord {
     double date = 0.0;
     std::int32_t seconds = 0;
@@ -94,6 +103,8 @@ public:
     void setSampleCount(int count);
 
     // Conversions between values and drawing positions, from the last layout.
+    LinearMap xMap() const;
+    LinearMap yMap(int s) const;
     float xPos(double x) const;
     float yPos(double v, int s) const;
     float xData(double pos) const;
@@ -134,5 +145,35 @@ public:
 private:
     void resetSeriesTables();
 };
+
+// The accessors below run once a sample in every paint: kept inline.
+
+inline float SeriesRecord::sample(int i) const
+{
+    return i >= 0 && static_cast<std::size_t>(i) < samples.size() ? samples[static_cast<std::size_t>(i)] : 0.0f;
+}
+
+inline std::int32_t ZetGraphModel::xSeconds(int i) const
+{
+    return i >= 0 && static_cast<std::size_t>(i) < x.size() ? x[static_cast<std::size_t>(i)].seconds : 0;
+}
+
+inline LinearMap ZetGraphModel::xMap() const
+{
+    return LinearMap{minX, static_cast<double>(xScale), static_cast<double>(plotLeft)};
+}
+
+inline LinearMap ZetGraphModel::yMap(int s) const
+{
+    const double bottom = static_cast<double>(plotTop) + plotHeight;
+    if (!isSlot(s))
+        return LinearMap{0.0, 0.0, bottom};
+    const SeriesRecord& record = series[static_cast<std::size_t>(s)];
+    // Upwards: bottom - (v - MinY) x YScale.
+    return LinearMap{record.minY, -static_cast<double>(record.yScale), bottom};
+}
+
+inline float ZetGraphModel::xPos(double value) const { return xMap()(value); }
+inline float ZetGraphModel::yPos(double value, int s) const { return yMap(s)(value); }
 
 } // namespace ZetGraph

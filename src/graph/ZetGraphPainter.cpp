@@ -342,21 +342,23 @@ void drawDataLines(const ZetGraphModel& model, TwipSurface& surface)
         if (!record.visible)
             continue;
         lines.clear();
+        const LinearMap xPos = model.xMap();
+        const LinearMap yPos = model.yMap(s);
         for (int j = 0; j < record.lastIndex; ++j) {
             const std::int32_t seconds = model.xSeconds(j);
             if (!atOrAbove(seconds, model.minX) || atOrAbove(seconds, model.maxX))
                 continue;
             const float a = record.sample(j);
             const float b = record.sample(j + 1);
-            const double x1 = model.xPos(seconds);
+            const double x1 = xPos(seconds);
             if (b == NoValue) {
-                const double y = model.yPos(a, s);
+                const double y = yPos(a);
                 lines.push_back({x1, y, x1, y});
                 continue;
             }
-            const double x2 = model.xPos(model.xSeconds(j + 1));
-            const double y2 = model.yPos(b, s);
-            lines.push_back({x1, a == NoValue ? y2 : model.yPos(a, s), x2, y2});
+            const double x2 = xPos(model.xSeconds(j + 1));
+            const double y2 = yPos(b);
+            lines.push_back({x1, a == NoValue ? y2 : yPos(a), x2, y2});
         }
         surface.drawLines(lines, record.colour);
     }

@@ -82,6 +82,23 @@ TEST(ZetGraphLines, OnlySamplesInsideTheLeftClosedRangeStartALine)
     }
 }
 
+TEST(ZetGraphLines, EachSeriesIsOneBatchCulledToTheShownRange)
+{
+    RecordingTwipSurface surface;
+    ZetGraphModel model = laidOutModel(3, 1000, surface);
+    model.series[1].visible = false;
+    model.minX = 100 * 60;
+    model.maxX = 150 * 60;
+    layoutPlot(model, surface, true);
+    surface.forget();
+    drawDataLines(model, surface);
+    EXPECT_EQ(surface.lineBatches(), 2);
+    const QList<RecordedOp> lines = surface.opsOf(RecordedOp::Kind::Line);
+    ASSERT_EQ(lines.size(), 2 * 50) << "samples 100 to 149 of two series";
+    EXPECT_EQ(lines.front().x1, model.plotLeft);
+    EXPECT_FLOAT_EQ(lines.back().x2, model.plotLeft + model.plotWidth) << "the last line ends on MaxX";
+}
+
 TEST(ZetGraphLines, HiddenSeriesAndSeriesWithoutSamplesDrawNothing)
 {
     RecordingTwipSurface surface;
@@ -202,5 +219,77 @@ TEST(ZetGraphEvents, MarkerVerticesUseTheDevicePixelsOfTheSurface)
         EXPECT_EQ(polygons[0].points, c.expected) << c.twipsPerPixel << (c.up ? " up" : " down");
         EXPECT_EQ(polygons[0].penWidth, 3);
         EXPECT_EQ(surface.foreColor(), 0x123456u);
+    }
+}
+
+TEST(ZetGraphCursor, ReadoutPlacement)
+{
+    // Ten samples a minute apart; S0 reads i (scale 0 to 20), S1 reads 5
+    // (scale 0 to 10), so S0 is the lower point up to sample 4. The label
+    // measures 1000 x 400 twips; screen pixels are 15 twips.
+    enum class RestsOn { LowestPoint, PlotTop, PlotBottom };
+    const float none = -1000.0f;
+    const struct {
+        const char* what;
+        int cursor;
+        float minX;
+        float maxX;
+        float labelOffset;
+        bool hideS0;
+        float s0Value; // at the cursor's final sample, when not `none`
+        float s1Value;
+        int expected;
+        bool rightOfLine;
+        RestsOn restsOn;
+    } cases[] = {
+        {"inside, left half", 2, 0, 540, 0, false, none, none, 2, true, RestsOn::LowestPoint},
+        {"right half", 8, 0, 540, 0, false, none, none, 8, false, RestsOn::LowestPoint},
+        {"exactly the middle counts as the left half", 4, 0, 480, 0, false, none, none, 4, true, RestsOn::LowestPoint},
+        {"before the window: its first sample", 1, 180, 480, 0, false, none, none, 3, true, RestsOn::LowestPoint},
+        {"window starting between samples: the one at or before", 0, 150, 480, 0, false, none, none, 2, true,
+         RestsOn::LowestPoint},
+        {"beyond the window: its last sample", 9, 0, 300, 0, false, none, none, 5, false, RestsOn::LowestPoint},
+        {"a hidden series still carries the label", 2, 0, 540, 0, true, none, none, 2, true, RestsOn::LowestPoint},
+        {"every point above the scale: raised to the top", 2, 0, 540, 0, false, 100, 50, 2, true, RestsOn::PlotTop},
+        {"a point below the scale: lowered to the bottom", 2, 0, 540, 0, false, -5, none, 2, true, RestsOn::PlotBottom},
+        {"three Up presses: three pixels higher", 2, 0, 540, -3, false, none, none, 2, true, RestsOn::LowestPoint},
+    };
+    for (const auto& c : cases) {
+        RecordingTwipSurface surface;
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, 2);
+        GraphFixtures::fillTimeAxis(model, 10);
+        for (int i = 0; i < 10; ++i) {
+            model.setValueY(0, i, static_cast<float>(i));
+            model.setValueY(1, i, 5.0f);
+        }
+        layoutPlot(model, surface, true); // fixes the scales
+        model.minX = c.minX;
+        model.maxX = c.maxX;
+        model.labelOffset = c.labelOffset;
+        model.cursorIndex = static_cast<float>(c.cursor);
+        model.series[0].visible = !c.hideS0;
+        if (c.s0Value != none)
+            model.setValueY(0, c.expected, c.s0Value);
+        if (c.s1Value != none)
+            model.setValueY(1, c.expected, c.s1Value);
+
+        const CursorPlacement p = placeCursor(model, ScreenMetrics{}, [](const QString&) { return QSizeF(1000, 400); });
+        EXPECT_EQ(model.cursorIndex, static_cast<float>(c.expected)) << c.what;
+        const float lineX = model.xPos(model.xSeconds(c.expected));
+        EXPECT_EQ(p.lineX, lineX) << c.what;
+        EXPECT_EQ(p.lineTop, model.plotTop + 15) << c.what;
+        EXPECT_EQ(p.lineBottom, model.plotTop + model.plotHeight - 15) << c.what;
+        EXPECT_EQ(p.labelLeft, c.rightOfLine ? lineX + 30 : lineX - 1000 - 30) << c.what;
+        double rest = 0;
+        switch (c.restsOn) {
+        case RestsOn::LowestPoint:
+            rest = std::max(model.yPos(model.sample(0, c.expected), 0), model.yPos(model.sample(1, c.expected), 1));
+            break;
+        case RestsOn::PlotTop: rest = model.plotTop; break;
+        case RestsOn::PlotBottom: rest = model.plotTop + model.plotHeight; break;
+        }
+        EXPECT_FLOAT_EQ(p.labelTop, static_cast<float>(rest - 400 + c.labelOffset * 15)) << c.what;
+        EXPECT_EQ(p.readout.contains("S0 : "), !c.hideS0) << c.what;
     }
 }

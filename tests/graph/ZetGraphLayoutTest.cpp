@@ -73,6 +73,21 @@ TEST(ZetGraphLayout, TitlesTakeLinesFromThePlotHeight)
         layoutPlot(model, surface, true);
         EXPECT_EQ(model.plotTop, c.plotTop) << c.top << "/" << c.bottom;
         EXPECT_EQ(model.plotHeight, c.plotHeight) << c.top << "/" << c.bottom;
+
+        // Titles are centred on the whole surface, 1.5 heights of "8888"
+        // above and below the plot.
+        drawFrame(model, surface, ScreenMetrics{});
+        if (*c.bottom) {
+            const RecordedOp* bottom = surface.findText(c.bottom);
+            ASSERT_NE(bottom, nullptr);
+            EXPECT_EQ(bottom->x1, (9000 - 600) / 2.0);
+            EXPECT_EQ(bottom->y1, c.plotTop + c.plotHeight + 300);
+        }
+        if (*c.top) {
+            const RecordedOp* top = surface.findText(c.top);
+            ASSERT_NE(top, nullptr);
+            EXPECT_EQ(top->y1, c.plotTop - 300);
+        }
     }
 }
 
@@ -155,6 +170,38 @@ TEST(ZetGraphLayout, AutomaticYScale)
         EXPECT_EQ(model.series[0].minY, c.minY) << c.samples.front() << " fs " << c.fullScale;
         EXPECT_EQ(model.series[0].maxY, c.maxY) << c.samples.front() << " fs " << c.fullScale;
         EXPECT_EQ(model.series[0].posYStp, (c.maxY - c.minY) / 10.0f);
+    }
+}
+
+TEST(ZetGraphLayout, HostScalesAreKeptUnlessEmptyOrReversed)
+{
+    // Samples 0 and 25.3 with full scale 100 would give 0 to 40.
+    const struct {
+        const char* what;
+        float minY;
+        float maxY;
+        float expectedMin;
+        float expectedMax;
+    } cases[] = {
+        {"automatic", 0, 0, 0, 40},
+        {"fixed by the host", 5, 50, 5, 50},
+        {"minimum not below the maximum: only the maximum is worked out", 60, 50, 60, 40},
+        {"negative maximum: the minimum stays", -3, -5, -3, 40},
+        {"maximum 0: the minimum is worked out too", -3, 0, 0, 40},
+    };
+    for (const auto& c : cases) {
+        ZetGraphModel model;
+        model.addSample("G", 0, "##0.0", 100);
+        GraphFixtures::fillTimeAxis(model, 2);
+        GraphFixtures::setSamples(model, 0, {0, 25.3f});
+        model.series[0].minY = c.minY;
+        model.series[0].maxY = c.maxY;
+        RecordingTwipSurface surface;
+        layoutPlot(model, surface, true);
+        EXPECT_EQ(model.series[0].minY, c.expectedMin) << c.what;
+        EXPECT_EQ(model.series[0].maxY, c.expectedMax) << c.what;
+        EXPECT_EQ(model.series[0].posYStp, (c.expectedMax - c.expectedMin) / 10.0f) << c.what;
+        EXPECT_FLOAT_EQ(model.series[0].yScale, model.plotHeight / (c.expectedMax - c.expectedMin)) << c.what;
     }
 }
 
@@ -273,4 +320,90 @@ TEST(ZetGraphFrame, HorizontalGridAndYLabelColumns)
     EXPECT_NEAR(longName->fontSize, 10.0 / 3 * 2, 1e-9) << "names over three characters shrink";
     EXPECT_NEAR(longName->x1, 530 + 530 - 8 * 10 * (10.0 / 3 * 2), 1e-9);
     EXPECT_EQ(surface.findText("S0")->fontSize, 10.0);
+}
+
+TEST(ZetGraphFrame, XLabelsStepThroughTheSamplesByTenTimesTheZoom)
+{
+    const struct {
+        int samples;
+        int zoom;
+        int lastShown; // MaxX is the seconds of this sample
+        float drawLeft;
+        std::vector<int> ticks;
+    } cases[] = {
+        {100, 1, 99, 1000, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+        {100, 2, 49, 1000, {0, 5, 10, 15, 20, 25, 30, 35, 40, 45}},
+        {95, 1, 94, 1000, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},     // step 9.5 rounds to 10
+        {85, 1, 84, 1000, {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80}},  // step 8.5 rounds to 8
+        {5, 1, 4, 1000, {0, 1, 2, 3, 4}},                                // step 0.5 rounds to 0, taken as 1
+        // Without a left margin the first label would start left of the
+        // surface (x - w / 2 not beyond 0) and is left out with its tick.
+        {100, 1, 99, 0, {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+    };
+    for (const auto& c : cases) {
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, 1);
+        GraphFixtures::fillTimeAxis(model, c.samples);
+        model.zoom = c.zoom;
+        model.maxX = static_cast<float>(model.xSeconds(c.lastShown));
+        model.drawLeft = c.drawLeft;
+        model.drawWidth = 60000; // wide enough that no label overlaps another
+        RecordingTwipSurface surface(62000, 6000);
+        layoutPlot(model, surface, false);
+        drawFrame(model, surface, ScreenMetrics{});
+
+        const double bottom = model.plotTop + model.plotHeight;
+        QList<double> ticks;
+        QList<double> gridXs;
+        for (const RecordedOp& op : surface.ops()) {
+            if (op.kind == RecordedOp::Kind::Line && op.y1 == bottom && op.y2 == bottom + 40)
+                ticks.append(op.x1);
+            if (isGridLine(op) && op.x1 == op.x2)
+                gridXs.append(op.x1);
+        }
+        QList<double> expected;
+        QList<double> expectedGrid;
+        for (int i : c.ticks) {
+            expected.append(model.xPos(model.xSeconds(i)));
+            if (i != 0 && i != c.lastShown) // none at MinX or MaxX
+                expectedGrid.append(expected.back());
+        }
+        EXPECT_EQ(ticks, expected) << c.samples << " samples, zoom " << c.zoom << ", left " << c.drawLeft;
+        EXPECT_EQ(gridXs, expectedGrid) << c.samples << " samples, zoom " << c.zoom << ", left " << c.drawLeft;
+    }
+}
+
+TEST(ZetGraphFrame, YLabelColumnsOfLeftAndRightSeries)
+{
+    // Each series' name stands right-aligned in its 530-twip column: left
+    // columns from the draw left, right columns from the plot's right edge.
+    const struct {
+        int series;
+        std::vector<int> leftColumns;  // series index per left column, in order
+        std::vector<int> rightColumns;
+    } cases[] = {
+        {1, {0}, {}},
+        {2, {0, 1}, {}},
+        {4, {0, 1, 2}, {3}},
+        {5, {0, 1, 2}, {3, 4}},
+        {7, {0, 1, 2, 3, 4}, {5, 6}},
+    };
+    for (const auto& c : cases) {
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, c.series);
+        GraphFixtures::fillTimeAxis(model, 3);
+        model.drawLeft = 100;
+        RecordingTwipSurface surface(12000, 6000);
+        layoutPlot(model, surface, false);
+        drawFrame(model, surface, ScreenMetrics{});
+        const double right = static_cast<double>(model.plotLeft) + model.plotWidth;
+        const auto nameX = [&](int s) {
+            const RecordedOp* name = surface.findText(QStringLiteral("S%1").arg(s));
+            return name ? name->x1 : -1.0;
+        };
+        for (std::size_t k = 0; k < c.leftColumns.size(); ++k)
+            EXPECT_EQ(nameX(c.leftColumns[k]), 100 + 530.0 * k + 530 - 200) << c.series << " series, S" << c.leftColumns[k];
+        for (std::size_t k = 0; k < c.rightColumns.size(); ++k)
+            EXPECT_EQ(nameX(c.rightColumns[k]), right + 530.0 * k + 530 - 200) << c.series << " series, S" << c.rightColumns[k];
+    }
 }

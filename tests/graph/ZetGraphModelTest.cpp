@@ -107,6 +107,52 @@ TEST(ZetGraphModel, EventCountFollowsTheHighestIndexWrittenAfterTheTimeAxis)
     EXPECT_EQ(model.eventCount(0), 2);
 }
 
+TEST(ZetGraphModel, EventsAreTimedOnlyOnceSampleZeroHasADate)
+{
+    // Sample 0's date, rounded to whole days (halves to even), must not be 0.
+    const struct {
+        bool written;
+        double origin;
+        int seconds;
+        int count;
+    } cases[] = {
+        {false, 0, 0, 0}, {true, 0.4, 0, 0}, {true, 0.5, 0, 0}, {true, 0.6, 90, 1}, {true, 1.5, 90, 1},
+    };
+    for (const auto& c : cases) {
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, 1);
+        if (c.written)
+            model.setValueX(0, c.origin);
+        model.setEventX(0, 1, c.origin + 90 * OneSecond);
+        EXPECT_EQ(model.eventEntry(0, 1).seconds, c.seconds) << c.origin;
+        EXPECT_EQ(model.eventCount(0), c.count) << c.origin;
+    }
+}
+
+TEST(ZetGraphModel, AddSampleKeepsWhatTheSpareSlotHeld)
+{
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, 1);
+    // The spare slot 1 takes a format, events and a count, but no samples.
+    model.series[1].format = "#0.00";
+    model.setValueY(1, 0, 7.0f);
+    model.setEventX(1, 0, GraphFixtures::Day0);
+    model.setEventCount(1, 1);
+    model.setEventFlag(1, 0, "late");
+    EXPECT_EQ(model.eventFlag(1000, 0), "late") << "past the last series: the common list";
+
+    model.setValueX(0, GraphFixtures::Day0);
+    model.setEventX(1, 0, GraphFixtures::Day0 + 60 * OneSecond);
+    EXPECT_EQ(model.addSample("O2", 0x20, "", 25.0f), 1);
+    EXPECT_EQ(model.series[1].format, "#0.00");
+    EXPECT_EQ(model.series[1].fullScale, 25.0f);
+    EXPECT_EQ(model.sample(1, 0), 0.0f);
+    EXPECT_EQ(model.eventCount(1), 1);
+    EXPECT_EQ(model.eventEntry(1, 0).seconds, 60);
+    EXPECT_FALSE(model.eventVisible(1));
+    EXPECT_TRUE(model.series[2].format.isEmpty()) << "the new spare slot is fresh";
+}
+
 TEST(ZetGraphModel, HostileNumbersNeverBreakTheTables)
 {
     ZetGraphModel model;

@@ -113,6 +113,9 @@ TEST(ZetGraphNavigation, SearchEventFindsTheNearestMarker)
         {"30 s away in 1600 s", 1600, 730, 3000, 3000, "C"},
         {"30 s away but 180 twips off", 1600, 730, 3180, 3000, ""},
         {"outside the range", 1000, 1001, 3000, 3000, ""},
+        {"25 s away in 1000 s: the limit itself is too far", 1000, 725, 3000, 3000, ""},
+        {"25 s away in 1040 s", 1040, 725, 3000, 3000, "C"},
+        {"common labels are never searched", 1000, 200, 3000, 3000, ""},
         // D and E are both 2.5 s away; D's distance is kept as 2, so E does
         // not replace it although E's row is nearer.
         {"the rounded best distance keeps the first", 1000, 400.5, 520, 550, "D"},
@@ -132,6 +135,10 @@ TEST(ZetGraphNavigation, SearchEventFindsTheNearestMarker)
         event(1, 2, 0, ""); // never found
         event(0, 1, 398, "D");
         event(1, 3, 403, "E");
+        model.setValueX(1, GraphFixtures::Day0 + 200 * GraphFixtures::OneSecond);
+        model.setEventFlag(1000, 1, "COMMON"); // on sample 1, in the row of y
+        model.commonEventFlag = true;
+        model.commonRowY = 3000;
         model.events[0].rowY = 450;
         model.events[1].rowY = c.row1;
         model.minX = 0;

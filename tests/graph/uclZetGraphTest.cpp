@@ -338,6 +338,29 @@ TEST_F(ZetGraphControl, ColoursAreLongRgbValues)
     EXPECT_FALSE(graph.SampleVisible(7));
 }
 
+TEST_F(ZetGraphControl, FullScaleLeftOutIsTenAndScalesPastTheSeriesAreIgnored)
+{
+    graph.Clear();
+    graph.AddSample("G", 0, "##0.0"); // full scale 10: the scale rounds to tens
+    graph.AddSample("H", 0, "##0.0", 5.0f);
+    for (int i = 0; i < 3; ++i) {
+        graph.setValueX(i, Day0 + i * 60 * OneSecond);
+        graph.setValueY(0, i, i == 2 ? 25.3f : 0.0f);
+        graph.setValueY(1, i, i == 2 ? 25.3f : 0.0f);
+    }
+    graph.setSampleCount(3);
+    graph.setMinY(2, 7.0f);
+    graph.setMaxY(2, 70.0f);
+    graph.Refresh();
+    EXPECT_EQ(graph.MaxY(0), 40.0f);
+    EXPECT_EQ(graph.MaxY(1), 31.0f);
+    EXPECT_EQ(graph.MinY(2), 0.0f) << "the spare slot keeps its scale";
+    EXPECT_EQ(graph.MaxY(2), 0.0f);
+    EXPECT_EQ(graph.SampleDataCount(), 2);
+    graph.setSampleDataCount(5);
+    EXPECT_EQ(graph.SampleDataCount(), 2);
+}
+
 TEST_F(ZetGraphControl, OnlyChangedPropertiesArePersisted)
 {
     EXPECT_TRUE(graph.persistedProperties().isEmpty());

@@ -1,0 +1,193 @@
+// The painter surface's shortcuts for dense plots (merged strokes, cached
+// markers and texts) must leave the picture as plain drawing would make it.
+#include "graph/LongRgb.h"
+#include "graph/PainterTwipSurface.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double Tpp = 15.0; // twips per pixel of the pictures below
+
+QImage blankPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    image.fill(Qt::white);
+    return image;
+}
+
+QImage drawn(int width, int height, const std::function<void(QPainter&)>& draw)
+{
+    QImage image = blankPicture(width, height);
+    QPainter painter(&image);
+    draw(painter);
+    return image;
+}
+
+const QRgb* row(const QImage& image, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); }
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += row(a, y)[x] != row(b, y)[x] ? 1 : 0;
+    return count;
+}
+
+int inkPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += row(image, y)[x] != qRgb(255, 255, 255) ? 1 : 0;
+    return count;
+}
+
+QPen cosmeticPen(std::uint32_t colour, double width)
+{
+    QPen pen(LongRgb::toQColor(colour));
+    pen.setCosmetic(true);
+    pen.setWidthF(width);
+    return pen;
+}
+
+// Sixteen thousand joined steps of a wavy trace across 1800 pixels, with a
+// run of gap dots in the middle.
+std::vector<TwipLine> denseTrace()
+{
+    std::vector<TwipLine> lines;
+    const int n = 16361;
+    const auto y = [](int i) { return 6750 - 5000 * std::sin(i / 47.0) + 300 * std::sin(i * 1.7); };
+    const auto x = [n](int i) { return 300 + i * 27000.0 / n; };
+    for (int j = 0; j + 1 < n; ++j) {
+        if (j >= 8000 && j < 8200)
+            lines.push_back({x(j), 13000, x(j), 13000});
+        else
+            lines.push_back({x(j), y(j), x(j + 1), y(j + 1)});
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(PainterTwipSurface, DenseSeriesLinesLookLikeEverySegmentDrawnAliased)
+{
+    const std::uint32_t colour = LongRgb::make(0, 0, 128);
+    const std::vector<TwipLine> lines = denseTrace();
+    for (const double width : {1.0, 3.0}) {
+        const QImage batched = drawn(1900, 1000, [&](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing); // as a host may leave it
+            PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+            surface.setPenWidth(width);
+            surface.drawLines(lines, colour);
+        });
+        const QImage oneByOne = drawn(1900, 1000, [&](QPainter& painter) {
+            painter.setPen(cosmeticPen(colour, width));
+            for (const TwipLine& line : lines) {
+                const QPointF from(line.x1 / Tpp, line.y1 / Tpp);
+                const QPointF to(line.x2 / Tpp, line.y2 / Tpp);
+                if (from == to)
+                    painter.drawPoint(from);
+                else
+                    painter.drawLine(from, to);
+            }
+        });
+        const int ink = inkPixels(oneByOne);
+        ASSERT_GT(ink, 50000);
+        // A stray pixel where the trace turns inside a column is all a thin
+        // pen may show; a wide one draws every segment.
+        EXPECT_LE(differingPixels(batched, oneByOne), width > 1.0 ? 0 : ink / 1000) << width;
+        for (int y = 0; y < batched.height(); ++y)
+            for (int x = 0; x < batched.width(); ++x) {
+                const QRgb pixel = row(batched, y)[x];
+                ASSERT_TRUE(pixel == qRgb(255, 255, 255) || pixel == qRgb(0, 0, 128)) << "blended pixel at " << x << "," << y;
+            }
+    }
+}
+
+TEST(PainterTwipSurface, RepeatedMarkersArePixelForPixelThePolygons)
+{
+    std::vector<QList<QPoint>> markers;
+    for (int i = 0; i < 300; ++i) {
+        const double x = 20 + i * 1.9;
+        const double y = 40 + (i % 7) * 13.3;
+        markers.push_back({QPoint(qRound(x), qRound(y - 1)), QPoint(qRound(x - 2.77), qRound(y - 7.3)),
+                           QPoint(qRound(x + 2.77), qRound(y - 7.3))});
+    }
+    const auto colourOf = [](int i) { return LongRgb::make(i % 3, 128, 0); };
+    for (const double width : {1.0, 3.0}) {
+        const QImage cached = drawn(620, 160, [&](QPainter& painter) {
+            PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+            surface.setPenWidth(width);
+            for (std::size_t i = 0; i < markers.size(); ++i)
+                surface.drawPolygon(markers[i], colourOf(static_cast<int>(i)));
+        });
+        const QImage direct = drawn(620, 160, [&](QPainter& painter) {
+            for (std::size_t i = 0; i < markers.size(); ++i) {
+                painter.setPen(cosmeticPen(colourOf(static_cast<int>(i)), width));
+                painter.setBrush(LongRgb::toQColor(colourOf(static_cast<int>(i))));
+                painter.drawPolygon(QPolygon(markers[i]));
+            }
+        });
+        EXPECT_EQ(differingPixels(cached, direct), 0) << width;
+    }
+}
+
+TEST(PainterTwipSurface, RepeatedLabelsLookAsDrawnDirectly)
+{
+    // Across on whole quarter pixels, where a cached label must match
+    // exactly, down anywhere; several lines of one text are drawn line by
+    // line. The second round, lower down, draws from the cache.
+    const struct {
+        double x;
+        double y;
+        const char* text;
+        std::uint32_t colour;
+    } labels[] = {
+        {1500, 300, "ALARM", 0x000080},    {3003.75, 300, "ALARM", 0x000080}, {4511.25, 307.3, "ALARM", 0x008000},
+        {1500, 900, "WARNING", 0x008000}, {3007.5, 911.9, "WARNING", 0x008000}, {4500, 1500, "two\r\nlines", 0},
+    };
+    const QImage surfaceText = drawn(400, 240, [&](QPainter& painter) {
+        QFont font = painter.font();
+        font.setPointSizeF(6.5);
+        painter.setFont(font);
+        PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+        for (int round = 0; round < 2; ++round)
+            for (const auto& label : labels) {
+                surface.setForeColor(label.colour);
+                double widest = 0.0;
+                for (const QString& line : QString(label.text).split("\r\n"))
+                    widest = std::max(widest, QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(line));
+                EXPECT_NEAR(surface.textWidth(label.text), widest * Tpp, 1e-6) << label.text;
+                surface.printTextAt(label.x, label.y + round * 907.7, label.text);
+            }
+    });
+    const QImage direct = drawn(400, 240, [&](QPainter& painter) {
+        QFont font = painter.font();
+        font.setPointSizeF(6.5);
+        painter.setFont(font);
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        for (int round = 0; round < 2; ++round)
+            for (const auto& label : labels) {
+                painter.setPen(LongRgb::toQColor(label.colour));
+                double top = (label.y + round * 907.7) / Tpp;
+                for (const QString& line : QString(label.text).split("\r\n")) {
+                    painter.drawText(QPointF(label.x / Tpp, top + metrics.ascent()), line);
+                    top += metrics.height();
+                }
+            }
+    });
+    EXPECT_GT(inkPixels(direct), 200);
+    EXPECT_EQ(differingPixels(surfaceText, direct), 0);
+}
