@@ -1,24 +1,3 @@
 #!/usr/bin/env bash
-# Builds the link reply fuzzer with clang into build-fuzz and runs it
-# for a bounded time: run.sh [seconds] (default 60). Crashes are left in
-# build-fuzz/fuzz-artifacts; each one becomes a fixture test.
-set -euo pipefail
-SECONDS_TO_RUN=${1:-60}
-HERE="$(cd "$(dirname "$0")" && pwd)"
-ROOT="$(cd "$HERE/../.." && pwd)"
-BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
-
-cmake -S "$ROOT" -B "$BUILD" \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
-  -DMV4820_FUZZ=ON -DMV4820_SANITIZE=ON -DMV4820_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target fuzz_link_replies
-
-CORPUS="$BUILD/fuzz-corpus/link_replies"
-ARTIFACTS="$BUILD/fuzz-artifacts"
-mkdir -p "$CORPUS" "$ARTIFACTS"
-cd "$BUILD"
-"$BUILD/fuzz/link_replies/fuzz_link_replies" \
-  -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=4096 \
-  -artifact_prefix="$ARTIFACTS/" "$CORPUS" "$HERE/seeds"
+# Link reply fuzzer for a bounded time: run.sh [seconds] (default 60).
+exec "$(dirname "$0")/../run-harness.sh" link_replies "${1:-60}"

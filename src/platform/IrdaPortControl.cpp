@@ -16,7 +16,6 @@ constexpr int kMaxQueuedBlocks = 64;
 IrdaPortControl::IrdaPortControl(const QString& device, QObject* parent)
     : PortControl(parent), line_(new TtyLine(this)), device_(device)
 {
-    settingsText_ = settings_.toText();
     connect(line_, &TtyLine::received, this, &IrdaPortControl::onReceived);
     connect(line_, &TtyLine::failed, this, [this](TtyLine::Failure failure) {
         if (failure == TtyLine::Failure::LineLost) {
@@ -61,7 +60,7 @@ bool IrdaPortControl::setPortOpen(bool open)
         return true;
     if (!Available())
         return false;
-    const TtyLine::OpenResult result = line_->open(device_, settings_, handshaking_, dtr_, rts_);
+    const TtyLine::OpenResult result = line_->open(device_, options_.settings(), options_.handshaking(), options_.dtr(), options_.rts());
     if (result == TtyLine::OpenResult::Opened) {
         connected_ = false;
         return true;
@@ -81,36 +80,6 @@ void IrdaPortControl::setPortName(const QString& device)
 {
     if (!line_->isOpen())
         device_ = device;
-}
-
-bool IrdaPortControl::setSettings(const QString& settings)
-{
-    const auto parsed = SerialSettings::parse(settings);
-    if (!parsed)
-        return false;
-    settings_ = *parsed;
-    settingsText_ = settings;
-    line_->applySettings(settings_);
-    return true;
-}
-
-void IrdaPortControl::setDTREnable(bool on)
-{
-    dtr_ = on;
-    line_->applyDtr(on);
-}
-
-void IrdaPortControl::setRTSEnable(bool on)
-{
-    rts_ = on;
-    line_->applyRts(on);
-}
-
-void IrdaPortControl::setHandshaking(int mode)
-{
-    handshaking_ = mode;
-    line_->applyHandshaking(mode);
-    line_->applyRts(rts_);
 }
 
 bool IrdaPortControl::SendText(const QByteArray& data)

@@ -10,7 +10,7 @@
 // 10054 read or write failed), and the dump mode that collects blocks and
 // writes them into the dump file.
 #include "platform/PortControl.h"
-#include "platform/SerialSettings.h"
+#include "platform/TtyLineOptions.h"
 
 #include <QList>
 
@@ -40,14 +40,14 @@ public:
     void setCommPort(int) override {}
     QString PortName() const override { return device_; }
     void setPortName(const QString& device) override;
-    QString Settings() const override { return settingsText_; }
-    bool setSettings(const QString& settings) override;
-    bool DTREnable() const override { return dtr_; }
-    void setDTREnable(bool on) override;
-    bool RTSEnable() const override { return rts_; }
-    void setRTSEnable(bool on) override;
-    int Handshaking() const override { return handshaking_; }
-    void setHandshaking(int mode) override;
+    QString Settings() const override { return options_.text(); }
+    bool setSettings(const QString& settings) override { return options_.setSettings(*line_, settings); }
+    bool DTREnable() const override { return options_.dtr(); }
+    void setDTREnable(bool on) override { options_.setDtr(*line_, on); }
+    bool RTSEnable() const override { return options_.rts(); }
+    void setRTSEnable(bool on) override { options_.setRts(*line_, on); }
+    int Handshaking() const override { return options_.handshaking(); }
+    void setHandshaking(int mode) override { options_.setHandshaking(*line_, mode); }
     bool SendText(const QByteArray& data) override;
     QByteArray ReceivedData() override;
     int LineStatus() const override { return 0; }
@@ -71,11 +71,7 @@ private:
 
     TtyLine* line_;
     QString device_;
-    QString settingsText_;
-    SerialSettings settings_;
-    bool dtr_ = false;
-    bool rts_ = false;
-    int handshaking_ = NoHandshaking;
+    TtyLineOptions options_;
     bool linkMode_ = false;
     bool connected_ = false;
     int errorNumber_ = 0;

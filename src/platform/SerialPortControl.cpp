@@ -8,7 +8,6 @@
 SerialPortControl::SerialPortControl(QObject* parent)
     : PortControl(parent), line_(new TtyLine(this))
 {
-    settingsText_ = settings_.toText();
     connect(line_, &TtyLine::received, this, &SerialPortControl::onReceived);
     connect(line_, &TtyLine::failed, this, [this](TtyLine::Failure failure) { onFailed(int(failure)); });
 }
@@ -32,7 +31,7 @@ bool SerialPortControl::setPortOpen(bool open)
     }
     if (line_->isOpen())
         return true;
-    if (line_->open(PortName(), settings_, handshaking_, dtr_, rts_) != TtyLine::OpenResult::Opened)
+    if (line_->open(PortName(), options_.settings(), options_.handshaking(), options_.dtr(), options_.rts()) != TtyLine::OpenResult::Opened)
         return false;
     // Lines start off; the first look raises the change that starts the
     // connection.
@@ -54,36 +53,6 @@ QString SerialPortControl::PortName() const
 }
 
 void SerialPortControl::setPortName(const QString& device) { portName_ = device; }
-
-bool SerialPortControl::setSettings(const QString& settings)
-{
-    const auto parsed = SerialSettings::parse(settings);
-    if (!parsed)
-        return false;
-    settings_ = *parsed;
-    settingsText_ = settings;
-    line_->applySettings(settings_);
-    return true;
-}
-
-void SerialPortControl::setDTREnable(bool on)
-{
-    dtr_ = on;
-    line_->applyDtr(on);
-}
-
-void SerialPortControl::setRTSEnable(bool on)
-{
-    rts_ = on;
-    line_->applyRts(on);
-}
-
-void SerialPortControl::setHandshaking(int mode)
-{
-    handshaking_ = mode;
-    line_->applyHandshaking(mode);
-    line_->applyRts(rts_);
-}
 
 bool SerialPortControl::SendText(const QByteArray& data)
 {

@@ -8,7 +8,7 @@
 // three-wire line or a pseudo-terminal still gets connected. A converter
 // that disappears (unplugged) drops both lines: the owner sees the line lost.
 #include "platform/PortControl.h"
-#include "platform/SerialSettings.h"
+#include "platform/TtyLineOptions.h"
 
 class TtyLine;
 
@@ -29,14 +29,14 @@ public:
     void setCommPort(int port) override;
     QString PortName() const override;
     void setPortName(const QString& device) override;
-    QString Settings() const override { return settingsText_; }
-    bool setSettings(const QString& settings) override;
-    bool DTREnable() const override { return dtr_; }
-    void setDTREnable(bool on) override;
-    bool RTSEnable() const override { return rts_; }
-    void setRTSEnable(bool on) override;
-    int Handshaking() const override { return handshaking_; }
-    void setHandshaking(int mode) override;
+    QString Settings() const override { return options_.text(); }
+    bool setSettings(const QString& settings) override { return options_.setSettings(*line_, settings); }
+    bool DTREnable() const override { return options_.dtr(); }
+    void setDTREnable(bool on) override { options_.setDtr(*line_, on); }
+    bool RTSEnable() const override { return options_.rts(); }
+    void setRTSEnable(bool on) override { options_.setRts(*line_, on); }
+    int Handshaking() const override { return options_.handshaking(); }
+    void setHandshaking(int mode) override { options_.setHandshaking(*line_, mode); }
     bool SendText(const QByteArray& data) override;
     QByteArray ReceivedData() override;
     int LineStatus() const override { return lines_; }
@@ -50,11 +50,7 @@ private:
     TtyLine* line_;
     int commPort_ = 1;
     QString portName_;
-    QString settingsText_;
-    SerialSettings settings_;
-    bool dtr_ = false;
-    bool rts_ = false;
-    int handshaking_ = NoHandshaking;
+    TtyLineOptions options_;
     int lines_ = 0;
     bool linesReadable_ = true;
     bool lost_ = false;

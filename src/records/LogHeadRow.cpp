@@ -35,6 +35,36 @@ QString blankIfEmpty(const QString& text)
 
 } // namespace
 
+LogHeadInsert trendRow(qint64 seqNo, int types, qint64 romNum, const LogHeaderFields& header)
+{
+    LogHeadInsert row;
+    row.SeqNo = seqNo;
+    row.Names = blankIfEmpty(header.Names);
+    row.Dates = header.Dates;
+    row.Types = types;
+    row.RomNum = romNum;
+    row.UserID = header.UserID;
+    row.StationID = header.StationID;
+    row.SerialNo = header.SerialNo;
+    row.FolderID = blankIfEmpty(header.FolderID);
+    return row;
+}
+
+LogHeadInsert identityRow(qint64 seqNo, const QString& names, double dates, int types, qint64 romNum,
+                          const QString& userID, const QString& stationID, const QString& serialNo)
+{
+    LogHeadInsert row;
+    row.SeqNo = seqNo;
+    row.Names = names;
+    row.Dates = dates;
+    row.Types = types;
+    row.RomNum = romNum;
+    row.UserID = userID;
+    row.StationID = stationID;
+    row.SerialNo = serialNo;
+    return row;
+}
+
 bool insert(LogDatabase& db, const LogHeadInsert& row, const LogHeaderFields& header, const LogGasSlots& gases,
             QString* error)
 {
@@ -124,6 +154,20 @@ bool flag(const Rows& rows, const QString& column, bool whenNull)
     if (v.typeId() == QMetaType::QString)
         return v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || v.toString().toInt() != 0;
     return v.toLongLong() != 0;
+}
+
+void readIdentity(const Rows& rows, LogHeaderFields& header)
+{
+    header.set(BaseInfoIndex::UserID, text(rows, QStringLiteral("UserID"), QStringLiteral(" ")));
+    header.set(BaseInfoIndex::StationID, text(rows, QStringLiteral("StationID"), QStringLiteral(" ")));
+    header.set(BaseInfoIndex::SerialNo, text(rows, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+}
+
+void readRanges(const Rows& rows, LogHeaderFields& header)
+{
+    const char* ranges[] = {"LEL_lo", "LEL_hi", "ppm_lo", "ppm_hi", "vol_lo", "vol_hi"};
+    for (size_t k = 0; k < header.Ranges.size(); ++k)
+        header.Ranges[k] = whole(rows, QLatin1String(ranges[k]), -101);
 }
 
 } // namespace LogHeadRow

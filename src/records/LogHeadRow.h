@@ -36,6 +36,16 @@ std::unique_ptr<LogDatabase> openExisting(const QString& path, QString* error);
 // text of up to seven significant digits, so 0.1f is stored as 0.1.
 QVariant single(float value);
 
+// The head row of a downloaded trend log (alarm, interval, snapshot): names,
+// date, identity and folder come from its header; an empty name or folder is
+// stored as one blank.
+LogHeadInsert trendRow(qint64 seqNo, int types, qint64 romNum, const LogHeaderFields& header);
+
+// The head row an event or history log shares per identity: its fixed name,
+// the time of the download and the identity as stored.
+LogHeadInsert identityRow(qint64 seqNo, const QString& names, double dates, int types, qint64 romNum,
+                          const QString& userID, const QString& stationID, const QString& serialNo);
+
 // Inserts the head row: the fixed columns from `row`, Interval, Sampling,
 // Dcount, LunchBreak and the six range words from `header`, and gases 1 to 5
 // from slots 0 to 4 (an empty name or unit is stored as one blank).
@@ -53,5 +63,12 @@ float single(const Rows& rows, const QString& column, float whenNull);
 qint32 whole(const Rows& rows, const QString& column, qint32 whenNull);
 double date(const Rows& rows, const QString& column, double whenNull);
 bool flag(const Rows& rows, const QString& column, bool whenNull);
+
+// UserID, StationID and SerialNo of the current row into `header` (a Null
+// reads as one blank).
+void readIdentity(const Rows& rows, LogHeaderFields& header);
+// The six range words (LEL_lo ... vol_hi) of the current row; a Null reads
+// as -101.
+void readRanges(const Rows& rows, LogHeaderFields& header);
 
 } // namespace LogHeadRow

@@ -176,16 +176,9 @@ bool GasEventRecord::Update(QString* error)
         if (!next)
             return fail(db->lastError(), error);
         head = *next;
-        LogHeadInsert row;
-        row.SeqNo = head;
-        row.Names = QLatin1String(m_kind.Names);
-        row.Dates = now;
+        LogHeadInsert row = LogHeadRow::identityRow(head, QLatin1String(m_kind.Names), now, m_kind.Types,
+                                                    m_instrument->RomNumber(), user, station, serial);
         row.withLogNo = m_kind.storesLogNo;
-        row.Types = m_kind.Types;
-        row.RomNum = m_instrument->RomNumber();
-        row.UserID = user;
-        row.StationID = station;
-        row.SerialNo = serial;
         if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why))
             return fail(why, error);
     }
@@ -234,9 +227,7 @@ bool GasEventRecord::ReLoad(QString* error)
     const Rows& r = *rows;
     m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
     m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-    m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
-    m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
-    m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+    readIdentity(r, m_header);
     m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
     m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
     LogGasSlot& gas = m_gases[0];

@@ -267,15 +267,9 @@ bool clsHistory::HistoryUpdate(QString* error)
     }
 
     const double now = OleDate::now();
-    LogHeadInsert row;
-    row.SeqNo = head;
-    row.Names = bump ? QStringLiteral("Bump Test") : QStringLiteral("Calibration Histories");
-    row.Dates = now;
-    row.Types = kind;
-    row.RomNum = m_instrument->RomNumber();
-    row.UserID = user;
-    row.StationID = station;
-    row.SerialNo = serial;
+    const LogHeadInsert row =
+        LogHeadRow::identityRow(head, bump ? QStringLiteral("Bump Test") : QStringLiteral("Calibration Histories"), now,
+                                kind, m_instrument->RomNumber(), user, station, serial);
     if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why))
         return fail(why, error);
 
@@ -342,9 +336,7 @@ bool clsHistory::ReLoad(QString* error)
     if (head->next()) {
         const Rows& r = *head;
         kind = whole(r, QStringLiteral("Types"), 0);
-        m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
-        m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
-        m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+        readIdentity(r, m_header);
         m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
         m_header.Dates = date(r, QStringLiteral("Dates"), m_header.Dates);
         LogGasSlot& gas = m_gases[0];

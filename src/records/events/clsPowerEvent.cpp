@@ -150,16 +150,9 @@ bool clsPowerEvent::Update(QString* error)
         if (!next)
             return fail(db->lastError(), error);
         head = *next;
-        LogHeadInsert row;
-        row.SeqNo = head;
-        row.Names = QStringLiteral("Power Events");
-        row.Dates = now;
+        LogHeadInsert row = LogHeadRow::identityRow(head, QStringLiteral("Power Events"), now, Types,
+                                                    m_instrument->RomNumber(), user, station, serial);
         row.withLogNo = false;
-        row.Types = Types;
-        row.RomNum = m_instrument->RomNumber();
-        row.UserID = user;
-        row.StationID = station;
-        row.SerialNo = serial;
         LogHeaderFields zeroed; // a power head stores no interval, counts or ranges
         if (!LogHeadRow::insert(*db, row, zeroed, m_gases, &why))
             return fail(why, error);
@@ -202,17 +195,13 @@ bool clsPowerEvent::ReLoad(QString* error)
     const Rows& r = *rows;
     m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
     m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-    m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
-    m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
-    m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+    readIdentity(r, m_header);
     m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
     m_header.Dcount = whole(r, QStringLiteral("Dcount"), 0);
     m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
     m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
     m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-    const char* ranges[] = {"LEL_lo", "LEL_hi", "ppm_lo", "ppm_hi", "vol_lo", "vol_hi"};
-    for (size_t k = 0; k < 6; ++k)
-        m_header.Ranges[k] = whole(r, QLatin1String(ranges[k]), -101);
+    readRanges(r, m_header);
     for (int g = 0; g < 4; ++g) {
         LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
         const QString p = QStringLiteral("Gas%1").arg(g + 1);

@@ -227,16 +227,7 @@ TrendStore::Outcome clsAlarm::Store(QString* error)
         fail(db->lastError(), error);
         return Outcome::Failed;
     }
-    LogHeadInsert row;
-    row.SeqNo = *head;
-    row.Names = m_header.Names.isEmpty() ? QStringLiteral(" ") : m_header.Names;
-    row.Dates = m_header.Dates;
-    row.Types = 2;
-    row.RomNum = m_instrument->RomNumber();
-    row.UserID = m_header.UserID;
-    row.StationID = m_header.StationID;
-    row.SerialNo = m_header.SerialNo;
-    row.FolderID = m_header.FolderID.isEmpty() ? QStringLiteral(" ") : m_header.FolderID;
+    const LogHeadInsert row = LogHeadRow::trendRow(*head, 2, m_instrument->RomNumber(), m_header);
     if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why)) {
         fail(why, error);
         return Outcome::Failed;
@@ -296,9 +287,7 @@ bool clsAlarm::ReLoad(QString* error)
         const ::Rows& r = *rows;
         m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
         m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-        m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
-        m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
-        m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+        readIdentity(r, m_header);
         m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
         m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
         m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));

@@ -61,16 +61,7 @@ TrendStore::Outcome clsInterval::Store(QString* error)
         fail(db->lastError(), error);
         return Outcome::Failed;
     }
-    LogHeadInsert row;
-    row.SeqNo = *head;
-    row.Names = m_header.Names.isEmpty() ? QStringLiteral(" ") : m_header.Names;
-    row.Dates = m_header.Dates;
-    row.Types = types();
-    row.RomNum = m_instrument->RomNumber();
-    row.UserID = m_header.UserID;
-    row.StationID = m_header.StationID;
-    row.SerialNo = m_header.SerialNo;
-    row.FolderID = m_header.FolderID.isEmpty() ? QStringLiteral(" ") : m_header.FolderID;
+    const LogHeadInsert row = LogHeadRow::trendRow(*head, types(), m_instrument->RomNumber(), m_header);
     if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why)
         || !db->exec(QStringLiteral("UPDATE Log_Head SET Last=? WHERE SeqNo=?"),
                      {LogDatabase::dateParam(m_last), *head}, &why)) {
@@ -151,17 +142,13 @@ bool clsInterval::ReLoad(QString* error)
             m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
             m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
             m_last = date(r, QStringLiteral("Last"), OleDate::Empty);
-            m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
-            m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
-            m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+            readIdentity(r, m_header);
             m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
             m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
             m_header.Dcount = whole(r, QStringLiteral("Dcount"), 0);
             m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
             m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
-            const char* ranges[] = {"LEL_lo", "LEL_hi", "ppm_lo", "ppm_hi", "vol_lo", "vol_hi"};
-            for (int i = 0; i < 6; ++i)
-                m_header.Ranges[static_cast<size_t>(i)] = whole(r, QLatin1String(ranges[i]), -101);
+            readRanges(r, m_header);
             LogGasSlot& gas = m_gases[0];
             gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
             gas.Unit = text(r, QStringLiteral("Gas1Unit"), QString());

@@ -165,16 +165,7 @@ TrendStore::Outcome clsSnapShot::Store(QString* error)
         fail(db->lastError(), error);
         return Outcome::Failed;
     }
-    LogHeadInsert row;
-    row.SeqNo = *head;
-    row.Names = m_header.Names.isEmpty() ? QStringLiteral(" ") : m_header.Names;
-    row.Dates = m_header.Dates;
-    row.Types = 11;
-    row.RomNum = m_instrument->RomNumber();
-    row.UserID = m_header.UserID;
-    row.StationID = m_header.StationID;
-    row.SerialNo = m_header.SerialNo;
-    row.FolderID = m_header.FolderID.isEmpty() ? QStringLiteral(" ") : m_header.FolderID;
+    const LogHeadInsert row = LogHeadRow::trendRow(*head, 11, m_instrument->RomNumber(), m_header);
     LogHeaderFields fields = m_header;
     fields.Dcount = 1;
     if (!LogHeadRow::insert(*db, row, fields, m_gases, &why)
@@ -242,16 +233,12 @@ bool clsSnapShot::ReLoad(QString* error)
         m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
         m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
         m_last = date(r, QStringLiteral("Last"), OleDate::Empty);
-        m_header.set(BaseInfoIndex::UserID, text(r, QStringLiteral("UserID"), QStringLiteral(" ")));
-        m_header.set(BaseInfoIndex::StationID, text(r, QStringLiteral("StationID"), QStringLiteral(" ")));
-        m_header.set(BaseInfoIndex::SerialNo, text(r, QStringLiteral("SerialNo"), QStringLiteral(" ")));
+        readIdentity(r, m_header);
         m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
         m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
         m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
         m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
-        const char* ranges[] = {"LEL_lo", "LEL_hi", "ppm_lo", "ppm_hi", "vol_lo", "vol_hi"};
-        for (int i = 0; i < 6; ++i)
-            m_header.Ranges[static_cast<size_t>(i)] = whole(r, QLatin1String(ranges[i]), -101);
+        readRanges(r, m_header);
         for (int g = 0; g < 5; ++g) {
             LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
             const auto c = [g](const char* field) { return QStringLiteral("Gas%1%2").arg(g + 1).arg(QLatin1String(field)); };

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds one fuzz harness with clang into build-fuzz and runs it for a bounded
+# time: run-harness.sh <harness> <seconds> [extra libFuzzer args].
+# <harness> is the folder under fuzz/ (its target is fuzz_<harness>). Every
+# harness uses the same configuration, so one instrumented build serves all;
+# the whole core is instrumented so the fuzzer sees the parsers' branches.
+# Crashes are left in build-fuzz/fuzz-artifacts; each one becomes a fixture
+# test. Extra arguments come last, so they override the defaults here.
+set -euo pipefail
+if [ $# -lt 2 ]; then
+  echo "usage: $0 <harness> <seconds> [libFuzzer args...]" >&2
+  exit 2
+fi
+NAME=$1
+SECONDS_TO_RUN=$2
+shift 2
+FUZZ_DIR="$(cd "$(dirname "$0")" && pwd)"
+HERE="$FUZZ_DIR/$NAME"
+ROOT="$(cd "$FUZZ_DIR/.." && pwd)"
+BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+JOBS=${FUZZ_JOBS:-$(nproc)}
+[ -d "$HERE" ] || { echo "no fuzz harness '$NAME' under $FUZZ_DIR" >&2; exit 2; }
+
+cmake -S "$ROOT" -B "$BUILD" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
+  -DMV4820_FUZZ=ON -DMV4820_SANITIZE=ON -DMV4820_BENCH=OFF >/dev/null
+cmake --build "$BUILD" -j"$JOBS" --target "fuzz_$NAME"
+
+CORPUS="$BUILD/fuzz-corpus/$NAME"
+ARTIFACTS="$BUILD/fuzz-artifacts"
+mkdir -p "$CORPUS" "$ARTIFACTS"
+export QT_QPA_PLATFORM=offscreen
+cd "$BUILD"
+"$BUILD/fuzz/$NAME/fuzz_$NAME" \
+  -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=4096 \
+  -artifact_prefix="$ARTIFACTS/" "$@" "$CORPUS" "$HERE/seeds"
