@@ -4,7 +4,7 @@
 // 25-character gas descriptor. Every table, graph, print and export shows
 // values through these functions.
 #include "common/GasInfoSource.h"
-#include "common/SpecialValues.h"
+#include "common/ValueCodes.h"
 
 #include <QString>
 
