@@ -3,6 +3,8 @@
 #include "common/DatabaseFile.h"
 #include "common/OleDate.h"
 #include "platform/LogDatabase.h"
+#include "platform/Transaction.h"
+#include "records/trend/PendingTrendFile.h"
 #include "records/trend/TrendFile.h"
 
 #include "common/SharedFunctions.h"
@@ -87,6 +89,19 @@ std::optional<qint64> lineTime(const QString& hh, const QString& nn, const QStri
     if (!h || !n || !s || *h > 23 || *n > 59 || *s > 59)
         return std::nullopt;
     return qint64(*h) * 3600 + *n * 60 + *s;
+}
+
+bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, QString* why)
+{
+    if (!pending.commit(why))
+        return false;
+    if (!transaction.commit()) {
+        pending.undoCommit();
+        if (why)
+            *why = db.lastError();
+        return false;
+    }
+    return true;
 }
 
 } // namespace TrendStore

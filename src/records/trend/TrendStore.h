@@ -5,6 +5,8 @@
 #include <optional>
 
 class LogDatabase;
+class PendingTrendFile;
+class Transaction;
 
 namespace TrendStore {
 
@@ -22,6 +24,10 @@ QString outcomeText(Outcome outcome);
 // kind; nullopt when the query failed.
 std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,
                              const QString& serialNo, int types, QString* error);
+
+// Puts the log's samples in place and commits its rows; when the database
+// refuses the commit, the samples are taken back out. False with the reason.
+bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, QString* why);
 
 // The path of the trend file under the program's data folder; empty when the
 // folder id or the name cannot give one.

@@ -109,13 +109,8 @@ TrendStore::Outcome clsInterval::Store(QString* error)
         }
     }
 
-    if (!m_pending.commit(&why)) {
+    if (!TrendStore::commitLog(m_pending, transaction, *db, &why)) {
         fail(why, error);
-        return Outcome::Failed;
-    }
-    if (!transaction.commit()) {
-        m_pending.undoCommit();
-        fail(db->lastError(), error);
         return Outcome::Failed;
     }
     return Outcome::Stored;
