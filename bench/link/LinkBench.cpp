@@ -6,9 +6,24 @@
 // the round trip less the simulator's reading, answering and writing).
 // MemoryBlocksAt921600: memory blocks read from a simulator throttled to a
 // 921600-baud line, against the time the line itself needs (line_ms).
+//
+// The whole-operation benchmarks run the simulated instrument on a thread of
+// its own, as a real one works beside the program, so that its pacing never
+// waits for the program's thread or the other way round:
+// FullDumpAt921600 (GetBinDump of all 1024 blocks) and
+// FastDumpHalfFullAt921600 (GetFastBinDump of a memory whose areas are about
+// half in use) report line_ms, the time a 921600-baud line needs for the same
+// bytes (every request frame and every 512-byte answer, ten bits a byte), and
+// over_line_pct, how much longer the dump took; ours_gap_us is the median
+// time our side needs between the last piece of a block arriving and the
+// next request going out. SettingsDownload times the
+// whole settings download (GetInstrument, 158 reads) against the simulator
+// without a line rate. Each counts failures, and the dumps count images that
+// differ from the simulator's memory (image_mismatch).
 #include "Mv4820Simulator.h"
 #include "SimLine.h"
 #include "common/Globals.h"
+#include "link/LinkFrame.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 #include "platform/QTimerTickSource.h"
@@ -17,7 +32,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +50,28 @@ namespace {
 constexpr int kExchanges = 1000;
 constexpr int kBlocks = 32;
 constexpr int kBaud = 921600;
+constexpr double kBitsPerByte = 10.0;
+constexpr int kConnectMs = 20000;
+
+double lineMs(qint64 bytes, int baud) { return bytes * kBitsPerByte * 1000.0 / baud; }
+
+// The link of the program on a pseudo-terminal's slave device.
+std::unique_ptr<uclHlif> connectLink(const QString& device, clsInstrument& model, const QString& imagePath)
+{
+    auto link = std::make_unique<uclHlif>(std::make_unique<SerialPortControl>(), nullptr,
+                                          std::make_unique<QTimerTickSource>());
+    link->setInstrument(&model);
+    link->setBinDumpPath(imagePath);
+    link->setTimeout(3);
+    link->setRetry(3);
+    link->setSerialComm(true);
+    link->setPortName(device);
+    link->setSettings(QStringLiteral("921600,n,8,1"));
+    link->setPortOpen(true);
+    if (!QTest::qWaitFor([&] { return link->Connected() && link->Status() == uclHlif::StatusSuccess; }, kConnectMs))
+        return nullptr;
+    return link;
+}
 
 struct Bench {
     QTemporaryDir folder;
@@ -45,19 +86,135 @@ struct Bench {
         line.setBaud(baud);
         if (!folder.isValid() || !line.open())
             return false;
-        link = std::make_unique<uclHlif>(std::make_unique<SerialPortControl>(), nullptr,
-                                         std::make_unique<QTimerTickSource>());
-        link->setInstrument(&model);
-        link->setBinDumpPath(QDir(folder.path()).filePath(QStringLiteral("MV4820.DAT")));
-        link->setTimeout(3);
-        link->setRetry(3);
-        link->setSerialComm(true);
-        link->setPortName(line.slavePath());
-        link->setSettings(QStringLiteral("921600,n,8,1"));
-        link->setPortOpen(true);
-        return QTest::qWaitFor([&] { return link->Connected() && link->Status() == uclHlif::StatusSuccess; }, 20000);
+        link = connectLink(line.slavePath(), model, QDir(folder.path()).filePath(QStringLiteral("MV4820.DAT")));
+        return link != nullptr;
     }
 };
+
+// The simulated instrument with its own event loop and clock on a thread.
+class InstrumentThread : public QThread {
+public:
+    InstrumentThread(QByteArray image, int baud) : image_(std::move(image)), baud_(baud) {}
+    ~InstrumentThread() override
+    {
+        quit();
+        wait();
+    }
+
+    // The slave device to open; empty when no terminal could be had.
+    QString startServing()
+    {
+        start();
+        ready_.acquire();
+        return device_;
+    }
+
+    struct Received {
+        int frames = 0;
+        qint64 frameBytes = 0;
+        int blockRequests = 0;
+    };
+    // What the instrument received since the last call.
+    Received takeReceived()
+    {
+        Received got;
+        QMetaObject::invokeMethod(
+            sim_,
+            [&] {
+                for (const QByteArray& body : sim_->receivedBodies()) {
+                    ++got.frames;
+                    got.frameBytes += body.size() + LinkFrame::Overhead;
+                    got.blockRequests += body.startsWith("EP,R,") ? 1 : 0;
+                }
+                sim_->clearHistory();
+            },
+            Qt::BlockingQueuedConnection);
+        return got;
+    }
+
+protected:
+    void run() override
+    {
+        Mv4820Simulator sim;
+        sim.setImage(image_);
+        SimLine line(&sim);
+        line.setBaud(baud_);
+        if (line.open())
+            device_ = line.slavePath();
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, &sim, &Mv4820Simulator::tick);
+        clock.start(100);
+        sim_ = &sim;
+        ready_.release();
+        exec();
+        sim_ = nullptr;
+    }
+
+private:
+    QByteArray image_;
+    int baud_;
+    QString device_;
+    Mv4820Simulator* sim_ = nullptr;
+    QSemaphore ready_;
+};
+
+// A program-side set-up talking to an instrument thread.
+struct ThreadedBench {
+    QTemporaryDir folder;
+    clsInstrument model;
+    std::unique_ptr<InstrumentThread> instrument;
+    std::unique_ptr<uclHlif> link;
+
+    QString imagePath() const { return QDir(folder.path()).filePath(QStringLiteral("MV4820.DAT")); }
+
+    bool start(const QByteArray& image, int baud)
+    {
+        if (!folder.isValid())
+            return false;
+        Globals::StartFolder = folder.path();
+        instrument = std::make_unique<InstrumentThread>(image, baud);
+        const QString device = instrument->startServing();
+        if (device.isEmpty())
+            return false;
+        link = connectLink(device, model, imagePath());
+        return link != nullptr;
+    }
+
+    bool imageMatches(const QByteArray& expected) const
+    {
+        QFile file(imagePath());
+        return file.open(QIODevice::ReadOnly) && file.readAll() == expected;
+    }
+};
+
+// Every area about half in use: the fast dump reads a little over half of
+// the 1024 blocks (517 of them).
+QByteArray halfFullImage()
+{
+    QByteArray image(Mv4820Simulator::ImageSize, char(0xFF));
+    auto fill = [&](int first, int last) {
+        for (int block = first; block <= last; ++block)
+            for (int i = 0; i < Mv4820Simulator::BlockSize; ++i)
+                image[block * Mv4820Simulator::BlockSize + i] = char((block * 131 + i * 7) & 0x7F);
+    };
+    fill(0, 63); // power events
+    for (int record = 0; record < 5; ++record)
+        fill(128 + record * 24, 128 + record * 24 + 23); // five of the ten alarm trends
+    fill(384, 447); // snapshots
+    fill(512, 575); // interval trend
+    fill(640, 703); // alarm events
+    fill(768, 831); // trouble events
+    fill(896, 959); // histories
+    return image;
+}
+
+QByteArray fullImage()
+{
+    QByteArray image(Mv4820Simulator::ImageSize, char(0));
+    for (qsizetype i = 0; i < image.size(); ++i)
+        image[i] = char((i * 13 + i / 512) & 0xFF);
+    return image;
+}
 
 double median(std::vector<double> values)
 {
@@ -108,11 +265,97 @@ void MemoryBlocksAt921600(benchmark::State& state)
         for (int block = 0; block < kBlocks; ++block)
             failures += b.link->ReadMemoryBlock(block) ? 0 : 1;
     }
-    // The block's bytes alone, ten bits each; the command adds its own frame.
-    state.counters["line_ms"] = kBlocks * Mv4820Simulator::BlockSize * 10.0 * 1000.0 / kBaud;
+    // The request frame and the block's bytes, ten bits each.
+    const qint64 request = LinkFrame::build("EP,R,0000", LinkFrame::EOT).size();
+    state.counters["line_ms"] = lineMs(kBlocks * (request + Mv4820Simulator::BlockSize), kBaud);
     state.counters["failures"] = failures;
 }
 BENCHMARK(MemoryBlocksAt921600)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Runs one dump per iteration and sets the counters against the line time.
+template <typename Dump>
+void timeDump(benchmark::State& state, const QByteArray& image, Dump dump)
+{
+    ThreadedBench b;
+    if (!b.start(image, kBaud)) {
+        state.SkipWithError("the link did not connect to the simulator");
+        return;
+    }
+    b.instrument->takeReceived(); // the connection's probes
+    int blocks = 0;
+    int failures = 0;
+    int mismatches = 0;
+    double elapsedMs = 0;
+    double limitMs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // Our own share between two blocks: from the last piece of a block
+    // arriving to the next request going out (both raise StsTransmit; a
+    // piece arrives while the status says a block is on its way).
+    std::vector<double> gapsUs;
+    qint64 lastPieceNs = -1;
+    QObject::connect(b.link.get(), &uclHlif::StsTransmit, b.link.get(), [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (b.link->Status() == uclHlif::StatusDumpBlock) {
+            lastPieceNs = now;
+        } else if (lastPieceNs >= 0) {
+            gapsUs.push_back((now - lastPieceNs) / 1e3);
+            lastPieceNs = -1;
+        }
+    });
+    for (auto _ : state) {
+        const qint64 startNs = clock.nsecsElapsed();
+        lastPieceNs = -1;
+        failures += dump(*b.link, b.imagePath()) ? 0 : 1;
+        elapsedMs += (clock.nsecsElapsed() - startNs) / 1e6;
+        state.PauseTiming();
+        const InstrumentThread::Received got = b.instrument->takeReceived();
+        blocks = got.blockRequests;
+        limitMs += lineMs(got.frameBytes + qint64(got.blockRequests) * Mv4820Simulator::BlockSize, kBaud);
+        mismatches += b.imageMatches(image) ? 0 : 1;
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["blocks"] = blocks;
+    state.counters["line_ms"] = limitMs / runs;
+    state.counters["over_line_pct"] = limitMs > 0 ? (elapsedMs / limitMs - 1.0) * 100.0 : 0;
+    state.counters["ours_gap_us"] = median(gapsUs);
+    state.counters["failures"] = failures;
+    state.counters["image_mismatch"] = mismatches;
+}
+
+void FullDumpAt921600(benchmark::State& state)
+{
+    timeDump(state, fullImage(), [](uclHlif& link, const QString& path) { return link.GetBinDump(path, 0, 1023); });
+}
+BENCHMARK(FullDumpAt921600)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void FastDumpHalfFullAt921600(benchmark::State& state)
+{
+    timeDump(state, halfFullImage(), [](uclHlif& link, const QString& path) { return link.GetFastBinDump(path); });
+}
+BENCHMARK(FastDumpHalfFullAt921600)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void SettingsDownload(benchmark::State& state)
+{
+    ThreadedBench b;
+    if (!b.start(halfFullImage(), 0)) {
+        state.SkipWithError("the link did not connect to the simulator");
+        return;
+    }
+    int failures = 0;
+    b.instrument->takeReceived();
+    int reads = 0;
+    for (auto _ : state) {
+        failures += b.link->GetInstrument(&b.model) ? 0 : 1;
+        state.PauseTiming();
+        reads = b.instrument->takeReceived().frames;
+        state.ResumeTiming();
+    }
+    state.counters["reads"] = reads;
+    state.counters["failures"] = failures;
+}
+BENCHMARK(SettingsDownload)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,10 @@
 #include "download/DownloadBinding.h"
 
 #include "app/frmMain.h"
+#include "common/AppSettings.h"
 #include "common/Globals.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 DownloadBinding::DownloadBinding(frmMain& window, LinkOperations& link, uclHlif* port)
@@ -13,6 +15,7 @@ DownloadBinding::DownloadBinding(frmMain& window, LinkOperations& link, uclHlif*
             Globals::StartFolder)
     , events_(link, view_, view_, window.Instrument())
     , automatic_(link, page_, view_)
+    , optionPage_(window, link, view_)
 {
     setObjectName(QStringLiteral("DownloadBinding"));
     events_.setAutomaticMode([this] {
@@ -29,6 +32,9 @@ DownloadBinding::DownloadBinding(frmMain& window, LinkOperations& link, uclHlif*
         page_.cmdInportDat_Click();
         afterCommand();
     });
+    // The settings record file takes its suffix from the box as it is typed.
+    connect(window.txtSuffix, &QLineEdit::textEdited, this,
+            [](const QString& text) { AppSettings().FactoryRecordSuffix = text; });
 }
 
 DownloadBinding* DownloadBinding::attach(frmMain& window, LinkOperations& link, uclHlif* port)

@@ -1,11 +1,13 @@
 #pragma once
 // Ties the download page of the main window to the download sequences: the
-// download buttons, the local import button, the automatic-mode boxes and
-// the link's events. One binding per window, living as the window's child.
+// download buttons, the local import button, the automatic-mode boxes, the
+// factory record suffix box and the link's events; and the option page's
+// instrument commands. One binding per window, living as the window's child.
 #include "download/AutomaticMode.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadWindowView.h"
 #include "download/LinkEventHandler.h"
+#include "download/OptionPageBinding.h"
 
 #include <QObject>
 
@@ -28,6 +30,7 @@ public:
     // The link's events go here.
     LinkEventHandler& Events() { return events_; }
     DownloadWindowView& View() { return view_; }
+    OptionPageBinding& OptionPage() { return optionPage_; }
 
 private:
     DownloadBinding(frmMain& window, LinkOperations& link, uclHlif* port);
@@ -38,4 +41,5 @@ private:
     DownloadPage page_;
     LinkEventHandler events_;
     AutomaticMode automatic_;
+    OptionPageBinding optionPage_;
 };

@@ -46,6 +46,11 @@ DownloadSequences::DownloadSequences(LinkOperations& link, DownloadReport& repor
 {
 }
 
+QString DownloadSequences::imagePath() const
+{
+    return dumpPath_.isEmpty() ? Globals::DumpPath : dumpPath_;
+}
+
 bool DownloadSequences::DownloadInstrument()
 {
     BusyScope busy(report_);
@@ -104,8 +109,9 @@ bool DownloadSequences::DownloadLogData()
     Globals::OpState = Globals::OpLogData;
     report_.OpenProgress(res(6056));
     const bool full = AppSettings().CompletelyRead;
+    const QString image = imagePath();
     auto copy = [&] {
-        QString path = dumpPath_;
+        QString path = image;
         return full ? link_.GetBinDump(path, 0, FullCopyLastBlock) : link_.GetFastBinDump(path);
     };
     bool complete = copy();
@@ -123,7 +129,7 @@ bool DownloadSequences::DownloadLogData()
     Globals::OpState = Globals::OpIdle;
 
     if (complete) {
-        LogStore store(link_, report_, instrument_, dumpPath_, startFolder_);
+        LogStore store(link_, report_, instrument_, image, startFolder_);
         safelyStored_ = store.StoreAll();
         treeDirty_ = treeDirty_ || store.TreeDirty();
     }

@@ -4,6 +4,10 @@
 #include "app/LampShape.h"
 #include "app/frmMain.h"
 #include "app/frmUpload.h"
+#include "common/AppSettings.h"
+#include "common/Globals.h"
+#include "common/OleDate.h"
+#include "download/FactoryRecords.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,6 +145,12 @@ void DownloadWindowView::setExitEnabled(bool enabled)
 void DownloadWindowView::FinishPowerOff()
 {
     window_.FinishPowerOff();
+}
+
+void DownloadWindowView::AppendSettingsRecord(clsInstrument& model)
+{
+    const QString path = FactoryRecords::SettingsRecordPath(Globals::StartFolder, AppSettings().FactoryRecordSuffix);
+    FactoryRecords::AppendSettingsRecord(path, model, OleDate::now());
 }
 
 void DownloadWindowView::setLamp(int index, LampKind kind)

@@ -36,6 +36,9 @@ public:
     bool ProgressCanceled() const override;
     void setExitEnabled(bool enabled) override;
     void FinishPowerOff() override;
+    // One line in the settings record file of the start folder; a failure
+    // is logged for support and never shown.
+    void AppendSettingsRecord(clsInstrument& model) override;
 
     // LinkEventView
     void setLamp(int index, LampKind kind) override;

@@ -1,12 +1,67 @@
 #include "download/FactoryRecords.h"
 
+#include "common/GasCommon.h"
+#include "common/MessageCatalog.h"
+#include "common/OleDate.h"
 #include "model/clsInstrument.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <array>
+#include <initializer_list>
 
 namespace FactoryRecords {
+
+namespace {
+
+const QString DateFormat = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+const QString NoGas = QStringLiteral("-----");
+
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
+
+QString onOff(int value)
+{
+    return value == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+// The text of a coded setting; a code outside the list is left empty so the
+// line keeps its column count.
+QString coded(int value, std::initializer_list<const char*> texts)
+{
+    if (value < 0 || value >= int(texts.size()))
+        return {};
+    return QString::fromLatin1(texts.begin()[value]);
+}
+
+QString codedRes(int value, std::initializer_list<int> ids)
+{
+    if (value < 0 || value >= int(ids.size()))
+        return {};
+    return res(ids.begin()[value]);
+}
+
+// Five digits with leading zeros; a longer number keeps its last five.
+QString romText(qint32 rom)
+{
+    QString digits = QString::number(qAbs(qint64(rom))).rightJustified(5, QLatin1Char('0'));
+    if (rom < 0)
+        digits.prepend(QLatin1Char('-'));
+    return digits.right(5);
+}
+
+bool writeAll(QFile& file, const QString& line)
+{
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace
 
 QStringList AdcLines(const clsInstrument& model)
 {
@@ -43,6 +98,97 @@ QString CsvField(const QString& text)
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString CsvLine(const QStringList& fields)
+{
+    QStringList written;
+    written.reserve(fields.size());
+    for (const QString& field : fields)
+        written << CsvField(field);
+    return written.join(QLatin1Char(','));
+}
+
+QStringList SettingsTitleFields()
+{
+    static constexpr std::array<int, SettingsRecordColumns> ids{
+        5212, 5213, 5608, 8003, 0,    0,    5609, 5610, 8004, 5655, 8010, 8011, 5223,
+        8009, 8015, 8022, 8023, 8019, 8020, 8027, 8026, 8037, 8028, 8029, 8030, 8032,
+        8031, 8033, 8034, 8035, 5648, 5650, 5651, 5652, 5653, 5654, 9001, 9002, 9003};
+    QStringList titles;
+    for (const int id : ids)
+        titles << (id ? res(id) : QString());
+    titles[4] = QStringLiteral("ROM");
+    titles[5] = QStringLiteral("SUM");
+    return titles;
+}
+
+QStringList SettingsRecordFields(const clsInstrument& m, double now)
+{
+    QStringList f;
+    f << OleDate::format(now, DateFormat)
+      << OleDate::format(now - m.SysDateOffset(), DateFormat)
+      << m.SerialNo()
+      << m.DummySerial()
+      << romText(m.RomNumber())
+      << m.SUM()
+      << m.StationID()
+      << m.UserID()
+      << res(m.AlarmMode() == 1 ? 8006 : 8005)
+      << QString::number(m.CalLimit())
+      << onOff(m.DispCalLimit())
+      << codedRes(m.CalCheck(), {8012, 8013, 8014})
+      << QString::number(m.Intervals())
+      << onOff(m.LogOverWrite())
+      << res(m.SpecType() == QLatin1String("0") ? 8016 : 8017)
+      << (m.AlarmO2() == 0 ? QStringLiteral("H-L") : QStringLiteral("L-LL"))
+      << QString::number(m.LcdBackLight())
+      << onOff(m.AutoZero())
+      << onOff(m.DemandZero())
+      << onOff(m.autoBackLight())
+      << QString::number(m.FlowLevel())
+      << onOff(m.AlarmOnOff())
+      << onOff(m.StelTwaOnOff())
+      << coded(m.BumpTime(), {"30", "45", "60", "90"})
+      << coded(m.BumpThreshold(), {"10", "20", "30", "40", "50"})
+      << coded(m.BumpFailCalTime(), {"90", "120"})
+      << onOff(m.BumpFailAfter())
+      << onOff(m.LcBhMode())
+      << coded(m.BhTime(), {"30", "45", "60"})
+      << onOff(m.LcBuzzer());
+    if (!m.GasEnabled(0)) {
+        for (int i = 0; i < 9; ++i)
+            f << NoGas;
+        return f;
+    }
+    const int decimals = m.GasPoint(0);
+    f << m.GasName(0)
+      << modGasCommon::FormatValue5(m.Warning(0), decimals)
+      << modGasCommon::FormatValue5(m.Alarm(0), decimals)
+      << modGasCommon::FormatValue5(m.Stel(0), decimals)
+      << modGasCommon::FormatValue5(m.Twa(0), decimals)
+      << modGasCommon::FormatValue5(m.AutoCalib(0), decimals)
+      << OleDate::format(m.CalibDate(0), DateFormat)
+      << modGasCommon::FormatValue5(m.CalibBefore(0), decimals)
+      << modGasCommon::FormatValue5(m.CalibAfter(0), decimals);
+    return f;
+}
+
+bool AppendSettingsRecord(const QString& path, const clsInstrument& model, double now)
+{
+    if (!QFileInfo::exists(path)) {
+        QFile created(path);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !writeAll(created, CsvLine(SettingsTitleFields()))) {
+            qWarning().noquote() << "Settings record not written: cannot create" << path << "-" << created.errorString();
+            return false;
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || !writeAll(file, CsvLine(SettingsRecordFields(model, now)))) {
+        qWarning().noquote() << "Settings record not written: cannot append to" << path << "-" << file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace FactoryRecords

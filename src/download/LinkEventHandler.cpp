@@ -16,6 +16,11 @@ constexpr int PortErrorTitle = 5372;
 // time-out and an address already in use.
 constexpr qint16 SocketTimedOut = 10060;
 constexpr qint16 SocketAddressInUse = 10048;
+// A memory copy names every block it has read, hundreds a second at full line
+// rate; painting each one holds the next block's request back. Block numbers
+// are shown no more often than this, every other progress text at once.
+constexpr qint64 BlockProgressMs = 50;
+const QString BlockProgress = QStringLiteral("Get FLASH Image ");
 } // namespace
 
 LinkEventView::~LinkEventView() = default;
@@ -81,6 +86,11 @@ void LinkEventHandler::AlarmMessage(const QString& text)
 
 void LinkEventHandler::DumpMessage(const QString& text)
 {
+    const bool block = text.size() > BlockProgress.size() && text.startsWith(BlockProgress);
+    if (block && showingBlock_ && blockShown_.isValid() && blockShown_.elapsed() < BlockProgressMs)
+        return;
+    showingBlock_ = block;
+    blockShown_.start();
     page_.ShowProgressText(text);
 }
 

@@ -5,6 +5,7 @@
 // automatic mode when an instrument connects and the settings ask for it.
 #include "download/LinkOperations.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <array>
@@ -60,4 +61,7 @@ private:
     clsInstrument& instrument_;
     std::function<void()> automaticMode_;
     std::array<float, 4> readings_{0, 0, 0, 0};
+    // When the progress window last showed a memory block's number.
+    QElapsedTimer blockShown_;
+    bool showingBlock_ = false;
 };

@@ -9,6 +9,7 @@
 #include "records/events/clsHistorys.h"
 #include "records/events/clsPowerEvents.h"
 #include "records/events/clsTroubleEvents.h"
+#include "records/UiPacer.h"
 #include "records/trend/clsAlarms.h"
 #include "records/trend/clsIntervals.h"
 #include "records/trend/clsSnapShots.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int BoxCanceled = 5462;
 constexpr int SerialCanceled = 5589;
+constexpr int HistoryFailed = 5472;
 
 QString res(int id, const QVariantList& args = {})
 {
@@ -98,6 +100,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
         if (lines)
             report_.AppendLogLine(res(texts.boxStoring), LogBoxColor::Step);
         for (int i = 1; i <= collection.Count(); ++i) {
+            UiPacer::breathe();
             auto* record = collection.Item(i);
             record->setInstrument(&instrument_);
             // A record the parser could not read is not stored: what was
@@ -120,7 +123,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     if (failed) {
         outcome = StoreOutcome::Failed;
         if (texts.serial == Serial::History)
-            report_.AppendLogLine(QStringLiteral("MV-4820 History Download Failed.\r\n"), LogBoxColor::Failure);
+            report_.AppendLogLine(res(HistoryFailed), LogBoxColor::Failure);
         else
             report_.AppendLogLine(res(texts.boxFailed), LogBoxColor::Failure);
         QString failLine = collection.FailLine();

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int UploadFailed = 5430;
+
 QString res(int id, const QVariantList& args = {})
 {
     return modMain::LoadResText(id, args);
@@ -26,7 +28,7 @@ void tell(int id, NoticeIcon icon)
 
 QString OptionCommands::UploadFailedText()
 {
-    return QStringLiteral("MV-4820 Upload Failed.\r\n");
+    return res(UploadFailed);
 }
 
 OptionCommands::OptionCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument)

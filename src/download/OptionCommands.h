@@ -14,7 +14,7 @@ class clsInstrument;
 
 class OptionCommands {
 public:
-    // The failure line of an upload; it has no string-table entry yet.
+    // The red line of an upload or clock setting the instrument refused.
     static QString UploadFailedText();
 
     OptionCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument);

@@ -7,7 +7,129 @@
 #include <QLocale>
 #include <QTime>
 
+#include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace SerialLog {
+
+namespace {
+
+#ifdef Q_OS_UNIX
+
+// The log file held open between lines. It is known by its path and by the
+// device and inode it was opened as: a path that no longer names that file
+// (moved, renamed, deleted, replaced) makes the next line open it anew.
+class HeldLog {
+public:
+    ~HeldLog() { close(); }
+
+    bool append(const QString& filePath, const QByteArray& line)
+    {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        if (!stillNames(filePath) && !reopen(filePath))
+            return false;
+        if (writeAll(line))
+            return true;
+        // A full disk or a dying device: start from a fresh open next time.
+        close();
+        return false;
+    }
+
+private:
+    bool stillNames(const QString& filePath) const
+    {
+        if (fd_ < 0 || filePath != path_)
+            return false;
+        struct stat named {};
+        return ::stat(encoded_.constData(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
+    }
+
+    bool reopen(const QString& filePath)
+    {
+        close();
+        const QByteArray encoded = QFile::encodeName(filePath);
+        // Not blocking while opening: a pipe of that name without a reader
+        // must not hold the program.
+        int fd = -1;
+        do {
+            fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return false;
+        struct stat opened {};
+        const bool writable = ::fstat(fd, &opened) == 0 && (S_ISREG(opened.st_mode) || S_ISCHR(opened.st_mode))
+                              && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+        if (!writable) {
+            ::close(fd);
+            return false;
+        }
+        fd_ = fd;
+        device_ = opened.st_dev;
+        inode_ = opened.st_ino;
+        path_ = filePath;
+        encoded_ = encoded;
+        return true;
+    }
+
+    bool writeAll(const QByteArray& line) const
+    {
+        qsizetype done = 0;
+        while (done < line.size()) {
+            const ssize_t n = ::write(fd_, line.constData() + done, size_t(line.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                return false;
+        }
+        return true;
+    }
+
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        path_.clear();
+        encoded_.clear();
+    }
+
+    std::mutex mutex_;
+    int fd_ = -1;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    QString path_;
+    QByteArray encoded_;
+};
+
+bool appendLine(const QString& filePath, const QByteArray& line)
+{
+    static HeldLog held;
+    return held.append(filePath, line);
+}
+
+#else
+
+// Without a way to tell whether the path still names an open file, each
+// line opens, appends and closes.
+bool appendLine(const QString& filePath, const QByteArray& line)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    return file.write(line) == line.size() && file.flush();
+}
+
+#endif
+
+} // namespace
 
 QString path()
 {
@@ -17,12 +139,8 @@ QString path()
 
 bool writeBareLine(const QString& text)
 {
-    QFile file(path());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
     // Lines end in CR LF like the line breaks the message texts carry.
-    const QByteArray line = text.toUtf8() + "\r\n";
-    return file.write(line) == line.size();
+    return appendLine(path(), text.toUtf8() + "\r\n");
 }
 
 bool writeLine(const QString& text)

@@ -1,8 +1,14 @@
 #pragma once
 // SerialLog.log in the start folder: every exchange with the instrument and
-// every step of the operations leaves a line there. Each line opens the file
-// for appending, writes and closes it again, so the file may be moved away
-// between any two lines.
+// every step of the operations leaves a line there.
+//
+// The file is held open between lines (a dump writes thousands of them) and
+// every line goes to the system at once, so the file holds exactly what
+// opening, appending and closing per line would leave, also when another
+// writer appends in between. Before each line the held file is checked
+// against the path: once the program has moved, renamed or deleted
+// SerialLog.log (rotation at start-up, a log kept after a failed download),
+// or the start folder has changed, the next line opens the file anew.
 #include <QDateTime>
 #include <QString>
 

@@ -261,8 +261,10 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
         QFile single(binDumpPath_);
         QFile* image = imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_ ? imageFile_.get()
                                                                                                 : &single;
+        // The pieces of a block follow one another: no seek between them.
         if (binDumpPath_.isEmpty() || !(image->isOpen() || image->open(QIODevice::ReadWrite))
-            || !image->seek(dumpOffset_) || image->write(bytes.constData(), inImage) != inImage) {
+            || (image->pos() != dumpOffset_ && !image->seek(dumpOffset_))
+            || image->write(bytes.constData(), inImage) != inImage) {
             writeSerialLog(QStringLiteral("<<< Image write error >>> ") + binDumpPath_);
             status_ = StatusFailure;
             return;

@@ -123,9 +123,15 @@ int uclHlif::inRecord(qint64 address, int recsize, bool stopAtEmpty) const
     if (recsize <= 0 || address < 0)
         return 0;
     QByteArray block;
-    QFile image(binDumpPath_);
-    if (image.open(QIODevice::ReadOnly) && image.seek(address))
-        block = image.read(BlockBytes);
+    if (imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_) {
+        // The dump's own handle; the next block is written at its place anyway.
+        if (imageFile_->seek(address))
+            block = imageFile_->read(BlockBytes);
+    } else {
+        QFile image(binDumpPath_);
+        if (image.open(QIODevice::ReadOnly) && image.seek(address))
+            block = image.read(BlockBytes);
+    }
     // What the file does not hold reads as erased memory.
     if (block.size() < BlockBytes)
         block.append(QByteArray(BlockBytes - block.size(), char(0xFF)));

@@ -12,6 +12,8 @@
 //    scan goes on with the next block;
 //  - every problem is logged and kept in ScanProblems() for the serial log.
 #include "common/ImageBuffer.h"
+#include "records/SharedDatabase.h"
+#include "records/UiPacer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -77,6 +79,7 @@ public:
 
     // Creates an empty record under `key`, gives it SeqNo and Instruments and
     // appends it. A key already in the list gives nullptr and changes nothing.
+    // Records that can share the collection's database connection get it.
     Record* Add(const QString& key, qint64 seqNo)
     {
         if (indexOf(key) >= 0)
@@ -86,6 +89,8 @@ public:
         record->setSeqNo(seqNo);
         if (m_instruments)
             record->setInstrument(m_instruments);
+        if constexpr (requires(Record& r, std::shared_ptr<SharedDatabase> s) { r.setSharedDatabase(s); })
+            record->setSharedDatabase(m_database);
         m_records.push_back(std::move(record));
         return m_records.back().get();
     }
@@ -197,6 +202,7 @@ protected:
             end = image.size();
         }
         for (qint64 offset = area.first; offset + area.blockSize <= end; offset += area.blockSize) {
+            UiPacer::breathe();
             const QByteArray block = image.bytes(offset, area.blockSize);
             if (!used(block))
                 continue;
@@ -234,6 +240,9 @@ private:
     }
 
     std::vector<std::unique_ptr<Record>> m_records;
+    // Opened by the first record stored, closed when the collection and its
+    // records are gone.
+    std::shared_ptr<SharedDatabase> m_database = std::make_shared<SharedDatabase>();
     const clsInstrument* m_instruments = nullptr;
     QString m_messageString;
     QString m_selectedKey;

@@ -116,6 +116,14 @@ TEST_F(ConnectionTest, LostLinesDisconnectAndReturningLinesReconnect)
     port().setLines(PortControl::LineCts);
     EXPECT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 5));
     EXPECT_EQ(connected.count(), 3);
+
+    // Lost while a read waits for its reply: the read fails, never succeeds.
+    sim().addFault({"XZ,R", Kind::NoAnswer, 1, 0});
+    port().setLines(0);
+    EXPECT_FALSE(link().Exchange("XZ,R,", uclHlif::StatusRead));
+    EXPECT_EQ(link().Status(), uclHlif::StatusFailure);
+    EXPECT_EQ(disconnected.count(), 2);
+    EXPECT_EQ(sim().countReceived("XZ,R"), 1);
 }
 
 TEST_F(ConnectionTest, SerialErrorsEndTheExchangeAndAreLogged)

@@ -4,6 +4,7 @@
 #include "LinkTestSupport.h"
 
 #include "PtyEndpoint.h"
+#include "SimLine.h"
 #include "platform/IrdaPortControl.h"
 #include "platform/QTimerTickSource.h"
 #include "platform/SerialPortControl.h"
@@ -96,6 +97,47 @@ TEST_F(PtyPortTest, SerialControlTalksToTheSimulatorProgram)
     EXPECT_TRUE(QTest::qWaitFor([&] { return disconnected.count() > 0; }, kWaitMs));
     EXPECT_EQ(link.LinkState(), uclHlif::StateNone);
     EXPECT_FALSE(link.PortOpen());
+}
+
+TEST_F(PtyPortTest, ThrottledLineCarriesEveryByteAndLosesTheLineOnCue)
+{
+    // Commands and answers both held back to the line's rate; what arrives
+    // must be complete and in order, and a lost-line cue still fires on the
+    // command it names.
+    Mv4820Simulator sim;
+    QByteArray image(Mv4820Simulator::ImageSize, char(0xFF));
+    for (int i = 0; i < 3 * 512; ++i)
+        image[i] = char(i % 253);
+    sim.setImage(image);
+    SimLine line(&sim);
+    line.setBaud(921600);
+    line.setLostLines({{"XZ,R", 1}});
+    QSignalSpy lost(&line, &SimLine::lineLost);
+    ASSERT_TRUE(line.open()) << line.errorString().toStdString();
+
+    uclHlif link(std::make_unique<SerialPortControl>(), nullptr, std::make_unique<QTimerTickSource>());
+    link.setInstrument(&model);
+    link.setTimeout(3);
+    link.setRetry(3);
+    link.setSerialComm(true);
+    link.setPortName(line.slavePath());
+    link.setSettings(QStringLiteral("921600,n,8,1"));
+    link.setPortOpen(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.Connected() && link.Status() == uclHlif::StatusSuccess; }, kWaitMs));
+
+    EXPECT_TRUE(link.Exchange("VP,R,", uclHlif::StatusRead));
+    EXPECT_EQ(model.RomNumber(), 482010);
+    const QString dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
+    ASSERT_TRUE(link.GetBinDump(dumpPath, 0, 2));
+    QFile dump(dumpPath);
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dump.read(3 * 512), image.left(3 * 512));
+    EXPECT_EQ(sim.countReceived("EP,R"), 3);
+
+    EXPECT_FALSE(link.Exchange("XZ,R,", uclHlif::StatusRead));
+    EXPECT_EQ(link.Status(), uclHlif::StatusFailure);
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_FALSE(line.isOpen());
 }
 
 TEST_F(PtyPortTest, InfraredControlRunsItsContractOverAnIrcommTty)

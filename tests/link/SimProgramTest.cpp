@@ -129,8 +129,10 @@ TEST_F(SimProgramTest, ServesTheStateFileAndItsFaults)
     EXPECT_FALSE(link->Exchange("HN,R,", uclHlif::StatusRead));
     EXPECT_EQ(link->Status(), uclHlif::StatusFailure);
 
-    // The line goes at the user-id read, unanswered: the link is down.
-    link->Exchange("XZ,R,", uclHlif::StatusRead);
+    // The line goes at the user-id read, unanswered: the read fails and the
+    // link is down.
+    EXPECT_FALSE(link->Exchange("XZ,R,", uclHlif::StatusRead));
+    EXPECT_EQ(link->Status(), uclHlif::StatusFailure);
     EXPECT_TRUE(QTest::qWaitFor([&] { return disconnected.count() > 0; }, kWaitMs));
     EXPECT_EQ(link->LinkState(), uclHlif::StateNone);
     EXPECT_FALSE(link->PortOpen());

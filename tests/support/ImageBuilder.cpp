@@ -282,3 +282,98 @@ ImageBuilder& ImageBuilder::snapShot(int slot, const HeaderSpec& header, const s
     fill(base, 0x100, 0x00);
     return put(base, b.left(0x100));
 }
+
+// ---- a dense image -----------------------------------------------------------
+
+namespace {
+
+HeaderSpec fiveGasHeader(bool barHole)
+{
+    HeaderSpec h;
+    h.type = barHole ? 0x40 : 0x00;
+    h.interval = 10;
+    h.gases.clear();
+    const char* names[] = {"CH4", "O2", "H2S", "CO", "CO2"};
+    for (int g = 0; g < 5; ++g) {
+        GasBlockSpec gas;
+        gas.code = static_cast<quint8>((barHole ? 0x42 : 0x02) + g);
+        gas.name = names[g];
+        h.gases.push_back(gas);
+    }
+    return h;
+}
+
+TrailerSpec fiveGasTrailer(bool barHole)
+{
+    TrailerSpec t;
+    t.sections.clear();
+    for (int g = 0; g < 5; ++g) {
+        TrailerSection s;
+        s.code = static_cast<quint8>((barHole ? 0x60 : 0x20) + g);
+        s.average = static_cast<quint16>(50 + g);
+        s.maximum = static_cast<quint16>(90 + g);
+        s.minimum = static_cast<quint16>(10 + g);
+        t.sections.push_back(s);
+    }
+    t.endCode = barHole ? 0x66 : 0x26;
+    return t;
+}
+
+} // namespace
+
+DenseImage DenseImage::build()
+{
+    DenseImage d;
+    quint32 seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+
+    // Logs of 80 to 600 items, every seventh a bar-hole log, until the ring is
+    // full up to its top page, which stays erased as the ring's end.
+    auto writer = d.image.ring();
+    while (writer.address() < ImageBuilder::IntervalTopPage - 0x1000) {
+        const bool barHole = d.intervalLogs % 7 == 6;
+        HeaderSpec h = fiveGasHeader(barHole);
+        h.logNo = static_cast<quint16>(d.intervalLogs + 1);
+        const int n = d.intervalLogs;
+        h.date = ImageBytes::date(2021 + n / 336, 1 + (n / 28) % 12, 1 + n % 28, 8, n % 60, 0);
+        std::vector<QByteArray> items;
+        const int length = 80 + static_cast<int>(next() % 521);
+        for (int i = 0; i < length; ++i) {
+            const int slot = i % 5;
+            if (i % 97 == 96) {
+                items.push_back(IntervalItem::event(static_cast<quint16>(next() % 600), slot, 2));
+                continue;
+            }
+            const int count = 1 + static_cast<int>(next() % 20);
+            items.push_back(IntervalItem::run(static_cast<quint16>(100 + next() % 500), slot, count));
+            d.intervalSamples += count;
+        }
+        writer.header(h).data(items).trailer(fiveGasTrailer(barHole));
+        ++d.intervalLogs;
+        if (barHole)
+            ++d.barHoleLogs;
+    }
+    d.image.eraseIntervalPages(ImageBuilder::IntervalTopPage, 1);
+
+    for (int block = 0; block < 9; ++block) {
+        HeaderSpec h = fiveGasHeader(false);
+        h.logNo = static_cast<quint16>(block);
+        h.interval = 5;
+        h.date = ImageBytes::date(2022, 3, 1 + block, 14, 5, block);
+        d.image.alarmBlock(block, h, ImageBuilder::alarmRows(static_cast<quint16>(100 + block)));
+        ++d.alarmTrends;
+    }
+    d.image.eraseAlarmBlock(9);
+
+    for (int slot = 0; slot < 256; ++slot) {
+        HeaderSpec h = fiveGasHeader(false);
+        h.logNo = static_cast<quint16>(slot);
+        h.date = ImageBytes::date(2023, 1 + slot / 28 % 12, 1 + slot % 28, 9, slot % 60, slot / 60);
+        d.image.snapShot(slot, h, {100, 209, 5, 12, 400}, {0, 0, 0, 0, 0});
+        ++d.snapShots;
+    }
+    return d;
+}

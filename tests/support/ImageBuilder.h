@@ -168,3 +168,21 @@ public:
 private:
     QByteArray m_image;
 };
+
+// A memory image with every trend area in use, as an instrument leaves it
+// after long service: the interval ring written up to its top page with
+// interval and bar-hole logs of five gases (runs of equal samples and now
+// and then an event), nine alarm trends (the tenth block erased, as the ring
+// keeps one) and all 256 snapshot slots. Every log has a start of its own;
+// one instrument identity throughout.
+struct DenseImage {
+    ImageBuilder image;
+    int intervalLogs = 0; // interval and bar-hole logs
+    int barHoleLogs = 0;  // of which bar-hole logs
+    int alarmTrends = 0;
+    int snapShots = 0;
+    qint64 intervalSamples = 0;
+
+    int logs() const { return intervalLogs + alarmTrends + snapShots; }
+    static DenseImage build();
+};

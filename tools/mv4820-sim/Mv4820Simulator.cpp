@@ -211,6 +211,7 @@ void Mv4820Simulator::clearHistory()
     badFrames_ = 0;
     dataClears_ = 0;
     powerClears_ = 0;
+    bytesReceived_ = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -218,6 +219,7 @@ void Mv4820Simulator::clearHistory()
 
 void Mv4820Simulator::receive(const QByteArray& bytes)
 {
+    bytesReceived_ += bytes.size();
     input_ += bytes;
     for (;;) {
         const int start = input_.indexOf(STX);
@@ -276,6 +278,7 @@ Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head)
 void Mv4820Simulator::handleCommand(const QByteArray& body)
 {
     received_.append(body);
+    emit frameReceived(body);
     if (poweredOff_ && !answerWhenOff_)
         return;
     if (body.size() < 5 || body.at(2) != ',' || body.at(4) != ',')
@@ -316,6 +319,7 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
 void Mv4820Simulator::handleBlockAnswer(const QByteArray& body)
 {
     received_.append(body);
+    emit frameReceived(body);
     if (listingFrame_ == 0 || (poweredOff_ && !answerWhenOff_))
         return;
     Fault* fault = takeFault(body.left(4));

@@ -101,6 +101,8 @@ public:
     // Bodies of every well-formed frame received, in order.
     const QList<QByteArray>& receivedBodies() const { return received_; }
     int countReceived(const QByteArray& head) const;
+    // Bytes taken from the PC, well-formed or not.
+    qint64 bytesReceived() const { return bytesReceived_; }
     int badFramesReceived() const { return badFrames_; }
     int dataClears() const { return dataClears_; }
     int powerEventClears() const { return powerClears_; }
@@ -117,6 +119,8 @@ public slots:
 signals:
     // Bytes to the PC.
     void output(const QByteArray& bytes);
+    // A well-formed frame arrived (its body, as receivedBodies() keeps it).
+    void frameReceived(const QByteArray& body);
 
 private:
     struct Delayed {
@@ -161,6 +165,7 @@ private:
     int badFrames_ = 0;
     int dataClears_ = 0;
     int powerClears_ = 0;
+    qint64 bytesReceived_ = 0;
     QByteArray input_;
     qint64 now_ = 0;
     QList<Delayed> delayed_;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,27 @@ constexpr int kBitsPerByte = 10;
 // it would over a line instead of arriving at once after its whole time.
 constexpr int kPacedPiece = 64;
 constexpr qint64 kSplitGapNs = 2000000;
+constexpr qint64 kNsPerMs = 1000000;
+// With a line rate, a wait this short is slept out on the spot: the event
+// loop's timers count whole milliseconds, and rounding every piece of an
+// answer up to the next one would make the line much slower than its rate.
+constexpr qint64 kSleepBelowNs = 2 * kNsPerMs;
+
+// The last stretch before a due time is waited out awake: a sleeping thread
+// wakes up to a tenth of a millisecond late, which over the pieces of a long
+// dump would slow the line noticeably below its rate.
+constexpr qint64 kAwakeNs = 200000;
+
+void sleepUntil(const QElapsedTimer& clock, qint64 dueNs)
+{
+    for (qint64 left = dueNs - clock.nsecsElapsed(); left > 0; left = dueNs - clock.nsecsElapsed()) {
+        if (left <= kAwakeNs)
+            continue;
+        const qint64 sleepNs = left - kAwakeNs;
+        timespec wait {time_t(sleepNs / 1000000000), long(sleepNs % 1000000000)};
+        ::nanosleep(&wait, nullptr);
+    }
+}
 
 } // namespace
 
@@ -78,6 +100,7 @@ void SimLine::close()
     }
     pacer_->stop();
     queue_.clear();
+    inbound_.clear();
     heldBack_.clear();
     if (slaveKeeper_ >= 0)
         ::close(slaveKeeper_);
@@ -95,24 +118,42 @@ void SimLine::onReadable()
     for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n > 0) {
-            const qsizetype before = simulator_->receivedBodies().size();
-            receiving_ = true;
-            simulator_->receive(QByteArray(buffer, int(n)));
-            receiving_ = false;
-            const QList<QByteArray> answer = std::exchange(heldBack_, {});
-            if (lostLineTriggered(before)) {
-                close();
-                emit lineLost();
-                return;
+            const QByteArray bytes(buffer, int(n));
+            if (baud_ == 0) {
+                if (!deliver(bytes))
+                    return;
+                continue;
             }
-            release(answer);
+            // The command is there once its last byte has crossed the line.
+            inFreeNs_ = qMax(inFreeNs_, clock_.nsecsElapsed()) + nsPerByte() * n;
+            inbound_.append({inFreeNs_, bytes});
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         break; // EAGAIN: all read; EIO: no slave open right now
     }
+    if (!inbound_.isEmpty())
+        flushDue();
 }
+
+bool SimLine::deliver(const QByteArray& bytes)
+{
+    const qsizetype before = simulator_->receivedBodies().size();
+    receiving_ = true;
+    simulator_->receive(bytes);
+    receiving_ = false;
+    const QList<QByteArray> answer = std::exchange(heldBack_, {});
+    if (lostLineTriggered(before)) {
+        close();
+        emit lineLost();
+        return false;
+    }
+    release(answer);
+    return true;
+}
+
+qint64 SimLine::nsPerByte() const { return baud_ > 0 ? 1000000000LL * kBitsPerByte / baud_ : 0; }
 
 bool SimLine::lostLineTriggered(qsizetype firstNewBody)
 {
@@ -172,11 +213,10 @@ void SimLine::pace(const QByteArray& bytes)
         return;
     }
     // Each piece is due when its last byte would have crossed the line.
-    const qint64 nsPerByte = 1000000000LL * kBitsPerByte / baud_;
     qint64 at = qMax(lineFreeNs_, clock_.nsecsElapsed());
     for (qsizetype from = 0; from < bytes.size(); from += kPacedPiece) {
         const QByteArray piece = bytes.mid(from, kPacedPiece);
-        at += nsPerByte * piece.size();
+        at += nsPerByte() * piece.size();
         queue_.append({at, piece});
     }
     lineFreeNs_ = at;
@@ -185,12 +225,42 @@ void SimLine::pace(const QByteArray& bytes)
 
 void SimLine::flushDue()
 {
+    if (flushing_)
+        return; // the running flush takes what was just queued
+    if (baud_ > 0) {
+        flushQueuesPrecisely();
+        return;
+    }
     const qint64 now = clock_.nsecsElapsed();
     while (!queue_.isEmpty() && queue_.first().dueNs <= now)
         writeNow(queue_.takeFirst().bytes);
     if (!queue_.isEmpty() && !pacer_->isActive()) {
         const qint64 waitNs = queue_.first().dueNs - now;
         pacer_->start(int(qMax<qint64>(0, (waitNs + 999999) / 1000000)));
+    }
+}
+
+void SimLine::flushQueuesPrecisely()
+{
+    flushing_ = true;
+    const auto done = qScopeGuard([this] { flushing_ = false; });
+    pacer_->stop();
+    // Both directions in the order their bytes finish crossing the line.
+    while (master_ >= 0 && !(queue_.isEmpty() && inbound_.isEmpty())) {
+        const bool toProgram
+            = !queue_.isEmpty() && (inbound_.isEmpty() || queue_.first().dueNs <= inbound_.first().dueNs);
+        const qint64 dueNs = toProgram ? queue_.first().dueNs : inbound_.first().dueNs;
+        const qint64 waitNs = dueNs - clock_.nsecsElapsed();
+        if (waitNs > kSleepBelowNs) {
+            // The timer wakes us one to two milliseconds early; the rest is slept.
+            pacer_->start(int((waitNs - kNsPerMs) / kNsPerMs));
+            return;
+        }
+        sleepUntil(clock_, dueNs);
+        if (toProgram)
+            writeNow(queue_.takeFirst().bytes);
+        else if (!deliver(inbound_.takeFirst().bytes))
+            return;
     }
 }
 

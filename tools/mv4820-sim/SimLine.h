@@ -1,10 +1,11 @@
 #pragma once
 // The simulator program's end of the line: a pseudo-terminal like
-// PtyEndpoint, plus what only a line can do wrong. With a line rate the
-// answers come out no faster than a serial line of that many baud would carry
-// them (ten bits a byte), so a download takes as long as over a real
-// converter. A lost-line trigger closes the terminal when a given command
-// arrives, before it is answered.
+// PtyEndpoint, plus what only a line can do wrong. With a line rate both
+// directions run no faster than a serial line of that many baud would carry
+// them (ten bits a byte): a command reaches the simulator once its last byte
+// would have crossed, and an answer comes out as its bytes would, so a
+// download takes as long as over a real converter. A lost-line trigger closes
+// the terminal when a given command arrives, before it is answered.
 #include "SimFaults.h"
 
 #include <QElapsedTimer>
@@ -46,12 +47,17 @@ private:
     };
 
     void onReadable();
+    // Hands bytes from the program to the simulator and sends its answer on;
+    // false when a lost-line trigger closed the line.
+    bool deliver(const QByteArray& bytes);
     void onOutput(const QByteArray& bytes);
     void release(const QList<QByteArray>& pieces);
     void pace(const QByteArray& bytes);
     void flushDue();
+    void flushQueuesPrecisely();
     void writeNow(const QByteArray& bytes);
     bool lostLineTriggered(qsizetype firstNewBody);
+    qint64 nsPerByte() const;
 
     Mv4820Simulator* simulator_;
     int baud_ = 0;
@@ -66,7 +72,10 @@ private:
     QList<QByteArray> heldBack_; // answers given while a received command is judged
     QElapsedTimer clock_;
     qint64 lineFreeNs_ = 0;
-    QList<Piece> queue_;
+    QList<Piece> queue_;   // to the program
+    qint64 inFreeNs_ = 0;
+    QList<Piece> inbound_; // from the program, still crossing the line
+    bool flushing_ = false;
     QTimer* pacer_ = nullptr;
     qint64 busyNs_ = 0;
 };

@@ -2,6 +2,12 @@
 // the terminal's device on the first line of its output, then answers the
 // frames a program sends there until it is killed (or, with --stdin-watch,
 // until its standard input closes).
+//
+// What a tester can read on standard output after the device line:
+//   --trace          "< " and the body of every frame received, one a line
+//                    (control bytes as <06>), so the order of commands shows;
+//   "stats" on stdin (with --stdin-watch): "= received N sent M", the bytes
+//                    that crossed the line in each direction so far.
 #include "Mv4820Simulator.h"
 #include "SimFaults.h"
 #include "SimLine.h"
@@ -23,10 +29,35 @@ constexpr int kExitInput = 2;
 constexpr int kExitNoTerminal = 3;
 constexpr int kMaxBaud = 12000000;
 
+// Longest command line taken on standard input.
+constexpr int kMaxStdinLine = 256;
+
 int usageError(const QString& message)
 {
     std::fprintf(stderr, "mv4820-sim: %s\n", qPrintable(message));
     return kExitUsage;
+}
+
+// A frame body as one printable line: control and non-ASCII bytes as <XX>.
+QByteArray printable(const QByteArray& body)
+{
+    QByteArray text;
+    text.reserve(body.size());
+    for (const char c : body) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '<')
+            text += c;
+        else
+            text += '<' + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0') + '>';
+    }
+    return text;
+}
+
+void printLine(const QByteArray& line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -67,11 +98,17 @@ int main(int argc, char** argv)
                                          QStringLiteral("Misbehave: CODE:KIND[:times[:param]] (may be repeated)."),
                                          QStringLiteral("spec"));
     const QCommandLineOption baudOption(QStringLiteral("baud"),
-                                        QStringLiteral("Answer no faster than a line of this rate (10 bits a byte)."),
+                                        QStringLiteral("Carry bytes both ways no faster than a line of this rate "
+                                                       "(10 bits a byte)."),
                                         QStringLiteral("rate"));
-    const QCommandLineOption watchOption(QStringLiteral("stdin-watch"), QStringLiteral("Stop when standard input closes."));
+    const QCommandLineOption watchOption(
+        QStringLiteral("stdin-watch"),
+        QStringLiteral("Stop when standard input closes; a line \"stats\" there prints \"= received N sent M\" "
+                       "(bytes from and to the program so far)."));
+    const QCommandLineOption traceOption(QStringLiteral("trace"),
+                                         QStringLiteral("Print \"< \" and the body of every frame received."));
     parser.addOptions({stateOption, imageOption, serialOption, delayOption, silentOption, faultOption, baudOption,
-                       watchOption});
+                       watchOption, traceOption});
     parser.process(app);
 
     Mv4820Simulator sim;
@@ -125,20 +162,43 @@ int main(int argc, char** argv)
     }
     QObject::connect(&line, &SimLine::lineLost, &app,
                      [] { std::fprintf(stderr, "mv4820-sim: line lost (terminal closed) as asked\n"); });
-    std::printf("%s\n", qPrintable(line.slavePath()));
-    std::fflush(stdout);
+    printLine(line.slavePath().toLocal8Bit());
+
+    qint64 bytesSent = 0;
+    QObject::connect(&sim, &Mv4820Simulator::output, &app,
+                     [&bytesSent](const QByteArray& bytes) { bytesSent += bytes.size(); });
+    if (parser.isSet(traceOption)) {
+        QObject::connect(&sim, &Mv4820Simulator::frameReceived, &app,
+                         [](const QByteArray& body) { printLine("< " + printable(body)); });
+    }
 
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, &sim, &Mv4820Simulator::tick);
     clock.start(100);
 
     std::unique_ptr<QSocketNotifier> stdinWatch;
+    QByteArray stdinLine;
     if (parser.isSet(watchOption)) {
         stdinWatch = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(stdinWatch.get(), &QSocketNotifier::activated, &app, [] {
-            char byte = 0;
-            if (::read(STDIN_FILENO, &byte, 1) <= 0)
+        QObject::connect(stdinWatch.get(), &QSocketNotifier::activated, &app, [&] {
+            char bytes[256];
+            const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+            if (n <= 0) {
+                stdinWatch->setEnabled(false);
                 QCoreApplication::quit();
+                return;
+            }
+            for (ssize_t i = 0; i < n; ++i) {
+                if (bytes[i] != '\n') {
+                    if (stdinLine.size() < kMaxStdinLine)
+                        stdinLine += bytes[i];
+                    continue;
+                }
+                if (stdinLine.trimmed() == "stats")
+                    printLine("= received " + QByteArray::number(sim.bytesReceived()) + " sent "
+                              + QByteArray::number(bytesSent));
+                stdinLine.clear();
+            }
         });
     }
     return app.exec();

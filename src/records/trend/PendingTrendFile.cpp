@@ -1,25 +1,110 @@
 #include "records/trend/PendingTrendFile.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cstdio>
+#include <set>
 
 namespace {
+
 // Each pending file has a name of its own, so two logs of one name parsed in
 // one scan never write into each other's samples.
 std::atomic<quint64> nextPendingId{1};
+
+// The pending files this process is writing, and the folders it has already
+// cleared of leftovers.
+struct Registry {
+    QMutex mutex;
+    std::set<QString> live;
+    std::set<QString> swept;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
 }
+
+QString folderOf(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absolutePath());
+}
+
+QString keyOf(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void markLive(const QString& partPath, bool live)
+{
+    Registry& r = registry();
+    const QMutexLocker lock(&r.mutex);
+    const QString key = keyOf(partPath);
+    if (live)
+        r.live.insert(key);
+    else
+        r.live.erase(key);
+}
+
+// Once per folder and run: a crash may have left pending files there.
+void sweepOnce(const QString& folder)
+{
+    {
+        Registry& r = registry();
+        const QMutexLocker lock(&r.mutex);
+        if (!r.swept.insert(folder).second)
+            return;
+    }
+    PendingTrendFiles::removeLeftovers(folder);
+}
+
+} // namespace
+
+namespace PendingTrendFiles {
+
+bool isPendingName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.Dat\\.\\d+-\\d+\\.part$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+int removeLeftovers(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return 0;
+    int removed = 0;
+    const QStringList names = dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isPendingName(name))
+            continue;
+        const QString path = keyOf(dir.absoluteFilePath(name));
+        {
+            Registry& r = registry();
+            const QMutexLocker lock(&r.mutex);
+            if (r.live.count(path))
+                continue;
+        }
+        if (QFile::remove(path))
+            ++removed;
+        else
+            qWarning().noquote() << "pending trend file" << path << "left by an earlier run could not be removed";
+    }
+    return removed;
+}
+
+} // namespace PendingTrendFiles
 
 PendingTrendFile::~PendingTrendFile()
 {
     discard();
-}
-
-QString PendingTrendFile::partPath() const
-{
-    return m_finalPath.isEmpty() ? QString() : m_finalPath + m_partSuffix;
 }
 
 bool PendingTrendFile::begin(const QString& finalPath)
@@ -29,9 +114,20 @@ bool PendingTrendFile::begin(const QString& finalPath)
     if (finalPath.isEmpty())
         return false;
     m_finalPath = finalPath;
-    m_partSuffix = QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(nextPendingId++);
-    m_failed = !m_writer.open(partPath(), true);
+    m_partPath = finalPath
+                 + QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(nextPendingId++);
+    markLive(m_partPath, true);
+    sweepOnce(folderOf(finalPath));
+    m_failed = !m_writer.open(m_partPath, true);
     return !m_failed;
+}
+
+bool PendingTrendFile::setFinalPath(const QString& finalPath)
+{
+    if (!isBegun() || finalPath.isEmpty() || folderOf(finalPath) != folderOf(m_finalPath))
+        return false;
+    m_finalPath = finalPath;
+    return true;
 }
 
 bool PendingTrendFile::reopen()
@@ -40,7 +136,7 @@ bool PendingTrendFile::reopen()
         return false;
     if (m_writer.isOpen())
         return true;
-    if (!m_writer.open(partPath(), false))
+    if (!m_writer.open(m_partPath, false))
         m_failed = true;
     return !m_failed;
 }
@@ -67,13 +163,15 @@ bool PendingTrendFile::commit(QString* error)
     }
     // rename() replaces the target in one step, so the trend file is never
     // seen half written.
-    if (std::rename(QFile::encodeName(partPath()).constData(), QFile::encodeName(m_finalPath).constData()) != 0) {
+    if (std::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_finalPath).constData()) != 0) {
         if (error)
             *error = QStringLiteral("the trend file %1 could not be put in place").arg(m_finalPath);
         return false;
     }
+    markLive(m_partPath, false);
     m_committedPath = m_finalPath;
     m_finalPath.clear();
+    m_partPath.clear();
     m_records = 0;
     return true;
 }
@@ -90,8 +188,10 @@ void PendingTrendFile::discard()
     if (!isBegun())
         return;
     m_writer.close();
-    QFile::remove(partPath());
+    QFile::remove(m_partPath);
+    markLive(m_partPath, false);
     m_finalPath.clear();
+    m_partPath.clear();
     m_records = 0;
     m_failed = false;
 }

@@ -3,6 +3,10 @@
 // file until the log is stored. A log that turns out to be stored already, or
 // whose parse fails, never touches the trend file of the stored log; a new
 // log's samples replace the file only together with its database rows.
+//
+// The pending file is "<trend file>.<process>-<n>.part" in the trend file's
+// folder. Nothing reads such a file as a log; one that a crash left behind is
+// removed when the program next writes into that folder.
 #include "records/trend/TrendFile.h"
 
 #include <QString>
@@ -22,12 +26,17 @@ public:
     // Flushes and closes the pending file; its samples stay pending.
     bool close();
 
+    // Puts the samples under another trend-file name of the same folder when
+    // they are committed (the log's name was changed to keep it apart from
+    // another log's file). False when the path lies in another folder.
+    bool setFinalPath(const QString& finalPath);
+
     bool isBegun() const { return !m_finalPath.isEmpty(); }
     bool isOpen() const { return m_writer.isOpen(); }
     bool failed() const { return m_failed || m_writer.failed(); }
     TrendFileWriter& writer() { return m_writer; }
     QString finalPath() const { return m_finalPath; }
-    QString partPath() const;
+    QString partPath() const { return m_partPath; }
     // Records written so far (0 before begin()).
     qint64 recordCount() const { return m_writer.isOpen() ? m_writer.recordCount() : m_records; }
 
@@ -43,8 +52,16 @@ public:
 private:
     TrendFileWriter m_writer;
     QString m_finalPath;
-    QString m_partSuffix;
+    QString m_partPath;
     QString m_committedPath;
     qint64 m_records = 0;
     bool m_failed = false;
 };
+
+namespace PendingTrendFiles {
+// True for the name of a pending file ("<name>.Dat.<process>-<n>.part").
+bool isPendingName(const QString& fileName);
+// Removes the pending files in the folder that no PendingTrendFile of this
+// process is writing; the number removed.
+int removeLeftovers(const QString& folder);
+} // namespace PendingTrendFiles

@@ -4,12 +4,16 @@
 #include "common/OleDate.h"
 #include "platform/LogDatabase.h"
 #include "platform/Transaction.h"
+#include "records/LogRecordFields.h"
 #include "records/trend/PendingTrendFile.h"
 #include "records/trend/TrendFile.h"
 
 #include "common/SharedFunctions.h"
 
+#include <QDebug>
 #include <QFileInfo>
+
+#include <set>
 
 namespace TrendStore {
 
@@ -89,6 +93,51 @@ std::optional<qint64> lineTime(const QString& hh, const QString& nn, const QStri
     if (!h || !n || !s || *h > 23 || *n > 59 || *s > 59)
         return std::nullopt;
     return qint64(*h) * 3600 + *n * 60 + *s;
+}
+
+std::optional<QString> unusedTrendName(LogDatabase& db, double dates, const QString& folderId, const QString& names,
+                                       QString* error)
+{
+    const QString dataFolder = modMain::DataFolder();
+    // Case folded: on some file systems names that differ in case only are one file.
+    const auto fileOf = [&dataFolder](const QString& folder, const QString& name) {
+        const auto where = modTrendFile::Locate(dataFolder, folder, name);
+        return where ? where->filePath.toCaseFolded() : QString();
+    };
+    if (fileOf(folderId, names).isEmpty())
+        return names;
+    // A name is made from the start second, so only logs of that start can share it.
+    auto rows = db.query(QStringLiteral("SELECT Names, FolderID FROM Log_Head WHERE Dates=? AND Types IN (1,2,9)"),
+                         {LogDatabase::dateParam(dates)}, error);
+    if (!rows)
+        return std::nullopt;
+    std::set<QString> taken;
+    while (rows->next()) {
+        const QString file = fileOf(rows->value(1).toString(), rows->value(0).toString());
+        if (!file.isEmpty())
+            taken.insert(file);
+    }
+    QString candidate = names;
+    for (int k = 2; taken.count(fileOf(folderId, candidate)); ++k)
+        candidate = names + QLatin1Char('~') + QString::number(k);
+    return candidate;
+}
+
+bool keepTrendFileApart(LogDatabase& db, LogHeaderFields& header, PendingTrendFile& pending, QString* error)
+{
+    if (header.Names.isEmpty())
+        return true;
+    const auto name = unusedTrendName(db, header.Dates, header.FolderID, header.Names, error);
+    if (!name)
+        return false;
+    if (*name == header.Names)
+        return true;
+    qInfo().noquote() << "trend log" << header.Names
+                      << "starts in the same second as a stored log of the same name; its samples are kept as" << *name;
+    header.Names = *name;
+    if (pending.isBegun())
+        pending.setFinalPath(trendFilePath(header.FolderID, header.Names));
+    return true;
 }
 
 bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, QString* why)

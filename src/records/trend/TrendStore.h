@@ -7,6 +7,7 @@
 class LogDatabase;
 class PendingTrendFile;
 class Transaction;
+struct LogHeaderFields;
 
 namespace TrendStore {
 
@@ -24,6 +25,18 @@ QString outcomeText(Outcome outcome);
 // kind; nullopt when the query failed.
 std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,
                              const QString& serialNo, int types, QString* error);
+
+// The name under which a new trend log keeps its samples: `names` itself,
+// unless a stored trend log of the same start already keeps its samples in
+// the file that name gives (an interval and a bar-hole trend, or two
+// identities, of one start second and serial number); then `names` with
+// "~2", "~3", ... appended, the first that names no stored log's file.
+// nullopt when the query failed.
+std::optional<QString> unusedTrendName(LogDatabase& db, double dates, const QString& folderId, const QString& names,
+                                       QString* error);
+// Gives a new log the name of unusedTrendName and points its pending
+// samples there; false (with the reason) when the query failed.
+bool keepTrendFileApart(LogDatabase& db, LogHeaderFields& header, PendingTrendFile& pending, QString* error);
 
 // Puts the log's samples in place and commits its rows; when the database
 // refuses the commit, the samples are taken back out. False with the reason.

@@ -6,6 +6,7 @@
 // log is stored. Loaded back, the record holds the 720 sample rows of gas 1.
 #include "common/GasInfoSource.h"
 #include "records/LogRecordFields.h"
+#include "records/SharedDatabase.h"
 #include "records/trend/PendingTrendFile.h"
 #include "records/trend/TrendStore.h"
 
@@ -14,6 +15,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 
 class clsInstrument;
 
@@ -103,6 +105,9 @@ public:
 
     QString databasePath() const { return m_databasePath; }
     void setDatabasePath(const QString& path) { m_databasePath = path; }
+    // The connection of the collection that holds the record; without one the
+    // record opens the database for each store.
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
 
 private:
     void nameLog();
@@ -116,6 +121,7 @@ private:
     qint64 m_seqNo = 0;
     const clsInstrument* m_instrument = nullptr;
     QString m_databasePath;
+    std::shared_ptr<SharedDatabase> m_shared;
     bool m_duplicate = false;
     bool m_error = false;
     LogHeaderFields m_header;

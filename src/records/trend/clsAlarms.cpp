@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/ImageBuffer.h"
 #include "common/MessageCatalog.h"
+#include "records/UiPacer.h"
 #include "records/trend/TrendStore.h"
 
 namespace {
@@ -37,8 +38,10 @@ bool clsAlarms::parseBlock(clsAlarm& record, const ImageBuffer& image, const QBy
     }
     const QByteArray rows = image.bytes(FirstBlock + logNo * BlockSize, BlockSize);
     cursor = clsAlarm::HeaderBytes;
-    for (int k = 1; k <= clsAlarm::Rows; ++k)
+    for (int k = 1; k <= clsAlarm::Rows; ++k) {
         record.SetData(rows, cursor, k - 361);
+        UiPacer::breathe();
+    }
     record.CloseTrendFile();
     if (record.pendingTrendFile().failed()) {
         *why = QStringLiteral("its trend file cannot be written");
@@ -92,6 +95,7 @@ ScanResult clsAlarms::scanImage(const ImageBuffer& image)
                 noteProblem(QStringLiteral("alarm trends: block at 0x%1 not read: %2").arg(address, 0, 16).arg(why));
             }
         }
+        UiPacer::breathe();
         if (mode == RingMode::Wrapped) {
             if (address >= TopBlock) {
                 address = FirstBlock;

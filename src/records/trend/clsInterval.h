@@ -10,6 +10,7 @@
 // time order through getOrder.
 #include "common/GasInfoSource.h"
 #include "records/LogRecordFields.h"
+#include "records/SharedDatabase.h"
 #include "records/trend/PendingTrendFile.h"
 #include "records/trend/TrendStore.h"
 
@@ -169,6 +170,9 @@ public:
 
     QString databasePath() const { return m_databasePath; }
     void setDatabasePath(const QString& path) { m_databasePath = path; }
+    // The connection of the collection that holds the record; without one the
+    // record opens the database for each store.
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
 
 private:
 
@@ -188,6 +192,7 @@ private:
     double m_baseDate = 0.0;
     const clsInstrument* m_instrument = nullptr;
     QString m_databasePath;
+    std::shared_ptr<SharedDatabase> m_shared;
     bool m_duplicate = false;
     bool m_error = false;
     LogHeaderFields m_header;

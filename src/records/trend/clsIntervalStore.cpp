@@ -33,7 +33,8 @@ TrendStore::Outcome clsInterval::Store(QString* error)
         return Outcome::Failed;
     }
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    std::unique_ptr<LogDatabase> own;
+    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
     if (!db) {
         fail(why, error);
         return Outcome::Failed;
@@ -48,6 +49,10 @@ TrendStore::Outcome clsInterval::Store(QString* error)
     if (*stored) {
         m_pending.discard();
         return Outcome::Duplicate;
+    }
+    if (!TrendStore::keepTrendFileApart(*db, m_header, m_pending, &why)) {
+        fail(why, error);
+        return Outcome::Failed;
     }
 
     m_pending.close();

@@ -5,6 +5,7 @@
 #include "common/ImageBuffer.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
+#include "records/UiPacer.h"
 #include "records/trend/TrendStore.h"
 
 namespace {
@@ -127,6 +128,7 @@ ScanResult clsIntervals::scanImage(const ImageBuffer& image)
                     open->SetData(page, position);
                     if (pageEndsAt(page, position) && !nextPage())
                         break;
+                    UiPacer::breathe();
                 }
             }
         } else {
@@ -136,6 +138,7 @@ ScanResult clsIntervals::scanImage(const ImageBuffer& image)
             break;
         if (pageEndsAt(page, position))
             nextPage();
+        UiPacer::breathe();
     }
     if (open)
         open->CloseTrendFile();

@@ -144,7 +144,8 @@ TrendStore::Outcome clsSnapShot::Store(QString* error)
         return Outcome::Failed;
     }
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    std::unique_ptr<LogDatabase> own;
+    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
     if (!db) {
         fail(why, error);
         return Outcome::Failed;

@@ -4,6 +4,7 @@
 // snapshot area. Stored as one Log_Head row and one SnapShot row.
 #include "common/GasInfoSource.h"
 #include "records/LogRecordFields.h"
+#include "records/SharedDatabase.h"
 #include "records/trend/TrendStore.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 
 class clsInstrument;
 
@@ -72,6 +74,9 @@ public:
 
     QString databasePath() const { return m_databasePath; }
     void setDatabasePath(const QString& path) { m_databasePath = path; }
+    // The connection of the collection that holds the record; without one the
+    // record opens the database for each store.
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
 
 private:
     bool fail(const QString& what, QString* error) const;
@@ -81,6 +86,7 @@ private:
     double m_baseDate = 0.0;
     const clsInstrument* m_instrument = nullptr;
     QString m_databasePath;
+    std::shared_ptr<SharedDatabase> m_shared;
     bool m_duplicate = false;
     bool m_error = false;
     LogHeaderFields m_header;

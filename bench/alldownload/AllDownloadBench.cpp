@@ -1,0 +1,180 @@
+// "All Download" from end to end: the program's main window in this process,
+// its real link on the real serial control, the simulator program serving a
+// full memory on a pseudo-terminal at the line rate of the USB converter
+// (921600 baud, ten bits a byte, both ways). The time from the click to the
+// end of the last store step is set against the line time of every byte
+// that crossed the line meanwhile: the download is as fast as the line lets
+// it be when the two are close.
+//
+// Phases come from the log box as the sequences write it: instrument
+// information, memory copy, and storing.
+#include "LiveProgram.h"
+#include "MemoryImages.h"
+#include "SimulatorProcess.h"
+#include "support/TempFolder.h"
+
+#include "app/frmMain.h"
+#include "common/MessageCatalog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <iterator>
+
+namespace {
+
+constexpr int WaitMs = 60000;
+constexpr int Baud = 921600;
+constexpr double BitsPerByte = 10;
+const QByteArray SerialNo = "BENCH-4820";
+
+struct Phases {
+    double instrument = 0; // settings, latest calibration and bump test
+    double copy = 0;       // the memory into MV4820.DAT
+    double store = 0;      // the seven store steps
+};
+
+// The store steps by the log box lines that start them (the history step
+// writes none: it runs between the trouble events' end and the power events).
+struct StoreStep {
+    const char* name;
+    int from;
+    int to;
+};
+const StoreStep StoreSteps[] = {{"interval", 5418, 5467}, {"snapshot", 5467, 5423}, {"alarm", 5423, 5447},
+                                {"alarm_ev", 5447, 5452}, {"trouble", 5452, 5454}, {"history", 5454, 5457},
+                                {"power", 5457, 5459}};
+
+// Seconds at which the box first showed each line.
+class BoxClock {
+public:
+    BoxClock(frmMain& window, const QElapsedTimer& clock) : window_(window), clock_(clock)
+    {
+        QObject::connect(window.rtbLog, &QTextEdit::textChanged, window.rtbLog, [this] { note(); });
+    }
+    double at(int id) const
+    {
+        const QString text = modMain::LoadResText(id) + QStringLiteral("\r\n");
+        for (const auto& [line, seconds] : seen_) {
+            if (line == text)
+                return seconds;
+        }
+        return -1;
+    }
+
+private:
+    void note()
+    {
+        const auto& lines = window_.rtbLog->Lines();
+        while (seen_.size() < lines.size())
+            seen_.append({lines.at(seen_.size()).text, clock_.nsecsElapsed() / 1e9});
+    }
+    frmMain& window_;
+    const QElapsedTimer& clock_;
+    QList<std::pair<QString, double>> seen_;
+};
+
+void AllDownloadFullMemoryAt921600(benchmark::State& state)
+{
+    static const ComposedImage composed = MemoryImages::fullMemory(SerialNo);
+    TempFolder instrumentFolder;
+    const QString imagePath = instrumentFolder.file(QStringLiteral("full.DAT"));
+    if (!composed.image.write(imagePath)) {
+        state.SkipWithError("the memory image could not be written");
+        return;
+    }
+
+    double seconds = 0;
+    qint64 bytes = 0;
+    qint64 blocks = 0;
+    Phases phases;
+    std::array<double, std::size(StoreSteps)> steps{};
+    int runs = 0;
+    for (auto _ : state) {
+        TempFolder startFolder;
+        SimulatorProcess sim(QStringLiteral(MV4820_SIM_EXE));
+        if (!sim.start({QStringLiteral("--image"), imagePath, QStringLiteral("--serial"), QString::fromLatin1(SerialNo),
+                        QStringLiteral("--baud"), QString::number(Baud)},
+                       WaitMs)) {
+            state.SkipWithError("the simulator did not start");
+            return;
+        }
+        LiveProgram program(startFolder.path());
+        frmMain& window = program.start(sim.device());
+        const auto before = program.waitConnected(WaitMs) ? sim.lineBytes(WaitMs) : std::nullopt;
+        if (!before) {
+            state.SkipWithError("the program did not connect to the simulator");
+            return;
+        }
+        const qsizetype commandsBefore = sim.commands().size();
+
+        QElapsedTimer clock;
+        BoxClock box(window, clock);
+        clock.start();
+        LiveProgram::click(window.cmdDown[0]);
+        const double elapsed = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(elapsed);
+
+        const auto after = sim.lineBytes(WaitMs);
+        const auto stored = program.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head"));
+        if (!after || program.memoryImageFile() != composed.image.bytes() || !stored
+            || stored->toLongLong() != composed.logCount()) {
+            state.SkipWithError("the download was not complete");
+            return;
+        }
+        seconds += elapsed;
+        bytes += after->total() - before->total();
+        const QList<QByteArray> commands = sim.commands();
+        for (qsizetype i = commandsBefore; i < commands.size(); ++i)
+            blocks += commands.at(i).startsWith("EP,R,") ? 1 : 0;
+        phases.instrument += box.at(5415) - box.at(5414);
+        phases.copy += box.at(5418) - box.at(5465);
+        phases.store += box.at(5459) - box.at(5418);
+        for (size_t i = 0; i < steps.size(); ++i)
+            steps[i] += box.at(StoreSteps[i].to) - box.at(StoreSteps[i].from);
+        ++runs;
+        sim.stop(WaitMs);
+    }
+    if (runs == 0)
+        return;
+    const double lineLimit = double(bytes) / runs * BitsPerByte / Baud;
+    state.counters["bytes"] = double(bytes) / runs;
+    state.counters["blocks"] = double(blocks) / runs;
+    state.counters["line_limit_s"] = lineLimit;
+    state.counters["total_s"] = seconds / runs;
+    state.counters["ratio"] = seconds / runs / lineLimit;
+    state.counters["instrument_s"] = phases.instrument / runs;
+    state.counters["copy_s"] = phases.copy / runs;
+    state.counters["store_s"] = phases.store / runs;
+    QString label = QStringLiteral("store s:");
+    for (size_t i = 0; i < steps.size(); ++i)
+        label += QStringLiteral(" %1 %2").arg(QLatin1String(StoreSteps[i].name)).arg(steps[i] / runs, 0, 'f', 3);
+    state.SetLabel(label.toStdString());
+}
+BENCHMARK(AllDownloadFullMemoryAt921600)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime; // the window system's own folder, as a desktop has one
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,145 @@
+// The automatic mode as the settings file turns it on: the instrument
+// connects, and without a click its data is downloaded, stored, removed from
+// the instrument (only once every log is safely stored) and the instrument is
+// switched off.
+#include "EndToEndFixture.h"
+
+#include "app/frmMain.h"
+#include "common/DatabaseFile.h"
+#include "download/DownloadReport.h"
+#include "platform/LogDatabase.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+const QStringList AutomaticWithRemoval{QStringLiteral("Auto Load Mode\tTrue\tTrue")};
+
+// The run has ended once the box holds the final line alone (the power off
+// empties the box before it).
+bool automaticRunEnded(const LiveProgram& program)
+{
+    const QList<LogBoxLine> box = program.logBox();
+    return box.size() == 1 && (box.first().text == boxText(5410) || box.first().text == boxText(5411));
+}
+
+} // namespace
+
+TEST_F(EndToEndTest, AutomaticModeRemovesTheDataOnlyAfterEverythingIsStored)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    LiveProgram& p = launch();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(p.logBox().first().text, boxText(5410));
+    EXPECT_EQ(p.logBox().first().colour, LogBoxColor::AutoFinished);
+    expectStored(composed);
+    EXPECT_TRUE(p.memoryImageFile() == composed.image.bytes());
+
+    // The instrument heard the clear once, after the last memory block, and
+    // the power off after that.
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    const qsizetype lastBlock = sim.lastIndexOf("EP,R,");
+    const qsizetype clear = sim.indexOf("XC,W,");
+    const qsizetype powerOff = sim.indexOf("RO,W,");
+    EXPECT_GT(lastBlock, 0);
+    EXPECT_GT(clear, lastBlock);
+    EXPECT_GT(powerOff, clear);
+
+    // The serial log tells the same story: every kind stored before the removal.
+    EXPECT_TRUE(inOrder(wholeSerialLog(), {lead(5501), lead(5519), lead(5525), lead(5585), lead(5556), lead(5557),
+                                           lead(5506), lead(5507), lead(5510)}));
+    EXPECT_EQ(keptSerialLogs(), 0);
+
+    // The choice survives the power off: boxes and settings file as before.
+    frmMain& w = p.window();
+    EXPECT_TRUE(w.chkAutoLoad[0]->isChecked() && w.chkAutoLoad[0]->isEnabled());
+    EXPECT_TRUE(w.chkAutoLoad[1]->isChecked() && w.chkAutoLoad[1]->isEnabled());
+    QFile ini(p.file(QStringLiteral("MV4820.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("Auto Load Mode\tTrue\tTrue"));
+}
+
+namespace {
+
+// A failure of the PC side, made before the program starts.
+struct StoreFailure {
+    const char* name;
+    bool (*inject)(const LiveProgram& program);
+    // The serial log line of the family that could not be stored.
+    int failedLine;
+    // A family stored after it: the run went on.
+    int laterKind;
+};
+
+void PrintTo(const StoreFailure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+bool refuseAlarmEventRows(const LiveProgram& p)
+{
+    const QString path = modMain::DatabasePathFor(p.startFolder());
+    if (!modMain::CreateDatabase(path))
+        return false;
+    auto db = LogDatabase::open(path);
+    return db
+           && db->exec(QStringLiteral("CREATE TRIGGER refuse_alarm_events BEFORE INSERT ON Alarm_Event "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+}
+
+bool blockTrendYearFolder(const LiveProgram& p)
+{
+    // The trends of the image are of 2021: their year folder is a file.
+    const QDir data(modMain::DataFolderFor(p.startFolder()));
+    QDir().mkpath(data.path());
+    QFile blocker(data.filePath(QStringLiteral("21")));
+    return blocker.open(QIODevice::WriteOnly) && blocker.write("not a folder") > 0;
+}
+
+const StoreFailure StoreFailures[] = {
+    {"TableRefusesRows", &refuseAlarmEventRows, 5575, MemoryImages::PowerEvents},
+    {"TrendFolderCannotBeMade", &blockTrendYearFolder, 5527, MemoryImages::AlarmEvents},
+};
+
+class AutomaticStoreFailure : public EndToEndTest, public ::testing::WithParamInterface<StoreFailure> {};
+
+} // namespace
+
+TEST_P(AutomaticStoreFailure, KeepsTheInstrumentsDataAndStillSwitchesItOff)
+{
+    const StoreFailure& failure = GetParam();
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    ASSERT_TRUE(failure.inject(*program));
+    LiveProgram& p = launch();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(p.logBox().first().text, boxText(5411));
+    EXPECT_EQ(p.logBox().first().colour, LogBoxColor::Failure);
+    EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
+    EXPECT_EQ(sim.count("RO,W,"), 1) << "the instrument is switched off all the same";
+    EXPECT_TRUE(p.memoryImageFile() == composed.image.bytes());
+    EXPECT_EQ(logs(failure.laterKind), 1) << "the families after the failed one are stored";
+    const QStringList serial = wholeSerialLog();
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(failure.failedLine), lead(5585), lead(5558), lead(5506), lead(5511)}));
+    EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no removal was started";
+    EXPECT_GE(keptSerialLogs(), 1) << "support gets the log of the failed download";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, AutomaticStoreFailure, ::testing::ValuesIn(StoreFailures),
+                         [](const ::testing::TestParamInfo<StoreFailure>& info) { return std::string(info.param.name); });

@@ -1,0 +1,258 @@
+#include "MemoryImages.h"
+
+#include <QDateTime>
+
+#include <vector>
+
+namespace {
+
+using namespace MemoryImages;
+
+GasBlockSpec gas(quint8 code, const char* name, quint16 full, quint8 format, quint16 warning, quint16 alarm)
+{
+    GasBlockSpec g;
+    g.code = code;
+    g.name = name;
+    g.full = full;
+    g.desit = 1;
+    g.format = format;
+    g.warning = warning;
+    g.alarm = alarm;
+    return g;
+}
+
+// A four-gas instrument (CH4, O2, H2S, CO) as its log headers describe it;
+// type 0x40 is a bar-hole trend, whose gases are of the bar-hole family.
+HeaderSpec header(const QByteArray& serialNo, quint16 logNo, const QDateTime& at, quint8 type = 0x00)
+{
+    HeaderSpec h;
+    h.logNo = logNo;
+    h.type = type;
+    h.userId = "J.SMITH";
+    h.stationId = "TANK-7";
+    h.serialNo = serialNo;
+    h.interval = 10;
+    const quint8 f = type == 0x40 ? 0x40 : 0x00;
+    h.gases = {gas(f + 0x02, "CH4", 1000, 0x11, 100, 500), gas(f + 0x03, "O2", 250, 0x01, 195, 180),
+               gas(f + 0x04, "H2S", 300, 0x20, 50, 100), gas(f + 0x05, "CO", 500, 0x20, 250, 500)};
+    h.endCode = type == 0x40 ? 0x48 : 0x08;
+    h.ranges = {0, 1000, 0, 300, 0, 250};
+    h.date = ImageBytes::date(at);
+    return h;
+}
+
+TrailerSpec trailer(quint8 family, const QDateTime& end)
+{
+    TrailerSpec t;
+    t.sections.clear();
+    const quint16 average[] = {12, 209, 2, 5};
+    const quint16 maximum[] = {590, 209, 30, 40};
+    const quint16 minimum[] = {0, 195, 0, 0};
+    for (int g = 0; g < 4; ++g) {
+        TrailerSection s;
+        s.code = static_cast<quint8>(family + g);
+        s.average = average[g];
+        s.maximum = maximum[g];
+        s.minimum = minimum[g];
+        s.maxDate = ImageBytes::date(end);
+        s.minDate = ImageBytes::date(end);
+        t.sections.push_back(s);
+    }
+    t.endCode = static_cast<quint8>(family + 6);
+    t.endDate = ImageBytes::date(end);
+    return t;
+}
+
+// Half an hour of readings every ten seconds with a methane alarm, its end,
+// a pump failure and a sensor fault: four events.
+constexpr int ShiftEvents = 4;
+std::vector<QByteArray> shift(int seed)
+{
+    using namespace IntervalItem;
+    std::vector<QByteArray> items;
+    for (int minute = 0; minute < 30; ++minute) {
+        const bool alarm = minute >= 10 && minute < 14;
+        items.push_back(run(static_cast<quint16>(alarm ? 520 + 5 * minute : 3 * ((minute + seed) % 4)), 0, 6));
+        items.push_back(run(static_cast<quint16>(209 - (minute % 3 == 0 ? 1 : 0)), 1, 6));
+        items.push_back(run(static_cast<quint16>((minute + seed) % 3), 2, 6));
+        items.push_back(run(4, 3, 6));
+        if (minute == 10)
+            items.push_back(event(5, 0, 2));
+        if (minute == 14)
+            items.push_back(event(2, 0, 7));
+        if (minute == 22)
+            items.push_back(event(1200, 15, 34));
+        if (minute == 25)
+            items.push_back(event(0, 1, 48));
+    }
+    return items;
+}
+
+QString trendFile(const char* prefix, const QDateTime& at, const QByteArray& serialNo)
+{
+    return at.toString(QStringLiteral("yy/MM/")) + QLatin1String(prefix) + at.toString(QStringLiteral("ddHHmmss"))
+           + QLatin1Char('_') + QString::fromLatin1(serialNo) + QStringLiteral(".Dat");
+}
+
+QDateTime at(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+// The moment of log k of a long series: one a day, each at its own minute.
+QDateTime nth(int k, int year = 2020)
+{
+    return at(year + k / 336, 1 + (k / 28) % 12, 1 + k % 28, 8, k % 60, k % 50);
+}
+
+} // namespace
+
+qint64 ComposedImage::logCount() const
+{
+    qint64 n = 0;
+    for (qint64 rows : logsByKind)
+        n += rows;
+    return n;
+}
+
+namespace MemoryImages {
+
+ComposedImage everyLogKind(const QByteArray& serialNo)
+{
+    ComposedImage c;
+    EventImageBuilder& b = c.image;
+
+    // Interval ring from its first page: a shift, a bar-hole check, a shift.
+    const QDateTime first = at(2021, 3, 4, 7, 0);
+    const QDateTime barHole = at(2021, 3, 4, 12, 30);
+    const QDateTime second = at(2021, 3, 5, 7, 0);
+    HeaderSpec bar = header(serialNo, 2, barHole, 0x40);
+    bar.interval = 1;
+    auto ring = b.ring();
+    ring.header(header(serialNo, 1, first)).data(shift(0)).trailer(trailer(0x20, first.addSecs(1800)));
+    ring.header(bar)
+        .data({IntervalItem::run(45, 0, 30), IntervalItem::run(209, 1, 30), IntervalItem::run(0, 2, 30),
+               IntervalItem::run(3, 3, 30)})
+        .trailer(trailer(0x60, barHole.addSecs(30)));
+    ring.header(header(serialNo, 3, second)).data(shift(1)).trailer(trailer(0x20, second.addSecs(1800)));
+    c.logsByKind[IntervalTrend] = 2;
+    c.logsByKind[BarHoleTrend] = 1;
+    c.detailRows[QStringLiteral("Interval_Event")] = 2 * ShiftEvents;
+    c.trendFiles << trendFile("iv", first, serialNo) << trendFile("iv", barHole, serialNo)
+                 << trendFile("iv", second, serialNo);
+
+    // Alarm trends of the two methane alarms.
+    const QDateTime alarms[] = {at(2021, 3, 4, 7, 10, 5), at(2021, 3, 5, 7, 10, 5)};
+    for (int k = 0; k < 2; ++k) {
+        b.alarmBlock(k, header(serialNo, static_cast<quint16>(k), alarms[k]),
+                     ImageBuilder::alarmRows(static_cast<quint16>(20 + 5 * k), 0x0F));
+        c.trendFiles << trendFile("al", alarms[k], serialNo);
+    }
+    c.logsByKind[AlarmTrend] = 2;
+
+    // Two snapshots of the first shift.
+    const std::array<quint8, 5> normal{0, 0, 0, 0, 0};
+    b.snapShot(0, header(serialNo, 1, at(2021, 3, 4, 7, 5)), {3, 209, 0, 4, 0xFFFF}, normal);
+    b.snapShot(1, header(serialNo, 2, at(2021, 3, 4, 7, 11)), {545, 208, 1, 4, 0xFFFF}, {0x02, 0, 0, 0, 0});
+    c.logsByKind[SnapShot] = 2;
+    c.detailRows[QStringLiteral("SnapShot")] = 2;
+
+    // Alarm and trouble events of the two days.
+    b.alarmEventBlock(0, header(serialNo, 1, first),
+                      EventBytes::event(0, 2) + EventBytes::event(0, 3) + EventBytes::event(1, 7));
+    b.alarmEventBlock(1, header(serialNo, 2, second), EventBytes::event(0, 2) + EventBytes::event(0, 0));
+    c.logsByKind[AlarmEvents] = 1; // one log per instrument, its events from every block
+    c.detailRows[QStringLiteral("Alarm_Event")] = 5;
+    b.troubleEventBlock(0, header(serialNo, 1, first), EventBytes::event(15, 16) + EventBytes::event(2, 48));
+    b.troubleEventBlock(1, header(serialNo, 2, second), EventBytes::event(15, 32));
+    c.logsByKind[TroubleEvents] = 1;
+    c.detailRows[QStringLiteral("Trouble_Event")] = 3;
+
+    // A calibration and a bump test.
+    b.historyBlock(0, header(serialNo, 1, at(2021, 3, 1, 9, 0)),
+                   EventBytes::calibration(0, 3, 1000) + EventBytes::calibration(1, 205, 209)
+                       + EventBytes::calibration(2, 0, 250));
+    b.historyBlock(1, header(serialNo, 2, at(2021, 3, 2, 9, 0)), EventBytes::bump(0, 480, 500, 1) + EventBytes::bump(3, 1, 2, 0));
+    c.logsByKind[CalibrationHistory] = 1;
+    c.logsByKind[BumpTest] = 1;
+    c.detailRows[QStringLiteral("cHistory")] = 1;
+    c.detailRows[QStringLiteral("Bump")] = 1;
+
+    // Switched on and off over the two days.
+    b.powerEvent(0, 100, ImageBytes::date(first.addSecs(-60)), 1);
+    b.powerEvent(1, 101, ImageBytes::date(first.addSecs(4 * 3600)), 0);
+    b.powerEvent(2, 102, ImageBytes::date(second.addSecs(-60)), 1);
+    c.logsByKind[PowerEvents] = 1;
+    c.detailRows[QStringLiteral("Power_Event")] = 3;
+    return c;
+}
+
+ComposedImage fullMemory(const QByteArray& serialNo)
+{
+    ComposedImage c;
+    EventImageBuilder& b = c.image;
+    constexpr int HalfArea = 128; // 256-byte blocks in half an event area
+
+    for (int k = 0; k < HalfArea; ++k)
+        b.powerEvent(k, static_cast<quint16>(k + 1), ImageBytes::date(nth(k).addSecs(k % 2 ? 3600 : 0)), k % 2 ? 0 : 1);
+    c.logsByKind[PowerEvents] = 1;
+    c.detailRows[QStringLiteral("Power_Event")] = HalfArea;
+
+    for (int k = 0; k < 10; ++k) {
+        const QDateTime when = nth(k, 2019).addSecs(600);
+        b.alarmBlock(k, header(serialNo, static_cast<quint16>(k), when),
+                     ImageBuilder::alarmRows(static_cast<quint16>(10 * k), 0x0F));
+        c.trendFiles << trendFile("al", when, serialNo);
+    }
+    c.logsByKind[AlarmTrend] = 10;
+
+    constexpr int SnapShotSlots = 256;
+    for (int k = 0; k < SnapShotSlots; ++k) {
+        b.snapShot(k, header(serialNo, static_cast<quint16>(k + 1), nth(k, 2018)),
+                   {static_cast<quint16>(k % 500), 209, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
+    }
+    c.logsByKind[SnapShot] = SnapShotSlots;
+    c.detailRows[QStringLiteral("SnapShot")] = SnapShotSlots;
+
+    // The interval ring up to its top page, one shift after the other.
+    auto ring = b.ring();
+    int logs = 0;
+    while (ring.address() < ImageBuilder::IntervalTopPage - 0x400) {
+        const QDateTime when = nth(logs, 2021);
+        ring.header(header(serialNo, static_cast<quint16>(logs + 1), when))
+            .data(shift(logs))
+            .trailer(trailer(0x20, when.addSecs(1800)));
+        c.trendFiles << trendFile("iv", when, serialNo);
+        ++logs;
+    }
+    c.logsByKind[IntervalTrend] = logs;
+    c.detailRows[QStringLiteral("Interval_Event")] = qint64(logs) * ShiftEvents;
+
+    QByteArray events;
+    for (int e = 0; e < 20; ++e)
+        events += EventBytes::event(e % 4, static_cast<quint8>(2 + e % 6));
+    for (int k = 0; k < HalfArea; ++k) {
+        b.alarmEventBlock(k, header(serialNo, static_cast<quint16>(k + 1), nth(k, 2022)), events);
+        b.troubleEventBlock(k, header(serialNo, static_cast<quint16>(k + 1), nth(k, 2022)), events);
+    }
+    c.logsByKind[AlarmEvents] = 1;
+    c.logsByKind[TroubleEvents] = 1;
+    c.detailRows[QStringLiteral("Alarm_Event")] = HalfArea * 20;
+    c.detailRows[QStringLiteral("Trouble_Event")] = HalfArea * 20;
+
+    QByteArray calibrations;
+    QByteArray bumps;
+    for (int g = 0; g < 4; ++g) {
+        calibrations += EventBytes::calibration(g, static_cast<quint16>(g), static_cast<quint16>(100 + g));
+        bumps += EventBytes::bump(g, static_cast<quint16>(200 + g), static_cast<quint16>(210 + g), 1);
+    }
+    for (int k = 0; k < HalfArea; ++k)
+        b.historyBlock(k, header(serialNo, static_cast<quint16>(k + 1), nth(k, 2023)), k % 2 ? bumps : calibrations);
+    c.logsByKind[CalibrationHistory] = 1;
+    c.logsByKind[BumpTest] = 1;
+    c.detailRows[QStringLiteral("cHistory")] = HalfArea / 2;
+    c.detailRows[QStringLiteral("Bump")] = HalfArea / 2;
+    return c;
+}
+
+} // namespace MemoryImages

@@ -1,0 +1,49 @@
+#pragma once
+// Memory images that the simulated instrument serves in the end-to-end runs
+// and the All Download benchmark, each with what a download must make of it.
+// Every log lies where the instrument writes it (the start of its area,
+// without gaps), so the fast copy reads all of it and the local image file
+// comes out byte for byte as the instrument's memory.
+#include "support/EventImageBuilder.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+struct ComposedImage {
+    EventImageBuilder image;
+    // Log_Head rows a download leaves, by their Types value.
+    QMap<int, qint64> logsByKind;
+    // Detail rows a download leaves, by table.
+    QMap<QString, qint64> detailRows;
+    // Trend files a download leaves: "yy/mm/<name>.Dat" under Data.
+    QStringList trendFiles;
+
+    qint64 logCount() const;
+};
+
+namespace MemoryImages {
+// Log_Head kinds.
+enum Kind : int {
+    IntervalTrend = 1,
+    AlarmTrend = 2,
+    CalibrationHistory = 3,
+    AlarmEvents = 5,
+    TroubleEvents = 6,
+    PowerEvents = 7,
+    BarHoleTrend = 9,
+    BumpTest = 10,
+    SnapShot = 11,
+};
+
+// A few logs of every kind: two interval trends and a bar-hole trend, two
+// alarm trends, two snapshots, two blocks each of alarm and trouble events, a
+// calibration and a bump-test history, three power events.
+ComposedImage everyLogKind(const QByteArray& serialNo);
+
+// Every area as full as the fast copy reads it: the power events' first half,
+// all ten alarm trends, all snapshot slots, an interval ring filled to its
+// top, and the first half of the alarm-event, trouble-event and history areas.
+ComposedImage fullMemory(const QByteArray& serialNo);
+} // namespace MemoryImages

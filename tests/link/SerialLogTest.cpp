@@ -1,0 +1,174 @@
+// The serial log held open between lines: the file must hold exactly what
+// opening, appending and closing per line would leave, also when the program
+// moves or deletes SerialLog.log between two lines.
+#include "support/TempFolder.h"
+#include "common/Globals.h"
+#include "link/SerialLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class SerialLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        previousStart_ = Globals::StartFolder;
+        Globals::StartFolder = folder.path();
+    }
+    void TearDown() override { Globals::StartFolder = previousStart_; }
+
+    static QByteArray content(const QString& base, const QString& name)
+    {
+        QFile file(QDir(base).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static bool move(const QString& base, const QString& from, const QString& to)
+    {
+        const QDir dir(base);
+        dir.mkpath(QFileInfo(dir.filePath(to)).path());
+        return QFile::rename(dir.filePath(from), dir.filePath(to));
+    }
+
+    TempFolder folder;
+
+private:
+    QString previousStart_;
+};
+
+// What a test does between lines. Names are relative to the test's folder.
+struct Step {
+    enum Kind { Write, Move, Remove, OtherWriter, StartIn } kind;
+    QString a;
+    QString b = {};
+};
+
+TEST_F(SerialLogTest, EachLineLandsInTheFileThePathNamesAtThatMoment)
+{
+    const QString log = QStringLiteral("SerialLog.log");
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::pair<QString, QByteArray>> files;
+    } cases[] = {
+        {"lines in a row",
+         {{Step::Write, QStringLiteral("W : [STX]0001RC,R,[ETX]FB[EOT]")}, {Step::Write, QStringLiteral("Gas \u00b5mol")}},
+         {{log, "W : [STX]0001RC,R,[ETX]FB[EOT]\r\nGas \xc2\xb5mol\r\n"}}},
+        {"rotated at start-up",
+         {{Step::Write, QStringLiteral("a")}, {Step::Move, log, QStringLiteral("SerialLog1.log")},
+          {Step::Write, QStringLiteral("b")}},
+         {{QStringLiteral("SerialLog1.log"), "a\r\n"}, {log, "b\r\n"}}},
+        {"rotated twice",
+         {{Step::Write, QStringLiteral("a")}, {Step::Move, log, QStringLiteral("SerialLog1.log")},
+          {Step::Write, QStringLiteral("b")}, {Step::Move, QStringLiteral("SerialLog1.log"), QStringLiteral("SerialLog2.log")},
+          {Step::Move, log, QStringLiteral("SerialLog1.log")}, {Step::Write, QStringLiteral("c")}},
+         {{QStringLiteral("SerialLog2.log"), "a\r\n"}, {QStringLiteral("SerialLog1.log"), "b\r\n"}, {log, "c\r\n"}}},
+        {"kept after a failed download",
+         {{Step::Write, QStringLiteral("a")}, {Step::Move, log, QStringLiteral("ErrorLogs/SerialLog_20150623_143005.log")},
+          {Step::Write, QStringLiteral("b")}},
+         {{QStringLiteral("ErrorLogs/SerialLog_20150623_143005.log"), "a\r\n"}, {log, "b\r\n"}}},
+        {"deleted",
+         {{Step::Write, QStringLiteral("a")}, {Step::Remove, log}, {Step::Write, QStringLiteral("b")}},
+         {{log, "b\r\n"}}},
+        {"another writer in between",
+         {{Step::Write, QStringLiteral("a")}, {Step::OtherWriter, QStringLiteral("record line")},
+          {Step::Write, QStringLiteral("b")}},
+         {{log, "a\r\nrecord line\r\nb\r\n"}}},
+        {"replaced by a new file",
+         {{Step::Write, QStringLiteral("a")}, {Step::Move, log, QStringLiteral("old.log")},
+          {Step::OtherWriter, QStringLiteral("x")}, {Step::Write, QStringLiteral("b")}},
+         {{QStringLiteral("old.log"), "a\r\n"}, {log, "x\r\nb\r\n"}}},
+        {"start folder changed",
+         {{Step::Write, QStringLiteral("a")}, {Step::StartIn, QStringLiteral("second")},
+          {Step::Write, QStringLiteral("b")}},
+         {{log, "a\r\n"}, {QStringLiteral("second/SerialLog.log"), "b\r\n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        ASSERT_TRUE(caseFolder.isValid());
+        const QString base = caseFolder.path();
+        const QDir dir(base);
+        Globals::StartFolder = base;
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Write:
+                ASSERT_TRUE(SerialLog::writeBareLine(step.a));
+                break;
+            case Step::Move:
+                ASSERT_TRUE(move(base, step.a, step.b));
+                break;
+            case Step::Remove:
+                ASSERT_TRUE(QFile::remove(dir.filePath(step.a)));
+                break;
+            case Step::OtherWriter: {
+                QFile other(dir.filePath(log));
+                ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Append));
+                other.write(step.a.toUtf8() + "\r\n");
+                break;
+            }
+            case Step::StartIn:
+                ASSERT_TRUE(dir.mkpath(step.a));
+                Globals::StartFolder = dir.filePath(step.a);
+                break;
+            }
+        }
+        for (const auto& [name, expected] : c.files)
+            EXPECT_EQ(content(base, name), expected) << name.toStdString();
+    }
+}
+
+TEST_F(SerialLogTest, TimedLinesStartWithTheTimeOfDay)
+{
+    ASSERT_TRUE(SerialLog::writeLine(QStringLiteral("R : [STX]0001VP,R,482010[ETX]C3[EOT]")));
+    const QString written = QString::fromUtf8(content(folder.path(), QStringLiteral("SerialLog.log")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d R : \\[STX\\]0001VP,R,482010\\[ETX\\]C3\\[EOT\\]\r\n$"))
+                    .match(written)
+                    .hasMatch())
+        << written.toStdString();
+}
+
+TEST_F(SerialLogTest, ALineThatCannotBeWrittenIsReportedAndTheNextOneRecovers)
+{
+    const QString log = folder.file(QStringLiteral("SerialLog.log"));
+    struct Case {
+        const char* name;
+        std::function<bool()> spoil;
+        std::function<bool()> repair;
+    };
+    std::vector<Case> cases = {
+        {"start folder missing", [&] { return QDir(folder.path()).removeRecursively(); },
+         [&] { return QDir().mkpath(folder.path()); }},
+        {"a folder of that name", [&] { return QDir(folder.path()).mkdir(QStringLiteral("SerialLog.log")); },
+         [&] { return QDir(log).removeRecursively(); }},
+    };
+    // A full disk: every write fails while the open file looks fine.
+    if (QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile())
+        cases.push_back({"disk full", [&] { return QFile::link(QStringLiteral("/dev/full"), log); },
+                         [&] { return QFile::remove(log); }});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        QFile::remove(log);
+        ASSERT_TRUE(SerialLog::writeBareLine(QStringLiteral("before"))); // held open from here
+        ASSERT_TRUE(QFile::remove(log) || !QFile::exists(log));
+        ASSERT_TRUE(c.spoil());
+        EXPECT_FALSE(SerialLog::writeBareLine(QStringLiteral("lost")));
+        EXPECT_FALSE(SerialLog::writeBareLine(QStringLiteral("lost again")));
+        ASSERT_TRUE(c.repair());
+        EXPECT_TRUE(SerialLog::writeBareLine(QStringLiteral("after")));
+        EXPECT_EQ(content(folder.path(), QStringLiteral("SerialLog.log")), QByteArray("after\r\n"));
+    }
+}
+
+} // namespace

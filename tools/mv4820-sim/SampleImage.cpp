@@ -1,0 +1,44 @@
+// mv4820-sample-image: writes a memory image (MV4820.DAT) for the simulator to
+// serve, so the program can be tried without an instrument:
+//
+//   mv4820-sample-image FILE [--full] [--serial TEXT]
+//
+// The image holds a few logs of every kind (with --full: every log area as
+// full as a download reads it), all of the instrument with that serial
+// number; serve it with the same --serial.
+#include "MemoryImages.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mv4820-sample-image"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes a sample MV-4820 memory image for mv4820-sim --image."));
+    parser.addHelpOption();
+    const QCommandLineOption fullOption(QStringLiteral("full"), QStringLiteral("Fill every log area."));
+    const QCommandLineOption serialOption(QStringLiteral("serial"),
+                                          QStringLiteral("Serial number the logs carry (default 4820A00001)."),
+                                          QStringLiteral("text"), QStringLiteral("4820A00001"));
+    parser.addOptions({fullOption, serialOption});
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1) {
+        std::fprintf(stderr, "mv4820-sample-image: name one file to write\n");
+        return 1;
+    }
+    const QByteArray serial = parser.value(serialOption).toLatin1().left(20);
+    const ComposedImage composed
+        = parser.isSet(fullOption) ? MemoryImages::fullMemory(serial) : MemoryImages::everyLogKind(serial);
+    const QString path = parser.positionalArguments().first();
+    if (!composed.image.write(path)) {
+        std::fprintf(stderr, "mv4820-sample-image: cannot write %s\n", qPrintable(path));
+        return 2;
+    }
+    std::printf("%s: %lld logs\n", qPrintable(path), static_cast<long long>(composed.logCount()));
+    return 0;
+}
