@@ -243,6 +243,9 @@ void frmMain::buildDownloadPage()
     }
     for (int i = 0; i < int(cmdDown.size()); ++i) {
         cmdDown[i] = makeIndexed<CommandButton>(fraDown[2], "cmdDown", i);
+        // Off until an instrument connects: "Clear Logger Data" in
+        // particular must never run before its logs were downloaded.
+        cmdDown[i]->setEnabled(false);
         geometry_.place(cmdDown[i], 120, 240 + i * 495, 2760, ButtonHeight);
     }
     cmdInportDat = make<CommandButton>(fraDown[2], "cmdInportDat");

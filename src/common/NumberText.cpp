@@ -50,7 +50,7 @@ QString roundDecimalText(const std::string& text, int decimals)
         fracPart = digits.substr(dot + 1);
     }
     if (intPart.empty())
-        intPart = "0";
+        intPart.assign(1, '0');
     bool roundUp = false;
     if (static_cast<int>(fracPart.size()) > decimals) {
         roundUp = fracPart[static_cast<size_t>(decimals)] >= '5';
@@ -73,8 +73,10 @@ QString roundDecimalText(const std::string& text, int decimals)
     }
     const size_t intLength = all.size() - static_cast<size_t>(decimals);
     std::string result = all.substr(0, intLength);
-    if (decimals > 0)
-        result += "." + all.substr(intLength);
+    if (decimals > 0) {
+        result.push_back('.');
+        result.append(all, intLength, std::string::npos);
+    }
     const bool allZero = std::all_of(all.begin(), all.end(), [](char c) { return c == '0'; });
     if (negative && !allZero)
         result.insert(result.begin(), '-');

@@ -26,7 +26,6 @@ DownloadPage::DownloadPage(LinkOperations& link, DownloadPageView& view, clsInst
     , view_(view)
     , instrument_(instrument)
     , sequences_(link, view, instrument, dumpPath, startFolder)
-    , dumpPath_(std::move(dumpPath))
     , startFolder_(std::move(startFolder))
 {
 }
@@ -43,11 +42,13 @@ void DownloadPage::SaveDownloadButtons()
     view_.setAutoLoadEnabled(1, false);
 }
 
+// A line lost during the command has disabled the download buttons; they
+// stay so until the instrument connects again.
 void DownloadPage::RestoreDownloadButtons()
 {
     view_.setOptionEnabled(savedOption_);
     for (int i = 0; i < DownloadPageView::DownButtons; ++i)
-        view_.setDownEnabled(i, savedDown_[static_cast<size_t>(i)]);
+        view_.setDownEnabled(i, savedDown_[static_cast<size_t>(i)] && link_.Connected());
     view_.setAutoLoadEnabled(0, true);
     view_.setAutoLoadEnabled(1, view_.AutoLoadChecked(0));
 }
@@ -160,7 +161,7 @@ void DownloadPage::loggerData()
 void DownloadPage::cmdInportDat_Click()
 {
     view_.setBusy(true);
-    LogStore store(link_, view_, instrument_, dumpPath_, startFolder_);
+    LogStore store(link_, view_, instrument_, sequences_.imagePath(), startFolder_);
     store.StoreAll();
     treeDirty_ = treeDirty_ || store.TreeDirty();
     view_.setBusy(false);

@@ -75,7 +75,6 @@ private:
     DownloadPageView& view_;
     clsInstrument& instrument_;
     DownloadSequences sequences_;
-    QString dumpPath_;
     QString startFolder_;
     std::array<bool, DownloadPageView::DownButtons> savedDown_{};
     bool savedOption_ = false;

@@ -30,11 +30,11 @@ public:
     // The stored-data tree must be rebuilt.
     bool TreeDirty() const { return treeDirty_; }
 
-private:
     // The memory image file: the path given, or the program's own once its
     // start-up has set it (the window makes the sequences before that).
     QString imagePath() const;
 
+private:
     LinkOperations& link_;
     DownloadReport& report_;
     clsInstrument& instrument_;

@@ -82,6 +82,9 @@ TEST_F(StartupTest, EmptyFolderStartsWithTheBuiltInValues)
     EXPECT_FALSE(UiShared::isShownFlag(w.cmdInportDat));
     EXPECT_FALSE(UiShared::isShownFlag(w.chkRawData));
     EXPECT_FALSE(w.cmdOption[0]->isEnabled());
+    // No instrument yet: nothing to download, and above all nothing to clear.
+    for (QPushButton* button : w.cmdDown)
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(w.rtbLog->Lines().isEmpty());
     EXPECT_EQ(w.cmdOptionDisp[0]->text(), UiShared::fontCaption(AppSettings().Font, w.cmdOptionDisp[0]));
     EXPECT_FALSE(w.cmdOptionDisp[0]->text().startsWith("("));

@@ -96,7 +96,8 @@ TEST_F(ClearFixture, DataClearOutcomes)
         EXPECT_TRUE(view.log.has(res(c.line), c.colour));
         EXPECT_EQ(view.log.count(res(5434)), c.cleared ? 1 : 0);
         EXPECT_EQ(link.serial.contains(res(5559)), c.serialFailed);
-        EXPECT_EQ(view.down, Before);
+        // Without the line the buttons stay off until the instrument connects again.
+        EXPECT_EQ(view.down, (c.connected ? Before : std::array<bool, 6>{}));
         EXPECT_TRUE(view.log.has(res(5591), LogBoxColor::Failure)); // the clock line closes every answered click
     }
 }
@@ -125,5 +126,5 @@ TEST_F(ClearFixture, PowerOffWhileNotConnected)
     page.cmdDown_Click(DownloadPage::PowerOff);
     EXPECT_TRUE(view.log.has(res(5409), LogBoxColor::Failure));
     EXPECT_EQ(view.finished, 0);
-    EXPECT_EQ(view.down, Before);
+    EXPECT_EQ(view.down, (std::array<bool, 6>{}));
 }

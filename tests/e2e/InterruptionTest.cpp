@@ -112,11 +112,9 @@ TEST_F(EndToEndTest, LineLostDuringTheInstrumentDownloadFailsItInRed)
     EXPECT_EQ(p.rows(QStringLiteral("cLatestHist")), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sim.errors().contains(QStringLiteral("line lost")); }, WaitMs));
 
-    // Without the line a further download only says so.
-    const qsizetype sent = sim.commands().size();
-    LiveProgram::click(w.cmdDown[0]);
-    EXPECT_TRUE(boxHas(p, 5417, LogBoxColor::Failure));
-    EXPECT_EQ(sim.commands().size(), sent);
+    // Without the line no download can be started until it comes back.
+    for (QPushButton* button : w.cmdDown)
+        EXPECT_FALSE(button->isEnabled());
 }
 
 TEST_F(EndToEndTest, DataClearCompletesAfterTheInstrumentAnswersBusy)
