@@ -1,4 +1,5 @@
 #include "EndToEndFixture.h"
+#include "support/PseudoTerminal.h"
 
 #include "common/MessageCatalog.h"
 #include "platform/LogDatabase.h"
@@ -10,15 +11,6 @@
 #include <unistd.h>
 
 namespace e2e {
-
-bool pseudoTerminalsAvailable()
-{
-    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
 
 QString res(int id)
 {
@@ -103,7 +95,7 @@ qsizetype indexOfPrefix(const QStringList& lines, const QString& prefix, qsizety
 
 void EndToEndTest::SetUp()
 {
-    if (!e2e::pseudoTerminalsAvailable())
+    if (!::pseudoTerminalsAvailable())
         GTEST_SKIP() << "no pseudo-terminals on this system";
     ASSERT_TRUE(startFolder.isValid() && instrumentFolder.isValid());
     program = std::make_unique<LiveProgram>(startFolder.path());

@@ -34,7 +34,6 @@ constexpr int AutomaticWaitMs = 60000;
 // The serial number the simulated instrument and its logs carry.
 inline const QByteArray SerialNo = "E2E-4820-01";
 
-bool pseudoTerminalsAvailable();
 QString res(int id);
 // A string-table text as a line of the log box holds it (with its line end).
 QString boxText(int id);

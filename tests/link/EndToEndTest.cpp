@@ -2,6 +2,7 @@
 // the program finds the instrument through MV4820_SERIAL_PORT and connects by
 // itself, leaving the probe and the connect line in its serial log.
 #include "support/TempFolder.h"
+#include "support/PseudoTerminal.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,15 +20,6 @@ namespace {
 
 // Generous: two programs start and the link probes on a real clock.
 constexpr int kWaitMs = 30000;
-
-bool pseudoTerminalsAvailable()
-{
-    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
 
 void stop(QProcess& process)
 {

@@ -2,6 +2,7 @@
 // the mv4820-sim program, the infrared control against the simulator served
 // in-process on a pseudo-terminal.
 #include "LinkTestSupport.h"
+#include "support/PseudoTerminal.h"
 
 #include "PtyEndpoint.h"
 #include "SimLine.h"
@@ -21,15 +22,6 @@ namespace {
 
 // Generous: these runs wait on a real clock and another process.
 constexpr int kWaitMs = 20000;
-
-bool pseudoTerminalsAvailable()
-{
-    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
 
 class PtyPortTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The simulator program as a tester runs it: state from a file, faults from
 // the command line, served on a pseudo-terminal to the real serial control.
 #include "LinkTestSupport.h"
+#include "support/PseudoTerminal.h"
 
 #include "platform/QTimerTickSource.h"
 #include "platform/SerialPortControl.h"
@@ -15,15 +16,6 @@ namespace {
 
 // Generous: these runs wait on a real clock and another process.
 constexpr int kWaitMs = 20000;
-
-bool pseudoTerminalsAvailable()
-{
-    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
 
 class SimProgramTest : public ::testing::Test {
 protected:
