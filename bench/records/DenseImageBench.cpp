@@ -1,11 +1,17 @@
 // A whole dense memory image (interval ring, alarm trends, snapshots) parsed
 // and stored into an empty database, then the same image again (every log a
 // duplicate), measured side by side with a bare baseline: the same rows
-// written through plain prepared SQLite statements, one transaction per log,
-// with the schema and connection settings of the log database, and the same
-// trend-file bytes written with plain file writes, one file per log.
+// written through plain prepared SQLite statements, with the schema and
+// connection settings of the log database, and the same trend-file bytes
+// written with plain file writes, one file per log.
 //
-// Counters of BM_DenseImage (medians over the iterations):
+// BM_DenseImage commits each log by itself, as a record stored alone does,
+// and so does its baseline (one transaction per log). BM_DenseImageByStep
+// stores each family as a download's store step does (each log a savepoint of
+// one transaction, one commit per family); its baseline writes each family in
+// one transaction.
+//
+// Counters of both (medians over the iterations):
 //   store_ms        parse and store of the whole image into an empty database
 //   baseline_ms     the baseline writing the same rows and bytes
 //   ratio           store_ms / baseline_ms of runs made right after each other
@@ -71,10 +77,12 @@ struct PassCount {
 };
 
 template <class Collection>
-void storeFamily(const ImageBuffer& image, const clsInstrument& instrument, PassCount& count)
+void storeFamily(const ImageBuffer& image, const clsInstrument& instrument, bool byStep, PassCount& count)
 {
     Collection logs;
     logs.ReadBinaryLog(image);
+    if (byStep)
+        logs.BeginStoreStep();
     for (auto* record : logs) {
         record->setInstrument(&instrument);
         switch (record->Store()) {
@@ -89,15 +97,17 @@ void storeFamily(const ImageBuffer& image, const clsInstrument& instrument, Pass
             break;
         }
     }
+    if (byStep && !logs.CommitStoreStep())
+        ++count.other;
 }
 
 // The trend steps of a download, in their order.
-PassCount storeImage(const ImageBuffer& image, const clsInstrument& instrument)
+PassCount storeImage(const ImageBuffer& image, const clsInstrument& instrument, bool byStep)
 {
     PassCount count;
-    storeFamily<clsIntervals>(image, instrument, count);
-    storeFamily<clsSnapShots>(image, instrument, count);
-    storeFamily<clsAlarms>(image, instrument, count);
+    storeFamily<clsIntervals>(image, instrument, byStep, count);
+    storeFamily<clsSnapShots>(image, instrument, byStep, count);
+    storeFamily<clsAlarms>(image, instrument, byStep, count);
     return count;
 }
 
@@ -122,6 +132,7 @@ struct LogWrite {
     std::map<std::string, std::vector<Row>> rows; // by table
     std::string trendPath;                         // relative to the data folder; empty for none
     QByteArray trendBytes;
+    sqlite3_int64 family = 0; // its Types, bar-hole trends counted as interval trends
 };
 
 struct Baseline {
@@ -192,7 +203,7 @@ const Baseline& baseline()
         Sandbox scratch;
         scratch.use();
         clsInstrument instrument;
-        storeImage(denseImage().image.image(), instrument);
+        storeImage(denseImage().image.image(), instrument, false);
 
         sqlite3* db = nullptr;
         sqlite3_open_v2(scratch.database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -214,6 +225,8 @@ const Baseline& baseline()
         for (const auto& [seq, rows] : heads) {
             LogWrite log;
             log.rows["Log_Head"] = rows;
+            const sqlite3_int64 types = rows.front()[columnOf("Types")].whole;
+            log.family = types == 9 ? 1 : types;
             for (const auto& [table, byLog] : details) {
                 const auto it = byLog.find(seq);
                 if (it != byLog.end())
@@ -263,8 +276,9 @@ void bindRow(sqlite3_stmt* s, const Row& row)
 }
 
 // Writes every log as the program does, with nothing else: one transaction
-// per log, its trend file in one plain write. False when anything failed.
-bool writeBaseline(const Baseline& b, const Sandbox& target)
+// per log (or per family), its trend file in one plain write. False when
+// anything failed.
+bool writeBaseline(const Baseline& b, const Sandbox& target, bool byStep)
 {
     const std::string data = target.dataFolder().toStdString() + "/";
     for (const std::string& folder : b.folders)
@@ -281,16 +295,20 @@ bool writeBaseline(const Baseline& b, const Sandbox& target)
         ok = sqlite3_prepare_v2(db, insert.c_str(), -1, &s, nullptr) == SQLITE_OK && ok;
         statements[table] = s;
     }
-    for (const LogWrite& log : b.logs) {
+    for (size_t i = 0; i < b.logs.size(); ++i) {
+        const LogWrite& log = b.logs[i];
         if (!ok)
             break;
+        const bool opens = !byStep || i == 0 || b.logs[i - 1].family != log.family;
+        const bool closes = !byStep || i + 1 == b.logs.size() || b.logs[i + 1].family != log.family;
         if (!log.trendPath.empty()) {
             std::FILE* f = std::fopen((data + log.trendPath).c_str(), "wb");
             ok = f && std::fwrite(log.trendBytes.constData(), 1, static_cast<size_t>(log.trendBytes.size()), f)
                           == static_cast<size_t>(log.trendBytes.size());
             ok = f && std::fclose(f) == 0 && ok;
         }
-        ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (opens)
+            ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         for (const auto& [table, rows] : log.rows) {
             sqlite3_stmt* s = statements[table];
             for (const Row& row : rows) {
@@ -299,7 +317,8 @@ bool writeBaseline(const Baseline& b, const Sandbox& target)
                 sqlite3_reset(s);
             }
         }
-        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (closes)
+            ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     for (auto& [table, s] : statements)
         sqlite3_finalize(s);
@@ -333,7 +352,7 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-void BM_DenseImage(benchmark::State& state)
+void denseImageRuns(benchmark::State& state, bool byStep)
 {
     const DenseImage& dense = denseImage();
     const ImageBuffer image = dense.image.image();
@@ -354,14 +373,14 @@ void BM_DenseImage(benchmark::State& state)
         ours.use();
         const auto runOurs = [&]() {
             return timed([&]() {
-                const PassCount count = storeImage(image, instrument);
+                const PassCount count = storeImage(image, instrument, byStep);
                 if (count.stored != dense.logs() || count.other != 0)
                     state.SkipWithError("a log of the image was not stored");
             });
         };
         const auto runBaseline = [&]() {
             return timed([&]() {
-                if (!writeBaseline(base, theirs))
+                if (!writeBaseline(base, theirs, byStep))
                     state.SkipWithError("the baseline failed");
             });
         };
@@ -382,7 +401,7 @@ void BM_DenseImage(benchmark::State& state)
         ratios.push_back(theirsTime.wallMs > 0 ? mine.wallMs / theirsTime.wallMs : 0);
 
         duplicates.push_back(timed([&]() {
-                                 const PassCount again = storeImage(image, instrument);
+                                 const PassCount again = storeImage(image, instrument, byStep);
                                  if (again.duplicates != dense.logs() || again.stored != 0)
                                      state.SkipWithError("the second pass stored something");
                              }).wallMs);
@@ -397,7 +416,18 @@ void BM_DenseImage(benchmark::State& state)
     state.counters["store_cpu_ms"] = median(storeCpu);
     state.counters["baseline_cpu_ms"] = median(bareCpu);
 }
+
+void BM_DenseImage(benchmark::State& state)
+{
+    denseImageRuns(state, false);
+}
 BENCHMARK(BM_DenseImage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
+void BM_DenseImageByStep(benchmark::State& state)
+{
+    denseImageRuns(state, true);
+}
+BENCHMARK(BM_DenseImageByStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // Parsing alone: every trend area of the dense image, nothing stored.
 void BM_ParseDenseImage(benchmark::State& state)

@@ -92,13 +92,24 @@ std::vector<TableDescriptor> buildTables()
     tables.push_back(table("SensorHistory", {Key, RelNo, {"SensorNo", T::Integer}, {"GasName", T::Varchar, 20},
                                              {"FullScale", T::Float}, Dates}));
     tables.back().createdByProgram = false;
-    // A download looks a log up by its date and identity before storing it;
-    // the views and the deletion fetch detail rows by their log.
+    // A download looks a log up by its date and identity before storing it,
+    // and each event or history row by its log and its own key: without an
+    // index on that whole key every new row walks all the rows stored for the
+    // instrument. The views and the deletion fetch detail rows by their log,
+    // which the leading RelNo of those keys serves as well.
+    const QStringList eventKey{QStringLiteral("RelNo"), QStringLiteral("GasNo"), QStringLiteral("Dates"),
+                               QStringLiteral("Alarm_Type")};
+    const QStringList datedKey{QStringLiteral("RelNo"), QStringLiteral("Dates")};
     for (TableDescriptor& t : tables) {
         if (t.name == QLatin1String("Log_Head"))
-            t.indexedColumns.push_back(QStringLiteral("Dates"));
-        if (t.column(QStringLiteral("RelNo")))
-            t.indexedColumns.push_back(QStringLiteral("RelNo"));
+            t.indexedColumns.push_back({QStringLiteral("Dates")});
+        else if (t.name == QLatin1String("Alarm_Event") || t.name == QLatin1String("Trouble_Event"))
+            t.indexedColumns.push_back(eventKey);
+        else if (t.name == QLatin1String("Power_Event") || t.name == QLatin1String("Bump")
+                 || t.name == QLatin1String("cHistory"))
+            t.indexedColumns.push_back(datedKey);
+        else if (t.column(QStringLiteral("RelNo")))
+            t.indexedColumns.push_back({QStringLiteral("RelNo")});
     }
     return tables;
 }
@@ -161,9 +172,12 @@ QString CreateStatement(const TableDescriptor& table)
 
 std::vector<QString> IndexStatements(const TableDescriptor& table)
 {
+    // The name joins the table and the columns (Alarm_Event_RelNo), so that
+    // IF NOT EXISTS finds an index that an older file already has.
     std::vector<QString> statements;
-    for (const QString& column : table.indexedColumns) {
-        statements.push_back(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%2)").arg(table.name, column));
+    for (const QStringList& columns : table.indexedColumns) {
+        statements.push_back(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3)")
+                                 .arg(table.name, columns.join(QLatin1Char('_')), columns.join(QStringLiteral(", "))));
     }
     return statements;
 }

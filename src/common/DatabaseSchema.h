@@ -3,6 +3,7 @@
 // columns in order. The database creation, the upgrade of older files and the
 // tests all read this one list.
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,8 +22,9 @@ struct TableDescriptor {
     bool createdByProgram = true;
     // Tables that files made by older versions lack; opening such a file adds them.
     bool addedLater = false;
-    // Columns the program looks rows up by (each gets an index of its own).
-    std::vector<QString> indexedColumns;
+    // The look-up indexes: the columns of each, in order. An index serves any
+    // look-up by a leading part of its columns too.
+    std::vector<QStringList> indexedColumns;
 
     const ColumnDescriptor* column(const QString& name) const;
 };
@@ -39,7 +41,7 @@ const TableDescriptor* Find(const QString& name);
 // The column's declaration inside CREATE TABLE.
 QString ColumnDefinition(const ColumnDescriptor& column);
 QString CreateStatement(const TableDescriptor& table);
-// CREATE INDEX IF NOT EXISTS statements of the table's indexed columns.
+// CREATE INDEX IF NOT EXISTS statements of the table's look-up indexes.
 std::vector<QString> IndexStatements(const TableDescriptor& table);
 
 } // namespace DatabaseSchema

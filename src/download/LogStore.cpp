@@ -99,6 +99,9 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     if (collection.Count() >= 1) {
         if (lines)
             report_.AppendLogLine(res(texts.boxStoring), LogBoxColor::Step);
+        // One sync of the disk for the whole step rather than one per log;
+        // each log is still stored whole or not at all.
+        collection.BeginStoreStep();
         for (int i = 1; i <= collection.Count(); ++i) {
             UiPacer::breathe();
             auto* record = collection.Item(i);
@@ -116,6 +119,11 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             }
             if (record->Error())
                 failed = true;
+        }
+        QString error;
+        if (!collection.CommitStoreStep(&error)) {
+            failed = true;
+            problems << error;
         }
     }
 

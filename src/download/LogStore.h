@@ -5,6 +5,10 @@
 // collection through the link, stores every readable record with the live
 // instrument model and reports in the log box and the serial log.
 //
+// The logs of one step are written in one transaction (each log a savepoint
+// of it, whole or not at all) and made durable together at the end of the
+// step; a step whose final commit fails has stored nothing and has failed.
+//
 // A step that could not read its area, met an unreadable record or could not
 // store a record is a failed step: it is shown in red, the serial log of the
 // download is kept in "ErrorLogs", and the next family still runs. Only a

@@ -7,7 +7,15 @@
 Transaction::Transaction(LogDatabase& database)
     : database_(database)
 {
-    const bool outermost = database_.transactionDepth_ == 0 && sqlite3_get_autocommit(database_.db_) != 0;
+    const bool engineIdle = sqlite3_get_autocommit(database_.db_) != 0;
+    if (database_.transactionDepth_ > 0 && engineIdle) {
+        // The engine has ended the outer transaction by itself (an I/O error,
+        // a full disk). A savepoint now would open a transaction of its own,
+        // and this part would be committed apart from the rest.
+        database_.fail(QStringLiteral("the enclosing transaction was ended by the engine"), QString(), nullptr);
+        return;
+    }
+    const bool outermost = database_.transactionDepth_ == 0 && engineIdle;
     if (outermost) {
         // Take the write lock at once: a deferred transaction that upgrades
         // later can fail half-way when another copy is reading.

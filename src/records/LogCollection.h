@@ -144,6 +144,14 @@ public:
     QString FailLine() const { return m_failLine; }
     void setFailLine(const QString& text) { m_failLine = text; }
 
+    // A store step: the records stored from BeginStoreStep() on write through
+    // one transaction of the collection's connection, each record still whole
+    // or not at all, and become durable together at CommitStoreStep(). False
+    // (with the reason) when that commit failed: nothing of the step is then
+    // stored, its trend files are taken back. See SharedDatabase.
+    void BeginStoreStep() { m_database->beginStep(); }
+    bool CommitStoreStep(QString* error = nullptr) { return m_database->commitStep(error); }
+
     // Walks the records in list order (for (Record* r : collection)).
     class const_iterator {
     public:

@@ -2,27 +2,40 @@
 // The log database connection that the records of one collection share while
 // a download step stores them. Opening the file reads its whole schema and
 // every statement is prepared anew on a new connection; once per step instead
-// of once per log keeps a dense image well inside a second. Each log is still
-// written in a transaction of its own.
+// of once per log keeps a dense image well inside a second.
+//
+// A store step goes further: between beginStep() and commitStep() every log
+// is written inside one outer transaction, its own transaction becoming a
+// savepoint of it. A log that fails is rolled back alone; the others become
+// durable together at commitStep(), with one sync of the disk instead of one
+// per log. The trend files that logs of the step have put in place are taken
+// back when that commit fails, so no file is left that no row names.
+// Without a step each log commits by itself, as before.
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class LogDatabase;
+class Transaction;
 
 class SharedDatabase {
 public:
     SharedDatabase();
+    // An open step that was never committed is rolled back, its files taken back.
     ~SharedDatabase();
     SharedDatabase(const SharedDatabase&) = delete;
     SharedDatabase& operator=(const SharedDatabase&) = delete;
 
     // The connection to the existing database at `path`, opened at the first
     // call. Another path, or a file that has gone meanwhile, closes the held
-    // connection first. nullptr, with the reason, when the file cannot be
-    // opened (the database is never created here).
+    // connection first (ending the step's transaction on it). nullptr, with
+    // the reason, when the file cannot be opened (the database is never
+    // created here) or the step's transaction cannot begin.
     LogDatabase* open(const QString& path, QString* error);
     bool isOpen() const { return m_db != nullptr; }
+    // Closes the connection; a step's transaction still open on it is rolled
+    // back, which fails the step.
     void close();
 
     // The connection a record writes through: the shared one when there is
@@ -30,7 +43,34 @@ public:
     static LogDatabase* connect(SharedDatabase* shared, const QString& path, std::unique_ptr<LogDatabase>& own,
                                 QString* error);
 
+    // From now on the logs stored through this connection wait for
+    // commitStep(). The outer transaction begins with the first log stored.
+    // Nothing happens while a step is running already.
+    void beginStep();
+    // Makes the logs of the step durable and ends the step. False, with the
+    // reason, when the commit was refused or a part of the step was lost
+    // (its rows are then rolled back and its trend files removed). A step in
+    // which no log was stored commits nothing and succeeds.
+    bool commitStep(QString* error);
+    // A trend file a log of the running step has just put in place: removed
+    // again when the step's commit fails. Ignored outside a step.
+    void placedFile(const QString& path);
+
 private:
+    // Ends the step's transaction on the held connection: commits it when
+    // `keep`, else rolls it back. A part that was not committed has its trend
+    // files removed and fails the step. False when it was not committed.
+    bool endStepTransaction(bool keep);
+
+    // Declared before m_step: the transaction must end before its connection.
     std::unique_ptr<LogDatabase> m_db;
     QString m_path;
+    bool m_stepWanted = false;
+    std::unique_ptr<Transaction> m_step;
+    QStringList m_placedFiles;
+    // Why a part of the running step could not be kept; empty while all is well.
+    QString m_stepFailure;
+    // Why the step's transaction could not begin; the rest of the step is
+    // then refused at once instead of waiting for a busy database again.
+    QString m_beginFailure;
 };

@@ -1,6 +1,8 @@
 #include "download/LogStore.h"
 
 #include "FakeLink.h"
+#include "records/JournalSyncFailure.h"
+#include "support/EventImageBuilder.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
 
@@ -11,6 +13,7 @@
 #include "platform/LogDatabase.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +158,33 @@ TEST_F(StoreFixture, CancelDuringAStepIsNotSafe)
     EXPECT_EQ(s.StoreIntervalTrend(), StoreOutcome::Canceled);
     EXPECT_TRUE(report.has(modMain::LoadResText(5462), LogBoxColor::Failure));
     EXPECT_FALSE(s.StoreAll());
+}
+
+TEST_F(StoreFixture, FailedCommitOfAStepStoresNothingOfItAndTheNextFamiliesRun)
+{
+    JournalSyncFailure disk;
+    EventImageBuilder image;
+    for (int k : {0, 1, 2})
+        image.alarmBlock(k, alarmHeader(k), ImageBuilder::alarmRows());
+    image.alarmEventBlock(0, alarmHeader(0), EventBytes::event(0, 2));
+    ASSERT_TRUE(image.write(dumpPath));
+    // The alarm trends are the first family with logs: theirs is the first commit.
+    disk.failNextCommit();
+
+    auto s = store();
+    EXPECT_FALSE(s.StoreAll()) << "the data must not count as safely stored";
+    EXPECT_TRUE(disk.struck());
+    EXPECT_EQ(s.Outcome(LogFamily::AlarmTrend), StoreOutcome::Failed);
+    EXPECT_EQ(s.Outcome(LogFamily::AlarmEvents), StoreOutcome::Stored);
+    EXPECT_TRUE(report.has(modMain::LoadResText(5426), LogBoxColor::Failure));
+    EXPECT_FALSE(report.has(modMain::LoadResText(5425), LogBoxColor::Step));
+    EXPECT_TRUE(link.serial.contains(modMain::LoadResText(5532)));
+    EXPECT_TRUE(link.serial.join(QLatin1Char('\n')).contains(QStringLiteral("could not be committed")));
+    EXPECT_EQ(keptLogs(), 1);
+
+    EXPECT_EQ(count(QStringLiteral("Log_Head WHERE Types = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("Log_Head WHERE Types = 5")), 1);
+    EXPECT_EQ(count(QStringLiteral("Alarm_Event")), 1);
+    QDirIterator files(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext()) << "a trend file of the failed step was left: " << files.next().toStdString();
 }

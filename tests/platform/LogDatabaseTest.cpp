@@ -322,4 +322,76 @@ TEST_F(LogDatabaseTest, TransactionCommitsOrRollsBack)
     EXPECT_EQ(reopened->nextSeqNo("Log_Head"), 4);
 }
 
+TEST_F(LogDatabaseTest, NestedTransactionLandsOnlyWithItsOuterOne)
+{
+    struct Case {
+        bool innerCommits;
+        bool outerCommits;
+        QList<int> stored; // what another connection finds afterwards
+    };
+    const Case cases[] = {
+        {true, true, {1, 2}},
+        {true, false, {}},
+        {false, true, {1}},
+        {false, false, {}},
+    };
+    auto other = LogDatabase::open(path);
+    ASSERT_TRUE(other);
+    auto storedSeqs = [](LogDatabase& database) {
+        QList<int> seqs;
+        auto rows = database.query("SELECT SeqNo FROM Log_Head ORDER BY SeqNo");
+        while (rows && rows->next())
+            seqs << rows->value(0).toInt();
+        return seqs;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "inner commits " << c.innerCommits << ", outer commits "
+                                          << c.outerCommits);
+        ASSERT_TRUE(db->exec("DELETE FROM Log_Head"));
+        {
+            Transaction outer(*db);
+            ASSERT_TRUE(outer.isActive());
+            EXPECT_FALSE(outer.isNested());
+            ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo) VALUES (1)"));
+            {
+                Transaction inner(*db);
+                ASSERT_TRUE(inner.isActive());
+                EXPECT_TRUE(inner.isNested());
+                ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo) VALUES (2)"));
+                if (c.innerCommits) {
+                    EXPECT_TRUE(inner.commit());
+                }
+            }
+            EXPECT_EQ(storedSeqs(*other), QList<int>()) << "nothing is durable before the outer commit";
+            if (c.outerCommits) {
+                EXPECT_TRUE(outer.commit());
+            }
+        }
+        EXPECT_EQ(storedSeqs(*other), c.stored);
+    }
+}
+
+TEST_F(LogDatabaseTest, NestedTransactionRefusesWhenTheEngineEndedItsOuterOne)
+{
+    Transaction outer(*db);
+    ASSERT_TRUE(outer.isActive());
+    ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo) VALUES (1)"));
+    // What the engine does by itself after an I/O error or a full disk.
+    ASSERT_TRUE(db->exec("ROLLBACK"));
+    {
+        Transaction inner(*db);
+        EXPECT_FALSE(inner.isActive()) << "a savepoint now would commit on its own";
+        EXPECT_FALSE(inner.commit());
+        EXPECT_FALSE(db->lastError().isEmpty());
+    }
+    EXPECT_FALSE(outer.commit());
+    auto rows = db->query("SELECT COUNT(*) FROM Log_Head");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->value(0).toInt(), 0);
+    // The connection is usable again afterwards.
+    Transaction next(*db);
+    EXPECT_TRUE(next.isActive());
+    EXPECT_FALSE(next.isNested());
+}
+
 } // namespace

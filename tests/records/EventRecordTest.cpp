@@ -26,6 +26,17 @@ HeaderSpec twoGasHeader()
     return h;
 }
 
+// Every alarm-event record of the image stored, as a download does.
+void storeAlarmEvents(const EventImageBuilder& b, const clsInstrument& instrument)
+{
+    clsAlarmEvents events;
+    events.ReadBinaryLog(b.image());
+    for (clsAlarmEvent* r : events) {
+        r->setInstrument(&instrument);
+        EXPECT_TRUE(r->Update());
+    }
+}
+
 TEST(EventRecordTest, EntriesBecomeItemsDatedWithTheHeader)
 {
     struct Case {
@@ -95,12 +106,7 @@ TEST(EventRecordTest, FirstStoreInsertsHeadAndEventsLaterStoresOnlyRefresh)
     b.alarmEventBlock(3, later, EventBytes::event(0, 2));
 
     for (int pass = 0; pass < 2; ++pass) {
-        clsAlarmEvents events;
-        events.ReadBinaryLog(b.image());
-        for (clsAlarmEvent* r : events) {
-            r->setInstrument(&db.instrument);
-            EXPECT_TRUE(r->Update());
-        }
+        storeAlarmEvents(b, db.instrument);
         EXPECT_EQ(db.count("Log_Head"), 1);
         EXPECT_EQ(db.count("Alarm_Event"), 3);
     }
@@ -122,6 +128,84 @@ TEST(EventRecordTest, FirstStoreInsertsHeadAndEventsLaterStoresOnlyRefresh)
     EXPECT_EQ(*ev.date("Dates"), HeaderDate);
     ASSERT_TRUE(ev.next());
     EXPECT_EQ(ev.value("GasName").toString(), QStringLiteral("O2(25.0vol%)"));
+}
+
+TEST(EventRecordTest, EventDifferingInOneKeyFieldIsStoredAndEqualOnesAreNot)
+{
+    struct Case {
+        const char* differs;
+        int gas;
+        quint8 code;
+        QByteArray date;
+        QByteArray serialNo;
+    };
+    const HeaderSpec base = twoGasHeader();
+    const Case cases[] = {
+        {"nothing", 0, 2, base.date, base.serialNo},
+        {"gas", 1, 2, base.date, base.serialNo},
+        {"event code", 0, 3, base.date, base.serialNo},
+        {"date, by one second", 0, 2, ImageBytes::date(2015, 6, 23, 10, 20, 31), base.serialNo},
+        {"instrument", 0, 2, base.date, "SN00000002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.differs);
+        EventTestDatabase db;
+        HeaderSpec other = base;
+        other.date = c.date;
+        other.serialNo = c.serialNo;
+        EventImageBuilder b;
+        b.alarmEventBlock(0, base, EventBytes::event(0, 2));
+        b.alarmEventBlock(1, other, EventBytes::event(c.gas, c.code));
+        const int expected = QLatin1String(c.differs) == QLatin1String("nothing") ? 1 : 2;
+        // A second store of the same image adds nothing.
+        for (int pass = 0; pass < 2; ++pass) {
+            storeAlarmEvents(b, db.instrument);
+            EXPECT_EQ(db.count("Alarm_Event"), expected) << "pass " << pass;
+        }
+    }
+}
+
+TEST(EventRecordTest, EventKeyLookUpsHaveAnIndexAlsoInAnOlderFile)
+{
+    // Without it each new event walks every event stored for its instrument.
+    const std::pair<const char*, QStringList> keys[] = {
+        {"Alarm_Event", {"RelNo", "GasNo", "Dates", "Alarm_Type"}},
+        {"Trouble_Event", {"RelNo", "GasNo", "Dates", "Alarm_Type"}},
+        {"Power_Event", {"RelNo", "Dates"}},
+        {"cHistory", {"RelNo", "Dates"}},
+        {"Bump", {"RelNo", "Dates"}},
+    };
+    EventTestDatabase db;
+    auto file = db.open();
+    ASSERT_TRUE(file);
+    const auto indexedKeys = [&file](const char* table) {
+        QList<QStringList> found;
+        auto indexes = file->query(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"),
+            {QString::fromLatin1(table)});
+        while (indexes && indexes->next()) {
+            QStringList columns;
+            auto info = file->query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
+                                    {indexes->value(0)});
+            while (info && info->next())
+                columns << info->value(0).toString();
+            found << columns;
+        }
+        return found;
+    };
+    for (const auto& [table, key] : keys) {
+        SCOPED_TRACE(table);
+        EXPECT_TRUE(indexedKeys(table).contains(key)) << "a new file";
+        // A file made before the index existed gets it when it is opened.
+        for (const QStringList& columns : indexedKeys(table)) {
+            ASSERT_TRUE(file->exec(QStringLiteral("DROP INDEX %1_%2").arg(QLatin1String(table), columns.join('_'))));
+        }
+    }
+    ASSERT_TRUE(modMain::UpgradeDatabase(*file));
+    for (const auto& [table, key] : keys) {
+        SCOPED_TRACE(table);
+        EXPECT_TRUE(indexedKeys(table).contains(key)) << "an older file";
+    }
 }
 
 TEST(EventRecordTest, GasCaptionOfEveryGasNumber)

@@ -213,3 +213,53 @@ TEST(HistoryTest, ReLoadHoldsEveryRowNewestFirst)
 }
 
 } // namespace
+
+TEST(HistoryTest, RowsAndCellsAreAddressableFromTheStartAndClearedAgain)
+{
+    struct Case {
+        int gas;
+        int row;
+        bool addressable;
+    };
+    const Case cases[] = {
+        {0, 0, true},     {5, 0, true},   {2, 150, true},  {0, clsHistory::InitialRows - 1, true},
+        {0, clsHistory::InitialRows, false}, {-1, 0, false}, {6, 0, false}, {0, -1, false},
+    };
+    clsHistory h;
+    const auto expectCleared = [&h](const Case& c) {
+        EXPECT_EQ(h.Before(c.gas, c.row), NoData);
+        EXPECT_EQ(h.After(c.gas, c.row), NoData);
+        EXPECT_EQ(h.Judge(c.gas, c.row), 0.0f);
+        EXPECT_EQ(h.GasName(c.gas, c.row), QString());
+        EXPECT_EQ(h.CellID(c.gas, c.row), -1);
+        EXPECT_EQ(h.Dates(c.row), 0.0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "new record, gas " << c.gas << ", row " << c.row);
+        expectCleared(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "gas " << c.gas << ", row " << c.row);
+        h.setBefore(c.gas, c.row, 1.5f);
+        h.setAfter(c.gas, c.row, 2.5f);
+        h.setJudge(c.gas, c.row, 1.0f);
+        h.setGasName(c.gas, c.row, QStringLiteral("CO"));
+        h.setDates(c.row, HeaderDate);
+        EXPECT_EQ(h.Before(c.gas, c.row), c.addressable ? 1.5f : NoData);
+        EXPECT_EQ(h.After(c.gas, c.row), c.addressable ? 2.5f : NoData);
+        EXPECT_EQ(h.Judge(c.gas, c.row), c.addressable ? 1.0f : 0.0f);
+        EXPECT_EQ(h.GasName(c.gas, c.row), c.addressable ? QStringLiteral("CO") : QString());
+        const bool rowAddressable = c.row >= 0 && c.row < clsHistory::InitialRows;
+        EXPECT_EQ(h.Dates(c.row), rowAddressable ? HeaderDate : 0.0);
+    }
+    EXPECT_EQ(h.Before(5, 0), 1.5f) << "a later row written leaves the earlier ones";
+    h.setDcount(clsHistory::InitialRows + 10);
+    EXPECT_EQ(h.Dcount(), clsHistory::InitialRows);
+
+    h.ClearDatas();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "cleared, gas " << c.gas << ", row " << c.row);
+        expectCleared(c);
+    }
+    EXPECT_EQ(h.Dcount(), 0);
+}

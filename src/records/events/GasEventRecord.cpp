@@ -148,11 +148,13 @@ bool GasEventRecord::Update(QString* error)
         return true;
 
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    std::unique_ptr<LogDatabase> own;
+    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
     if (!db)
         return fail(why, error);
-
     Transaction transaction(*db);
+    if (!transaction.isActive())
+        return fail(db->lastError(), error);
     // Identity as stored and matched: trimmed, dashes when blank.
     const QString user = m_header.get(BaseInfoIndex::UserID).toString();
     const QString station = m_header.get(BaseInfoIndex::StationID).toString();

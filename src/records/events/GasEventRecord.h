@@ -5,12 +5,14 @@
 // events that are not stored yet.
 #include "common/GasInfoSource.h"
 #include "records/LogRecordFields.h"
+#include "records/SharedDatabase.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 
 #include <array>
+#include <memory>
 
 class clsInstrument;
 
@@ -92,6 +94,9 @@ public:
 
     QString databasePath() const { return m_databasePath; }
     void setDatabasePath(const QString& path) { m_databasePath = path; }
+    // The connection of the collection that holds the record; without one the
+    // record opens the database for each store.
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
     const LogHeaderFields& header() const { return m_header; }
 
 protected:
@@ -115,6 +120,7 @@ private:
     qint64 m_seqNo = 0;
     const clsInstrument* m_instrument = nullptr;
     QString m_databasePath;
+    std::shared_ptr<SharedDatabase> m_shared;
     LogHeaderFields m_header;
     LogGasSlots m_gases;
     std::array<Item, ItemSlots> m_items{};

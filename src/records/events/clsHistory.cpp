@@ -46,7 +46,7 @@ void clsHistory::ClearDatas()
     m_header.clear();
     for (int g = 0; g < 5; ++g)
         m_gases[static_cast<size_t>(g)].clear();
-    m_rows.assign(InitialRows, Row());
+    m_rows.clear();
     m_dcount = 0;
     m_dataCount = 0;
 }
@@ -58,7 +58,7 @@ int clsHistory::LogKind() const
 
 void clsHistory::setDcount(int rows)
 {
-    m_dcount = std::clamp(rows, 0, static_cast<int>(m_rows.size()));
+    m_dcount = std::clamp(rows, 0, addressableRows());
 }
 
 QVariant clsHistory::GasBaseInfo(int index) const
@@ -81,29 +81,44 @@ void clsHistory::setGasListInfo(int gas, int index, const QVariant& value)
     ::setGasListInfo(m_gases, gas, index, value);
 }
 
+const clsHistory::Row* clsHistory::rowIfAny(int row) const
+{
+    static const Row cleared;
+    if (row < 0 || row >= addressableRows())
+        return nullptr;
+    return row < static_cast<int>(m_rows.size()) ? &m_rows[static_cast<size_t>(row)] : &cleared;
+}
+
+clsHistory::Row& clsHistory::rowToWrite(int row)
+{
+    if (row >= static_cast<int>(m_rows.size()))
+        m_rows.resize(static_cast<size_t>(row) + 1);
+    return m_rows[static_cast<size_t>(row)];
+}
+
 const clsHistory::Cell* clsHistory::cell(int gas, int row) const
 {
-    if (gas < 0 || gas >= GasSlots || row < 0 || row >= static_cast<int>(m_rows.size()))
-        return nullptr;
-    return &m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(gas)];
+    const Row* r = gas >= 0 && gas < GasSlots ? rowIfAny(row) : nullptr;
+    return r ? &r->cells[static_cast<size_t>(gas)] : nullptr;
 }
 
 clsHistory::Cell* clsHistory::cell(int gas, int row)
 {
-    return const_cast<Cell*>(std::as_const(*this).cell(gas, row));
+    if (!std::as_const(*this).cell(gas, row))
+        return nullptr;
+    return &rowToWrite(row).cells[static_cast<size_t>(gas)];
 }
 
 double clsHistory::Dates(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
-        return 0.0;
-    return m_rows[static_cast<size_t>(row)].Dates;
+    const Row* r = rowIfAny(row);
+    return r ? r->Dates : 0.0;
 }
 
 void clsHistory::setDates(int row, double date)
 {
-    if (row >= 0 && row < static_cast<int>(m_rows.size()))
-        m_rows[static_cast<size_t>(row)].Dates = date;
+    if (rowIfAny(row))
+        rowToWrite(row).Dates = date;
 }
 
 float clsHistory::Before(int gas, int row) const
@@ -166,15 +181,15 @@ void clsHistory::AddHistory(int gas, double date, float before, float after, con
         return;
     int row = -1;
     for (int i = 0; i < m_dcount; ++i) {
-        if (m_rows[static_cast<size_t>(i)].Dates == date)
+        if (rowIfAny(i)->Dates == date)
             row = i;
     }
     if (row < 0) {
         row = m_dcount;
-        m_rows[static_cast<size_t>(row)].Dates = date;
+        rowToWrite(row).Dates = date;
         ++m_dcount;
     }
-    Cell& c = m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(gas)];
+    Cell& c = rowToWrite(row).cells[static_cast<size_t>(gas)];
     c.Before = before;
     c.After = after;
     c.GasName = name;
@@ -203,11 +218,9 @@ bool clsHistory::SetData(const QByteArray& block, int& st)
     const LogGasSlot& gas = m_gases[static_cast<size_t>(slot)];
     if (gas.Point != -101) {
         int row = m_dcount;
-        if (row > 0 && m_rows[static_cast<size_t>(row - 1)].Dates == m_header.Dates)
+        if (row > 0 && rowIfAny(row - 1)->Dates == m_header.Dates)
             row -= 1;
-        if (row >= static_cast<int>(m_rows.size()))
-            m_rows.resize(static_cast<size_t>(row) + 1);
-        Row& r = m_rows[static_cast<size_t>(row)];
+        Row& r = rowToWrite(row);
         r.Dates = m_header.Dates;
         Cell& c = r.cells[static_cast<size_t>(slot)];
         const auto at = [&](int k) { return static_cast<quint8>(block[st + k]); };
@@ -242,10 +255,13 @@ bool clsHistory::HistoryUpdate(QString* error)
     if (!m_instrument)
         return fail(QStringLiteral("no instrument model to take the ROM number from"), error);
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    std::unique_ptr<LogDatabase> own;
+    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
     if (!db)
         return fail(why, error);
     Transaction transaction(*db);
+    if (!transaction.isActive())
+        return fail(db->lastError(), error);
 
     const int kind = LogKind();
     const bool bump = kind == BumpKind;
@@ -288,7 +304,7 @@ bool clsHistory::HistoryUpdate(QString* error)
                                        QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
 
     for (int i = 0; i < m_dcount; ++i) {
-        const Row& r = m_rows[static_cast<size_t>(i)];
+        const Row& r = *rowIfAny(i);
         const QVariant when = LogDatabase::dateParam(r.Dates);
         auto existing = db->query(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND Dates=? LIMIT 1").arg(table),
                                   {head, when}, &why);
@@ -355,11 +371,9 @@ bool clsHistory::ReLoad(QString* error)
     if (!rows)
         return fail(why, error);
     m_dataCount = rows->count();
-    if (m_dataCount > static_cast<int>(m_rows.size()))
-        m_rows.resize(static_cast<size_t>(m_dataCount));
     for (int i = 0; rows->next(); ++i) {
         const Rows& r = *rows;
-        Row& row = m_rows[static_cast<size_t>(i)];
+        Row& row = rowToWrite(i);
         row.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
         const qint64 id = r.value(QStringLiteral("SeqNo")).toLongLong();
         for (int g = 0; g < 5; ++g)

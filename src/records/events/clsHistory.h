@@ -6,12 +6,15 @@
 // dates not stored yet; ReLoad brings a stored history back, newest first.
 #include "common/GasInfoSource.h"
 #include "records/LogRecordFields.h"
+#include "records/SharedDatabase.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 class clsInstrument;
@@ -88,6 +91,9 @@ public:
 
     QString databasePath() const { return m_databasePath; }
     void setDatabasePath(const QString& path) { m_databasePath = path; }
+    // The connection of the collection that holds the record; without one the
+    // record opens the database for each store.
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
 
 private:
     struct Cell {
@@ -101,6 +107,15 @@ private:
         double Dates = 0.0;
         std::array<Cell, GasSlots> cells;
     };
+    // Rows are made when first written: a record addresses InitialRows rows
+    // from the start, and a scan makes hundreds of records that use a few.
+    int addressableRows() const { return std::max(InitialRows, static_cast<int>(m_rows.size())); }
+    // The row as held, or the cleared row when it was never written; nullptr
+    // outside the addressable rows.
+    const Row* rowIfAny(int row) const;
+    // The row, made when needed; the caller keeps row inside the addressable
+    // rows or grows them on purpose.
+    Row& rowToWrite(int row);
     const Cell* cell(int gas, int row) const;
     Cell* cell(int gas, int row);
     bool fail(const QString& what, QString* error) const;
@@ -109,6 +124,7 @@ private:
     qint64 m_seqNo = 0;
     int m_dataCount = 0;
     QString m_databasePath;
+    std::shared_ptr<SharedDatabase> m_shared;
     const clsInstrument* m_instrument = nullptr;
     bool m_error = false;
     LogHeaderFields m_header;

@@ -127,10 +127,13 @@ bool clsPowerEvent::Update(QString* error)
         return fail(QStringLiteral("no instrument model to take the identity from"), error);
 
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    std::unique_ptr<LogDatabase> own;
+    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
     if (!db)
         return fail(why, error);
     Transaction transaction(*db);
+    if (!transaction.isActive())
+        return fail(db->lastError(), error);
 
     const QString user = modMain::BlankToDashes(m_instrument->UserID(), 0);
     const QString station = modMain::BlankToDashes(m_instrument->StationID(), 1);

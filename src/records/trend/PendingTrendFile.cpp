@@ -153,6 +153,8 @@ bool PendingTrendFile::close()
 
 bool PendingTrendFile::commit(QString* error)
 {
+    // Only what this commit puts in place may be taken back by undoCommit().
+    m_committedPath.clear();
     if (!isBegun())
         return true;
     close();

@@ -46,6 +46,8 @@ public:
     // Removes the file a commit has just put in place (the database refused
     // the log, so no row names it).
     void undoCommit();
+    // The trend file the last commit put in place; empty when there was none.
+    QString committedPath() const { return m_committedPath; }
     // Throws the pending samples away.
     void discard();
 

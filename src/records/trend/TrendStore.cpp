@@ -5,6 +5,7 @@
 #include "platform/LogDatabase.h"
 #include "platform/Transaction.h"
 #include "records/LogRecordFields.h"
+#include "records/SharedDatabase.h"
 #include "records/trend/PendingTrendFile.h"
 #include "records/trend/TrendFile.h"
 
@@ -140,7 +141,8 @@ bool keepTrendFileApart(LogDatabase& db, LogHeaderFields& header, PendingTrendFi
     return true;
 }
 
-bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, QString* why)
+bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, SharedDatabase* shared,
+               QString* why)
 {
     if (!pending.commit(why))
         return false;
@@ -150,6 +152,8 @@ bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase&
             *why = db.lastError();
         return false;
     }
+    if (shared && transaction.isNested())
+        shared->placedFile(pending.committedPath());
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 class LogDatabase;
 class PendingTrendFile;
+class SharedDatabase;
 class Transaction;
 struct LogHeaderFields;
 
@@ -40,7 +41,10 @@ bool keepTrendFileApart(LogDatabase& db, LogHeaderFields& header, PendingTrendFi
 
 // Puts the log's samples in place and commits its rows; when the database
 // refuses the commit, the samples are taken back out. False with the reason.
-bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, QString* why);
+// Inside a store step of `shared` the commit only joins the step, and the
+// file is handed to the step, which takes it back when its own commit fails.
+bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, SharedDatabase* shared,
+               QString* why);
 
 // The path of the trend file under the program's data folder; empty when the
 // folder id or the name cannot give one.

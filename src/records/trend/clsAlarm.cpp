@@ -207,6 +207,10 @@ TrendStore::Outcome clsAlarm::Store(QString* error)
         return Outcome::Failed;
     }
     Transaction transaction(*db);
+    if (!transaction.isActive()) {
+        fail(db->lastError(), error);
+        return Outcome::Failed;
+    }
     const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
                                              m_header.SerialNo, 2, &why);
     if (!stored) {
@@ -256,7 +260,7 @@ TrendStore::Outcome clsAlarm::Store(QString* error)
             }
         }
     }
-    if (!TrendStore::commitLog(m_pending, transaction, *db, &why)) {
+    if (!TrendStore::commitLog(m_pending, transaction, *db, m_shared.get(), &why)) {
         fail(why, error);
         return Outcome::Failed;
     }

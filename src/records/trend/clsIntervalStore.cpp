@@ -40,6 +40,10 @@ TrendStore::Outcome clsInterval::Store(QString* error)
         return Outcome::Failed;
     }
     Transaction transaction(*db);
+    if (!transaction.isActive()) {
+        fail(db->lastError(), error);
+        return Outcome::Failed;
+    }
     const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
                                              m_header.SerialNo, types(), &why);
     if (!stored) {
@@ -114,7 +118,7 @@ TrendStore::Outcome clsInterval::Store(QString* error)
         }
     }
 
-    if (!TrendStore::commitLog(m_pending, transaction, *db, &why)) {
+    if (!TrendStore::commitLog(m_pending, transaction, *db, m_shared.get(), &why)) {
         fail(why, error);
         return Outcome::Failed;
     }

@@ -151,6 +151,10 @@ TrendStore::Outcome clsSnapShot::Store(QString* error)
         return Outcome::Failed;
     }
     Transaction transaction(*db);
+    if (!transaction.isActive()) {
+        fail(db->lastError(), error);
+        return Outcome::Failed;
+    }
     const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
                                              m_header.SerialNo, 11, &why);
     if (!stored) {
