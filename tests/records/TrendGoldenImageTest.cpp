@@ -24,57 +24,17 @@ namespace {
 
 const QString FixtureFolder = QStringLiteral(MV4820_FIXTURES "/records");
 
-GasBlockSpec gas(quint8 code, const char* name, quint16 full, quint8 format, quint16 warning, quint16 alarm)
-{
-    GasBlockSpec g;
-    g.code = code;
-    g.name = name;
-    g.full = full;
-    g.desit = 1;
-    g.format = format;
-    g.warning = warning;
-    g.alarm = alarm;
-    return g;
-}
-
 HeaderSpec fourGasHeader(quint16 logNo, const QByteArray& date, quint8 type = 0x00)
 {
-    HeaderSpec h;
-    h.logNo = logNo;
-    h.type = type;
-    h.userId = "J.SMITH";
-    h.stationId = "TANK-7";
-    h.serialNo = "4820A0012345";
-    h.interval = 10;
-    const quint8 f = type == 0x40 ? 0x40 : 0x00;
-    h.gases = {gas(f + 0x02, "CH4", 1000, 0x11, 100, 500), gas(f + 0x03, "O2", 250, 0x01, 195, 180),
-               gas(f + 0x04, "H2S", 300, 0x20, 50, 100), gas(f + 0x05, "CO", 500, 0x20, 250, 500)};
+    HeaderSpec h = FourGasLog::header("4820A0012345", logNo, date, type);
     h.gases[1].twa = 0xDDDD;
-    h.endCode = type == 0x40 ? 0x48 : 0x08;
-    h.ranges = {0, 1000, 0, 300, 0, 250};
-    h.date = date;
     return h;
 }
 
 TrailerSpec fourGasTrailer(quint8 family, const QByteArray& end, quint16 ch4Max)
 {
-    TrailerSpec t;
-    t.sections.clear();
-    const quint16 avr[] = {12, 209, 2, 5};
-    const quint16 max[] = {ch4Max, 209, 30, 40};
-    const quint16 min[] = {0, 195, 0, 0};
-    for (int g = 0; g < 4; ++g) {
-        TrailerSection s;
-        s.code = static_cast<quint8>(family + g);
-        s.average = avr[g];
-        s.maximum = max[g];
-        s.minimum = min[g];
-        s.maxDate = end;
-        s.minDate = g == 3 ? QByteArray("\xDD\xDD\xDD\xDD\xDD\xDD", 6) : end;
-        t.sections.push_back(s);
-    }
-    t.endCode = static_cast<quint8>(family + 6);
-    t.endDate = end;
+    TrailerSpec t = FourGasLog::trailer(family, end, ch4Max);
+    t.sections[3].minDate = QByteArray("\xDD\xDD\xDD\xDD\xDD\xDD", 6);
     return t;
 }
 

@@ -377,3 +377,60 @@ DenseImage DenseImage::build()
     }
     return d;
 }
+
+namespace FourGasLog {
+
+GasBlockSpec gas(quint8 code, const char* name, quint16 full, quint8 format, quint16 warning, quint16 alarm)
+{
+    GasBlockSpec g;
+    g.code = code;
+    g.name = name;
+    g.full = full;
+    g.desit = 1;
+    g.format = format;
+    g.warning = warning;
+    g.alarm = alarm;
+    return g;
+}
+
+HeaderSpec header(const QByteArray& serialNo, quint16 logNo, const QByteArray& date, quint8 type)
+{
+    HeaderSpec h;
+    h.logNo = logNo;
+    h.type = type;
+    h.userId = "J.SMITH";
+    h.stationId = "TANK-7";
+    h.serialNo = serialNo;
+    h.interval = 10;
+    const quint8 f = type == 0x40 ? 0x40 : 0x00;
+    h.gases = {gas(f + 0x02, "CH4", 1000, 0x11, 100, 500), gas(f + 0x03, "O2", 250, 0x01, 195, 180),
+               gas(f + 0x04, "H2S", 300, 0x20, 50, 100), gas(f + 0x05, "CO", 500, 0x20, 250, 500)};
+    h.endCode = type == 0x40 ? 0x48 : 0x08;
+    h.ranges = {0, 1000, 0, 300, 0, 250};
+    h.date = date;
+    return h;
+}
+
+TrailerSpec trailer(quint8 family, const QByteArray& end, quint16 ch4Max)
+{
+    TrailerSpec t;
+    t.sections.clear();
+    const quint16 average[] = {12, 209, 2, 5};
+    const quint16 maximum[] = {ch4Max, 209, 30, 40};
+    const quint16 minimum[] = {0, 195, 0, 0};
+    for (int g = 0; g < 4; ++g) {
+        TrailerSection s;
+        s.code = static_cast<quint8>(family + g);
+        s.average = average[g];
+        s.maximum = maximum[g];
+        s.minimum = minimum[g];
+        s.maxDate = end;
+        s.minDate = end;
+        t.sections.push_back(s);
+    }
+    t.endCode = static_cast<quint8>(family + 6);
+    t.endDate = end;
+    return t;
+}
+
+} // namespace FourGasLog

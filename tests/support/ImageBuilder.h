@@ -169,6 +169,16 @@ private:
     QByteArray m_image;
 };
 
+// A four-gas instrument (CH4, O2, H2S, CO), as its log headers and trailers
+// describe it; type 0x40 is a bar-hole trend, whose gases are of the bar-hole
+// family. `date` and `end` are six image date bytes.
+namespace FourGasLog {
+GasBlockSpec gas(quint8 code, const char* name, quint16 full, quint8 format, quint16 warning, quint16 alarm);
+HeaderSpec header(const QByteArray& serialNo, quint16 logNo, const QByteArray& date, quint8 type = 0x00);
+// Average, maximum and minimum of each gas, every extreme at the end.
+TrailerSpec trailer(quint8 family, const QByteArray& end, quint16 ch4Max = 590);
+} // namespace FourGasLog
+
 // A memory image with every trend area in use, as an instrument leaves it
 // after long service: the interval ring written up to its top page with
 // interval and bar-hole logs of five gases (runs of equal samples and now
