@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr quint8 EntryEnd = 0xFF;
 constexpr int GasByteBase = 0x70;
 constexpr int BodyGasNo = 15;
 
