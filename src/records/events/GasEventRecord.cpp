@@ -1,5 +1,7 @@
 #include "records/events/GasEventRecord.h"
 
+#include "records/LogWriteScope.h"
+
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
 #include "common/OleDate.h"
@@ -147,13 +149,11 @@ bool GasEventRecord::Update(QString* error)
         return true;
 
     QString why;
-    std::unique_ptr<LogDatabase> own;
-    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
-    if (!db)
-        return fail(why, error);
-    Transaction transaction(*db);
-    if (!transaction.isActive())
-        return fail(db->lastError(), error);
+    LogWriteScope scope(m_shared.get(), m_databasePath);
+    if (!scope.isOpen())
+        return fail(scope.error(), error);
+    LogDatabase* db = &scope.db();
+    Transaction& transaction = scope.transaction();
     // Identity as stored and matched: trimmed, dashes when blank.
     const QString user = m_header.get(BaseInfoIndex::UserID).toString();
     const QString station = m_header.get(BaseInfoIndex::StationID).toString();

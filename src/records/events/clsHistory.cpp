@@ -1,5 +1,7 @@
 #include "records/events/clsHistory.h"
 
+#include "records/LogWriteScope.h"
+
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
@@ -255,13 +257,11 @@ bool clsHistory::HistoryUpdate(QString* error)
     if (!m_instrument)
         return fail(QStringLiteral("no instrument model to take the ROM number from"), error);
     QString why;
-    std::unique_ptr<LogDatabase> own;
-    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
-    if (!db)
-        return fail(why, error);
-    Transaction transaction(*db);
-    if (!transaction.isActive())
-        return fail(db->lastError(), error);
+    LogWriteScope scope(m_shared.get(), m_databasePath);
+    if (!scope.isOpen())
+        return fail(scope.error(), error);
+    LogDatabase* db = &scope.db();
+    Transaction& transaction = scope.transaction();
 
     const int kind = LogKind();
     const bool bump = kind == BumpKind;

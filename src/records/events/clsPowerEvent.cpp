@@ -1,5 +1,7 @@
 #include "records/events/clsPowerEvent.h"
 
+#include "records/LogWriteScope.h"
+
 #include "common/DatabaseFile.h"
 #include "common/OleDate.h"
 #include "common/SharedFunctions.h"
@@ -127,13 +129,11 @@ bool clsPowerEvent::Update(QString* error)
         return fail(QStringLiteral("no instrument model to take the identity from"), error);
 
     QString why;
-    std::unique_ptr<LogDatabase> own;
-    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
-    if (!db)
-        return fail(why, error);
-    Transaction transaction(*db);
-    if (!transaction.isActive())
-        return fail(db->lastError(), error);
+    LogWriteScope scope(m_shared.get(), m_databasePath);
+    if (!scope.isOpen())
+        return fail(scope.error(), error);
+    LogDatabase* db = &scope.db();
+    Transaction& transaction = scope.transaction();
 
     const QString user = modMain::BlankToDashes(m_instrument->UserID(), 0);
     const QString station = modMain::BlankToDashes(m_instrument->StationID(), 1);

@@ -2,6 +2,8 @@
 // stored one back.
 #include "records/trend/clsInterval.h"
 
+#include "records/LogWriteScope.h"
+
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
 #include "common/Globals.h"
@@ -33,17 +35,13 @@ TrendStore::Outcome clsInterval::Store(QString* error)
         return Outcome::Failed;
     }
     QString why;
-    std::unique_ptr<LogDatabase> own;
-    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
-    if (!db) {
-        fail(why, error);
+    LogWriteScope scope(m_shared.get(), m_databasePath);
+    if (!scope.isOpen()) {
+        fail(scope.error(), error);
         return Outcome::Failed;
     }
-    Transaction transaction(*db);
-    if (!transaction.isActive()) {
-        fail(db->lastError(), error);
-        return Outcome::Failed;
-    }
+    LogDatabase* db = &scope.db();
+    Transaction& transaction = scope.transaction();
     const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
                                              m_header.SerialNo, types(), &why);
     if (!stored) {

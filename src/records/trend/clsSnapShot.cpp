@@ -1,5 +1,7 @@
 #include "records/trend/clsSnapShot.h"
 
+#include "records/LogWriteScope.h"
+
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/OleDate.h"
@@ -144,17 +146,13 @@ TrendStore::Outcome clsSnapShot::Store(QString* error)
         return Outcome::Failed;
     }
     QString why;
-    std::unique_ptr<LogDatabase> own;
-    LogDatabase* db = SharedDatabase::connect(m_shared.get(), m_databasePath, own, &why);
-    if (!db) {
-        fail(why, error);
+    LogWriteScope scope(m_shared.get(), m_databasePath);
+    if (!scope.isOpen()) {
+        fail(scope.error(), error);
         return Outcome::Failed;
     }
-    Transaction transaction(*db);
-    if (!transaction.isActive()) {
-        fail(db->lastError(), error);
-        return Outcome::Failed;
-    }
+    LogDatabase* db = &scope.db();
+    Transaction& transaction = scope.transaction();
     const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
                                              m_header.SerialNo, 11, &why);
     if (!stored) {
