@@ -14,24 +14,14 @@
 #include "records/LogHeadRow.h"
 #include "records/RecordSerialLog.h"
 #include "records/trend/RunLength.h"
+#include "records/trend/TextLineEntry.h"
 #include "records/trend/TrendFile.h"
 
 #include <cmath>
 
 using TrendStore::mid;
 
-namespace {
-
-constexpr int SubscriptError = 9;
-constexpr int TypeMismatch = 13;
-constexpr int FileAccessError = 75;
-
-bool isBlankOrStars(const QString& text, int width)
-{
-    return text == QString(width, QLatin1Char('*')) || text == QString(width, QLatin1Char(' '));
-}
-
-} // namespace
+using namespace TextLineEntry;
 
 void clsAlarm::SetSerialLog(const QString& text) const
 {

@@ -12,25 +12,14 @@
 #include "records/LogHeadRow.h"
 #include "records/RecordSerialLog.h"
 #include "records/trend/RunLength.h"
+#include "records/trend/TextLineEntry.h"
 #include "records/trend/TrendFile.h"
 
 #include <cmath>
 
 using TrendStore::mid;
 
-namespace {
-
-// Error numbers of the serial-log line, as the text entry has always used them.
-constexpr int SubscriptError = 9;
-constexpr int TypeMismatch = 13;
-constexpr int FileAccessError = 75;
-
-bool isStars(const QString& text, int width)
-{
-    return text == QString(width, QLatin1Char('*')) || text == QString(width, QLatin1Char(' '));
-}
-
-} // namespace
+using namespace TextLineEntry;
 
 void clsInterval::SetSerialLog(const QString& text) const
 {
@@ -200,7 +189,7 @@ bool clsInterval::SetDataAC(const QString& line, bool test)
     if (line.size() < 69)
         return false;
     bool ok = true;
-    if (isStars(mid(line, 5, 3), 3)) {
+    if (isBlankOrStars(mid(line, 5, 3), 3)) {
         if (!test)
             m_gases[3].Enable = false;
     } else {
@@ -217,7 +206,7 @@ bool clsInterval::SetDataAC(const QString& line, bool test)
             gas.Point = static_cast<qint16>(modGasCommon::DecimalsOf(mid(line, 52, 5)));
         }
     }
-    if (isStars(mid(line, 57, 4), 4)) {
+    if (isBlankOrStars(mid(line, 57, 4), 4)) {
         if (!test)
             m_gases[4].Enable = false;
     } else {
