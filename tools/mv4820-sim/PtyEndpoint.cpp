@@ -1,5 +1,7 @@
 #include "PtyEndpoint.h"
 
+#include "RawPty.h"
+
 #include "Mv4820Simulator.h"
 
 #include <QSocketNotifier>
@@ -7,8 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 PtyEndpoint::PtyEndpoint(Mv4820Simulator* simulator, QObject* parent) : QObject(parent), simulator_(simulator)
@@ -21,37 +21,12 @@ PtyEndpoint::~PtyEndpoint() { close(); }
 bool PtyEndpoint::open()
 {
     close();
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    RawPty pty;
+    if (!RawPty::open(pty, &error_))
         return false;
-    }
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(master);
-        return false;
-    }
-    const char* name = ::ptsname(master);
-    if (!name) {
-        error_ = QStringLiteral("no slave name");
-        ::close(master);
-        return false;
-    }
-    slavePath_ = QString::fromLocal8Bit(name);
-
-    // Keep one slave descriptor open in raw mode: the line then never echoes
-    // or edits, and the master does not see a hang-up between two programs
-    // using the slave.
-    slaveKeeper_ = ::open(name, O_RDWR | O_NOCTTY);
-    if (slaveKeeper_ >= 0) {
-        termios raw {};
-        if (::tcgetattr(slaveKeeper_, &raw) == 0) {
-            ::cfmakeraw(&raw);
-            ::tcsetattr(slaveKeeper_, TCSANOW, &raw);
-        }
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    master_ = master;
+    master_ = pty.master;
+    slaveKeeper_ = pty.slaveKeeper;
+    slavePath_ = pty.slavePath;
     notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &PtyEndpoint::onReadable);
     return true;

@@ -1,5 +1,7 @@
 #include "SimLine.h"
 
+#include "RawPty.h"
+
 #include "Mv4820Simulator.h"
 
 #include <QScopeGuard>
@@ -10,9 +12,7 @@
 #include <utility>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <time.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -61,30 +61,12 @@ SimLine::~SimLine() { close(); }
 bool SimLine::open()
 {
     close();
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    RawPty pty;
+    if (!RawPty::open(pty, &error_))
         return false;
-    }
-    const char* name = (::grantpt(master) == 0 && ::unlockpt(master) == 0) ? ::ptsname(master) : nullptr;
-    if (!name) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(master);
-        return false;
-    }
-    slavePath_ = QString::fromLocal8Bit(name);
-    // One slave descriptor held open in raw mode: no echo or line editing, and
-    // no hang-up seen between two programs using the slave.
-    slaveKeeper_ = ::open(name, O_RDWR | O_NOCTTY);
-    if (slaveKeeper_ >= 0) {
-        termios raw {};
-        if (::tcgetattr(slaveKeeper_, &raw) == 0) {
-            ::cfmakeraw(&raw);
-            ::tcsetattr(slaveKeeper_, TCSANOW, &raw);
-        }
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    master_ = master;
+    master_ = pty.master;
+    slaveKeeper_ = pty.slaveKeeper;
+    slavePath_ = pty.slavePath;
     notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SimLine::onReadable);
     return true;
