@@ -21,6 +21,8 @@ enum class Outcome {
 };
 
 QString outcomeText(Outcome outcome);
+// What a record's Update answers: true unless the log was refused or is in error.
+inline bool succeeded(Outcome outcome) { return outcome != Outcome::Failed && outcome != Outcome::InError; }
 
 // True when Log_Head holds a log of this date (to the second), identity and
 // kind; nullopt when the query failed.

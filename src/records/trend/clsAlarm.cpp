@@ -267,8 +267,7 @@ TrendStore::Outcome clsAlarm::Store(QString* error)
 
 bool clsAlarm::Update(QString* error)
 {
-    const TrendStore::Outcome outcome = Store(error);
-    return outcome != TrendStore::Outcome::Failed && outcome != TrendStore::Outcome::InError;
+    return TrendStore::succeeded(Store(error));
 }
 
 bool clsAlarm::ReLoad(QString* error)

@@ -125,8 +125,7 @@ TrendStore::Outcome clsInterval::Store(QString* error)
 
 bool clsInterval::Update(QString* error)
 {
-    const TrendStore::Outcome outcome = Store(error);
-    return outcome != TrendStore::Outcome::Failed && outcome != TrendStore::Outcome::InError;
+    return TrendStore::succeeded(Store(error));
 }
 
 bool clsInterval::ReLoad(QString* error)

@@ -217,8 +217,7 @@ TrendStore::Outcome clsSnapShot::Store(QString* error)
 
 bool clsSnapShot::Update(QString* error)
 {
-    const TrendStore::Outcome outcome = Store(error);
-    return outcome != TrendStore::Outcome::Failed && outcome != TrendStore::Outcome::InError;
+    return TrendStore::succeeded(Store(error));
 }
 
 bool clsSnapShot::ReLoad(QString* error)
