@@ -10,6 +10,7 @@
 // (cmdInst[0..5], fraMenu[0..5], ...). Every control is placed in twips
 // through twips(), so the layout rules read exactly as computed.
 // Handlers of later pages hook in through the members marked as page work.
+#include "app/PrintRequest.h"
 #include "app/TwipGeometry.h"
 #include "common/SettingsFile.h"
 
@@ -259,6 +260,14 @@ public:
     void chkAutoLoad_Click(int index);
     void optHistory_Click(int index);
     void optBumpHistory_Click(int index);
+
+    // ---- Seams between pages: each page's folder defines its member -------
+    // Log Browse: reloads the record of CurrentKind/CurrentSeqNo and fills the page.
+    void LoadBrowseData();
+    // Trend search window: shown modally for Globals::TrendSearchSeqNo/Kind/Date.
+    void OpenTrendSearch();
+    // Report form: prints one report after the printer choice.
+    void PrintJob(const PrintRequest& request);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -51,6 +51,15 @@ void frmMain::PrintHistoryList(int browseKind)
 
 void frmMain::UpdateOptionClocks() {}
 
+void frmMain::LoadBrowseData() {}
+
+void frmMain::OpenTrendSearch() {}
+
+void frmMain::PrintJob(const PrintRequest& request)
+{
+    qInfo() << "Report printing is not available yet; report kind" << request.DataType;
+}
+
 void frmMain::optHistory_Click(int index)
 {
     cmdLastCal->setEnabled(index != 2);
