@@ -5,7 +5,7 @@
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/SettingsFile.h"
-#include "model/GasTable.h"
+#include "common/GasTable.h"
 
 #include <QByteArray>
 #include <QList>

@@ -387,3 +387,10 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && fixedRows_ > 0 && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+        return TextMatrix(0, section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

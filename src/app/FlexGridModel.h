@@ -107,6 +107,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The texts of the first fixed row, so screen readers announce them as
+    // the column headings.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
     void columnWidthsChanged();

@@ -1,5 +1,7 @@
 #include "app/SerialLogFiles.h"
 
+#include "link/SerialLog.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDeadlineTimer>
@@ -12,9 +14,9 @@ namespace SerialLogFiles {
 
 QString LogPath(const QString& folder, int generation)
 {
-    const QString name = generation <= 0 ? QStringLiteral("SerialLog.log")
-                                         : QStringLiteral("SerialLog%1.log").arg(generation);
-    return QDir(folder).filePath(name);
+    if (generation <= 0)
+        return SerialLog::pathIn(folder);
+    return QDir(folder).filePath(QStringLiteral("SerialLog%1.log").arg(generation));
 }
 
 bool DeleteAndWait(const QString& path, int boundMs)

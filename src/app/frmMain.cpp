@@ -1,6 +1,6 @@
 #include "app/frmMain.h"
 
-#include "download/DownloadBinding.h"
+#include "app/DownloadBinding.h"
 #include "download/HlifLinkOperations.h"
 
 #include "app/CommandButton.h"
@@ -614,6 +614,24 @@ void frmMain::setLamp(int index, const LampColor& colour)
         return;
     shpStatus[index]->setBackColor(colour.Back);
     shpStatus[index]->setBorderColor(colour.Border);
+    DescribeLamp(index);
+}
+
+void frmMain::DescribeLamp(int index)
+{
+    if (index < 0 || index >= int(shpStatus.size()))
+        return;
+    // The captions beside lamps 0 to 3.
+    constexpr int captionOf[] = {0, 1, 8, 9};
+    LampShape* lamp = shpStatus[index];
+    const QString caption = lblStatus[captionOf[index]] ? lblStatus[captionOf[index]]->text() : QString();
+    const std::uint32_t back = lamp->BackColor();
+    const QString state = back == LampOk.Back      ? QStringLiteral("on")
+        : back == LampError.Back                  ? QStringLiteral("error")
+        : back == LampBusy.Back                   ? QStringLiteral("busy")
+                                                  : QStringLiteral("off");
+    lamp->setAccessibleName(caption);
+    lamp->setAccessibleDescription(caption + QStringLiteral(": ") + state);
 }
 
 void frmMain::AppendLogLine(const QString& text, std::uint32_t colour)

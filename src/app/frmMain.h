@@ -236,6 +236,10 @@ public:
     double ScaleHeight() const;
     void setOuterSize(double widthTwips, double heightTwips);
 
+    // Gives status lamp `index` its caption as accessible name and its state
+    // ("Serial Port: on") as description, read off its colour.
+    void DescribeLamp(int index);
+
     // ---- Log box ---------------------------------------------------------
     void AppendLogLine(const QString& text, std::uint32_t colour);
 

@@ -1,6 +1,7 @@
 // Captions of the main window in the user's language, from the string table.
 #include "app/frmMain.h"
 
+#include "app/AccessibleNames.h"
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
 #include "common/AppSettings.h"
@@ -76,4 +77,5 @@ void frmMain::ApplyCaptions()
     apply(optionPage);
     vfgCal->model().setFormatString(modMain::LoadResText(5217));
     apply({{cmdCal[0], 5218}, {cmdCal[1], 5219}, {cmdCal[2], 5220}});
+    AccessibleNames::Apply(*this);
 }

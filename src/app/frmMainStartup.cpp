@@ -17,7 +17,7 @@
 #include "graph/LongRgb.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
-#include "model/GasTable.h"
+#include "common/GasTable.h"
 #include "model/clsInstrument.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "common/BinaryDump.h"
 
 #include "common/ImageBuffer.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 
 #include <QDebug>
 #include <QFile>

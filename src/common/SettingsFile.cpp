@@ -7,7 +7,7 @@
 #include "common/ProgramPassword.h"
 #include "common/Rounding.h"
 #include "common/Tokenizer.h"
-#include "model/GasTable.h"
+#include "common/GasTable.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "common/SharedFunctions.h"
 
 #include "common/NumberText.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/Rounding.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "download/ErrorSerialLog.h"
 
+#include "link/SerialLog.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,7 @@ KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment)
         qWarning().noquote() << "Serial log: could not create" << errorFolder;
         return KeepResult::Failed;
     }
-    const QString current = start.filePath(QStringLiteral("SerialLog.log"));
+    const QString current = SerialLog::pathIn(folder);
     if (!QFileInfo::exists(current))
         return KeepResult::NoLog;
     const QString target = QDir(errorFolder).filePath(KeptName(moment));

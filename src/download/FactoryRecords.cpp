@@ -2,7 +2,7 @@
 
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "model/clsInstrument.h"
 
 #include <QDebug>

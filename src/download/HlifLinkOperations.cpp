@@ -1,6 +1,6 @@
 #include "download/HlifLinkOperations.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "link/uclHlif.h"
 #include "records/LogCollection.h"
 

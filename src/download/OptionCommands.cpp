@@ -3,7 +3,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "download/DownloadPage.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"

@@ -1,7 +1,7 @@
 #include "graph/ZetGraphFormat.h"
 
 #include "common/NumberText.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -131,10 +131,14 @@ bool appendLine(const QString& filePath, const QByteArray& line)
 
 } // namespace
 
+QString pathIn(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("SerialLog.log"));
+}
+
 QString path()
 {
-    const QString folder = Globals::StartFolder.isEmpty() ? QDir::currentPath() : Globals::StartFolder;
-    return QDir(folder).filePath(QStringLiteral("SerialLog.log"));
+    return pathIn(Globals::StartFolder.isEmpty() ? QDir::currentPath() : Globals::StartFolder);
 }
 
 bool writeBareLine(const QString& text)

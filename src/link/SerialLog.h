@@ -17,6 +17,8 @@ namespace SerialLog {
 // The file: "SerialLog.log" in Globals::StartFolder (the current folder when
 // no start folder is set).
 QString path();
+// "SerialLog.log" in the given folder: the one place that names the file.
+QString pathIn(const QString& folder);
 // Appends "hh:mm:ss text" as one line; false when the file cannot be written.
 bool writeLine(const QString& text);
 // Appends the text as it is, without the time.

@@ -6,7 +6,7 @@
 #include "common/MessageCatalog.h"
 #include "link/LinkFrame.h"
 #include "link/SerialLog.h"
-#include "records/LogCollection.h"
+#include "link/BinaryLogReader.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

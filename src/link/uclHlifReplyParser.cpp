@@ -5,7 +5,7 @@
 
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
 #include "model/clsInstrument.h"

@@ -3,7 +3,7 @@
 #include "model/clsInstrument.h"
 
 #include "common/DatabaseFile.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "platform/LogDatabase.h"
 

@@ -1,6 +1,6 @@
 #include "platform/LogDatabase.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 
 #include <QDateTime>
 #include <QDebug>

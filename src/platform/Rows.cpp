@@ -1,6 +1,6 @@
 #include "platform/Rows.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 
 #include <QDebug>
 

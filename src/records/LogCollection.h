@@ -12,6 +12,7 @@
 //    scan goes on with the next block;
 //  - every problem is logged and kept in ScanProblems() for the serial log.
 #include "common/ImageBuffer.h"
+#include "link/BinaryLogReader.h"
 #include "records/SharedDatabase.h"
 #include "records/UiPacer.h"
 
@@ -25,14 +26,6 @@
 
 class clsInstrument;
 
-// Result of one scan of an image area.
-enum class ScanResult {
-    Parsed, // at least one used block, and every block parsed
-    Empty,  // the whole area was read and held no used block
-    Failed, // missing or short image, or at least one block failed
-};
-
-QString scanResultText(ScanResult result);
 
 // The key under which a record read from the image is filed: the block's
 // byte offset in decimal digits, a blank and "L" ("327680 L").
@@ -49,26 +42,6 @@ bool hasHeaderMark(const QByteArray& block);
 bool isNotErased(const QByteArray& block);
 } // namespace LogBlockMarks
 
-// What the link hands the memory image to.
-class BinaryLogReader {
-public:
-    virtual ~BinaryLogReader();
-
-    // Loads the image (never creates the file) and scans it.
-    ScanResult ReadBinaryLog(const QString& filePath);
-    ScanResult ReadBinaryLog(const ImageBuffer& image);
-
-    // Problems met by the last scans (one line each), oldest first.
-    const QStringList& ScanProblems() const { return m_problems; }
-
-protected:
-    virtual ScanResult scanImage(const ImageBuffer& image) = 0;
-    // Logs the text with qWarning and keeps it in ScanProblems().
-    void noteProblem(const QString& text);
-
-private:
-    QStringList m_problems;
-};
 
 template <class Record>
 class LogCollection : public BinaryLogReader {

@@ -1,6 +1,6 @@
 #include "records/LogRecordFields.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/Rounding.h"
 #include "common/SharedFunctions.h"
 

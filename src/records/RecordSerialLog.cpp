@@ -1,18 +1,12 @@
 #include "records/RecordSerialLog.h"
 
-#include "common/Globals.h"
-
-#include <QDir>
-#include <QFile>
+#include "link/SerialLog.h"
 
 namespace RecordSerialLog {
 
 void append(const QString& text)
 {
-    QFile file(QDir(Globals::StartFolder).filePath(QStringLiteral("SerialLog.log")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write((text + QStringLiteral("\r\n")).toLocal8Bit());
+    SerialLog::writeBareLine(text);
 }
 
 } // namespace RecordSerialLog

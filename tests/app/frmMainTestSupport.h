@@ -11,7 +11,7 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "link/uclHlif.h"
-#include "model/GasTable.h"
+#include "common/GasTable.h"
 #include "platform/ManualTickSource.h"
 #include "platform/PortControl.h"
 #include "platform/UsbPortFinder.h"

@@ -2,7 +2,7 @@
 // the interval page walk, on small images built in the test.
 #include "common/ImageBuffer.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "support/TempFolder.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "platform/FileLock.h"
 #include "platform/LogDatabase.h"
 #include "support/TempFolder.h"
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>

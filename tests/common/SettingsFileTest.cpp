@@ -5,7 +5,7 @@
 #include "common/Globals.h"
 #include "common/ProgramPassword.h"
 #include "common/SettingsFile.h"
-#include "model/GasTable.h"
+#include "common/GasTable.h"
 #include "support/TempFolder.h"
 
 #include <QFile>

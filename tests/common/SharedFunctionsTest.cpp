@@ -1,5 +1,5 @@
 #include "common/SharedFunctions.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 
 #include <gtest/gtest.h>
 

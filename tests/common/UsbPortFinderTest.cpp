@@ -3,7 +3,7 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "platform/UsbPortFinder.h"
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "download/CalibrationCommands.h"
 
-#include "FakePageView.h"
+#include "support/FakePageView.h"
 
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"

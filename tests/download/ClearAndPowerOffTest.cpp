@@ -1,6 +1,6 @@
 #include "download/DownloadPage.h"
 
-#include "FakePageView.h"
+#include "support/FakePageView.h"
 #include "support/TempFolder.h"
 
 #include "common/Globals.h"

@@ -1,6 +1,6 @@
 #include "download/DownloadPage.h"
 
-#include "FakePageView.h"
+#include "support/FakePageView.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
 

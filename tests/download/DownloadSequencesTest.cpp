@@ -1,6 +1,6 @@
 #include "download/DownloadSequences.h"
 
-#include "FakeLink.h"
+#include "support/FakeLink.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
 

@@ -3,7 +3,7 @@
 #include "support/TempFolder.h"
 
 #include "common/MessageCatalog.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "model/clsInstrument.h"
 
 #include <QDir>

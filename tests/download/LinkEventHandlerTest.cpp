@@ -1,6 +1,6 @@
 #include "download/LinkEventHandler.h"
 
-#include "FakePageView.h"
+#include "support/FakePageView.h"
 
 #include "common/AppSettings.h"
 #include "common/Globals.h"

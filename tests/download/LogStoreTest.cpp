@@ -1,6 +1,6 @@
 #include "download/LogStore.h"
 
-#include "FakeLink.h"
+#include "support/FakeLink.h"
 #include "records/JournalSyncFailure.h"
 #include "support/EventImageBuilder.h"
 #include "support/ImageBuilder.h"

@@ -6,7 +6,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "link/uclHlif.h"
-#include "model/GasTable.h"
+#include "common/GasTable.h"
 #include "platform/LogDatabase.h"
 #include "platform/UsbPortFinder.h"
 

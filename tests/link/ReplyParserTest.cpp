@@ -1,7 +1,7 @@
 // What the reply parser accepts and what it stores in the instrument model.
 #include "LinkTestSupport.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 
 #include <functional>
 

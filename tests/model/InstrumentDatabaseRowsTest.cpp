@@ -4,7 +4,7 @@
 
 #include "support/TempFolder.h"
 #include "common/DatabaseFile.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "platform/LogDatabase.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The database layer over a real SQLite file in a temporary folder.
 #include "platform/LogDatabase.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "support/TempFolder.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "support/EventImageBuilder.h"
 #include "EventTestDatabase.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/events/clsAlarmEvents.h"
 #include "records/events/clsTroubleEvents.h"
 

@@ -3,7 +3,7 @@
 #include "support/TempFolder.h"
 
 #include "common/Globals.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/events/clsAlarmEvents.h"
 #include "records/events/clsHistorys.h"
 #include "records/events/clsPowerEvents.h"

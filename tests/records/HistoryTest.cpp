@@ -3,7 +3,7 @@
 #include "support/EventImageBuilder.h"
 #include "EventTestDatabase.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/events/clsHistorys.h"
 
 #include <gtest/gtest.h>

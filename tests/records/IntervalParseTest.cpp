@@ -2,7 +2,7 @@
 #include "support/ImageBuilder.h"
 
 #include "common/ImageBuffer.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/trend/TrendFile.h"
 #include "records/trend/clsIntervals.h"
 

@@ -1,4 +1,4 @@
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/trend/clsInterval.h"
 
 #include <gtest/gtest.h>

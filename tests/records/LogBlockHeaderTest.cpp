@@ -1,6 +1,6 @@
 #include "support/ImageBuilder.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
 
 #include <gtest/gtest.h>

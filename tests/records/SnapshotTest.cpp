@@ -2,7 +2,7 @@
 #include "support/ImageBuilder.h"
 
 #include "common/ImageBuffer.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/trend/clsSnapShots.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 
 #include "common/ImageBuffer.h"
 #include "common/NumberText.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/trend/TrendFile.h"
 #include "records/trend/clsAlarms.h"
 #include "records/trend/clsIntervals.h"

@@ -1,6 +1,6 @@
 #include "TrendTestSupport.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/trend/RunLength.h"
 #include "records/trend/TrendFile.h"
 #include "records/trend/clsAlarms.h"

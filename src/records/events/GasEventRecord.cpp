@@ -4,7 +4,7 @@
 
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"

@@ -5,7 +5,7 @@
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "records/events/EventBlockHeader.h"

@@ -1,7 +1,7 @@
 #include "records/events/clsHistorys.h"
 
 #include "common/GasCommon.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "records/LogWriteScope.h"
 
 #include "common/DatabaseFile.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"

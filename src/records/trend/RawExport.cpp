@@ -1,7 +1,7 @@
 #include "records/trend/RawExport.h"
 
 #include "common/Globals.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/trend/TrendFile.h"
 
 #include <QDebug>

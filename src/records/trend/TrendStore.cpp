@@ -1,7 +1,7 @@
 #include "records/trend/TrendStore.h"
 
 #include "common/DatabaseFile.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "platform/LogDatabase.h"
 #include "platform/Transaction.h"
 #include "records/LogRecordFields.h"

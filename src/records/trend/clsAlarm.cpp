@@ -6,7 +6,7 @@
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/NumberText.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "records/LogBlockHeader.h"

@@ -8,7 +8,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "platform/LogDatabase.h"
 #include "records/LogHeadRow.h"

@@ -3,7 +3,7 @@
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
 #include "records/trend/TrendFile.h"
 

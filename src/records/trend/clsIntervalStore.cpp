@@ -8,7 +8,7 @@
 #include "common/GasCommon.h"
 #include "common/Globals.h"
 #include "common/NumberText.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "records/LogHeadRow.h"

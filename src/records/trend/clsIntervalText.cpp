@@ -6,7 +6,7 @@
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
 #include "common/NumberText.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "platform/LogDatabase.h"
 #include "records/LogHeadRow.h"

@@ -1,5 +1,5 @@
 // The candidate gas table and its built-in entries.
-#include "model/GasTable.h"
+#include "common/GasTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "download/OptionPageBinding.h"
+#include "app/OptionPageBinding.h"
 
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"

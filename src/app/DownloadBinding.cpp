@@ -1,4 +1,4 @@
-#include "download/DownloadBinding.h"
+#include "app/DownloadBinding.h"
 
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
@@ -58,16 +58,4 @@ void DownloadBinding::afterCommand()
         window_.TreeDirty = true;
         page_.setTreeDirty(false);
     }
-}
-
-// The automatic-mode boxes work with or without a link attached: they only
-// choose what the next connection does.
-void frmMain::chkAutoLoad_Click(int index)
-{
-    if (DownloadBinding* binding = DownloadBinding::of(*this)) {
-        binding->Automatic().chkAutoLoad_Click(index, AutoLoadArmed);
-        return;
-    }
-    DownloadWindowView view(*this);
-    AutomaticMode::CheckBoxClick(view, index, AutoLoadArmed);
 }

@@ -1,4 +1,4 @@
-#include "download/DownloadWindowView.h"
+#include "app/DownloadWindowView.h"
 
 #include "app/FlexGrid.h"
 #include "app/LampShape.h"
@@ -6,7 +6,7 @@
 #include "app/frmUpload.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "download/FactoryRecords.h"
 
 #include <QApplication>
@@ -163,6 +163,7 @@ void DownloadWindowView::setLamp(int index, LampKind kind)
                                                    : window_.LampOff;
     lamp->setBackColor(colour.Back);
     lamp->setBorderColor(colour.Border);
+    window_.DescribeLamp(index);
 }
 
 void DownloadWindowView::setCalibrationLampsVisible(bool visible)

@@ -1,12 +1,12 @@
-#include "download/OptionPageBinding.h"
+#include "app/OptionPageBinding.h"
 
-#include "FakeLink.h"
+#include "support/FakeLink.h"
 #include "app/frmMainTestSupport.h"
 
 #include "app/FlexGrid.h"
 #include "app/LogBox.h"
 #include "common/GasCommon.h"
-#include "download/DownloadBinding.h"
+#include "app/DownloadBinding.h"
 #include "download/FactoryRecords.h"
 #include "model/clsInstrument.h"
 

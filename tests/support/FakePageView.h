@@ -1,6 +1,6 @@
 #pragma once
 // The download page's controls as plain flags, over the listed log box.
-#include "FakeLink.h"
+#include "support/FakeLink.h"
 
 #include "download/DownloadPage.h"
 

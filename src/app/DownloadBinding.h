@@ -5,9 +5,9 @@
 // instrument commands. One binding per window, living as the window's child.
 #include "download/AutomaticMode.h"
 #include "download/DownloadPage.h"
-#include "download/DownloadWindowView.h"
+#include "app/DownloadWindowView.h"
 #include "download/LinkEventHandler.h"
-#include "download/OptionPageBinding.h"
+#include "app/OptionPageBinding.h"
 
 #include <QObject>
 

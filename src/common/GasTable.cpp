@@ -1,4 +1,4 @@
-#include "model/GasTable.h"
+#include "common/GasTable.h"
 
 bool GasTableData::contains(int channel, int entry)
 {

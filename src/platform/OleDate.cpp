@@ -1,4 +1,4 @@
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/Rounding.h"
 #include "common/Notifier.h"
 
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "download/DownloadBinding.h"
+#include "app/DownloadBinding.h"
 
-#include "FakeLink.h"
+#include "support/FakeLink.h"
 #include "app/frmMainTestSupport.h"
 
 #include "app/LogBox.h"

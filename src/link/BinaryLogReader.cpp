@@ -1,0 +1,43 @@
+#include "link/BinaryLogReader.h"
+
+#include <QDebug>
+
+#include <optional>
+
+QString scanResultText(ScanResult result)
+{
+    switch (result) {
+    case ScanResult::Parsed:
+        return QStringLiteral("parsed");
+    case ScanResult::Empty:
+        return QStringLiteral("empty");
+    case ScanResult::Failed:
+        return QStringLiteral("failed");
+    }
+    return QStringLiteral("failed");
+}
+
+BinaryLogReader::~BinaryLogReader() = default;
+
+ScanResult BinaryLogReader::ReadBinaryLog(const QString& filePath)
+{
+    QString why;
+    const std::optional<ImageBuffer> image = ImageBuffer::load(filePath, &why);
+    if (!image) {
+        // The image loader has logged the reason already.
+        m_problems.append(why.isEmpty() ? QStringLiteral("memory image %1 cannot be read").arg(filePath) : why);
+        return ScanResult::Failed;
+    }
+    return ReadBinaryLog(*image);
+}
+
+ScanResult BinaryLogReader::ReadBinaryLog(const ImageBuffer& image)
+{
+    return scanImage(image);
+}
+
+void BinaryLogReader::noteProblem(const QString& text)
+{
+    qWarning().noquote() << text;
+    m_problems.append(text);
+}
