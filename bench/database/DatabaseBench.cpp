@@ -4,8 +4,8 @@
 // through SQLite's bare C API on the same schema and settings, so the cost of
 // the layer shows as the ratio of the two rates (items_per_second).
 #include "common/DatabaseFile.h"
-#include "platform/OleDate.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 
 #include <QTemporaryDir>
 

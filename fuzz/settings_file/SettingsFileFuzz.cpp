@@ -3,9 +3,9 @@
 // reads back whole and is written again the same (but for the count and the
 // date).
 #include "common/AppSettings.h"
+#include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/SettingsFile.h"
-#include "common/GasTable.h"
 
 #include <QByteArray>
 #include <QList>

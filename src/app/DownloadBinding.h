@@ -3,11 +3,11 @@
 // download buttons, the local import button, the automatic-mode boxes, the
 // factory record suffix box and the link's events; and the option page's
 // instrument commands. One binding per window, living as the window's child.
+#include "app/DownloadWindowView.h"
+#include "app/OptionPageBinding.h"
 #include "download/AutomaticMode.h"
 #include "download/DownloadPage.h"
-#include "app/DownloadWindowView.h"
 #include "download/LinkEventHandler.h"
-#include "app/OptionPageBinding.h"
 
 #include <QObject>
 

@@ -6,8 +6,8 @@
 #include "app/frmUpload.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
-#include "platform/OleDate.h"
 #include "download/FactoryRecords.h"
+#include "platform/OleDate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,11 +27,7 @@ auto* at(const Array& controls, int index)
 }
 } // namespace
 
-DownloadWindowView::DownloadWindowView(frmMain& window, uclHlif* link)
-    : window_(window)
-    , link_(link)
-{
-}
+DownloadWindowView::DownloadWindowView(frmMain& window, uclHlif* link) : window_(window), link_(link) {}
 
 frmUpload& DownloadWindowView::progress() const
 {

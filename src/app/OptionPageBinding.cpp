@@ -50,26 +50,38 @@ OptionPageBinding::OptionPageBinding(frmMain& window, LinkOperations& link, Down
 void OptionPageBinding::cmdOption_Click(int index)
 {
     switch (index) {
-    case Update: options_.Update(); break;
-    case DateTimeSet: options_.DateTimeSet(); break;
-    case OpenCalibration: openCalibration(); break;
+    case Update:
+        options_.Update();
+        break;
+    case DateTimeSet:
+        options_.DateTimeSet();
+        break;
+    case OpenCalibration:
+        openCalibration();
+        break;
     case DefaultSet:
-    default: break;
+    default:
+        break;
     }
 }
 
 void OptionPageBinding::cmdCal_Click(int index)
 {
     switch (index) {
-    case Zero: calibration_.Zero(); break;
+    case Zero:
+        calibration_.Zero();
+        break;
     case Span: {
         const bool selected = Gas0Selected(window_);
         window_.SpanSelected[0] = selected;
         calibration_.Span(selected);
         break;
     }
-    case ExitCalibration: exitCalibration(); break;
-    default: break;
+    case ExitCalibration:
+        exitCalibration();
+        break;
+    default:
+        break;
     }
 }
 
@@ -117,8 +129,8 @@ void OptionPageBinding::FillCalibrationGrid(frmMain& window)
     cells.Clear();
     cells.setFormatString(modMain::LoadResText(GridCaptions));
     cells.setRows(GasRow + 1);
-    cells.setTextMatrix(GasRow, 0,
-                        modGasCommon::GasCaptionOf(model.GasName(0), model.GasUnit(0), model.GasFullScale(0), decimals));
+    cells.setTextMatrix(
+        GasRow, 0, modGasCommon::GasCaptionOf(model.GasName(0), model.GasUnit(0), model.GasFullScale(0), decimals));
     cells.setTextMatrix(GasRow, AutoCalColumn, modGasCommon::ValueText(model.AutoCalib(0), decimals));
     cells.setTextMatrix(GasRow, ReadingColumn, modGasCommon::ValueText(window.CurrentReadings[0], decimals));
     // The grid's model has no check boxes of its own: the selection is a box

@@ -626,10 +626,10 @@ void frmMain::DescribeLamp(int index)
     LampShape* lamp = shpStatus[index];
     const QString caption = lblStatus[captionOf[index]] ? lblStatus[captionOf[index]]->text() : QString();
     const std::uint32_t back = lamp->BackColor();
-    const QString state = back == LampOk.Back      ? QStringLiteral("on")
-        : back == LampError.Back                  ? QStringLiteral("error")
-        : back == LampBusy.Back                   ? QStringLiteral("busy")
-                                                  : QStringLiteral("off");
+    const QString state = back == LampOk.Back ? QStringLiteral("on")
+        : back == LampError.Back              ? QStringLiteral("error")
+        : back == LampBusy.Back               ? QStringLiteral("busy")
+                                              : QStringLiteral("off");
     lamp->setAccessibleName(caption);
     lamp->setAccessibleDescription(caption + QStringLiteral(": ") + state);
 }

@@ -11,13 +11,13 @@
 #include "common/AddLib.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
+#include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "graph/LongRgb.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
-#include "common/GasTable.h"
 #include "model/clsInstrument.h"
 
 #include <QCheckBox>

@@ -8,13 +8,13 @@
 #include <array>
 
 struct GasTableEntry {
-    bool Enabled = false;     // present; the dialog offers only present entries
+    bool Enabled = false; // present; the dialog offers only present entries
     QString Name;
     bool Locked = false;
     QString Unit;
     float FullScale = 0;
-    float Digit = 0;          // resolution step
-    qint16 Points = 0;        // decimal places
+    float Digit = 0;   // resolution step
+    qint16 Points = 0; // decimal places
     float Warning = 0;
     float Alarm = 0;
     float Stel = 0;

@@ -1,13 +1,13 @@
 #include "common/SettingsFile.h"
 
 #include "common/AppSettings.h"
+#include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
 #include "common/ProgramPassword.h"
 #include "common/Rounding.h"
 #include "common/Tokenizer.h"
-#include "common/GasTable.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "common/SharedFunctions.h"
 
 #include "common/NumberText.h"
-#include "platform/OleDate.h"
 #include "common/Rounding.h"
+#include "platform/OleDate.h"
 
 #include <cmath>
 #include <cstring>

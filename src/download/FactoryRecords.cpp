@@ -2,8 +2,8 @@
 
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
-#include "platform/OleDate.h"
 #include "model/clsInstrument.h"
+#include "platform/OleDate.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "download/HlifLinkOperations.h"
 
-#include "platform/OleDate.h"
 #include "link/uclHlif.h"
+#include "platform/OleDate.h"
 #include "records/LogCollection.h"
 
 HlifLinkOperations::HlifLinkOperations(uclHlif& link, QObject* parent) : QObject(parent), link_(link)

@@ -3,11 +3,11 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
-#include "platform/OleDate.h"
 #include "download/DownloadPage.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "model/clsInstrument.h"
+#include "platform/OleDate.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "common/BinaryDump.h"
 #include "common/MessageCatalog.h"
+#include "link/BinaryLogReader.h"
 #include "link/LinkFrame.h"
 #include "link/SerialLog.h"
-#include "link/BinaryLogReader.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
-#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
 #include "model/clsInstrument.h"
+#include "platform/OleDate.h"
 
 #include <QDate>
 #include <QFile>

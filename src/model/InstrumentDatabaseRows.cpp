@@ -3,9 +3,9 @@
 #include "model/clsInstrument.h"
 
 #include "common/DatabaseFile.h"
-#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>

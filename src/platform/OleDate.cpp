@@ -27,8 +27,7 @@ std::optional<qint64> toLinearSeconds(double oleDate)
         return std::nullopt;
     const double dayPart = std::trunc(oleDate);
     const double timePart = std::fabs(oleDate - dayPart);
-    const qint64 seconds = static_cast<qint64>(dayPart) * SecondsPerDay
-        + std::llround(timePart * SecondsPerDay);
+    const qint64 seconds = static_cast<qint64>(dayPart) * SecondsPerDay + std::llround(timePart * SecondsPerDay);
     return seconds;
 }
 

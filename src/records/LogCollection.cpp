@@ -2,7 +2,6 @@
 
 #include <QDebug>
 
-
 QString blockKey(qint64 offset)
 {
     return QString::number(offset) + QStringLiteral(" L");
@@ -32,4 +31,3 @@ bool isNotErased(const QByteArray& block)
 }
 
 } // namespace LogBlockMarks
-

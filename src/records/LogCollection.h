@@ -26,7 +26,6 @@
 
 class clsInstrument;
 
-
 // The key under which a record read from the image is filed: the block's
 // byte offset in decimal digits, a blank and "L" ("327680 L").
 QString blockKey(qint64 offset);
@@ -41,7 +40,6 @@ bool hasHeaderMark(const QByteArray& block);
 // Bytes 0 and 1 are not both FF: a used power-event block.
 bool isNotErased(const QByteArray& block);
 } // namespace LogBlockMarks
-
 
 template <class Record>
 class LogCollection : public BinaryLogReader {

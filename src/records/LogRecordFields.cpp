@@ -1,8 +1,8 @@
 #include "records/LogRecordFields.h"
 
-#include "platform/OleDate.h"
 #include "common/Rounding.h"
 #include "common/SharedFunctions.h"
+#include "platform/OleDate.h"
 
 #include <QDate>
 #include <QDateTime>

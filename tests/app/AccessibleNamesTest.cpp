@@ -10,9 +10,9 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -30,8 +30,7 @@ bool isControl(QWidget* w)
 
 } // namespace
 
-class AccessibleNamesTest : public MainWindowTest,
-                            public ::testing::WithParamInterface<MessageCatalog::Language> {};
+class AccessibleNamesTest : public MainWindowTest, public ::testing::WithParamInterface<MessageCatalog::Language> {};
 
 TEST_P(AccessibleNamesTest, EveryControlOfEveryPageHasAName)
 {
@@ -66,8 +65,8 @@ TEST_F(MainWindowTest, StatusLampsSayTheirStateInWords)
     frmMain& w = start();
     DownloadWindowView view(w);
     const QString caption = w.lblStatus[1]->text();
-    for (auto [kind, word] : {std::pair{LampKind::Ok, "on"}, std::pair{LampKind::Error, "error"},
-                              std::pair{LampKind::Off, "off"}}) {
+    for (auto [kind, word] :
+         {std::pair{LampKind::Ok, "on"}, std::pair{LampKind::Error, "error"}, std::pair{LampKind::Off, "off"}}) {
         view.setLamp(1, kind);
         EXPECT_EQ(w.shpStatus[1]->accessibleDescription(), caption + ": " + word);
     }

@@ -1,7 +1,7 @@
 #include "app/DownloadBinding.h"
 
-#include "support/FakeLink.h"
 #include "app/frmMainTestSupport.h"
+#include "support/FakeLink.h"
 
 #include "app/LogBox.h"
 

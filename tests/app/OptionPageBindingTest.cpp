@@ -1,12 +1,12 @@
 #include "app/OptionPageBinding.h"
 
-#include "support/FakeLink.h"
 #include "app/frmMainTestSupport.h"
+#include "support/FakeLink.h"
 
+#include "app/DownloadBinding.h"
 #include "app/FlexGrid.h"
 #include "app/LogBox.h"
 #include "common/GasCommon.h"
-#include "app/DownloadBinding.h"
 #include "download/FactoryRecords.h"
 #include "model/clsInstrument.h"
 
@@ -18,7 +18,10 @@
 
 namespace {
 
-QString res(int id) { return modMain::LoadResText(id); }
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 // Accepts an upload as the instrument does: only what was changed, and with
 // nothing changed there is nothing to accept.

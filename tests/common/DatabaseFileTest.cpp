@@ -5,8 +5,8 @@
 #include "common/MessageCatalog.h"
 #include "platform/FileLock.h"
 #include "platform/LogDatabase.h"
-#include "support/TempFolder.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>

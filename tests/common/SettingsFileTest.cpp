@@ -1,11 +1,11 @@
 // The settings file: what each line sets, which lines are left out, the text
 // encodings it is read in, how passwords are kept, what the writer writes,
 // and that damaged files never do harm.
+#include "common/SettingsFile.h"
 #include "common/AppSettings.h"
+#include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/ProgramPassword.h"
-#include "common/SettingsFile.h"
-#include "common/GasTable.h"
 #include "support/TempFolder.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
+#include "platform/UsbPortFinder.h"
 #include "common/AddLib.h"
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
-#include "platform/UsbPortFinder.h"
 #include "support/ScopedEnvironment.h"
 
 #include <QSet>

@@ -1,6 +1,7 @@
 #include "download/AutomaticMode.h"
 
 #include "support/FakePageView.h"
+#include "support/DataRoot.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
 
@@ -14,6 +15,8 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -35,11 +38,8 @@ class AutoFixture : public ::testing::Test {
 public:
     void SetUp() override
     {
-        oldStart_ = Globals::StartFolder;
-        modMain::SetDataRoot(folder.path());
-        QDir().mkpath(modMain::DataFolder());
-        ASSERT_TRUE(modMain::CreateDatabase(modMain::DatabasePath()));
-        Globals::StartFolder = folder.path();
+        root_.emplace(folder.path());
+        ASSERT_TRUE(root_->ready()) << root_->error().toStdString();
         ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
         AppSettings().CompletelyRead = false;
         AppSettings().AutoRemove = true;
@@ -49,8 +49,7 @@ public:
     void TearDown() override
     {
         Notifier::install(nullptr);
-        modMain::SetDataRoot(QString());
-        Globals::StartFolder = oldStart_;
+        root_.reset();
         Globals::ReplyReceived = false;
         AppSettings().AutoRemove = false;
         AppSettings().AutoLoad = false;
@@ -65,7 +64,7 @@ public:
     AutomaticMode mode{link, page, view};
 
 private:
-    QString oldStart_;
+    std::optional<DataRoot> root_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "download/DownloadSequences.h"
 
 #include "support/FakeLink.h"
+#include "support/DataRoot.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
 
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QString res(int id) { return modMain::LoadResText(id); }
@@ -22,11 +25,8 @@ class SequenceFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        oldStart_ = Globals::StartFolder;
-        modMain::SetDataRoot(folder.path());
-        QDir().mkpath(modMain::DataFolder());
-        ASSERT_TRUE(modMain::CreateDatabase(modMain::DatabasePath()));
-        Globals::StartFolder = folder.path();
+        root_.emplace(folder.path());
+        ASSERT_TRUE(root_->ready()) << root_->error().toStdString();
         dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
         ASSERT_TRUE(ImageBuilder().write(dumpPath));
         AppSettings().CompletelyRead = false;
@@ -34,8 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        modMain::SetDataRoot(QString());
-        Globals::StartFolder = oldStart_;
+        root_.reset();
         Globals::ReplyReceived = false;
         AppSettings().CompletelyRead = false;
     }
@@ -55,7 +54,7 @@ protected:
     QString dumpPath;
 
 private:
-    QString oldStart_;
+    std::optional<DataRoot> root_;
 };
 
 } // namespace

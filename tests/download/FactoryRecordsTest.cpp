@@ -3,8 +3,8 @@
 #include "support/TempFolder.h"
 
 #include "common/MessageCatalog.h"
-#include "platform/OleDate.h"
 #include "model/clsInstrument.h"
+#include "platform/OleDate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,9 @@
 #include "download/LogStore.h"
 
-#include "support/FakeLink.h"
 #include "records/JournalSyncFailure.h"
 #include "support/EventImageBuilder.h"
+#include "support/DataRoot.h"
+#include "support/FakeLink.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
 
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // A data root and start folder in a temporary folder, with a fresh database.
@@ -24,18 +27,14 @@ class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        oldStart_ = Globals::StartFolder;
-        modMain::SetDataRoot(folder.path());
-        QDir().mkpath(modMain::DataFolder());
-        ASSERT_TRUE(modMain::CreateDatabase(modMain::DatabasePath()));
-        Globals::StartFolder = folder.path();
+        root_.emplace(folder.path());
+        ASSERT_TRUE(root_->ready()) << root_->error().toStdString();
         instrument.setRomNumber(4820);
         dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
     }
     void TearDown() override
     {
-        modMain::SetDataRoot(QString());
-        Globals::StartFolder = oldStart_;
+        root_.reset();
     }
 
     LogStore store() { return LogStore(link, report, instrument, dumpPath, folder.path()); }
@@ -57,7 +56,7 @@ protected:
     QString dumpPath;
 
 private:
-    QString oldStart_;
+    std::optional<DataRoot> root_;
 };
 
 HeaderSpec alarmHeader(int block)

@@ -3,10 +3,10 @@
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
+#include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "link/uclHlif.h"
-#include "common/GasTable.h"
 #include "platform/LogDatabase.h"
 #include "platform/UsbPortFinder.h"
 

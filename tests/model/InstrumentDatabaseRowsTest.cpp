@@ -2,10 +2,10 @@
 // bump-test rows.
 #include "ModelTestSupport.h"
 
-#include "support/TempFolder.h"
 #include "common/DatabaseFile.h"
-#include "platform/OleDate.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
+#include "support/TempFolder.h"
 
 #include <QFileInfo>
 

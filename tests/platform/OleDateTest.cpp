@@ -1,6 +1,6 @@
 #include "platform/OleDate.h"
-#include "common/Rounding.h"
 #include "common/Notifier.h"
+#include "common/Rounding.h"
 
 #include "support/ScopedEnvironment.h"
 
@@ -26,12 +26,12 @@ TEST_P(OleDateKnownValues, MakeAndConvertBack)
     EXPECT_EQ(back.time(), QTime(c.h, c.mi, c.s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, OleDateKnownValues, ::testing::Values(
-    DateCase{1899, 12, 30, 0, 0, 0, 0.0},
-    DateCase{1900, 1, 1, 0, 0, 0, OleDate::Empty},
-    DateCase{2000, 1, 1, 12, 0, 0, 36526.5},
-    DateCase{1899, 12, 29, 6, 0, 0, -1.25},   // before the epoch the fraction counts forwards
-    DateCase{2024, 2, 29, 23, 59, 59, 45351.0 + 86399.0 / 86400.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Dates, OleDateKnownValues,
+    ::testing::Values(DateCase{1899, 12, 30, 0, 0, 0, 0.0}, DateCase{1900, 1, 1, 0, 0, 0, OleDate::Empty},
+                      DateCase{2000, 1, 1, 12, 0, 0, 36526.5},
+                      DateCase{1899, 12, 29, 6, 0, 0, -1.25}, // before the epoch the fraction counts forwards
+                      DateCase{2024, 2, 29, 23, 59, 59, 45351.0 + 86399.0 / 86400.0}));
 
 TEST(OleDate, RejectsImpossibleParts)
 {
@@ -136,9 +136,8 @@ struct RoundCase {
 TEST(Rounding, HalfGoesToEven)
 {
     const RoundCase cases[] = {
-        {2.5, 0, 2.0}, {3.5, 0, 4.0}, {-2.5, 0, -2.0}, {-3.5, 0, -4.0}, {0.5, 0, 0.0},
-        {2.4999, 0, 2.0}, {2.5001, 0, 3.0}, {1.25, 1, 1.2}, {1.35, 1, 1.4}, {14.6, 0, 15.0},
-        {1e300, 2, 1e300},
+        {2.5, 0, 2.0},    {3.5, 0, 4.0},  {-2.5, 0, -2.0}, {-3.5, 0, -4.0}, {0.5, 0, 0.0},     {2.4999, 0, 2.0},
+        {2.5001, 0, 3.0}, {1.25, 1, 1.2}, {1.35, 1, 1.4},  {14.6, 0, 15.0}, {1e300, 2, 1e300},
     };
     for (const RoundCase& c : cases)
         EXPECT_DOUBLE_EQ(roundHalfEven(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;

@@ -2,6 +2,7 @@
 // A data root for trend-record tests: a temporary folder holding the log
 // database, the data folder of the trend files and the start folder (serial
 // log, raw exports). The program-wide paths point into it while it lives.
+#include "support/DataRoot.h"
 #include "support/TempFolder.h"
 
 #include "common/DatabaseFile.h"
@@ -19,18 +20,12 @@
 class TrendDataRoot {
 public:
     TrendDataRoot()
+        : m_root(m_folder.path())
     {
-        m_oldStart = Globals::StartFolder;
-        modMain::SetDataRoot(m_folder.path());
-        QDir().mkpath(modMain::DataFolder());
-        modMain::CreateDatabase(modMain::DatabasePath());
-        Globals::StartFolder = m_folder.path();
         m_instrument.setRomNumber(4820);
     }
     ~TrendDataRoot()
     {
-        modMain::SetDataRoot(QString());
-        Globals::StartFolder = m_oldStart;
         Globals::CondensedSwitch = false;
         Globals::RawExportSwitch = false;
     }
@@ -59,6 +54,6 @@ public:
 
 private:
     TempFolder m_folder;
-    QString m_oldStart;
+    DataRoot m_root;
     clsInstrument m_instrument;
 };

@@ -7,8 +7,8 @@
 #include "download/LinkOperations.h"
 #include "records/LogCollection.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdint>

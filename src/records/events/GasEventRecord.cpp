@@ -4,12 +4,12 @@
 
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
-#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
-#include "records/events/EventBlockHeader.h"
+#include "platform/OleDate.h"
 #include "records/LogHeadRow.h"
+#include "records/events/EventBlockHeader.h"
 
 #include <QDebug>
 

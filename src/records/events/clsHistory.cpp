@@ -5,12 +5,12 @@
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
-#include "platform/OleDate.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
-#include "records/events/EventBlockHeader.h"
+#include "platform/OleDate.h"
 #include "records/LogHeadRow.h"
 #include "records/RecordSerialLog.h"
+#include "records/events/EventBlockHeader.h"
 
 #include <QDebug>
 

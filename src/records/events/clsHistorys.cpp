@@ -1,8 +1,8 @@
 #include "records/events/clsHistorys.h"
 
 #include "common/GasCommon.h"
-#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
+#include "platform/OleDate.h"
 
 namespace {
 

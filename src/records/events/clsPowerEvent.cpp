@@ -2,12 +2,12 @@
 
 #include "records/LogWriteScope.h"
 
+#include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
-#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
-#include "common/BinaryDump.h"
+#include "platform/OleDate.h"
 #include "records/LogHeadRow.h"
 #include "records/RecordSerialLog.h"
 

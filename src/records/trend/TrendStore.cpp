@@ -1,8 +1,8 @@
 #include "records/trend/TrendStore.h"
 
 #include "common/DatabaseFile.h"
-#include "platform/OleDate.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 #include "platform/Transaction.h"
 #include "records/LogRecordFields.h"
 #include "records/SharedDatabase.h"

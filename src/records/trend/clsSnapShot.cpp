@@ -4,9 +4,9 @@
 
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
-#include "platform/OleDate.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
 #include "records/LogHeadRow.h"
 
