@@ -23,6 +23,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -205,6 +206,10 @@ void frmIntermittence::buildControls()
     cmbBrowse->setEditable(false);
     geometry_.place(cmbBrowse, 960, 5300, ZoomListWidth, 300);
     lblTitle[1]->setBuddy(cmbBrowse);
+    // The layout leaves the last column of each grid at its own width; it
+    // takes the rest of the grid so that a value and its unit are not cut.
+    for (FlexGrid* grid : {vfgSummary, vfgBrowse})
+        grid->horizontalHeader()->setStretchLastSection(true);
     for (int i = 0; i < int(cmdBrowse.size()); ++i) {
         cmdBrowse[i] = make<CommandButton>(frame, indexed("cmdBrowse", i));
         cmdBrowse[i]->setAutoDefault(false);
