@@ -2,14 +2,13 @@
 // Browse page found near a clicked event.
 #include "app/frmMain.h"
 
+#include "app/FlexGrid.h"
+#include "app/UiShared.h"
 #include "common/Globals.h"
 #include "trendsearch/frmIntermittence.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
-
-#include "app/FlexGrid.h"
-#include "app/UiShared.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "support/TempFolder.h"
 
 #include "common/MessageCatalog.h"
+#include "trendsearch/SaveFileChooser.h"
 #include "trendsearch/TrendSearchExport.h"
 
 #include <QDir>
@@ -183,4 +184,19 @@ TEST_F(TrendSearchExportTest, FailedWriteKeepsTheFormerFile)
         GTEST_SKIP() << "the folder stays writable for this user";
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path), "former\r\n");
+}
+
+// The save dialog's filter lists: pairs of description and pattern, ended by
+// a blank description (the bitmap list has one).
+TEST_F(TrendSearchExportTest, FilterListsOfTheSaveDialog)
+{
+    const auto table = SaveFileChooser::ParseFilter(modMain::LoadResText(5703));
+    ASSERT_EQ(table.size(), 5);
+    EXPECT_EQ(table[1].first, "Tab csv (*.csv)");
+    EXPECT_EQ(table[2].second, "*.txt");
+    const auto bitmap = SaveFileChooser::ParseFilter(modMain::LoadResText(5712));
+    ASSERT_EQ(bitmap.size(), 1);
+    EXPECT_EQ(bitmap[0].second, "*.bmp");
+    EXPECT_TRUE(SaveFileChooser::ParseFilter("").isEmpty());
+    EXPECT_EQ(SaveFileChooser::ParseFilter("A|*.a|B").size(), 1);   // a description without pattern
 }
