@@ -13,7 +13,9 @@
 # "2" data, "3" Log Browse table, "3g" Log Browse graph, "4" calibration
 # history, "5" options) once its splash has gone. The language follows LANG:
 #   LANG=ja_JP.UTF-8 tools/screenshot.sh
-# Needs Xvfb and ImageMagick's import.
+# The trend search window (trendsearch-table.png, trendsearch-graph.png) is
+# shown for an alarm trend downloaded from the simulator, when it is built.
+# Needs Xvfb and ImageMagick's import (and sqlite3 for the trend window).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,8 +33,10 @@ mkdir -p "$out"
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+sim_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -67,3 +71,58 @@ for page in 0 1 2 3 3g 4 5; do
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
 done
+
+# The trend search window needs a stored alarm trend: when the simulator is
+# built next to the program, one download of its sample image in automatic
+# mode stores one, and the window is shown for it in its table view and in
+# its graph view (with Event, Cursor and the summary).
+tools_dir="$(dirname "$program")/tools/mv4820-sim"
+if [ -x "$tools_dir/mv4820-sim" ] && [ -x "$tools_dir/mv4820-sample-image" ]; then
+    folder="$work/start-trend"
+    runtime="$work/runtime-trend"
+    mkdir -p "$folder" "$runtime"
+    chmod 700 "$runtime"
+    "$tools_dir/mv4820-sample-image" "$work/sample.DAT" >/dev/null
+    "$tools_dir/mv4820-sim" --image "$work/sample.DAT" >"$work/sim.out" 2>&1 &
+    sim_pid=$!
+    for _ in $(seq 50); do
+        grep -q '^/dev/' "$work/sim.out" 2>/dev/null && break
+        sleep 0.1
+    done
+    port=$(grep -m1 '^/dev/' "$work/sim.out" || true)
+    printf 'Auto Load Mode\tTrue\tTrue\n' >"$folder/MV4820.ini"
+    (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+        MV4820_SERIAL_PORT="$port" "$program") >"$work/app-download.log" 2>&1 &
+    app_pid=$!
+    sleep "${DOWNLOAD_SECONDS:-20}"
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+    sim_pid=""
+    sed -i '/^Auto Load Mode/d' "$folder/MV4820.ini"
+    rm -f "$folder/MV4820.LCK"
+    seq_no=""
+    if command -v sqlite3 >/dev/null && [ -f "$folder/MV4820.mdb" ]; then
+        seq_no=$(sqlite3 "$folder/MV4820.mdb" "SELECT MIN(SeqNo) FROM Log_Head WHERE Types=2" 2>/dev/null || true)
+    fi
+    if [ -n "$seq_no" ]; then
+        for view in table graph; do
+            flags=""
+            [ "$view" = graph ] && flags="gecs"
+            (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+                MV4820_SHOW_TREND="$seq_no$flags" "$program") >"$work/app-trend-$view.log" 2>&1 &
+            app_pid=$!
+            sleep "$wait_seconds"
+            file="$out/trendsearch-$view.png"
+            DISPLAY=":$display" import -window root "$file"
+            echo "$file"
+            kill "$app_pid" 2>/dev/null || true
+            wait "$app_pid" 2>/dev/null || true
+            app_pid=""
+        done
+    else
+        echo "screenshot.sh: no alarm trend was stored; the trend search window is left out" >&2
+    fi
+fi

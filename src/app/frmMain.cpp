@@ -10,6 +10,7 @@
 #include "app/LogBox.h"
 #include "app/UiShared.h"
 #include "common/DatabaseFile.h"
+#include "common/Globals.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
@@ -564,6 +565,25 @@ void frmMain::showEvent(QShowEvent* event)
         const int page = asked.left(1).toInt(&number);
         if (number)
             QTimer::singleShot(0, this, [this, page, asked] { ShowPageAsIs(page, asked.endsWith(QLatin1Char('g'))); });
+        // The trend search window for a stored alarm trend: "<SeqNo>" and any
+        // of the letters g (graph view), e (Event), c (Cursor), s (summary).
+        const QString trend = qEnvironmentVariable("MV4820_SHOW_TREND").trimmed();
+        int digits = 0;
+        while (digits < trend.size() && trend[digits].isDigit())
+            ++digits;
+        if (digits > 0) {
+            const qint64 trendSeqNo = trend.left(digits).toLongLong();
+            const QString flags = trend.mid(digits);
+            QTimer::singleShot(0, this, [this, trendSeqNo, flags] {
+                optBrowse[flags.contains(QLatin1Char('g')) ? 1 : 0]->setChecked(true);
+                chkBrowse[5]->setChecked(flags.contains(QLatin1Char('e')));
+                chkBrowse[6]->setChecked(flags.contains(QLatin1Char('c')));
+                vfgSummary->setVisible(flags.contains(QLatin1Char('s')));
+                Globals::TrendSearchSeqNo = trendSeqNo;
+                Globals::TrendSearchKind = 2;
+                OpenTrendSearch();
+            });
+        }
     }
 }
 

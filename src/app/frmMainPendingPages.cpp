@@ -53,8 +53,6 @@ void frmMain::UpdateOptionClocks() {}
 
 void frmMain::LoadBrowseData() {}
 
-void frmMain::OpenTrendSearch() {}
-
 void frmMain::PrintJob(const PrintRequest& request)
 {
     qInfo() << "Report printing is not available yet; report kind" << request.DataType;

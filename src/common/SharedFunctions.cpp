@@ -4,6 +4,8 @@
 #include "common/Rounding.h"
 #include "platform/OleDate.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <cstring>
 
@@ -134,6 +136,26 @@ QString FormatEventTime(float value, double oleDate)
 QVariant FormatEventTimeVar(float value, double oleDate)
 {
     return QVariant(FormatEventTime(value, oleDate));
+}
+
+QString GeneralDateText(double oleDate)
+{
+    const QDateTime moment = OleDate::toDateTime(oleDate);
+    if (!moment.isValid())
+        return {};
+    const QLocale locale = QLocale::system();
+    const QString date = locale.toString(moment.date(), locale.dateFormat(QLocale::ShortFormat));
+    if (moment.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString MediumDateText(double oleDate)
+{
+    const QDateTime moment = OleDate::toDateTime(oleDate);
+    if (!moment.isValid())
+        return {};
+    return QLocale::system().toString(moment.date(), QStringLiteral("dd-MMM-yy"));
 }
 
 } // namespace modMain

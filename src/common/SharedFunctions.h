@@ -51,6 +51,14 @@ QString LastWord(const QString& key);
 QString FormatEventTime(float value, double oleDate);
 QVariant FormatEventTimeVar(float value, double oleDate);
 
+// The regional "General Date" of a moment: the short date of the user's
+// locale and the 24-hour time with seconds, or the date alone at midnight.
+// Empty text for a value that is not a date.
+QString GeneralDateText(double oleDate);
+// The regional "Medium Date" of a moment: day, abbreviated month name and
+// two-digit year ("05-Mar-14"). Empty text for a value that is not a date.
+QString MediumDateText(double oleDate);
+
 // Blanks only (the identity fields and keys are padded with blanks, never
 // with other white space).
 QString TrimBlanks(const QString& text);

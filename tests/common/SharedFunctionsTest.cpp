@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -96,6 +99,22 @@ TEST(FormatEventTime, Texts)
     EXPECT_EQ(modMain::FormatEventTime(0.0f, OleDate::Empty), "*****");
     EXPECT_EQ(modMain::FormatEventTime(-104.0f, date), "04/05 16:07:08");
     EXPECT_EQ(modMain::FormatEventTimeVar(1.0f, date).toString(), "04/05 16:07:08");
+}
+
+// The regional general date drops a midnight time; the medium date names
+// the month.
+TEST(GeneralDateText, DateAloneAtMidnight)
+{
+    const double noon = *OleDate::make(2014, 3, 5, 12, 0, 5);
+    const double midnight = *OleDate::make(2014, 3, 5, 0, 0, 0);
+    const QString day = QLocale::system().toString(QDate(2014, 3, 5), QLocale::system().dateFormat(QLocale::ShortFormat));
+    EXPECT_EQ(modMain::GeneralDateText(noon), day + " 12:00:05");
+    EXPECT_EQ(modMain::GeneralDateText(midnight), day);
+    EXPECT_EQ(modMain::GeneralDateText(OleDate::Empty),
+              QLocale::system().toString(QDate(1900, 1, 1), QLocale::system().dateFormat(QLocale::ShortFormat)));
+    EXPECT_EQ(modMain::GeneralDateText(1e12), "");
+    EXPECT_EQ(modMain::MediumDateText(noon), "05-" + QLocale::system().monthName(3, QLocale::ShortFormat) + "-14");
+    EXPECT_EQ(modMain::MediumDateText(1e12), "");
 }
 
 TEST(HexToSingle, Conversion)
