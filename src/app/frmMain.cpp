@@ -1,4 +1,6 @@
 #include "app/frmMain.h"
+#include "instrument/HistoryCommands.h"
+#include "instrument/frmFsDialog.h"
 
 #include "download/DownloadBinding.h"
 #include "download/HlifLinkOperations.h"
@@ -532,6 +534,8 @@ void frmMain::connectHandlers()
     connect(cmdBrowse[4], &QPushButton::clicked, this, [this] { SwitchPage(PageData); });
     // The handlers of the pages' own commands are connected by the parts of
     // the program that own those pages.
+    HistoryCommands::attach(*this);
+    frmFsDialog::attach(*this);
 }
 
 // ---- Window events ------------------------------------------------------------

@@ -59,17 +59,3 @@ void frmMain::PrintJob(const PrintRequest& request)
 {
     qInfo() << "Report printing is not available yet; report kind" << request.DataType;
 }
-
-void frmMain::optHistory_Click(int index)
-{
-    cmdLastCal->setEnabled(index != 2);
-    if (!Starting)
-        ShowCalHistory();
-}
-
-void frmMain::optBumpHistory_Click(int index)
-{
-    cmdLastBump->setEnabled(index != 2);
-    if (!Starting)
-        ShowBumpHistory();
-}
