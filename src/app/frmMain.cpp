@@ -1,4 +1,5 @@
 #include "app/frmMain.h"
+#include "instrument/CalGasGrid.h"
 #include "instrument/HistoryCommands.h"
 #include "instrument/frmFsDialog.h"
 
@@ -536,6 +537,7 @@ void frmMain::connectHandlers()
     // the program that own those pages.
     HistoryCommands::attach(*this);
     frmFsDialog::attach(*this);
+    CalGasGridEditor::attach(*this);
 }
 
 // ---- Window events ------------------------------------------------------------
