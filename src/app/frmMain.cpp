@@ -2,6 +2,7 @@
 #include "instrument/CalGasGrid.h"
 #include "instrument/HistoryCommands.h"
 #include "instrument/frmFsDialog.h"
+#include "instrument/frmGasSel.h"
 
 #include "download/DownloadBinding.h"
 #include "download/HlifLinkOperations.h"
@@ -538,6 +539,7 @@ void frmMain::connectHandlers()
     HistoryCommands::attach(*this);
     frmFsDialog::attach(*this);
     CalGasGridEditor::attach(*this);
+    frmGasSel::attach(*this);
 }
 
 // ---- Window events ------------------------------------------------------------
