@@ -11,7 +11,10 @@
 # virtual screen (Xvfb); the main window shows the page named by the
 # environment variable MV4820_SHOW_PAGE ("0" download, "1" instruments,
 # "2" data, "3" Log Browse table, "3g" Log Browse graph, "4" calibration
-# history, "5" options) once its splash has gone. The language follows LANG:
+# history, "5" options) once its splash has gone. Dialogs follow the pages:
+# MV4820_SHOW_DIALOG opens one over the options page ("detail" the
+# detail-settings dialog with the station list, "gassel" the gas select
+# dialog). The language follows LANG:
 #   LANG=ja_JP.UTF-8 tools/screenshot.sh
 # Needs Xvfb and ImageMagick's import.
 set -euo pipefail
@@ -61,6 +64,24 @@ for page in 0 1 2 3 3g 4 5; do
     app_pid=$!
     sleep "$wait_seconds"
     file="$out/page-$page-${names[$page]}.png"
+    DISPLAY=":$display" import -window root "$file"
+    echo "$file"
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+done
+
+declare -A dialogs=([detail]=detail-settings [gassel]=gas-select)
+for dialog in detail gassel; do
+    folder="$work/start-$dialog"
+    runtime="$work/runtime-$dialog"
+    mkdir -p "$folder" "$runtime"
+    chmod 700 "$runtime"
+    (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+        MV4820_SHOW_PAGE=5 MV4820_SHOW_DIALOG="$dialog" "$program") >"$work/app-$dialog.log" 2>&1 &
+    app_pid=$!
+    sleep "$((wait_seconds + 2))"
+    file="$out/dialog-${dialogs[$dialog]}.png"
     DISPLAY=":$display" import -window root "$file"
     echo "$file"
     kill "$app_pid" 2>/dev/null || true

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTableView>
 #include <QTimer>
@@ -415,11 +416,17 @@ frmFsDialog::frmFsDialog(QWidget* parent)
                                  ButtonPlace{&cmdStationImport, "cmdStationImport", importText, TextStationList, 4800, 5460},
                                  ButtonPlace{&cmdUserExport, "cmdUserExport", exportText, TextUserList, 9480, 4800},
                                  ButtonPlace{&cmdUserImport, "cmdUserImport", importText, TextUserList, 9480, 5460}}) {
-        auto* button = new QPushButton(p.text, this);
+        // The caption's run of blanks puts its two words on two lines of
+        // the narrow button.
+        QString shown = p.text;
+        if (shown.contains(QLatin1String("  ")))
+            shown.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral("\n"));
+        else if (const qsizetype blank = shown.lastIndexOf(QLatin1Char(' ')); blank > 0)
+            shown[blank] = QLatin1Char('\n');
+        auto* button = new QPushButton(shown, this);
         button->setObjectName(QString::fromLatin1(p.name));
         button->setAutoDefault(false);
-        // The caption's run of blanks breaks the text in two lines as on
-        // the instrument maker's buttons; the name says which list it is for.
+        // The name says which list the button is for.
         button->setAccessibleName(modMain::LoadResText(p.list) + QLatin1Char(' ') + p.text.simplified());
         geometry.place(button, p.left, p.top, 1095, 555);
         *p.button = button;
@@ -462,6 +469,7 @@ QTableView* frmFsDialog::makeListGrid(IdListModel* model, const char* name, int 
     grid->setItemDelegateForColumn(1, delegate);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -477,7 +485,9 @@ void frmFsDialog::fitListGrid(QTableView* grid)
 {
     const int number = DialogSupport::toPixels(NumberColumnWidth, this);
     grid->setColumnWidth(0, number);
-    grid->setColumnWidth(1, std::max(1, DialogSupport::toPixels(ListGridWidth - NumberColumnWidth, this) - 4));
+    // The ID column takes what the number column and the scroll bar leave,
+    // also after an import brought longer texts.
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 void frmFsDialog::showSpaceCount(QTableView* grid)
@@ -711,9 +721,5 @@ bool frmFsDialog::ImportList(bool stationList, const QString& path)
         else
             work_->setChange_UserList(r, true);
     }
-    QTableView* grid = stationList ? vfgStation : vfgUser;
-    grid->resizeColumnToContents(1);
-    grid->setColumnWidth(1, std::max(grid->columnWidth(1) - DialogSupport::toPixels(100, this),
-                                     DialogSupport::toPixels(ListGridWidth - NumberColumnWidth, this) - 4));
     return true;
 }
