@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QValidator>
 
@@ -27,24 +26,30 @@ QColor toColor(std::uint32_t longRgb)
 // the cell.
 class IdValidator : public QValidator {
 public:
-    IdValidator(QLineEdit* box) : QValidator(box), box_(box) {}
+    using QValidator::QValidator;
 
     State validate(QString& input, int& pos) const override
     {
         const QString kept = IdLists::KeepIdCharacters(input);
-        if (kept == input)
+        if (kept == input) {
+            last_ = input;
             return Acceptable;
+        }
         QApplication::beep();
-        const QString before = box_ ? box_->text() : QString();
-        if (input.size() == before.size() + 1)
+        // A typed key (also one replacing a selection) changes the length
+        // by at most one: it is refused whole and the text stays.
+        if (input.size() <= last_.size() + 1)
             return Invalid;
         input = kept;
         pos = std::min<int>(pos, int(input.size()));
+        last_ = input;
         return Acceptable;
     }
 
 private:
-    QPointer<QLineEdit> box_;
+    // The box's text as last accepted (the box shows the new text already
+    // while it asks).
+    mutable QString last_;
 };
 
 } // namespace

@@ -478,6 +478,7 @@ QTableView* frmFsDialog::makeListGrid(IdListModel* model, const char* name, int 
         lblSpaceCount->setText(grid->currentIndex().column() == 1 ? IdLists::SpaceCountCaption(text) : QString());
     });
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid] { showSpaceCount(grid); });
+    grid->installEventFilter(this);
     return grid;
 }
 
@@ -488,6 +489,17 @@ void frmFsDialog::fitListGrid(QTableView* grid)
     // The ID column takes what the number column and the scroll bar leave,
     // also after an import brought longer texts.
     grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+bool frmFsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == vfgStation || watched == vfgUser) {
+        if (event->type() == QEvent::FocusIn)
+            showSpaceCount(static_cast<QTableView*>(watched));
+        else if (event->type() == QEvent::FocusOut)
+            lblSpaceCount->setText(QString());
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmFsDialog::showSpaceCount(QTableView* grid)

@@ -185,6 +185,12 @@ TEST(IdListModelTest, EditorRefusesKeysAndCleansPastes)
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->text(), "abcDEFGHIJKLMNO");
 
+    // A key over a selection is refused whole; the selection stays.
+    box->setText("ABC");
+    box->setSelection(0, 2);
+    QTest::keyClicks(box, ".");
+    EXPECT_EQ(box->text(), "ABC");
+
     box->clear();
     box->insert("X,Y;Z\x01 W/1_2-3456789012");   // a paste
     EXPECT_EQ(box->text(), "XYZ W/1_2-345678");
