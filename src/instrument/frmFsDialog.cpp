@@ -73,8 +73,6 @@ struct SettingRow {
     std::array<int, 3> listTexts;     // or one joined from the string table
 };
 
-const QString ListOffOn = QStringLiteral("Off|On");
-
 // In the order the grid is written.
 const std::array<SettingRow, 23>& settingRows()
 {
