@@ -157,3 +157,23 @@ TEST_F(HistoryCommandsTest, ViewsDecideMenuAndPrintButton)
         EXPECT_EQ(window->cmdLastBump->isEnabled(), c.print) << c.view;
     }
 }
+
+TEST_F(HistoryCommandsTest, CurrentRowFollowsTheGridUnlessBusy)
+{
+    FlexGrid* grid = window->vfgHistory;
+    grid->setRows(4);
+    grid->setCols(6);
+    grid->setCurrentIndex(grid->model().index(2, 1));
+    EXPECT_EQ(grid->model().Row(), 2);
+    window->HistoryRowBusy = true;
+    grid->setCurrentIndex(grid->model().index(3, 1));
+    EXPECT_EQ(grid->model().Row(), 2);
+    window->HistoryRowBusy = false;
+    // The delete acts on the row the keyboard moved to.
+    grid->setCurrentIndex(grid->model().index(1, 1));
+    grid->model().setTextMatrix(1, 1, "AB'12");
+    grid->model().setTextMatrix(1, 2, "USER-2");
+    notifier.answers = {true};
+    commands->mnuHistDel_Click();
+    EXPECT_EQ(count("cLatestHist", "UserID = ?", {"USER-2"}), 0);
+}
