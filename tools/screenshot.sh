@@ -11,7 +11,10 @@
 # virtual screen (Xvfb); the main window shows the page named by the
 # environment variable MV4820_SHOW_PAGE ("0" download, "1" instruments,
 # "2" data, "3" Log Browse table, "3g" Log Browse graph, "4" calibration
-# history, "5" options) once its splash has gone. The language follows LANG:
+# history, "5" options) once its splash has gone. Dialogs follow the pages:
+# MV4820_SHOW_DIALOG opens one over the options page ("detail" the
+# detail-settings dialog with the station list, "gassel" the gas select
+# dialog). The language follows LANG:
 #   LANG=ja_JP.UTF-8 tools/screenshot.sh
 # The trend search window (trendsearch-table.png, trendsearch-graph.png) is
 # shown for an alarm trend downloaded from the simulator, when it is built.
@@ -126,3 +129,20 @@ if [ -x "$tools_dir/mv4820-sim" ] && [ -x "$tools_dir/mv4820-sample-image" ]; th
         echo "screenshot.sh: no alarm trend was stored; the trend search window is left out" >&2
     fi
 fi
+declare -A dialogs=([detail]=detail-settings [gassel]=gas-select)
+for dialog in detail gassel; do
+    folder="$work/start-$dialog"
+    runtime="$work/runtime-$dialog"
+    mkdir -p "$folder" "$runtime"
+    chmod 700 "$runtime"
+    (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+        MV4820_SHOW_PAGE=5 MV4820_SHOW_DIALOG="$dialog" "$program") >"$work/app-$dialog.log" 2>&1 &
+    app_pid=$!
+    sleep "$((wait_seconds + 2))"
+    file="$out/dialog-${dialogs[$dialog]}.png"
+    DISPLAY=":$display" import -window root "$file"
+    echo "$file"
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+done

@@ -1,4 +1,8 @@
 #include "app/frmMain.h"
+#include "instrument/CalGasGrid.h"
+#include "instrument/HistoryCommands.h"
+#include "instrument/frmFsDialog.h"
+#include "instrument/frmGasSel.h"
 
 #include "app/DownloadBinding.h"
 #include "download/HlifLinkOperations.h"
@@ -533,6 +537,10 @@ void frmMain::connectHandlers()
     connect(cmdBrowse[4], &QPushButton::clicked, this, [this] { SwitchPage(PageData); });
     // The handlers of the pages' own commands are connected by the parts of
     // the program that own those pages.
+    HistoryCommands::attach(*this);
+    frmFsDialog::attach(*this);
+    CalGasGridEditor::attach(*this);
+    frmGasSel::attach(*this);
 }
 
 // ---- Window events ------------------------------------------------------------

@@ -272,6 +272,9 @@ public:
     void OpenTrendSearch();
     // Report form: prints one report after the printer choice.
     void PrintJob(const PrintRequest& request);
+    // Option page: whether an auto-calibration value suits gas slot `gas` of
+    // the live model (its warning point, or the gas's default limit).
+    bool CheckAutoCalRange(int gas, float value);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -10,6 +10,7 @@
 
 #include "app/FlexGrid.h"
 #include "common/DatabaseFile.h"
+#include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 
 #include <QDebug>
@@ -58,16 +59,19 @@ void frmMain::PrintJob(const PrintRequest& request)
     qInfo() << "Report printing is not available yet; report kind" << request.DataType;
 }
 
-void frmMain::optHistory_Click(int index)
+bool frmMain::CheckAutoCalRange(int gas, float value)
 {
-    cmdLastCal->setEnabled(index != 2);
-    if (!Starting)
-        ShowCalHistory();
-}
-
-void frmMain::optBumpHistory_Click(int index)
-{
-    cmdLastBump->setEnabled(index != 2);
-    if (!Starting)
-        ShowBumpHistory();
+    if (value < 0)
+        return true;
+    const clsInstrument& model = Instrument();
+    static constexpr float DefaultLimits[] = {10.0f, 19.5f, 10.0f, 25.0f};
+    const float limit = gas >= 0 && gas < 4 ? DefaultLimits[gas] : 0.0f;
+    const float warning = model.Warning(gas);
+    const QString name = model.GasName(gas).trimmed();
+    if (name == QLatin1String("O2") || name == QLatin1String("OXY")) {
+        if (model.AlarmO2() != 2 && warning >= 0)
+            return value <= warning;
+        return value <= limit;
+    }
+    return warning >= 0 ? value >= warning : value >= limit;
 }

@@ -1,0 +1,284 @@
+#include "instrument/IdLists.h"
+
+#include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QValidator>
+
+namespace {
+
+constexpr int MsgTooManyLines = 24201;
+constexpr int MsgLineTooLong = 24202;
+constexpr int MsgTooManyFields = 24203;
+
+QColor toColor(std::uint32_t longRgb)
+{
+    return QColor(int(longRgb & 0xFF), int((longRgb >> 8) & 0xFF), int((longRgb >> 16) & 0xFF));
+}
+
+// Keys and pastes into an ID cell. A single typed character that breaks the
+// rule is swallowed with a beep, as the key filter always did; a paste keeps
+// what the rule allows of it, also with a beep, so nothing else ever reaches
+// the cell.
+class IdValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        const QString kept = IdLists::KeepIdCharacters(input);
+        if (kept == input) {
+            last_ = input;
+            return Acceptable;
+        }
+        QApplication::beep();
+        // A typed key (also one replacing a selection) changes the length
+        // by at most one: it is refused whole and the text stays.
+        if (input.size() <= last_.size() + 1)
+            return Invalid;
+        input = kept;
+        pos = std::min<int>(pos, int(input.size()));
+        last_ = input;
+        return Acceptable;
+    }
+
+private:
+    // The box's text as last accepted (the box shows the new text already
+    // while it asks).
+    mutable QString last_;
+};
+
+} // namespace
+
+namespace IdLists {
+
+bool IsValidId(const QString& id)
+{
+    return id.size() <= IdWidth && modMain::IsNameText(id);
+}
+
+QString KeepIdCharacters(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch.unicode() != 8 && modMain::IsNameKey(ch.unicode()))
+            kept.append(ch);
+    }
+    kept.truncate(IdWidth);
+    return kept;
+}
+
+QString SpaceCountCaption(const QString& text)
+{
+    qsizetype count = 0;
+    while (count < text.size() && text.at(count) == QLatin1Char(' '))
+        ++count;
+    return QStringLiteral("(Left space %1)").arg(count);
+}
+
+QByteArray ExportText(const QStringList& ids)
+{
+    QByteArray out;
+    out.reserve(Entries * 24);
+    for (int k = 1; k <= Entries; ++k) {
+        out += QByteArray::number(k);
+        out += ',';
+        if (k - 1 < ids.size())
+            out += ids.at(k - 1).toLatin1();
+        out += "\r\n";
+    }
+    return out;
+}
+
+ImportResult ParseImport(const QByteArray& bytes)
+{
+    // Lines first, all of them, so a fault anywhere refuses the whole file.
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(bytes.mid(start));
+
+    ImportResult result;
+    if (lines.size() > Entries) {
+        result.error = ImportError::TooManyLines;
+        result.line = Entries + 1;
+        return result;
+    }
+    static const QRegularExpression separators(QStringLiteral("[,\t]"));
+    QStringList ids;
+    for (int n = 0; n < lines.size(); ++n) {
+        const QByteArray& line = lines.at(n);
+        if (line.size() > MaxLineLength) {
+            result.error = ImportError::LineTooLong;
+            result.line = n + 1;
+            return result;
+        }
+        const QStringList fields = QString::fromLatin1(line).split(separators, Qt::SkipEmptyParts);
+        if (fields.size() > MaxFields) {
+            result.error = ImportError::TooManyFields;
+            result.line = n + 1;
+            return result;
+        }
+        ids.append(fields.size() < 2 ? QString() : fields.mid(1).join(QLatin1Char(',')));
+    }
+    result.ids = ids;
+    return result;
+}
+
+QString ImportErrorText(const ImportResult& result)
+{
+    switch (result.error) {
+    case ImportError::TooManyLines:
+        return modMain::LoadResText(MsgTooManyLines, {Entries});
+    case ImportError::LineTooLong:
+        return modMain::LoadResText(MsgLineTooLong, {result.line});
+    case ImportError::TooManyFields:
+        return modMain::LoadResText(MsgTooManyFields, {result.line});
+    case ImportError::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace IdLists
+
+// ---- IdListModel ------------------------------------------------------------
+
+IdListModel::IdListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    marks_.fill(Mark::None);
+}
+
+void IdListModel::Fill(const QStringList& ids)
+{
+    beginResetModel();
+    for (int r = 0; r < IdLists::Entries; ++r) {
+        ids_[size_t(r)] = r < ids.size() ? ids.at(r) : QString();
+        marks_[size_t(r)] = Mark::None;
+    }
+    endResetModel();
+}
+
+QString IdListModel::Id(int row) const
+{
+    return row >= 0 && row < IdLists::Entries ? ids_[size_t(row)] : QString();
+}
+
+QStringList IdListModel::Ids() const
+{
+    QStringList out;
+    out.reserve(IdLists::Entries);
+    for (const QString& id : ids_)
+        out.append(id);
+    return out;
+}
+
+IdListModel::Mark IdListModel::MarkAt(int row) const
+{
+    return row >= 0 && row < IdLists::Entries ? marks_[size_t(row)] : Mark::None;
+}
+
+void IdListModel::paint(int row)
+{
+    marks_[size_t(row)] = IdLists::IsValidId(ids_[size_t(row)]) ? Mark::Valid : Mark::Invalid;
+}
+
+void IdListModel::EndEdit(int row, const QString& text)
+{
+    if (row < 0 || row >= IdLists::Entries)
+        return;
+    ids_[size_t(row)] = text;
+    paint(row);
+    emit dataChanged(index(row, 0), index(row, 1));
+}
+
+void IdListModel::Import(const QStringList& ids)
+{
+    for (int r = 0; r < IdLists::Entries && r < ids.size(); ++r)
+        ids_[size_t(r)] = ids.at(r);
+    for (int r = 0; r < IdLists::Entries; ++r)
+        paint(r);
+    emit dataChanged(index(0, 0), index(IdLists::Entries - 1, 1));
+}
+
+bool IdListModel::Valid() const
+{
+    for (const Mark m : marks_) {
+        if (m == Mark::Invalid)
+            return false;
+    }
+    return true;
+}
+
+int IdListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : IdLists::Entries;
+}
+
+int IdListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant IdListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= IdLists::Entries)
+        return {};
+    const int r = index.row();
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+        return index.column() == 0 ? QString::number(r + 1) : ids_[size_t(r)];
+    if (role == Qt::BackgroundRole && index.column() == 1) {
+        switch (marks_[size_t(r)]) {
+        case Mark::Valid: return toColor(ValidColor);
+        case Mark::Invalid: return toColor(InvalidColor);
+        case Mark::None: break;
+        }
+    }
+    if (role == Qt::AccessibleDescriptionRole && index.column() == 1 && marks_[size_t(r)] == Mark::Invalid)
+        return QStringLiteral("improper");
+    return {};
+}
+
+bool IdListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() != 1)
+        return false;
+    EndEdit(index.row(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags IdListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == 0)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+// ---- IdListDelegate ---------------------------------------------------------
+
+QWidget* IdListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("IdEditor"));
+    box->setAccessibleName(QStringLiteral("ID"));
+    box->setValidator(new IdValidator(box));
+    connect(box, &QLineEdit::textChanged, this, &IdListDelegate::editTextChanged);
+    return box;
+}

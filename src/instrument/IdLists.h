@@ -1,0 +1,118 @@
+#pragma once
+// The station and user ID lists of the detail-settings dialog: 128 IDs each,
+// shown in a grid, written to and read from a comma-separated list file.
+//
+// Every text reaches the instrument in a command frame once the dialog's OK
+// copies it into the model, so the rules live here, at the edge: typing and
+// pasting keep only name characters and at most 16 of them, an imported ID
+// that breaks the rule is painted red (which keeps the list from being
+// exported or accepted), and an import is read and checked whole before a
+// single entry changes.
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include <array>
+#include <cstdint>
+
+namespace IdLists {
+
+constexpr int Entries = 128;
+constexpr int IdWidth = 16;
+// A list line is a number, a comma and an ID of 16 characters; anything much
+// longer is not a list file.
+constexpr int MaxLineLength = 256;
+// The tokenizer the list files were made for holds 50 readable fields.
+constexpr int MaxFields = 50;
+
+// Name characters only (blank, "-", "_", "/", digits, letters) and at most
+// 16 of them; "" is valid.
+bool IsValidId(const QString& id);
+// What typing or pasting may leave of a text: name characters only, cut to
+// 16. Letters keep their case.
+QString KeepIdCharacters(const QString& text);
+
+// "(Left space n)": the blanks in front of the first other character; the
+// length of a text of blanks only; 0 for "".
+QString SpaceCountCaption(const QString& text);
+
+// The list file: 128 lines "k,ID" CR LF, k from 1, each ID exactly as given
+// (a missing entry is written empty). IDs are name characters, so the bytes
+// are those of the text.
+QByteArray ExportText(const QStringList& ids);
+
+// Why an import was refused (None when it was read).
+enum class ImportError { None, TooManyLines, LineTooLong, TooManyFields };
+struct ImportResult {
+    ImportError error = ImportError::None;
+    int line = 0;            // 1-based line of the fault
+    QStringList ids;         // one per line read, entry 0 first
+    bool ok() const { return error == ImportError::None; }
+};
+// Reads a whole list file. Lines end with CR LF, LF or CR; each is split at
+// commas and TABs, runs of them counting as one; the first field (the number)
+// is not used: the n-th line fills entry n - 1. The ID is the second field
+// with any further fields joined to it by commas; fewer than two fields give
+// an empty ID. Blanks stay. Bytes are taken one character each (the system
+// code page of the list files is a superset of ASCII, and a valid ID is
+// ASCII), so a foreign byte makes its ID invalid rather than vanish.
+// Refused whole when the file has more than 128 lines, a line longer than
+// MaxLineLength bytes or more than MaxFields fields.
+ImportResult ParseImport(const QByteArray& bytes);
+// Short message for the operator about a refused import.
+QString ImportErrorText(const ImportResult& result);
+
+} // namespace IdLists
+
+// One ID list as its grid shows it: 128 rows, column 0 the entry number
+// (fixed), column 1 the ID. Cells are painted white or red by the ID rule
+// after an edit and after an import, never by the fill.
+class IdListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class Mark : std::uint8_t { None, Valid, Invalid };
+    static constexpr std::uint32_t ValidColor = 0xFFFFFF;   // RGB(255, 255, 255)
+    static constexpr std::uint32_t InvalidColor = 0x0000FF; // RGB(255, 0, 0) as Long RGB
+
+    explicit IdListModel(QObject* parent = nullptr);
+
+    // The fill at opening: every ID, no marks.
+    void Fill(const QStringList& ids);
+    QString Id(int row) const;
+    QStringList Ids() const;
+    Mark MarkAt(int row) const;
+    // An edit that ended: the text is stored as given and its cell painted.
+    void EndEdit(int row, const QString& text);
+    // An accepted import: the first ids.size() entries are replaced, and then
+    // every cell is painted.
+    void Import(const QStringList& ids);
+    // True while no cell is painted red.
+    bool Valid() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void paint(int row);
+
+    std::array<QString, IdLists::Entries> ids_{};
+    std::array<Mark, IdLists::Entries> marks_{};
+};
+
+// The editor of an ID cell: a line box that takes name characters only, at
+// most 16 (a refused key or paste beeps), letters in their case.
+class IdListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+signals:
+    // The text in the open editor changed (for the space counter).
+    void editTextChanged(const QString& text) const;
+};

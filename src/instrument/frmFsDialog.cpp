@@ -1,0 +1,735 @@
+#include "instrument/frmFsDialog.h"
+
+#include "app/DialogSupport.h"
+#include "app/FlexGrid.h"
+#include "app/TwipGeometry.h"
+#include "app/frmMain.h"
+#include "common/AppSettings.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "common/SharedFunctions.h"
+#include "model/clsInstrument.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTableView>
+#include <QTimer>
+
+#include <cmath>
+
+using Member = InstrumentMember;
+
+namespace {
+
+constexpr int TextCaption = 8025;
+constexpr int TextOk = 7010;
+constexpr int TextCancel = 7011;
+constexpr int TextExport = 8039;
+constexpr int TextImport = 8040;
+constexpr int TextStationList = 8038;
+constexpr int TextUserList = 8042;
+constexpr int MsgImproper = 8056;
+constexpr int TitleProgram = 5001;
+constexpr int MsgCannotRead = 24204;
+constexpr int MsgCannotWrite = 24205;
+constexpr int MsgExportComplete = 24206;
+constexpr int FilterAllFiles = 24207;
+constexpr int FilterCsv = 24208;
+
+constexpr double ListGridWidth = 3015;
+constexpr double NumberColumnWidth = 400;
+
+// ---- The settings rows -------------------------------------------------------
+
+// How a list row's text turns back into its code.
+enum class Rule {
+    None,       // a text row
+    OffOn,      // "OFF" 0, else 1
+    AlarmMode,  // text 8005 0, else 1
+    CalCheck,   // 8012 0, 8013 1, else 2
+    SpecType,   // 8016 0, 8017 1, 8041 2, else 0
+    HcMode,     // "AUTO" 0, "VOL" 2, else 1
+    AlarmO2,    // "H-L" 0, else 1
+    BumpTime,   // 45 1, 60 2, 90 3, else 0
+    Threshold,  // 20 1, 30 2, 40 3, 50 4, else 0
+    FailCal,    // 120 1, else 0
+    BhTime,     // 45 1, 60 2, else 0
+};
+
+struct SettingRow {
+    int row;
+    int caption;
+    Member member;
+    int kind;
+    Rule rule;
+    const char* fixedList;            // a list stored as it stands
+    std::array<int, 3> listTexts;     // or one joined from the string table
+};
+
+// In the order the grid is written.
+const std::array<SettingRow, 23>& settingRows()
+{
+    using namespace DetailSettings;
+    static const std::array<SettingRow, 23> rows{{
+        {RowDummySerial, 8003, Member::DummySerial, TextRow, Rule::None, nullptr, {}},
+        {RowAlarmMode, 8004, Member::AlarmMode, ListRow, Rule::AlarmMode, nullptr, {8005, 8006, 0}},
+        {RowCalLimit, 8007, Member::CalLimit, TextRow, Rule::None, nullptr, {}},
+        {RowLogOverWrite, 8009, Member::LogOverWrite, ListRow, Rule::OffOn, "Off|On", {}},
+        {RowDispCalLimit, 8010, Member::DispCalLimit, ListRow, Rule::OffOn, "Off|On", {}},
+        {RowCalCheck, 8011, Member::CalCheck, ListRow, Rule::CalCheck, nullptr, {8012, 8013, 8014}},
+        {RowSpecType, 8015, Member::SpecType, ListRow, Rule::SpecType, nullptr, {8016, 8017, 8041}},
+        {RowHcMode, 8036, Member::HcMode, ListRow, Rule::HcMode, "Auto|LEL|vol", {}},
+        {RowAlarmO2, 8022, Member::AlarmO2, ListRow, Rule::AlarmO2, "H-L|L-LL", {}},
+        {RowLcdBackLight, 8023, Member::LcdBackLight, TextRow, Rule::None, nullptr, {}},
+        {RowAutoBackLight, 8027, Member::autoBackLight, ListRow, Rule::OffOn, "Off|On", {}},
+        {RowFlowLevel, 8026, Member::FlowLevel, TextRow, Rule::None, nullptr, {}},
+        {RowAlarmOnOff, 8037, Member::AlarmOnOff, ListRow, Rule::OffOn, "Off|On", {}},
+        {RowStelTwaOnOff, 8028, Member::StelTwaOnOff, ListRow, Rule::OffOn, "Off|On", {}},
+        {RowBumpTime, 8029, Member::BumpTime, ListRow, Rule::BumpTime, "30|45|60|90", {}},
+        {RowBumpThreshold, 8030, Member::BumpThreshold, ListRow, Rule::Threshold, "10|20|30|40|50", {}},
+        {RowBumpFailCalTime, 8032, Member::BumpFailCalTime, ListRow, Rule::FailCal, "90|120", {}},
+        {RowBumpFailAfter, 8031, Member::BumpFailAfter, ListRow, Rule::OffOn, "Off|On", {}},
+        {RowLcBhMode, 8033, Member::LcBhMode, ListRow, Rule::OffOn, "Off|On", {}},
+        {RowBhTime, 8034, Member::BhTime, ListRow, Rule::BhTime, "30|45|60", {}},
+        {RowLcBuzzer, 8035, Member::LcBuzzer, ListRow, Rule::OffOn, "Off|On", {}},
+        {RowAutoZero, 8019, Member::AutoZero, ListRow, Rule::OffOn, "Off|On", {}},
+        {RowDemandZero, 8020, Member::DemandZero, ListRow, Rule::OffOn, "Off|On", {}},
+    }};
+    return rows;
+}
+
+const SettingRow* settingRow(int row)
+{
+    for (const SettingRow& r : settingRows()) {
+        if (r.row == row)
+            return &r;
+    }
+    return nullptr;
+}
+
+QString listOf(const SettingRow& r)
+{
+    if (r.fixedList)
+        return QString::fromLatin1(r.fixedList);
+    QStringList parts;
+    for (int id : r.listTexts) {
+        if (id != 0)
+            parts.append(modMain::LoadResText(id));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+QString comparable(const QString& text)
+{
+    return modMain::TrimBlanks(text).toUpper();
+}
+
+bool sameText(const QString& cell, int textId)
+{
+    return comparable(cell) == modMain::LoadResText(textId).trimmed().toUpper();
+}
+
+// Whole number of a text; nullopt when it is none.
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 v = modMain::TrimBlanks(text).toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+int numberCode(const QString& text, std::initializer_list<std::pair<int, int>> table)
+{
+    const auto v = wholeNumber(text);
+    if (!v)
+        return 0;
+    for (const auto& [number, code] : table) {
+        if (*v == number)
+            return code;
+    }
+    return 0;
+}
+
+int codeOf(Rule rule, const QString& text)
+{
+    const QString t = comparable(text);
+    switch (rule) {
+    case Rule::OffOn: return t == QLatin1String("OFF") ? 0 : 1;
+    case Rule::AlarmMode: return sameText(text, 8005) ? 0 : 1;
+    case Rule::CalCheck: return sameText(text, 8012) ? 0 : sameText(text, 8013) ? 1 : 2;
+    case Rule::SpecType: return sameText(text, 8016) ? 0 : sameText(text, 8017) ? 1 : sameText(text, 8041) ? 2 : 0;
+    case Rule::HcMode: return t == QLatin1String("AUTO") ? 0 : t == QLatin1String("VOL") ? 2 : 1;
+    case Rule::AlarmO2: return t == QLatin1String("H-L") ? 0 : 1;
+    case Rule::BumpTime: return numberCode(text, {{45, 1}, {60, 2}, {90, 3}});
+    case Rule::Threshold: return numberCode(text, {{20, 1}, {30, 2}, {40, 3}, {50, 4}});
+    case Rule::FailCal: return numberCode(text, {{120, 1}});
+    case Rule::BhTime: return numberCode(text, {{45, 1}, {60, 2}});
+    case Rule::None: break;
+    }
+    return -1;
+}
+
+// ---- Copy lists ----------------------------------------------------------------
+
+const std::initializer_list<Member> WholeCopyHead{
+    Member::RomNumber, Member::UserID, Member::StationID, Member::SerialNo, Member::SysDate, Member::SysDateOffset,
+    Member::DummySerial, Member::HcMode, Member::AlarmMode, Member::DispCalLimit, Member::CalLimit,
+    Member::CalCheck, Member::LogOverWrite, Member::LcdBackLight, Member::autoBackLight, Member::AlarmOnOff,
+    Member::StelTwaOnOff, Member::BumpTime, Member::BumpThreshold, Member::BumpFailAfter, Member::BumpFailCalTime,
+    Member::LcBhMode, Member::BhTime, Member::LcBuzzer};
+const std::initializer_list<Member> WholeCopyTail{Member::FlowLevel, Member::AlarmO2, Member::SpecType,
+                                                  Member::AutoZero, Member::DemandZero, Member::UseUserPassword,
+                                                  Member::UserPassword2};
+const std::initializer_list<Member> WholeCopyGas{
+    Member::GasName, Member::GasDesit, Member::GasPoint, Member::GasUnit, Member::GasFullScale, Member::GasEnabled,
+    Member::Warning, Member::Alarm, Member::Stel, Member::Twa, Member::AutoCalib, Member::Zero, Member::OverScale};
+
+const std::initializer_list<Member> ChangedCopyHead{
+    Member::UserID, Member::StationID, Member::SerialNo, Member::DummySerial, Member::HcMode, Member::AlarmMode,
+    Member::DispCalLimit, Member::CalLimit, Member::CalCheck, Member::LogOverWrite, Member::LcdBackLight,
+    Member::autoBackLight, Member::AlarmOnOff, Member::StelTwaOnOff, Member::BumpTime, Member::BumpThreshold,
+    Member::BumpFailAfter, Member::BumpFailCalTime, Member::LcBhMode, Member::BhTime, Member::LcBuzzer};
+const std::initializer_list<Member>& ChangedCopyTail = WholeCopyTail;
+const std::initializer_list<Member> ChangedCopyGas{Member::GasPoint, Member::GasEnabled, Member::Warning,
+                                                   Member::Alarm, Member::Stel, Member::Twa, Member::Zero,
+                                                   Member::OverScale};
+
+void copyMembers(clsInstrument& target, const clsInstrument& source, std::initializer_list<Member> members,
+                 bool onlyChanged)
+{
+    for (Member m : members)
+        target.assignFrom(source, m, 0, onlyChanged);
+}
+
+} // namespace
+
+// ---- DetailSettings ------------------------------------------------------------
+
+namespace DetailSettings {
+
+void CopyInstrument(clsInstrument& target, const clsInstrument& source, bool onlyChanged)
+{
+    copyMembers(target, source, onlyChanged ? ChangedCopyHead : WholeCopyHead, onlyChanged);
+    for (int i = 0; i < clsInstrument::ListEntries; ++i)
+        target.assignFrom(source, Member::StationList, i, onlyChanged);
+    for (int i = 0; i < clsInstrument::ListEntries; ++i)
+        target.assignFrom(source, Member::UserList, i, onlyChanged);
+    copyMembers(target, source, onlyChanged ? ChangedCopyTail : WholeCopyTail, onlyChanged);
+    copyMembers(target, source, onlyChanged ? ChangedCopyGas : WholeCopyGas, onlyChanged);
+}
+
+void SetSettingsRow(FlexGridModel& grid, int row, const QString& caption, const QVariant& value, int kind,
+                    const QString& list)
+{
+    if (row < 1 || row >= grid.Rows())
+        return;
+    grid.setRow(row);
+    grid.setTextMatrix(row, CaptionColumn, caption);
+    if (kind == ListRow) {
+        grid.setTextMatrix(row, ListColumn, list);
+        const QStringList items = list.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        const auto index = wholeNumber(value.toString());
+        const bool inside = index && *index >= 0 && *index < items.size();
+        grid.setTextMatrix(row, ValueColumn, inside ? items.at(qsizetype(*index)) : QString());
+    } else {
+        grid.setTextMatrix(row, ValueColumn, value.toString());
+    }
+}
+
+void FillSettingsGrid(FlexGridModel& grid, const clsInstrument& model)
+{
+    grid.Clear();
+    grid.setCols(3);
+    grid.setRows(GridRows);
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    for (int r = 0; r < GridRows; ++r)
+        grid.setCellBackColorAt(r, ValueColumn, std::nullopt);
+    for (const SettingRow& r : settingRows()) {
+        SetSettingsRow(grid, r.row, modMain::LoadResText(r.caption), model.value(r.member), r.kind, listOf(r));
+        if (r.row == RowFlowLevel)
+            grid.setCellBackColorAt(r.row, ValueColumn, FlexGridModel::FixedBackColor);
+    }
+}
+
+int SettingCode(const FlexGridModel& grid, int row)
+{
+    const SettingRow* r = settingRow(row);
+    if (!r)
+        return -1;
+    return codeOf(r->rule, grid.TextMatrix(row, ValueColumn));
+}
+
+bool CheckSettingText(int row, const QString& text)
+{
+    if (row == RowCalLimit || row == RowLcdBackLight)
+        return modMain::IsDigits(text);
+    return true;
+}
+
+bool SettingEditable(const FlexGridModel& grid, int row, int col)
+{
+    if (row < 2 || row >= grid.Rows())
+        return false;
+    const auto back = grid.CellBackColorAt(row, col);
+    return !(back && *back == FlexGridModel::FixedBackColor);
+}
+
+bool SettingValueAccepted(int row, const QString& text)
+{
+    const QString t = modMain::TrimBlanks(text);
+    if (t.isEmpty())
+        return false;
+    if (row == RowCalLimit || row == RowLcdBackLight) {
+        if (!modMain::IsDigits(t) || t.size() > 9)
+            return false;
+        const int v = t.toInt();
+        return row == RowCalLimit ? (v >= 1 && v <= 365) : (v >= 0 && v <= 60);
+    }
+    return true;
+}
+
+QStringList ValueTexts(const FlexGridModel& grid)
+{
+    QStringList texts;
+    for (int r = 0; r < grid.Rows(); ++r)
+        texts.append(grid.TextMatrix(r, ValueColumn));
+    return texts;
+}
+
+void ReadSettingsGrid(const FlexGridModel& grid, const QStringList& filledTexts, clsInstrument& model)
+{
+    for (const SettingRow& r : settingRows()) {
+        const QString text = grid.TextMatrix(r.row, ValueColumn);
+        if (r.row < filledTexts.size() && text == filledTexts.at(r.row))
+            continue;
+        switch (r.row) {
+        case RowDummySerial:
+            if (model.DummySerial() != text)
+                model.setDummySerial(text);
+            break;
+        case RowCalLimit:
+        case RowLcdBackLight:
+        case RowFlowLevel: {
+            // The edit path lets only checked whole numbers in; anything
+            // else here is left alone rather than sent as 0.
+            const auto v = wholeNumber(text);
+            if (!v)
+                break;
+            if (r.row == RowFlowLevel) {
+                if (*v >= INT32_MIN && *v <= INT32_MAX && model.FlowLevel() != qint32(*v))
+                    model.setFlowLevel(qint32(*v));
+            } else if (*v >= INT16_MIN && *v <= INT16_MAX && model.value(r.member).toInt() != int(*v)) {
+                model.setValue(r.member, 0, qint16(*v));
+            }
+            break;
+        }
+        case RowSpecType: {
+            const int code = SettingCode(grid, r.row);
+            const auto current = wholeNumber(model.SpecType());
+            if (!current || *current != code)
+                model.setSpecType(QString::number(code));
+            break;
+        }
+        default: {
+            const int code = SettingCode(grid, r.row);
+            if (model.value(r.member).toInt() != code)
+                model.setValue(r.member, 0, qint16(code));
+            break;
+        }
+        }
+    }
+}
+
+void ReadIdList(const QStringList& ids, clsInstrument& model, bool stationList)
+{
+    for (int i = 0; i < clsInstrument::ListEntries && i < ids.size(); ++i) {
+        if (stationList) {
+            if (model.StationList(i) != ids.at(i))
+                model.setStationList(i, ids.at(i));
+        } else if (model.UserList(i) != ids.at(i)) {
+            model.setUserList(i, ids.at(i));
+        }
+    }
+}
+
+} // namespace DetailSettings
+
+// ---- The dialog ------------------------------------------------------------------
+
+frmFsDialog::frmFsDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmFsDialog"));
+    setWindowTitle(modMain::LoadResText(TextCaption));
+    TwipGeometry geometry;
+
+    vfgDatas = new FlexGrid(this);
+    vfgDatas->setObjectName(QStringLiteral("vfgDatas"));
+    vfgDatas->setAccessibleName(modMain::LoadResText(TextCaption));
+    geometry.place(vfgDatas, 600, 2760, 2295, 2955);
+    vfgDatas->setVisible(false);
+
+    stationModel_ = new IdListModel(this);
+    userModel_ = new IdListModel(this);
+    Label3[1] = new QLabel(this);
+    Label3[0] = new QLabel(this);
+    vfgStation = makeListGrid(stationModel_, "vfgStation", TextStationList);
+    vfgUser = makeListGrid(userModel_, "vfgUser", TextUserList);
+    struct ListPlace {
+        QLabel* label;
+        const char* labelName;
+        int caption;
+        QTableView* grid;
+        double left;
+    };
+    for (const ListPlace& p : {ListPlace{Label3[1], "Label3(1)", TextStationList, vfgStation, 1560},
+                               ListPlace{Label3[0], "Label3(0)", TextUserList, vfgUser, 6240}}) {
+        p.label->setObjectName(QString::fromLatin1(p.labelName));
+        p.label->setText(modMain::LoadResText(p.caption));
+        p.label->setAlignment(Qt::AlignCenter);
+        p.label->setFrameShape(QFrame::Box);
+        p.label->setBuddy(p.grid);
+        geometry.place(p.label, p.left, 480, ListGridWidth, 315);
+        geometry.place(p.grid, p.left, 780, ListGridWidth, 5235);
+    }
+
+    const QString exportText = modMain::LoadResText(TextExport);
+    const QString importText = modMain::LoadResText(TextImport);
+    struct ButtonPlace {
+        QPushButton** button;
+        const char* name;
+        const QString& text;
+        int list;
+        double left;
+        double top;
+    };
+    for (const ButtonPlace& p : {ButtonPlace{&cmdStationExport, "cmdStationExport", exportText, TextStationList, 4800, 4800},
+                                 ButtonPlace{&cmdStationImport, "cmdStationImport", importText, TextStationList, 4800, 5460},
+                                 ButtonPlace{&cmdUserExport, "cmdUserExport", exportText, TextUserList, 9480, 4800},
+                                 ButtonPlace{&cmdUserImport, "cmdUserImport", importText, TextUserList, 9480, 5460}}) {
+        // The caption's run of blanks puts its two words on two lines of
+        // the narrow button.
+        QString shown = p.text;
+        if (shown.contains(QLatin1String("  ")))
+            shown.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral("\n"));
+        else if (const qsizetype blank = shown.lastIndexOf(QLatin1Char(' ')); blank > 0)
+            shown[blank] = QLatin1Char('\n');
+        auto* button = new QPushButton(shown, this);
+        button->setObjectName(QString::fromLatin1(p.name));
+        button->setAutoDefault(false);
+        // The name says which list the button is for.
+        button->setAccessibleName(modMain::LoadResText(p.list) + QLatin1Char(' ') + p.text.simplified());
+        geometry.place(button, p.left, p.top, 1095, 555);
+        *p.button = button;
+    }
+    cmdOK = new QPushButton(modMain::LoadResText(TextOk), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setAutoDefault(false);
+    geometry.place(cmdOK, 240, 6480, 1572, 492);
+    cmdCancel = new QPushButton(modMain::LoadResText(TextCancel), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    geometry.place(cmdCancel, 2040, 6480, 1572, 492);
+    lblSpaceCount = new QLabel(QStringLiteral("(Left space 0)"), this);
+    lblSpaceCount->setObjectName(QStringLiteral("lblSpaceCount"));
+    geometry.place(lblSpaceCount, 4800, 6480, 1575, 255);
+    lblSpaceCount->setVisible(false);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmFsDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmFsDialog::cmdCancel_Click);
+    connect(cmdStationExport, &QPushButton::clicked, this, [this] { ExportClicked(true); });
+    connect(cmdStationImport, &QPushButton::clicked, this, [this] { ImportClicked(true); });
+    connect(cmdUserExport, &QPushButton::clicked, this, [this] { ExportClicked(false); });
+    connect(cmdUserImport, &QPushButton::clicked, this, [this] { ImportClicked(false); });
+
+    ChooseFile = [this](bool save, const QString& name) { return defaultChooseFile(save, name); };
+
+    DialogSupport::applySettingsFont(this, AppSettings().Font);
+    setFixedSize(DialogSupport::toPixels(DesignWidth, this), DialogSupport::toPixels(DesignHeight, this));
+}
+
+frmFsDialog::~frmFsDialog() = default;
+
+QTableView* frmFsDialog::makeListGrid(IdListModel* model, const char* name, int captionId)
+{
+    auto* grid = new QTableView(this);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setAccessibleName(modMain::LoadResText(captionId));
+    grid->setModel(model);
+    auto* delegate = new IdListDelegate(grid);
+    grid->setItemDelegateForColumn(1, delegate);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    connect(delegate, &IdListDelegate::editTextChanged, this, [this, grid](const QString& text) {
+        lblSpaceCount->setText(grid->currentIndex().column() == 1 ? IdLists::SpaceCountCaption(text) : QString());
+    });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid] { showSpaceCount(grid); });
+    grid->installEventFilter(this);
+    return grid;
+}
+
+void frmFsDialog::fitListGrid(QTableView* grid)
+{
+    const int number = DialogSupport::toPixels(NumberColumnWidth, this);
+    grid->setColumnWidth(0, number);
+    // The ID column takes what the number column and the scroll bar leave,
+    // also after an import brought longer texts.
+    grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+bool frmFsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == vfgStation || watched == vfgUser) {
+        if (event->type() == QEvent::FocusIn)
+            showSpaceCount(static_cast<QTableView*>(watched));
+        else if (event->type() == QEvent::FocusOut)
+            lblSpaceCount->setText(QString());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmFsDialog::showSpaceCount(QTableView* grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    lblSpaceCount->setText(current.isValid() && current.column() == 1
+                               ? IdLists::SpaceCountCaption(current.data(Qt::EditRole).toString())
+                               : QString());
+}
+
+FlexGridModel& frmFsDialog::SettingsModel()
+{
+    return vfgDatas->model();
+}
+
+bool frmFsDialog::EditInstrument(clsInstrument& shared, QWidget* parent)
+{
+    frmFsDialog dialog(parent);
+    dialog.setInstrument(&shared);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void frmFsDialog::attach(frmMain& window)
+{
+    QPushButton* button = window.cmdOptionDisp[5];
+    QObject::connect(button, &QPushButton::clicked, &window, [&window] {
+        EditInstrument(window.Instrument(), &window);
+        window.ShowOptionPage();
+    });
+    // For looking at the dialog without an instrument (tools/screenshot.sh).
+    if (qEnvironmentVariable("MV4820_SHOW_DIALOG").trimmed() == QLatin1String("detail"))
+        QTimer::singleShot(4000, &window, [button] { button->click(); });
+}
+
+void frmFsDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Activate();
+}
+
+void frmFsDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is Cancel; Enter is nobody's default.
+    if (event->key() == Qt::Key_Escape) {
+        cmdCancel_Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void frmFsDialog::Activate()
+{
+    if (opened_)
+        return;
+    opened_ = true;
+    work_ = std::make_unique<clsInstrument>();
+    if (instrument_)
+        DetailSettings::CopyInstrument(*work_, *instrument_, false);
+    work_->ClearChangeFlags();
+    FillSettingsGrid();
+    FillStationGrid();
+    FillUserGrid();
+}
+
+void frmFsDialog::FillSettingsGrid()
+{
+    FlexGridModel& grid = SettingsModel();
+    grid.setRedraw(false);
+    DetailSettings::FillSettingsGrid(grid, *work_);
+    const int gridWidth = int(std::lround(DialogSupport::toTwips(vfgDatas->width(), this)));
+    grid.setColWidth(0, int(std::lround(gridWidth * 0.6)));
+    grid.setColWidth(2, 0);
+    grid.setColHidden(2, true);
+    grid.setRedraw(true);
+    filledTexts_ = DetailSettings::ValueTexts(grid);
+}
+
+void frmFsDialog::FillStationGrid()
+{
+    QStringList ids;
+    for (int i = 0; i < IdLists::Entries; ++i)
+        ids.append(work_->StationList(i));
+    stationModel_->Fill(ids);
+    fitListGrid(vfgStation);
+}
+
+void frmFsDialog::FillUserGrid()
+{
+    QStringList ids;
+    for (int i = 0; i < IdLists::Entries; ++i)
+        ids.append(work_->UserList(i));
+    userModel_->Fill(ids);
+    fitListGrid(vfgUser);
+}
+
+bool frmFsDialog::StationGridValid() const
+{
+    return stationModel_->Valid();
+}
+
+bool frmFsDialog::UserGridValid() const
+{
+    return userModel_->Valid();
+}
+
+bool frmFsDialog::EditSetting(int row, const QString& text)
+{
+    if (!work_ || !DetailSettings::SettingEditable(SettingsModel(), row, DetailSettings::ValueColumn))
+        return false;
+    if (!DetailSettings::SettingValueAccepted(row, text))
+        return false;
+    const bool numeric = row == DetailSettings::RowCalLimit || row == DetailSettings::RowLcdBackLight;
+    SettingsModel().setTextMatrix(row, DetailSettings::ValueColumn, numeric ? modMain::TrimBlanks(text) : text);
+    if (row == DetailSettings::RowCalLimit)
+        work_->setChange_CalLimit(true);
+    return true;
+}
+
+void frmFsDialog::cmdOK_Click()
+{
+    if (!work_)
+        Activate();
+    // Both lists go into command frames: neither is taken with an improper
+    // entry in it.
+    for (const auto& [valid, list] : {std::pair{StationGridValid(), TextStationList}, std::pair{UserGridValid(), TextUserList}}) {
+        if (!valid) {
+            Notifier::current().inform(modMain::LoadResText(MsgImproper, {modMain::LoadResText(list)}),
+                                       modMain::LoadResText(TitleProgram), NoticeIcon::Error);
+            return;
+        }
+    }
+    DetailSettings::ReadSettingsGrid(SettingsModel(), filledTexts_, *work_);
+    DetailSettings::ReadIdList(stationModel_->Ids(), *work_, true);
+    DetailSettings::ReadIdList(userModel_->Ids(), *work_, false);
+    if (instrument_)
+        DetailSettings::CopyInstrument(*instrument_, *work_, true);
+    accept();
+}
+
+void frmFsDialog::cmdCancel_Click()
+{
+    reject();
+}
+
+QString frmFsDialog::defaultChooseFile(bool save, const QString& suggestedName)
+{
+    const QString csv = modMain::LoadResText(FilterCsv);
+    const QString filters = modMain::LoadResText(FilterAllFiles) + QStringLiteral(";;") + csv;
+    QString selected = csv;
+    if (save)
+        return QFileDialog::getSaveFileName(this, QString(), suggestedName, filters, &selected);
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), lastFile_, filters, &selected);
+    if (!chosen.isEmpty())
+        lastFile_ = chosen;
+    return chosen;
+}
+
+void frmFsDialog::ExportClicked(bool stationList)
+{
+    const bool valid = stationList ? StationGridValid() : UserGridValid();
+    if (!valid) {
+        const int list = stationList ? TextStationList : TextUserList;
+        Notifier::current().inform(modMain::LoadResText(MsgImproper, {modMain::LoadResText(list)}),
+                                   modMain::LoadResText(TitleProgram), NoticeIcon::Error);
+        return;
+    }
+    const QString path = ChooseFile ? ChooseFile(true, stationList ? QStringLiteral("Station.csv") : QStringLiteral("User.csv"))
+                                    : QString();
+    if (path.isEmpty())
+        return;
+    if (!ExportList(stationList, path)) {
+        Notifier::current().inform(modMain::LoadResText(MsgCannotWrite), modMain::LoadResText(TitleProgram),
+                                   NoticeIcon::Error);
+        return;
+    }
+    Notifier::current().inform(modMain::LoadResText(MsgExportComplete), modMain::LoadResText(TitleProgram),
+                               NoticeIcon::Information);
+}
+
+void frmFsDialog::ImportClicked(bool stationList)
+{
+    const QString path = ChooseFile ? ChooseFile(false, QString()) : QString();
+    if (path.isEmpty())
+        return;
+    ImportList(stationList, path);
+}
+
+bool frmFsDialog::ExportList(bool stationList, const QString& path)
+{
+    const IdListModel& model = stationList ? *stationModel_ : *userModel_;
+    if (!model.Valid())
+        return false;
+    // Written whole or not at all: an existing file is replaced only by a
+    // complete list.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(IdLists::ExportText(model.Ids()));
+    return file.commit();
+}
+
+bool frmFsDialog::ImportList(bool stationList, const QString& path)
+{
+    if (!work_)
+        Activate();
+    // A list file of 128 lines of at most MaxLineLength bytes is never
+    // larger than this; reading one byte more is enough to refuse any
+    // larger file through the line checks.
+    constexpr qint64 Limit = qint64(IdLists::Entries) * (IdLists::MaxLineLength + 2);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Notifier::current().inform(modMain::LoadResText(MsgCannotRead), modMain::LoadResText(TitleProgram),
+                                   NoticeIcon::Error);
+        return false;
+    }
+    const QByteArray bytes = file.read(Limit + 1);
+    file.close();
+    const IdLists::ImportResult parsed = IdLists::ParseImport(bytes);
+    if (!parsed.ok()) {
+        Notifier::current().inform(IdLists::ImportErrorText(parsed), modMain::LoadResText(TitleProgram),
+                                   NoticeIcon::Error);
+        return false;
+    }
+    IdListModel& model = stationList ? *stationModel_ : *userModel_;
+    model.Import(parsed.ids);
+    for (int r = 0; r < parsed.ids.size(); ++r) {
+        if (stationList)
+            work_->setChange_StationList(r, true);
+        else
+            work_->setChange_UserList(r, true);
+    }
+    return true;
+}

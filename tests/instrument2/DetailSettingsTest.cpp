@@ -1,0 +1,353 @@
+// The detail-settings dialog over a shared model: what OK copies back, what
+// Cancel leaves, the settings grid's fill, read-back and value checks, and
+// the ID lists' export and import through the dialog.
+#include "app/frmMainTestSupport.h"
+
+#include "app/FlexGrid.h"
+#include "instrument/frmFsDialog.h"
+#include "model/clsInstrument.h"
+
+#include <QFile>
+#include <QTableView>
+
+using namespace DetailSettings;
+
+namespace {
+
+// Every flag the dialog may set, as one comparable list.
+QList<bool> allFlags(const clsInstrument& m)
+{
+    QList<bool> flags;
+    for (int f = 0; f < int(InstrumentFlag::Count_); ++f) {
+        const auto flag = InstrumentFlag(f);
+        const int last = (flag == InstrumentFlag::Change_StationList || flag == InstrumentFlag::Change_UserList) ? 127
+                         : flag == InstrumentFlag::Change_LSData                                                 ? 1
+                                                                                                                 : 4;
+        for (int i = 0; i <= last; ++i)
+            flags.append(m.changeFlag(flag, i));
+    }
+    return flags;
+}
+
+QList<QVariant> allValues(const clsInstrument& m)
+{
+    QList<QVariant> values;
+    for (int v = 0; v < int(InstrumentMember::LogMinDate) + 1; ++v) {
+        const auto member = InstrumentMember(v);
+        const int last = (member == InstrumentMember::StationList || member == InstrumentMember::UserList) ? 127 : 4;
+        for (int i = 0; i <= last; ++i)
+            values.append(m.value(member, i));
+    }
+    return values;
+}
+
+class DetailSettingsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        shared.setAlarmMode(1);
+        shared.setCalLimit(30);
+        shared.setSpecType("2");
+        shared.setFlowLevel(150);
+        shared.setStationList(0, "TANK-01");
+        shared.setUserPassword2("SECRET12");
+        shared.ClearChangeFlags();
+        shared.setChange_FlowLevel(false);
+    }
+    std::unique_ptr<frmFsDialog> open()
+    {
+        auto dialog = std::make_unique<frmFsDialog>();
+        dialog->setInstrument(&shared);
+        dialog->Activate();
+        return dialog;
+    }
+    clsInstrument shared;
+};
+
+} // namespace
+
+TEST_F(DetailSettingsTest, OpenAndOkChangesNothingButTheForcedFlowLevelFlag)
+{
+    const QList<QVariant> before = allValues(shared);
+    auto dialog = open();
+    dialog->cmdOK_Click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(allValues(shared), before);
+    clsInstrument expected = shared;
+    expected.ClearChangeFlags();
+    expected.setChange_FlowLevel(true);
+    EXPECT_EQ(allFlags(shared), allFlags(expected));
+    EXPECT_TRUE(shared.Change_FlowLevel());
+    EXPECT_EQ(shared.FlowLevel(), 150);
+}
+
+TEST_F(DetailSettingsTest, OutOfListCodesSurviveOkUnchangedAndUnflagged)
+{
+    struct Case {
+        InstrumentMember member;
+        int row;
+        qint16 code;
+    };
+    // Codes no list holds: the value cell is empty.
+    const Case cases[] = {
+        {InstrumentMember::AlarmMode, RowAlarmMode, 5},   {InstrumentMember::CalCheck, RowCalCheck, 7},
+        {InstrumentMember::AlarmO2, RowAlarmO2, 2},       {InstrumentMember::BumpTime, RowBumpTime, 9},
+        {InstrumentMember::BumpThreshold, RowBumpThreshold, -1}, {InstrumentMember::BhTime, RowBhTime, 3},
+        {InstrumentMember::LcBuzzer, RowLcBuzzer, 4},
+    };
+    for (const Case& c : cases)
+        shared.setValue(c.member, 0, c.code);
+    shared.setSpecType("X");
+    shared.ClearChangeFlags();
+    auto dialog = open();
+    for (const Case& c : cases)
+        EXPECT_EQ(dialog->SettingsModel().TextMatrix(c.row, ValueColumn), "") << c.row;
+    dialog->cmdOK_Click();
+    for (const Case& c : cases) {
+        EXPECT_EQ(shared.value(c.member).toInt(), c.code) << c.row;
+        EXPECT_FALSE(shared.changeFlag(*clsInstrument::flagOf(c.member))) << c.row;
+    }
+    EXPECT_EQ(shared.SpecType(), "X");
+    EXPECT_FALSE(shared.Change_SpecType());
+}
+
+TEST_F(DetailSettingsTest, CancelAfterEditsAndImportLeavesTheSharedModel)
+{
+    const QList<QVariant> values = allValues(shared);
+    const QList<bool> flags = allFlags(shared);
+    auto dialog = open();
+    ASSERT_TRUE(dialog->EditSetting(RowCalLimit, "90"));
+    dialog->SettingsModel().setTextMatrix(RowAlarmMode, ValueColumn, "Reset");
+    dialog->StationModel().EndEdit(1, "NEW");
+    const QString file = folder.file("in.csv");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1,A\r\n2,B\r\n");
+    }
+    ASSERT_TRUE(dialog->ImportList(false, file));
+    dialog->cmdCancel_Click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(allValues(shared), values);
+    EXPECT_EQ(allFlags(shared), flags);
+}
+
+TEST_F(DetailSettingsTest, OkCopiesExactlyTheEditedRowsAndEntries)
+{
+    auto dialog = open();
+    FlexGridModel& grid = dialog->SettingsModel();
+    EXPECT_EQ(grid.TextMatrix(RowAlarmMode, ValueColumn), "Latch");
+    EXPECT_EQ(grid.TextMatrix(RowSpecType, ValueColumn), "Germany");
+    grid.setTextMatrix(RowAlarmMode, ValueColumn, "reset ");   // any case, blanks around
+    grid.setTextMatrix(RowCalCheck, ValueColumn, " CONFIRM TO USE");
+    ASSERT_TRUE(dialog->EditSetting(RowLcdBackLight, "45"));
+    dialog->StationModel().EndEdit(2, "GATE-3");
+    dialog->cmdOK_Click();
+    EXPECT_EQ(shared.AlarmMode(), 0);
+    EXPECT_TRUE(shared.Change_AlarmMode());
+    EXPECT_EQ(shared.CalCheck(), 0);
+    EXPECT_EQ(shared.LcdBackLight(), 45);
+    EXPECT_TRUE(shared.Change_LcdBackLight());
+    EXPECT_EQ(shared.StationList(2), "GATE-3");
+    EXPECT_TRUE(shared.Change_StationList(2));
+    EXPECT_FALSE(shared.Change_StationList(0));
+    EXPECT_EQ(shared.SpecType(), "2");
+    EXPECT_FALSE(shared.Change_SpecType());
+    EXPECT_FALSE(shared.Change_CalLimit());
+    // The instrument password passes through the working copy untouched.
+    EXPECT_EQ(shared.UserPassword2(), "SECRET12");
+    EXPECT_FALSE(shared.Change_UserPassword2());
+}
+
+TEST_F(DetailSettingsTest, ValueChecksOfTheSettingsGrid)
+{
+    struct Case {
+        int row;
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {RowCalLimit, "0", false},   {RowCalLimit, "1", true},    {RowCalLimit, "365", true},
+        {RowCalLimit, "366", false}, {RowCalLimit, "", false},    {RowCalLimit, "  ", false},
+        {RowCalLimit, "3a", false},  {RowCalLimit, "-5", false},  {RowCalLimit, "99999999999", false},
+        {RowLcdBackLight, "0", true}, {RowLcdBackLight, "60", true}, {RowLcdBackLight, "61", false},
+        {RowLcdBackLight, "7", true}, {RowAlarmMode, "anything", true}, {RowAlarmMode, " ", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingValueAccepted(c.row, c.text), c.accepted) << c.row << " " << c.text;
+    EXPECT_TRUE(CheckSettingText(RowLcdBackLight, ""));
+    EXPECT_FALSE(CheckSettingText(RowLcdBackLight, "7a"));
+    EXPECT_TRUE(CheckSettingText(RowAlarmMode, "7a"));
+
+    auto dialog = open();
+    EXPECT_FALSE(dialog->EditSetting(RowDummySerial, "X"));   // rows below 2 never edit
+    EXPECT_FALSE(dialog->EditSetting(RowFlowLevel, "1"));     // painted read-only
+    EXPECT_FALSE(dialog->EditSetting(RowCalLimit, "0"));
+    EXPECT_EQ(dialog->SettingsModel().TextMatrix(RowCalLimit, ValueColumn), "30");
+    // An accepted CalLimit is sent even when it is the same number.
+    EXPECT_TRUE(dialog->EditSetting(RowCalLimit, "30"));
+    dialog->cmdOK_Click();
+    EXPECT_TRUE(shared.Change_CalLimit());
+    EXPECT_EQ(shared.CalLimit(), 30);
+}
+
+TEST_F(DetailSettingsTest, SettingCodesReadCellTexts)
+{
+    FlexGridModel grid;
+    FillSettingsGrid(grid, shared);
+    struct Case {
+        int row;
+        const char* text;
+        int code;
+    };
+    const Case cases[] = {
+        {RowCalCheck, "None", 2},  {RowCalCheck, "can't use", 1}, {RowSpecType, "Foreign", 1},
+        {RowSpecType, "zzz", 0},   {RowHcMode, "vol", 2},         {RowHcMode, "LEL", 1},
+        {RowHcMode, "auto", 0},    {RowAlarmO2, "L-LL", 1},       {RowBumpTime, "90", 3},
+        {RowBumpTime, "30", 0},    {RowBumpThreshold, "50", 4},   {RowBumpFailCalTime, "120", 1},
+        {RowBhTime, "60", 2},      {RowLogOverWrite, "off", 0},   {RowLogOverWrite, "On", 1},
+        {RowCalLimit, "30", -1},
+    };
+    for (const Case& c : cases) {
+        grid.setTextMatrix(c.row, ValueColumn, c.text);
+        EXPECT_EQ(SettingCode(grid, c.row), c.code) << c.row << " " << c.text;
+    }
+}
+
+TEST_F(DetailSettingsTest, JapaneseListTextsReadBack)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    shared.setCalCheck(1);
+    shared.ClearChangeFlags();
+    auto dialog = open();
+    FlexGridModel& grid = dialog->SettingsModel();
+    EXPECT_EQ(grid.TextMatrix(RowCalCheck, ValueColumn), modMain::LoadResText(8013));
+    grid.setTextMatrix(RowCalCheck, ValueColumn, modMain::LoadResText(8012));
+    dialog->cmdOK_Click();
+    EXPECT_EQ(shared.CalCheck(), 0);
+}
+
+TEST_F(DetailSettingsTest, ImproperListsKeepOkFromClosing)
+{
+    for (bool station : {true, false}) {
+        clsInstrument before = shared;
+        auto dialog = open();
+        notifier.notices.clear();
+        IdListModel& list = station ? dialog->StationModel() : dialog->UserModel();
+        list.Import({"GOOD", "AB,CD"});
+        dialog->StationModel().EndEdit(5, "CHANGED");
+        dialog->cmdOK_Click();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].text,
+                  station ? "Improper data found  ( Station List )" : "Improper data found  ( User List )");
+        EXPECT_EQ(notifier.notices[0].title, "MV-4820  - Data Logger Management Program");
+        EXPECT_EQ(shared.StationList(5), before.StationList(5));
+        EXPECT_EQ(shared.UserList(1), before.UserList(1));
+        EXPECT_FALSE(shared.Change_UserList(1));
+    }
+}
+
+TEST_F(DetailSettingsTest, ImportThroughTheDialogIsAllOrNothing)
+{
+    auto dialog = open();
+    const QString good = folder.file("good.csv");
+    const QString bad = folder.file("bad.csv");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("9,TANK-01\r\n2,TANK 2\r\n3,,TANK-03\r\n");
+        QFile g(bad);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        for (int k = 1; k <= 130; ++k)
+            g.write(QByteArray::number(k) + ",X\r\n");
+    }
+    notifier.notices.clear();
+    EXPECT_FALSE(dialog->ImportList(true, bad));
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, "The file has more than 128 lines.");
+    EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01");   // the shared model's entry, untouched
+    EXPECT_FALSE(dialog->WorkInstrument()->Change_StationList(0));
+
+    EXPECT_TRUE(dialog->ImportList(true, good));
+    EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01");
+    EXPECT_EQ(dialog->StationModel().Id(1), "TANK 2");
+    EXPECT_EQ(dialog->StationModel().Id(2), "TANK-03");
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(dialog->WorkInstrument()->Change_StationList(r)) << r;
+    EXPECT_FALSE(dialog->WorkInstrument()->Change_StationList(3));
+    EXPECT_EQ(dialog->StationModel().MarkAt(3), IdListModel::Mark::Valid);
+
+    // Entry 0 did not change but was imported: OK sends it again.
+    dialog->cmdOK_Click();
+    EXPECT_TRUE(shared.Change_StationList(0));
+    EXPECT_TRUE(shared.Change_StationList(2));
+    EXPECT_FALSE(shared.Change_StationList(3));
+    EXPECT_EQ(shared.StationList(1), "TANK 2");
+}
+
+TEST_F(DetailSettingsTest, ExportWritesTheGridAndRefusesAnImproperList)
+{
+    auto dialog = open();
+    const QString path = folder.file("Station.csv");
+    dialog->ChooseFile = [&](bool save, const QString& name) {
+        EXPECT_TRUE(save);
+        EXPECT_EQ(name, "Station.csv");
+        return path;
+    };
+    notifier.notices.clear();
+    dialog->ExportClicked(true);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, "Export Complete");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    EXPECT_TRUE(bytes.startsWith("1,TANK-01\r\n2,----------------\r\n"));
+    EXPECT_TRUE(bytes.endsWith("128,----------------\r\n"));
+
+    dialog->StationModel().Import({"ABCDEFGHIJKLMNOPQ"});
+    notifier.notices.clear();
+    bool asked = false;
+    dialog->ChooseFile = [&](bool, const QString&) {
+        asked = true;
+        return path;
+    };
+    dialog->ExportClicked(true);
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+    // The file keeps the list exported before.
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+
+    // Cancelling the save dialog writes nothing and says nothing.
+    notifier.notices.clear();
+    dialog->ChooseFile = [](bool, const QString&) { return QString(); };
+    dialog->ExportClicked(false);
+    EXPECT_TRUE(notifier.notices.empty());
+}
+
+TEST_F(DetailSettingsTest, SecondActivationKeepsEdits)
+{
+    auto dialog = open();
+    dialog->StationModel().EndEdit(0, "EDITED");
+    dialog->Activate();
+    EXPECT_EQ(dialog->StationModel().Id(0), "EDITED");
+}
+
+TEST_F(DetailSettingsTest, WholeCopyLeavesUncopiedMembersAtDefaults)
+{
+    shared.setIntervals(600);
+    shared.setBumpFunction(1);
+    shared.setCalibBefore(0, 12.5f);
+    clsInstrument fresh;
+    clsInstrument copy;
+    CopyInstrument(copy, shared, false);
+    EXPECT_EQ(copy.Intervals(), fresh.Intervals());
+    EXPECT_EQ(copy.BumpFunction(), fresh.BumpFunction());
+    EXPECT_EQ(copy.CalibBefore(0), fresh.CalibBefore(0));
+    EXPECT_EQ(copy.StationList(0), "TANK-01");
+    EXPECT_EQ(copy.UserPassword2(), "SECRET12");
+}

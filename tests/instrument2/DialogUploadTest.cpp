@@ -1,0 +1,48 @@
+// What the detail-settings dialog changes reaches the instrument, and
+// nothing else does: a settings download from the simulator, the dialog,
+// then the upload of the flagged settings.
+#include "link/LinkTestSupport.h"
+
+#include "common/MessageCatalog.h"
+#include "instrument/frmFsDialog.h"
+
+namespace {
+
+class DialogUploadTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        MessageCatalog::setLanguage(MessageCatalog::Language::English);
+        link().setTimeout(1);
+        link().setRetry(2);
+        ASSERT_TRUE(sl->connect());
+        ASSERT_TRUE(link().GetInstrument(&model));
+        model.ClearChangeFlags();
+        sim().clearHistory();
+    }
+};
+
+} // namespace
+
+TEST_F(DialogUploadTest, OneEditedStationEntrySendsExactlyItsFrame)
+{
+    frmFsDialog dialog;
+    dialog.setInstrument(&model);
+    dialog.Activate();
+    dialog.StationModel().EndEdit(2, QStringLiteral("GATE-3"));
+    dialog.cmdOK_Click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(link().SetInstrument(&model));
+    EXPECT_EQ(sim().receivedBodies(), (QList<QByteArray>{"XS,W,0002,GATE-3" + QByteArray(10, ' '), "DW,W,"}));
+}
+
+TEST_F(DialogUploadTest, OpenAndOkSendsNothing)
+{
+    frmFsDialog dialog;
+    dialog.setInstrument(&model);
+    dialog.Activate();
+    dialog.cmdOK_Click();
+    link().SetInstrument(&model);
+    EXPECT_TRUE(sim().receivedBodies().isEmpty());
+}
