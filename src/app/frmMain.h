@@ -268,6 +268,9 @@ public:
     void OpenTrendSearch();
     // Report form: prints one report after the printer choice.
     void PrintJob(const PrintRequest& request);
+    // Log Browse: connects the page's handlers (its state lives in the page
+    // object this makes); called once while the window is built.
+    void AttachBrowsePage();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

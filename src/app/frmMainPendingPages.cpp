@@ -51,8 +51,6 @@ void frmMain::PrintHistoryList(int browseKind)
 
 void frmMain::UpdateOptionClocks() {}
 
-void frmMain::LoadBrowseData() {}
-
 void frmMain::OpenTrendSearch() {}
 
 void frmMain::PrintJob(const PrintRequest& request)
