@@ -369,7 +369,7 @@ bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint6
         std::unique_ptr<clsInterval> empty;
         clsInterval& r = records.interval ? *records.interval : *(empty = std::make_unique<clsInterval>());
         if (!writeInterval(w, kind, r, options))
-            return fail(error, out.errorString());
+            return fail(error, QStringLiteral("writing failed: ") + out.errorString());
         break;
     }
     case BrowseTables::KindAlarmTrend: {
@@ -399,7 +399,7 @@ bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint6
         break;
     }
     if (!w.flush())
-        return fail(error, out.errorString());
+        return fail(error, QStringLiteral("writing failed: ") + out.errorString());
     return true;
 }
 

@@ -749,7 +749,11 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
         // The new text goes to a temporary file beside the old one and takes
         // its place only when complete: a failure never costs the old file.
         QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
+        // Unbuffered: the export buffers its lines itself, and a write error
+        // must reach the file's state before commit (a buffered QSaveFile
+        // only meets it while closing, and then renames a cut file into
+        // place).
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             why = file.errorString();
         } else {
             std::unique_ptr<LogDatabase> database;
@@ -759,9 +763,11 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
             const bool needsDatabase = kind >= KindAlarmEvents && kind <= KindSensorHistory;
             if ((!needsDatabase || database)
                 && BrowseExport::Write(file, kind, records(), w_.CurrentSeqNo, database.get(), options, &why)) {
-                ok = file.commit();
-                if (!ok)
+                ok = file.error() == QFileDevice::NoError && file.commit();
+                if (!ok) {
                     why = file.errorString();
+                    file.cancelWriting();
+                }
             } else {
                 file.cancelWriting();
             }
@@ -786,12 +792,12 @@ bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
     bool ok = false;
     {
         QSaveFile file(fileName);
-        if (file.open(QIODevice::WriteOnly)) {
+        if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             QImageWriter writer(&file, "bmp");
             ok = writer.write(w_.zetGraph->Picture());
             if (!ok)
                 why = writer.errorString();
-            ok = ok && file.commit();
+            ok = ok && file.error() == QFileDevice::NoError && file.commit();
             if (!ok && why.isEmpty())
                 why = file.errorString();
             if (!ok)
