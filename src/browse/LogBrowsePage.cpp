@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,6 +40,7 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <cmath>
 
@@ -138,6 +140,50 @@ void frmMain::AttachBrowsePage()
     LogBrowsePage::of(*this);
 }
 
+namespace {
+// Looking at a stored log without the data page (tools/screenshot.sh):
+// MV4820_SHOW_LOG="kind:seqNo" opens it in the Table view, with ":g" in
+// the Graph view, with ":s" with its summary, once the window is first shown.
+class ShowLogOnFirstShow : public QObject {
+public:
+    ShowLogOnFirstShow(frmMain& window, int kind, qint64 seqNo, bool graph, bool summary)
+        : QObject(&window), window_(window), kind_(kind), seqNo_(seqNo), graph_(graph), summary_(summary)
+    {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Show) {
+            window_.removeEventFilter(this);
+            QTimer::singleShot(300, &window_, [w = &window_, kind = kind_, seqNo = seqNo_, graph = graph_, summary = summary_] {
+                w->CurrentKind = kind;
+                w->CurrentSeqNo = seqNo;
+                w->optBrowse[0]->setChecked(true);
+                w->LoadBrowseData();
+                if (summary)
+                    w->vfgSummary->setVisible(true);
+                for (QGroupBox* frame : w->fraMenu)
+                    frame->setVisible(false);
+                w->fraMenu[frmMain::PageBrowse]->setVisible(true);
+                w->ArrangeControls();
+                if (graph && w->optBrowse[1]->isEnabled()) {
+                    w->optBrowse[1]->setChecked(true);
+                    LogBrowsePage::of(*w).optBrowse_Click();
+                }
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    frmMain& window_;
+    int kind_;
+    qint64 seqNo_;
+    bool graph_;
+    bool summary_;
+};
+} // namespace
+
 // ---- making the page ----------------------------------------------------------
 
 LogBrowsePage& LogBrowsePage::of(frmMain& window)
@@ -153,6 +199,16 @@ LogBrowsePage::LogBrowsePage(frmMain& window) : QObject(&window), w_(window)
     chooser_ = [this](const QString& proposed, const QString& filter) { return askWithDialog(&w_, proposed, filter); };
     alarmIcon_ = makeAlarmIcon();
     connectHandlers();
+    const QStringList asked = qEnvironmentVariable("MV4820_SHOW_LOG").split(QLatin1Char(':'));
+    if (asked.size() >= 2) {
+        bool kindOk = false;
+        bool seqOk = false;
+        const int kind = asked[0].toInt(&kindOk);
+        const qint64 seqNo = asked[1].toLongLong(&seqOk);
+        if (kindOk && seqOk)
+            new ShowLogOnFirstShow(w_, kind, seqNo, asked.size() > 2 && asked[2].contains(QLatin1Char('g')),
+                asked.size() > 2 && asked[2].contains(QLatin1Char('s')));
+    }
 }
 
 LogBrowsePage::~LogBrowsePage() = default;
@@ -178,6 +234,9 @@ void LogBrowsePage::connectHandlers()
     w_.vfgBrowse->viewport()->installEventFilter(this);
     w_.vfgBrowse->viewport()->setMouseTracking(true);
 
+    // The last column takes the room the layout's widths leave.
+    w_.vfgBrowse->horizontalHeader()->setStretchLastSection(true);
+    w_.vfgSummary->horizontalHeader()->setStretchLastSection(true);
     w_.vfgSummary->setAccessibleName(QStringLiteral("Summary"));
     w_.vfgBrowse->setAccessibleName(QStringLiteral("Log table"));
     w_.cmbBrowse->setAccessibleName(LoadResText(5156));
@@ -470,8 +529,14 @@ void LogBrowsePage::FillBrowseTable()
             rowDates_.clear();
         }
     }
-    if (alarmTable)
+    if (alarmTable) {
         scrollToAlarmRow();
+        // Once the page is shown and laid out the visible rows are known.
+        QTimer::singleShot(0, this, [this] {
+            if (w_.CurrentKind == KindAlarmTrend && w_.vfgBrowse->isVisible())
+                scrollToAlarmRow();
+        });
+    }
 }
 
 // ---- graph --------------------------------------------------------------------------
