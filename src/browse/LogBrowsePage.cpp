@@ -231,6 +231,9 @@ void LogBrowsePage::connectHandlers()
     connect(w_.zetGraph, &uclZetGraph::MouseDown, this,
         [this](int& button, int&, float& x, float& y) { zetGraph_MouseDown(button, x, y); });
     connect(w_.zetGraph, &uclZetGraph::MouseMove, this, [this](int&, int&, float& x, float& y) { zetGraph_MouseMove(x, y); });
+    // The graph tells assistive tools its titles and the cursor's readout.
+    connect(w_.zetGraph, &uclZetGraph::MouseUp, this, [this](int&, int&, float&, float&) { describeGraph(); });
+    connect(w_.zetGraph, &uclZetGraph::KeyUp, this, [this](int&, int&) { describeGraph(); });
     w_.vfgBrowse->viewport()->installEventFilter(this);
     w_.vfgBrowse->viewport()->setMouseTracking(true);
 
@@ -559,8 +562,19 @@ void LogBrowsePage::applyGraphResult(const BrowseGraph::FillResult& result, int 
     w_.cmbBrowse->clear();
     w_.cmbBrowse->addItems(result.zoomEntries);
     w_.cmbBrowse->setCurrentIndex(0);
-    w_.zetGraph->setAccessibleName(w_.zetGraph->TitleTop());
-    w_.zetGraph->setAccessibleDescription(w_.zetGraph->TitleBottom());
+    describeGraph();
+}
+
+void LogBrowsePage::describeGraph()
+{
+    uclZetGraph& graph = *w_.zetGraph;
+    QStringList parts{graph.TitleTop(), graph.TitleBottom()};
+    if (graph.CursorVisible()) {
+        const QString readout = graph.cursorPlacement().readout;
+        parts << readout.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    graph.setAccessibleName(graph.TitleTop());
+    graph.setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }
 
 void LogBrowsePage::FillBrowseGraph()

@@ -99,6 +99,7 @@ private:
     void scrollToAlarmRow();
     void applyGraphResult(const BrowseGraph::FillResult& result, int boxes);
     void syncGasBoxes();
+    void describeGraph();
     void saveText();
     void saveBitmap();
     bool confirmReplace(const QString& fileName) const;

@@ -364,3 +364,71 @@ TEST_F(BrowsePageTest, AnAlarmEventFindsTheNearestAlarmTrend)
     EXPECT_EQ(notifier.notices[0].text, "Trend data not found");
     EXPECT_EQ(notifier.notices[0].title, "Trend search");
 }
+
+TEST_F(BrowsePageTest, TableAndGraphBoxesOfTheInterval)
+{
+    std::vector<Sample> samples;
+    // Forty changing readings, then twenty equal ones.
+    for (int i = 0; i < 60; ++i)
+        samples.push_back({i * 10, i < 40 ? float(i % 2) : 5.0f});
+    const qint64 seqNo = storeInterval(w->Instrument(), samples, {{25, -104}}, Gas{},
+        QStringLiteral("iv23102000_BOXES"), at(3600));
+    open(1, seqNo);
+    ASSERT_EQ(w->vfgBrowse->Rows(), 62);
+
+    // Event Only lists the event rows alone and takes Condensed away.
+    w->chkEvent->setChecked(true);
+    page->chkEvent_Click();
+    EXPECT_EQ(w->vfgBrowse->Rows(), 2);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(1, 2), "ALARM");
+    EXPECT_FALSE(w->chkOutline->isEnabled());
+    w->chkEvent->setChecked(false);
+    page->chkEvent_Click();
+    EXPECT_TRUE(w->chkOutline->isEnabled());
+
+    // Condensed reads the log again, thinned.
+    w->chkOutline->setChecked(true);
+    page->chkOutline_Click();
+    EXPECT_TRUE(Globals::CondensedSwitch);
+    EXPECT_LT(w->vfgBrowse->Rows(), 62) << "the equal readings are thinned";
+    EXPECT_GE(w->vfgBrowse->Rows(), 1 + 40 + 1);
+    w->chkOutline->setChecked(false);
+    page->chkOutline_Click();
+    EXPECT_EQ(w->vfgBrowse->Rows(), 62);
+
+    // Zoom list and graph boxes.
+    click(1);
+    EXPECT_EQ(w->cmbBrowse->count(), 2) << "1 and 3 for 31 to 50 graph samples";
+    page->cmbBrowse_Click(1);
+    EXPECT_EQ(w->zetGraph->Zoom(), 3);
+    w->chkBrowse[5]->setChecked(true);
+    page->chkBrowse_Click(5);
+    EXPECT_TRUE(w->zetGraph->EventVisible(0));
+    w->chkBrowse[0]->setChecked(false);
+    page->chkBrowse_Click(0);
+    EXPECT_FALSE(w->zetGraph->SampleVisible(0));
+    EXPECT_FALSE(w->zetGraph->EventVisible(0));
+    w->chkBrowse[0]->setChecked(true);
+    page->chkBrowse_Click(0);
+    EXPECT_TRUE(w->zetGraph->EventVisible(0));
+    w->chkBrowse[6]->setChecked(false);
+    page->chkBrowse_Click(6);
+    EXPECT_FALSE(w->zetGraph->CursorVisible());
+
+    // Summary shows and hides the summary grid.
+    const bool shown = UiShared::isShownFlag(w->vfgSummary);
+    page->cmdBrowse_Click(3);
+    EXPECT_NE(UiShared::isShownFlag(w->vfgSummary), shown);
+    page->cmdBrowse_Click(3);
+    EXPECT_EQ(UiShared::isShownFlag(w->vfgSummary), shown);
+
+    // Export Raw Data: the next load writes the samples beside the program.
+    w->chkRawData->setChecked(true);
+    page->chkRawData_Click();
+    EXPECT_TRUE(Globals::RawExportSwitch);
+    open(1, seqNo);
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("iv23102000_BOXES.csv"))));
+    w->chkRawData->setChecked(false);
+    page->chkRawData_Click();
+    EXPECT_FALSE(Globals::RawExportSwitch);
+}
