@@ -352,6 +352,8 @@ void LogBrowsePage::LoadBrowseData()
     if (kind != KindBarHole && !w_.optBrowse[0]->isChecked() && !w_.optBrowse[1]->isChecked())
         selectTable();
 
+    // Rows of the log shown before stand for no moment of this one.
+    rowDates_.clear();
     QString why;
     bool read = true;
     switch (kind) {
