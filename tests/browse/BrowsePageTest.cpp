@@ -357,6 +357,32 @@ TEST_F(BrowsePageTest, AnAlarmEventFindsTheNearestAlarmTrend)
     EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "O'Brien", event, -30, 45), -1)
         << "a quote in a serial number is only a character";
 
+    // A click on the graph's ALARM marker does the same, with Event on.
+    click(1);
+    w->chkBrowse[5]->setChecked(true);
+    page->chkBrowse_Click(5);
+    w->zetGraph->Refresh();
+    const auto& model = w->zetGraph->model();
+    ASSERT_EQ(w->zetGraph->EventFlag(0, 0), "ALARM");
+    const float x = w->zetGraph->xPos(float(model.events[0].entries[0].seconds));
+    const float y = model.events[0].rowY;
+    Globals::TrendSearchSeqNo = 0;
+    w->chkBrowse[5]->setChecked(false);
+    page->zetGraph_MouseDown(1, x, y);
+    EXPECT_EQ(Globals::TrendSearchSeqNo, 0) << "markers off: no search";
+    w->chkBrowse[5]->setChecked(true);
+    page->zetGraph_MouseDown(2, x, y);
+    EXPECT_EQ(Globals::TrendSearchSeqNo, after) << "any button on the graph";
+    page->zetGraph_MouseMove(x, y);
+    EXPECT_EQ(w->zetGraph->MousePointer(), 99) << "the alarm icon over a clickable marker";
+    page->zetGraph_MouseMove(x, y + 5000);
+    EXPECT_EQ(w->zetGraph->MousePointer(), 0);
+    click(0);
+    page->vfgBrowse_MouseMove(3, 2);
+    EXPECT_EQ(w->vfgBrowse->viewport()->cursor().shape(), Qt::BitmapCursor);
+    page->vfgBrowse_MouseMove(2, 2);
+    EXPECT_EQ(w->vfgBrowse->viewport()->cursor().shape(), Qt::ArrowCursor);
+
     Globals::TrendSearchBefore = 100;
     Globals::TrendSearchAfter = 200;
     page->vfgBrowse_MouseDown(1, 3, 2);
