@@ -329,9 +329,15 @@ void LogBrowsePage::deselectViews()
         option->setAutoExclusive(true);
 }
 
-void LogBrowsePage::reportReadFailure(const QString& why) const
+void LogBrowsePage::reportReadFailure(const QString& why)
 {
     qWarning().noquote() << "Log Browse: the stored log could not be read:" << why;
+    // A load that meets several failures tells the operator once, at its end.
+    if (loading_) {
+        if (pendingFailure_.isEmpty())
+            pendingFailure_ = why.isEmpty() ? QStringLiteral("?") : why;
+        return;
+    }
     Notifier::current().inform(LoadResText(5167, {why}), LoadResText(5151), NoticeIcon::Error);
 }
 
@@ -354,6 +360,8 @@ void LogBrowsePage::LoadBrowseData()
 
     // Rows of the log shown before stand for no moment of this one.
     rowDates_.clear();
+    loading_ = true;
+    pendingFailure_.clear();
     QString why;
     bool read = true;
     switch (kind) {
@@ -471,6 +479,12 @@ void LogBrowsePage::LoadBrowseData()
     viewFilled_ = false;
     if (!read)
         reportReadFailure(why);
+    loading_ = false;
+    if (!pendingFailure_.isEmpty()) {
+        const QString first = pendingFailure_;
+        pendingFailure_.clear();
+        reportReadFailure(first);
+    }
 }
 
 void LogBrowsePage::scrollToAlarmRow()

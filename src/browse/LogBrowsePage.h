@@ -106,12 +106,14 @@ private:
     void afterCommand();
     void handOver(qint64 seqNo, double eventTime);
     void searchFrom(double eventTime, QWidget* pointerOwner);
-    void reportReadFailure(const QString& why) const;
+    void reportReadFailure(const QString& why);
 
     frmMain& w_;
     std::unique_ptr<clsSnapShot> snapShot_;
     bool viewFilled_ = false;
     bool exporting_ = false;
+    bool loading_ = false;
+    QString pendingFailure_;
     std::vector<double> rowDates_;
     SaveChooser chooser_;
     QPixmap alarmIcon_;

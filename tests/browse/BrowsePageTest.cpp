@@ -458,3 +458,19 @@ TEST_F(BrowsePageTest, TableAndGraphBoxesOfTheInterval)
     page->chkRawData_Click();
     EXPECT_FALSE(Globals::RawExportSwitch);
 }
+
+TEST_F(BrowsePageTest, AnUnreadableDatabaseIsToldOnce)
+{
+    const qint64 seqNo = storeEvents(5);
+    ASSERT_TRUE(db()->exec(QStringLiteral("DROP TABLE Alarm_Event")));
+    open(5, seqNo);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_TRUE(notifier.notices[0].text.startsWith("The stored data could not be read."));
+    EXPECT_EQ(w->vfgBrowse->Rows(), 1) << "the headings alone";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    notifier.notices.clear();
+    ASSERT_TRUE(db()->exec(QStringLiteral("DROP TABLE Log_Head")));
+    open(5, seqNo);
+    EXPECT_EQ(notifier.notices.size(), 1u) << "the record and the table fail; one message";
+}
