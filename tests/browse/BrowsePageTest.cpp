@@ -469,6 +469,16 @@ TEST_F(BrowsePageTest, AnUnreadableDatabaseIsToldOnce)
     EXPECT_EQ(w->vfgBrowse->Rows(), 1) << "the headings alone";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
+    // The sensor history table is not one this program makes: without it
+    // the table shows its headings, and nothing is wrong.
+    notifier.notices.clear();
+    const qint64 sensors = storeEvents(8);
+    open(8, sensors);
+    EXPECT_TRUE(notifier.notices.empty());
+    EXPECT_EQ(w->vfgBrowse->Rows(), 1);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(0, 2), "SensorNO");
+    EXPECT_EQ(w->vfgSummary->TextMatrix(1, 1), "SN00000001");
+
     notifier.notices.clear();
     ASSERT_TRUE(db()->exec(QStringLiteral("DROP TABLE Log_Head")));
     open(5, seqNo);
