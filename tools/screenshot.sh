@@ -19,6 +19,13 @@
 # The trend search window (trendsearch-table.png, trendsearch-graph.png) is
 # shown for an alarm trend downloaded from the simulator, when it is built.
 # Needs Xvfb and ImageMagick's import (and sqlite3 for the trend window).
+# Needs Xvfb and ImageMagick's import.
+#
+# Log Browse with a stored log: give LOG_FOLDER, a start folder that holds a
+# download (MV4820.mdb and Data/), and the script also saves the log
+# LOG_SHOW ("kind:SeqNo", default "1:1", the first interval trend) in the
+# Table view with its summary and in the Graph view (MV4820_SHOW_LOG). The
+# folder is copied; the program never writes to it.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -146,3 +153,25 @@ for dialog in detail gassel; do
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
 done
+if [ -n "${LOG_FOLDER:-}" ]; then
+    log=${LOG_SHOW:-1:1}
+    declare -A views=([s]=browse-log-table [g]=browse-log-graph)
+    for view in s g; do
+        folder="$work/log-$view"
+        runtime="$work/runtime-log-$view"
+        mkdir -p "$runtime"
+        chmod 700 "$runtime"
+        cp -r "$LOG_FOLDER" "$folder"
+        rm -f "$folder/MV4820.LCK"
+        (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+            MV4820_SHOW_LOG="$log:$view" "$program") >"$work/app-log-$view.log" 2>&1 &
+        app_pid=$!
+        sleep "$wait_seconds"
+        file="$out/page-3-${views[$view]}.png"
+        DISPLAY=":$display" import -window root "$file"
+        echo "$file"
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+        app_pid=""
+    done
+fi

@@ -535,6 +535,7 @@ void frmMain::connectHandlers()
             PrintHistoryList(12);
     });
     connect(cmdBrowse[4], &QPushButton::clicked, this, [this] { SwitchPage(PageData); });
+    AttachBrowsePage();
     // The handlers of the pages' own commands are connected by the parts of
     // the program that own those pages.
     HistoryCommands::attach(*this);

@@ -275,6 +275,9 @@ public:
     // Option page: whether an auto-calibration value suits gas slot `gas` of
     // the live model (its warning point, or the gas's default limit).
     bool CheckAutoCalRange(int gas, float value);
+    // Log Browse: connects the page's handlers (its state lives in the page
+    // object this makes); called once while the window is built.
+    void AttachBrowsePage();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

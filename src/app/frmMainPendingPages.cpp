@@ -52,7 +52,6 @@ void frmMain::PrintHistoryList(int browseKind)
 
 void frmMain::UpdateOptionClocks() {}
 
-void frmMain::LoadBrowseData() {}
 
 void frmMain::PrintJob(const PrintRequest& request)
 {

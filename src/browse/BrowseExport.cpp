@@ -1,0 +1,406 @@
+#include "browse/BrowseExport.h"
+
+#include "browse/BrowseFormat.h"
+#include "common/GasCommon.h"
+#include "common/MessageCatalog.h"
+#include "common/NumberText.h"
+#include "common/OleDate.h"
+#include "common/SharedFunctions.h"
+#include "platform/LogDatabase.h"
+#include "records/LogRecordFields.h"
+#include "records/events/clsHistory.h"
+#include "records/trend/clsAlarm.h"
+#include "records/trend/clsInterval.h"
+#include "records/trend/clsSnapShot.h"
+
+#include <QIODevice>
+
+#include <cmath>
+#include <memory>
+
+using modMain::LoadResText;
+
+namespace BrowseExport {
+
+namespace {
+
+constexpr int PumpEveryRows = 512;
+constexpr qsizetype FlushBytes = 64 * 1024;
+
+class LineWriter {
+public:
+    LineWriter(QIODevice& out, QChar separator) : out_(out), separator_(separator) {}
+    void line(const QStringList& fields)
+    {
+        QString text;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                text.append(separator_);
+            text.append(field(fields[i], separator_));
+        }
+        raw(text);
+        raw(QStringLiteral("\r\n"));
+    }
+    void endLine() { raw(QStringLiteral("\r\n")); }
+    // The last line of a snapshot: its fields end with a separator.
+    void fieldsOnly(const QStringList& fields)
+    {
+        for (const QString& f : fields) {
+            raw(field(f, separator_));
+            raw(QString(separator_));
+        }
+    }
+    void raw(const QString& text)
+    {
+        buffer_.append(text.toUtf8());
+        if (buffer_.size() >= FlushBytes)
+            flush();
+    }
+    bool flush()
+    {
+        if (!buffer_.isEmpty()) {
+            if (out_.write(buffer_) != buffer_.size())
+                ok_ = false;
+            buffer_.clear();
+        }
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QIODevice& out_;
+    QChar separator_;
+    QByteArray buffer_;
+    bool ok_ = true;
+};
+
+bool fail(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+QString statistic(bool enabled, const QString& text, const QString& unit)
+{
+    if (!enabled)
+        return QStringLiteral("-----");
+    return BrowseFormat::withUnit(text, unit);
+}
+
+template <typename Record>
+void identity(LineWriter& w, const Record& r)
+{
+    w.line({LoadResText(5608), r.GasBaseInfo(BaseInfoIndex::SerialNo).toString()});
+    w.line({LoadResText(5609), r.GasBaseInfo(BaseInfoIndex::StationID).toString()});
+    w.line({LoadResText(5610), r.GasBaseInfo(BaseInfoIndex::UserID).toString()});
+}
+
+// A reading of a trend row: the full-scale text with its unit, the unit in a
+// field of its own in the separated-unit layout.
+void appendReading(QStringList& fields, float value, int mode, const BrowseFormat::GasView& gas, bool unitField)
+{
+    const QString text = BrowseFormat::fullScaleText(value, gas);
+    const QString unit = NumberText::isNumeric(text) ? BrowseFormat::unitSuffix(mode, gas) : QString();
+    if (unitField)
+        fields << text << unit;
+    else
+        fields << text + unit;
+}
+
+bool writeInterval(LineWriter& w, int kind, clsInterval& r, const Options& o)
+{
+    BrowseFormat::DateTexts dates;
+    const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
+    const bool enabled = gas.max != NoData;
+    const bool unitField = o.filterIndex > 3;
+    const bool barHole = kind == BrowseTables::KindBarHole;
+    const double last = r.GasBaseInfo(BaseInfoIndex::Last).toDouble();
+    const double start = r.GasBaseInfo(BaseInfoIndex::Dates).toDouble();
+
+    w.line({barHole ? QStringLiteral("MV-4820 Data Sample (Bar Hole)") : QStringLiteral("MV-4820 Data Sample (Interval Trend)")});
+    w.line({LoadResText(5604), LoadResText(5605)});
+    w.line({LoadResText(5606), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
+    w.line({LoadResText(5607),
+        dates.exportText(start) + LoadResText(5676) + (last == OleDate::Empty ? QString() : dates.exportText(last))});
+    identity(w, r);
+    if (barHole)
+        w.line({QStringLiteral("-----"), QStringLiteral("-----")});
+    else
+        w.line({LoadResText(5611), QString::number(r.DataCount() + r.EventCount())});
+    w.line({LoadResText(5612), r.GasBaseInfo(BaseInfoIndex::Interval).toString()});
+    w.line({LoadResText(5750), LoadResText(5613), LoadResText(5614), LoadResText(5663), LoadResText(5642),
+        LoadResText(5643)});
+    const float max = r.GasListInfo(0, GasInfoIndex::Max).toFloat();
+    w.line({modGasCommon::GasCaption(r, 0),
+        statistic(enabled, BrowseFormat::fullScaleText(r.GasListInfo(0, GasInfoIndex::Avr).toFloat(), gas), gas.unit),
+        statistic(enabled, BrowseFormat::fullScaleText(max, gas), gas.unit),
+        enabled ? modMain::FormatEventTime(max, r.GasListInfo(0, GasInfoIndex::MaxDate).toDouble())
+                : QStringLiteral("-----"),
+        statistic(enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Warning).toFloat(), gas.point),
+            gas.unit),
+        statistic(enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Alarm).toFloat(), gas.point),
+            gas.unit),
+        QString()});
+    w.endLine();
+    if (barHole) {
+        w.endLine();
+        return true;
+    }
+    w.line({LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(r, 0)});
+
+    qint64 n = 0;
+    int mode = SpecialValue::UnitLel;
+    qint64 steps = 0;
+    r.setGetOrder(0);
+    for (qint64 k = r.getOrder(); k != 0; k = r.getOrder()) {
+        if (o.pump && ++steps % PumpEveryRows == 0)
+            o.pump();
+        if (!w.ok())
+            return false;
+        if (k > 0) {
+            const qint64 i = k - 1;
+            QStringList fields{QString::number(++n), dates.exportText(r.DateTimes(i))};
+            appendReading(fields, r.GasValue(0, i).toFloat(), mode, gas, unitField);
+            w.line(fields);
+            continue;
+        }
+        const qint64 j = -k - 1;
+        const int code = int(std::lround(r.GasEvent(0, j).toFloat()));
+        if (code == SpecialValue::UnitLel || code == SpecialValue::UnitPpm || code == SpecialValue::UnitVol) {
+            mode = code;
+            if (!o.debugRows)
+                continue;
+        }
+        QStringList fields{QString::number(++n), dates.exportText(r.EventDateTimes(j))};
+        if (unitField)
+            fields << QString();
+        fields << modGasCommon::ValueText(float(code), gas.point);
+        w.line(fields);
+    }
+    return true;
+}
+
+void writeAlarm(LineWriter& w, const clsAlarm& r, const Options& o)
+{
+    BrowseFormat::DateTexts dates;
+    const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
+    const bool unitField = o.filterIndex > 3;
+    w.line({QStringLiteral("MV-4820 Data Sample (Alarm Trend)")});
+    w.line({LoadResText(5604), LoadResText(5605)});
+    w.line({LoadResText(5606), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
+    w.line({LoadResText(5616), dates.exportText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
+    identity(w, r);
+    w.line({LoadResText(5611), QString::number(r.DataCount())});
+    w.line({LoadResText(5612), r.GasBaseInfo(BaseInfoIndex::Interval).toString()});
+    w.line({LoadResText(5750), LoadResText(5642), LoadResText(5643)});
+    w.line({modGasCommon::GasCaption(r, 0),
+        statistic(gas.enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Warning).toFloat(), gas.point),
+            gas.unit),
+        statistic(gas.enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Alarm).toFloat(), gas.point),
+            gas.unit),
+        QString(), QString()});
+    w.line({LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(r, 0)});
+    for (int i = 0; i < r.DataCount(); ++i) {
+        QStringList fields{QString::number(i + 1), dates.exportText(r.DateTimes(i))};
+        appendReading(fields, r.value(0, i), SpecialValue::UnitLel, gas, unitField);
+        w.line(fields);
+    }
+    w.endLine();
+}
+
+void writeHistory(LineWriter& w, int kind, const clsHistory& r)
+{
+    BrowseFormat::DateTexts dates;
+    const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
+    const bool bump = kind == BrowseTables::KindBumpTest;
+    w.line({bump ? QStringLiteral("MV-4820 Data Sample (Bump Test)") : QStringLiteral("MV-4820 Data Sample (Cal. History)")});
+    identity(w, r);
+    w.line({LoadResText(5668), dates.exportText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
+    w.endLine();
+    w.line({LoadResText(5620), LoadResText(5621), QString(), QString()});
+    for (int i = 0; i < r.DataCount(); ++i) {
+        w.line({QString::number(i + 1), dates.exportText(r.Dates(i)), LoadResText(5631), r.GasName(0, i)});
+        QStringList before{QString(), QString(), LoadResText(bump ? 5682 : 5633)};
+        appendReading(before, r.Before(0, i), SpecialValue::UnitLel, gas, false);
+        w.line(before);
+        QStringList after{QString(), QString(), LoadResText(bump ? 5681 : 5634)};
+        appendReading(after, r.After(0, i), SpecialValue::UnitLel, gas, false);
+        w.line(after);
+        if (bump) {
+            const int judge = int(std::lround(r.Judge(0, i)));
+            w.line({QString(), QString(), LoadResText(5683),
+                judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : QStringLiteral("-----")});
+        }
+    }
+    w.endLine();
+}
+
+QString text(const Rows& rows, const QString& column)
+{
+    const QVariant v = rows.value(column);
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
+bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, QString* error)
+{
+    if (!database)
+        return fail(error, QStringLiteral("no database"));
+    QString why;
+    auto head = database->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo}, &why);
+    if (!head)
+        return fail(error, why);
+    if (!head->next())
+        return fail(error, QStringLiteral("log %1 is not stored").arg(seqNo));
+    const qint64 relNo = head->value(QStringLiteral("SeqNo")).toLongLong();
+    BrowseFormat::DateTexts dates;
+    auto dateOf = [&dates](const Rows& rows) {
+        const auto date = rows.date(QStringLiteral("Dates"));
+        return date ? dates.exportText(*date) : QString();
+    };
+
+    static const char* const titles[] = {"Alarm Events", "Trouble Events", "Power Events", "Sensor History"};
+    static const char* const tables[] = {"Alarm_Event", "Trouble_Event", "Power_Event", "SensorHistory"};
+    const int index = kind - BrowseTables::KindAlarmEvents;
+    w.line({QStringLiteral("MV-4820 Data Sample (%1)").arg(QLatin1String(titles[index]))});
+    w.line({LoadResText(5608), text(*head, QStringLiteral("SerialNo"))});
+    w.line({LoadResText(5609), text(*head, QStringLiteral("StationID"))});
+    w.line({LoadResText(5610), text(*head, QStringLiteral("UserID"))});
+    w.line({LoadResText(5668), dateOf(*head)});
+    w.endLine();
+    QStringList heading{LoadResText(5620), LoadResText(5621)};
+    switch (kind) {
+    case BrowseTables::KindAlarmEvents:
+        heading << QStringLiteral("Gas") << QStringLiteral("Event");
+        break;
+    case BrowseTables::KindTroubleEvents:
+        heading << QStringLiteral("Gas/Body") << QStringLiteral("Event");
+        break;
+    case BrowseTables::KindPowerEvents:
+        heading << QStringLiteral("Power");
+        break;
+    default:
+        heading << QStringLiteral("SensorNO") << QStringLiteral("Gas") << QStringLiteral("FullScale");
+        break;
+    }
+    w.line(heading);
+
+    const QString table = QString::fromLatin1(tables[index]);
+    if (kind == BrowseTables::KindSensorHistory && !database->tableExists(table)) {
+        w.endLine();
+        return true;
+    }
+    auto detail = database->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC").arg(table),
+        {relNo}, &why);
+    if (!detail)
+        return fail(error, why);
+    qint64 n = 0;
+    while (detail->next()) {
+        QStringList fields{QString::number(++n), dateOf(*detail)};
+        switch (kind) {
+        case BrowseTables::KindAlarmEvents:
+        case BrowseTables::KindTroubleEvents: {
+            const QVariant code = detail->value(QStringLiteral("Alarm_Type"));
+            fields << text(*detail, QStringLiteral("GasName"))
+                   << (code.isNull() ? QString() : modGasCommon::CodeText(code.toInt()));
+            break;
+        }
+        case BrowseTables::KindPowerEvents:
+            fields << (detail->value(QStringLiteral("Power_Type")).toBool() ? QStringLiteral("ON") : QStringLiteral("OFF"));
+            break;
+        default:
+            fields << text(*detail, QStringLiteral("SensorNo")) << text(*detail, QStringLiteral("GasName"))
+                   << text(*detail, QStringLiteral("FullScale"));
+            break;
+        }
+        w.line(fields);
+    }
+    w.endLine();
+    return true;
+}
+
+void writeSnapshot(LineWriter& w, const clsSnapShot& r)
+{
+    BrowseFormat::DateTexts dates;
+    const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
+    const double date = r.GasBaseInfo(BaseInfoIndex::Dates).toDouble();
+    w.line({QStringLiteral("MV-4820 Data Sample (Snap Shot)")});
+    w.line({LoadResText(5604), LoadResText(5605)});
+    w.line({LoadResText(5606), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
+    w.line({LoadResText(5607), dates.exportText(date)});
+    identity(w, r);
+    w.endLine();
+    w.line({LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(r, 0)});
+    const int status = modGasCommon::StatusToCode(int(std::lround(r.GasEvent(0, 0).toFloat())));
+    w.fieldsOnly({QStringLiteral("1"), dates.exportText(date), BrowseFormat::fullScaleText(r.GasValue(0).toFloat(), gas),
+        modGasCommon::ValueText(float(status), gas.point)});
+    w.endLine();
+}
+
+template <typename Record>
+const Record& orEmpty(Record* record, std::unique_ptr<Record>& holder)
+{
+    if (record)
+        return *record;
+    holder = std::make_unique<Record>();
+    return *holder;
+}
+
+} // namespace
+
+QString field(const QString& text, QChar separator)
+{
+    const bool mustQuote = text.contains(separator) || text.contains(QLatin1Char('"'))
+        || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    if (!mustQuote)
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
+    const Options& options, QString* error)
+{
+    LineWriter w(out, options.separator);
+    switch (kind) {
+    case BrowseTables::KindInterval:
+    case BrowseTables::KindBarHole: {
+        std::unique_ptr<clsInterval> empty;
+        clsInterval& r = records.interval ? *records.interval : *(empty = std::make_unique<clsInterval>());
+        if (!writeInterval(w, kind, r, options))
+            return fail(error, QStringLiteral("writing failed: ") + out.errorString());
+        break;
+    }
+    case BrowseTables::KindAlarmTrend: {
+        std::unique_ptr<clsAlarm> empty;
+        writeAlarm(w, orEmpty(records.alarm, empty), options);
+        break;
+    }
+    case BrowseTables::KindCalHistory:
+    case BrowseTables::KindBumpTest: {
+        std::unique_ptr<clsHistory> empty;
+        writeHistory(w, kind, orEmpty(records.history, empty));
+        break;
+    }
+    case BrowseTables::KindAlarmEvents:
+    case BrowseTables::KindTroubleEvents:
+    case BrowseTables::KindPowerEvents:
+    case BrowseTables::KindSensorHistory:
+        if (!writeEvents(w, kind, seqNo, database, error))
+            return false;
+        break;
+    case BrowseTables::KindSnapShot: {
+        std::unique_ptr<clsSnapShot> empty;
+        writeSnapshot(w, orEmpty(records.snapShot, empty));
+        break;
+    }
+    default:
+        break;
+    }
+    if (!w.flush())
+        return fail(error, QStringLiteral("writing failed: ") + out.errorString());
+    return true;
+}
+
+} // namespace BrowseExport

@@ -1,0 +1,486 @@
+#include "StoredFixture.h"
+#include "app/frmMainTestSupport.h"
+
+#include "app/FlexGrid.h"
+#include "app/UiShared.h"
+#include "browse/AlarmTrendSearch.h"
+#include "browse/LogBrowsePage.h"
+#include "graph/uclZetGraph.h"
+#include "records/trend/clsInterval.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace StoredFixture;
+
+namespace {
+
+Gas combustible()
+{
+    Gas g;
+    g.name = QStringLiteral("CH4");
+    g.full = 100.0f;
+    g.unit = QStringLiteral("%LEL");
+    g.ratio = 50000.0f;
+    g.point = 1;
+    g.avr = 7.5f;
+    g.max = 12.0f;
+    g.maxDate = at(50);
+    return g;
+}
+
+const std::vector<Sample> IntervalSamples{{0, 5}, {10, 6}, {20, 7}, {30, 8, 2.5f}, {40, 9}, {50, 120}};
+const std::vector<BrowseFixture::Event> IntervalEvents{{10, -104}, {15, -174}, {25, -175}, {35, -173}, {45, -103}};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class BrowsePageTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Globals::CondensedSwitch = false;
+        Globals::RawExportSwitch = false;
+        Globals::OpState = 0;
+        w = &start();
+        page = &LogBrowsePage::of(*w);
+    }
+    void TearDown() override
+    {
+        Globals::DebugSwitch = false;
+        Globals::CondensedSwitch = false;
+        Globals::TrendSearchBefore = -30;
+        Globals::TrendSearchAfter = 45;
+        MainWindowTest::TearDown();
+    }
+    void open(int kind, qint64 seqNo)
+    {
+        w->CurrentKind = kind;
+        w->CurrentSeqNo = seqNo;
+        w->LoadBrowseData();
+    }
+    void click(int option)
+    {
+        w->optBrowse[option]->setChecked(true);
+        page->optBrowse_Click();
+    }
+    // The export of the shown log against its golden file.
+    void expectGolden(const QString& name, int filterIndex = 1)
+    {
+        const QString path = folder.file(name);
+        ASSERT_TRUE(page->WriteTextFile(path, filterIndex)) << name.toStdString();
+        const QString golden = QStringLiteral(MV4820_FIXTURES "/browse/") + name;
+        if (qEnvironmentVariableIsSet("MV4820_WRITE_GOLDEN"))
+            QFile::copy(path, golden);
+        EXPECT_EQ(readAll(path).toStdString(), readAll(golden).toStdString()) << name.toStdString();
+        EXPECT_EQ(Globals::OpState, 0);
+    }
+    qint64 storeMainInterval()
+    {
+        return storeInterval(w->Instrument(), IntervalSamples, IntervalEvents, combustible(),
+            QStringLiteral("iv23102000_SN00000001"), at(3600));
+    }
+
+    frmMain* w = nullptr;
+    LogBrowsePage* page = nullptr;
+};
+
+} // namespace
+
+TEST_F(BrowsePageTest, EveryStoredKindOpensAndExportsItsLayout)
+{
+    const qint64 interval = storeMainInterval();
+    Gas plain;
+    plain.point = 1;
+    const qint64 alarm = storeAlarm(w->Instrument(), {1.5f, 2.5f, 600.0f, -101.0f, 4.0f}, combustible(), at(0),
+        QStringLiteral("al23102000_SN00000001"));
+    const qint64 calibration = storeHistory(w->Instrument(), false);
+    const qint64 bump = storeHistory(w->Instrument(), true);
+    const qint64 snapshot = storeSnapshot(w->Instrument());
+    const qint64 alarmEvents = storeEvents(5);
+    const qint64 troubleEvents = storeEvents(6);
+    const qint64 powerEvents = storeEvents(7);
+    const qint64 sensors = storeEvents(8, true);
+
+    open(1, interval);
+    EXPECT_EQ(w->fraMenu[3]->title(), "Data View(Interval Trend)");
+    EXPECT_TRUE(w->optBrowse[1]->isEnabled());
+    EXPECT_TRUE(w->chkOutline->isEnabled());
+    ASSERT_EQ(w->vfgBrowse->Rows(), 1 + 6 + 5 - 3);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(2, 2), "6.0 %LEL");
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(3, 2), "ALARM");
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(4, 2), "7.0 ppm");
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(5, 2), "8.0 vol%");
+    EXPECT_EQ(w->zetGraph->SampleCount(), 6);
+    EXPECT_FLOAT_EQ(w->zetGraph->valueY(0, 3), 50.0f) << "vol mode draws channel 4 converted";
+    expectGolden("interval-comma.csv");
+    expectGolden("interval-tab.csv", 2);
+    expectGolden("interval-unit-field.csv", 5);
+    Globals::DebugSwitch = true;
+    expectGolden("interval-debug.csv");
+    Globals::DebugSwitch = false;
+
+    open(2, alarm);
+    EXPECT_EQ(w->fraMenu[3]->title(), "Data View(Alarm Trend)");
+    EXPECT_TRUE(w->optBrowse[1]->isEnabled());
+    EXPECT_FALSE(w->chkEvent->isEnabled());
+    EXPECT_EQ(w->vfgBrowse->Rows(), 6);
+    EXPECT_EQ(page->TextFilter(), modMain::LoadResText(5703));
+    expectGolden("alarm-comma.csv");
+    expectGolden("alarm-unit-field.csv", 4);
+
+    open(3, calibration);
+    EXPECT_EQ(w->fraMenu[3]->title(), "Data View(Calibration History)");
+    EXPECT_FALSE(w->optBrowse[1]->isEnabled());
+    ASSERT_EQ(w->vfgBrowse->Rows(), 7);
+    // Newest first.
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(2, 3), "Fail(Span)");
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(5, 3), "12.5 ppm");
+    expectGolden("calibration.csv");
+    open(10, bump);
+    ASSERT_EQ(w->vfgBrowse->Rows(), 9);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(4, 3), "FAIL");
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(8, 3), "PASS");
+    expectGolden("bump.csv");
+
+    open(11, snapshot);
+    EXPECT_EQ(w->fraMenu[3]->title(), "Data View(SnapShot)");
+    ASSERT_EQ(w->vfgBrowse->Rows(), 3);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(1, 2), "30 ppm");
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(2, 2), "ALARM");
+    EXPECT_EQ(w->vfgBrowse->model().CellBackColorAt(2, 2).value_or(0), 0x0000FFu);
+    expectGolden("snapshot.csv");
+
+    open(5, alarmEvents);
+    ASSERT_EQ(w->vfgBrowse->Rows(), 4);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(1, 3), "") << "newest first; a code without a word is empty";
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(3, 3), "ALARM");
+    expectGolden("alarm-events.csv");
+    open(6, troubleEvents);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(2, 2), "Body");
+    expectGolden("trouble-events-tab.csv", 2);
+    open(7, powerEvents);
+    ASSERT_EQ(w->vfgBrowse->Rows(), 3);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(1, 2), "OFF") << "no value is OFF";
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(2, 2), "ON");
+    expectGolden("power-events.csv");
+    open(8, sensors);
+    EXPECT_EQ(w->vfgSummary->TextMatrix(1, 1), "SN00000001");
+    ASSERT_EQ(w->vfgBrowse->Rows(), 3);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(1, 2), "") << "a Null field is an empty cell";
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(2, 4), "500");
+    expectGolden("sensor-history.csv");
+    EXPECT_TRUE(notifier.notices.empty());
+}
+
+TEST_F(BrowsePageTest, ViewOptionsByKindAndEachViewFilledOnce)
+{
+    const qint64 interval = storeMainInterval();
+    open(1, interval);
+    EXPECT_FALSE(page->BrowseViewFilled());
+    const int renders = w->zetGraph->plotRenderCount();
+    click(1);
+    EXPECT_TRUE(page->BrowseViewFilled());
+    EXPECT_GT(w->zetGraph->plotRenderCount(), renders) << "the first Graph click fills the graph again";
+    w->vfgBrowse->setTextMatrix(1, 0, QStringLiteral("marker"));
+    click(0);
+    click(1);
+    click(0);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(1, 0), "marker") << "later switches refill nothing";
+
+    // A bar-hole trend: no view at all, the summary alone.
+    const qint64 barHoleSeq = storeEvents(9);
+    open(9, barHoleSeq);
+    EXPECT_FALSE(w->optBrowse[0]->isChecked());
+    EXPECT_FALSE(w->optBrowse[1]->isChecked());
+    EXPECT_FALSE(w->optBrowse[0]->isEnabled());
+    EXPECT_FALSE(w->optBrowse[1]->isEnabled());
+    EXPECT_FALSE(w->cmdBrowse[3]->isEnabled());
+    EXPECT_TRUE(w->cmdBrowse[2]->isEnabled());
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(1, 2), "");
+    EXPECT_EQ(w->vfgSummary->TextMatrix(6, 0), "-----");
+    expectGolden("barhole.csv");
+    EXPECT_EQ(page->TextFilter(), modMain::LoadResText(5701));
+    // The next log opens as a table.
+    open(1, interval);
+    EXPECT_TRUE(w->optBrowse[0]->isChecked());
+
+    // Fewer than five usable samples: Table only.
+    const qint64 shortLog = storeInterval(w->Instrument(), {{0, 1}, {10, 2}, {20, -101}, {30, 3}, {40, 4}}, {},
+        Gas{}, QStringLiteral("iv23102000_SHORT"), at(3600));
+    click(1);
+    open(1, shortLog);
+    EXPECT_TRUE(w->optBrowse[0]->isChecked());
+    EXPECT_FALSE(w->optBrowse[1]->isEnabled());
+
+    open(0, 0);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, "No data selected. Select data to view.");
+    EXPECT_EQ(notifier.notices[0].title, "No view Data");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(w->cmdBrowse[i]->isEnabled()) << i;
+}
+
+TEST_F(BrowsePageTest, AStoredTrendEndsAtItsFailureInTheSummary)
+{
+    const qint64 seqNo = storeInterval(w->Instrument(), {{0, 5}, {10, 6}, {20, 7}, {30, 8}, {40, 9}},
+        {{10, -150}}, Gas{}, QStringLiteral("iv23102000_FAIL"), at(3600));
+    open(1, seqNo);
+    const QString start = UiShared::GeneralDate(OleDate::toDateTime(at(0)));
+    const QString end = UiShared::GeneralDate(OleDate::toDateTime(at(10)));
+    EXPECT_EQ(w->vfgSummary->TextMatrix(2, 1), start + " to " + end);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(3, 2), "Fail(ALK.)");
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(4, 0), "");
+}
+
+TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
+{
+    open(1, storeMainInterval());
+    const QString path = folder.file(QStringLiteral("kept.csv"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old text\r\n");
+    }
+    // Writes beyond 64 bytes fail, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit tight = previous;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = page->WriteTextFile(path, 1);
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readAll(path), QByteArray("old text\r\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("kept.csv*")}, QDir::Files), QStringList{"kept.csv"});
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_TRUE(notifier.notices[0].text.startsWith("The file could not be written."));
+    EXPECT_EQ(Globals::OpState, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w->ExportPath.isEmpty());
+
+    // A folder that does not exist: nothing is made, the operator is told.
+    EXPECT_FALSE(page->WriteTextFile(folder.file(QStringLiteral("missing/x.csv")), 1));
+    EXPECT_EQ(notifier.notices.size(), 2u);
+}
+
+TEST_F(BrowsePageTest, SaveProposesNamesAndAsksBeforeReplacing)
+{
+    open(1, storeMainInterval());
+    EXPECT_EQ(page->ProposedName(false), folder.path() + "/Sample.csv");
+    EXPECT_EQ(page->ProposedName(true), folder.path() + "/Sample.bmp");
+    EXPECT_EQ(page->TextFilter(), modMain::LoadResText(5703)) << "a %LEL gas offers five entries";
+
+    const QString target = folder.file(QStringLiteral("a.txt"));
+    QStringList offered;
+    page->setSaveChooser([&](const QString& proposed, const QString&) {
+        offered << proposed;
+        return LogBrowsePage::SaveChoice{target, 3};
+    });
+    page->cmdBrowse_Click(2);
+    ASSERT_TRUE(QFile::exists(target));
+    EXPECT_EQ(w->ExportPath, target);
+    EXPECT_EQ(page->ProposedName(false), folder.path() + "/a.csv");
+    EXPECT_EQ(page->ProposedName(true), folder.path() + "/a.bmp");
+
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    notifier.answers = {false};
+    page->cmdBrowse_Click(2);
+    EXPECT_EQ(readAll(target), QByteArray("mine")) << "No leaves the old file";
+    notifier.answers = {true};
+    page->cmdBrowse_Click(2);
+    EXPECT_TRUE(readAll(target).startsWith("MV-4820 Data Sample (Interval Trend)\r\n"));
+
+    // In the graph view the save writes the graph as a bitmap.
+    click(1);
+    const QString picture = folder.file(QStringLiteral("g.bmp"));
+    page->setSaveChooser([&](const QString&, const QString& filter) {
+        EXPECT_EQ(filter, modMain::LoadResText(5712));
+        return LogBrowsePage::SaveChoice{picture, 1};
+    });
+    page->cmdBrowse_Click(2);
+    EXPECT_TRUE(readAll(picture).startsWith("BM"));
+}
+
+TEST_F(BrowsePageTest, AnAlarmEventFindsTheNearestAlarmTrend)
+{
+    const qint64 interval = storeMainInterval();
+    const double event = at(10); // the ALARM event of the interval trend
+    const qint64 before = storeAlarm(w->Instrument(), {1, 2, 3}, Gas{}, OleDate::addSeconds(event, -20),
+        QStringLiteral("al_before"));
+    const qint64 after = storeAlarm(w->Instrument(), {1, 2, 3}, Gas{}, OleDate::addSeconds(event, 10),
+        QStringLiteral("al_after"));
+    // Another serial number at the very moment is never chosen.
+    EXPECT_TRUE(db()->exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, Types, Dates, SerialNo) VALUES (99, 'x', 2, ?, 'OTHER')"),
+        {LogDatabase::dateParam(event)}));
+
+    open(1, interval);
+    EXPECT_EQ(page->FindAlarmTrendNear(interval, "SN00000001", event), after);
+
+    // Clicking the table's ALARM cell hands the trend over.
+    ASSERT_EQ(w->vfgBrowse->TextMatrix(3, 2), "ALARM");
+    Globals::TrendSearchSeqNo = 0;
+    page->vfgBrowse_MouseDown(1, 3, 2);
+    EXPECT_EQ(Globals::TrendSearchSeqNo, after);
+    EXPECT_EQ(Globals::TrendSearchKind, 2);
+    EXPECT_EQ(Globals::TrendSearchDate, event);
+    Globals::TrendSearchSeqNo = 0;
+    page->vfgBrowse_MouseDown(2, 3, 2);
+    page->vfgBrowse_MouseDown(1, 2, 2);
+    EXPECT_EQ(Globals::TrendSearchSeqNo, 0) << "right button and plain cells do nothing";
+
+    // Equal distances: the earlier wins; 600 seconds or more: none.
+    auto database = db();
+    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "SN00000001", OleDate::addSeconds(event, -5), -30, 45),
+        before) << "15 s before and 15 s after";
+    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "SN00000001", OleDate::addSeconds(event, 710), -1000, 1000),
+        -1);
+    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "SN00000001", OleDate::addSeconds(event, 40), -30, 30),
+        after) << "both bounds belong to the window";
+    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "O'Brien", event, -30, 45), -1)
+        << "a quote in a serial number is only a character";
+
+    // A click on the graph's ALARM marker does the same, with Event on.
+    click(1);
+    w->chkBrowse[5]->setChecked(true);
+    page->chkBrowse_Click(5);
+    w->zetGraph->Refresh();
+    const auto& model = w->zetGraph->model();
+    ASSERT_EQ(w->zetGraph->EventFlag(0, 0), "ALARM");
+    const float x = w->zetGraph->xPos(float(model.events[0].entries[0].seconds));
+    const float y = model.events[0].rowY;
+    Globals::TrendSearchSeqNo = 0;
+    w->chkBrowse[5]->setChecked(false);
+    page->zetGraph_MouseDown(1, x, y);
+    EXPECT_EQ(Globals::TrendSearchSeqNo, 0) << "markers off: no search";
+    w->chkBrowse[5]->setChecked(true);
+    page->zetGraph_MouseDown(2, x, y);
+    EXPECT_EQ(Globals::TrendSearchSeqNo, after) << "any button on the graph";
+    page->zetGraph_MouseMove(x, y);
+    EXPECT_EQ(w->zetGraph->MousePointer(), 99) << "the alarm icon over a clickable marker";
+    page->zetGraph_MouseMove(x, y + 5000);
+    EXPECT_EQ(w->zetGraph->MousePointer(), 0);
+    click(0);
+    page->vfgBrowse_MouseMove(3, 2);
+    EXPECT_EQ(w->vfgBrowse->viewport()->cursor().shape(), Qt::BitmapCursor);
+    page->vfgBrowse_MouseMove(2, 2);
+    EXPECT_EQ(w->vfgBrowse->viewport()->cursor().shape(), Qt::ArrowCursor);
+
+    Globals::TrendSearchBefore = 100;
+    Globals::TrendSearchAfter = 200;
+    page->vfgBrowse_MouseDown(1, 3, 2);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, "Trend data not found");
+    EXPECT_EQ(notifier.notices[0].title, "Trend search");
+}
+
+TEST_F(BrowsePageTest, TableAndGraphBoxesOfTheInterval)
+{
+    std::vector<Sample> samples;
+    // Forty changing readings, then twenty equal ones.
+    for (int i = 0; i < 60; ++i)
+        samples.push_back({i * 10, i < 40 ? float(i % 2) : 5.0f});
+    const qint64 seqNo = storeInterval(w->Instrument(), samples, {{25, -104}}, Gas{},
+        QStringLiteral("iv23102000_BOXES"), at(3600));
+    open(1, seqNo);
+    ASSERT_EQ(w->vfgBrowse->Rows(), 62);
+
+    // Event Only lists the event rows alone and takes Condensed away.
+    w->chkEvent->setChecked(true);
+    page->chkEvent_Click();
+    EXPECT_EQ(w->vfgBrowse->Rows(), 2);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(1, 2), "ALARM");
+    EXPECT_FALSE(w->chkOutline->isEnabled());
+    w->chkEvent->setChecked(false);
+    page->chkEvent_Click();
+    EXPECT_TRUE(w->chkOutline->isEnabled());
+
+    // Condensed reads the log again, thinned.
+    w->chkOutline->setChecked(true);
+    page->chkOutline_Click();
+    EXPECT_TRUE(Globals::CondensedSwitch);
+    EXPECT_LT(w->vfgBrowse->Rows(), 62) << "the equal readings are thinned";
+    EXPECT_GE(w->vfgBrowse->Rows(), 1 + 40 + 1);
+    w->chkOutline->setChecked(false);
+    page->chkOutline_Click();
+    EXPECT_EQ(w->vfgBrowse->Rows(), 62);
+
+    // Zoom list and graph boxes.
+    click(1);
+    EXPECT_EQ(w->cmbBrowse->count(), 2) << "1 and 3 for 31 to 50 graph samples";
+    page->cmbBrowse_Click(1);
+    EXPECT_EQ(w->zetGraph->Zoom(), 3);
+    w->chkBrowse[5]->setChecked(true);
+    page->chkBrowse_Click(5);
+    EXPECT_TRUE(w->zetGraph->EventVisible(0));
+    w->chkBrowse[0]->setChecked(false);
+    page->chkBrowse_Click(0);
+    EXPECT_FALSE(w->zetGraph->SampleVisible(0));
+    EXPECT_FALSE(w->zetGraph->EventVisible(0));
+    w->chkBrowse[0]->setChecked(true);
+    page->chkBrowse_Click(0);
+    EXPECT_TRUE(w->zetGraph->EventVisible(0));
+    w->chkBrowse[6]->setChecked(false);
+    page->chkBrowse_Click(6);
+    EXPECT_FALSE(w->zetGraph->CursorVisible());
+
+    // Summary shows and hides the summary grid.
+    const bool shown = UiShared::isShownFlag(w->vfgSummary);
+    page->cmdBrowse_Click(3);
+    EXPECT_NE(UiShared::isShownFlag(w->vfgSummary), shown);
+    page->cmdBrowse_Click(3);
+    EXPECT_EQ(UiShared::isShownFlag(w->vfgSummary), shown);
+
+    // Export Raw Data: the next load writes the samples beside the program.
+    w->chkRawData->setChecked(true);
+    page->chkRawData_Click();
+    EXPECT_TRUE(Globals::RawExportSwitch);
+    open(1, seqNo);
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("iv23102000_BOXES.csv"))));
+    w->chkRawData->setChecked(false);
+    page->chkRawData_Click();
+    EXPECT_FALSE(Globals::RawExportSwitch);
+}
+
+TEST_F(BrowsePageTest, AnUnreadableDatabaseIsToldOnce)
+{
+    const qint64 seqNo = storeEvents(5);
+    ASSERT_TRUE(db()->exec(QStringLiteral("DROP TABLE Alarm_Event")));
+    open(5, seqNo);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_TRUE(notifier.notices[0].text.startsWith("The stored data could not be read."));
+    EXPECT_EQ(w->vfgBrowse->Rows(), 1) << "the headings alone";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The sensor history table is not one this program makes: without it
+    // the table shows its headings, and nothing is wrong.
+    notifier.notices.clear();
+    const qint64 sensors = storeEvents(8);
+    open(8, sensors);
+    EXPECT_TRUE(notifier.notices.empty());
+    EXPECT_EQ(w->vfgBrowse->Rows(), 1);
+    EXPECT_EQ(w->vfgBrowse->TextMatrix(0, 2), "SensorNO");
+    EXPECT_EQ(w->vfgSummary->TextMatrix(1, 1), "SN00000001");
+
+    notifier.notices.clear();
+    ASSERT_TRUE(db()->exec(QStringLiteral("DROP TABLE Log_Head")));
+    open(5, seqNo);
+    EXPECT_EQ(notifier.notices.size(), 1u) << "the record and the table fail; one message";
+}
