@@ -8,7 +8,7 @@
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"

@@ -1,6 +1,6 @@
 #include "browse/AlarmTrendSearch.h"
 
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "platform/LogDatabase.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "app/UiShared.h"
 #include "common/GasCommon.h"
 #include "common/NumberText.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/RawExport.h"
 

@@ -6,7 +6,7 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "common/TrendRules.h"
 #include "platform/LogDatabase.h"

@@ -5,7 +5,7 @@
 #include "common/AppSettings.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
-#include "model/GasTable.h"
+#include "common/GasTable.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 // Small logs built in memory for the Log Browse tests: an interval trend of
 // a few samples and events, an alarm trend of a few rows, one gas each.
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"

@@ -3,7 +3,7 @@
 #include "app/frmMainTestSupport.h"
 
 #include "app/FlexGrid.h"
-#include "download/OptionPageBinding.h"
+#include "app/OptionPageBinding.h"
 #include "instrument/CalGasGrid.h"
 #include "model/clsInstrument.h"
 

@@ -3,7 +3,7 @@
 // record's own setters: a CO trend as the instrument records it (720
 // samples every 5 s, the alarm moment at sample 360) with a few readings
 // that show as words, OVER or no data.
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 
