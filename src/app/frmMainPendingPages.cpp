@@ -20,10 +20,6 @@ void frmMain::ShowConnectedIdentity() {}
 
 void frmMain::ShowInstrumentInfo(clsInstrument&) {}
 
-void frmMain::BuildLogTree() {}
-
-void frmMain::RefreshLogPage() {}
-
 void frmMain::ShowCalHistory() {}
 
 void frmMain::ShowBumpHistory()
