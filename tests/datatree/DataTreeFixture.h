@@ -13,6 +13,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <ostream>
 
 class KeyedTreeWidget;
 
@@ -71,6 +72,12 @@ private:
     TempFolder folder_;
     std::unique_ptr<LogDatabase> database_;
 };
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // One line per node in tree order: two blanks per level, the text, " (" the
 // letter ")".
