@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QtEndian>
 
-DataStore::DataStore()
+DataStore::DataStore(const QString& root) : root_(root.isEmpty() ? folder_.path() : root)
 {
-    const QString path = modMain::DatabasePathFor(folder_.path());
-    QDir().mkpath(modMain::DataFolderFor(folder_.path()));
+    const QString path = modMain::DatabasePathFor(root_);
+    QDir().mkpath(modMain::DataFolderFor(root_));
     if (modMain::CreateDatabase(path))
         database_ = LogDatabase::open(path);
 }

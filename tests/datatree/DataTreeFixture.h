@@ -44,11 +44,13 @@ struct HeadRow {
 
 class DataStore {
 public:
-    DataStore();
+    // A data root of its own, or the given one (a window's start folder)
+    // whose database exists already.
+    explicit DataStore(const QString& root = QString());
     bool isValid() const { return database_ != nullptr; }
     LogDatabase& db() { return *database_; }
-    QString root() const { return folder_.path(); }
-    QString dataFolder() const { return modMain::DataFolderFor(folder_.path()); }
+    QString root() const { return root_; }
+    QString dataFolder() const { return modMain::DataFolderFor(root_); }
 
     bool insert(const HeadRow& row);
     bool exec(const QString& sql, const QVariantList& values = {});
@@ -70,6 +72,7 @@ public:
 
 private:
     TempFolder folder_;
+    QString root_;
     std::unique_ptr<LogDatabase> database_;
 };
 
