@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <vector>
 
 namespace NodeList {
@@ -33,12 +34,12 @@ void resetColumns(KeyedTreeWidget& list, const QStringList& headers, const std::
     list.header()->setSectionsClickable(true);
 }
 
-void sortList(KeyedTreeWidget& list, Qt::SortOrder order)
+void showSortState(KeyedTreeWidget& list, Qt::SortOrder order)
 {
     list.header()->setSortIndicatorShown(true);
     list.header()->setSortIndicator(0, order);
-    list.sortItems(0, order);
 }
+
 
 // Header of the first column and text of a folder row, by the child's letter.
 void folderRowTexts(QChar letter, const QString& childText, QString& header, QString& text)
@@ -139,8 +140,9 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         result.folderContent = true;
         return result;
     }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows->count());
+    // Each row with its text, so the sort compares plain strings.
+    std::vector<std::pair<QString, QTreeWidgetItem*>> items;
+    items.reserve(size_t(rows->count()));
     while (rows->next()) {
         const qint64 sampling = rows->value(QStringLiteral("Sampling")).toLongLong();
         if (letter == u'A' && sampling == 2 && !showHidden)
@@ -149,15 +151,23 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         const qint64 seqNo = rows->value(QStringLiteral("SeqNo")).toLongLong(&number);
         if (!number)
             continue;
-        auto* row = new QTreeWidgetItem(QStringList{modMain::TrimBlanks(textOf(*rows, "Names")),
-            textOf(*rows, "SerialNo"), textOf(*rows, "StationID"), textOf(*rows, "UserID"),
+        const QString name = modMain::TrimBlanks(textOf(*rows, "Names"));
+        auto* row = new QTreeWidgetItem(QStringList{name, textOf(*rows, "SerialNo"), textOf(*rows, "StationID"), textOf(*rows, "UserID"),
             DateText::General(rows->date(QStringLiteral("Dates")))});
         row->setData(0, KeyedTreeWidget::KeyRole, TreeKeys::MakeKey(QString::number(seqNo), kind->itemLetter));
         row->setIcon(0, DataIcons::Icon(iconOf(letter, *kind, sampling)));
-        items.append(row);
+        items.emplace_back(name, row);
     }
-    result.rows = list.AddTopLevel(items);
-    sortList(list, Qt::AscendingOrder);
+    // Sorted once before the list sees the rows: a long folder fills in one
+    // step. Rows compare by their text as the list's own sorting does.
+    std::stable_sort(items.begin(), items.end(),
+        [](const auto& a, const auto& b) { return QString::compare(a.first, b.first) < 0; });
+    QList<QTreeWidgetItem*> sorted;
+    sorted.reserve(qsizetype(items.size()));
+    for (const auto& item : items)
+        sorted.append(item.second);
+    result.rows = list.AddTopLevel(sorted);
+    showSortState(list, Qt::AscendingOrder);
     if (result.rows > 0)
         list.setCurrentItem(list.topLevelItem(0));
     else
@@ -206,10 +216,22 @@ Qt::SortOrder SortOrder(const KeyedTreeWidget& list)
 
 void ToggleSort(KeyedTreeWidget& list)
 {
-    const Qt::SortOrder order = !IsSorted(list)                       ? Qt::AscendingOrder
-                                : SortOrder(list) == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                        : Qt::AscendingOrder;
-    sortList(list, order);
+    const QSignalBlocker quiet(list);
+    list.setUpdatesEnabled(false);
+    if (!IsSorted(list)) {
+        list.sortItems(0, Qt::AscendingOrder);
+        showSortState(list, Qt::AscendingOrder);
+    } else {
+        // A sorted list turns round: the rows in reverse.
+        QTreeWidgetItem* current = list.currentItem();
+        QList<QTreeWidgetItem*> rows = list.invisibleRootItem()->takeChildren();
+        std::reverse(rows.begin(), rows.end());
+        list.addTopLevelItems(rows);
+        if (current)
+            list.setCurrentItem(current);
+        showSortState(list, SortOrder(list) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    list.setUpdatesEnabled(true);
 }
 
 QString FirstRowKey(const KeyedTreeWidget& list)
