@@ -564,7 +564,12 @@ void frmMain::showEvent(QShowEvent* event)
         bool number = false;
         const int page = asked.left(1).toInt(&number);
         if (number)
-            QTimer::singleShot(0, this, [this, page, asked] { ShowPageAsIs(page, asked.endsWith(QLatin1Char('g'))); });
+            QTimer::singleShot(0, this, [this, page, asked] {
+                if (asked == QLatin1String("2d"))
+                    ShowDataPageOpened();
+                else
+                    ShowPageAsIs(page, asked.endsWith(QLatin1Char('g')));
+            });
     }
 }
 

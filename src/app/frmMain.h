@@ -217,7 +217,7 @@ public:
     // Shows one page frame as it is, without filling it (the Log Browse page
     // in its graph view when asked): for looking at the layout. The program
     // does this once at its first show when MV4820_SHOW_PAGE names a page
-    // ("0" to "5", "3g" for the graph view).
+    // ("0" to "5", "3g" for the graph view; "2d" fills the data page).
     void ShowPageAsIs(int page, bool graphView = false);
     // Writes the values into one row from the start column, dropping those
     // past the last column; with pad set, the last value written fills the
@@ -284,6 +284,10 @@ public:
     void cmdDetail_Click();
     void cmdLogInst_Click();
     void mnuDelete_Click();
+    // The data page as an operator finds it after a few clicks: the tree
+    // built and expanded, the first stored log selected and its detail
+    // shown (MV4820_SHOW_PAGE=2d, for looking at it).
+    void ShowDataPageOpened();
 
     // ---- Seams between pages: each page's folder defines its member -------
     // Log Browse: reloads the record of CurrentKind/CurrentSeqNo and fills the page.

@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -102,6 +103,9 @@ void frmMain::connectDataPage()
     tvwLog->setAccessibleName(modMain::LoadResText(5107));
     lvwLog->setAccessibleName(modMain::LoadResText(5101));
     vfgLog->setAccessibleName(modMain::LoadResText(5105) + QStringLiteral(" / ") + modMain::LoadResText(5106));
+    // The layout sets the widths of all columns but the last, which takes
+    // the rest of the grid.
+    vfgLog->horizontalHeader()->setStretchLastSection(true);
     lvwLog->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwLog->setAllColumnsShowFocus(true);
     lvwLog->setUniformRowHeights(true);
@@ -456,5 +460,27 @@ void frmMain::mnuDelete_Click()
         DetailGrid::FillFolder(vfgLog->model());
         setItemButtons(*this, false);
         ArrangeControls();
+    }
+}
+
+void frmMain::ShowDataPageOpened()
+{
+    SwitchPage(PageData);
+    tvwLog->expandAll();
+    // The first interval trend folder (else any type folder) that lists a
+    // log, and that log.
+    for (const bool intervalOnly : {true, false}) {
+        for (QTreeWidgetItemIterator it(tvwLog); *it && lvwLog->topLevelItemCount() == 0; ++it) {
+            const QString key = KeyedTreeWidget::KeyOf(*it);
+            const QChar letter = TreeKeys::LetterOf(key);
+            if (!TreeKeys::ByFolderLetter(letter) || (intervalOnly && letter != u'I'))
+                continue;
+            tvwLog->setCurrentItem(*it);
+            tvwLog_NodeClick(key);
+        }
+    }
+    if (QTreeWidgetItem* first = lvwLog->topLevelItem(0)) {
+        lvwLog->setCurrentItem(first);
+        lvwLog_ItemClick(KeyedTreeWidget::KeyOf(first));
     }
 }
