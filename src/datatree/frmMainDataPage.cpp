@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,20 +55,24 @@ std::unique_ptr<LogDatabase> openStore()
     return database;
 }
 
-// Mouse presses and double clicks on the tree and the list reach the page's
-// handlers before the views act on them.
+// Mouse presses and double clicks on the tree and the list, and Enter on the
+// list, reach the page's handlers before the views act on them.
 class DataPageMouse : public QObject {
 public:
-    DataPageMouse(frmMain& window, QObject* parent) : QObject(parent), window_(window) {}
+    // The watched objects are kept as plain addresses and only compared: the
+    // filter may still see events while the window takes its controls down.
+    DataPageMouse(frmMain& window, QObject* parent)
+        : QObject(parent), window_(window), treeViewport_(window.tvwLog->viewport()),
+          listViewport_(window.lvwLog->viewport()), list_(window.lvwLog)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const bool tree = watched == window_.tvwLog->viewport();
-        const bool list = watched == window_.lvwLog->viewport();
-        if (!tree && !list)
-            return false;
-        if (event->type() == QEvent::MouseButtonPress) {
+        const bool tree = watched == treeViewport_;
+        const bool list = watched == listViewport_;
+        if ((tree || list) && event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
             if (tree)
@@ -77,6 +82,17 @@ protected:
             // The right button only opens the menu; the view keeps its own
             // selection handling out of it.
             return mouse->button() == Qt::RightButton;
+        }
+        if (watched == list_ && event->type() == QEvent::KeyPress) {
+            // Enter on a row opens it as a double click does.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            QTreeWidgetItem* row = window_.lvwLog->currentItem();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && row) {
+                window_.ClickedKey = KeyedTreeWidget::KeyOf(row);
+                QTimer::singleShot(0, &window_, [w = &window_] { w->lvwLog_DblClick(); });
+                return true;
+            }
+            return false;
         }
         if (list && event->type() == QEvent::MouseButtonDblClick) {
             // The handler may refill the list the view is still working on.
@@ -88,6 +104,9 @@ protected:
 
 private:
     frmMain& window_;
+    const QObject* treeViewport_;
+    const QObject* listViewport_;
+    const QObject* list_;
 };
 
 void setItemButtons(frmMain& w, bool enabled)
@@ -117,6 +136,7 @@ void frmMain::connectDataPage()
     auto* mouse = new DataPageMouse(*this, this);
     tvwLog->viewport()->installEventFilter(mouse);
     lvwLog->viewport()->installEventFilter(mouse);
+    lvwLog->installEventFilter(mouse);
 
     for (int i = 0; i < int(chkLog.size()); ++i)
         connect(chkLog[i], &QCheckBox::clicked, this, [this, i] { chkLog_Click(i); });
@@ -132,12 +152,6 @@ void frmMain::connectDataPage()
     connect(lvwLog, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item && QApplication::mouseButtons() == Qt::NoButton && lvwLog->hasFocus())
             lvwLog_ItemClick(KeyedTreeWidget::KeyOf(item));
-    });
-    connect(lvwLog, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        if (QApplication::mouseButtons() == Qt::NoButton) {
-            ClickedKey = KeyedTreeWidget::KeyOf(item);
-            lvwLog_DblClick();
-        }
     });
     connect(lvwLog->header(), &QHeaderView::sectionClicked, this, [this](int column) { lvwLog_ColumnClick(column); });
     connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });

@@ -18,6 +18,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -185,6 +187,34 @@ TEST_F(DataPageWindowTest, AGroupDeletionReselectsTheParentAndNoLeavesAll)
     EXPECT_EQ(KeyedTreeWidget::KeyOf(w.tvwLog->currentItem()), june);
     EXPECT_EQ(listTexts(), QStringList{"BarHole"});
     EXPECT_FALSE(w.TreeDirty);
+}
+
+TEST_F(DataPageWindowTest, PressesOnTheListRememberTheRowOrOfferItsDeletion)
+{
+    frmMain& w = *window;
+    w.show();
+    w.SwitchPage(frmMain::PageData);
+    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    w.tvwLog_NodeClick(interval);
+    QApplication::processEvents();
+    const QRect second = w.lvwLog->visualItemRect(w.lvwLog->topLevelItem(1));
+    ASSERT_TRUE(second.isValid());
+
+    QTest::mousePress(w.lvwLog->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseRelease(w.lvwLog->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(w.ClickedKey, QStringLiteral("5 G"));
+    EXPECT_EQ(w.CurrentSeqNo, 5);
+
+    QTest::mousePress(w.lvwLog->viewport(), Qt::RightButton, {}, w.lvwLog->visualItemRect(w.lvwLog->topLevelItem(0)).center());
+    EXPECT_EQ(w.mnuDelete->data().toString(), QStringLiteral("1 G"));
+    EXPECT_EQ(w.ClickedKey, QStringLiteral("5 G"));
+    EXPECT_EQ(w.CurrentSeqNo, 1);
+    EXPECT_TRUE(w.mnuDeletes->isVisible());
+    w.mnuDeletes->close();
+
+    // A press below the rows changes nothing.
+    QTest::mousePress(w.lvwLog->viewport(), Qt::LeftButton, {}, QPoint(5, w.lvwLog->viewport()->height() - 3));
+    EXPECT_EQ(w.ClickedKey, QStringLiteral("5 G"));
 }
 
 } // namespace
