@@ -71,6 +71,19 @@ TEST_F(DeletionTest, OneTrendTakesExactlyItsOwnFile)
     EXPECT_EQ(rows(), 12);
 }
 
+TEST_F(DeletionTest, AFolderIdThatIsNoMonthNamesNoFile)
+{
+    HeadRow odd = trend(25, "odd");
+    odd.folderId = QStringLiteral("1x/15");
+    ASSERT_TRUE(store.insert(odd));
+    const QString file = store.writeTrendFile(QStringLiteral("1x/15"), QStringLiteral("odd"), 3);
+    ASSERT_FALSE(file.isEmpty());
+    const DeletionResult r = LogDeletion::DeleteOne(store.db(), u'G', 25, store.dataFolder());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.logsDeleted, 1);
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
 TEST_F(DeletionTest, AStaleKeyOfAnotherKindTakesNothing)
 {
     // SeqNo 3 is an alarm trend, not an interval trend.
