@@ -141,6 +141,7 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         return result;
     }
     // Each row with its text, so the sort compares plain strings.
+    const DateText::GeneralFormatter generalDate;
     std::vector<std::pair<QString, QTreeWidgetItem*>> items;
     items.reserve(size_t(rows->count()));
     while (rows->next()) {
@@ -153,7 +154,7 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
             continue;
         const QString name = modMain::TrimBlanks(textOf(*rows, "Names"));
         auto* row = new QTreeWidgetItem(QStringList{name, textOf(*rows, "SerialNo"), textOf(*rows, "StationID"), textOf(*rows, "UserID"),
-            DateText::General(rows->date(QStringLiteral("Dates")))});
+            generalDate(rows->date(QStringLiteral("Dates")))});
         row->setData(0, KeyedTreeWidget::KeyRole, TreeKeys::MakeKey(QString::number(seqNo), kind->itemLetter));
         row->setIcon(0, DataIcons::Icon(iconOf(letter, *kind, sampling)));
         items.emplace_back(name, row);
