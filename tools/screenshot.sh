@@ -15,6 +15,11 @@
 # MV4820_SHOW_DIALOG opens one over the options page ("detail" the
 # detail-settings dialog with the station list, "gassel" the gas select
 # dialog). The language follows LANG:
+# history, "5" options) once its splash has gone. The filled data page ("2d":
+# tree expanded, a stored log selected, its detail grid) first stores the
+# logs of the sample memory image through an automatic download from the
+# simulator (built beside the program under tools/mv4820-sim; skipped
+# without it). The language follows LANG:
 #   LANG=ja_JP.UTF-8 tools/screenshot.sh
 # The trend search window (trendsearch-table.png, trendsearch-graph.png) is
 # shown for an alarm trend downloaded from the simulator, when it is built.
@@ -64,12 +69,53 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-declare -A names=([0]=download [1]=instruments [2]=data [3]=browse-table [3g]=browse-graph [4]=history [5]=options)
-for page in 0 1 2 3 3g 4 5; do
+# Stores the sample image's logs in the folder: the simulator serves the image
+# and the program downloads it by itself in automatic mode (no removal).
+seed_from_simulator() {
+    local folder=$1 runtime=$2
+    local sim_dir
+    sim_dir=$(dirname "$program")/tools/mv4820-sim
+    [ -x "$sim_dir/mv4820-sim" ] && [ -x "$sim_dir/mv4820-sample-image" ] || return 1
+    "$sim_dir/mv4820-sample-image" "$work/sample.DAT" >/dev/null || return 1
+    "$sim_dir/mv4820-sim" --image "$work/sample.DAT" >"$work/sim.out" 2>&1 &
+    sim_pid=$!
+    local device=""
+    for _ in $(seq 50); do
+        device=$(head -n 1 "$work/sim.out" 2>/dev/null || true)
+        [ -n "$device" ] && break
+        sleep 0.1
+    done
+    [ -n "$device" ] || return 1
+    printf 'Auto Load Mode\tTrue\tFalse\n' >"$folder/MV4820.ini"
+    (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+        MV4820_SERIAL_PORT="$device" "$program") >"$work/app-seed.log" 2>&1 &
+    app_pid=$!
+    for _ in $(seq "${SEED_SECONDS:-40}"); do
+        [ -d "$folder/Data" ] && [ -n "$(find "$folder/Data" -name '*.Dat' -print -quit)" ] && break
+        sleep 1
+    done
+    # Time for the rest of the logs and the power-off after the trends.
+    sleep 5
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+    sim_pid=""
+    # The automatic mode switch stays off for the look.
+    rm -f "$folder/MV4820.ini"
+}
+
+declare -A names=([0]=download [1]=instruments [2]=data [2d]=data-filled [3]=browse-table [3g]=browse-graph [4]=history [5]=options)
+for page in 0 1 2 2d 3 3g 4 5; do
     folder="$work/start-$page"
     runtime="$work/runtime-$page"
     mkdir -p "$folder" "$runtime"
     chmod 700 "$runtime"
+    if [ "$page" = 2d ] && ! seed_from_simulator "$folder" "$runtime"; then
+        echo "screenshot.sh: no simulator beside the program; the filled data page is left out" >&2
+        continue
+    fi
     (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
         MV4820_SHOW_PAGE="$page" "$program") >"$work/app-$page.log" 2>&1 &
     app_pid=$!

@@ -21,6 +21,23 @@ QTreeWidgetItem* KeyedTreeWidget::Add(const QString& parentKey, const QString& k
     return item;
 }
 
+int KeyedTreeWidget::AddTopLevel(const QList<QTreeWidgetItem*>& rows)
+{
+    QList<QTreeWidgetItem*> accepted;
+    accepted.reserve(rows.size());
+    for (QTreeWidgetItem* row : rows) {
+        const QString key = KeyOf(row);
+        if (key.isEmpty() || items_.contains(key)) {
+            delete row;
+            continue;
+        }
+        items_.insert(key, row);
+        accepted.append(row);
+    }
+    addTopLevelItems(accepted);
+    return int(accepted.size());
+}
+
 QTreeWidgetItem* KeyedTreeWidget::Item(const QString& key) const
 {
     return items_.value(key);

@@ -17,6 +17,10 @@ public:
     // Adds an item under the parent key ("" for the top level); nullptr when
     // the key is taken or the parent is unknown.
     QTreeWidgetItem* Add(const QString& parentKey, const QString& key, const QString& text);
+    // Adds ready-made top-level rows at once (a long list fills in one
+    // step); rows whose key is empty or taken are deleted. Returns how many
+    // were added.
+    int AddTopLevel(const QList<QTreeWidgetItem*>& rows);
     QTreeWidgetItem* Item(const QString& key) const;
     static QString KeyOf(const QTreeWidgetItem* item);
     bool Remove(const QString& key);

@@ -89,7 +89,11 @@ QFont settingsFont(const FontSetting& setting, const QFont& base)
 
 QString GeneralDate(const QDateTime& moment)
 {
-    const QLocale locale = QLocale::system();
+    return GeneralDate(moment, QLocale::system());
+}
+
+QString GeneralDate(const QDateTime& moment, const QLocale& locale)
+{
     return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QLocale>
 
 #include <cstdint>
 
@@ -38,6 +39,8 @@ QFont settingsFont(const FontSetting& setting, const QFont& base);
 // The regional "General Date" text of a moment: the short date and the
 // 24-hour time with seconds.
 QString GeneralDate(const QDateTime& moment);
+// The same with the regional settings taken once by the caller (long lists).
+QString GeneralDate(const QDateTime& moment, const QLocale& locale);
 
 // "Arial(9)": the caption of the Font button.
 QString fontCaption(const FontSetting& setting);

@@ -542,6 +542,7 @@ void frmMain::connectHandlers()
     frmFsDialog::attach(*this);
     CalGasGridEditor::attach(*this);
     frmGasSel::attach(*this);
+    connectDataPage();
 }
 
 // ---- Window events ------------------------------------------------------------
@@ -573,7 +574,12 @@ void frmMain::showEvent(QShowEvent* event)
         bool number = false;
         const int page = asked.left(1).toInt(&number);
         if (number)
-            QTimer::singleShot(0, this, [this, page, asked] { ShowPageAsIs(page, asked.endsWith(QLatin1Char('g'))); });
+            QTimer::singleShot(0, this, [this, page, asked] {
+                if (asked == QLatin1String("2d"))
+                    ShowDataPageOpened();
+                else
+                    ShowPageAsIs(page, asked.endsWith(QLatin1Char('g')));
+            });
         // The trend search window for a stored alarm trend: "<SeqNo>" and any
         // of the letters g (graph view), e (Event), c (Cursor), s (summary).
         const QString trend = qEnvironmentVariable("MV4820_SHOW_TREND").trimmed();

@@ -37,6 +37,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QPoint;
 class QTimer;
 class clsAlarm;
 class clsAlarmEvent;
@@ -47,6 +48,7 @@ class clsPowerEvent;
 class clsTroubleEvent;
 class uclHlif;
 class uclZetGraph;
+struct NodeClause;
 
 // Fill and border colour of a status lamp, Long RGB.
 struct LampColor {
@@ -215,7 +217,7 @@ public:
     // Shows one page frame as it is, without filling it (the Log Browse page
     // in its graph view when asked): for looking at the layout. The program
     // does this once at its first show when MV4820_SHOW_PAGE names a page
-    // ("0" to "5", "3g" for the graph view).
+    // ("0" to "5", "3g" for the graph view; "2d" fills the data page).
     void ShowPageAsIs(int page, bool graphView = false);
     // Writes the values into one row from the start column, dropping those
     // past the last column; with pad set, the last value written fills the
@@ -265,6 +267,32 @@ public:
     void optHistory_Click(int index);
     void optBumpHistory_Click(int index);
 
+    // ---- Data page (src/datatree) ----------------------------------------------
+    // Key of the tree node or list row under the last press that was not a
+    // right click; the list's double click acts on it.
+    QString ClickedKey;
+    // Gas 1 at the alarm moment of the alarm trend shown last (-101: none).
+    float AlarmMomentValue = -101.0f;
+    // The condition (with values to bind) on Log_Head below a tree node.
+    NodeClause MakeNodeWhere(const QString& key) const;
+    void ShowNodeList(const QString& key);
+    void ShowItemDetail(const QString& key);
+    void ReadAlarmMomentValue(qint64 seqNo);
+    void chkLog_Click(int index);
+    void tvwLog_NodeClick(const QString& key);
+    void tvwLog_MouseDown(Qt::MouseButton button, const QPoint& position);
+    void lvwLog_ColumnClick(int column);
+    void lvwLog_ItemClick(const QString& key);
+    void lvwLog_MouseDown(Qt::MouseButton button, const QPoint& position);
+    void lvwLog_DblClick();
+    void cmdDetail_Click();
+    void cmdLogInst_Click();
+    void mnuDelete_Click();
+    // The data page as an operator finds it after a few clicks: the tree
+    // built and expanded, the first stored log selected and its detail
+    // shown (MV4820_SHOW_PAGE=2d, for looking at it).
+    void ShowDataPageOpened();
+
     // ---- Seams between pages: each page's folder defines its member -------
     // Log Browse: reloads the record of CurrentKind/CurrentSeqNo and fills the page.
     void LoadBrowseData();
@@ -298,6 +326,7 @@ private:
     void buildHistoryPage();
     void buildOptionPage();
     void connectHandlers();
+    void connectDataPage();
     void attachDownload();
 
     void arrangeDownloadPage(const TwipRect& page);

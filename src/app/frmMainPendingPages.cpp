@@ -21,10 +21,6 @@ void frmMain::ShowConnectedIdentity() {}
 
 void frmMain::ShowInstrumentInfo(clsInstrument&) {}
 
-void frmMain::BuildLogTree() {}
-
-void frmMain::RefreshLogPage() {}
-
 void frmMain::ShowCalHistory() {}
 
 void frmMain::ShowBumpHistory()

@@ -1,0 +1,25 @@
+#pragma once
+// Dates of stored rows as the data page shows them: the regional "General
+// Date" of the one shared formatter; "" for a value that is no date.
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace DateText {
+
+QString General(double oleDate);
+QString General(const std::optional<double>& oleDate);
+
+// The same for many dates in a row: the regional settings are read once.
+class GeneralFormatter {
+public:
+    GeneralFormatter();
+    QString operator()(const std::optional<double>& oleDate) const;
+
+private:
+    QLocale locale_;
+};
+
+} // namespace DateText

@@ -1,0 +1,267 @@
+#include "datatree/LogDeletion.h"
+
+#include "datatree/DetailGrid.h"
+#include "datatree/TreeKeys.h"
+#include "platform/LogDatabase.h"
+#include "records/trend/TrendFile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace LogDeletion {
+
+namespace {
+
+std::function<bool(const QString&)>& hook()
+{
+    static std::function<bool(const QString&)> h;
+    return h;
+}
+
+struct TrendFileRef {
+    QString folderId;
+    QString names;
+};
+
+bool isTrendKind(qint64 kind)
+{
+    return kind == 1 || kind == 2 || kind == 9;
+}
+
+// One statement of a deletion; false (with the reason) ends it.
+bool run(LogDatabase& database, const QString& sql, const QVariantList& values, DeletionResult& result)
+{
+    if (hook() && !hook()(sql)) {
+        result.error = QStringLiteral("refused: ") + sql;
+        return false;
+    }
+    QString error;
+    if (!database.exec(sql, values, &error)) {
+        result.error = error;
+        return false;
+    }
+    return true;
+}
+
+// The trend files of the rows a condition selects, read inside the
+// transaction so they match exactly the rows deleted.
+bool collectTrendFiles(LogDatabase& database, const NodeClause& clause, std::vector<TrendFileRef>& files,
+    DeletionResult& result)
+{
+    QString error;
+    auto rows = database.query(
+        QStringLiteral("SELECT Types, FolderID, Names FROM Log_Head WHERE Types IN (1, 2, 9) And ") + clause.sql,
+        clause.values, &error);
+    if (!rows) {
+        result.error = error;
+        return false;
+    }
+    while (rows->next()) {
+        files.push_back({rows->value(QStringLiteral("FolderID")).toString(),
+            rows->value(QStringLiteral("Names")).toString()});
+    }
+    return true;
+}
+
+void removeTrendFiles(const std::vector<TrendFileRef>& files, const QString& dataFolder, DeletionResult& result)
+{
+    for (const TrendFileRef& f : files) {
+        // A FolderID that is no month names no file of ours.
+        if (!DetailGrid::IsMonthFolderId(f.folderId) || f.names.isEmpty())
+            continue;
+        if (!modTrendFile::DeleteTrendFile(dataFolder, f.folderId, f.names)) {
+            const auto where = modTrendFile::Locate(dataFolder, f.folderId, f.names);
+            const QString path = where ? where->filePath : f.names;
+            qWarning() << "Deletion: the trend file" << path << "could not be removed and is left";
+            result.filesLeft << path;
+        }
+    }
+}
+
+bool existingDetailTables(LogDatabase& database, QStringList& tables)
+{
+    for (const QString& t : DetailTables()) {
+        if (database.tableExists(t))
+            tables << t;
+    }
+    return true;
+}
+
+// The year and month folders of the trend files and their *.Dat files, then
+// whatever folders that leaves empty; anything else stays.
+void clearTrendFolders(const QString& dataFolder, DeletionResult& result)
+{
+    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
+    QDir data(dataFolder);
+    if (!data.exists()) {
+        QDir().mkpath(dataFolder);
+        return;
+    }
+    const auto dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    for (const QString& year : data.entryList(dirs)) {
+        if (!twoDigits.match(year).hasMatch())
+            continue;
+        QDir yearDir(data.filePath(year));
+        for (const QString& month : yearDir.entryList(dirs)) {
+            if (!twoDigits.match(month).hasMatch())
+                continue;
+            QDir monthDir(yearDir.filePath(month));
+            const QStringList files = monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::NoSymLinks);
+            for (const QString& file : files) {
+                if (!monthDir.remove(file)) {
+                    qWarning() << "Deletion: the trend file" << monthDir.filePath(file) << "could not be removed";
+                    result.filesLeft << monthDir.filePath(file);
+                }
+            }
+            yearDir.rmdir(month);
+        }
+        data.rmdir(year);
+    }
+    QDir().mkpath(dataFolder);
+}
+
+} // namespace
+
+const QStringList& DetailTables()
+{
+    static const QStringList tables{QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event"),
+        QStringLiteral("Alarm_Data"), QStringLiteral("cHistory"), QStringLiteral("Alarm_Event"),
+        QStringLiteral("Trouble_Event"), QStringLiteral("Power_Event"), QStringLiteral("Bump"),
+        QStringLiteral("SnapShot")};
+    return tables;
+}
+
+void SetStatementHook(std::function<bool(const QString&)> h)
+{
+    hook() = std::move(h);
+}
+
+DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder)
+{
+    DeletionResult result;
+    {
+        Transaction transaction(database);
+        if (!transaction.isActive()) {
+            result.error = database.lastError();
+            return result;
+        }
+        QString error;
+        auto count = database.query(QStringLiteral("SELECT COUNT(*) AS N FROM Log_Head"), {}, &error);
+        if (!count || !count->next()) {
+            result.error = error;
+            return result;
+        }
+        result.logsDeleted = count->value(QStringLiteral("N")).toLongLong();
+        if (!run(database, QStringLiteral("DELETE FROM Log_Head"), {}, result))
+            return result;
+        QStringList tables;
+        existingDetailTables(database, tables);
+        for (const QString& t : tables) {
+            if (!run(database, QStringLiteral("DELETE FROM %1").arg(t), {}, result))
+                return result;
+        }
+        if (!transaction.commit()) {
+            result.error = database.lastError();
+            return result;
+        }
+    }
+    result.ok = true;
+    clearTrendFolders(dataFolder, result);
+    return result;
+}
+
+DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, const QString& dataFolder)
+{
+    DeletionResult result;
+    if (clause.isEmpty()) {
+        result.error = QStringLiteral("no group");
+        return result;
+    }
+    std::vector<TrendFileRef> files;
+    {
+        Transaction transaction(database);
+        if (!transaction.isActive()) {
+            result.error = database.lastError();
+            return result;
+        }
+        if (!collectTrendFiles(database, clause, files, result))
+            return result;
+        QStringList tables;
+        existingDetailTables(database, tables);
+        // One statement per table for the whole group.
+        const QString owners = QStringLiteral("SELECT SeqNo FROM Log_Head WHERE ") + clause.sql;
+        for (const QString& t : tables) {
+            if (!run(database, QStringLiteral("DELETE FROM %1 WHERE RelNo IN (%2)").arg(t, owners), clause.values,
+                    result))
+                return result;
+        }
+        if (!run(database, QStringLiteral("DELETE FROM Log_Head WHERE ") + clause.sql, clause.values, result))
+            return result;
+        result.logsDeleted = database.changes();
+        if (!transaction.commit()) {
+            result.error = database.lastError();
+            return result;
+        }
+    }
+    result.ok = true;
+    removeTrendFiles(files, dataFolder, result);
+    return result;
+}
+
+DeletionResult DeleteOne(LogDatabase& database, QChar itemLetter, qint64 seqNo, const QString& dataFolder)
+{
+    DeletionResult result;
+    const TreeKeys::KindInfo* kind = TreeKeys::ByItemLetter(itemLetter);
+    if (!kind) {
+        result.error = QStringLiteral("no stored log");
+        return result;
+    }
+    static const QHash<int, QStringList> detailsOfKind{
+        {1, {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")}},
+        {9, {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")}},
+        {2, {QStringLiteral("Alarm_Data")}},
+        {3, {QStringLiteral("cHistory")}},
+        {5, {QStringLiteral("Alarm_Event")}},
+        {6, {QStringLiteral("Trouble_Event")}},
+        {7, {QStringLiteral("Power_Event")}},
+        {8, {QStringLiteral("SensorHistory")}},
+        {10, {QStringLiteral("Bump")}},
+        {11, {QStringLiteral("SnapShot")}},
+    };
+    const NodeClause own{QStringLiteral("Types = ? And SeqNo = ?"), {kind->logKind, seqNo}};
+    std::vector<TrendFileRef> files;
+    {
+        Transaction transaction(database);
+        if (!transaction.isActive()) {
+            result.error = database.lastError();
+            return result;
+        }
+        if (isTrendKind(kind->logKind) && !collectTrendFiles(database, own, files, result))
+            return result;
+        if (!run(database, QStringLiteral("DELETE FROM Log_Head WHERE ") + own.sql, own.values, result))
+            return result;
+        result.logsDeleted = database.changes();
+        // Detail rows go with their own log only: a stale key of another
+        // kind finds no header and takes nothing.
+        if (result.logsDeleted > 0) {
+            for (const QString& t : detailsOfKind.value(kind->logKind)) {
+                if (!database.tableExists(t))
+                    continue;
+                if (!run(database, QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(t), {seqNo}, result))
+                    return result;
+            }
+        }
+        if (!transaction.commit()) {
+            result.error = database.lastError();
+            return result;
+        }
+    }
+    result.ok = true;
+    removeTrendFiles(files, dataFolder, result);
+    return result;
+}
+
+} // namespace LogDeletion

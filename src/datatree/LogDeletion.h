@@ -1,0 +1,45 @@
+#pragma once
+// Deleting stored logs: everything, a group (the logs below a tree node), or
+// one log. Each deletion is one transaction: its statements land together
+// or not at all. Trend files go only after the commit, each by its exact
+// name (never a prefix or wildcard); a file that cannot be removed is left,
+// logged and reported, and harms nothing.
+#include "datatree/NodeWhere.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class LogDatabase;
+
+struct DeletionResult {
+    bool ok = false;         // the statements committed
+    qint64 logsDeleted = 0;  // Log_Head rows removed
+    QStringList filesLeft;   // trend files that could not be removed
+    QString error;
+};
+
+namespace LogDeletion {
+
+// Detail tables of every stored log, in the order they are emptied.
+const QStringList& DetailTables();
+
+// All stored logs with their detail rows; then the trend files of the data
+// folder (two-digit year and month folders, their *.Dat files, the folders
+// left empty). cLatestHist and cLatestBumpHist stay. The data folder exists
+// afterwards.
+DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder);
+
+// The logs the clause selects. An empty clause deletes nothing.
+DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, const QString& dataFolder);
+
+// One log of the kind of its item letter.
+DeletionResult DeleteOne(LogDatabase& database, QChar itemLetter, qint64 seqNo, const QString& dataFolder);
+
+// Tests only: runs before each statement of a deletion (by its text) and
+// fails the deletion when it answers false.
+void SetStatementHook(std::function<bool(const QString&)> hook);
+
+} // namespace LogDeletion

@@ -1,0 +1,243 @@
+#include "datatree/NodeList.h"
+
+#include "app/KeyedTreeWidget.h"
+#include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
+#include "datatree/DataIcons.h"
+#include "datatree/DateText.h"
+#include "datatree/NodeWhere.h"
+#include "datatree/TreeKeys.h"
+#include "platform/LogDatabase.h"
+
+#include <QHeaderView>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <vector>
+
+namespace NodeList {
+
+namespace {
+
+const std::vector<double> FolderShares{0.30, 0.25, 0.44};
+const std::vector<double> LogShares{0.25, 0.16, 0.16, 0.15, 0.27};
+
+void resetColumns(KeyedTreeWidget& list, const QStringList& headers, const std::vector<double>& shares)
+{
+    list.ClearItems();
+    list.setColumnCount(int(headers.size()));
+    list.setHeaderLabels(headers);
+    const int width = list.viewport()->width();
+    for (int i = 0; i < int(shares.size()); ++i)
+        list.setColumnWidth(i, int(width * shares[size_t(i)]));
+    list.header()->setSortIndicatorShown(false);
+    list.header()->setSectionsClickable(true);
+}
+
+void showSortState(KeyedTreeWidget& list, Qt::SortOrder order)
+{
+    list.header()->setSortIndicatorShown(true);
+    list.header()->setSortIndicator(0, order);
+}
+
+
+// Header of the first column and text of a folder row, by the child's letter.
+void folderRowTexts(QChar letter, const QString& childText, QString& header, QString& text)
+{
+    switch (letter.unicode()) {
+    case u'S':
+        header = modMain::LoadResText(5608);
+        text = childText;
+        return;
+    case u'T':
+        header = modMain::LoadResText(5609);
+        text = childText;
+        return;
+    case u'U':
+        header = modMain::LoadResText(5610);
+        text = childText;
+        return;
+    case u'M':
+        header = QStringLiteral("(MM/YY)");
+        text = childText;
+        return;
+    default:
+        break;
+    }
+    if (const TreeKeys::KindInfo* kind = TreeKeys::ByFolderLetter(letter)) {
+        header = modMain::LoadResText(5667);
+        text = modMain::LoadResText(kind->captionId);
+    }
+}
+
+NodeListResult fillFolders(KeyedTreeWidget& list, const KeyedTreeWidget& tree, const QString& key)
+{
+    NodeListResult result;
+    result.layout = NodeListResult::Layout::Folders;
+    QStringList headers = FolderHeaders();
+    resetColumns(list, headers, FolderShares);
+    const QTreeWidgetItem* node = tree.Item(key);
+    if (!node || node->childCount() == 0)
+        return result;
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < node->childCount(); ++i) {
+        const QTreeWidgetItem* child = node->child(i);
+        const QString childKey = KeyedTreeWidget::KeyOf(child);
+        QString header = headers[0];
+        QString text;
+        folderRowTexts(TreeKeys::LetterOf(childKey), child->text(0), header, text);
+        headers[0] = header;
+        auto* row = new QTreeWidgetItem(QStringList{text, QString()});
+        row->setData(0, KeyedTreeWidget::KeyRole, childKey);
+        row->setIcon(0, DataIcons::Icon(QStringLiteral("OpenFolder")));
+        rows.append(row);
+    }
+    list.setHeaderLabels(headers);
+    result.rows = list.AddTopLevel(rows);
+    if (result.rows > 0) {
+        list.setCurrentItem(list.topLevelItem(0));
+        result.clearCurrent = true;
+    }
+    return result;
+}
+
+QString iconOf(QChar folderLetter, const TreeKeys::KindInfo& kind, qint64 sampling)
+{
+    if (folderLetter == u'I') {
+        if (sampling == 1)
+            return QStringLiteral("Interval1");
+        if (sampling == 2)
+            return QStringLiteral("Interval2");
+        return QStringLiteral("Interval0");
+    }
+    if (folderLetter == u'A' && sampling == 2)
+        return QStringLiteral("Interval0");
+    return QString::fromLatin1(kind.icon);
+}
+
+QString textOf(const Rows& rows, const char* column)
+{
+    return rows.value(QString::fromLatin1(column)).toString();
+}
+
+NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatabase* database,
+    const QString& key, QChar letter, bool showHidden)
+{
+    NodeListResult result;
+    result.layout = NodeListResult::Layout::Logs;
+    resetColumns(list, LogHeaders(), LogShares);
+    const TreeKeys::KindInfo* kind = TreeKeys::ByFolderLetter(letter);
+    const NodeClause clause = NodeWhere::MakeNodeWhere(tree, key);
+    std::optional<Rows> rows;
+    // A key that names no node selects nothing, never everything.
+    if (database && kind && !clause.isEmpty()) {
+        rows = database->query(QStringLiteral("SELECT SeqNo, Names, SerialNo, StationID, UserID, Dates, Sampling "
+                                              "FROM Log_Head WHERE ")
+                                   + clause.sql,
+            clause.values, &result.error);
+    }
+    if (!rows || rows->count() == 0) {
+        result.folderContent = true;
+        return result;
+    }
+    // Each row with its text, so the sort compares plain strings.
+    const DateText::GeneralFormatter generalDate;
+    std::vector<std::pair<QString, QTreeWidgetItem*>> items;
+    items.reserve(size_t(rows->count()));
+    while (rows->next()) {
+        const qint64 sampling = rows->value(QStringLiteral("Sampling")).toLongLong();
+        if (letter == u'A' && sampling == 2 && !showHidden)
+            continue;
+        bool number = false;
+        const qint64 seqNo = rows->value(QStringLiteral("SeqNo")).toLongLong(&number);
+        if (!number)
+            continue;
+        const QString name = modMain::TrimBlanks(textOf(*rows, "Names"));
+        auto* row = new QTreeWidgetItem(QStringList{name, textOf(*rows, "SerialNo"), textOf(*rows, "StationID"), textOf(*rows, "UserID"),
+            generalDate(rows->date(QStringLiteral("Dates")))});
+        row->setData(0, KeyedTreeWidget::KeyRole, TreeKeys::MakeKey(QString::number(seqNo), kind->itemLetter));
+        row->setIcon(0, DataIcons::Icon(iconOf(letter, *kind, sampling)));
+        items.emplace_back(name, row);
+    }
+    // Sorted once before the list sees the rows: a long folder fills in one
+    // step. Rows compare by their text as the list's own sorting does.
+    std::stable_sort(items.begin(), items.end(),
+        [](const auto& a, const auto& b) { return QString::compare(a.first, b.first) < 0; });
+    QList<QTreeWidgetItem*> sorted;
+    sorted.reserve(qsizetype(items.size()));
+    for (const auto& item : items)
+        sorted.append(item.second);
+    result.rows = list.AddTopLevel(sorted);
+    showSortState(list, Qt::AscendingOrder);
+    if (result.rows > 0)
+        list.setCurrentItem(list.topLevelItem(0));
+    else
+        result.folderContent = true;
+    result.clearCurrent = true;
+    return result;
+}
+
+} // namespace
+
+QStringList FolderHeaders()
+{
+    return {QStringLiteral("DataName"), QStringLiteral("Type"), QStringLiteral("Date/Time")};
+}
+
+QStringList LogHeaders()
+{
+    return {QStringLiteral("Name"), QStringLiteral("SerialNo"), QStringLiteral("StationID"), QStringLiteral("UserID"),
+        QStringLiteral("Date/Time")};
+}
+
+NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatabase* database, const QString& key,
+    bool showHidden)
+{
+    const QChar letter = TreeKeys::LetterOf(key);
+    const QSignalBlocker quiet(list);
+    list.setUpdatesEnabled(false);
+    NodeListResult result;
+    if (letter == TreeKeys::RootLetter || TreeKeys::IsGroupingLetter(letter))
+        result = fillFolders(list, tree, key);
+    else if (TreeKeys::ByFolderLetter(letter))
+        result = fillLogs(list, tree, database, key, letter, showHidden);
+    list.setUpdatesEnabled(true);
+    return result;
+}
+
+bool IsSorted(const KeyedTreeWidget& list)
+{
+    return list.header()->isSortIndicatorShown();
+}
+
+Qt::SortOrder SortOrder(const KeyedTreeWidget& list)
+{
+    return list.header()->sortIndicatorOrder();
+}
+
+void ToggleSort(KeyedTreeWidget& list)
+{
+    const QSignalBlocker quiet(list);
+    list.setUpdatesEnabled(false);
+    if (!IsSorted(list)) {
+        list.sortItems(0, Qt::AscendingOrder);
+        showSortState(list, Qt::AscendingOrder);
+    } else {
+        // A sorted list turns round: the rows in reverse.
+        QTreeWidgetItem* current = list.currentItem();
+        QList<QTreeWidgetItem*> rows = list.invisibleRootItem()->takeChildren();
+        std::reverse(rows.begin(), rows.end());
+        list.addTopLevelItems(rows);
+        if (current)
+            list.setCurrentItem(current);
+        showSortState(list, SortOrder(list) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    list.setUpdatesEnabled(true);
+}
+
+QString FirstRowKey(const KeyedTreeWidget& list)
+{
+    return list.topLevelItemCount() > 0 ? KeyedTreeWidget::KeyOf(list.topLevelItem(0)) : QString();
+}
+
+} // namespace NodeList

@@ -1,0 +1,500 @@
+// The data page of the main window: the stored-data tree and its grouping
+// boxes, the list of a node, the detail grid, opening a stored log and
+// deleting stored logs. The page logic fills display-free parts (the tree
+// and list items, the grid model) in LogTreeBuilder, NodeList, DetailGrid
+// and LogDeletion; this file joins them to the window's controls and state.
+#include "app/frmMain.h"
+
+#include "app/FlexGrid.h"
+#include "app/KeyedTreeWidget.h"
+#include "app/frmPassword.h"
+#include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "datatree/DetailGrid.h"
+#include "datatree/LogDeletion.h"
+#include "datatree/LogTreeBuilder.h"
+#include "datatree/NodeList.h"
+#include "datatree/NodeWhere.h"
+#include "datatree/TreeKeys.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+#include "records/trend/clsAlarm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDebug>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// The stored data, or nullptr while there is no database file.
+std::unique_ptr<LogDatabase> openStore()
+{
+    const QString path = modMain::DatabasePath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return nullptr;
+    QString error;
+    auto database = LogDatabase::open(path, &error);
+    if (!database)
+        qWarning() << "Data page: the database" << path << "cannot be opened:" << error;
+    return database;
+}
+
+// Mouse presses and double clicks on the tree and the list, and Enter on the
+// list, reach the page's handlers before the views act on them.
+class DataPageMouse : public QObject {
+public:
+    // The watched objects are kept as plain addresses and only compared: the
+    // filter may still see events while the window takes its controls down.
+    DataPageMouse(frmMain& window, QObject* parent)
+        : QObject(parent), window_(window), treeViewport_(window.tvwLog->viewport()),
+          listViewport_(window.lvwLog->viewport()), list_(window.lvwLog)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool tree = watched == treeViewport_;
+        const bool list = watched == listViewport_;
+        if ((tree || list) && event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (tree)
+                window_.tvwLog_MouseDown(mouse->button(), at);
+            else
+                window_.lvwLog_MouseDown(mouse->button(), at);
+            // The right button only opens the menu; the view keeps its own
+            // selection handling out of it.
+            return mouse->button() == Qt::RightButton;
+        }
+        if (watched == list_ && event->type() == QEvent::KeyPress) {
+            // Enter on a row opens it as a double click does.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            QTreeWidgetItem* row = window_.lvwLog->currentItem();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && row) {
+                window_.ClickedKey = KeyedTreeWidget::KeyOf(row);
+                QTimer::singleShot(0, &window_, [w = &window_] { w->lvwLog_DblClick(); });
+                return true;
+            }
+            return false;
+        }
+        if (list && event->type() == QEvent::MouseButtonDblClick) {
+            // The handler may refill the list the view is still working on.
+            QTimer::singleShot(0, &window_, [w = &window_] { w->lvwLog_DblClick(); });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    frmMain& window_;
+    const QObject* treeViewport_;
+    const QObject* listViewport_;
+    const QObject* list_;
+};
+
+void setItemButtons(frmMain& w, bool enabled)
+{
+    w.cmdDetail->setEnabled(enabled);
+    w.cmdLogInst->setEnabled(enabled);
+}
+
+} // namespace
+
+void frmMain::connectDataPage()
+{
+    tvwLog->setAccessibleName(modMain::LoadResText(5107));
+    lvwLog->setAccessibleName(modMain::LoadResText(5101));
+    vfgLog->setAccessibleName(modMain::LoadResText(5105) + QStringLiteral(" / ") + modMain::LoadResText(5106));
+    // The layout sets the widths of all columns but the last, which takes
+    // the rest of the grid.
+    vfgLog->horizontalHeader()->setStretchLastSection(true);
+    lvwLog->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvwLog->setAllColumnsShowFocus(true);
+    lvwLog->setUniformRowHeights(true);
+    lvwLog->header()->setSectionsClickable(true);
+    lvwLog->header()->setSortIndicatorShown(false);
+    tvwLog->setIndentation(100 / 15 * 2);
+    tvwLog->setUniformRowHeights(true);
+
+    auto* mouse = new DataPageMouse(*this, this);
+    tvwLog->viewport()->installEventFilter(mouse);
+    lvwLog->viewport()->installEventFilter(mouse);
+    lvwLog->installEventFilter(mouse);
+
+    for (int i = 0; i < int(chkLog.size()); ++i)
+        connect(chkLog[i], &QCheckBox::clicked, this, [this, i] { chkLog_Click(i); });
+    connect(tvwLog, &QTreeWidget::itemClicked, this,
+        [this](QTreeWidgetItem* item) { tvwLog_NodeClick(KeyedTreeWidget::KeyOf(item)); });
+    // Moving through the tree or the list with the keys acts as a click.
+    connect(tvwLog, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && QApplication::mouseButtons() == Qt::NoButton && tvwLog->hasFocus())
+            tvwLog_NodeClick(KeyedTreeWidget::KeyOf(item));
+    });
+    connect(lvwLog, &QTreeWidget::itemClicked, this,
+        [this](QTreeWidgetItem* item) { lvwLog_ItemClick(KeyedTreeWidget::KeyOf(item)); });
+    connect(lvwLog, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && QApplication::mouseButtons() == Qt::NoButton && lvwLog->hasFocus())
+            lvwLog_ItemClick(KeyedTreeWidget::KeyOf(item));
+    });
+    connect(lvwLog->header(), &QHeaderView::sectionClicked, this, [this](int column) { lvwLog_ColumnClick(column); });
+    connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
+    connect(cmdLogInst, &QPushButton::clicked, this, [this] { cmdLogInst_Click(); });
+    connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
+}
+
+// ---- Tree ------------------------------------------------------------------------
+
+NodeClause frmMain::MakeNodeWhere(const QString& key) const
+{
+    return NodeWhere::MakeNodeWhere(*tvwLog, key);
+}
+
+void frmMain::BuildLogTree()
+{
+    if (TreeDirty) {
+        auto database = openStore();
+        TreeGrouping grouping;
+        grouping.serialNo = chkLog[0]->isChecked();
+        grouping.stationId = chkLog[1]->isChecked();
+        grouping.userId = chkLog[2]->isChecked();
+        const TreeBuildResult built = LogTreeBuilder::Build(
+            *tvwLog, database.get(), grouping, Globals::PowerEventSwitch, modMain::LoadResText(5107));
+        if (built.ok)
+            TreeDirty = false;
+        else
+            qWarning() << "Data page: the stored logs cannot be read:" << built.error;
+    }
+    tvwLog->viewport()->update();
+}
+
+void frmMain::RefreshLogPage()
+{
+    // Repaints only: the tree, list and grid keep what the operator left.
+    tvwLog->viewport()->update();
+    lvwLog->viewport()->update();
+    vfgLog->viewport()->update();
+}
+
+void frmMain::chkLog_Click(int)
+{
+    if (modMain::DatabasePath().isEmpty())
+        return;
+    for (QCheckBox* box : chkLog)
+        box->setEnabled(false);
+    for (QPushButton* button : cmdInst)
+        button->setEnabled(false);
+    TreeDirty = true;
+    BuildLogTree();
+    if (!tvwLog->currentItem() && tvwLog->topLevelItemCount() > 0) {
+        const QSignalBlocker quiet(tvwLog);
+        tvwLog->setCurrentItem(tvwLog->topLevelItem(0));
+    }
+    if (QTreeWidgetItem* selected = tvwLog->currentItem())
+        tvwLog_NodeClick(KeyedTreeWidget::KeyOf(selected));
+    for (QCheckBox* box : chkLog)
+        box->setEnabled(true);
+    for (QPushButton* button : cmdInst)
+        button->setEnabled(true);
+}
+
+void frmMain::tvwLog_NodeClick(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    ShowNodeList(key);
+    const QString first = NodeList::FirstRowKey(*lvwLog);
+    if (first.isEmpty())
+        return;
+    ShowItemDetail(first);
+    const TreeKeys::KindInfo* item = TreeKeys::ByItemLetter(TreeKeys::LetterOf(first));
+    const auto seqNo = TreeKeys::ItemSeqNo(first);
+    if (item && seqNo) {
+        CurrentKind = item->logKind;
+        CurrentSeqNo = *seqNo;
+    }
+}
+
+void frmMain::tvwLog_MouseDown(Qt::MouseButton button, const QPoint& position)
+{
+    QTreeWidgetItem* node = tvwLog->itemAt(position);
+    if (!node)
+        return;
+    const QString key = KeyedTreeWidget::KeyOf(node);
+    if (button != Qt::RightButton) {
+        ClickedKey = key;
+        return;
+    }
+    {
+        const QSignalBlocker quiet(tvwLog);
+        tvwLog->setCurrentItem(node);
+    }
+    ShowNodeList(key);
+    mnuDelete->setData(key);
+    mnuDeletes->popup(tvwLog->viewport()->mapToGlobal(position));
+}
+
+// ---- List --------------------------------------------------------------------------
+
+void frmMain::ShowNodeList(const QString& key)
+{
+    auto database = openStore();
+    const NodeListResult listed = NodeList::Fill(*lvwLog, *tvwLog, database.get(), key, Globals::TestMode);
+    if (!listed.error.isEmpty())
+        qWarning() << "Data page: the logs of" << key << "cannot be listed:" << listed.error;
+    if (listed.folderContent) {
+        DetailGrid::FillFolder(vfgLog->model());
+        setItemButtons(*this, false);
+    }
+    if (listed.clearCurrent) {
+        CurrentKind = 0;
+        CurrentSeqNo = 0;
+    }
+    lvwLog->viewport()->update();
+}
+
+void frmMain::lvwLog_ColumnClick(int)
+{
+    NodeList::ToggleSort(*lvwLog);
+    lvwLog->viewport()->update();
+}
+
+void frmMain::lvwLog_ItemClick(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    ShowItemDetail(key);
+    const TreeKeys::KindInfo* item = TreeKeys::ByItemLetter(TreeKeys::LetterOf(key));
+    const auto seqNo = TreeKeys::ItemSeqNo(key);
+    if (item && seqNo) {
+        CurrentKind = item->logKind;
+        CurrentSeqNo = *seqNo;
+    }
+}
+
+void frmMain::lvwLog_MouseDown(Qt::MouseButton button, const QPoint& position)
+{
+    QTreeWidgetItem* row = lvwLog->itemAt(position);
+    if (!row)
+        return;
+    const QString key = KeyedTreeWidget::KeyOf(row);
+    if (button != Qt::RightButton) {
+        ClickedKey = key;
+        return;
+    }
+    ShowItemDetail(key);
+    {
+        const QSignalBlocker quiet(lvwLog);
+        lvwLog->setCurrentItem(row);
+    }
+    mnuDelete->setData(key);
+    mnuDeletes->popup(lvwLog->viewport()->mapToGlobal(position));
+}
+
+void frmMain::lvwLog_DblClick()
+{
+    if (ClickedKey.isEmpty())
+        return;
+    const QChar letter = TreeKeys::LetterOf(ClickedKey);
+    if (TreeKeys::IsFolderLetter(letter)) {
+        QTreeWidgetItem* node = tvwLog->Item(ClickedKey);
+        // The root has no parent: nothing to open.
+        if (!node || !node->parent())
+            return;
+        node->parent()->setExpanded(true);
+        const QString key = ClickedKey;
+        ShowNodeList(key);
+        const QString first = NodeList::FirstRowKey(*lvwLog);
+        if (!first.isEmpty())
+            ShowItemDetail(first);
+        return;
+    }
+    if (CurrentKind != 0 && CurrentSeqNo != 0)
+        cmdDetail_Click();
+}
+
+// ---- Detail grid -----------------------------------------------------------------
+
+void frmMain::ShowItemDetail(const QString& key)
+{
+    auto database = openStore();
+    const DetailResult shown = DetailGrid::Fill(vfgLog->model(), database.get(), key, modMain::TrendFolder());
+    setItemButtons(*this, shown.buttonsEnabled);
+    if (shown.currentKind) {
+        CurrentKind = *shown.currentKind;
+        CurrentSeqNo = shown.currentSeqNo;
+    }
+    if (shown.alarmMoment)
+        AlarmMomentValue = *shown.alarmMoment;
+    vfgLog->viewport()->update();
+    ArrangeControls();
+}
+
+void frmMain::ReadAlarmMomentValue(qint64 seqNo)
+{
+    auto database = openStore();
+    AlarmMomentValue = DetailGrid::ReadAlarmMomentValue(database.get(), seqNo, modMain::TrendFolder());
+}
+
+// ---- Opening a stored log ------------------------------------------------------------
+
+void frmMain::cmdDetail_Click()
+{
+    if (CurrentKind == 0) {
+        Notifier::current().inform(modMain::LoadResText(5301), modMain::LoadResText(5302), NoticeIcon::Information);
+        return;
+    }
+    if (!optBrowse[0]->isChecked() && !optBrowse[1]->isChecked())
+        optBrowse[0]->setChecked(true);
+    Globals::CondensedSwitch = !AppSettings().CompletelyView;
+    LoadBrowseData();
+    for (QGroupBox* page : fraMenu)
+        page->setVisible(false);
+    fraMenu[PageBrowse]->setVisible(true);
+    ArrangeControls();
+    if (CurrentKind == 2) {
+        const int sampling = AlarmRec().GasBaseInfo(9).toInt();
+        FlexGridModel& table = vfgBrowse->model();
+        table.setTopRow(1);
+        if (sampling != 2)
+            table.setTopRow(DetailGrid::AlarmScrollTopRow(vfgBrowse->BottomRow()));
+    }
+}
+
+void frmMain::cmdLogInst_Click()
+{
+    if (lvwLog->currentItem() && CurrentKind != 0) {
+        LogInstrument().LoadDatabase(CurrentSeqNo);
+        SampleLoaded = true;
+        ShowInstrumentInfo(LogInstrument());
+        for (QGroupBox* page : fraMenu)
+            page->setVisible(false);
+        fraMenu[PageInstrument]->setVisible(true);
+        ArrangeControls();
+        SampleLoaded = false;
+        return;
+    }
+    Notifier::current().inform(modMain::LoadResText(5359), modMain::LoadResText(5360), NoticeIcon::Information);
+}
+
+// ---- Deletion ----------------------------------------------------------------------
+
+void frmMain::mnuDelete_Click()
+{
+    if (!frmPassword::AskPassword(this))
+        return;
+    const QString key = mnuDelete->data().toString();
+    if (key.isEmpty())
+        return;
+    const QChar letter = TreeKeys::LetterOf(key);
+    const bool everything = key == TreeKeys::RootKey;
+    const bool group = !everything && (TreeKeys::IsGroupingLetter(letter) || TreeKeys::ByFolderLetter(letter));
+    const TreeKeys::KindInfo* item = TreeKeys::ByItemLetter(letter);
+    const std::optional<qint64> seqNo = TreeKeys::ItemSeqNo(key);
+    if (!everything && !group && !(item && seqNo))
+        return;
+
+    bool yes = false;
+    if (everything) {
+        yes = Notifier::current().askYesNo(modMain::LoadResText(5317), modMain::LoadResText(5318));
+    } else if (group) {
+        yes = Notifier::current().askYesNo(modMain::LoadResText(5339), modMain::LoadResText(5340));
+    } else {
+        const QTreeWidgetItem* row = lvwLog->Item(key);
+        const QString name = row ? row->text(0) : QString();
+        yes = Notifier::current().askYesNo(modMain::LoadResText(5327, {name}), modMain::LoadResText(5328));
+    }
+    if (!yes)
+        return;
+
+    auto database = openStore();
+    DeletionResult result;
+    if (!database) {
+        result.error = QStringLiteral("no database");
+    } else if (everything) {
+        result = LogDeletion::DeleteEverything(*database, modMain::TrendFolder());
+    } else if (group) {
+        const NodeClause clause = MakeNodeWhere(key);
+        result = clause.isEmpty() ? DeletionResult{} : LogDeletion::DeleteGroup(*database, clause, modMain::TrendFolder());
+        if (clause.isEmpty())
+            result.error = QStringLiteral("the node is no longer in the tree");
+    } else {
+        result = LogDeletion::DeleteOne(*database, letter, *seqNo, modMain::TrendFolder());
+    }
+    database.reset();
+    if (!result.ok) {
+        qWarning() << "Data page: deleting" << key << "failed:" << result.error;
+        Notifier::current().inform(modMain::LoadResText(5396, {result.error}), modMain::LoadResText(5318),
+            NoticeIcon::Error);
+    } else if (!result.filesLeft.isEmpty()) {
+        Notifier::current().inform(modMain::LoadResText(5397, {result.filesLeft.join(QStringLiteral("~c"))}),
+            modMain::LoadResText(5318), NoticeIcon::Warning);
+    }
+
+    // The page shows the stored data as it now is, whatever happened.
+    if (everything || group) {
+        const QTreeWidgetItem* node = tvwLog->Item(key);
+        const int parentIndex = node && node->parent()
+            ? LogTreeBuilder::IndexOf(*tvwLog, KeyedTreeWidget::KeyOf(node->parent()))
+            : 0;
+        TreeDirty = true;
+        BuildLogTree();
+        const QString shown = everything ? QString() : LogTreeBuilder::KeyAt(*tvwLog, parentIndex);
+        if (!shown.isEmpty()) {
+            const QSignalBlocker quiet(tvwLog);
+            tvwLog->setCurrentItem(tvwLog->Item(shown));
+            ShowNodeList(shown);
+        } else {
+            ShowNodeList(TreeKeys::RootKey);
+        }
+    } else if (result.ok) {
+        lvwLog->Remove(key);
+        lvwLog->viewport()->update();
+    }
+    // What was deleted is no longer the current item.
+    if (result.ok) {
+        CurrentKind = 0;
+        CurrentSeqNo = 0;
+        DetailGrid::FillFolder(vfgLog->model());
+        setItemButtons(*this, false);
+        ArrangeControls();
+    }
+}
+
+void frmMain::ShowDataPageOpened()
+{
+    SwitchPage(PageData);
+    tvwLog->expandAll();
+    // The first interval trend folder (else any type folder) that lists a
+    // log, and that log.
+    for (const bool intervalOnly : {true, false}) {
+        for (QTreeWidgetItemIterator it(tvwLog); *it && lvwLog->topLevelItemCount() == 0; ++it) {
+            const QString key = KeyedTreeWidget::KeyOf(*it);
+            const QChar letter = TreeKeys::LetterOf(key);
+            if (!TreeKeys::ByFolderLetter(letter) || (intervalOnly && letter != u'I'))
+                continue;
+            tvwLog->setCurrentItem(*it);
+            tvwLog_NodeClick(key);
+        }
+    }
+    if (QTreeWidgetItem* first = lvwLog->topLevelItem(0)) {
+        lvwLog->setCurrentItem(first);
+        lvwLog_ItemClick(KeyedTreeWidget::KeyOf(first));
+    }
+}
