@@ -44,21 +44,11 @@ void frmMain::ShowBumpHistory()
 
 void frmMain::ShowOptionPage() {}
 
-void frmMain::PrintHistoryList(int browseKind)
-{
-    qInfo() << "History list printing is not available yet; report kind" << browseKind;
-}
-
 void frmMain::UpdateOptionClocks() {}
 
 void frmMain::LoadBrowseData() {}
 
 void frmMain::OpenTrendSearch() {}
-
-void frmMain::PrintJob(const PrintRequest& request)
-{
-    qInfo() << "Report printing is not available yet; report kind" << request.DataType;
-}
 
 void frmMain::optHistory_Click(int index)
 {
