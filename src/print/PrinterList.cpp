@@ -49,8 +49,12 @@ int indexOfCurrent(const QStringList& list)
 
 QString currentPrinterName()
 {
-    if (!current())
-        current() = installedOverride() ? QString() : QPrinterInfo::defaultPrinterName();
+    // Without a default printer the PDF entry stands in for one, so the
+    // choice of a machine without printers is made already.
+    if (!current()) {
+        const QString name = installedOverride() ? QString() : QPrinterInfo::defaultPrinterName();
+        current() = name.isEmpty() ? PdfEntry : name;
+    }
     return *current();
 }
 

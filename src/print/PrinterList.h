@@ -18,7 +18,7 @@ bool isPdfEntry(const QStringList& list, int index);
 // The last index whose name is the current printer's; -1 when none.
 int indexOfCurrent(const QStringList& list);
 
-// Starts as the print system's default printer.
+// Starts as the print system's default printer, or PdfEntry when it has none.
 QString currentPrinterName();
 void setCurrentPrinterName(const QString& name);
 

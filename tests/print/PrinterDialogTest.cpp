@@ -68,8 +68,11 @@ TEST(PrinterDialogTest, PrinterListEndsWithThePdfEntry)
     EXPECT_EQ(PrinterList::indexOfCurrent(entries), 2);
     PrinterList::setCurrentPrinterName("Print to PDF");
     EXPECT_EQ(PrinterList::indexOfCurrent(entries), 3);
+    // A machine without a default printer starts with the PDF entry current.
     PrinterList::setInstalledForTests(QStringList{});
     EXPECT_EQ(PrinterList::entries(), QStringList{"Print to PDF"});
+    EXPECT_EQ(PrinterList::indexOfCurrent(PrinterList::entries()), 0);
+    PrinterList::setCurrentPrinterName("Gone");
     EXPECT_EQ(PrinterList::indexOfCurrent(PrinterList::entries()), -1);
     PrinterList::setInstalledForTests(std::nullopt);
 }
