@@ -175,3 +175,22 @@ TEST(EventReportTest, NumberingGoesOnAcrossPagesUnderARepeatedHeading)
     EXPECT_EQ(firstOnSecond.toInt(), lastOnFirst.toInt() + 1);
     EXPECT_EQ(rowAt(pages[2], texts(pages[2]).last().y1).value(0), QString::number(count));
 }
+
+TEST(EventReportTest, LongLogsNumberPastTheSixteenBitRange)
+{
+    PrintDatabase db;
+    db.head(9, 7, Day);
+    const int count = 33000;
+    {
+        Transaction together(*db.db);
+        for (int i = 0; i < count; ++i)
+            db.exec("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (?, 9, ?, ?, 1)",
+                    {i + 1, i, LogDatabase::dateParam(Day + i * Minute)});
+        ASSERT_TRUE(together.commit());
+    }
+    const Printed p = report(7, db.path, 9);
+    ASSERT_TRUE(p.ok);
+    const QList<RecordedOp> last = p.surface->pages().last();
+    EXPECT_EQ(rowAt(last, texts(last).last().y1).value(0), QString::number(count));
+    EXPECT_NE(findText(p.all(), "32768"), nullptr);
+}
