@@ -154,6 +154,10 @@ bool ReportFrame::ContinuationPage()
 {
     if (!surface_.NewPage())
         return false;
+    if (pageWatcher_ && !pageWatcher_(surface_.pageNumber())) {
+        cancelled_ = true;
+        return false;
+    }
     PrintPageHeader();
     page().setCurrentY(ContinuationFraction * page().scaleWidth());
     return true;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 
 class ReportSurface;
@@ -59,8 +60,12 @@ public:
     // A table body begins a new page after an entry when this is true.
     bool PageBreakDue(bool lastEntry);
     // New page, its header, and the print position at the continuation
-    // height; false when the device refused the page.
+    // height; false when the device refused the page or the operator
+    // stopped the job (Cancelled()).
     bool ContinuationPage();
+    // Told the number of each new page; answers false to stop the job.
+    void setPageWatcher(std::function<bool(int page)> watcher) { pageWatcher_ = std::move(watcher); }
+    bool Cancelled() const { return cancelled_; }
 
     // The header's suffix of a report kind ("  (Interval Trend)"); empty
     // outside 1 to 12.
@@ -78,4 +83,6 @@ private:
     int dataType_;
     int sampling_ = 0;
     QString formFontName_;
+    std::function<bool(int)> pageWatcher_;
+    bool cancelled_ = false;
 };

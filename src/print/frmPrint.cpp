@@ -1,6 +1,7 @@
 #include "print/frmPrint.h"
 
 #include "app/FlexGridModel.h"
+#include "app/frmUpload.h"
 #include "common/DatabaseFile.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
@@ -87,7 +88,7 @@ const frmPrint::Devices& devices()
 
 } // namespace
 
-frmPrint::Devices frmPrint::platformDevices() { return {showPrinterDialog, askPdfFile, openPrinter}; }
+frmPrint::Devices frmPrint::platformDevices() { return {showPrinterDialog, askPdfFile, openPrinter, {}}; }
 
 void frmPrint::installDevices(const Devices* devices) { installedDevices = devices; }
 
@@ -106,7 +107,29 @@ frmPrint::frmPrint(QWidget* parent)
     savedPrinterIndex_ = PrinterList::indexOfCurrent(savedEntries_);
 }
 
-frmPrint::~frmPrint() { unload(); }
+frmPrint::~frmPrint()
+{
+    unload();
+    delete progress_;
+}
+
+// A job of more than one page shows the progress window, with a Cancel
+// button, from its second page on, and keeps the windows answering.
+bool frmPrint::pageBegun(int page)
+{
+    if (devices().pageBegun)
+        return devices().pageBegun(page);
+    if (!progress_) {
+        progress_ = new frmUpload(frmObj_ ? frmObj_->window() : QApplication::activeWindow());
+        progress_->Open();
+        progress_->setWindowTitle(modMain::LoadResText(9202));
+        progress_->cmdUpload->setVisible(true);
+        progress_->ArrangeControls();
+    }
+    progress_->ShowProgressText(modMain::LoadResText(9203, {page}));
+    QApplication::processEvents();
+    return !progress_->Canceled();
+}
 
 void frmPrint::unload()
 {
@@ -157,9 +180,12 @@ PrintOutcome frmPrint::cmdPrint_Click()
     std::unique_ptr<ReportSurface> surface = device.open(entries[selNo], pdfFile, orientation, &lastError_);
     if (!surface)
         return PrintOutcome::Failed;
-    if (!PrintDocument(*surface)) {
+    const bool printed = PrintDocument(*surface);
+    if (progress_)
+        progress_->Close();
+    if (!printed) {
         surface->Abort();
-        return PrintOutcome::Failed;
+        return cancelled_ ? PrintOutcome::Cancelled : PrintOutcome::Failed;
     }
     if (!surface->EndDoc()) {
         lastError_ = QStringLiteral("the document could not be finished");
@@ -170,11 +196,17 @@ PrintOutcome frmPrint::cmdPrint_Click()
 
 bool frmPrint::PrintDocument(ReportSurface& surface)
 {
+    cancelled_ = false;
     ReportFrame frame(surface, dataType_, font().family());
+    frame.setPageWatcher([this](int page) { return pageBegun(page); });
     if (dataType_ == 2 && alarmData_)
         frame.setSampling(alarmData_->GasBaseInfo(BaseInfoIndex::Sampling).toInt());
     frame.PrintPageHeader();
-    return printBody(frame);
+    const bool printed = printBody(frame);
+    cancelled_ = frame.Cancelled();
+    if (cancelled_)
+        lastError_.clear();
+    return printed;
 }
 
 bool frmPrint::printBody(ReportFrame& frame)

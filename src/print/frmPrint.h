@@ -16,6 +16,7 @@
 class FlexGridModel;
 class QPushButton;
 class ReportFrame;
+class frmUpload;
 class clsAlarm;
 class clsInterval;
 class clsSnapShot;
@@ -38,6 +39,9 @@ public:
         std::function<std::unique_ptr<ReportSurface>(const QString& printerName, const QString& pdfFile,
                                                      int orientation, QString* error)>
             open;
+        // Told each new page of a long job; answers false when the operator
+        // stopped it. Empty: the job runs to its end.
+        std::function<bool(int page)> pageBegun;
     };
     // The devices of the program: the printer dialog, a save dialog and QPrinter.
     static Devices platformDevices();
@@ -90,6 +94,7 @@ public:
 
 private:
     PrintOutcome cmdPrint_Click();
+    bool pageBegun(int page);
     bool printBody(ReportFrame& frame);
     void unload();
 
@@ -107,4 +112,6 @@ private:
     int savedPrinterIndex_ = -1;
     QStringList savedEntries_;
     bool unloaded_ = false;
+    bool cancelled_ = false;
+    frmUpload* progress_ = nullptr;
 };

@@ -200,3 +200,32 @@ TEST_F(PrintJobTest, DeviceThatCannotBeginFailsWithAMessage)
     EXPECT_EQ(notifier.notices.size(), 1);
     EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
 }
+
+TEST_F(PrintJobTest, StoppingALongJobAbortsItQuietly)
+{
+    script.choice = 0;
+    auto record = interval(1);
+    QList<QStringList> rows{{"No", "Date/Time", "CO"}};
+    for (int n = 1; n <= 300; ++n)
+        rows << QStringList{QString::number(n), "d", "v"};
+    auto table = grid(rows, 3);
+    frmPrint whole;
+    whole.setDataType(1);
+    whole.setIntervalData(record.get());
+    whole.setBrowseGrid(table.get());
+    EXPECT_EQ(run(whole), PrintOutcome::Printed);
+    const int pages = script.lastRecording->pageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(script.pagesBegun.size(), pages - 1);
+
+    script.stopAtPage = 2;
+    frmPrint stopped;
+    stopped.setDataType(1);
+    stopped.setIntervalData(record.get());
+    stopped.setBrowseGrid(table.get());
+    EXPECT_EQ(run(stopped), PrintOutcome::Cancelled);
+    EXPECT_TRUE(script.lastRecording->aborted);
+    EXPECT_FALSE(script.lastRecording->ended);
+    EXPECT_TRUE(notifier.notices.isEmpty());
+    EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
+}

@@ -147,6 +147,8 @@ struct ScriptedDevices {
     QString openedName;
     bool recordInstead = true;
     bool refuseLandscape = false;
+    int stopAtPage = 0; // the operator stops the job when this page begins
+    QList<int> pagesBegun;
     RecordingReportSurface* lastRecording = nullptr;
     std::vector<std::unique_ptr<RecordingReportSurface>> keep; // outlive the job for checks
 
@@ -160,6 +162,10 @@ struct ScriptedDevices {
             return choice;
         };
         d.askPdfFileName = [this] { return pdfFile; };
+        d.pageBegun = [this](int page) {
+            pagesBegun << page;
+            return stopAtPage == 0 || page < stopAtPage;
+        };
         d.open = [this](const QString& name, const QString& pdf, int orientation, QString* error)
             -> std::unique_ptr<ReportSurface> {
             orientationAsked = orientation;
