@@ -2,6 +2,7 @@
 
 #include "graph/PainterTwipSurface.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
 
@@ -80,4 +81,8 @@ void PrinterReportSurface::Abort()
     printer_->abort();
     if (painter_.isActive())
         painter_.end();
+    // A PDF engine ends the pages drawn so far as a whole document; a
+    // stopped or failed report must not be left looking complete.
+    if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
+        QFile::remove(printer_->outputFileName());
 }

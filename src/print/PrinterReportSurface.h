@@ -26,6 +26,7 @@ public:
     void setFontName(const QString& name) override;
     bool NewPage() override;
     bool EndDoc() override;
+    // Cancels the document; a PDF file begun is removed.
     void Abort() override;
     int pageNumber() const override { return page_; }
 

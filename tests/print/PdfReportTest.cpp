@@ -185,3 +185,24 @@ TEST_F(PdfReportTest, BumpTestHistory)
     EXPECT_TRUE(printed[0].contains("48.0 ppm"));
     EXPECT_TRUE(printed[0].contains("PASS"));
 }
+
+TEST_F(PdfReportTest, StoppedJobLeavesNoDocumentBehind)
+{
+    frmPrint::Devices stopping = frmPrint::platformDevices();
+    stopping.choosePrinter = [](const QStringList& entries, int) { return static_cast<int>(entries.size()) - 1; };
+    stopping.askPdfFileName = [this] { return pdf; };
+    stopping.pageBegun = [](int page) { return page < 2; };
+    frmPrint::installDevices(&stopping);
+    auto record = interval(1);
+    QList<QStringList> rows{{"No", "Date/Time", "CO"}};
+    for (int n = 1; n <= 200; ++n)
+        rows << QStringList{QString::number(n), "d", "v"};
+    auto table = grid(rows, 3);
+    frmPrint form;
+    form.setDataType(1);
+    form.setIntervalData(record.get());
+    form.setBrowseGrid(table.get());
+    EXPECT_EQ(form.GoPrinter(), PrintOutcome::Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(pdf) && QFileInfo(pdf).size() > 0 && pages(pdf).size() > 0)
+        << "a stopped job must not leave a readable partial report";
+}
