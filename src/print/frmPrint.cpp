@@ -1,6 +1,7 @@
 #include "print/frmPrint.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiShared.h"
 #include "app/frmUpload.h"
 #include "common/DatabaseFile.h"
 #include "common/MessageCatalog.h"
@@ -102,6 +103,13 @@ frmPrint::frmPrint(QWidget* parent)
     zetPrint = new uclZetGraph(this);
     zetPrint->setAccessibleName(QStringLiteral("Print graph"));
     zetPrint->setAutoRedraw(false);
+    // The controls take the settings font; the form's own font stays the
+    // platform's, and that is the face the page header gives the printer.
+    for (QWidget* control : {static_cast<QWidget*>(cmdPrint), static_cast<QWidget*>(zetPrint)}) {
+        QFont controlFont = control->font();
+        modMain::CopyFont(controlFont, AppSettings().Font);
+        control->setFont(controlFont);
+    }
     databasePath_ = modMain::DatabasePath();
     savedEntries_ = PrinterList::entries();
     savedPrinterIndex_ = PrinterList::indexOfCurrent(savedEntries_);
