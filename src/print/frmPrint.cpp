@@ -248,8 +248,10 @@ bool frmPrint::printBody(ReportFrame& frame)
     case 4:
     case 12: {
         const FlexGridModel& grid = historyGrid_ ? *historyGrid_ : empty;
-        const bool ok = dataType_ == 4 ? LastListReport::PrintLastCalibration(frame, grid, font().pointSizeF())
-                                       : LastListReport::PrintLastBumpTest(frame, grid, font().pointSizeF());
+        // A font sized in pixels has no point size; the body size stands in.
+        const double points = font().pointSizeF() > 0 ? font().pointSizeF() : ReportFrame::BodyPoints;
+        const bool ok = dataType_ == 4 ? LastListReport::PrintLastCalibration(frame, grid, points)
+                                       : LastListReport::PrintLastBumpTest(frame, grid, points);
         if (!ok)
             lastError_ = QStringLiteral("the printer refused a new page");
         return ok;
