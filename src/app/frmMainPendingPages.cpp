@@ -41,18 +41,7 @@ void frmMain::ShowBumpHistory()
 
 void frmMain::ShowOptionPage() {}
 
-void frmMain::PrintHistoryList(int browseKind)
-{
-    qInfo() << "History list printing is not available yet; report kind" << browseKind;
-}
-
 void frmMain::UpdateOptionClocks() {}
-
-
-void frmMain::PrintJob(const PrintRequest& request)
-{
-    qInfo() << "Report printing is not available yet; report kind" << request.DataType;
-}
 
 bool frmMain::CheckAutoCalRange(int gas, float value)
 {

@@ -1,0 +1,34 @@
+#pragma once
+// The graph report of an interval or alarm trend: the print graph filled
+// with gas 0 of the record, then drawn below the summary block.
+#include <QString>
+
+class ReportFrame;
+class clsAlarm;
+class clsInterval;
+class uclZetGraph;
+
+namespace GraphReport {
+
+constexpr float GapPoint = -0.01f;
+constexpr int AlarmLabelSample = 360;
+constexpr int CommonLabels = 1000;
+constexpr double OverRangeFactor = 1000000.0;
+
+// Fills the graph for kind 1 (interval) or 2 (alarm); a missing record
+// fills an empty graph.
+// The interval trend's merged walk is restarted, so the record is not const.
+void FillBrowseGraph(uclZetGraph& graph, int dataType, clsInterval* interval, const clsAlarm* alarm);
+// Places the graph on the page below the summary and draws it there.
+void PrintGraph(ReportFrame& frame, uclZetGraph& graph);
+
+// The points of one sample (exposed for tests).
+float IntervalPoint(const clsInterval& record, qint64 sample);
+float AlarmPoint(const clsAlarm& record, int sample);
+// A value as the tables show it with d decimals, read back; a gap when the
+// text is no number.
+float ShownValue(float value, int decimals);
+// "dd-MMM-yy hh:mm:ss" in the user's locale: the bottom title's dates.
+QString MediumDateTime(double oleDate);
+
+} // namespace GraphReport

@@ -1,0 +1,113 @@
+#include "print/HistoryReport.h"
+
+#include "app/UiShared.h"
+#include "common/GasCommon.h"
+#include "common/MessageCatalog.h"
+#include "platform/OleDate.h"
+#include "graph/TwipSurface.h"
+#include "print/ReportFrame.h"
+#include "records/LogRecordFields.h"
+#include "records/events/clsHistory.h"
+
+namespace {
+
+const QString Dashes = QStringLiteral("-----");
+
+QString text(int id) { return modMain::LoadResText(id); }
+
+QString dateText(double oleDate) { return UiShared::GeneralDate(OleDate::toDateTime(oleDate)); }
+
+QString valueText(const clsHistory& record, bool unnamed, float value)
+{
+    if (unnamed)
+        return Dashes;
+    const QString shown = modGasCommon::ValueText(value, record.GasListInfo(0, GasInfoIndex::Point).toInt());
+    if (ReportFrame::IsNumericText(shown))
+        return shown + QLatin1Char(' ') + record.GasListInfo(0, GasInfoIndex::Unit).toString();
+    return shown;
+}
+
+QString judgeText(bool unnamed, float judge)
+{
+    if (unnamed)
+        return Dashes;
+    if (judge == 2.0f)
+        return QStringLiteral("PASS");
+    if (judge == 1.0f)
+        return QStringLiteral("FAIL");
+    return Dashes;
+}
+
+} // namespace
+
+namespace HistoryReport {
+
+bool PrintHistory(ReportFrame& frame, const QString& databasePath, qint64 seqNo, QString* error)
+{
+    clsHistory record;
+    record.setDatabasePath(databasePath);
+    record.setSeqNo(seqNo);
+    QString why;
+    if (!record.ReLoad(&why)) {
+        if (error)
+            *error = QStringLiteral("the history %1 could not be loaded: %2").arg(seqNo).arg(why);
+        return false;
+    }
+    return PrintLoadedHistory(frame, record, error);
+}
+
+bool PrintLoadedHistory(ReportFrame& frame, const clsHistory& record, QString* error)
+{
+    TwipSurface& page = frame.page();
+    const bool bump = frame.DataType() == 10;
+    frame.setColumnFractions({0.02, 0.05, 0.2, 0.28, 0.42});
+    frame.setAllAlign(AlignLeft);
+    page.setForeColor(0);
+    page.setCurrentY(page.scaleHeight() * ReportFrame::FirstLineFraction);
+
+    frame.PrintRow({text(5604), QString(), text(5605)});
+    frame.RuleLine();
+    frame.BlankRow();
+    frame.PrintRow({text(5608), QString(), record.GasBaseInfo(BaseInfoIndex::SerialNo).toString()});
+    frame.PrintRow({text(5609), QString(), record.GasBaseInfo(BaseInfoIndex::StationID).toString()});
+    frame.PrintRow({text(5610), QString(), record.GasBaseInfo(BaseInfoIndex::UserID).toString()});
+    frame.PrintRow({text(5668), QString(), dateText(record.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
+    frame.BlankRow();
+    frame.BlankRow();
+
+    frame.setAllAlign(AlignCentre);
+    frame.PrintRow({text(5620), text(5621), QString(), QString()});
+    frame.ColumnAlign[1] = AlignLeft;
+    frame.ColumnAlign[2] = AlignLeft;
+    frame.RuleLine();
+    frame.BlankRow();
+
+    const QString caption = modGasCommon::GasCaption(record, 0);
+    const bool unnamed = caption == modGasCommon::EmptyGasCaption;
+    const QString firstLabel = text(bump ? 5682 : 5633);
+    const QString secondLabel = text(bump ? 5681 : 5634);
+    const qint64 count = record.DataCount();
+    for (qint64 i = 0; i < count; ++i) {
+        const int row = static_cast<int>(i);
+        frame.PrintRow({QString::number(i + 1), dateText(record.Dates(row)), text(5631), record.GasName(0, row)});
+        frame.PrintRow({QString(), QString(), firstLabel, valueText(record, unnamed, record.Before(0, row))});
+        frame.PrintRow({QString(), QString(), secondLabel, valueText(record, unnamed, record.After(0, row))});
+        if (bump)
+            frame.PrintRow({QString(), QString(), text(5683), judgeText(unnamed, record.Judge(0, row))});
+        if (frame.PageBreakDue(i == count - 1)) {
+            if (!frame.ContinuationPage()) {
+                if (error)
+                    *error = QStringLiteral("the printer refused a new page");
+                return false;
+            }
+            frame.ColumnAlign[1] = AlignCentre;
+            frame.PrintRow({text(5620), text(5621), QString(), caption});
+            frame.RuleLine();
+            frame.ColumnAlign[1] = AlignLeft;
+        }
+    }
+    frame.ClosingRule();
+    return true;
+}
+
+} // namespace HistoryReport

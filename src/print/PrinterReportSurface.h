@@ -1,0 +1,43 @@
+#pragma once
+// A report surface over a QPrinter: a paper printer or a PDF file. Begins
+// the document when made and draws each page as it comes, so a report of a
+// thousand pages never holds more than the page in hand.
+#include "print/ReportSurface.h"
+
+#include <QPainter>
+
+#include <memory>
+
+class PainterTwipSurface;
+class QPrinter;
+
+class PrinterReportSurface : public ReportSurface {
+public:
+    // Sets the orientation (a device may keep its own) and begins the
+    // document; nullptr with the reason in error when it cannot begin.
+    static std::unique_ptr<PrinterReportSurface> begin(std::unique_ptr<QPrinter> printer, int orientation,
+                                                       QString* error = nullptr);
+    // A document neither ended nor aborted is aborted.
+    ~PrinterReportSurface() override;
+
+    TwipSurface& twips() override;
+    int orientation() const override;
+    QString fontName() const override;
+    void setFontName(const QString& name) override;
+    bool NewPage() override;
+    bool EndDoc() override;
+    // Cancels the document; a PDF file begun is removed.
+    void Abort() override;
+    int pageNumber() const override { return page_; }
+
+    QPrinter& printer() { return *printer_; }
+
+private:
+    explicit PrinterReportSurface(std::unique_ptr<QPrinter> printer);
+
+    std::unique_ptr<QPrinter> printer_;
+    QPainter painter_;
+    std::unique_ptr<PainterTwipSurface> surface_;
+    bool finished_ = false;
+    int page_ = 1;
+};

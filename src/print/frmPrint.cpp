@@ -1,0 +1,267 @@
+#include "print/frmPrint.h"
+
+#include "app/FlexGridModel.h"
+#include "app/UiShared.h"
+#include "app/frmUpload.h"
+#include "common/DatabaseFile.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "graph/uclZetGraph.h"
+#include "print/BrowseTableReport.h"
+#include "print/EventReport.h"
+#include "print/GraphReport.h"
+#include "print/HistoryReport.h"
+#include "print/LastListReport.h"
+#include "print/PrinterList.h"
+#include "print/PrinterReportSurface.h"
+#include "print/ReportFrame.h"
+#include "print/SummaryReport.h"
+#include "print/frmSetPrinter.h"
+#include "records/LogRecordFields.h"
+#include "records/trend/clsAlarm.h"
+#include "records/trend/clsInterval.h"
+#include "records/trend/clsSnapShot.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <exception>
+
+namespace {
+
+// Pen widths are device pixels; a PDF page is drawn as a printer of this
+// resolution would draw it.
+constexpr int PdfResolution = 600;
+
+const frmPrint::Devices* installedDevices = nullptr;
+
+int showPrinterDialog(const QStringList& entries, int preselected)
+{
+    frmSetPrinter dialog(entries, preselected, QApplication::activeWindow());
+    dialog.exec();
+    return dialog.SelNo();
+}
+
+QString askPdfFile()
+{
+    static QString lastFolder = QDir::homePath();
+    QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(), PrinterList::PdfEntry,
+                                                QDir(lastFolder).filePath(QStringLiteral("Report.pdf")),
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (file.isEmpty())
+        return {};
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
+    lastFolder = QFileInfo(file).absolutePath();
+    return file;
+}
+
+std::unique_ptr<ReportSurface> openPrinter(const QString& printerName, const QString& pdfFile, int orientation,
+                                           QString* error)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QStringLiteral("MV-4820 Data Logger"));
+    if (pdfFile.isEmpty()) {
+        printer->setPrinterName(printerName);
+        if (!printer->isValid()) {
+            if (error)
+                *error = QStringLiteral("the printer %1 is not available").arg(printerName);
+            return nullptr;
+        }
+    } else {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(PdfResolution);
+        printer->setOutputFileName(pdfFile);
+    }
+    return PrinterReportSurface::begin(std::move(printer), orientation, error);
+}
+
+const frmPrint::Devices& devices()
+{
+    static const frmPrint::Devices platform = frmPrint::platformDevices();
+    return installedDevices ? *installedDevices : platform;
+}
+
+} // namespace
+
+frmPrint::Devices frmPrint::platformDevices() { return {showPrinterDialog, askPdfFile, openPrinter, {}}; }
+
+void frmPrint::installDevices(const Devices* devices) { installedDevices = devices; }
+
+frmPrint::frmPrint(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Print Preview"));
+    setAttribute(Qt::WA_DontShowOnScreen);
+    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
+    cmdPrint->setAccessibleName(QStringLiteral("Print"));
+    zetPrint = new uclZetGraph(this);
+    zetPrint->setAccessibleName(QStringLiteral("Print graph"));
+    zetPrint->setAutoRedraw(false);
+    // The controls take the settings font; the form's own font stays the
+    // platform's, and that is the face the page header gives the printer.
+    for (QWidget* control : {static_cast<QWidget*>(cmdPrint), static_cast<QWidget*>(zetPrint)}) {
+        QFont controlFont = control->font();
+        modMain::CopyFont(controlFont, AppSettings().Font);
+        control->setFont(controlFont);
+    }
+    databasePath_ = modMain::DatabasePath();
+    savedEntries_ = PrinterList::entries();
+    savedPrinterIndex_ = PrinterList::indexOfCurrent(savedEntries_);
+}
+
+frmPrint::~frmPrint()
+{
+    unload();
+    delete progress_;
+}
+
+// A job of more than one page shows the progress window, with a Cancel
+// button, from its second page on, and keeps the windows answering.
+bool frmPrint::pageBegun(int page)
+{
+    if (devices().pageBegun)
+        return devices().pageBegun(page);
+    if (!progress_) {
+        progress_ = new frmUpload(frmObj_ ? frmObj_->window() : QApplication::activeWindow());
+        progress_->Open();
+        progress_->setWindowTitle(modMain::LoadResText(9202));
+        progress_->cmdUpload->setVisible(true);
+        progress_->ArrangeControls();
+    }
+    progress_->ShowProgressText(modMain::LoadResText(9203, {page}));
+    QApplication::processEvents();
+    return !progress_->Canceled();
+}
+
+void frmPrint::unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    if (savedPrinterIndex_ >= 0 && savedPrinterIndex_ < savedEntries_.size())
+        PrinterList::setCurrentPrinterName(savedEntries_[savedPrinterIndex_]);
+}
+
+PrintOutcome frmPrint::GoPrinter()
+{
+    lastError_.clear();
+    PrintOutcome outcome = PrintOutcome::Failed;
+    try {
+        if (GraphLayout())
+            GraphReport::FillBrowseGraph(*zetPrint, dataType_, intervalData_, alarmData_);
+        outcome = cmdPrint_Click();
+    } catch (const std::exception& e) {
+        lastError_ = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        lastError_ = QStringLiteral("unexpected failure");
+    }
+    unload();
+    if (outcome == PrintOutcome::Failed) {
+        qWarning().noquote() << "Report of kind" << dataType_ << "was not printed:" << lastError_;
+        Notifier::current().inform(modMain::LoadResText(9201, {lastError_}), modMain::LoadResText(9202),
+                                   NoticeIcon::Warning);
+    }
+    return outcome;
+}
+
+PrintOutcome frmPrint::cmdPrint_Click()
+{
+    const Devices& device = devices();
+    const QStringList entries = PrinterList::entries();
+    const int selNo = device.choosePrinter(entries, PrinterList::indexOfCurrent(entries));
+    if (selNo < 0 || selNo >= entries.size())
+        return PrintOutcome::Cancelled;
+    QString pdfFile;
+    if (PrinterList::isPdfEntry(entries, selNo)) {
+        pdfFile = device.askPdfFileName();
+        if (pdfFile.isEmpty())
+            return PrintOutcome::Cancelled;
+    }
+    PrinterList::setCurrentPrinterName(entries[selNo]);
+    const int orientation = dataType_ == 4 || dataType_ == 12 ? ReportSurface::Landscape : ReportSurface::Portrait;
+    std::unique_ptr<ReportSurface> surface = device.open(entries[selNo], pdfFile, orientation, &lastError_);
+    if (!surface)
+        return PrintOutcome::Failed;
+    const bool printed = PrintDocument(*surface);
+    if (progress_)
+        progress_->Close();
+    if (!printed) {
+        surface->Abort();
+        return cancelled_ ? PrintOutcome::Cancelled : PrintOutcome::Failed;
+    }
+    if (!surface->EndDoc()) {
+        lastError_ = QStringLiteral("the document could not be finished");
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Printed;
+}
+
+bool frmPrint::PrintDocument(ReportSurface& surface)
+{
+    cancelled_ = false;
+    ReportFrame frame(surface, dataType_, font().family());
+    frame.setPageWatcher([this](int page) { return pageBegun(page); });
+    if (dataType_ == 2 && alarmData_)
+        frame.setSampling(alarmData_->GasBaseInfo(BaseInfoIndex::Sampling).toInt());
+    frame.PrintPageHeader();
+    const bool printed = printBody(frame);
+    cancelled_ = frame.Cancelled();
+    if (cancelled_)
+        lastError_.clear();
+    return printed;
+}
+
+bool frmPrint::printBody(ReportFrame& frame)
+{
+    const FlexGridModel empty;
+    if (GraphLayout()) {
+        SummaryReport::PrintSummary(frame, intervalData_, alarmData_, snapData_);
+        GraphReport::PrintGraph(frame, *zetPrint);
+        return true;
+    }
+    switch (dataType_) {
+    case 1:
+    case 2:
+    case 11: {
+        SummaryReport::PrintSummary(frame, intervalData_, alarmData_, snapData_);
+        const GasInfoSource* record = dataType_ == 1 ? static_cast<const GasInfoSource*>(intervalData_)
+            : dataType_ == 2                         ? static_cast<const GasInfoSource*>(alarmData_)
+                                                     : static_cast<const GasInfoSource*>(snapData_);
+        if (!BrowseTableReport::PrintBrowseTable(frame, browseGrid_ ? *browseGrid_ : empty, record)) {
+            lastError_ = QStringLiteral("the printer refused a new page");
+            return false;
+        }
+        return true;
+    }
+    case 9:
+        SummaryReport::PrintSummary(frame, intervalData_, alarmData_, snapData_);
+        return true;
+    case 3:
+    case 10:
+        return HistoryReport::PrintHistory(frame, databasePath_, seqNo_, &lastError_);
+    case 4:
+    case 12: {
+        const FlexGridModel& grid = historyGrid_ ? *historyGrid_ : empty;
+        // A font sized in pixels has no point size; the body size stands in.
+        const double points = font().pointSizeF() > 0 ? font().pointSizeF() : ReportFrame::BodyPoints;
+        const bool ok = dataType_ == 4 ? LastListReport::PrintLastCalibration(frame, grid, points)
+                                       : LastListReport::PrintLastBumpTest(frame, grid, points);
+        if (!ok)
+            lastError_ = QStringLiteral("the printer refused a new page");
+        return ok;
+    }
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        return EventReport::PrintEventReport(frame, databasePath_, seqNo_, &lastError_);
+    default:
+        return true;
+    }
+}

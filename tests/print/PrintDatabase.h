@@ -1,0 +1,41 @@
+#pragma once
+// A log database made the way the program makes it, in a temporary data
+// root, for the reports that read stored rows.
+#include "support/TempFolder.h"
+
+#include "common/DatabaseFile.h"
+#include "platform/OleDate.h"
+#include "platform/LogDatabase.h"
+
+#include <gtest/gtest.h>
+
+class PrintDatabase {
+public:
+    PrintDatabase()
+    {
+        path = folder.file(QStringLiteral("MV4820.mdb"));
+        QString error;
+        EXPECT_TRUE(modMain::CreateDatabase(path, &error)) << error.toStdString();
+        db = LogDatabase::open(path);
+        EXPECT_TRUE(db);
+    }
+
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        QString error;
+        ASSERT_TRUE(db->exec(sql, params, &error)) << error.toStdString();
+    }
+
+    // A Log_Head row of a kind with an identity.
+    void head(qint64 seqNo, int kind, double date)
+    {
+        exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, Types, UserID, StationID, SerialNo, Dates, "
+                            "Gas1Name, Gas1Full, Gas1Point, Gas1Unit, Gas1Enable) "
+                            "VALUES (?, 'log', ?, 'USER-A', 'STATION-B', 'SERIAL-C', ?, 'CO', 500, 1, 'ppm', 1)"),
+             {seqNo, kind, LogDatabase::dateParam(date)});
+    }
+
+    TempFolder folder;
+    QString path;
+    std::unique_ptr<LogDatabase> db;
+};

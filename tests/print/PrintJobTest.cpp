@@ -1,0 +1,231 @@
+// Whole print jobs through GoPrinter: the printer choice, the layout of each
+// kind, the current printer given back, and cancel and failure paths.
+#include "PrintTestSupport.h"
+#include "RecordFixtures.h"
+
+#include "common/Notifier.h"
+#include "graph/uclZetGraph.h"
+
+using namespace PrintTest;
+using namespace RecordFixtures;
+
+namespace {
+
+class CountingNotifier : public Notifier {
+public:
+    void inform(const QString& text, const QString&, NoticeIcon) override { notices << text; }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    QStringList notices;
+};
+
+class PrintJobTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageCatalog::setLanguage(MessageCatalog::Language::English);
+        PrinterList::setInstalledForTests(QStringList{"Office", "Lab"});
+        PrinterList::setCurrentPrinterName("Office");
+        installed_ = script.devices();
+        frmPrint::installDevices(&installed_);
+        Notifier::install(&notifier);
+    }
+    void TearDown() override
+    {
+        frmPrint::installDevices(nullptr);
+        PrinterList::setInstalledForTests(std::nullopt);
+        Notifier::install(nullptr);
+    }
+
+    PrintOutcome run(frmPrint& form) { return form.GoPrinter(); }
+    QList<RecordedOp> firstPage() const { return script.lastRecording->pages().first(); }
+
+    ScriptedDevices script;
+    CountingNotifier notifier;
+
+private:
+    frmPrint::Devices installed_;
+};
+
+} // namespace
+
+TEST_F(PrintJobTest, CancelPrintsNothingAndSaysNothing)
+{
+    script.choice = -1;
+    frmPrint form;
+    form.setDataType(5);
+    EXPECT_EQ(run(form), PrintOutcome::Cancelled);
+    EXPECT_EQ(script.choices, 1);
+    EXPECT_EQ(script.lastRecording, nullptr);
+    EXPECT_TRUE(notifier.notices.isEmpty());
+    EXPECT_EQ(script.entriesSeen, (QStringList{"Office", "Lab", "Print to PDF"}));
+    EXPECT_EQ(script.preselectedSeen, 0);
+
+    // The PDF entry without a file name is a cancel too.
+    script.choice = 2;
+    script.pdfFile.clear();
+    frmPrint again;
+    again.setDataType(5);
+    EXPECT_EQ(run(again), PrintOutcome::Cancelled);
+    EXPECT_EQ(script.lastRecording, nullptr);
+}
+
+TEST_F(PrintJobTest, ChosenPrinterIsCurrentOnlyForTheJob)
+{
+    PrinterList::setInstalledForTests(QStringList{"Office", "Lab", "Office"});
+    PrinterList::setCurrentPrinterName("Office");
+    script.choice = 1;
+    {
+        frmPrint form;
+        EXPECT_EQ(form.SavedPrinterIndex(), 2); // the later of two equal names
+        form.setDataType(9);
+        EXPECT_EQ(run(form), PrintOutcome::Printed);
+        EXPECT_EQ(script.preselectedSeen, 2);
+        EXPECT_EQ(script.openedName, "Lab");
+    }
+    EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
+
+    // A current printer that is not in the list is not preselected, and the
+    // printer chosen for the job then stays current.
+    PrinterList::setCurrentPrinterName("Elsewhere");
+    frmPrint form;
+    EXPECT_EQ(form.SavedPrinterIndex(), -1);
+    form.setDataType(9);
+    EXPECT_EQ(run(form), PrintOutcome::Printed);
+    EXPECT_EQ(script.preselectedSeen, -1);
+    EXPECT_EQ(PrinterList::currentPrinterName(), "Lab");
+}
+
+TEST_F(PrintJobTest, ListsAreLandscapeWhateverThePrintType)
+{
+    script.choice = 0;
+    auto list = grid({{"No.", "SerialNo", "UserID", "StationID", "Gas", "Last Download"}, {"1", "S1", "U", "S", "CO", "x"}}, 6);
+    frmPrint form;
+    form.setDataType(12);
+    form.setPrintType(-1);
+    form.setHistoryGrid(list.get());
+    EXPECT_EQ(run(form), PrintOutcome::Printed);
+    EXPECT_EQ(script.orientationAsked, ReportSurface::Landscape);
+    EXPECT_TRUE(script.lastRecording->ended);
+    const QList<RecordedOp> page = firstPage();
+    EXPECT_NE(findText(page, "  (Last Bump Test)"), nullptr);
+    EXPECT_NE(findText(page, "S1"), nullptr);
+}
+
+TEST_F(PrintJobTest, BarHoleTablePrintsHeaderAndSummaryOnly)
+{
+    script.choice = 0;
+    auto record = interval(5);
+    auto table = grid({{"No", "Date/Time", "CO"}, {"1", "d", "v"}}, 3);
+    frmPrint form;
+    form.setDataType(9);
+    form.setIntervalData(record.get());
+    form.setBrowseGrid(table.get());
+    EXPECT_EQ(run(form), PrintOutcome::Printed);
+    EXPECT_EQ(script.orientationAsked, ReportSurface::Portrait);
+    const QList<RecordedOp> page = firstPage();
+    EXPECT_NE(findText(page, "  (Bar Hole)"), nullptr);
+    EXPECT_NE(findText(page, "Gas(FullScale)"), nullptr);
+    EXPECT_EQ(findText(page, "Date/Time"), nullptr);
+}
+
+TEST_F(PrintJobTest, AlarmTrendSampledAsIntervalIsHeadedSo)
+{
+    script.choice = 0;
+    auto record = alarm(720, [](int, int) { return 1.0f; });
+    record->setGasBaseInfo(BaseInfoIndex::Sampling, 2);
+    frmPrint form;
+    form.setDataType(2);
+    form.setAlarmData(record.get());
+    EXPECT_EQ(run(form), PrintOutcome::Printed);
+    EXPECT_NE(findText(firstPage(), "  (Interval Trend)"), nullptr);
+}
+
+TEST_F(PrintJobTest, GraphReportDrawsTheGraphBelowTheSummary)
+{
+    script.choice = 0;
+    auto record = interval(200, [](qint64 i, int) { return static_cast<float>(i % 50); });
+    frmPrint form;
+    form.setDataType(1);
+    form.setPrintType(-1);
+    form.setIntervalData(record.get());
+    EXPECT_EQ(run(form), PrintOutcome::Printed);
+    EXPECT_GT(form.zetPrint->SampleCount(), 2);
+    int graphLines = 0;
+    for (const RecordedOp& op : lines(firstPage()))
+        graphLines += op.y1 > 0.4 * 15000 ? 1 : 0;
+    EXPECT_GT(graphLines, 50);
+    EXPECT_EQ(script.lastRecording->pageCount(), 1);
+}
+
+TEST_F(PrintJobTest, FailureAbortsRestoresThePrinterAndSaysSo)
+{
+    script.choice = 1;
+    auto table = grid({{"No", "Date/Time", "CO"}}, 3);
+    table->setRows(400);
+    for (int r = 1; r < 400; ++r)
+        table->setTextMatrix(r, 0, QString::number(r));
+    auto record = interval(1);
+    // The device refuses the second page.
+    frmPrint::Devices refusing = script.devices();
+    auto open = refusing.open;
+    refusing.open = [&, open](const QString& n, const QString& f, int o, QString* e) {
+        auto surface = open(n, f, o, e);
+        script.lastRecording->refuseNewPage = true;
+        return surface;
+    };
+    frmPrint::installDevices(&refusing);
+    {
+        frmPrint form;
+        form.setDataType(1);
+        form.setIntervalData(record.get());
+        form.setBrowseGrid(table.get());
+        EXPECT_EQ(run(form), PrintOutcome::Failed);
+        EXPECT_FALSE(form.LastError().isEmpty());
+    }
+    EXPECT_TRUE(script.lastRecording->aborted);
+    EXPECT_FALSE(script.lastRecording->ended);
+    EXPECT_EQ(notifier.notices.size(), 1);
+    EXPECT_TRUE(notifier.notices.value(0).startsWith("Printing failed.")) << notifier.notices.value(0).toStdString();
+    EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
+}
+
+TEST_F(PrintJobTest, DeviceThatCannotBeginFailsWithAMessage)
+{
+    script.choice = 2;
+    script.recordInstead = false;
+    script.pdfFile = "/nonexistent-folder/report.pdf";
+    frmPrint form;
+    form.setDataType(9);
+    EXPECT_EQ(run(form), PrintOutcome::Failed);
+    EXPECT_EQ(notifier.notices.size(), 1);
+    EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
+}
+
+TEST_F(PrintJobTest, StoppingALongJobAbortsItQuietly)
+{
+    script.choice = 0;
+    auto record = interval(1);
+    QList<QStringList> rows{{"No", "Date/Time", "CO"}};
+    for (int n = 1; n <= 300; ++n)
+        rows << QStringList{QString::number(n), "d", "v"};
+    auto table = grid(rows, 3);
+    frmPrint whole;
+    whole.setDataType(1);
+    whole.setIntervalData(record.get());
+    whole.setBrowseGrid(table.get());
+    EXPECT_EQ(run(whole), PrintOutcome::Printed);
+    const int pages = script.lastRecording->pageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(script.pagesBegun.size(), pages - 1);
+
+    script.stopAtPage = 2;
+    frmPrint stopped;
+    stopped.setDataType(1);
+    stopped.setIntervalData(record.get());
+    stopped.setBrowseGrid(table.get());
+    EXPECT_EQ(run(stopped), PrintOutcome::Cancelled);
+    EXPECT_TRUE(script.lastRecording->aborted);
+    EXPECT_FALSE(script.lastRecording->ended);
+    EXPECT_TRUE(notifier.notices.isEmpty());
+    EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
+}
