@@ -248,6 +248,20 @@ void FlexGridModel::setCellAlignmentAt(int row, int col, int alignment)
     cellChanged(row, col);
 }
 
+int FlexGridModel::CellCheckedAt(int row, int col) const
+{
+    const CellFormat* f = format(row, col);
+    return f ? f->checked : NoCheckBox;
+}
+
+void FlexGridModel::setCellCheckedAt(int row, int col, int state)
+{
+    if (!inside(row, col))
+        return;
+    formatFor(row, col).checked = (state == Checked || state == Unchecked) ? state : NoCheckBox;
+    cellChanged(row, col);
+}
+
 void FlexGridModel::Cell(int setting, int row1, int col1, int row2, int col2, const QVariant& value)
 {
     const int r1 = std::max(0, std::min(row1, row2));
@@ -376,6 +390,12 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         }
         return QVariant::fromValue(qtAlignment(alignment));
     }
+    case Qt::CheckStateRole: {
+        const int state = CellCheckedAt(r, c);
+        if (state == NoCheckBox)
+            return {};
+        return QVariant::fromValue(state == Checked ? Qt::Checked : Qt::Unchecked);
+    }
     default:
         return {};
     }
@@ -385,5 +405,20 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (inside(index.row(), index.column()) && CellCheckedAt(index.row(), index.column()) != NoCheckBox)
+        result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || !inside(index.row(), index.column()))
+        return false;
+    if (CellCheckedAt(index.row(), index.column()) == NoCheckBox)
+        return false;
+    const bool ticked = value.toInt() == Qt::Checked;
+    setCellCheckedAt(index.row(), index.column(), ticked ? Checked : Unchecked);
+    emit cellCheckToggled(index.row(), index.column());
+    return true;
 }

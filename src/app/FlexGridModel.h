@@ -85,6 +85,11 @@ public:
     void setCellForeColorAt(int row, int col, std::optional<std::uint32_t> colour);
     int CellAlignmentAt(int row, int col) const;
     void setCellAlignmentAt(int row, int col, int alignment);
+    // A check box in the cell, as the grid numbers its states: 0 none,
+    // 1 ticked, 2 not ticked. The operator toggles a box the cell holds.
+    enum CheckState : int { NoCheckBox = 0, Checked = 1, Unchecked = 2 };
+    int CellCheckedAt(int row, int col) const;
+    void setCellCheckedAt(int row, int col, int state);
     // The current cell's colour and alignment.
     std::optional<std::uint32_t> CellBackColor() const { return CellBackColorAt(row_, col_); }
     void setCellBackColor(std::uint32_t colour) { setCellBackColorAt(row_, col_, colour); }
@@ -107,8 +112,12 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Only the check state can be set: the operator's click on a box.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 signals:
+    // The operator ticked or cleared a box (never raised by setCellCheckedAt).
+    void cellCheckToggled(int row, int col);
     void columnWidthsChanged();
     void mergeChanged();
     void topRowChanged(int row);
@@ -118,6 +127,7 @@ private:
         std::optional<std::uint32_t> back;
         std::optional<std::uint32_t> fore;
         int alignment = -1;
+        int checked = NoCheckBox;
     };
     bool inside(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
     void resize(int rows, int cols);

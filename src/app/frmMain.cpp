@@ -532,6 +532,7 @@ void frmMain::connectHandlers()
     connect(cmdBrowse[4], &QPushButton::clicked, this, [this] { SwitchPage(PageData); });
     // The handlers of the pages' own commands are connected by the parts of
     // the program that own those pages.
+    ConnectInstrumentHandlers();
 }
 
 // ---- Window events ------------------------------------------------------------

@@ -268,6 +268,16 @@ public:
     void OpenTrendSearch();
     // Report form: prints one report after the printer choice.
     void PrintJob(const PrintRequest& request);
+    // Instrument pages: after an instrument download, the identity, the
+    // Instruments page and the option page from the live model.
+    void RefreshInstrumentViews();
+    // Instrument pages: the option page's calibration grid and the colours
+    // of its set-point grid from the live model.
+    void FillCalibrationGrid();
+    void ColorOptionGrid();
+    // Instrument pages: connects the operator's handlers of the instrument,
+    // option and history pages; run once while the window is built.
+    void ConnectInstrumentHandlers();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -16,40 +16,14 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-void frmMain::ShowConnectedIdentity() {}
-
-void frmMain::ShowInstrumentInfo(clsInstrument&) {}
-
 void frmMain::BuildLogTree() {}
 
 void frmMain::RefreshLogPage() {}
-
-void frmMain::ShowCalHistory() {}
-
-void frmMain::ShowBumpHistory()
-{
-    // The frame's presence follows the stored rows each time, so the bump
-    // list comes back once rows exist.
-    const QString path = modMain::DatabasePath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    QString error;
-    auto database = LogDatabase::open(path, &error);
-    if (!database)
-        return;
-    auto rows = database->query(QStringLiteral("SELECT COUNT(*) AS RowCount FROM cLatestBumpHist"), {}, &error);
-    if (rows && rows->next())
-        NoteBumpHistoryRows(rows->value(QStringLiteral("RowCount")).toLongLong());
-}
-
-void frmMain::ShowOptionPage() {}
 
 void frmMain::PrintHistoryList(int browseKind)
 {
     qInfo() << "History list printing is not available yet; report kind" << browseKind;
 }
-
-void frmMain::UpdateOptionClocks() {}
 
 void frmMain::LoadBrowseData() {}
 

@@ -1,0 +1,90 @@
+// The operator's handlers of the instrument pages, and the accessible names
+// of their controls. Every handler here runs only on the operator's own
+// action (a list entry chosen, a box left), never on the program's fills.
+#include "app/frmMain.h"
+
+#include "app/FlexGrid.h"
+#include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
+#include "instrument/IdentityKeyFilter.h"
+#include "model/clsInstrument.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace {
+
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
+
+void name(QWidget* widget, const QString& text)
+{
+    if (widget)
+        widget->setAccessibleName(text);
+}
+
+} // namespace
+
+void frmMain::ConnectInstrumentHandlers()
+{
+    connect(cmbStation, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= clsInstrument::ListEntries)
+            return;
+        clsInstrument& model = Instrument();
+        model.setStationID(model.StationList(index));
+        const QSignalBlocker blocker(txtOption[1]);
+        txtOption[1]->setText(model.StationID());
+    });
+    connect(cmbInterval, &QComboBox::activated, this, [this](int index) {
+        bool ok = false;
+        const int seconds = cmbInterval->itemText(index).toInt(&ok);
+        if (ok && seconds > 0 && seconds <= 32767)
+            Instrument().setIntervals(qint16(seconds));
+    });
+
+    // Identity boxes: the key filter, and the text into the model when the
+    // operator leaves the box (the setter trims it and flags it).
+    const int widths[] = {modMain::SerialNoWidth, modMain::StationIdWidth, modMain::UserIdWidth};
+    for (int i = 0; i < int(txtOption.size()); ++i) {
+        IdentityKeyFilter::install(txtOption[i], widths[i]);
+        connect(txtOption[i], &QLineEdit::editingFinished, this, [this, i] {
+            if (!txtOption[i]->isModified())
+                return;
+            txtOption[i]->setModified(false);
+            clsInstrument& model = Instrument();
+            const QString text = txtOption[i]->text();
+            switch (i) {
+            case 0: model.setSerialNo(text); break;
+            case 1: model.setStationID(text); break;
+            default: model.setUserID(text); break;
+            }
+        });
+    }
+
+    // Accessible names: a value box or field is named by its caption.
+    for (auto [caption, value] : {std::pair{0, 3}, {1, 4}, {2, 5}, {6, 7}, {8, 9}})
+        name(lblInst[value], res(caption == 0 ? 5053 : caption == 1 ? 5054 : caption == 2 ? 5055 : caption == 6 ? 5056 : 5060));
+    name(vfgInst, res(5626));
+    name(vfgBump, res(5684));
+    name(vfgInstSensor, res(5672));
+    name(vfgHistory, res(5254));
+    name(vfgBumpHistory, res(5258));
+    name(vfgOption, res(5672));
+    name(vfgCal, res(5216));
+    for (int i = 0; i < int(txtOption.size()); ++i) {
+        lblOption[i]->setBuddy(txtOption[i]);
+        name(txtOption[i], res(5209 + i));
+    }
+    name(cmbStation, res(5210));
+    name(cmbUser, res(5211));
+    lblOption[7]->setBuddy(cmbInterval);
+    name(cmbInterval, res(5223));
+    name(cmbIntermittence, res(5224));
+    name(lblOption[5], res(5212));
+    name(lblOption[6], res(5213));
+}
