@@ -1,0 +1,196 @@
+// The instrument pages in the main window: what the fills leave in the
+// widgets and, above all, what they leave untouched in the live model.
+#include "InstrumentTestSupport.h"
+
+#include "app/FlexGrid.h"
+#include "app/frmMainTestSupport.h"
+#include "common/GasCommon.h"
+#include "instrument/HistoryLists.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class InstrumentWindowTest : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        Globals::FactoryMode = false;
+        MainWindowTest::TearDown();
+    }
+    // The window after an instrument download: link busy-free but not idle,
+    // settings read, the station list filled.
+    frmMain& connected()
+    {
+        frmMain& w = start();
+        clsInstrument& m = w.Instrument();
+        for (int i = 0; i < clsInstrument::ListEntries; ++i)
+            m.setStationList(i, QStringLiteral("ST%1").arg(i, 3, 10, QLatin1Char('0')));
+        m.setStationID(QStringLiteral("ST007"));
+        m.setIntervals(60);
+        m.setGasEnabled(0, true);
+        m.setCommFlags(true);
+        m.ClearChangeFlags();
+        w.uclHL6130().setStatus(uclHlif::StatusSuccess);
+        return w;
+    }
+    std::unique_ptr<LogDatabase> database() const { return LogDatabase::open(modMain::DatabasePath()); }
+};
+
+TEST_F(InstrumentWindowTest, ShowingTheOptionPageNeverRewritesTheModel)
+{
+    frmMain& w = connected();
+    clsInstrument& m = w.Instrument();
+    m.setStationID(QStringLiteral("NOT IN LIST"));
+    m.setIntervals(120);
+    m.ClearChangeFlags();
+
+    w.ShowOptionPage();
+    EXPECT_EQ(m.StationID(), QStringLiteral("NOT IN LIST"));
+    EXPECT_FALSE(m.Change_StationID());
+    EXPECT_EQ(m.Intervals(), 120);
+    EXPECT_FALSE(m.Change_Interval());
+    EXPECT_EQ(w.cmbStation->currentIndex(), -1);
+    EXPECT_EQ(w.cmbStation->placeholderText(), QStringLiteral("NOT IN LIST"));
+    EXPECT_EQ(w.txtOption[1]->text(), QStringLiteral("NOT IN LIST"));
+    EXPECT_EQ(w.cmbInterval->currentText(), QStringLiteral("120"));
+
+    // The no-data page selects "300" without touching the model either.
+    w.uclHL6130().setStatus(uclHlif::StatusIdle);
+    w.ShowOptionPage();
+    EXPECT_EQ(w.cmbInterval->currentText(), QStringLiteral("300"));
+    EXPECT_EQ(m.Intervals(), 120);
+    EXPECT_FALSE(m.Change_Interval());
+    EXPECT_TRUE(w.txtOption[0]->text().isEmpty());
+    EXPECT_EQ(w.vfgOption->TextMatrix(2, 1), QStringLiteral("-----"));
+}
+
+TEST_F(InstrumentWindowTest, OperatorChoicesAssignAndFlag)
+{
+    frmMain& w = connected();
+    clsInstrument& m = w.Instrument();
+    w.ShowOptionPage();
+    EXPECT_EQ(w.cmbStation->currentIndex(), 7);
+    EXPECT_EQ(w.cmbInterval->currentText(), QStringLiteral("60"));
+
+    emit w.cmbStation->activated(9);
+    EXPECT_EQ(m.StationID(), QStringLiteral("ST009"));
+    EXPECT_TRUE(m.Change_StationID());
+    EXPECT_EQ(w.txtOption[1]->text(), QStringLiteral("ST009"));
+
+    emit w.cmbInterval->activated(3);   // "60" again: no change
+    EXPECT_FALSE(m.Change_Interval());
+    emit w.cmbInterval->activated(6);
+    EXPECT_EQ(m.Intervals(), 600);
+    EXPECT_TRUE(m.Change_Interval());
+}
+
+TEST_F(InstrumentWindowTest, IdentityBoxesFilterKeysAndStoreOnLeaving)
+{
+    frmMain& w = connected();
+    w.ShowOptionPage();
+    QLineEdit* serial = w.txtOption[0];
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("ab_c/1."));
+    EXPECT_EQ(serial->text(), QStringLiteral("ABC1"));
+    QTest::keyClicks(serial, QString(30, QLatin1Char('9')));
+    EXPECT_EQ(serial->text().size(), 20);
+    emit serial->editingFinished();
+    EXPECT_EQ(w.Instrument().SerialNo(), serial->text());
+    EXPECT_TRUE(w.Instrument().Change_SerialNo());
+
+    QLineEdit* station = w.txtOption[1];
+    station->clear();
+    station->setModified(true);
+    emit station->editingFinished();
+    EXPECT_EQ(w.Instrument().StationID(), QString(16, QLatin1Char('-')));
+    EXPECT_TRUE(w.Instrument().Change_StationID());
+}
+
+TEST_F(InstrumentWindowTest, InstrumentPageCaptionAndFactoryLines)
+{
+    frmMain& w = start();
+    w.ShowInstrumentInfo(w.Instrument());
+    EXPECT_EQ(w.fraMenu[1]->title(), QStringLiteral("Instrument Information [No connected]"));
+    EXPECT_TRUE(w.lblInst[3]->text().isEmpty());
+    // The settings' default gas, whatever start-up gave it.
+    const clsInstrument& defaults = AppSettings().GasInst();
+    EXPECT_EQ(w.vfgInst->TextMatrix(2, 0), modGasCommon::GasCaptionOf(defaults.GasName(0), defaults.GasUnit(0),
+                                                                      defaults.GasFullScale(0), defaults.GasPoint(0)));
+    EXPECT_TRUE(w.lblInst[7]->isHidden());
+
+    // A new window stands in for the old one, now connected.
+    frmMain& c = connected();
+    Globals::FactoryMode = true;
+    c.Instrument().setSerialNo(QStringLiteral("SER"));
+    c.Instrument().setRomNumber(123);
+    c.ShowInstrumentInfo(c.Instrument());
+    EXPECT_EQ(c.fraMenu[1]->title(), QStringLiteral("Instrument Information [Connected]"));
+    EXPECT_EQ(c.lblInst[3]->text(), QStringLiteral("SER"));
+    EXPECT_EQ(c.lblInst[7]->text(), QStringLiteral("00123"));
+    EXPECT_FALSE(c.lblInst[7]->isHidden());
+}
+
+TEST_F(InstrumentWindowTest, RefreshTurnsALockedGasBackOn)
+{
+    frmMain& w = connected();
+    w.Instrument().setGasEnabled(0, false);
+    w.Instrument().ClearChangeFlags();
+    AppSettings().GasLocked[0] = true;
+    w.RefreshInstrumentViews();
+    EXPECT_TRUE(w.Instrument().GasEnabled(0));
+    EXPECT_TRUE(w.Instrument().Change_GasEnable(0));
+    EXPECT_EQ(w.lblStatus[5]->text(), w.Instrument().SerialNo());
+}
+
+TEST_F(InstrumentWindowTest, HistoryPageFromTheDatabase)
+{
+    frmMain& w = start();
+    w.optHistory[1]->setChecked(true);
+    w.optBumpHistory[1]->setChecked(true);
+    notifier.notices.clear();
+
+    // Nothing stored: the calibration list says so, the bump list hides.
+    w.ShowCalHistory();
+    w.ShowBumpHistory();
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, QStringLiteral("Calibration data not found."));
+    EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+    EXPECT_TRUE(w.BumpHistoryEmpty);
+
+    auto db = database();
+    ASSERT_TRUE(db);
+    const QString written = OleDate::toSqlText(OleDate::now());
+    for (const char* serial : {"A1", "O'NEIL"}) {
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates, CalLimit, "
+                                            "Gas1Name, Gas1Enable) VALUES (?, ?, 'U', 'S', ?, 30, 'CH4', 1)"),
+                             {serial[0] == 'A' ? 1 : 2, QString::fromLatin1(serial), written}));
+    }
+    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID, WriteDates, BumpLimit, "
+                                        "Gas1Name, Gas1Enable) VALUES (1, 'A1', 'U', 'S', ?, 30, 'CH4', 1)"),
+                         {written}));
+    notifier.notices.clear();
+    w.ShowCalHistory();
+    w.ShowBumpHistory();
+    EXPECT_TRUE(notifier.notices.empty());
+    EXPECT_EQ(w.vfgHistory->Rows(), 3);
+    EXPECT_FALSE(w.BumpHistoryEmpty);
+    EXPECT_EQ(w.vfgBumpHistory->Rows(), 2);
+
+    // The row delete binds its values: a quote in the serial number is data.
+    ASSERT_TRUE(HistoryLists::DeleteLatestCalibration(*db, QStringLiteral("O'NEIL"), QStringLiteral("U")));
+    EXPECT_EQ(db->changes(), 1);
+    w.ShowCalHistory();
+    EXPECT_EQ(w.vfgHistory->Rows(), 2);
+    EXPECT_EQ(w.vfgHistory->TextMatrix(1, 1), QStringLiteral("A1"));
+}
+
+} // namespace
