@@ -7,6 +7,7 @@
 
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"
+#include "common/MessageCatalog.h"
 #include "model/clsInstrument.h"
 
 #include <QApplication>
@@ -46,6 +47,12 @@ TEST_F(EndToEndTest, InstrumentPagesShowTheDownloadedInstrument)
     ASSERT_FALSE(HasFatalFailure());
     LiveProgram& p = startConnected();
     frmMain& w = p.window();
+    // MV4820_PAGE_LANGUAGE=ja: the pages in Japanese, for looking at them.
+    const bool japanese = qEnvironmentVariable("MV4820_PAGE_LANGUAGE") == QLatin1String("ja");
+    if (japanese) {
+        MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+        w.ApplyCaptions();
+    }
 
     w.SwitchPage(InstrumentsButton);
     picture(w, QStringLiteral("instruments-before"));
@@ -88,4 +95,5 @@ TEST_F(EndToEndTest, InstrumentPagesShowTheDownloadedInstrument)
         EXPECT_FALSE(w.BumpHistoryEmpty);
         EXPECT_EQ(w.vfgBumpHistory->TextMatrix(1, 1), model.SerialNo());
     }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
