@@ -14,6 +14,11 @@
 # history, "5" options) once its splash has gone. The language follows LANG:
 #   LANG=ja_JP.UTF-8 tools/screenshot.sh
 # Needs Xvfb and ImageMagick's import.
+#
+# The instrument pages (Instruments, Option, Calibration History) are also
+# saved with data: before and after a download from the instrument simulator,
+# taken by the end-to-end test program (build/tests/test_e2e) when it is
+# built, in English and in Japanese (instrument-*.png, instrument-ja-*.png).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,3 +72,23 @@ for page in 0 1 2 3 3g 4 5; do
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
 done
+
+# The instrument pages before and after a download from the simulator.
+e2e="$(dirname "$program")/tests/test_e2e"
+if [ -x "$e2e" ]; then
+    for lang in en ja; do
+        pictures="$work/pictures-$lang"
+        mkdir -p "$pictures"
+        env QT_QPA_PLATFORM=offscreen MV4820_PAGE_PICTURES="$pictures" MV4820_PAGE_LANGUAGE="$lang" \
+            "$e2e" --gtest_filter='*InstrumentPagesShowTheDownloadedInstrument' >"$work/e2e-$lang.log" 2>&1 || {
+            echo "screenshot.sh: the instrument pages run failed ($lang)" >&2
+            continue
+        }
+        prefix="instrument"
+        [ "$lang" = ja ] && prefix="instrument-ja"
+        for file in "$pictures"/*.png; do
+            cp "$file" "$out/$prefix-$(basename "$file")"
+            echo "$out/$prefix-$(basename "$file")"
+        done
+    done
+fi
