@@ -368,6 +368,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     const int c = index.column();
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return texts_[r][c];
     case Qt::BackgroundRole: {
         if (const auto colour = CellBackColorAt(r, c))
@@ -408,12 +409,28 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (inside(index.row(), index.column()) && CellCheckedAt(index.row(), index.column()) != NoCheckBox)
         result |= Qt::ItemIsUserCheckable;
+    if (editHooks_.validateEdit && inside(index.row(), index.column())
+        && (!editHooks_.beforeEdit || editHooks_.beforeEdit(index.row(), index.column())))
+        result |= Qt::ItemIsEditable;
     return result;
 }
 
 bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole || !index.isValid() || !inside(index.row(), index.column()))
+    if (!index.isValid() || !inside(index.row(), index.column()))
+        return false;
+    if (role == Qt::EditRole) {
+        if (!editHooks_.validateEdit)
+            return false;
+        QString text = value.toString();
+        if (!editHooks_.validateEdit(index.row(), index.column(), text))
+            return false;
+        setTextMatrix(index.row(), index.column(), text);
+        if (editHooks_.afterEdit)
+            editHooks_.afterEdit(index.row(), index.column());
+        return true;
+    }
+    if (role != Qt::CheckStateRole)
         return false;
     if (CellCheckedAt(index.row(), index.column()) == NoCheckBox)
         return false;

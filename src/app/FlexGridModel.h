@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class FlexGridModel : public QAbstractTableModel {
@@ -112,8 +113,19 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Only the check state can be set: the operator's click on a box.
+    // The operator's click on a box, or the text of an edit (see Editing).
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Editing by the operator, off unless a page asks for it. beforeEdit
+    // decides whether a cell opens an editor; validateEdit gets the typed
+    // text, may replace it, and refuses it by answering false (the cell then
+    // keeps what it showed). Programmatic writes never pass through them.
+    struct EditHooks {
+        std::function<bool(int row, int col)> beforeEdit;
+        std::function<bool(int row, int col, QString& text)> validateEdit;
+        std::function<void(int row, int col)> afterEdit;
+    };
+    void setEditHooks(EditHooks hooks) { editHooks_ = std::move(hooks); }
 
 signals:
     // The operator ticked or cleared a box (never raised by setCellCheckedAt).
@@ -146,6 +158,7 @@ private:
     QList<int> colAlignment_;
     QList<bool> mergeRow_;
     int mergeCells_ = MergeNever;
+    EditHooks editHooks_;
     int row_ = 0;
     int col_ = 0;
     int topRow_ = 0;

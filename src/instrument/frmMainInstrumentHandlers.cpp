@@ -6,7 +6,9 @@
 #include "app/FlexGrid.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
+#include "common/Globals.h"
 #include "instrument/IdentityKeyFilter.h"
+#include "instrument/OptionGridEdit.h"
 #include "model/clsInstrument.h"
 
 #include <QComboBox>
@@ -65,6 +67,25 @@ void frmMain::ConnectInstrumentHandlers()
             }
         });
     }
+
+    // The set-point grid: the operator types values in place. The busy flag
+    // keeps the program's own rebuilding of the grid out of these hooks.
+    FlexGridModel::EditHooks hooks;
+    hooks.beforeEdit = [this](int row, int col) { return !OptionGridBusy && OptionGridEdit::MayEdit(vfgOption->model(), row, col); };
+    hooks.validateEdit = [this](int row, int col, QString& text) {
+        if (OptionGridBusy)
+            return true;
+        OptionGridBusy = true;
+        const bool factory = Globals::FactoryMode || Globals::SensorSwitchMode;
+        const OptionGridEdit::Outcome outcome = OptionGridEdit::validateEdit(Instrument(), row, col, text, factory);
+        text = outcome.text;
+        OptionGridBusy = false;
+        ColorOptionGrid();
+        return outcome.accepted;
+    };
+    vfgOption->model().setEditHooks(std::move(hooks));
+    vfgOption->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                               | QAbstractItemView::AnyKeyPressed);
 
     // Accessible names: a value box or field is named by its caption.
     for (auto [caption, value] : {std::pair{0, 3}, {1, 4}, {2, 5}, {6, 7}, {8, 9}})

@@ -5,6 +5,7 @@
 #include "app/FlexGrid.h"
 #include "app/frmMainTestSupport.h"
 #include "common/GasCommon.h"
+#include "instrument/DueDates.h"
 #include "instrument/HistoryLists.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
@@ -91,6 +92,43 @@ TEST_F(InstrumentWindowTest, OperatorChoicesAssignAndFlag)
     emit w.cmbInterval->activated(6);
     EXPECT_EQ(m.Intervals(), 600);
     EXPECT_TRUE(m.Change_Interval());
+}
+
+TEST_F(InstrumentWindowTest, GridEditsReachTheModelAndRecolour)
+{
+    frmMain& w = connected();
+    clsInstrument& m = w.Instrument();
+    m.setGasDesit(0, 1);
+    m.setGasPoint(0, 0);
+    m.setGasFullScale(0, 100);
+    m.setWarning(0, 10);
+    m.setAlarm(0, 50);
+    m.setAutoCalib(0, 50);
+    m.ClearChangeFlags();
+    w.ShowOptionPage();
+    FlexGridModel& grid = w.vfgOption->model();
+    EXPECT_TRUE(grid.flags(grid.index(2, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.flags(grid.index(2, 3)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.flags(grid.index(1, 1)) & Qt::ItemIsEditable);
+
+    EXPECT_TRUE(grid.setData(grid.index(2, 1), QStringLiteral("55.4"), Qt::EditRole));
+    EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("55"));
+    EXPECT_EQ(m.Warning(0), 55.0f);
+    EXPECT_TRUE(m.Change_Warn(0));
+    // Warning above alarm: both cells turn red; the span gas is now below
+    // the warning point too.
+    EXPECT_EQ(grid.CellBackColorAt(2, 1), DueDates::Red);
+    EXPECT_EQ(grid.CellBackColorAt(2, 2), DueDates::Red);
+    EXPECT_EQ(grid.CellBackColorAt(2, 5), DueDates::Red);
+
+    EXPECT_FALSE(grid.setData(grid.index(2, 2), QStringLiteral("61"), Qt::EditRole));
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("50"));
+    EXPECT_EQ(m.Alarm(0), 50.0f);
+
+    // The program's own rebuild never runs the checks.
+    w.OptionGridBusy = true;
+    EXPECT_FALSE(grid.flags(grid.index(2, 1)) & Qt::ItemIsEditable);
+    w.OptionGridBusy = false;
 }
 
 TEST_F(InstrumentWindowTest, IdentityBoxesFilterKeysAndStoreOnLeaving)
