@@ -8,6 +8,7 @@
 #include "common/SharedFunctions.h"
 #include "common/Globals.h"
 #include "instrument/IdentityKeyFilter.h"
+#include "instrument/OptionDisplayButtons.h"
 #include "instrument/OptionGridEdit.h"
 #include "model/clsInstrument.h"
 
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace {
@@ -87,6 +89,12 @@ void frmMain::ConnectInstrumentHandlers()
     vfgOption->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
 
+    // Font, colour, factory settings and memory list buttons; held by their
+    // connections, so they live as long as the window.
+    auto displayButtons = std::make_shared<OptionDisplayButtons>(*this);
+    for (int i = 0; i < int(cmdOptionDisp.size()); ++i)
+        connect(cmdOptionDisp[i], &QPushButton::clicked, this, [displayButtons, i] { displayButtons->Click(i); });
+
     // Accessible names: a value box or field is named by its caption.
     for (auto [caption, value] : {std::pair{0, 3}, {1, 4}, {2, 5}, {6, 7}, {8, 9}})
         name(lblInst[value], res(caption == 0 ? 5053 : caption == 1 ? 5054 : caption == 2 ? 5055 : caption == 6 ? 5056 : 5060));
@@ -106,6 +114,7 @@ void frmMain::ConnectInstrumentHandlers()
     lblOption[7]->setBuddy(cmbInterval);
     name(cmbInterval, res(5223));
     name(cmbIntermittence, res(5224));
+    name(cmdOptionDisp[1], res(5204));
     name(lblOption[5], res(5212));
     name(lblOption[6], res(5213));
 }

@@ -7,6 +7,9 @@
 #include "common/GasCommon.h"
 #include "instrument/DueDates.h"
 #include "instrument/HistoryLists.h"
+#include "instrument/OptionDisplayButtons.h"
+#include "app/UiShared.h"
+#include "graph/uclZetGraph.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 
@@ -229,6 +232,57 @@ TEST_F(InstrumentWindowTest, HistoryPageFromTheDatabase)
     w.ShowCalHistory();
     EXPECT_EQ(w.vfgHistory->Rows(), 2);
     EXPECT_EQ(w.vfgHistory->TextMatrix(1, 1), QStringLiteral("A1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstrumentWindowTest, FontAndColourButtons)
+{
+    frmMain& w = start();
+    OptionDisplayButtons buttons(w);
+    FontSetting chosen;
+    chosen.Name = QStringLiteral("Serif");
+    chosen.Size = 12;
+    buttons.chooseFont = [&](const FontSetting&) { return std::optional<FontSetting>(chosen); };
+    buttons.Click(OptionDisplayButtons::FontButton);
+    EXPECT_EQ(AppSettings().Font.Name, QStringLiteral("Serif"));
+    EXPECT_EQ(w.cmdOptionDisp[0]->text(), QStringLiteral("Serif(12)"));
+
+    // Cancel keeps the font and still names it on the button.
+    buttons.chooseFont = [](const FontSetting&) { return std::optional<FontSetting>(); };
+    w.cmdOptionDisp[0]->setText(QString());
+    buttons.Click(OptionDisplayButtons::FontButton);
+    EXPECT_EQ(AppSettings().Font.Name, QStringLiteral("Serif"));
+    EXPECT_EQ(w.cmdOptionDisp[0]->text(), QStringLiteral("Serif(12)"));
+
+    buttons.chooseColour = [](std::uint32_t) { return std::optional<std::uint32_t>(longRgb(1, 2, 3)); };
+    buttons.Click(OptionDisplayButtons::ColourButton);
+    EXPECT_EQ(AppSettings().GraphColor[0], longRgb(1, 2, 3));
+    EXPECT_EQ(UiShared::BackColor(w.cmdOptionDisp[1]), longRgb(1, 2, 3));
+    buttons.chooseColour = [](std::uint32_t) { return std::optional<std::uint32_t>(); };
+    buttons.Click(OptionDisplayButtons::ColourButton);
+    EXPECT_EQ(AppSettings().GraphColor[0], longRgb(1, 2, 3));
+}
+
+TEST_F(InstrumentWindowTest, MemoryListOnlyInFactoryModeAndNotDuringASpan)
+{
+    frmMain& w = start();
+    OptionDisplayButtons buttons(w);
+    notifier.answers = {true};
+    EXPECT_FALSE(buttons.DownloadMemoryList());
+    EXPECT_TRUE(notifier.notices.empty() || notifier.notices.back().title != QStringLiteral("DumpList"));
+
+    Globals::FactoryMode = true;
+    Globals::OpState = Globals::OpSpanCal;
+    notifier.notices.clear();
+    EXPECT_FALSE(buttons.DownloadMemoryList());
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, modMain::LoadResText(5367));
+    Globals::OpState = Globals::OpIdle;
+
+    EXPECT_EQ(OptionDisplayButtons::MemoryListPath(QStringLiteral("/a/b/")), OptionDisplayButtons::MemoryListPath(QStringLiteral("/a/b")));
 }
 
 } // namespace
