@@ -286,3 +286,26 @@ TEST_F(InstrumentWindowTest, MemoryListOnlyInFactoryModeAndNotDuringASpan)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InstrumentWindowTest, ClocksOnlyWhileTheOptionPageShows)
+{
+    frmMain& w = start();
+    w.lblOption[5]->setText(QStringLiteral("x"));
+    w.UpdateOptionClocks();
+    EXPECT_EQ(w.lblOption[5]->text(), QStringLiteral("x"));   // page hidden
+
+    w.ShowPageAsIs(frmMain::PageOption);
+    w.UpdateOptionClocks();
+    EXPECT_NE(w.lblOption[5]->text(), QStringLiteral("x"));
+    EXPECT_TRUE(w.lblOption[6]->text().isEmpty());             // link idle
+
+    w.uclHL6130().setStatus(uclHlif::StatusSuccess);
+    w.Instrument().setSysDateOffset(2.0);                      // the instrument two days behind
+    w.UpdateOptionClocks();
+    EXPECT_FALSE(w.lblOption[6]->text().isEmpty());
+    EXPECT_NE(w.lblOption[6]->text(), w.lblOption[5]->text());
+}
+
+} // namespace
