@@ -292,6 +292,7 @@ namespace {
 TEST_F(InstrumentWindowTest, ClocksOnlyWhileTheOptionPageShows)
 {
     frmMain& w = start();
+    w.ShowPageAsIs(frmMain::PageDownload);
     w.lblOption[5]->setText(QStringLiteral("x"));
     w.UpdateOptionClocks();
     EXPECT_EQ(w.lblOption[5]->text(), QStringLiteral("x"));   // page hidden
