@@ -47,7 +47,8 @@ QString elapsed(double start, double end)
 } // namespace
 
 OptionDisplayButtons::OptionDisplayButtons(frmMain& window)
-    : window_(window)
+    : QObject(&window)
+    , window_(window)
 {
     chooseFont = [&window](const FontSetting& current) -> std::optional<FontSetting> {
         bool ok = false;

@@ -6,6 +6,7 @@
 // without modal dialogs.
 #include "common/AppSettings.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -14,17 +15,19 @@
 
 class frmMain;
 
-class OptionDisplayButtons {
+class OptionDisplayButtons : public QObject {
+    Q_OBJECT
 public:
     enum Button : int { FontButton = 0, ColourButton = 1, FactorySettingsButton = 5, MemoryListButton = 6 };
 
+    // Lives as the window's child (found with findChild).
     explicit OptionDisplayButtons(frmMain& window);
 
     // nullopt: the operator cancelled.
     std::function<std::optional<FontSetting>(const FontSetting& current)> chooseFont;
     std::function<std::optional<std::uint32_t>(std::uint32_t current)> chooseColour;
-    // The factory settings dialog on the live model (true when it closed
-    // with changes); without one the button does nothing.
+    // The factory settings dialog on the live model, shown modally; the
+    // page is shown again after it. Without one the button does nothing.
     std::function<void()> openFactorySettings;
 
     void Click(int index);

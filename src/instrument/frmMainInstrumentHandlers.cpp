@@ -89,11 +89,10 @@ void frmMain::ConnectInstrumentHandlers()
     vfgOption->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
 
-    // Font, colour, factory settings and memory list buttons; held by their
-    // connections, so they live as long as the window.
-    auto displayButtons = std::make_shared<OptionDisplayButtons>(*this);
+    // Font, colour, factory settings and memory list buttons.
+    auto* displayButtons = new OptionDisplayButtons(*this);
     for (int i = 0; i < int(cmdOptionDisp.size()); ++i)
-        connect(cmdOptionDisp[i], &QPushButton::clicked, this, [displayButtons, i] { displayButtons->Click(i); });
+        connect(cmdOptionDisp[i], &QPushButton::clicked, displayButtons, [displayButtons, i] { displayButtons->Click(i); });
 
     // Accessible names: a value box or field is named by its caption.
     for (auto [caption, value] : {std::pair{0, 3}, {1, 4}, {2, 5}, {6, 7}, {8, 9}})

@@ -241,7 +241,7 @@ namespace {
 TEST_F(InstrumentWindowTest, FontAndColourButtons)
 {
     frmMain& w = start();
-    OptionDisplayButtons buttons(w);
+    OptionDisplayButtons& buttons = *new OptionDisplayButtons(w);
     FontSetting chosen;
     chosen.Name = QStringLiteral("Serif");
     chosen.Size = 12;
@@ -269,7 +269,7 @@ TEST_F(InstrumentWindowTest, FontAndColourButtons)
 TEST_F(InstrumentWindowTest, MemoryListOnlyInFactoryModeAndNotDuringASpan)
 {
     frmMain& w = start();
-    OptionDisplayButtons buttons(w);
+    OptionDisplayButtons& buttons = *new OptionDisplayButtons(w);
     notifier.answers = {true};
     EXPECT_FALSE(buttons.DownloadMemoryList());
     EXPECT_TRUE(notifier.notices.empty() || notifier.notices.back().title != QStringLiteral("DumpList"));
