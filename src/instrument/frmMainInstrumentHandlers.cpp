@@ -95,8 +95,9 @@ void frmMain::ConnectInstrumentHandlers()
         connect(cmdOptionDisp[i], &QPushButton::clicked, displayButtons, [displayButtons, i] { displayButtons->Click(i); });
 
     // Accessible names: a value box or field is named by its caption.
-    for (auto [caption, value] : {std::pair{0, 3}, {1, 4}, {2, 5}, {6, 7}, {8, 9}})
-        name(lblInst[value], res(caption == 0 ? 5053 : caption == 1 ? 5054 : caption == 2 ? 5055 : caption == 6 ? 5056 : 5060));
+    // Value boxes of the Instruments page and the caption each stands under.
+    for (auto [value, caption] : {std::pair{3, 5053}, {4, 5054}, {5, 5055}, {7, 5056}, {9, 5060}})
+        name(lblInst[value], res(caption));
     name(vfgInst, res(5626));
     name(vfgBump, res(5684));
     name(vfgInstSensor, res(5672));
