@@ -10,6 +10,9 @@
 #include "instrument/IdentityKeyFilter.h"
 #include "instrument/OptionDisplayButtons.h"
 #include "instrument/OptionGridEdit.h"
+#include "instrument/OptionGrid.h"
+#include "instrument/OptionSensorSwitch.h"
+#include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 
 #include <QComboBox>
@@ -86,6 +89,12 @@ void frmMain::ConnectInstrumentHandlers()
         return outcome.accepted;
     };
     vfgOption->model().setEditHooks(std::move(hooks));
+    // The factory layout's Enable box: a sensor switched on or off.
+    connect(&vfgOption->model(), &FlexGridModel::cellCheckToggled, this, [this](int row, int col) {
+        if (OptionGridBusy || !Globals::FactoryMode || !uclHL6130().Connected() || col != OptionGrid::EnableColumn)
+            return;
+        OptionSensorSwitch::AfterToggle(*this, row);
+    });
     vfgOption->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
 

@@ -8,6 +8,8 @@
 #include "instrument/DueDates.h"
 #include "instrument/HistoryLists.h"
 #include "instrument/OptionDisplayButtons.h"
+#include "instrument/OptionSensorSwitch.h"
+#include "model/GasTable.h"
 #include "app/UiShared.h"
 #include "graph/uclZetGraph.h"
 #include "model/clsInstrument.h"
@@ -307,6 +309,96 @@ TEST_F(InstrumentWindowTest, ClocksOnlyWhileTheOptionPageShows)
     w.UpdateOptionClocks();
     EXPECT_FALSE(w.lblOption[6]->text().isEmpty());
     EXPECT_NE(w.lblOption[6]->text(), w.lblOption[5]->text());
+}
+
+} // namespace
+
+namespace {
+
+class SensorSwitchTest : public InstrumentWindowTest {
+protected:
+    frmMain& factoryPage()
+    {
+        Globals::FactoryMode = true;
+        frmMain& w = connected();
+        clsInstrument& m = w.Instrument();
+        m.setGasName(0, QStringLiteral("CH4"));
+        m.setWarning(0, 10);
+        m.setAlarm(0, 50);
+        m.ClearChangeFlags();
+        w.ShowOptionPage();
+        return w;
+    }
+    void untick(frmMain& w) { w.vfgOption->model().setCellCheckedAt(2, 1, FlexGridModel::Unchecked); }
+    void TearDown() override
+    {
+        OptionSensorSwitch::SelectGas = nullptr;
+        InstrumentWindowTest::TearDown();
+    }
+};
+
+TEST_F(SensorSwitchTest, ALockedSensorStaysOn)
+{
+    frmMain& w = factoryPage();
+    AppSettings().GasLocked[0] = true;
+    untick(w);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    ASSERT_FALSE(notifier.notices.empty());
+    EXPECT_EQ(notifier.notices.back().text, modMain::LoadResText(5331));
+    EXPECT_EQ(w.vfgOption->model().CellCheckedAt(2, 1), FlexGridModel::Checked);
+    EXPECT_TRUE(w.Instrument().GasEnabled(0));
+}
+
+TEST_F(SensorSwitchTest, SwitchingOffClearsTheSetPointsOnlyAfterYes)
+{
+    frmMain& w = factoryPage();
+    notifier.answers = {false};
+    untick(w);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    EXPECT_EQ(w.vfgOption->model().CellCheckedAt(2, 1), FlexGridModel::Checked);
+    EXPECT_TRUE(w.Instrument().GasEnabled(0));
+    EXPECT_EQ(w.Instrument().Warning(0), 10.0f);
+
+    notifier.answers = {true};
+    untick(w);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    EXPECT_FALSE(w.Instrument().GasEnabled(0));
+    EXPECT_TRUE(w.Instrument().Change_GasEnable(0));
+    EXPECT_EQ(w.Instrument().Warning(0), -101.0f);
+    EXPECT_EQ(w.Instrument().AutoCalib(0), -101.0f);
+    EXPECT_EQ(w.vfgOption->model().CellCheckedAt(2, 1), FlexGridModel::Unchecked);
+    EXPECT_EQ(w.vfgCal->model().CellCheckedAt(1, 1), FlexGridModel::Unchecked);
+}
+
+TEST_F(SensorSwitchTest, SwitchingOnTakesTheChosenGasOrStaysOff)
+{
+    frmMain& w = factoryPage();
+    w.Instrument().setGasEnabled(0, false);
+    w.ShowOptionPage();
+    FlexGridModel& grid = w.vfgOption->model();
+
+    // Cancelled: the box clears again and nothing changes.
+    OptionSensorSwitch::SelectGas = [](int) { return std::optional<int>(); };
+    grid.setCellCheckedAt(2, 1, FlexGridModel::Checked);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    EXPECT_EQ(grid.CellCheckedAt(2, 1), FlexGridModel::Unchecked);
+    EXPECT_FALSE(w.Instrument().GasEnabled(0));
+
+    GasTableEntry* entry = GasTable().entry(0, 2);
+    ASSERT_NE(entry, nullptr);
+    entry->Name = QStringLiteral("OXY");
+    entry->Unit = QStringLiteral("vol%");
+    entry->FullScale = 25;
+    entry->AutoCal = 20.9f;
+    OptionSensorSwitch::SelectGas = [](int) { return std::optional<int>(2); };
+    grid.setCellCheckedAt(2, 1, FlexGridModel::Checked);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    EXPECT_TRUE(w.Instrument().GasEnabled(0));
+    EXPECT_EQ(w.Instrument().GasName(0), QStringLiteral("OXY"));
+    EXPECT_EQ(w.Instrument().AlarmO2(), 1);
+    EXPECT_EQ(w.Instrument().OverScale(0), 1);
+    EXPECT_EQ(AppSettings().FactAutoCal[0], 20.9f);
+    EXPECT_EQ(grid.CellCheckedAt(2, 1), FlexGridModel::Checked);
 }
 
 } // namespace
