@@ -14,8 +14,7 @@
 # history, "5" options) once its splash has gone. Dialogs follow the pages:
 # MV4820_SHOW_DIALOG opens one over the options page ("detail" the
 # detail-settings dialog with the station list, "gassel" the gas select
-# dialog). The language follows LANG:
-# history, "5" options) once its splash has gone. The filled data page ("2d":
+# dialog). The filled data page ("2d":
 # tree expanded, a stored log selected, its detail grid) first stores the
 # logs of the sample memory image through an automatic download from the
 # simulator (built beside the program under tools/mv4820-sim; skipped
@@ -24,13 +23,16 @@
 # The trend search window (trendsearch-table.png, trendsearch-graph.png) is
 # shown for an alarm trend downloaded from the simulator, when it is built.
 # Needs Xvfb and ImageMagick's import (and sqlite3 for the trend window).
-# Needs Xvfb and ImageMagick's import.
 #
 # Log Browse with a stored log: give LOG_FOLDER, a start folder that holds a
 # download (MV4820.mdb and Data/), and the script also saves the log
 # LOG_SHOW ("kind:SeqNo", default "1:1", the first interval trend) in the
 # Table view with its summary and in the Graph view (MV4820_SHOW_LOG). The
 # folder is copied; the program never writes to it.
+# The instrument pages (Instruments, Option, Calibration History) are also
+# saved with data: before and after a download from the instrument simulator,
+# taken by the end-to-end test program (build/tests/test_e2e) when it is
+# built, in English and in Japanese (instrument-*.png, instrument-ja-*.png).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -219,5 +221,24 @@ if [ -n "${LOG_FOLDER:-}" ]; then
         kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
         app_pid=""
+    done
+fi
+# The instrument pages before and after a download from the simulator.
+e2e="$(dirname "$program")/tests/test_e2e"
+if [ -x "$e2e" ]; then
+    for lang in en ja; do
+        pictures="$work/pictures-$lang"
+        mkdir -p "$pictures"
+        env QT_QPA_PLATFORM=offscreen MV4820_PAGE_PICTURES="$pictures" MV4820_PAGE_LANGUAGE="$lang" \
+            "$e2e" --gtest_filter='*InstrumentPagesShowTheDownloadedInstrument' >"$work/e2e-$lang.log" 2>&1 || {
+            echo "screenshot.sh: the instrument pages run failed ($lang)" >&2
+            continue
+        }
+        prefix="instrument"
+        [ "$lang" = ja ] && prefix="instrument-ja"
+        for file in "$pictures"/*.png; do
+            cp "$file" "$out/$prefix-$(basename "$file")"
+            echo "$out/$prefix-$(basename "$file")"
+        done
     done
 fi

@@ -73,9 +73,7 @@ void DownloadWindowView::CloseProgress()
 
 void DownloadWindowView::RefreshInstrumentViews()
 {
-    window_.ShowConnectedIdentity();
-    window_.ShowInstrumentInfo(window_.Instrument());
-    window_.ShowOptionPage();
+    window_.RefreshInstrumentViews();
 }
 
 bool DownloadWindowView::DownEnabled(int index) const

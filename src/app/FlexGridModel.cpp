@@ -248,6 +248,20 @@ void FlexGridModel::setCellAlignmentAt(int row, int col, int alignment)
     cellChanged(row, col);
 }
 
+int FlexGridModel::CellCheckedAt(int row, int col) const
+{
+    const CellFormat* f = format(row, col);
+    return f ? f->checked : NoCheckBox;
+}
+
+void FlexGridModel::setCellCheckedAt(int row, int col, int state)
+{
+    if (!inside(row, col))
+        return;
+    formatFor(row, col).checked = (state == Checked || state == Unchecked) ? state : NoCheckBox;
+    cellChanged(row, col);
+}
+
 void FlexGridModel::Cell(int setting, int row1, int col1, int row2, int col2, const QVariant& value)
 {
     const int r1 = std::max(0, std::min(row1, row2));
@@ -354,6 +368,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     const int c = index.column();
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return texts_[r][c];
     case Qt::BackgroundRole: {
         if (const auto colour = CellBackColorAt(r, c))
@@ -376,6 +391,12 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         }
         return QVariant::fromValue(qtAlignment(alignment));
     }
+    case Qt::CheckStateRole: {
+        const int state = CellCheckedAt(r, c);
+        if (state == NoCheckBox)
+            return {};
+        return QVariant::fromValue(state == Checked ? Qt::Checked : Qt::Unchecked);
+    }
     default:
         return {};
     }
@@ -385,7 +406,38 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (inside(index.row(), index.column()) && CellCheckedAt(index.row(), index.column()) != NoCheckBox)
+        result |= Qt::ItemIsUserCheckable;
+    if (editHooks_.validateEdit && inside(index.row(), index.column())
+        && (!editHooks_.beforeEdit || editHooks_.beforeEdit(index.row(), index.column())))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !inside(index.row(), index.column()))
+        return false;
+    if (role == Qt::EditRole) {
+        if (!editHooks_.validateEdit)
+            return false;
+        QString text = value.toString();
+        if (!editHooks_.validateEdit(index.row(), index.column(), text))
+            return false;
+        setTextMatrix(index.row(), index.column(), text);
+        if (editHooks_.afterEdit)
+            editHooks_.afterEdit(index.row(), index.column());
+        return true;
+    }
+    if (role != Qt::CheckStateRole)
+        return false;
+    if (CellCheckedAt(index.row(), index.column()) == NoCheckBox)
+        return false;
+    const bool ticked = value.toInt() == Qt::Checked;
+    setCellCheckedAt(index.row(), index.column(), ticked ? Checked : Unchecked);
+    emit cellCheckToggled(index.row(), index.column());
+    return true;
 }
 
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class FlexGridModel : public QAbstractTableModel {
@@ -85,6 +86,11 @@ public:
     void setCellForeColorAt(int row, int col, std::optional<std::uint32_t> colour);
     int CellAlignmentAt(int row, int col) const;
     void setCellAlignmentAt(int row, int col, int alignment);
+    // A check box in the cell, as the grid numbers its states: 0 none,
+    // 1 ticked, 2 not ticked. The operator toggles a box the cell holds.
+    enum CheckState : int { NoCheckBox = 0, Checked = 1, Unchecked = 2 };
+    int CellCheckedAt(int row, int col) const;
+    void setCellCheckedAt(int row, int col, int state);
     // The current cell's colour and alignment.
     std::optional<std::uint32_t> CellBackColor() const { return CellBackColorAt(row_, col_); }
     void setCellBackColor(std::uint32_t colour) { setCellBackColorAt(row_, col_, colour); }
@@ -110,8 +116,23 @@ public:
     // The texts of the first fixed row, so screen readers announce them as
     // the column headings.
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The operator's click on a box, or the text of an edit (see Editing).
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Editing by the operator, off unless a page asks for it. beforeEdit
+    // decides whether a cell opens an editor; validateEdit gets the typed
+    // text, may replace it, and refuses it by answering false (the cell then
+    // keeps what it showed). Programmatic writes never pass through them.
+    struct EditHooks {
+        std::function<bool(int row, int col)> beforeEdit;
+        std::function<bool(int row, int col, QString& text)> validateEdit;
+        std::function<void(int row, int col)> afterEdit;
+    };
+    void setEditHooks(EditHooks hooks) { editHooks_ = std::move(hooks); }
 
 signals:
+    // The operator ticked or cleared a box (never raised by setCellCheckedAt).
+    void cellCheckToggled(int row, int col);
     void columnWidthsChanged();
     void mergeChanged();
     void topRowChanged(int row);
@@ -121,6 +142,7 @@ private:
         std::optional<std::uint32_t> back;
         std::optional<std::uint32_t> fore;
         int alignment = -1;
+        int checked = NoCheckBox;
     };
     bool inside(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
     void resize(int rows, int cols);
@@ -139,6 +161,7 @@ private:
     QList<int> colAlignment_;
     QList<bool> mergeRow_;
     int mergeCells_ = MergeNever;
+    EditHooks editHooks_;
     int row_ = 0;
     int col_ = 0;
     int topRow_ = 0;

@@ -2,12 +2,8 @@
 
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"
-#include "common/GasCommon.h"
-#include "common/MessageCatalog.h"
 #include "download/LinkOperations.h"
-#include "model/clsInstrument.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -20,16 +16,6 @@ constexpr int SettingsFrame = 1;
 constexpr int CalibrationFrame = 2;
 constexpr int GasRow = 1;
 constexpr int SelectColumn = 1;
-constexpr int AutoCalColumn = 2;
-constexpr int ReadingColumn = 3;
-constexpr int GridCaptions = 5656;
-
-QCheckBox* selectionBox(const FlexGrid* grid)
-{
-    if (!grid)
-        return nullptr;
-    return qobject_cast<QCheckBox*>(grid->indexWidget(grid->model().index(GasRow, SelectColumn)));
-}
 
 } // namespace
 
@@ -120,29 +106,11 @@ void OptionPageBinding::setCalButtonsEnabled(bool enabled)
 
 void OptionPageBinding::FillCalibrationGrid(frmMain& window)
 {
-    FlexGrid* grid = window.vfgCal;
-    if (!grid)
-        return;
-    clsInstrument& model = window.Instrument();
-    const int decimals = model.GasPoint(0);
-    FlexGridModel& cells = grid->model();
-    cells.Clear();
-    cells.setFormatString(modMain::LoadResText(GridCaptions));
-    cells.setRows(GasRow + 1);
-    cells.setTextMatrix(
-        GasRow, 0, modGasCommon::GasCaptionOf(model.GasName(0), model.GasUnit(0), model.GasFullScale(0), decimals));
-    cells.setTextMatrix(GasRow, AutoCalColumn, modGasCommon::ValueText(model.AutoCalib(0), decimals));
-    cells.setTextMatrix(GasRow, ReadingColumn, modGasCommon::ValueText(window.CurrentReadings[0], decimals));
-    // The grid's model has no check boxes of its own: the selection is a box
-    // over the cell, made anew with every fill.
-    auto* box = new QCheckBox(grid);
-    box->setObjectName(QStringLiteral("vfgCalSelect"));
-    box->setChecked(model.GasEnabled(0));
-    grid->setIndexWidget(cells.index(GasRow, SelectColumn), box);
+    window.FillCalibrationGrid();
 }
 
 bool OptionPageBinding::Gas0Selected(const frmMain& window)
 {
-    const QCheckBox* box = selectionBox(window.vfgCal);
-    return !(box && !box->isChecked());
+    // Unticked only when the grid holds the box and it is cleared.
+    return !window.vfgCal || window.vfgCal->model().CellCheckedAt(GasRow, SelectColumn) != FlexGridModel::Unchecked;
 }

@@ -26,9 +26,7 @@ public:
     OptionCommands& Options() { return options_; }
     CalibrationCommands& Calibration() { return calibration_; }
 
-    // The calibration grid from the live model: row 1 for gas slot 0 with
-    // its caption, its selection box (ticked while the gas is in use), its
-    // auto-calibration value and its last live reading.
+    // The calibration grid (the window's own fill).
     static void FillCalibrationGrid(frmMain& window);
     // The selection of gas slot 0: true unless its box in the grid is
     // unticked.

@@ -543,6 +543,7 @@ void frmMain::connectHandlers()
     CalGasGridEditor::attach(*this);
     frmGasSel::attach(*this);
     connectDataPage();
+    ConnectInstrumentHandlers();
 }
 
 // ---- Window events ------------------------------------------------------------

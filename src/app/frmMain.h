@@ -306,6 +306,16 @@ public:
     // Log Browse: connects the page's handlers (its state lives in the page
     // object this makes); called once while the window is built.
     void AttachBrowsePage();
+    // Instrument pages: after an instrument download, the identity, the
+    // Instruments page and the option page from the live model.
+    void RefreshInstrumentViews();
+    // Instrument pages: the option page's calibration grid and the colours
+    // of its set-point grid from the live model.
+    void FillCalibrationGrid();
+    void ColorOptionGrid();
+    // Instrument pages: connects the operator's handlers of the instrument,
+    // option and history pages; run once while the window is built.
+    void ConnectInstrumentHandlers();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,7 @@
 #include "download/DownloadPage.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
+#include "model/OptionChecks.h"
 #include "model/clsInstrument.h"
 #include "platform/OleDate.h"
 
@@ -36,6 +37,8 @@ OptionCommands::OptionCommands(LinkOperations& link, DownloadPageView& view, cls
     , view_(view)
     , instrument_(instrument)
 {
+    CheckAlarmOrder = [this](int gas) { return OptionChecks::CheckAlarmOrder(instrument_, gas); };
+    CheckAutoCalRange = [this](int gas, float value) { return OptionChecks::CheckAutoCalRange(instrument_, gas, value); };
 }
 
 void OptionCommands::openProgress()

@@ -18,10 +18,14 @@ public:
     static QString UploadFailedText();
 
     OptionCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument);
+    // The checks hold on to this object.
+    OptionCommands(const OptionCommands&) = delete;
+    OptionCommands& operator=(const OptionCommands&) = delete;
 
-    // Checks of the option page for gas slot 0 (true: in order / acceptable).
-    std::function<bool(int gas)> CheckAlarmOrder = [](int) { return true; };
-    std::function<bool(int gas, float value)> CheckAutoCalRange = [](int, float) { return true; };
+    // Checks of the option page for gas slot 0 (true: in order / acceptable);
+    // the model's own checks unless a caller replaces them.
+    std::function<bool(int gas)> CheckAlarmOrder;
+    std::function<bool(int gas, float value)> CheckAutoCalRange;
 
     // True when the instrument accepted the changed settings.
     bool Update();

@@ -10,7 +10,6 @@
 #include "download/FactoryRecords.h"
 #include "model/clsInstrument.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,9 +56,12 @@ protected:
         w.Instrument().ClearChangeFlags();
         return w;
     }
-    QCheckBox* selectionBox(frmMain& w) const
+    // The grid's "Use" box of gas 0: its state, and the operator's click.
+    int selection(frmMain& w) const { return w.vfgCal->model().CellCheckedAt(1, 1); }
+    void tick(frmMain& w, bool on) const
     {
-        return qobject_cast<QCheckBox*>(w.vfgCal->indexWidget(w.vfgCal->model().index(1, 1)));
+        FlexGridModel& grid = w.vfgCal->model();
+        grid.setData(grid.index(1, 1), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
     bool told(int id) const
     {
@@ -88,8 +90,7 @@ TEST_F(OptionPageTest, CalibrationFrameLocksThePageUntilExit)
     EXPECT_FALSE(w.fraOption[2]->isHidden());
     EXPECT_TRUE(w.CalibrationOpen);
     EXPECT_EQ(link.calls, QStringList{QStringLiteral("RunDensty=1")});
-    ASSERT_NE(selectionBox(w), nullptr);
-    EXPECT_TRUE(selectionBox(w)->isChecked());
+    EXPECT_EQ(selection(w), FlexGridModel::Checked);
     EXPECT_FALSE(w.vfgCal->TextMatrix(1, 0).isEmpty());
 
     // Every live reading now lands in the grid's reading column.
@@ -114,15 +115,15 @@ TEST_F(OptionPageTest, SpanFollowsTheGridSelection)
 {
     frmMain& w = startFactory();
     w.cmdOption[2]->click();
-    ASSERT_NE(selectionBox(w), nullptr);
+    ASSERT_EQ(selection(w), FlexGridModel::Checked);
 
-    selectionBox(w)->setChecked(false);
+    tick(w, false);
     w.cmdCal[1]->click();
     EXPECT_TRUE(told(5345));
     EXPECT_FALSE(link.calls.contains(QStringLiteral("SpanCal")));
     EXPECT_FALSE(w.SpanSelected[0]);
 
-    selectionBox(w)->setChecked(true);
+    tick(w, true);
     w.cmdCal[1]->click();
     EXPECT_TRUE(link.calls.contains(QStringLiteral("SpanCal")));
     EXPECT_TRUE(w.SpanSelected[0]);

@@ -113,3 +113,25 @@ TEST_F(OptionFixture, NoSendsNothing)
     EXPECT_TRUE(view.log.lines.empty());
     EXPECT_TRUE(view.log.progress.isEmpty());
 }
+
+TEST_F(OptionFixture, UpdateUsesTheModelsOwnChecksByDefault)
+{
+    // Warning above alarm on a methane channel: refused before any upload.
+    instrument.setGasName(0, QStringLiteral("CH4"));
+    instrument.setWarning(0, 50);
+    instrument.setAlarm(0, 10);
+    instrument.setAutoCalib(0, 60);
+    EXPECT_FALSE(commands.Update());
+    ASSERT_EQ(notifier.told.size(), 1);
+    EXPECT_EQ(notifier.told[0], res(5361));
+
+    // In order, but a span gas below the warning point.
+    instrument.setWarning(0, 10);
+    instrument.setAlarm(0, 50);
+    instrument.setAutoCalib(0, 5);
+    notifier.told.clear();
+    EXPECT_FALSE(commands.Update());
+    ASSERT_EQ(notifier.told.size(), 1);
+    EXPECT_EQ(notifier.told[0], res(5380));
+    EXPECT_EQ(notifier.asked, 0);
+}

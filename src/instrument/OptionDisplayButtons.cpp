@@ -1,0 +1,146 @@
+#include "instrument/OptionDisplayButtons.h"
+
+#include "app/UiShared.h"
+#include "app/frmMain.h"
+#include "app/frmUpload.h"
+#include "common/GeneralDate.h"
+#include "common/Globals.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "platform/OleDate.h"
+#include "graph/uclZetGraph.h"
+#include "link/uclHlif.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFontDialog>
+#include <QPushButton>
+
+namespace {
+
+constexpr std::uint32_t DumpLineColour = longRgb(128, 32, 0);
+
+QString res(int id, const QVariantList& args = {})
+{
+    return modMain::LoadResText(id, args);
+}
+
+QColor toQColor(std::uint32_t rgb)
+{
+    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
+std::uint32_t fromQColor(const QColor& colour)
+{
+    return longRgb(colour.red(), colour.green(), colour.blue());
+}
+
+QString elapsed(double start, double end)
+{
+    const qint64 seconds = qMax<qint64>(0, qRound64((end - start) * 86400.0));
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+OptionDisplayButtons::OptionDisplayButtons(frmMain& window)
+    : QObject(&window)
+    , window_(window)
+{
+    chooseFont = [&window](const FontSetting& current) -> std::optional<FontSetting> {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, UiShared::settingsFont(current, window.font()), &window);
+        if (!ok)
+            return std::nullopt;
+        FontSetting setting = current;
+        modMain::CopyFont(setting, chosen);
+        return setting;
+    };
+    chooseColour = [&window](std::uint32_t current) -> std::optional<std::uint32_t> {
+        const QColor chosen = QColorDialog::getColor(toQColor(current), &window);
+        if (!chosen.isValid())
+            return std::nullopt;
+        return fromQColor(chosen);
+    };
+}
+
+void OptionDisplayButtons::Click(int index)
+{
+    switch (index) {
+    case FontButton: chooseDisplayFont(); break;
+    case ColourButton: chooseTraceColour(); break;
+    case FactorySettingsButton:
+        if (openFactorySettings) {
+            openFactorySettings();
+            window_.ShowOptionPage();
+        }
+        break;
+    case MemoryListButton: DownloadMemoryList(); break;
+    default: break;
+    }
+}
+
+void OptionDisplayButtons::chooseDisplayFont()
+{
+    AppSettingsData& settings = AppSettings();
+    const std::optional<FontSetting> chosen = chooseFont ? chooseFont(settings.Font) : std::nullopt;
+    if (chosen)
+        settings.Font = *chosen;
+    // The button carries the font in use and names it, chosen or not.
+    QPushButton* button = window_.cmdOptionDisp[FontButton];
+    button->setFont(UiShared::settingsFont(settings.Font, button->font()));
+    button->setText(UiShared::fontCaption(settings.Font, button));
+}
+
+void OptionDisplayButtons::chooseTraceColour()
+{
+    QPushButton* button = window_.cmdOptionDisp[ColourButton];
+    const std::optional<std::uint32_t> chosen = chooseColour ? chooseColour(UiShared::BackColor(button)) : std::nullopt;
+    if (!chosen)
+        return;
+    UiShared::setBackColor(button, *chosen);
+    if (window_.zetGraph)
+        window_.zetGraph->setValueColor(1, *chosen);
+    AppSettings().GraphColor[0] = *chosen;
+}
+
+QString OptionDisplayButtons::MemoryListPath(const QString& startFolder)
+{
+    return QDir(startFolder).filePath(QStringLiteral("DumpEF.dat"));
+}
+
+bool OptionDisplayButtons::DownloadMemoryList()
+{
+    if (!Globals::FactoryMode)
+        return false;
+    uclHlif& link = window_.uclHL6130();
+    if (link.RunDensty() || Globals::OpState == Globals::OpSpanCal) {
+        Notifier::current().inform(res(5367), res(5368), NoticeIcon::Information);
+        return false;
+    }
+    if (!Notifier::current().askYesNo(QStringLiteral("FRAM Dump List Download\nReady?"), QStringLiteral("DumpList")))
+        return false;
+
+    Globals::OpState = Globals::OpLogData;
+    frmUpload progress(&window_);
+    progress.setLink(&link);
+    progress.Open();
+    progress.setWindowTitle(res(6019));
+    progress.ShowProgressText(res(5445));
+    window_.AppendLogLine(res(5463), DumpLineColour);
+    const double start = OleDate::now();
+    link.AddLog(res(5569, {modMain::GeneralDateText(start)}));
+    const bool ok = link.GetRomDump2(MemoryListPath(Globals::StartFolder));
+    const double end = OleDate::now();
+    link.AddLog(res(5570, {modMain::GeneralDateText(end), elapsed(start, end)}));
+    // The window and the operation state come back whatever the outcome.
+    progress.Close();
+    Globals::OpState = Globals::OpIdle;
+    window_.AppendLogLine(res(5464), DumpLineColour);
+    if (!ok)
+        window_.AppendLogLine(res(5698), longRgb(255, 0, 0));
+    return ok;
+}

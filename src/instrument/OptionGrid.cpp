@@ -1,0 +1,117 @@
+#include "instrument/OptionGrid.h"
+
+#include "app/FlexGridModel.h"
+#include "common/MessageCatalog.h"
+#include "instrument/DueDates.h"
+#include "instrument/InstrumentGrids.h"
+#include "model/OptionChecks.h"
+#include "model/clsInstrument.h"
+
+namespace OptionGrid {
+
+namespace {
+
+using InstrumentGrids::Dashes;
+using InstrumentGrids::WriteRow;
+
+constexpr int StandardCols = 6;
+constexpr int FactoryCols = 7;
+constexpr int AutoCalKind = 5;
+
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
+
+QStringList captions(bool factory)
+{
+    QStringList texts{res(5648)};
+    if (factory)
+        texts << res(5649);
+    texts << res(5650) << res(5651) << res(5652) << res(5653) << res(5654);
+    return texts;
+}
+
+void markStelTwaReadOnly(FlexGridModel& grid, bool factory)
+{
+    for (int kind : {OptionChecks::StelKind, OptionChecks::TwaKind}) {
+        const int column = ValueColumn(kind, factory);
+        grid.setCellBackColorAt(GasRow, column, FlexGridModel::FixedBackColor);
+        grid.setColHidden(column, true);
+    }
+}
+
+} // namespace
+
+int ValueColumn(int kind, bool factory)
+{
+    return kind + (factory ? 1 : 0);
+}
+
+void Fill(FlexGridModel& grid, const clsInstrument& model, const clsInstrument& defaults, const FillInput& input)
+{
+    const bool factory = input.factory;
+    const int cols = factory ? FactoryCols : StandardCols;
+    InstrumentGrids::Reset(grid, 3, cols);
+    grid.setMergeCells(FlexGridModel::MergeRestrictRows);
+    grid.setMergeRow(0, true);
+    const int first = ValueColumn(OptionChecks::WarningKind, factory);
+    const int autoCal = ValueColumn(AutoCalKind, factory);
+
+    if (!input.dataPresent) {
+        // The set-point columns under one caption; the auto-calibration
+        // column stays apart.
+        grid.setTextMatrix(0, 0, QString());
+        for (int column = 1; column < autoCal; ++column)
+            grid.setTextMatrix(0, column, res(5672));
+        grid.setTextMatrix(0, autoCal, QString());
+        grid.Cell(FlexGridModel::SettingAlignment, 0, 1, 0, 1, FlexGridModel::AlignCenterCenter);
+    } else {
+        WriteRow(grid, 0, 0, {QString(), res(5647)}, true);
+    }
+    WriteRow(grid, 1, 0, captions(factory));
+
+    if (!input.dataPresent) {
+        grid.setTextMatrix(GasRow, 0, InstrumentGrids::Gas0Caption(defaults));
+        for (int column = first; column <= autoCal; ++column)
+            grid.setTextMatrix(GasRow, column, Dashes);
+    } else {
+        grid.setTextMatrix(GasRow, 0, InstrumentGrids::Gas0Caption(model));
+        const float values[] = {model.Warning(0), model.Alarm(0), model.Stel(0), model.Twa(0), model.AutoCalib(0)};
+        for (int kind = 1; kind <= AutoCalKind; ++kind)
+            grid.setTextMatrix(GasRow, ValueColumn(kind, factory), InstrumentGrids::Gas0Value(model, values[kind - 1]));
+    }
+    markStelTwaReadOnly(grid, factory);
+
+    if (factory) {
+        const bool ticked = input.dataPresent && model.GasEnabled(0);
+        grid.setCellCheckedAt(GasRow, EnableColumn, ticked ? FlexGridModel::Checked : FlexGridModel::Unchecked);
+        if (input.gas0Locked)
+            grid.setCellBackColorAt(GasRow, EnableColumn, FlexGridModel::FixedBackColor);
+    }
+    if (input.dataPresent && !OptionChecks::CheckAlarmOrder(model, 0)) {
+        grid.setCellBackColorAt(GasRow, ValueColumn(OptionChecks::WarningKind, factory), DueDates::Red);
+        grid.setCellBackColorAt(GasRow, ValueColumn(OptionChecks::AlarmKind, factory), DueDates::Red);
+    }
+    grid.Cell(FlexGridModel::SettingAlignment, 1, 1, grid.Rows() - 1, grid.Cols() - 1, FlexGridModel::AlignCenterCenter);
+}
+
+void Color(FlexGridModel& grid, const clsInstrument& model, bool factory)
+{
+    const int warning = ValueColumn(OptionChecks::WarningKind, factory);
+    const int alarm = ValueColumn(OptionChecks::AlarmKind, factory);
+    const int autoCal = ValueColumn(AutoCalKind, factory);
+    for (int row = GasRow; row < grid.Rows(); ++row) {
+        const int gas = GasOfRow(row);
+        const bool ordered = OptionChecks::CheckAlarmOrder(model, gas);
+        const std::optional<std::uint32_t> orderColour = ordered ? std::nullopt : std::optional<std::uint32_t>(DueDates::Red);
+        grid.setCellBackColorAt(row, warning, orderColour);
+        grid.setCellBackColorAt(row, alarm, orderColour);
+        const bool spanOk = OptionChecks::CheckAutoCalRange(model, gas, model.AutoCalib(gas));
+        grid.setCellBackColorAt(row, autoCal, spanOk ? std::nullopt : std::optional<std::uint32_t>(DueDates::Red));
+        grid.setRow(row);
+        grid.setCol(autoCal);
+    }
+}
+
+} // namespace OptionGrid

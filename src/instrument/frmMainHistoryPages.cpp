@@ -1,0 +1,76 @@
+// The Calibration History page: the latest calibration and the latest bump
+// test of every instrument ever downloaded, in the view each list's option
+// buttons choose.
+#include "app/frmMain.h"
+
+#include "app/FlexGrid.h"
+#include "common/DatabaseFile.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "instrument/HistoryLists.h"
+#include "platform/LogDatabase.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QRadioButton>
+
+namespace {
+
+// The first selected option, or -1.
+int selectedView(const std::array<QRadioButton*, 3>& options)
+{
+    for (int i = 0; i < int(options.size()); ++i)
+        if (options[i]->isChecked())
+            return i;
+    return -1;
+}
+
+// The rows of the list, newest download first; nullopt when the database
+// or the table cannot be read (logged).
+std::optional<Rows> readList(HistoryLists::Kind kind)
+{
+    const QString path = modMain::DatabasePath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    QString error;
+    auto database = LogDatabase::open(path, &error);
+    if (!database) {
+        qWarning().noquote() << QStringLiteral("History list: the database cannot be opened: %1").arg(error);
+        return std::nullopt;
+    }
+    auto rows = database->query(HistoryLists::SelectStatement(kind), {}, &error);
+    if (!rows)
+        qWarning().noquote() << QStringLiteral("History list: %1").arg(error);
+    return rows;
+}
+
+} // namespace
+
+void frmMain::ShowCalHistory()
+{
+    const int view = selectedView(optHistory);
+    if (view >= 0) {
+        Rows rows = readList(HistoryLists::Kind::Calibration).value_or(Rows());
+        const int count =
+            HistoryLists::Fill(vfgHistory->model(), HistoryLists::Kind::Calibration, view, rows, DueDates::CurrentClock());
+        if (count == 0)
+            Notifier::current().inform(modMain::LoadResText(5352), modMain::LoadResText(5353), NoticeIcon::Error);
+    }
+    vfgHistory->viewport()->update();
+    ArrangeControls();
+}
+
+void frmMain::ShowBumpHistory()
+{
+    const int view = selectedView(optBumpHistory);
+    if (view >= 0) {
+        Rows rows = readList(HistoryLists::Kind::Bump).value_or(Rows());
+        const int count =
+            HistoryLists::Fill(vfgBumpHistory->model(), HistoryLists::Kind::Bump, view, rows, DueDates::CurrentClock());
+        // The frame follows the stored rows at every fill, so the list comes
+        // back once a download has stored bump tests.
+        NoteBumpHistoryRows(count);
+    }
+    vfgBumpHistory->viewport()->update();
+    ArrangeControls();
+}

@@ -1,0 +1,129 @@
+// The operator's handlers of the instrument pages, and the accessible names
+// of their controls. Every handler here runs only on the operator's own
+// action (a list entry chosen, a box left), never on the program's fills.
+#include "app/frmMain.h"
+
+#include "app/FlexGrid.h"
+#include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
+#include "common/Globals.h"
+#include "instrument/IdentityKeyFilter.h"
+#include "instrument/OptionDisplayButtons.h"
+#include "instrument/OptionGridEdit.h"
+#include "instrument/OptionGrid.h"
+#include "instrument/OptionSensorSwitch.h"
+#include "link/uclHlif.h"
+#include "model/clsInstrument.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
+
+void name(QWidget* widget, const QString& text)
+{
+    if (widget)
+        widget->setAccessibleName(text);
+}
+
+} // namespace
+
+void frmMain::ConnectInstrumentHandlers()
+{
+    connect(cmbStation, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= clsInstrument::ListEntries)
+            return;
+        clsInstrument& model = Instrument();
+        model.setStationID(model.StationList(index));
+        const QSignalBlocker blocker(txtOption[1]);
+        txtOption[1]->setText(model.StationID());
+    });
+    connect(cmbInterval, &QComboBox::activated, this, [this](int index) {
+        bool ok = false;
+        const int seconds = cmbInterval->itemText(index).toInt(&ok);
+        if (ok && seconds > 0 && seconds <= 32767)
+            Instrument().setIntervals(qint16(seconds));
+    });
+
+    // Identity boxes: the key filter, and the text into the model when the
+    // operator leaves the box (the setter trims it and flags it).
+    const int widths[] = {modMain::SerialNoWidth, modMain::StationIdWidth, modMain::UserIdWidth};
+    for (int i = 0; i < int(txtOption.size()); ++i) {
+        IdentityKeyFilter::install(txtOption[i], widths[i]);
+        connect(txtOption[i], &QLineEdit::editingFinished, this, [this, i] {
+            if (!txtOption[i]->isModified())
+                return;
+            txtOption[i]->setModified(false);
+            clsInstrument& model = Instrument();
+            const QString text = txtOption[i]->text();
+            switch (i) {
+            case 0: model.setSerialNo(text); break;
+            case 1: model.setStationID(text); break;
+            default: model.setUserID(text); break;
+            }
+        });
+    }
+
+    // The set-point grid: the operator types values in place. The busy flag
+    // keeps the program's own rebuilding of the grid out of these hooks.
+    FlexGridModel::EditHooks hooks;
+    hooks.beforeEdit = [this](int row, int col) { return !OptionGridBusy && OptionGridEdit::MayEdit(vfgOption->model(), row, col); };
+    hooks.validateEdit = [this](int row, int col, QString& text) {
+        if (OptionGridBusy)
+            return true;
+        OptionGridBusy = true;
+        const bool factory = Globals::FactoryMode || Globals::SensorSwitchMode;
+        const OptionGridEdit::Outcome outcome = OptionGridEdit::validateEdit(Instrument(), row, col, text, factory);
+        text = outcome.text;
+        OptionGridBusy = false;
+        ColorOptionGrid();
+        return outcome.accepted;
+    };
+    vfgOption->model().setEditHooks(std::move(hooks));
+    // The factory layout's Enable box: a sensor switched on or off.
+    connect(&vfgOption->model(), &FlexGridModel::cellCheckToggled, this, [this](int row, int col) {
+        if (OptionGridBusy || !Globals::FactoryMode || !uclHL6130().Connected() || col != OptionGrid::EnableColumn)
+            return;
+        OptionSensorSwitch::AfterToggle(*this, row);
+    });
+    vfgOption->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                               | QAbstractItemView::AnyKeyPressed);
+
+    // Font, colour, factory settings and memory list buttons.
+    auto* displayButtons = new OptionDisplayButtons(*this);
+    for (int i = 0; i < int(cmdOptionDisp.size()); ++i)
+        connect(cmdOptionDisp[i], &QPushButton::clicked, displayButtons, [displayButtons, i] { displayButtons->Click(i); });
+
+    // Accessible names: a value box or field is named by its caption.
+    // Value boxes of the Instruments page and the caption each stands under.
+    for (auto [value, caption] : {std::pair{3, 5053}, {4, 5054}, {5, 5055}, {7, 5056}, {9, 5060}})
+        name(lblInst[value], res(caption));
+    name(vfgInst, res(5626));
+    name(vfgBump, res(5684));
+    name(vfgInstSensor, res(5672));
+    name(vfgHistory, res(5254));
+    name(vfgBumpHistory, res(5258));
+    name(vfgOption, res(5672));
+    name(vfgCal, res(5216));
+    for (int i = 0; i < int(txtOption.size()); ++i) {
+        lblOption[i]->setBuddy(txtOption[i]);
+        name(txtOption[i], res(5209 + i));
+    }
+    name(cmbStation, res(5210));
+    name(cmbUser, res(5211));
+    lblOption[7]->setBuddy(cmbInterval);
+    name(cmbInterval, res(5223));
+    name(cmbIntermittence, res(5224));
+    name(cmdOptionDisp[1], res(5204));
+    name(lblOption[5], res(5212));
+    name(lblOption[6], res(5213));
+}

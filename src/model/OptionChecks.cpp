@@ -1,0 +1,100 @@
+#include "model/OptionChecks.h"
+
+#include "model/clsInstrument.h"
+
+namespace OptionChecks {
+
+namespace {
+
+// Single-precision bounds: a typed 20.9 is the single nearest to 20.9 and
+// must pass against the same single.
+constexpr float OxygenLow = 18.0f;
+constexpr float OxygenHigh = 25.0f;
+constexpr float OxygenModeOneHigh = 20.9f;
+constexpr float ToxicHigh = 30.0f;
+constexpr float OtherHigh = 200.0f;
+constexpr float AlarmShareOfFullScale = 0.6f;
+
+bool within(float v, float low, float high)
+{
+    return v >= low && v <= high;
+}
+
+bool isOxygenName(const QString& name)
+{
+    // The whole name as the instrument reports it: no trimming, case counts.
+    return name == QLatin1String("O2") || name == QLatin1String("OXY");
+}
+
+} // namespace
+
+float DefaultAutoCalLimit(int gas)
+{
+    switch (gas) {
+    case 0: return 10.0f;
+    case 1: return 19.5f;
+    case 2: return 10.0f;
+    case 3: return 25.0f;
+    default: return 0.0f;
+    }
+}
+
+bool CheckSetPointRange(const clsInstrument& model, int gas, float v, int kind)
+{
+    if (kind < WarningKind || kind > TwaKind)
+        return false;
+    const bool stelOrTwa = kind == StelKind || kind == TwaKind;
+    switch (gas) {
+    case 0:
+        if (stelOrTwa)
+            return false;
+        if (kind == WarningKind)
+            return v >= 0.0f;
+        return v <= static_cast<float>(model.GasFullScale(0) * AlarmShareOfFullScale);
+    case 1:
+        if (stelOrTwa)
+            return false;
+        switch (model.AlarmO2()) {
+        case 0: return within(v, OxygenLow, OxygenHigh);
+        case 1: return within(v, OxygenLow, OxygenModeOneHigh);
+        case 2:
+            if (kind == WarningKind)
+                return v <= model.Alarm(1);
+            return within(v, model.Warning(1), model.GasFullScale(1));
+        default: return false;
+        }
+    case 2: return within(v, 0.0f, ToxicHigh);
+    case 3: return within(v, 0.0f, OtherHigh);
+    default: return false;
+    }
+}
+
+bool CheckAlarmOrder(const clsInstrument& model, int gas)
+{
+    const float warning = model.Warning(gas);
+    const float alarm = model.Alarm(gas);
+    if (warning < 0.0f || alarm < 0.0f)
+        return true;
+    // A falling-oxygen alarm warns above the alarm point.
+    if (gas == 1 && model.AlarmO2() == 1)
+        return warning >= alarm;
+    return warning <= alarm;
+}
+
+bool CheckAutoCalRange(const clsInstrument& model, int gas, float v)
+{
+    if (v < 0.0f)
+        return true;
+    const float limit = DefaultAutoCalLimit(gas);
+    const float warning = model.Warning(gas);
+    if (isOxygenName(model.GasName(gas))) {
+        if (model.AlarmO2() == 2 || warning < 0.0f)
+            return v <= limit;
+        return v <= warning;
+    }
+    if (warning < 0.0f)
+        return v >= limit;
+    return v >= warning;
+}
+
+} // namespace OptionChecks

@@ -1,0 +1,99 @@
+// After an instrument download the instrument pages show the instrument:
+// its identity and gas on the Instruments page, what Update would send on
+// the option page, and its latest calibration (and bump test) in both
+// history lists. With MV4820_PAGE_PICTURES set to a folder, the four pages
+// are also saved there as pictures to look at.
+#include "EndToEndFixture.h"
+
+#include "app/FlexGrid.h"
+#include "app/frmMain.h"
+#include "common/MessageCatalog.h"
+#include "model/clsInstrument.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace e2e;
+
+namespace {
+
+// Side buttons.
+constexpr int InstrumentsButton = 1;
+constexpr int HistoryButton = 3;
+constexpr int OptionButton = 4;
+
+void picture(frmMain& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MV4820_PAGE_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    QDir().mkpath(folder);
+    window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+TEST_F(EndToEndTest, InstrumentPagesShowTheDownloadedInstrument)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes());
+    ASSERT_FALSE(HasFatalFailure());
+    LiveProgram& p = startConnected();
+    frmMain& w = p.window();
+    // MV4820_PAGE_LANGUAGE=ja: the pages in Japanese, for looking at them.
+    const bool japanese = qEnvironmentVariable("MV4820_PAGE_LANGUAGE") == QLatin1String("ja");
+    if (japanese) {
+        MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+        w.ApplyCaptions();
+    }
+
+    w.SwitchPage(InstrumentsButton);
+    picture(w, QStringLiteral("instruments-before"));
+    EXPECT_EQ(w.fraMenu[frmMain::PageInstrument]->title(), res(5057));
+    w.SwitchPage(HistoryButton);
+    picture(w, QStringLiteral("history-before"));
+
+    LiveProgram::click(w.cmdDown[0]);
+    const clsInstrument& model = w.Instrument();
+    ASSERT_EQ(model.SerialNo().trimmed(), QString::fromLatin1(SerialNo));
+
+    w.SwitchPage(InstrumentsButton);
+    picture(w, QStringLiteral("instruments"));
+    EXPECT_EQ(w.fraMenu[frmMain::PageInstrument]->title(), res(5059));
+    EXPECT_EQ(w.lblInst[3]->text(), model.SerialNo());
+    EXPECT_EQ(w.vfgInst->TextMatrix(2, 0).left(model.GasName(0).size()), model.GasName(0));
+
+    w.SwitchPage(OptionButton);
+    picture(w, QStringLiteral("options"));
+    EXPECT_FALSE(w.fraMenu[frmMain::PageOption]->isHidden());
+    EXPECT_EQ(w.txtOption[0]->text(), model.SerialNo());
+    EXPECT_EQ(w.cmbInterval->currentText(), QString::number(model.Intervals()));
+    EXPECT_FALSE(model.Change_StationID());
+    EXPECT_FALSE(model.Change_Interval());
+
+    for (int view : {1, 2, 0}) {
+        w.optHistory[view]->setChecked(true);
+        w.optBumpHistory[view]->setChecked(true);
+        if (view == 1) {
+            EXPECT_EQ(w.vfgHistory->Rows(), 2);
+            EXPECT_EQ(w.vfgHistory->TextMatrix(1, 1), model.SerialNo());
+        }
+    }
+    w.optHistory[1]->setChecked(true);
+    w.optBumpHistory[2]->setChecked(true);
+    w.SwitchPage(HistoryButton);
+    picture(w, QStringLiteral("history"));
+    EXPECT_EQ(w.vfgHistory->TextMatrix(1, 1), model.SerialNo());
+    if (model.BumpFunction() == 1) {
+        EXPECT_FALSE(w.BumpHistoryEmpty);
+        EXPECT_EQ(w.vfgBumpHistory->TextMatrix(1, 1), model.SerialNo());
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}

@@ -1,0 +1,404 @@
+// The instrument pages in the main window: what the fills leave in the
+// widgets and, above all, what they leave untouched in the live model.
+#include "InstrumentTestSupport.h"
+
+#include "app/FlexGrid.h"
+#include "app/frmMainTestSupport.h"
+#include "common/GasCommon.h"
+#include "instrument/DueDates.h"
+#include "instrument/HistoryLists.h"
+#include "instrument/OptionDisplayButtons.h"
+#include "instrument/OptionSensorSwitch.h"
+#include "common/GasTable.h"
+#include "app/UiShared.h"
+#include "graph/uclZetGraph.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class InstrumentWindowTest : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        Globals::FactoryMode = false;
+        MainWindowTest::TearDown();
+    }
+    // The window after an instrument download: link busy-free but not idle,
+    // settings read, the station list filled.
+    frmMain& connected()
+    {
+        frmMain& w = start();
+        clsInstrument& m = w.Instrument();
+        for (int i = 0; i < clsInstrument::ListEntries; ++i)
+            m.setStationList(i, QStringLiteral("ST%1").arg(i, 3, 10, QLatin1Char('0')));
+        m.setStationID(QStringLiteral("ST007"));
+        m.setIntervals(60);
+        m.setGasEnabled(0, true);
+        m.setCommFlags(true);
+        m.ClearChangeFlags();
+        w.uclHL6130().setStatus(uclHlif::StatusSuccess);
+        return w;
+    }
+    std::unique_ptr<LogDatabase> database() const { return LogDatabase::open(modMain::DatabasePath()); }
+};
+
+TEST_F(InstrumentWindowTest, ShowingTheOptionPageNeverRewritesTheModel)
+{
+    frmMain& w = connected();
+    clsInstrument& m = w.Instrument();
+    m.setStationID(QStringLiteral("NOT IN LIST"));
+    m.setIntervals(120);
+    m.ClearChangeFlags();
+
+    w.ShowOptionPage();
+    EXPECT_EQ(m.StationID(), QStringLiteral("NOT IN LIST"));
+    EXPECT_FALSE(m.Change_StationID());
+    EXPECT_EQ(m.Intervals(), 120);
+    EXPECT_FALSE(m.Change_Interval());
+    EXPECT_EQ(w.cmbStation->currentIndex(), -1);
+    EXPECT_EQ(w.cmbStation->placeholderText(), QStringLiteral("NOT IN LIST"));
+    EXPECT_EQ(w.txtOption[1]->text(), QStringLiteral("NOT IN LIST"));
+    EXPECT_EQ(w.cmbInterval->currentText(), QStringLiteral("120"));
+
+    // The no-data page selects "300" without touching the model either.
+    w.uclHL6130().setStatus(uclHlif::StatusIdle);
+    w.ShowOptionPage();
+    EXPECT_EQ(w.cmbInterval->currentText(), QStringLiteral("300"));
+    EXPECT_EQ(m.Intervals(), 120);
+    EXPECT_FALSE(m.Change_Interval());
+    EXPECT_TRUE(w.txtOption[0]->text().isEmpty());
+    EXPECT_EQ(w.vfgOption->TextMatrix(2, 1), QStringLiteral("-----"));
+}
+
+TEST_F(InstrumentWindowTest, OperatorChoicesAssignAndFlag)
+{
+    frmMain& w = connected();
+    clsInstrument& m = w.Instrument();
+    w.ShowOptionPage();
+    EXPECT_EQ(w.cmbStation->currentIndex(), 7);
+    EXPECT_EQ(w.cmbInterval->currentText(), QStringLiteral("60"));
+
+    emit w.cmbStation->activated(9);
+    EXPECT_EQ(m.StationID(), QStringLiteral("ST009"));
+    EXPECT_TRUE(m.Change_StationID());
+    EXPECT_EQ(w.txtOption[1]->text(), QStringLiteral("ST009"));
+
+    emit w.cmbInterval->activated(3);   // "60" again: no change
+    EXPECT_FALSE(m.Change_Interval());
+    emit w.cmbInterval->activated(6);
+    EXPECT_EQ(m.Intervals(), 600);
+    EXPECT_TRUE(m.Change_Interval());
+}
+
+TEST_F(InstrumentWindowTest, GridEditsReachTheModelAndRecolour)
+{
+    frmMain& w = connected();
+    clsInstrument& m = w.Instrument();
+    m.setGasDesit(0, 1);
+    m.setGasPoint(0, 0);
+    m.setGasFullScale(0, 100);
+    m.setWarning(0, 10);
+    m.setAlarm(0, 50);
+    m.setAutoCalib(0, 50);
+    m.ClearChangeFlags();
+    w.ShowOptionPage();
+    FlexGridModel& grid = w.vfgOption->model();
+    EXPECT_TRUE(grid.flags(grid.index(2, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.flags(grid.index(2, 3)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.flags(grid.index(1, 1)) & Qt::ItemIsEditable);
+
+    EXPECT_TRUE(grid.setData(grid.index(2, 1), QStringLiteral("55.4"), Qt::EditRole));
+    EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("55"));
+    EXPECT_EQ(m.Warning(0), 55.0f);
+    EXPECT_TRUE(m.Change_Warn(0));
+    // Warning above alarm: both cells turn red; the span gas is now below
+    // the warning point too.
+    EXPECT_EQ(grid.CellBackColorAt(2, 1), DueDates::Red);
+    EXPECT_EQ(grid.CellBackColorAt(2, 2), DueDates::Red);
+    EXPECT_EQ(grid.CellBackColorAt(2, 5), DueDates::Red);
+
+    EXPECT_FALSE(grid.setData(grid.index(2, 2), QStringLiteral("61"), Qt::EditRole));
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("50"));
+    EXPECT_EQ(m.Alarm(0), 50.0f);
+
+    // The program's own rebuild never runs the checks.
+    w.OptionGridBusy = true;
+    EXPECT_FALSE(grid.flags(grid.index(2, 1)) & Qt::ItemIsEditable);
+    w.OptionGridBusy = false;
+}
+
+TEST_F(InstrumentWindowTest, IdentityBoxesFilterKeysAndStoreOnLeaving)
+{
+    frmMain& w = connected();
+    w.ShowOptionPage();
+    QLineEdit* serial = w.txtOption[0];
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("ab_c/1."));
+    EXPECT_EQ(serial->text(), QStringLiteral("ABC1"));
+    QTest::keyClicks(serial, QString(30, QLatin1Char('9')));
+    EXPECT_EQ(serial->text().size(), 20);
+    emit serial->editingFinished();
+    EXPECT_EQ(w.Instrument().SerialNo(), serial->text());
+    EXPECT_TRUE(w.Instrument().Change_SerialNo());
+
+    QLineEdit* station = w.txtOption[1];
+    station->clear();
+    station->setModified(true);
+    emit station->editingFinished();
+    EXPECT_EQ(w.Instrument().StationID(), QString(16, QLatin1Char('-')));
+    EXPECT_TRUE(w.Instrument().Change_StationID());
+}
+
+TEST_F(InstrumentWindowTest, InstrumentPageCaptionAndFactoryLines)
+{
+    frmMain& w = start();
+    w.ShowInstrumentInfo(w.Instrument());
+    EXPECT_EQ(w.fraMenu[1]->title(), QStringLiteral("Instrument Information [No connected]"));
+    EXPECT_TRUE(w.lblInst[3]->text().isEmpty());
+    // The settings' default gas, whatever start-up gave it.
+    const clsInstrument& defaults = AppSettings().GasInst();
+    EXPECT_EQ(w.vfgInst->TextMatrix(2, 0), modGasCommon::GasCaptionOf(defaults.GasName(0), defaults.GasUnit(0),
+                                                                      defaults.GasFullScale(0), defaults.GasPoint(0)));
+    EXPECT_TRUE(w.lblInst[7]->isHidden());
+
+    // A new window stands in for the old one, now connected.
+    frmMain& c = connected();
+    Globals::FactoryMode = true;
+    c.Instrument().setSerialNo(QStringLiteral("SER"));
+    c.Instrument().setRomNumber(123);
+    c.ShowInstrumentInfo(c.Instrument());
+    EXPECT_EQ(c.fraMenu[1]->title(), QStringLiteral("Instrument Information [Connected]"));
+    EXPECT_EQ(c.lblInst[3]->text(), QStringLiteral("SER"));
+    EXPECT_EQ(c.lblInst[7]->text(), QStringLiteral("00123"));
+    EXPECT_FALSE(c.lblInst[7]->isHidden());
+}
+
+TEST_F(InstrumentWindowTest, RefreshTurnsALockedGasBackOn)
+{
+    frmMain& w = connected();
+    w.Instrument().setGasEnabled(0, false);
+    w.Instrument().ClearChangeFlags();
+    AppSettings().GasLocked[0] = true;
+    w.RefreshInstrumentViews();
+    EXPECT_TRUE(w.Instrument().GasEnabled(0));
+    EXPECT_TRUE(w.Instrument().Change_GasEnable(0));
+    EXPECT_EQ(w.lblStatus[5]->text(), w.Instrument().SerialNo());
+}
+
+TEST_F(InstrumentWindowTest, HistoryPageFromTheDatabase)
+{
+    frmMain& w = start();
+    w.optHistory[1]->setChecked(true);
+    w.optBumpHistory[1]->setChecked(true);
+    notifier.notices.clear();
+
+    // Nothing stored: the calibration list says so, the bump list hides.
+    w.ShowCalHistory();
+    w.ShowBumpHistory();
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, QStringLiteral("Calibration data not found."));
+    EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+    EXPECT_TRUE(w.BumpHistoryEmpty);
+
+    auto db = database();
+    ASSERT_TRUE(db);
+    const QString written = OleDate::toSqlText(OleDate::now());
+    for (const char* serial : {"A1", "O'NEIL"}) {
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates, CalLimit, "
+                                            "Gas1Name, Gas1Enable) VALUES (?, ?, 'U', 'S', ?, 30, 'CH4', 1)"),
+                             {serial[0] == 'A' ? 1 : 2, QString::fromLatin1(serial), written}));
+    }
+    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID, WriteDates, BumpLimit, "
+                                        "Gas1Name, Gas1Enable) VALUES (1, 'A1', 'U', 'S', ?, 30, 'CH4', 1)"),
+                         {written}));
+    notifier.notices.clear();
+    w.ShowCalHistory();
+    w.ShowBumpHistory();
+    EXPECT_TRUE(notifier.notices.empty());
+    EXPECT_EQ(w.vfgHistory->Rows(), 3);
+    EXPECT_FALSE(w.BumpHistoryEmpty);
+    EXPECT_EQ(w.vfgBumpHistory->Rows(), 2);
+
+    // The row delete binds its values: a quote in the serial number is data.
+    ASSERT_TRUE(HistoryLists::DeleteLatestCalibration(*db, QStringLiteral("O'NEIL"), QStringLiteral("U")));
+    EXPECT_EQ(db->changes(), 1);
+    w.ShowCalHistory();
+    EXPECT_EQ(w.vfgHistory->Rows(), 2);
+    EXPECT_EQ(w.vfgHistory->TextMatrix(1, 1), QStringLiteral("A1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstrumentWindowTest, FontAndColourButtons)
+{
+    frmMain& w = start();
+    OptionDisplayButtons& buttons = *new OptionDisplayButtons(w);
+    FontSetting chosen;
+    chosen.Name = QStringLiteral("Serif");
+    chosen.Size = 12;
+    buttons.chooseFont = [&](const FontSetting&) { return std::optional<FontSetting>(chosen); };
+    buttons.Click(OptionDisplayButtons::FontButton);
+    EXPECT_EQ(AppSettings().Font.Name, QStringLiteral("Serif"));
+    EXPECT_EQ(w.cmdOptionDisp[0]->text(), QStringLiteral("Serif(12)"));
+
+    // Cancel keeps the font and still names it on the button.
+    buttons.chooseFont = [](const FontSetting&) { return std::optional<FontSetting>(); };
+    w.cmdOptionDisp[0]->setText(QString());
+    buttons.Click(OptionDisplayButtons::FontButton);
+    EXPECT_EQ(AppSettings().Font.Name, QStringLiteral("Serif"));
+    EXPECT_EQ(w.cmdOptionDisp[0]->text(), QStringLiteral("Serif(12)"));
+
+    buttons.chooseColour = [](std::uint32_t) { return std::optional<std::uint32_t>(longRgb(1, 2, 3)); };
+    buttons.Click(OptionDisplayButtons::ColourButton);
+    EXPECT_EQ(AppSettings().GraphColor[0], longRgb(1, 2, 3));
+    EXPECT_EQ(UiShared::BackColor(w.cmdOptionDisp[1]), longRgb(1, 2, 3));
+    buttons.chooseColour = [](std::uint32_t) { return std::optional<std::uint32_t>(); };
+    buttons.Click(OptionDisplayButtons::ColourButton);
+    EXPECT_EQ(AppSettings().GraphColor[0], longRgb(1, 2, 3));
+}
+
+TEST_F(InstrumentWindowTest, MemoryListOnlyInFactoryModeAndNotDuringASpan)
+{
+    frmMain& w = start();
+    OptionDisplayButtons& buttons = *new OptionDisplayButtons(w);
+    notifier.answers = {true};
+    EXPECT_FALSE(buttons.DownloadMemoryList());
+    EXPECT_TRUE(notifier.notices.empty() || notifier.notices.back().title != QStringLiteral("DumpList"));
+
+    Globals::FactoryMode = true;
+    Globals::OpState = Globals::OpSpanCal;
+    notifier.notices.clear();
+    EXPECT_FALSE(buttons.DownloadMemoryList());
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, modMain::LoadResText(5367));
+    Globals::OpState = Globals::OpIdle;
+
+    EXPECT_EQ(OptionDisplayButtons::MemoryListPath(QStringLiteral("/a/b/")), OptionDisplayButtons::MemoryListPath(QStringLiteral("/a/b")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstrumentWindowTest, ClocksOnlyWhileTheOptionPageShows)
+{
+    frmMain& w = start();
+    w.ShowPageAsIs(frmMain::PageDownload);
+    w.lblOption[5]->setText(QStringLiteral("x"));
+    w.UpdateOptionClocks();
+    EXPECT_EQ(w.lblOption[5]->text(), QStringLiteral("x"));   // page hidden
+
+    w.ShowPageAsIs(frmMain::PageOption);
+    w.UpdateOptionClocks();
+    EXPECT_NE(w.lblOption[5]->text(), QStringLiteral("x"));
+    EXPECT_TRUE(w.lblOption[6]->text().isEmpty());             // link idle
+
+    w.uclHL6130().setStatus(uclHlif::StatusSuccess);
+    w.Instrument().setSysDateOffset(2.0);                      // the instrument two days behind
+    w.UpdateOptionClocks();
+    EXPECT_FALSE(w.lblOption[6]->text().isEmpty());
+    EXPECT_NE(w.lblOption[6]->text(), w.lblOption[5]->text());
+}
+
+} // namespace
+
+namespace {
+
+class SensorSwitchTest : public InstrumentWindowTest {
+protected:
+    frmMain& factoryPage()
+    {
+        Globals::FactoryMode = true;
+        frmMain& w = connected();
+        clsInstrument& m = w.Instrument();
+        m.setGasName(0, QStringLiteral("CH4"));
+        m.setWarning(0, 10);
+        m.setAlarm(0, 50);
+        m.ClearChangeFlags();
+        w.ShowOptionPage();
+        return w;
+    }
+    void untick(frmMain& w) { w.vfgOption->model().setCellCheckedAt(2, 1, FlexGridModel::Unchecked); }
+    void TearDown() override
+    {
+        OptionSensorSwitch::SelectGas = nullptr;
+        InstrumentWindowTest::TearDown();
+    }
+};
+
+TEST_F(SensorSwitchTest, ALockedSensorStaysOn)
+{
+    frmMain& w = factoryPage();
+    AppSettings().GasLocked[0] = true;
+    untick(w);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    ASSERT_FALSE(notifier.notices.empty());
+    EXPECT_EQ(notifier.notices.back().text, modMain::LoadResText(5331));
+    EXPECT_EQ(w.vfgOption->model().CellCheckedAt(2, 1), FlexGridModel::Checked);
+    EXPECT_TRUE(w.Instrument().GasEnabled(0));
+}
+
+TEST_F(SensorSwitchTest, SwitchingOffClearsTheSetPointsOnlyAfterYes)
+{
+    frmMain& w = factoryPage();
+    notifier.answers = {false};
+    untick(w);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    EXPECT_EQ(w.vfgOption->model().CellCheckedAt(2, 1), FlexGridModel::Checked);
+    EXPECT_TRUE(w.Instrument().GasEnabled(0));
+    EXPECT_EQ(w.Instrument().Warning(0), 10.0f);
+
+    notifier.answers = {true};
+    untick(w);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    EXPECT_FALSE(w.Instrument().GasEnabled(0));
+    EXPECT_TRUE(w.Instrument().Change_GasEnable(0));
+    EXPECT_EQ(w.Instrument().Warning(0), -101.0f);
+    EXPECT_EQ(w.Instrument().AutoCalib(0), -101.0f);
+    EXPECT_EQ(w.vfgOption->model().CellCheckedAt(2, 1), FlexGridModel::Unchecked);
+    EXPECT_EQ(w.vfgCal->model().CellCheckedAt(1, 1), FlexGridModel::Unchecked);
+}
+
+TEST_F(SensorSwitchTest, SwitchingOnTakesTheChosenGasOrStaysOff)
+{
+    frmMain& w = factoryPage();
+    w.Instrument().setGasEnabled(0, false);
+    w.ShowOptionPage();
+    FlexGridModel& grid = w.vfgOption->model();
+
+    // Cancelled: the box clears again and nothing changes.
+    OptionSensorSwitch::SelectGas = [](int) { return std::optional<int>(); };
+    grid.setCellCheckedAt(2, 1, FlexGridModel::Checked);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    EXPECT_EQ(grid.CellCheckedAt(2, 1), FlexGridModel::Unchecked);
+    EXPECT_FALSE(w.Instrument().GasEnabled(0));
+
+    GasTableEntry* entry = GasTable().entry(0, 2);
+    ASSERT_NE(entry, nullptr);
+    entry->Name = QStringLiteral("OXY");
+    entry->Unit = QStringLiteral("vol%");
+    entry->FullScale = 25;
+    entry->AutoCal = 20.9f;
+    OptionSensorSwitch::SelectGas = [](int) { return std::optional<int>(2); };
+    grid.setCellCheckedAt(2, 1, FlexGridModel::Checked);
+    OptionSensorSwitch::AfterToggle(w, 2);
+    EXPECT_TRUE(w.Instrument().GasEnabled(0));
+    EXPECT_EQ(w.Instrument().GasName(0), QStringLiteral("OXY"));
+    EXPECT_EQ(w.Instrument().AlarmO2(), 1);
+    EXPECT_EQ(w.Instrument().OverScale(0), 1);
+    EXPECT_EQ(AppSettings().FactAutoCal[0], 20.9f);
+    EXPECT_EQ(grid.CellCheckedAt(2, 1), FlexGridModel::Checked);
+}
+
+} // namespace
