@@ -1,6 +1,6 @@
 #include "instrument/DueDates.h"
 
-#include "common/GeneralDate.h"
+#include "common/SharedFunctions.h"
 #include "common/MessageCatalog.h"
 #include "platform/OleDate.h"
 #include "common/Rounding.h"

@@ -3,7 +3,7 @@
 #include "app/UiShared.h"
 #include "app/frmMain.h"
 #include "app/frmUpload.h"
-#include "common/GeneralDate.h"
+#include "common/SharedFunctions.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"

@@ -6,7 +6,7 @@
 
 #include "app/FlexGrid.h"
 #include "common/AppSettings.h"
-#include "common/GeneralDate.h"
+#include "common/SharedFunctions.h"
 #include "common/Globals.h"
 #include "platform/OleDate.h"
 #include "instrument/CalibrationGrid.h"

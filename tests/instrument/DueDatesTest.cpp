@@ -1,6 +1,6 @@
 #include "InstrumentTestSupport.h"
 
-#include "common/GeneralDate.h"
+#include "common/SharedFunctions.h"
 #include "instrument/DueDates.h"
 
 using namespace instrumenttest;
