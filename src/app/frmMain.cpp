@@ -538,12 +538,13 @@ void frmMain::connectHandlers()
     AttachBrowsePage();
     // The handlers of the pages' own commands are connected by the parts of
     // the program that own those pages.
+    // The instrument pages first: the dialogs hook into their buttons.
+    ConnectInstrumentHandlers();
     HistoryCommands::attach(*this);
     frmFsDialog::attach(*this);
     CalGasGridEditor::attach(*this);
     frmGasSel::attach(*this);
     connectDataPage();
-    ConnectInstrumentHandlers();
 }
 
 // ---- Window events ------------------------------------------------------------

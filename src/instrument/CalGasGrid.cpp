@@ -8,7 +8,6 @@
 #include "common/Rounding.h"
 #include "model/clsInstrument.h"
 
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -150,9 +149,9 @@ CalGasGrid::EditOutcome CalGasGridEditor::ValidateEdit(int row, int col, const Q
     if (out.stored)
         AppSettings().FactAutoCal[size_t(gas)] = *out.stored;
     if (out.uncheckUse) {
-        FlexGrid* grid = window_.vfgCal;
-        if (auto* box = qobject_cast<QCheckBox*>(grid->indexWidget(grid->model().index(row, CalGasGrid::UseColumn))))
-            box->setChecked(false);
+        FlexGridModel& cells = window_.vfgCal->model();
+        if (cells.CellCheckedAt(row, CalGasGrid::UseColumn) != FlexGridModel::NoCheckBox)
+            cells.setCellCheckedAt(row, CalGasGrid::UseColumn, FlexGridModel::Unchecked);
     }
     if (out.accept)
         window_.vfgCal->model().setTextMatrix(row, col, out.text);

@@ -1,5 +1,7 @@
 #include "instrument/frmFsDialog.h"
 
+#include "instrument/OptionDisplayButtons.h"
+
 #include "app/DialogSupport.h"
 #include "app/FlexGrid.h"
 #include "app/TwipGeometry.h"
@@ -523,10 +525,9 @@ bool frmFsDialog::EditInstrument(clsInstrument& shared, QWidget* parent)
 void frmFsDialog::attach(frmMain& window)
 {
     QPushButton* button = window.cmdOptionDisp[5];
-    QObject::connect(button, &QPushButton::clicked, &window, [&window] {
-        EditInstrument(window.Instrument(), &window);
-        window.ShowOptionPage();
-    });
+    // The option page's display buttons own the click and show the page again.
+    if (auto* buttons = window.findChild<OptionDisplayButtons*>())
+        buttons->openFactorySettings = [&window] { EditInstrument(window.Instrument(), &window); };
     // For looking at the dialog without an instrument (tools/screenshot.sh).
     if (qEnvironmentVariable("MV4820_SHOW_DIALOG").trimmed() == QLatin1String("detail"))
         QTimer::singleShot(4000, &window, [button] { button->click(); });

@@ -1,5 +1,7 @@
 #include "instrument/frmGasSel.h"
 
+#include "instrument/OptionSensorSwitch.h"
+
 #include "app/DialogSupport.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
@@ -7,6 +9,7 @@
 #include "common/MessageCatalog.h"
 #include "common/GasTable.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPushButton>
@@ -67,6 +70,9 @@ std::optional<int> frmGasSel::Choose(int gasNo, QWidget* parent)
 
 void frmGasSel::attach(frmMain& window)
 {
+    // Switching a sensor on in the factory layout chooses its gas here.
+    // It outlives any one window, so it finds its parent when it runs.
+    OptionSensorSwitch::SelectGas = [](int gas) { return Choose(gas, QApplication::activeWindow()); };
     if (qEnvironmentVariable("MV4820_SHOW_DIALOG").trimmed() != QLatin1String("gassel"))
         return;
     QTimer::singleShot(4000, &window, [&window] { Choose(0, &window); });

@@ -7,7 +7,6 @@
 #include "instrument/CalGasGrid.h"
 #include "model/clsInstrument.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -115,10 +114,7 @@ protected:
         Globals::FactoryMode = false;
         MainWindowTest::TearDown();
     }
-    QCheckBox* useBox() const
-    {
-        return qobject_cast<QCheckBox*>(window->vfgCal->indexWidget(window->vfgCal->model().index(1, 1)));
-    }
+    int useState() const { return window->vfgCal->model().CellCheckedAt(1, 1); }
     CalGasGridEditor* editor = nullptr;
 };
 
@@ -148,13 +144,12 @@ TEST_F(CalGasGridWindowTest, RefusedEntryKeepsTheEditorWithThePreviousValue)
 
 TEST_F(CalGasGridWindowTest, EmptyEntryUnticksUseAndStoresNoData)
 {
-    ASSERT_NE(useBox(), nullptr);
-    ASSERT_TRUE(useBox()->isChecked());
+    ASSERT_EQ(useState(), FlexGridModel::Checked);
     ASSERT_TRUE(editor->StartEdit(1, 2));
     editor->Editor()->setText("");
     EXPECT_TRUE(editor->CommitEdit());
     EXPECT_FLOAT_EQ(AppSettings().FactAutoCal[0], -101);
-    EXPECT_FALSE(useBox()->isChecked());
+    EXPECT_EQ(useState(), FlexGridModel::Unchecked);
     EXPECT_EQ(window->vfgCal->TextMatrix(1, 2), "");
 }
 
@@ -163,7 +158,7 @@ TEST_F(CalGasGridWindowTest, NoEditorOutsideTheValueCellOrWithoutFactoryMode)
     EXPECT_FALSE(editor->StartEdit(0, 2));
     EXPECT_FALSE(editor->StartEdit(1, 3));
     EXPECT_FALSE(editor->StartEdit(1, 0));
-    EXPECT_FALSE(editor->StartEdit(5, 2));
+    EXPECT_FALSE(editor->StartEdit(window->vfgCal->Rows(), 2));
     Globals::FactoryMode = false;
     EXPECT_FALSE(editor->StartEdit(1, 2));
 }
