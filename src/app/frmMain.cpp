@@ -20,6 +20,7 @@
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -105,6 +106,8 @@ void frmMain::construct()
     tmrInter = new QTimer(this);
     tmrInter->setObjectName(QStringLiteral("tmrInter"));
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tick);
+    // A failed memory copy is sounded once.
+    connect(link_.get(), &uclHlif::Beep, this, [] { QApplication::beep(); });
 
     buildSideButtons();
     buildDownloadPage();
