@@ -261,11 +261,8 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
 ScanResult uclHlif::ReadBinDump(const QString& FilePath, BinaryLogReader& obj)
 {
     writeSerialLog(modMain::LoadResText(TextDumpStarted, {nowText()}));
+    // The findings of a failed scan are the caller's to log, once.
     const ScanResult result = obj.ReadBinaryLog(FilePath);
-    if (result == ScanResult::Failed) {
-        for (const QString& problem : obj.ScanProblems())
-            writeSerialLog(problem);
-    }
     writeSerialLog(modMain::LoadResText(TextDumpFinished, {nowText(), QString()}));
     return result;
 }
