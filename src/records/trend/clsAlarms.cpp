@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/ImageBuffer.h"
 #include "common/MessageCatalog.h"
+#include "common/OleDate.h"
 #include "records/UiPacer.h"
 #include "records/trend/TrendStore.h"
 
@@ -26,6 +27,12 @@ bool clsAlarms::parseBlock(clsAlarm& record, const ImageBuffer& image, const QBy
     int cursor = 0;
     if (!record.SetHeader(block, cursor)) {
         *why = QStringLiteral("its header runs past the end of its block");
+        return false;
+    }
+    // An impossible date would store the log as 1900-01-01, and a second such
+    // log would be dropped as its duplicate.
+    if (record.header().Dates == OleDate::Empty) {
+        *why = QStringLiteral("its date is not a valid date");
         return false;
     }
     if (logNo >= Blocks) {
