@@ -148,6 +148,22 @@ TEST(AlarmTrendScan, InvalidDateIsARecordErrorAndTheScanGoesOn)
     EXPECT_TRUE(logs.ScanProblems().join(QLatin1Char('\n')).contains(QStringLiteral("date")));
 }
 
+TEST(AlarmTrendScan, ShortImageKeepsTheTrendsWhollyInsideIt)
+{
+    TrendDataRoot root;
+    ImageBuilder image = withBlocks({0, 1, 2});
+    // The file ends inside block 2.
+    clsAlarms logs;
+    logs.setInstruments(root.instrument());
+    EXPECT_EQ(logs.ReadBinaryLog(ImageBuffer::fromBytes(image.truncated(0x10000 + 2 * 0x3000 + 0x100))),
+              ScanResult::Failed);
+    ASSERT_EQ(logs.Count(), 2);
+    EXPECT_EQ(keys(logs), (std::vector<QString>{blockKeyOf(0), blockKeyOf(1)}));
+    EXPECT_EQ(logs.Item(1)->Store(), TrendStore::Outcome::Stored);
+    EXPECT_EQ(logs.Item(2)->Store(), TrendStore::Outcome::Stored);
+    EXPECT_EQ(root.trendFiles().size(), 2);
+}
+
 TEST(AlarmTrendScan, RowsBecomeTheTrendFileAroundTheAlarmMoment)
 {
     TrendDataRoot root;
