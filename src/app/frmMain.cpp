@@ -585,8 +585,19 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    if (shutdownPending_) {
+        event->ignore(); // already on its way, once the work has unwound
+        return;
+    }
     if (!Form_QueryUnload()) {
         event->ignore();
+        return;
+    }
+    if (WorkRunning()) {
+        // The work runs below this event on the stack: it is cancelled here
+        // and the window unloads when it has returned.
+        event->ignore();
+        ShutDown();
         return;
     }
     event->accept();
