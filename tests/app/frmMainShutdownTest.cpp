@@ -8,6 +8,7 @@
 #include "graph/LongRgb.h"
 #include "model/clsInstrument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
