@@ -2,6 +2,7 @@
 #include "app/MessageBoxNotifier.h"
 #include "app/ProgramStart.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignal.h"
 #include "app/frmMain.h"
 
 #include <QApplication>
@@ -24,6 +25,13 @@ int main(int argc, char** argv)
         mainWindow->show();
     };
 
+    // Logout or `kill`: the same clean end as closing the window with Yes.
+    TerminationSignal terminate([&mainWindow] {
+        if (auto* window = dynamic_cast<frmMain*>(mainWindow.get()); window && window->isVisible())
+            window->ShutDown();
+        else
+            QCoreApplication::quit();
+    });
     const int exitCode = ProgramStart::Run(QApplication::arguments().mid(1), instance, startMainWindow);
     mainWindow.reset();
     Notifier::install(nullptr);

@@ -82,9 +82,8 @@ private:
     QList<std::pair<QString, double>> seen_;
 };
 
-void AllDownloadFullMemoryAt921600(benchmark::State& state)
+void runAllDownload(benchmark::State& state, const ComposedImage& composed)
 {
-    static const ComposedImage composed = MemoryImages::fullMemory(SerialNo);
     TempFolder instrumentFolder;
     const QString imagePath = instrumentFolder.file(QStringLiteral("full.DAT"));
     if (!composed.image.write(imagePath)) {
@@ -159,7 +158,21 @@ void AllDownloadFullMemoryAt921600(benchmark::State& state)
         label += QStringLiteral(" %1 %2").arg(QLatin1String(StoreSteps[i].name)).arg(steps[i] / runs, 0, 'f', 3);
     state.SetLabel(label.toStdString());
 }
+void AllDownloadFullMemoryAt921600(benchmark::State& state)
+{
+    static const ComposedImage composed = MemoryImages::fullMemory(SerialNo);
+    runAllDownload(state, composed);
+}
 BENCHMARK(AllDownloadFullMemoryAt921600)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A memory with a few logs of every kind: the fast copy reads only a small
+// part of the blocks, so the per-exchange turnaround weighs most here.
+void AllDownloadFewLogsAt921600(benchmark::State& state)
+{
+    static const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    runAllDownload(state, composed);
+}
+BENCHMARK(AllDownloadFewLogsAt921600)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

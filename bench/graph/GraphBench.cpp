@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +70,71 @@ void BM_RenderFullPlot(benchmark::State& state)
     state.counters["events"] = static_cast<double>(SeriesCount) * graph.MaxEvents();
 }
 BENCHMARK(BM_RenderFullPlot)->Arg(1)->Arg(16)->ArgNames({"zoom"})->Unit(benchmark::kMillisecond);
+
+// The bare floor of a repaint: the same polylines (split at the gaps) and one
+// small marker per event, drawn with plain QPainter calls on an image of the
+// same size, no scale, grid or labels. Timed side by side with the graph's
+// full repaint in one run; "ratio" is repaint time over baseline time.
+void drawBaseline(QImage& image, const uclZetGraph& graph)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int n = graph.SampleCount();
+    const double w = image.width() - 1;
+    const double h = image.height() - 1;
+    const auto px = [&](int i) { return n > 1 ? w * i / (n - 1) : 0.0; };
+    const auto py = [&](float v) { return h - h * v / 100.0; };
+    QPolygonF run;
+    run.reserve(n);
+    for (int s = 0; s < SeriesCount; ++s) {
+        painter.setPen(QPen(QColor::fromRgb(QRgb(0xFF000000u | (s * 0x302010u))), 0));
+        run.clear();
+        for (int i = 0; i < n; ++i) {
+            const float v = graph.valueY(s, i);
+            if (v == ZetGraph::NoValue) {
+                if (run.size() > 1)
+                    painter.drawPolyline(run);
+                run.clear();
+                continue;
+            }
+            run.append(QPointF(px(i), py(v)));
+        }
+        if (run.size() > 1)
+            painter.drawPolyline(run);
+        const int events = graph.EventCount(s);
+        const double span = graph.valueX(n - 1) - graph.valueX(0);
+        for (int k = 0; k < events; ++k) {
+            const double x = span > 0 ? w * (graph.EventX(s, k) - graph.valueX(0)) / span : 0.0;
+            painter.drawLine(QPointF(x, 0), QPointF(x, 6));
+            painter.drawRect(QRectF(x - 2, 6, 4, 4));
+        }
+    }
+}
+
+void BM_RepaintAgainstBareBaseline(benchmark::State& state)
+{
+    uclZetGraph graph;
+    graph.resize(ScreenWidth, ScreenHeight);
+    fillFullGraph(graph);
+    QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    double repaint = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        graph.Refresh();
+        repaint += clock.nsecsElapsed() / 1e6;
+        clock.restart();
+        drawBaseline(image, graph);
+        baseline += clock.nsecsElapsed() / 1e6;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["repaint_ms"] = repaint / runs;
+    state.counters["baseline_ms"] = baseline / runs;
+    state.counters["ratio"] = baseline > 0 ? repaint / baseline : 0;
+}
+BENCHMARK(BM_RepaintAgainstBareBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_RenderFullPlotOnPrinterPage(benchmark::State& state)
 {

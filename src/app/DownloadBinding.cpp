@@ -18,17 +18,22 @@ DownloadBinding::DownloadBinding(frmMain& window, LinkOperations& link, uclHlif*
     , optionPage_(window, link, view_)
 {
     setObjectName(QStringLiteral("DownloadBinding"));
+    // Each command is known to the window as running work, so that closing
+    // the window waits for it to unwind.
     events_.setAutomaticMode([this] {
+        window_.BeginWork();
         automatic_.RunAutomaticMode();
         afterCommand();
     });
     for (int i = 0; i < int(window.cmdDown.size()); ++i) {
         connect(window.cmdDown[size_t(i)], &QPushButton::clicked, this, [this, i] {
+            window_.BeginWork();
             page_.cmdDown_Click(i);
             afterCommand();
         });
     }
     connect(window.cmdInportDat, &QPushButton::clicked, this, [this] {
+        window_.BeginWork();
         page_.cmdInportDat_Click();
         afterCommand();
     });
@@ -58,4 +63,5 @@ void DownloadBinding::afterCommand()
         window_.TreeDirty = true;
         page_.setTreeDirty(false);
     }
+    window_.EndWork();
 }

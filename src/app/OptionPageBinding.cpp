@@ -28,9 +28,17 @@ OptionPageBinding::OptionPageBinding(frmMain& window, LinkOperations& link, Down
 {
     calibration_.setButtonsEnabled = [this](bool enabled) { setCalButtonsEnabled(enabled); };
     for (int i = 0; i < int(window.cmdOption.size()); ++i)
-        connect(window.cmdOption[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdOption_Click(i); });
+        connect(window.cmdOption[size_t(i)], &QPushButton::clicked, this, [this, i, &window] {
+            window.BeginWork();
+            cmdOption_Click(i);
+            window.EndWork();
+        });
     for (int i = 0; i < int(window.cmdCal.size()); ++i)
-        connect(window.cmdCal[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdCal_Click(i); });
+        connect(window.cmdCal[size_t(i)], &QPushButton::clicked, this, [this, i, &window] {
+            window.BeginWork();
+            cmdCal_Click(i);
+            window.EndWork();
+        });
 }
 
 void OptionPageBinding::cmdOption_Click(int index)

@@ -25,6 +25,7 @@
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -110,6 +111,8 @@ void frmMain::construct()
     tmrInter = new QTimer(this);
     tmrInter->setObjectName(QStringLiteral("tmrInter"));
     connect(tmrInter, &QTimer::timeout, this, &frmMain::tick);
+    // A failed memory copy is sounded once.
+    connect(link_.get(), &uclHlif::Beep, this, [] { QApplication::beep(); });
 
     buildSideButtons();
     buildDownloadPage();
@@ -619,8 +622,19 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    if (shutdownPending_) {
+        event->ignore(); // already on its way, once the work has unwound
+        return;
+    }
     if (!Form_QueryUnload()) {
         event->ignore();
+        return;
+    }
+    if (WorkRunning()) {
+        // The work runs below this event on the stack: it is cancelled here
+        // and the window unloads when it has returned.
+        event->ignore();
+        ShutDown();
         return;
     }
     event->accept();

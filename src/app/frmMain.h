@@ -252,6 +252,16 @@ public:
     SettingsWriteResult SaveDisplaySettings();
     void FinishPowerOff();
     bool Unloaded() const { return unloaded_; }
+    // Ends the program without asking (the close question answered Yes, or
+    // the system asked the program to end): running work is cancelled and
+    // the window unloads once it has unwound, or after a bounded wait.
+    void ShutDown();
+    // The window's commands run between these two; a shutdown waits for them.
+    void BeginWork() { ++workDepth_; }
+    void EndWork();
+    bool WorkRunning() const { return workDepth_ > 0; }
+    // How long a shutdown waits for running work (milliseconds).
+    static constexpr int ShutdownWaitMs = 60000;
 
     // ---- Page work that later parts of the program fill in -----------------
     void ShowConnectedIdentity();
@@ -372,4 +382,8 @@ private:
     bool closeApproved_ = false;
     bool unloaded_ = false;
     bool arranging_ = false;
+    int workDepth_ = 0;
+    bool shutdownPending_ = false;
+    void cancelRunningWork();
+    void finishShutdown();
 };

@@ -13,10 +13,15 @@
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 
+#include "app/frmUpload.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cstdlib>
 
 bool frmMain::Form_QueryUnload()
 {
@@ -41,6 +46,57 @@ void frmMain::Form_Unload()
     // The lock goes whatever happened to the settings, so the next start (or
     // another computer) finds the database free.
     modMain::CloseLogDatabase();
+}
+
+void frmMain::ShutDown()
+{
+    if (unloaded_ || shutdownPending_)
+        return;
+    tmrInter->stop();
+    if (!WorkRunning()) {
+        finishShutdown();
+        return;
+    }
+    shutdownPending_ = true;
+    cancelRunningWork();
+    // Work that does not unwind in time must not keep the program alive: the
+    // settings and the lock are given back and the process ends at once, so
+    // nothing writes the database after its lock has gone.
+    QTimer::singleShot(ShutdownWaitMs, this, [this] {
+        if (unloaded_ || !WorkRunning())
+            return;
+        link_->AddLog(QStringLiteral("= Running work did not end within the shutdown wait; program ended ="));
+        Form_Unload();
+        std::_Exit(EXIT_FAILURE);
+    });
+}
+
+void frmMain::EndWork()
+{
+    if (workDepth_ > 0)
+        --workDepth_;
+    if (workDepth_ == 0 && shutdownPending_)
+        QTimer::singleShot(0, this, [this] { finishShutdown(); });
+}
+
+void frmMain::cancelRunningWork()
+{
+    link_->AddLog(QStringLiteral("= Window closing: running work cancelled ="));
+    // The progress window's Cancel is what the sequences look at between
+    // their steps; the link's flag ends the exchange that is waiting.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<frmUpload*>(widget); progress && progress->isVisible())
+            progress->CancelClicked();
+    }
+    link_->setCancel(true);
+}
+
+void frmMain::finishShutdown()
+{
+    if (unloaded_)
+        return;
+    Form_Unload();
+    close();
 }
 
 void frmMain::copyWindowValuesToSettings()

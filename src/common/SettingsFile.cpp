@@ -660,16 +660,19 @@ QString oneLine(const QString& text)
     return t;
 }
 
+// A quote inside is doubled, which the reader takes as one quote.
 QString quoted(const QString& text)
 {
-    return QLatin1Char('\'') + oneLine(text) + QLatin1Char('\'');
+    QString t = oneLine(text);
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-// A value written bare loses what stands before a ";" in it; between quotes it
-// reads back whole.
+// A value written bare loses what stands before a ";" in it and is split at a
+// quote; between quotes it reads back whole.
 QString bareText(const QString& text)
 {
-    return text.contains(QLatin1Char(';')) ? quoted(text) : oneLine(text);
+    return text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('\'')) ? quoted(text) : oneLine(text);
 }
 
 QString line(const QString& key, const QStringList& values)

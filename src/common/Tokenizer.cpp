@@ -176,6 +176,13 @@ bool clsToken::Tokenize()
             }
             break;
         case Quote:
+            // Inside a quoted part a doubled quote character stands for one
+            // (how a text holding the quote character is written).
+            if (inQuotes && i + 1 < source_.size() && source_.at(i + 1) == ch) {
+                pending.append(ch);
+                ++i;
+                break;
+            }
             // Text gathered since the last delimiter is dropped when a quoted
             // part begins; any quote character closes it, even an empty one.
             if (inQuotes && !storeToken(pending))

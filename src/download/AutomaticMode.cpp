@@ -52,6 +52,7 @@ bool AutomaticMode::removeData()
 
 bool AutomaticMode::RunAutomaticMode()
 {
+    link_.setCancel(false);
     view_.setAutoLoadEnabled(0, false);
     view_.setAutoLoadEnabled(1, false);
     Globals::OpState = Globals::OpAutoMode;

@@ -38,6 +38,7 @@ QString CalibrationCommands::resultLine(int gas, bool adjusted) const
 void CalibrationCommands::begin(int opState, int titleId)
 {
     setButtonsEnabled(false);
+    link_.setCancel(false);
     Globals::OpState = opState;
     view_.OpenProgress(res(titleId));
     link_.setRunDensty(false);

@@ -81,6 +81,8 @@ void DownloadPage::cmdDown_Click(int index)
 {
     if (index < 0 || index >= DownloadPageView::DownButtons)
         return;
+    // A cancel of an earlier command must not end this one.
+    link_.setCancel(false);
     SaveDownloadButtons();
     switch (index) {
     case AllDownload: allDownload(); break;
@@ -160,6 +162,7 @@ void DownloadPage::loggerData()
 
 void DownloadPage::cmdInportDat_Click()
 {
+    link_.setCancel(false);
     view_.setBusy(true);
     LogStore store(link_, view_, instrument_, sequences_.imagePath(), startFolder_);
     store.StoreAll();

@@ -25,12 +25,16 @@ KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment)
     const QString current = SerialLog::pathIn(folder);
     if (!QFileInfo::exists(current))
         return KeepResult::NoLog;
-    const QString target = QDir(errorFolder).filePath(KeptName(moment));
-    // A rename here would replace a log kept earlier in the same second;
-    // that one holds older findings, so it stays and the current log goes on.
-    if (QFileInfo::exists(target)) {
-        qWarning().noquote() << "Serial log: " << target << "already kept; the current log stays in place";
-        return KeepResult::NameTaken;
+    // A log kept earlier in the same second keeps its name; this one gets
+    // the next free number, so neither replaces the other.
+    const QString name = KeptName(moment);
+    QString target = QDir(errorFolder).filePath(name);
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        if (n > 999) {
+            qWarning().noquote() << "Serial log: no free name for" << name << "; the current log stays in place";
+            return KeepResult::NameTaken;
+        }
+        target = QDir(errorFolder).filePath(name.chopped(4) + QStringLiteral("_%1.log").arg(n));
     }
     if (!QFile::rename(current, target)) {
         qWarning().noquote() << "Serial log: could not move" << current << "to" << target;

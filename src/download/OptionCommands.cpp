@@ -77,6 +77,7 @@ bool OptionCommands::Update()
     if (!Notifier::current().askYesNo(res(5309), res(5310)))
         return false;
     openProgress();
+    link_.setCancel(false);
     const bool ok = link_.SetInstrument(instrument_);
     if (ok && Globals::FactoryMode)
         view_.AppendSettingsRecord(instrument_);
@@ -84,12 +85,14 @@ bool OptionCommands::Update()
     return ok;
 }
 
-bool OptionCommands::DateTimeSet(const QDateTime& now)
+bool OptionCommands::DateTimeSet()
 {
     if (!Notifier::current().askYesNo(res(5309), res(5310)))
         return false;
     openProgress();
-    const bool ok = link_.SetDateTime(OleDate::fromDateTime(now));
+    link_.setCancel(false);
+    // The time of sending: the operator may have pondered the question.
+    const bool ok = link_.SetDateTime(OleDate::fromDateTime(Clock()));
     // The page shows the PC's time for the instrument only once the
     // instrument runs on it.
     if (ok)

@@ -30,7 +30,9 @@ public:
     // True when the instrument accepted the changed settings.
     bool Update();
     // True when the instrument accepted the time.
-    bool DateTimeSet(const QDateTime& now = QDateTime::currentDateTime());
+    bool DateTimeSet();
+    // The PC clock the instrument's clock is set to.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
 
 private:
     void openProgress();

@@ -10,6 +10,15 @@ quint8 checksum(const QByteArray& stxThroughEtx)
     return static_cast<quint8>((0x100 - (sum & 0xFF)) & 0xFF);
 }
 
+bool hasBadChecksum(const QByteArray& frame)
+{
+    if (frame.size() < Overhead || frame.at(0) != STX || frame.at(frame.size() - 4) != ETX)
+        return false;
+    bool ok = false;
+    const uint received = frame.mid(frame.size() - 3, 2).toUInt(&ok, 16);
+    return !ok || received != checksum(frame.left(frame.size() - 3));
+}
+
 QByteArray build(const QByteArray& body, char terminator)
 {
     QByteArray frame;

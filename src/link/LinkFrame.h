@@ -25,6 +25,9 @@ constexpr int Overhead = 9;
 
 // The checksum byte: the two's complement of the byte sum of STX through ETX.
 quint8 checksum(const QByteArray& stxThroughEtx);
+// True when the frame has the frame's form (STX ... ETX, two digits and the
+// terminator) and its two digits are not the checksum of what they follow.
+bool hasBadChecksum(const QByteArray& frame);
 // The whole frame of a body with its terminator.
 QByteArray build(const QByteArray& body, char terminator);
 // The block acknowledgement (ACK or NAK) answering a multi-frame reply: the

@@ -234,8 +234,15 @@ void uclHlif::onSerialEvent(int eventCode)
 void uclHlif::onSerialData()
 {
     emit StsTransmit();
-    Globals::ReplyReceived = true;
     receiveBuffer_ = serial_->ReceivedData();
+    quietTicks_ = 0;
+    if (!exchangePending()) {
+        // A late or repeated answer: taken now it would complete, or land in,
+        // whatever runs next.
+        discardReceived(receiveBuffer_, "with no exchange running");
+        return;
+    }
+    Globals::ReplyReceived = true;
     if (status_ != StatusDumpBlock)
         receiveText_ += receiveBuffer_;
     if (cancel_) {
@@ -243,9 +250,22 @@ void uclHlif::onSerialData()
         receiveText_.clear();
         return;
     }
-    if (status_ == StatusDumpBlock)
+    if (status_ == StatusDumpBlock) {
         writeBlockBytes(receiveBuffer_);
+        return;
+    }
     runFrameLoop();
+}
+
+void uclHlif::discardReceived(const QByteArray& bytes, const char* why)
+{
+    if (bytes.isEmpty())
+        return;
+    if (owedBlockBytes_ > 0)
+        owedBlockBytes_ = qMax<qint64>(0, owedBlockBytes_ - bytes.size());
+    writeSerialLog(QStringLiteral("<<< %1 bytes received %2, discarded >>> %3")
+                       .arg(bytes.size())
+                       .arg(QLatin1String(why), QString::fromLatin1(bytes.left(16).toHex(' ').toUpper())));
 }
 
 void uclHlif::writeBlockBytes(const QByteArray& bytes)
@@ -255,6 +275,8 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
     // end of the image) and are dropped.
     const qint64 room = qMax<qint64>(0, blockSize_ - blockReceived_);
     const qint64 taken = qMin<qint64>(bytes.size(), room);
+    if (taken < bytes.size())
+        discardReceived(bytes.mid(taken), "beyond the memory block");
     const qint64 inImage = qBound<qint64>(0, ImageBytes - dumpOffset_, taken);
     if (inImage > 0) {
         // A running dump holds the image open; a single block read opens it.
@@ -308,6 +330,12 @@ void uclHlif::onInfraredEvent(int eventCode)
 void uclHlif::onInfraredData()
 {
     emit StsTransmit();
+    quietTicks_ = 0;
+    if (!exchangePending()) {
+        discardReceived(infrared_->ReceivedData(), "with no exchange running");
+        emit StsIdle();
+        return;
+    }
     Globals::ReplyReceived = true;
     if (status_ == StatusDumpBlock) {
         // The control collected the whole block and writes it itself.
@@ -335,31 +363,73 @@ bool uclHlif::isNeverResent() const
            || lastFrame_.contains("S1,W");
 }
 
+namespace {
+
+// The command code ("SO,R") of a frame, empty when it has none readable.
+QByteArray commandCode(const QByteArray& frame)
+{
+    if (frame.size() < 9 || frame.at(0) != LinkFrame::STX)
+        return {};
+    const QByteArray code = frame.mid(5, 4);
+    auto letterOrDigit = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    const char access = code.at(3);
+    if (!letterOrDigit(code.at(0)) || !letterOrDigit(code.at(1)) || code.at(2) != ','
+        || (access != 'R' && access != 'W' && access != 'C'))
+        return {};
+    return code;
+}
+
+// Ticks of silence after which a CR-only piece is taken as a broken frame
+// rather than the first part of a reply whose fields are CR-separated.
+constexpr int kBrokenFrameQuietTicks = 2;
+
+} // namespace
+
+bool uclHlif::answersLastFrame(const QByteArray& frame) const
+{
+    const QByteArray got = commandCode(frame);
+    const QByteArray sent = commandCode(lastFrame_);
+    return got.isEmpty() || sent.isEmpty() || got == sent;
+}
+
+void uclHlif::brokenFrame()
+{
+    if (retryCount_ >= retry_) {
+        status_ = StatusFailure;
+        receiveText_.clear();
+        return;
+    }
+    ++retryCount_;
+    if (retryCount_ > 1)
+        emit ConnectRetry(retryCount_);
+    DataSend(lastFrame_, false);
+}
+
 void uclHlif::runFrameLoop()
 {
     using namespace LinkFrame;
-    auto hasBreak = [this] {
-        return receiveText_.contains(CR) || receiveText_.contains(EOT) || receiveText_.contains(ETB);
-    };
-    while (hasBreak()) {
-        const int p = firstTerminator(receiveText_.indexOf(ETB) + 1, receiveText_.indexOf(EOT) + 1, 0);
-        if (p == 0) {
-            // A CR with no terminator behind it: a broken frame.
-            if (retryCount_ >= retry_) {
-                status_ = StatusFailure;
-                receiveText_.clear();
-            } else {
-                ++retryCount_;
-                if (retryCount_ > 1)
-                    emit ConnectRetry(retryCount_);
-                DataSend(lastFrame_, false);
-            }
-            continue;
+    // A CR without a terminator waits: the rest of the reply may follow; the
+    // clock judges it once the line has gone quiet.
+    while (receiveText_.contains(EOT) || receiveText_.contains(ETB)) {
+        if (!exchangePending()) {
+            // Behind the frame that ended the exchange: a duplicate at best.
+            discardReceived(receiveText_, "after the exchange had ended");
+            receiveText_.clear();
+            return;
         }
-
+        const int p = firstTerminator(receiveText_.indexOf(ETB) + 1, receiveText_.indexOf(EOT) + 1, 0);
         QByteArray frame = receiveText_.left(p);
         writeSerialLog(modMain::LoadResText(5549, {showControlChars(frame)}));
         receiveText_.remove(0, p);
+        if (hasBadChecksum(frame)) {
+            // Counted as not received: the time-out resends.
+            writeSerialLog(QStringLiteral("<<< Checksum error >>>"));
+            continue;
+        }
+        if (!answersLastFrame(frame)) {
+            writeSerialLog(QStringLiteral("<<< Reply to another command, discarded >>>"));
+            continue;
+        }
         const bool blockFrame = frame.endsWith(ETB);
         const int headLength = lastFrame_.contains("IH") ? 7 : 5;
         if (ParseReply(frame)) {
@@ -387,12 +457,17 @@ void uclHlif::runFrameLoop()
 void uclHlif::onTimerTick()
 {
     ++tickCount_;
+    if (quietTicks_ < 1000000)
+        ++quietTicks_;
     // Qt tells no modem-line change; the serial control looks on every tick.
     serial_->PollLines();
+    if (exchangePending() && quietTicks_ >= kBrokenFrameQuietTicks && receiveText_.contains(LinkFrame::CR)
+        && !receiveText_.contains(LinkFrame::EOT) && !receiveText_.contains(LinkFrame::ETB))
+        brokenFrame();
     if (linkState_ == StateConnecting)
         connectStep();
-    else if (linkState_ == StateConnected)
-        replyTimeoutStep();
+    else if (linkState_ == StateConnected || exchangePending())
+        replyTimeoutStep(); // also unconnected: no wait may hang on a lost link
 
     if (pollCountdown_ > 0) {
         --pollCountdown_;
@@ -449,6 +524,9 @@ void uclHlif::replyTimeoutStep()
             writeSerialLog(QStringLiteral("= timeout ="));
             binaryRetry_ = true;
             cancel_ = true;
+            // The block may still come; it must not land in the next one.
+            lineUnsettled_ = true;
+            owedBlockBytes_ = qMax<qint64>(0, blockSize_ - blockReceived_);
             break;
         default:
             break;
@@ -463,6 +541,8 @@ void uclHlif::replyTimeoutStep()
     }
     status_ = StatusFailure;
     Globals::ReplyReceived = false;
+    lineUnsettled_ = true;
+    owedBlockBytes_ = -1;
 }
 
 void uclHlif::onReadingTick()
@@ -561,12 +641,45 @@ bool uclHlif::waitExchange(int statusCode)
         writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
         status_ = StatusFailure;
         Globals::ReplyReceived = false;
+        lineUnsettled_ = true;
+        owedBlockBytes_ = -1;
     }
     return status_ == StatusSuccess;
 }
 
+bool uclHlif::refuseUnconnected()
+{
+    if (linkState_ == StateConnected)
+        return false;
+    writeSerialLog(QStringLiteral("= not connected ="));
+    status_ = StatusFailure;
+    Globals::ReplyReceived = false;
+    return true;
+}
+
+void uclHlif::settleLine()
+{
+    if (!lineUnsettled_)
+        return;
+    // A late block is awaited until all of it is here; anything else is given
+    // twice the reply time-out of silence.
+    const int window = 2 * qMax(timeoutTicks_, 10);
+    writeSerialLog(QStringLiteral("= waiting for a late answer ="));
+    quietTicks_ = 0;
+    pumpWhile(
+        [this, window] {
+            return !cancel_ && quietTicks_ < window && !(owedBlockBytes_ == 0 && quietTicks_ >= kBrokenFrameQuietTicks);
+        },
+        qint64(window) * 100 * 2 + kWaitSlackMs);
+    lineUnsettled_ = false;
+    owedBlockBytes_ = -1;
+    receiveText_.clear();
+}
+
 bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 {
+    if (refuseUnconnected())
+        return false;
     status_ = statusCode;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     return waitExchange(statusCode);
@@ -574,6 +687,13 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 
 bool uclHlif::ReadMemoryBlock(int block)
 {
+    if (refuseUnconnected())
+        return false;
+    settleLine();
+    if (cancel_) {
+        status_ = StatusCancelled;
+        return false;
+    }
     dumpOffset_ = qint64(block) * BlockBytes;
     blockReceived_ = 0;
     infrared_->setBlockLength(BlockBytes);

@@ -202,6 +202,8 @@ signals:
     void IrDAError(int ErrorNumber);
     void StsTransmit();
     void StsIdle();
+    // A memory copy or range read failed; the window sounds it.
+    void Beep();
 
 private:
     friend class LinkReplyDecoder;
@@ -218,7 +220,19 @@ private:
     void onInfraredData();
     void writeBlockBytes(const QByteArray& bytes);
     void runFrameLoop();
+    void brokenFrame();
     bool isNeverResent() const;
+    // True when the frame answers the command sent last (same command code);
+    // a frame without a readable code is left to the parser to refuse.
+    bool answersLastFrame(const QByteArray& frame) const;
+    // Received bytes that belong to no running exchange: logged and dropped.
+    void discardReceived(const QByteArray& bytes, const char* why);
+    // After an exchange that ended unanswered, waits (bounded) until its late
+    // answer has come and gone, so that it can never be taken for the answer
+    // to the next request.
+    void settleLine();
+    // Operations need the connection; without it they fail at once.
+    bool refuseUnconnected();
 
     // Clocks.
     void onTimerTick();
@@ -244,6 +258,9 @@ private:
     bool openImageFile();
     void closeImageFile();
     bool readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed);
+    // Blocks sb..eb into BinDumpPath(), without beep; logBlocks writes the
+    // per-block line of the full copy.
+    bool readBlockRange(int sb, int eb, int recsize, bool logBlocks);
 
     void writeSerialLog(const QString& text);
     void logDated(int textId);
@@ -279,6 +296,13 @@ private:
     qint64 dumpOffset_ = 0;
     qint64 blockReceived_ = 0;
     std::unique_ptr<QFile> imageFile_;
+    // Ticks since the last received data (a CR-only piece is judged broken
+    // only once the line has been quiet this long).
+    int quietTicks_ = 0;
+    // An exchange ended without its answer: one may still come.
+    bool lineUnsettled_ = false;
+    // Bytes of a timed-out memory block still on their way (0 when unknown).
+    qint64 owedBlockBytes_ = -1;
 
     // Connection and properties.
     int linkState_ = StateNone;

@@ -52,6 +52,8 @@ const QList<QByteArray>& uclHlif::DownloadCommandList()
 
 bool uclHlif::readExchange(const QByteArray& body, bool interMessages)
 {
+    if (refuseUnconnected())
+        return false;
     status_ = StatusRead;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     auto relay = [this, interMessages] {
@@ -75,6 +77,8 @@ bool uclHlif::readExchange(const QByteArray& body, bool interMessages)
         writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
         status_ = StatusFailure;
         Globals::ReplyReceived = false;
+        lineUnsettled_ = true;
+        owedBlockBytes_ = -1;
     }
     return status_ == StatusSuccess;
 }
@@ -133,6 +137,13 @@ bool uclHlif::GetLatestBumpHistory(clsInstrument* iObj)
     if (readExchange("BO,R,", true))
         return true;
     status_ = StatusReady;
+    // A refused reply may have stored some gases before failing; none of it
+    // may pass for this instrument's latest bump test.
+    for (int gas = 0; gas < kBumpGases; ++gas) {
+        iObj->setBumpDates(gas, 0);
+        iObj->setBumpResult(gas, clsInstrument::NoData);
+        iObj->setBumpConcentration(gas, clsInstrument::NoData);
+    }
     return false;
 }
 
@@ -173,6 +184,10 @@ void uclHlif::SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote)
 {
     if (!Ok)
         return;
+    if (refuseUnconnected()) {
+        Ok = false;
+        return;
+    }
     status_ = StatusWrite;
     DataSend(Frame, true);
     if (waitExchange(StatusWrite))

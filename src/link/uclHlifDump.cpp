@@ -71,6 +71,10 @@ void uclHlif::closeImageFile()
 
 bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
 {
+    if (refuseUnconnected()) {
+        emit Beep();
+        return false;
+    }
     cancel_ = false;
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     blockSize_ = BlockBytes;
@@ -86,19 +90,30 @@ bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
     binDumpPath_ = FilePath;
     binaryRetry_ = false;
     openImageFile();
-    const bool ok = GetBinDump2(sb, eb, 0);
+    const bool ok = readBlockRange(sb, eb, 0, true);
     closeImageFile();
+    if (!ok)
+        emit Beep();
     return ok;
 }
 
 bool uclHlif::GetBinDump2(int sb, int eb, int recsize)
+{
+    const bool ok = readBlockRange(sb, eb, recsize, false);
+    if (!ok)
+        emit Beep();
+    return ok;
+}
+
+bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
 {
     cancel_ = false;
     int notFull = 0;
     for (int block = sb;; ++block) {
         ReadMemoryBlock(block);
         emit DumpMessage(QStringLiteral("Get FLASH Image ") + QString::fromLatin1(blockNumber(block)));
-        writeSerialLog(modMain::LoadResText(TextDumpFinished, {nowText(), QString()}));
+        if (logBlocks)
+            writeSerialLog(modMain::LoadResText(TextDumpFinished, {nowText(), QString()}));
         // Any end but success stops here: going on would leave a hole in the
         // image that a later good block would hide.
         if (status_ != StatusSuccess || cancel_)
@@ -149,7 +164,7 @@ int uclHlif::inRecord(qint64 address, int recsize, bool stopAtEmpty) const
 
 bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed)
 {
-    if (!GetBinDump2(probe, probe, 0)) {
+    if (!readBlockRange(probe, probe, 0, false)) {
         anyFailed = true;
         return false;
     }
@@ -167,7 +182,7 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
         if (probe == 511 || probe == 639)
             recsize = 0;
     }
-    if (start >= 0 && !GetBinDump2(start, end, recsize))
+    if (start >= 0 && !readBlockRange(start, end, recsize, false))
         anyFailed = true;
     if (!cancel_)
         writeSerialLog(QStringLiteral("---"));
@@ -176,6 +191,10 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
 
 bool uclHlif::GetFastBinDump(const QString& FilePath)
 {
+    if (refuseUnconnected()) {
+        emit Beep();
+        return false;
+    }
     cancel_ = false;
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     blockSize_ = BlockBytes;
@@ -203,6 +222,7 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
         }
         status_ = StatusReady;
         writeSerialLog(QStringLiteral("<<< Fast dump incomplete >>>"));
+        emit Beep();
         return false;
     };
 
@@ -212,16 +232,16 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
     // Alarm trends: ten records of 24 blocks.
     for (int record = 0; record < 10; ++record) {
         const int s = 128 + record * 24;
-        if (!GetBinDump2(s, s, 0)) {
+        if (!readBlockRange(s, s, 0, false)) {
             anyFailed = true;
             return finish();
         }
         if (inRecord(qint64(s) * BlockBytes, 256, true) >= 2) {
-            if (!GetBinDump2(s + 1, s + 12, 0))
+            if (!readBlockRange(s + 1, s + 12, 0, false))
                 anyFailed = true;
             if (cancel_)
                 return finish();
-            if (!GetBinDump2(s + 13, s + 23, 16))
+            if (!readBlockRange(s + 13, s + 23, 16, false))
                 anyFailed = true;
             if (cancel_)
                 return finish();
@@ -241,11 +261,8 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
 ScanResult uclHlif::ReadBinDump(const QString& FilePath, BinaryLogReader& obj)
 {
     writeSerialLog(modMain::LoadResText(TextDumpStarted, {nowText()}));
+    // The findings of a failed scan are the caller's to log, once.
     const ScanResult result = obj.ReadBinaryLog(FilePath);
-    if (result == ScanResult::Failed) {
-        for (const QString& problem : obj.ScanProblems())
-            writeSerialLog(problem);
-    }
     writeSerialLog(modMain::LoadResText(TextDumpFinished, {nowText(), QString()}));
     return result;
 }
@@ -255,6 +272,8 @@ bool uclHlif::GetRomDump2(const QString& FileNames)
     writeSerialLog(modMain::LoadResText(TextDumpStarted, {nowText()}));
     QElapsedTimer started;
     started.start();
+    if (refuseUnconnected())
+        return false;
     dumpListFile_ = std::make_unique<QFile>(FileNames);
     if (!dumpListFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         writeSerialLog(QStringLiteral("<<< Listing file error >>> ") + FileNames);

@@ -215,7 +215,12 @@ bool clsInstrument::HistoryUpdate()
     if (!calibrationDone)
         return false;
 
-    if (BumpFunction() == 1) {
+    // A bump-history read that failed leaves no date on any gas; such a model
+    // must not replace the good row stored before.
+    bool bumpData = false;
+    for (int gas = 0; gas < UsedSlots; ++gas)
+        bumpData = bumpData || BumpDates(gas) > 0;
+    if (BumpFunction() == 1 && bumpData) {
         const QStringList bumpColumns{QStringLiteral("Name"),  QStringLiteral("Desit"),         QStringLiteral("Point"),
                                       QStringLiteral("Unit"),  QStringLiteral("Enable"),        QStringLiteral("Concentration"),
                                       QStringLiteral("BumpDate"), QStringLiteral("Result")};

@@ -65,6 +65,22 @@ bool writeAll(int fd, const QByteArray& content)
     return true;
 }
 
+// Users who share a group-writable data folder must each be able to open and
+// lock the file, whoever made it; the umask would take the group's write away.
+void shareWithFolderGroup(int fd, const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : path.left(slash));
+    struct stat dir {};
+    struct stat file {};
+    if (::stat(folder.constData(), &dir) != 0 || !(dir.st_mode & S_IWGRP) || ::fstat(fd, &file) != 0
+        || file.st_uid != ::geteuid() || (file.st_mode & S_IWGRP))
+        return;
+    if (::fchmod(fd, (file.st_mode & 07777) | S_IRGRP | S_IWGRP) != 0)
+        qWarning().noquote() << "FileLock: could not make" << QFile::decodeName(path) << "group-writable:"
+                             << systemText(errno);
+}
+
 } // namespace
 
 FileLock::~FileLock()
@@ -84,8 +100,19 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
     };
     for (int attempt = 0; attempt < AcquireAttempts; ++attempt) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return failWith(QStringLiteral("cannot open %1: %2").arg(path, systemText(errno)));
+        if (fd < 0) {
+            const int code = errno;
+            // A lock file that is there but not ours to write belongs to
+            // another user's copy, which may well be running: held.
+            struct stat existing {};
+            if ((code == EACCES || code == EPERM || code == EROFS) && ::stat(native.constData(), &existing) == 0) {
+                qWarning().noquote() << "FileLock:" << path << "exists and cannot be opened for writing ("
+                                     << systemText(code) << "); taken as held by another user";
+                return Outcome::HeldElsewhere;
+            }
+            return failWith(QStringLiteral("cannot open %1: %2").arg(path, systemText(code)));
+        }
+        shareWithFolderGroup(fd, native);
         if (lockWhole(fd) != 0) {
             const int code = errno;
             ::close(fd);

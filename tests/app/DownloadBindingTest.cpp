@@ -6,6 +6,8 @@
 #include "app/LogBox.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -55,4 +57,37 @@ TEST_F(DownloadBindingTest, AutomaticBoxAsksEvenWithoutALink)
     EXPECT_FALSE(w.chkAutoLoad[0]->isChecked());
     EXPECT_FALSE(AppSettings().AutoLoad);
     EXPECT_TRUE(w.AutoLoadArmed);
+}
+
+TEST_F(DownloadBindingTest, ClosingDuringADownloadCancelsItAndUnloadsOnlyAfterItEnded)
+{
+    frmMain& w = start();
+    w.show();
+    FakeLink link(folder.path());
+    DownloadBinding::attach(w, link, &w.uclHL6130());
+    for (QPushButton* button : w.cmdDown)
+        button->setEnabled(true);
+    bool lockWhileRunning = false;
+    bool unloadedWhileRunning = true;
+    bool closedWhileRunning = true;
+    link.during[QStringLiteral("GetInstrument")] = [&] {
+        notifier.answers = {true};
+        closedWhileRunning = w.close();
+        lockWhileRunning = QFileInfo::exists(folder.file(QStringLiteral("MV4820.LCK")));
+        unloadedWhileRunning = w.Unloaded();
+    };
+    w.cmdDown[0]->click(); // all download
+    EXPECT_FALSE(closedWhileRunning);
+    EXPECT_TRUE(lockWhileRunning);
+    EXPECT_FALSE(unloadedWhileRunning);
+    // Cancelled: the memory copy and the store steps never started.
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("GetFastBinDump")));
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("GetBinDump")));
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("ReadBinDump")));
+    // Once the command has returned the window unloads.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.Unloaded());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("MV4820.LCK"))));
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("MV4820.ini"))));
 }

@@ -3,16 +3,20 @@
 #include "frmMainTestSupport.h"
 
 #include "app/LogBox.h"
+#include "app/TerminationSignal.h"
 #include "app/UiShared.h"
 #include "graph/LongRgb.h"
 #include "model/clsInstrument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 // The "Graph Color" line of the settings file ends with gas 1's colour.
@@ -44,6 +48,21 @@ TEST_F(ShutdownTest, ClosingAsksAndOnYesWritesTheSettingsAndReleasesTheLock)
     EXPECT_TRUE(ini.contains("\nFont\t'" + w.cmdOptionDisp[0]->font().family() + "'\t")) << ini.toStdString();
     // Only the first graph colour is saved, last on its line.
     EXPECT_TRUE(ini.contains(graphColourLine(LongRgb::make(12, 34, 56)))) << ini.toStdString();
+}
+
+TEST_F(ShutdownTest, TerminationSignalShutsDownWithoutAsking)
+{
+    frmMain& w = start();
+    w.show();
+    TerminationSignal terminate([&w] { w.ShutDown(); });
+    ASSERT_TRUE(terminate.installed());
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    for (int i = 0; i < 50 && !w.Unloaded(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(w.Unloaded());
+    EXPECT_TRUE(notifier.notices.empty());
+    EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
+    EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.ini")));
 }
 
 TEST_F(ShutdownTest, ClosingIsRefusedOnNoAndWhileExitIsDisabled)

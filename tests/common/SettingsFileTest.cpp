@@ -526,6 +526,37 @@ TEST_F(SettingsFile, TextValuesCannotAddLinesOrMoveValues)
     EXPECT_EQ(S().Font.Size, 12.0f);
 }
 
+TEST_F(SettingsFile, TextValuesWithQuotesAndSemicolonsReadBackWhole)
+{
+    // Quotes and ";" are what the file's reader treats specially ("COMM
+    // Settings" is written for the reader's information only, never read).
+    const QStringList texts{QStringLiteral("/home/o'brien/MV 4820"), QStringLiteral("a;b'c"), QStringLiteral("''"),
+                            QStringLiteral("'x'"), QStringLiteral("it's; 'twice'")};
+    for (const QString& text : texts) {
+        S().DataLocation = text;
+        S().FactoryRecordSuffix = text + QStringLiteral("1");
+        S().Font.Name = text + QStringLiteral("3");
+        S().DefaultModel().setGasName(0, text + QStringLiteral("4"));
+        S().DefaultModel().setGasUnit(0, text + QStringLiteral("5"));
+        GasTableEntry* entry = GasTable().entry(0, 0);
+        ASSERT_NE(entry, nullptr);
+        entry->Name = text + QStringLiteral("6");
+        entry->Unit = text + QStringLiteral("7");
+        ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
+        AppSettings() = AppSettingsData{};
+        GasTable() = GasTableData{};
+        modMain::ReadSettingsFile(path);
+        EXPECT_EQ(S().DataLocation, text);
+        EXPECT_EQ(S().FactoryRecordSuffix, text + QStringLiteral("1"));
+        EXPECT_EQ(S().Font.Name, text + QStringLiteral("3"));
+        EXPECT_EQ(S().DefaultModel().GasName(0), text + QStringLiteral("4"));
+        EXPECT_EQ(S().DefaultModel().GasUnit(0), text + QStringLiteral("5"));
+        ASSERT_NE(GasTable().entry(0, 0), nullptr);
+        EXPECT_EQ(GasTable().entry(0, 0)->Name, text + QStringLiteral("6"));
+        EXPECT_EQ(GasTable().entry(0, 0)->Unit, text + QStringLiteral("7"));
+    }
+}
+
 // --- Passwords ---------------------------------------------------------------
 
 TEST_F(SettingsFile, ProgramPasswordIsWrittenAsItsHashOnly)

@@ -37,6 +37,7 @@ TEST(clsToken, SettingsLines)
         {"\ta\tb\t", {"a", "b"}, nullptr},
         {"'x y'\tz", {"x y", "z"}, nullptr},
         {"''", {""}, nullptr},
+        {"'it''s'\tz", {"it's", "z"}, nullptr}, // a doubled quote inside quotes is one quote
         {"'a\tb", {"a\tb"}, nullptr},
         {"ab'cd'", {"cd"}, nullptr},
         {"key\tvalue;note", {"key"}, "note"},

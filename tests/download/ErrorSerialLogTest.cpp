@@ -44,15 +44,19 @@ TEST(ErrorSerialLog, TwoMovesKeepTwoLogsEachWithItsOwnLines)
     EXPECT_EQ(read(kept + "/SerialLog_20150623_143006.log"), QByteArray("second\r\n"));
 }
 
-TEST(ErrorSerialLog, SameSecondNeverReplacesAKeptLog)
+TEST(ErrorSerialLog, SameSecondKeepsBothLogsUnderTheirOwnNames)
 {
     TempFolder folder;
     writeLog(folder, "first\r\n");
     ASSERT_EQ(ErrorSerialLog::KeepErrorSerialLog(folder.path(), Moment), ErrorSerialLog::KeepResult::Moved);
     writeLog(folder, "second\r\n");
-    EXPECT_EQ(ErrorSerialLog::KeepErrorSerialLog(folder.path(), Moment), ErrorSerialLog::KeepResult::NameTaken);
+    EXPECT_EQ(ErrorSerialLog::KeepErrorSerialLog(folder.path(), Moment), ErrorSerialLog::KeepResult::Moved);
+    writeLog(folder, "third\r\n");
+    EXPECT_EQ(ErrorSerialLog::KeepErrorSerialLog(folder.path(), Moment), ErrorSerialLog::KeepResult::Moved);
     EXPECT_EQ(read(folder.file(QStringLiteral("ErrorLogs/SerialLog_20150623_143005.log"))), QByteArray("first\r\n"));
-    EXPECT_EQ(read(folder.file(QStringLiteral("SerialLog.log"))), QByteArray("second\r\n"));
+    EXPECT_EQ(read(folder.file(QStringLiteral("ErrorLogs/SerialLog_20150623_143005_2.log"))), QByteArray("second\r\n"));
+    EXPECT_EQ(read(folder.file(QStringLiteral("ErrorLogs/SerialLog_20150623_143005_3.log"))), QByteArray("third\r\n"));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SerialLog.log"))));
 }
 
 TEST(ErrorSerialLog, WithoutALogTheFolderIsMadeAndStaysEmpty)

@@ -6,13 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ZetGraph;
 
 namespace {
 
+// Coordinates are computed: equal within a hundredth of a twip, whatever
+// the optimiser did with the arithmetic.
+constexpr double TwipTolerance = 0.01;
+
 struct Segment {
     double x1, y1, x2, y2;
-    bool operator==(const Segment&) const = default;
+    bool operator==(const Segment& o) const
+    {
+        return std::fabs(x1 - o.x1) <= TwipTolerance && std::fabs(y1 - o.y1) <= TwipTolerance
+               && std::fabs(x2 - o.x2) <= TwipTolerance && std::fabs(y2 - o.y2) <= TwipTolerance;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Segment& s)

@@ -193,7 +193,8 @@ TEST_F(MemoryDumpTest, ReadBinDumpPassesTheScanResultOn)
     }
     const QString log = serialLog();
     EXPECT_TRUE(log.contains(QStringLiteral("--- Dump List Download Started. ---")));
-    EXPECT_TRUE(log.contains(QStringLiteral("block 7 failed")));
+    // The findings are the store step's to log (once), not the link's.
+    EXPECT_FALSE(log.contains(QStringLiteral("block 7 failed")));
     FakeCollection unread(ScanResult::Parsed);
     EXPECT_EQ(link().ReadBinDump(folder.file(QStringLiteral("missing.bin")), unread), ScanResult::Failed);
 }

@@ -45,10 +45,11 @@ TEST_F(TransportTest, ReplyInPiecesIsTakenWhenItsTerminatorArrives)
     sim().addFault({"VP,R", Kind::Split, 1, 3});
     EXPECT_TRUE(link().Exchange("VP,R,", uclHlif::StatusRead));
     EXPECT_EQ(sim().countReceived("VP,R"), 1);
-    // The checksum digits of a reply are never compared.
+    // A reply with wrong checksum digits counts as not received: the
+    // time-out sends the command again.
     sim().addFault({"VP,R", Kind::BadChecksum, 1, 0});
     EXPECT_TRUE(link().Exchange("VP,R,", uclHlif::StatusRead));
-    EXPECT_EQ(sim().countReceived("VP,R"), 2);
+    EXPECT_EQ(sim().countReceived("VP,R"), 3);
 }
 
 TEST_F(TransportTest, PieceWithCrButNoTerminatorResendsTheCommand)
@@ -56,6 +57,8 @@ TEST_F(TransportTest, PieceWithCrButNoTerminatorResendsTheCommand)
     sendUnanswered("VP,R,", uclHlif::StatusRead);
     port().inject(QByteArray("\x02" "0001VP,R,12\r"));
     sl->settle();
+    EXPECT_EQ(sim().countReceived("VP,R"), 1); // the rest of the reply may follow
+    sl->tick(2);                               // but the line stays quiet
     EXPECT_EQ(sim().countReceived("VP,R"), 2); // sent again, answered this time
     EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
     EXPECT_EQ(model.RomNumber(), 482010);
@@ -74,13 +77,13 @@ TEST_F(TransportTest, BrokenFramesAreResentUntilTheRetriesRunOut)
     EXPECT_EQ(retries.at(1).at(0).toInt(), 3);
 }
 
-TEST_F(TransportTest, TwoReplyFramesInOneEventAreBothParsed)
+TEST_F(TransportTest, SecondReplyFrameInOneEventIsADuplicateAndDiscarded)
 {
     sendUnanswered("VP,R,", uclHlif::StatusRead);
     port().inject(reply("VP,R,1") + reply("VP,R,2"));
     sl->settle();
     EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
-    EXPECT_EQ(model.RomNumber(), 2);
+    EXPECT_EQ(model.RomNumber(), 1);
 }
 
 TEST_F(TransportTest, BlockFrameAcknowledgedDropsWhatFollowedIt)
@@ -244,11 +247,13 @@ TEST_F(DumpTest, UnansweredBlockSetsBinaryRetryAndCancel)
 TEST_F(TransportTest, LogShowsCodeOneAndKeepsTheCrOfAFrame)
 {
     sendUnanswered("VP,R,", uclHlif::StatusRead);
-    port().inject(QByteArray("\x02" "0001VP,R,\x01" "12\r34\x03" "00\x04"));
+    const QByteArray frame = reply(QByteArray("VP,R,\x01" "12\r34"));
+    port().inject(frame);
     sl->settle();
     EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
     EXPECT_EQ(model.RomNumber(), 12); // the CR separates fields like a comma
-    EXPECT_TRUE(serialLog().contains(QStringLiteral("R : [STX]0001VP,R,[01]12\r34[ETX]00[EOT]")));
+    const QString digits = QString::fromLatin1(frame.mid(frame.size() - 3, 2));
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("R : [STX]0001VP,R,[01]12\r34[ETX]%1[EOT]").arg(digits)));
 }
 
 } // namespace

@@ -142,9 +142,9 @@ TEST_F(UploadTest, LevelsAcceptedWithoutAnExactEchoAreTriedThreeTimes)
 
     sim().clearHistory();
     model.setWarning(0, 13.0f);
-    // The parser takes a reply whatever its checksum digits, but the echo
+    // The parser takes a level reply whatever value it echoes, but the echo
     // is then not the frame that was sent.
-    sim().addFault({"A1,W", Kind::BadChecksum, -1, 0});
+    sim().addFault({"A1,W", Kind::EchoMismatch, -1, 0});
     EXPECT_FALSE(link().SetInstrument(&model));
     EXPECT_EQ(sim().countReceived("A1,W"), 3);
     EXPECT_EQ(sim().countReceived("DW,W"), 1);

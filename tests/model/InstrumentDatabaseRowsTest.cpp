@@ -182,6 +182,29 @@ TEST_F(InstrumentDatabase, BumpRowOnlyWithTheBumpFunction)
     EXPECT_EQ(count(QStringLiteral("SELECT Gas1Result FROM cLatestBumpHist WHERE SerialNo='SN2'")), 12);
 }
 
+TEST_F(InstrumentDatabase, BumpReadWithoutDataKeepsTheStoredBumpRow)
+{
+    clsInstrument good = calibrated(QStringLiteral("SN1"), 30);
+    good.setBumpFunction(1);
+    ASSERT_TRUE(good.HistoryUpdate());
+
+    // What a failed bump-history read leaves: no date, no values.
+    clsInstrument failed = calibrated(QStringLiteral("SN1"), 45);
+    failed.setBumpFunction(1);
+    for (int gas = 0; gas < 5; ++gas) {
+        failed.setBumpDates(gas, 0);
+        failed.setBumpResult(gas, clsInstrument::NoData);
+        failed.setBumpConcentration(gas, clsInstrument::NoData);
+    }
+    ASSERT_TRUE(failed.HistoryUpdate());
+    EXPECT_EQ(count(QStringLiteral("SELECT CalLimit FROM cLatestHist WHERE SerialNo='SN1'")), 45);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM cLatestBumpHist WHERE SerialNo='SN1'")), 1);
+    auto rows = db->query(QStringLiteral("SELECT * FROM cLatestBumpHist WHERE SerialNo='SN1'"));
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->date(QStringLiteral("Gas1BumpDate")), OleDate::make(2024, 3, 2, 8, 0, 0));
+    EXPECT_EQ(rows->value(QStringLiteral("Gas1Result")).toDouble(), 24.5);
+}
+
 TEST_F(InstrumentDatabase, FailedUpdateLeavesThePreviousRows)
 {
     clsInstrument model = calibrated(QStringLiteral("SN1"), 30);

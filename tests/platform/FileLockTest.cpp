@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,62 @@ TEST(FileLock, UnopenableFileFailsWithAReason)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(lock.isHeld());
     EXPECT_FALSE(FileLock::readContent(folder.file("no-such-folder/MV4820.LCK")));
+}
+
+TEST(FileLock, FileOfAnotherUserThatCannotBeOpenedCountsAsHeld)
+{
+    // Another user's copy made the file and may hold it; it is not ours to
+    // open for writing. The check runs as an unprivileged user in a child.
+    TempFolder folder;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString path = folder.file("MV4820.LCK");
+    {
+        QFile theirs(path);
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+        theirs.write("PC-9\r\nmallory\r\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to start as root to become another user";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        FileLock lock;
+        const FileLock::Outcome outcome = lock.acquire(path, "PC-1\r\nalice\r\n");
+        ::_exit(outcome == FileLock::Outcome::HeldElsewhere ? 0 : outcome == FileLock::Outcome::Failed ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: taken as a failure, 2: taken, 3: could not change user";
+    EXPECT_EQ(readAll(path), "PC-9\r\nmallory\r\n");
+}
+
+TEST(FileLock, FileInAGroupSharedFolderIsGroupWritable)
+{
+    TempFolder folder;
+    const QByteArray dir = QFile::encodeName(folder.path());
+    ASSERT_EQ(::chmod(dir.constData(), 02775), 0);
+    const mode_t previous = ::umask(022);
+    FileLock lock;
+    const QString path = folder.file("MV4820.LCK");
+    const FileLock::Outcome outcome = lock.acquire(path, "a\r\nb\r\n");
+    ::umask(previous);
+    ASSERT_EQ(outcome, FileLock::Outcome::Acquired);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IWGRP);
+    EXPECT_FALSE(info.st_mode & S_IWOTH);
+
+    // A private folder keeps the file private.
+    TempFolder other;
+    ASSERT_EQ(::chmod(QFile::encodeName(other.path()).constData(), 0755), 0);
+    FileLock mine;
+    ASSERT_EQ(mine.acquire(other.file("MV4820.LCK"), "a\r\nb\r\n"), FileLock::Outcome::Acquired);
+    ASSERT_EQ(::stat(QFile::encodeName(other.file("MV4820.LCK")).constData(), &info), 0);
+    EXPECT_FALSE(info.st_mode & S_IWGRP);
 }
 
 } // namespace

@@ -123,6 +123,47 @@ TEST(AlarmTrendScan, LogNumberOutsideTheAreaFailsOnlyItsBlock)
     EXPECT_EQ(clsAlarms().ReadBinaryLog(ImageBuffer::fromBytes(image.truncated(0x20000))), ScanResult::Failed);
 }
 
+TEST(AlarmTrendScan, InvalidDateIsARecordErrorAndTheScanGoesOn)
+{
+    TrendDataRoot root;
+    ImageBuilder image;
+    HeaderSpec bad = alarmHeader(0);
+    bad.date = QByteArray("\x0F\x0D\x17\x0A\x14\x1E", 6); // month 13
+    image.alarmBlock(0, bad, ImageBuilder::alarmRows());
+    HeaderSpec other = alarmHeader(1);
+    other.date = QByteArray("\x0F\x06\x20\x0A\x14\x1E", 6); // day 32
+    image.alarmBlock(1, other, ImageBuilder::alarmRows(0, 0x1F));
+    image.alarmBlock(2, alarmHeader(2, 2), ImageBuilder::alarmRows());
+    clsAlarms logs;
+    logs.setInstruments(root.instrument());
+    EXPECT_EQ(logs.ReadBinaryLog(image.image()), ScanResult::Failed);
+    ASSERT_EQ(logs.Count(), 3);
+    EXPECT_TRUE(logs.Item(1)->Error());
+    EXPECT_TRUE(logs.Item(2)->Error());
+    EXPECT_FALSE(logs.Item(3)->Error());
+    EXPECT_EQ(logs.Item(1)->Store(), TrendStore::Outcome::InError);
+    EXPECT_EQ(logs.Item(2)->Store(), TrendStore::Outcome::InError);
+    EXPECT_EQ(logs.Item(3)->Store(), TrendStore::Outcome::Stored);
+    EXPECT_EQ(root.trendFiles().size(), 1);
+    EXPECT_TRUE(logs.ScanProblems().join(QLatin1Char('\n')).contains(QStringLiteral("date")));
+}
+
+TEST(AlarmTrendScan, ShortImageKeepsTheTrendsWhollyInsideIt)
+{
+    TrendDataRoot root;
+    ImageBuilder image = withBlocks({0, 1, 2});
+    // The file ends inside block 2.
+    clsAlarms logs;
+    logs.setInstruments(root.instrument());
+    EXPECT_EQ(logs.ReadBinaryLog(ImageBuffer::fromBytes(image.truncated(0x10000 + 2 * 0x3000 + 0x100))),
+              ScanResult::Failed);
+    ASSERT_EQ(logs.Count(), 2);
+    EXPECT_EQ(keys(logs), (std::vector<QString>{blockKeyOf(0), blockKeyOf(1)}));
+    EXPECT_EQ(logs.Item(1)->Store(), TrendStore::Outcome::Stored);
+    EXPECT_EQ(logs.Item(2)->Store(), TrendStore::Outcome::Stored);
+    EXPECT_EQ(root.trendFiles().size(), 2);
+}
+
 TEST(AlarmTrendScan, RowsBecomeTheTrendFileAroundTheAlarmMoment)
 {
     TrendDataRoot root;

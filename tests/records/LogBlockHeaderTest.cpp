@@ -2,6 +2,7 @@
 
 #include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
+#include "records/events/EventBlockHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,19 @@ TEST(LogBlockHeader, RangeWordsFollowTheirEndCodes)
     ASSERT_TRUE(applyLogBlockHeader(page(spec), pos, fields, gases));
     EXPECT_EQ(fields.Ranges, (std::array<qint32, 6>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(pos, 60 + 26 + 1 + 7);
+}
+
+TEST(LogBlockHeader, EventHeadsKeepRangeWordsAsPlainNumbers)
+{
+    // Alarm-event, trouble-event and history heads do not decode DD DD.
+    HeaderSpec spec;
+    spec.endCode = 0x28;
+    spec.ranges = {0xDDDD, 0x01F4, 0xDDDD, 4, 5, 0xFFFF};
+    LogHeaderFields fields;
+    LogGasSlots gases;
+    int pos = 0;
+    ASSERT_TRUE(applyBlockHeader(page(spec), pos, fields, gases));
+    EXPECT_EQ(fields.Ranges, (std::array<qint32, 6>{56797, 500, 56797, 4, 5, 65535}));
 }
 
 TEST(LogBlockHeader, SerialNumberEndingInEtxIsCutToTwelve)

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/ImageBuffer.h"
 #include "common/MessageCatalog.h"
+#include "common/OleDate.h"
 #include "records/UiPacer.h"
 #include "records/trend/TrendStore.h"
 
@@ -28,12 +29,22 @@ bool clsAlarms::parseBlock(clsAlarm& record, const ImageBuffer& image, const QBy
         *why = QStringLiteral("its header runs past the end of its block");
         return false;
     }
+    // An impossible date would store the log as 1900-01-01, and a second such
+    // log would be dropped as its duplicate.
+    if (record.header().Dates == OleDate::Empty) {
+        *why = QStringLiteral("its date is not a valid date");
+        return false;
+    }
     if (logNo >= Blocks) {
         *why = QStringLiteral("its log number %1 names no block of the alarm area").arg(logNo);
         return false;
     }
     if (!record.OpenTrendFile()) {
         *why = QStringLiteral("its trend file cannot be written");
+        return false;
+    }
+    if (!image.has(FirstBlock + logNo * BlockSize, BlockSize)) {
+        *why = QStringLiteral("its rows lie beyond the end of the memory image");
         return false;
     }
     const QByteArray rows = image.bytes(FirstBlock + logNo * BlockSize, BlockSize);
@@ -50,13 +61,53 @@ bool clsAlarms::parseBlock(clsAlarm& record, const ImageBuffer& image, const QBy
     return true;
 }
 
+bool clsAlarms::readBlock(const ImageBuffer& image, qint64 address, bool& anyUsed)
+{
+    const QByteArray block = image.bytes(address, BlockSize);
+    if (!LogBlockMarks::hasHeaderMark(block))
+        return true;
+    anyUsed = true;
+    const QString key = blockKey(address);
+    clsAlarm* record = Item(key);
+    if (!record)
+        record = Add(key, 0);
+    record->ClearDatas();
+    QString why;
+    if (parseBlock(*record, image, block, &why))
+        return true;
+    record->setError(true);
+    record->DiscardTrendFile();
+    noteProblem(QStringLiteral("alarm trends: block at 0x%1 not read: %2").arg(address, 0, 16).arg(why));
+    return false;
+}
+
+ScanResult clsAlarms::scanShortImage(const ImageBuffer& image)
+{
+    bool failed = false;
+    bool anyUsed = false;
+    for (int k = 0; k < Blocks; ++k) {
+        const qint64 address = FirstBlock + k * BlockSize;
+        if (!image.has(address, BlockSize)) {
+            noteProblem(QStringLiteral("alarm trends: the memory image is short (%1 bytes); blocks from 0x%2 on are not read")
+                            .arg(image.size())
+                            .arg(address, 0, 16));
+            failed = true;
+            break;
+        }
+        if (!readBlock(image, address, anyUsed))
+            failed = true;
+        UiPacer::breathe();
+    }
+    if (failed)
+        return ScanResult::Failed;
+    return anyUsed ? ScanResult::Parsed : ScanResult::Empty;
+}
+
 ScanResult clsAlarms::scanImage(const ImageBuffer& image)
 {
-    if (image.isShort()) {
-        noteProblem(QStringLiteral("alarm trends: the memory image is short (%1 bytes); the area is not read")
-                        .arg(image.size()));
-        return ScanResult::Failed;
-    }
+    // A local image that ends early still gives every log it holds whole.
+    if (image.isShort() && !image.has(FirstBlock, Blocks * BlockSize))
+        return scanShortImage(image);
     modBinaryDump::RingArea area = modBinaryDump::FindAlarmArea(image);
     bool failed = false;
     if (area.start < 0) {
@@ -79,22 +130,8 @@ ScanResult clsAlarms::scanImage(const ImageBuffer& image)
     qint64 address = FirstBlock + (area.start - FirstBlock) / BlockSize * BlockSize;
     bool anyUsed = false;
     for (int step = 0; step <= Blocks; ++step) {
-        const QByteArray block = image.bytes(address, BlockSize);
-        if (LogBlockMarks::hasHeaderMark(block)) {
-            anyUsed = true;
-            const QString key = blockKey(address);
-            clsAlarm* record = Item(key);
-            if (!record)
-                record = Add(key, 0);
-            record->ClearDatas();
-            QString why;
-            if (!parseBlock(*record, image, block, &why)) {
-                failed = true;
-                record->setError(true);
-                record->DiscardTrendFile();
-                noteProblem(QStringLiteral("alarm trends: block at 0x%1 not read: %2").arg(address, 0, 16).arg(why));
-            }
-        }
+        if (!readBlock(image, address, anyUsed))
+            failed = true;
         UiPacer::breathe();
         if (mode == RingMode::Wrapped) {
             if (address >= TopBlock) {

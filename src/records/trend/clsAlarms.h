@@ -25,6 +25,11 @@ protected:
 
 private:
     bool parseBlock(clsAlarm& record, const ImageBuffer& image, const QByteArray& block, QString* why);
+    // One block of the area: a record when it holds a log header. False when
+    // that log could not be read.
+    bool readBlock(const ImageBuffer& image, qint64 address, bool& anyUsed);
+    // An image that ends inside the area: the blocks wholly inside it.
+    ScanResult scanShortImage(const ImageBuffer& image);
 
     QString m_lastLogNo;
     QString m_lastType;

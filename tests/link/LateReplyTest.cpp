@@ -1,0 +1,194 @@
+// Replies that come late, twice, spoiled or in pieces: none of them may be
+// taken for the answer to another request, nor land in the memory image.
+#include "LinkTestSupport.h"
+
+#include "model/clsInstrument.h"
+
+namespace {
+
+using Kind = Mv4820Simulator::FaultKind;
+
+constexpr int kBlock = 512;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every block filled with its own byte, so a block out of place shows.
+QByteArray numberedMemory()
+{
+    QByteArray memory(Mv4820Simulator::ImageSize, '\0');
+    for (int block = 0; block < Mv4820Simulator::BlockCount; ++block)
+        memory.replace(block * kBlock, kBlock, QByteArray(kBlock, char((block * 7 + 1) & 0xFF)));
+    return memory;
+}
+
+class LateReplyTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        link().setTimeout(1);
+        link().setRetry(1);
+        ASSERT_TRUE(sl->connect());
+        sim().clearHistory();
+        image = folder.file(QStringLiteral("MemoryImage.bin"));
+    }
+    QString image;
+};
+
+TEST_F(LateReplyTest, BlockAnsweredAfterItsTimeoutNeverLandsInALaterBlock)
+{
+    const QByteArray memory = numberedMemory();
+    sim().setImage(memory);
+    // Block 5 answers a few ticks after its time-out (10 ticks) ...
+    sim().addFault({"EP,R", Kind::Slow, 1, 15});
+    EXPECT_FALSE(link().GetBinDump(image, 5, 5));
+    EXPECT_TRUE(link().BinaryRetry());
+    // ... while the retried copy waits for its (slow but timely) block 0.
+    sim().addFault({"EP,R", Kind::Slow, 1, 8});
+    EXPECT_TRUE(link().GetBinDump(image, 0, 1023));
+    const QByteArray copy = fileBytes(image);
+    EXPECT_EQ(copy.left(kBlock), memory.left(kBlock));
+    EXPECT_EQ(copy, memory);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("512 bytes received with no exchange running, discarded")));
+}
+
+TEST_F(LateReplyTest, LateTextReplyNeverLandsInTheImage)
+{
+    const QByteArray memory = numberedMemory();
+    sim().setImage(memory);
+    // The bump-history read goes unanswered, then its resend is answered late.
+    sim().addFault({"BO,R", Kind::NoAnswer, 1, 0});
+    sim().addFault({"BO,R", Kind::Slow, 1, 15});
+    EXPECT_FALSE(link().GetLatestBumpHistory(&model));
+    sim().addFault({"EP,R", Kind::Slow, 1, 10});
+    EXPECT_TRUE(link().GetBinDump(image, 0, 0));
+    EXPECT_EQ(fileBytes(image).left(kBlock), memory.left(kBlock));
+}
+
+TEST_F(LateReplyTest, ReplyToAnotherCommandIsNotTakenAsTheAnswer)
+{
+    const qint16 function = model.BumpFunction();
+    sendUnanswered("SO,R,", uclHlif::StatusRead);
+    port().inject(reply("BV,R,1"));
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusRead);
+    EXPECT_EQ(model.BumpFunction(), function);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Reply to another command, discarded >>>")));
+
+    port().inject(reply("SO,R," + sim().reg("SO")));
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
+}
+
+TEST_F(LateReplyTest, RepliesAfterTheExchangeEndedAreDiscarded)
+{
+    sendUnanswered("VP,R,", uclHlif::StatusRead);
+    port().inject(reply("VP,R,1") + reply("VP,R,2"));
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
+    EXPECT_EQ(model.RomNumber(), 1);
+    // A late duplicate on an idle link changes nothing either.
+    port().inject(reply("VP,R,3"));
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
+    EXPECT_EQ(model.RomNumber(), 1);
+}
+
+TEST_F(LateReplyTest, WrongChecksumCountsAsNoReply)
+{
+    sendUnanswered("VP,R,", uclHlif::StatusRead);
+    QByteArray spoiled = reply("VP,R,77");
+    const qsizetype digit = spoiled.size() - 3;
+    spoiled[digit] = spoiled[digit] == '0' ? '1' : '0';
+    port().inject(spoiled);
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusRead);
+    EXPECT_NE(model.RomNumber(), 77);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Checksum error >>>")));
+    // Not resent at once: the time-out does it, and the resend is answered.
+    EXPECT_EQ(sim().countReceived("VP,R"), 1);
+    EXPECT_TRUE(sl->tickUntil([this] { return link().Status() != uclHlif::StatusRead; }, 40));
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
+    EXPECT_EQ(sim().countReceived("VP,R"), 2);
+    EXPECT_EQ(model.RomNumber(), 482010);
+}
+
+TEST_F(LateReplyTest, ReplySplitAtItsCrSeparatorsIsWaitedFor)
+{
+    sendUnanswered("BU,R,", uclHlif::StatusRead);
+    const QByteArray whole = reply("BU,R,1\r3\r0\r1");
+    const qsizetype cut = whole.indexOf('\r') + 1;
+    port().inject(whole.left(cut));
+    sl->tick(1);
+    EXPECT_EQ(sim().countReceived("BU,R"), 1); // not resent: the rest is coming
+    port().inject(whole.mid(cut));
+    sl->settle();
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
+    EXPECT_EQ(model.BumpThreshold(), 3);
+    EXPECT_EQ(sim().countReceived("BU,R"), 1);
+}
+
+TEST_F(LateReplyTest, FailedBumpReadLeavesNoBumpData)
+{
+    // Gas 4's field one character short: gases 0-3 decode, the reply is refused.
+    QList<QByteArray> fields = sim().reg("BO").split(',');
+    ASSERT_EQ(fields.size(), 5);
+    fields[4].chop(1);
+    sim().setReg("BO", fields.join(','));
+    EXPECT_FALSE(link().GetLatestBumpHistory(&model));
+    for (int gas = 0; gas < 5; ++gas) {
+        EXPECT_EQ(model.BumpDates(gas), 0) << gas;
+        EXPECT_EQ(model.BumpResult(gas), clsInstrument::NoData) << gas;
+        EXPECT_EQ(model.BumpConcentration(gas), clsInstrument::NoData) << gas;
+    }
+}
+
+TEST_F(LateReplyTest, FastCopyLogsOneFinishedLineAndFailedCopiesBeepOnce)
+{
+    QSignalSpy beeps(&link(), &uclHlif::Beep);
+    EXPECT_TRUE(link().GetFastBinDump(image));
+    EXPECT_EQ(serialLog().count(QStringLiteral("Dump List Download Finished")), 1);
+    EXPECT_EQ(beeps.count(), 0);
+
+    sim().addFault({"EP,R", Kind::NoAnswer, 1, 0});
+    EXPECT_FALSE(link().GetFastBinDump(image));
+    EXPECT_EQ(beeps.count(), 1);
+    sim().addFault({"EP,R", Kind::NoAnswer, 1, 0});
+    EXPECT_FALSE(link().GetBinDump(image, 0, 3));
+    EXPECT_EQ(beeps.count(), 2);
+    sim().addFault({"EP,R", Kind::NoAnswer, 1, 0});
+    EXPECT_FALSE(link().GetBinDump2(0, 3, 0));
+    EXPECT_EQ(beeps.count(), 3);
+}
+
+class UnconnectedLinkTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        link().setTimeout(1);
+        link().setRetry(1);
+    }
+};
+
+TEST_F(UnconnectedLinkTest, OperationFailsAtOnceAndAPendingExchangeStillTimesOut)
+{
+    ASSERT_FALSE(link().Connected());
+    const qint64 start = sl->ticks().elapsedTicks();
+    EXPECT_FALSE(link().Exchange("VP,R,", uclHlif::StatusRead));
+    EXPECT_FALSE(link().GetLatestHistory(&model));
+    EXPECT_EQ(sl->ticks().elapsedTicks(), start);
+    EXPECT_EQ(sim().countReceived("VP,R"), 0);
+
+    // An exchange the host started by hand ends by the time-out all the same.
+    link().setStatus(uclHlif::StatusRead);
+    link().DataSend(reply("VP,R,"), true);
+    EXPECT_TRUE(sl->tickUntil([this] { return link().Status() != uclHlif::StatusRead; }, 60));
+    EXPECT_EQ(link().Status(), uclHlif::StatusFailure);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// The window's commands over the real link and the in-process simulator:
+// each starts afresh, whatever an earlier command left behind.
+#include "LinkTestSupport.h"
+
+#include "download/FakePageView.h"
+
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "common/OleDate.h"
+#include "download/DownloadPage.h"
+#include "download/HlifLinkOperations.h"
+#include "download/LogStore.h"
+#include "download/OptionCommands.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace {
+
+class YesNotifier : public Notifier {
+public:
+    std::function<void()> whileAsking;
+    void inform(const QString&, const QString&, NoticeIcon) override {}
+    bool askYesNo(const QString&, const QString&) override
+    {
+        if (whileAsking)
+            whileAsking();
+        return true;
+    }
+};
+
+class WindowCommandTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        link().setTimeout(1);
+        link().setRetry(1);
+        ASSERT_TRUE(sl->connect());
+        Notifier::install(&notifier);
+        ops = std::make_unique<HlifLinkOperations>(link());
+    }
+    void TearDown() override
+    {
+        Notifier::install(nullptr);
+        ops.reset();
+        LinkTest::TearDown();
+    }
+
+    YesNotifier notifier;
+    FakePageView view;
+    std::unique_ptr<HlifLinkOperations> ops;
+};
+
+TEST_F(WindowCommandTest, EveryCommandStartsWithCancelCleared)
+{
+    // What a cancelled download leaves behind.
+    link().setCancel(true);
+    OptionCommands commands(*ops, view, model);
+    EXPECT_TRUE(commands.DateTimeSet());
+
+    const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    {
+        QFile blank(image);
+        ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
+        blank.write(QByteArray(Mv4820Simulator::ImageSize, char(0xFF)));
+    }
+    DownloadPage page(*ops, view, model, image, folder.path());
+    link().setCancel(true);
+    page.cmdInportDat_Click();
+    EXPECT_EQ(view.log.count(modMain::LoadResText(5462)), 0); // "canceled"
+
+    link().setCancel(true);
+    page.cmdDown_Click(DownloadPage::PowerOff);
+    EXPECT_TRUE(sim().poweredOff());
+    EXPECT_FALSE(serialLog().contains(QStringLiteral("Power off not confirmed")));
+}
+
+TEST_F(WindowCommandTest, DateTimeSetSendsTheTimeOfSendingNotOfTheClick)
+{
+    QDateTime clock = QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0));
+    OptionCommands commands(*ops, view, model);
+    commands.Clock = [&clock] { return clock; };
+    // The operator takes five minutes to answer the question.
+    notifier.whileAsking = [&clock] { clock = clock.addSecs(300); };
+    EXPECT_TRUE(commands.DateTimeSet());
+    EXPECT_EQ(sim().receivedBodies().last(), QByteArray("HC,W,260504100500"));
+}
+
+TEST_F(WindowCommandTest, EachScanProblemReachesTheSerialLogOnce)
+{
+    // An image that is not there: every family fails with the same finding.
+    const QString missing = folder.file(QStringLiteral("missing.DAT"));
+    LogStore store(*ops, view.log, model, missing, folder.path());
+    EXPECT_FALSE(store.StoreAll());
+    QString logs = serialLog();
+    const QDir kept(folder.file(QStringLiteral("ErrorLogs")));
+    for (const QString& name : kept.entryList(QDir::Files)) {
+        QFile file(kept.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            logs += QString::fromUtf8(file.readAll());
+    }
+    EXPECT_EQ(logs.count(QStringLiteral("does not exist")), LogFamilyCount);
+}
+
+} // namespace
