@@ -2,11 +2,11 @@
 // each starts afresh, whatever an earlier command left behind.
 #include "LinkTestSupport.h"
 
-#include "download/FakePageView.h"
+#include "support/FakePageView.h"
 
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "download/DownloadPage.h"
 #include "download/HlifLinkOperations.h"
 #include "download/LogStore.h"

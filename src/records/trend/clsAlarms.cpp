@@ -4,7 +4,7 @@
 #include "common/Globals.h"
 #include "common/ImageBuffer.h"
 #include "common/MessageCatalog.h"
-#include "common/OleDate.h"
+#include "platform/OleDate.h"
 #include "records/UiPacer.h"
 #include "records/trend/TrendStore.h"
 
