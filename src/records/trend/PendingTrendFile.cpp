@@ -178,6 +178,22 @@ bool PendingTrendFile::commit(QString* error)
     return true;
 }
 
+bool PendingTrendFile::commitAs(const QString& path, QString* error)
+{
+    if (!isBegun() || path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no samples to write into %1").arg(path);
+        return false;
+    }
+    if (!QDir().mkpath(folderOf(path))) {
+        if (error)
+            *error = QStringLiteral("the folder of the trend file %1 could not be made").arg(path);
+        return false;
+    }
+    m_finalPath = path;
+    return commit(error);
+}
+
 void PendingTrendFile::undoCommit()
 {
     if (!m_committedPath.isEmpty())
