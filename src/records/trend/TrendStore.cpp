@@ -168,8 +168,11 @@ bool keepTrendFileApart(LogDatabase& db, LogHeaderFields& header, PendingTrendFi
 bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, SharedDatabase* shared,
                QString* why)
 {
-    if (!pending.commit(why))
+    if (!pending.commit(why)) {
+        // A file put in place but not made durable goes again with the rows.
+        pending.undoCommit();
         return false;
+    }
     if (!transaction.commit()) {
         pending.undoCommit();
         if (why)
