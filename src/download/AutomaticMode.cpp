@@ -63,12 +63,16 @@ bool AutomaticMode::RunAutomaticMode()
     bool ok = sequences.DownloadInstrument();
     if (view_.ProgressCanceled())
         ok = false;
+    // The data removal clears the whole memory, so the copy before it reads
+    // the whole memory: a log outside the ranges the fast copy probes as used
+    // would be erased without having been copied.
+    const bool removal = AppSettings().AutoRemove;
     if (ok) {
-        ok = sequences.DownloadLogData();
+        ok = sequences.DownloadLogData(removal);
         if (view_.ProgressCanceled())
             ok = false;
     }
-    if (ok && AppSettings().AutoRemove)
+    if (ok && removal)
         ok = removeData();
     if (view_.ProgressCanceled())
         ok = false;

@@ -94,7 +94,7 @@ bool DownloadSequences::DownloadInstrument()
     return false;
 }
 
-bool DownloadSequences::DownloadLogData()
+bool DownloadSequences::DownloadLogData(bool wholeMemory)
 {
     BusyScope busy(report_);
     safelyStored_ = false;
@@ -108,7 +108,7 @@ bool DownloadSequences::DownloadLogData()
 
     Globals::OpState = Globals::OpLogData;
     report_.OpenProgress(res(6056));
-    const bool full = AppSettings().CompletelyRead;
+    const bool full = wholeMemory || AppSettings().CompletelyRead;
     const QString image = imagePath();
     auto copy = [&] {
         QString path = image;

@@ -88,7 +88,7 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
          false,
          false,
          5435},
-        {"copy failed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("GetFastBinDump")] = false; }, false,
+        {"copy failed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("GetBinDump")] = false; }, false,
          false, 0},
         {"cancel during the instrument read",
          true,
@@ -190,4 +190,21 @@ TEST_F(AutoFixture, UnarmedClickChangesNothing)
     EXPECT_FALSE(armed);
     EXPECT_FALSE(AppSettings().AutoLoad);
     EXPECT_TRUE(notifier.asked.isEmpty());
+}
+
+TEST_F(AutoFixture, WithDataRemovalTheCopyReadsTheWholeMemory)
+{
+    // The fast copy reads only what its probes call used, but the clear erases
+    // every block: with removal on, a log outside the probed ranges (an event
+    // block at 0x8000 behind a full block 0) must have been copied first.
+    AppSettings().CompletelyRead = false;
+    for (const bool removal : {true, false}) {
+        SCOPED_TRACE(removal ? "removal on" : "removal off");
+        link.calls.clear();
+        AppSettings().AutoRemove = removal;
+        EXPECT_TRUE(mode.RunAutomaticMode());
+        EXPECT_EQ(link.calls.contains(QStringLiteral("GetBinDump")), removal);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("GetFastBinDump")), !removal);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), removal);
+    }
 }
