@@ -1,6 +1,7 @@
 #include "download/AutomaticMode.h"
 
 #include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
@@ -40,6 +41,19 @@ bool AutomaticMode::removeData()
         return false;
     }
     view_.WaitTicks(WaitTicks);
+    // The database is the only copy once the memory is cleared: a file that
+    // the engine cannot read whole (or that is gone) keeps the instrument's data.
+    const DatabaseCheck check = modMain::CheckDatabase(modMain::DatabasePath(), modMain::EraseCheckMilliseconds);
+    if (check.status != DatabaseCheck::Status::Ok) {
+        const QString why = check.message.isEmpty()
+                                ? QStringLiteral("the log database %1 is missing").arg(modMain::DatabasePath())
+                                : check.message;
+        view_.AppendLogLine(why, LogBoxColor::Failure);
+        view_.AppendLogLine(res(5435), LogBoxColor::Failure);
+        link_.AddLog(res(5558));
+        link_.AddLog(QStringLiteral("Data removal skipped: ") + why);
+        return false;
+    }
     if (link_.BodyDataClear()) {
         view_.AppendLogLine(res(5434), LogBoxColor::Step);
         link_.AddLog(res(5557));

@@ -3,6 +3,7 @@
 #include "FakePageView.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
+#include "support/DamagedDatabase.h"
 
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
@@ -207,4 +208,26 @@ TEST_F(AutoFixture, WithDataRemovalTheCopyReadsTheWholeMemory)
         EXPECT_EQ(link.calls.contains(QStringLiteral("GetFastBinDump")), !removal);
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), removal);
     }
+}
+
+TEST_F(AutoFixture, DamagedDatabaseStopsTheRemoval)
+{
+    // Nothing in the blank image touches the damaged pages, so every store
+    // step ends well; only a check of the whole file shows the damage.
+    ASSERT_TRUE(DamageDatabase(modMain::DatabasePath()));
+    AppSettings().AutoRemove = true;
+    std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+    link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+    EXPECT_FALSE(mode.RunAutomaticMode());
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    bool named = false, failedLine = false;
+    for (const auto& [text, colour] : beforePowerOff) {
+        named = named || (text.contains(modMain::DatabasePath()) && colour == LogBoxColor::Failure);
+        failedLine = failedLine || (text == res(5435) && colour == LogBoxColor::Failure);
+    }
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(failedLine);
+    EXPECT_TRUE(link.serial.contains(res(5558)));
+    EXPECT_EQ(view.log.lines.at(0).first, res(5411));
 }
