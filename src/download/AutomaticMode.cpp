@@ -88,6 +88,10 @@ bool AutomaticMode::RunAutomaticMode()
     }
     if (ok && removal)
         ok = removeData();
+    // A copy whose logs could not all be stored is a failed run, with or
+    // without the removal: the final line must say so.
+    if (ok && !sequences.LogsSafelyStored())
+        ok = false;
     if (view_.ProgressCanceled())
         ok = false;
 

@@ -83,6 +83,14 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
     } const cases[] = {
         {"clean with removal", true, [](AutoFixture&) {}, true, true, 5434},
         {"clean without removal", false, [](AutoFixture&) {}, false, true, 0},
+        // Six trend logs that a full disk kept out of the database: the run
+        // failed, removal or not.
+        {"store failure without removal",
+         false,
+         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
+         false,
+         false,
+         0},
         {"store failure keeps the data",
          true,
          [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
