@@ -37,6 +37,9 @@ public:
     QString imagePath() const;
 
 private:
+    // Moves the serial log of a failed download into "ErrorLogs".
+    void keepSerialLog();
+
     LinkOperations& link_;
     DownloadReport& report_;
     clsInstrument& instrument_;

@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,4 +200,44 @@ TEST_F(SequenceFixture, ConverterListOnlyInFactoryMode)
         EXPECT_EQ(report.countColour(LogBoxColor::ConverterList), factory ? 9 : 0);
     }
     Globals::FactoryMode = false;
+}
+
+TEST_F(SequenceFixture, EveryFailedDownloadKeepsItsSerialLog)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(FakeLink&, DownloadSequences&)> run;
+        int kept;
+    } const cases[] = {
+        {"instrument read failed",
+         [](FakeLink& link, DownloadSequences& s) {
+             link.answers[QStringLiteral("GetInstrument")] = false;
+             return s.DownloadInstrument();
+         },
+         1},
+        {"copy failed (lost line)",
+         [](FakeLink& link, DownloadSequences& s) {
+             link.answers[QStringLiteral("GetFastBinDump")] = false;
+             return s.DownloadLogData();
+         },
+         1},
+        {"operator's cancel is no failure",
+         [](FakeLink& link, DownloadSequences& s) {
+             link.answers[QStringLiteral("GetFastBinDump")] = false;
+             link.during[QStringLiteral("GetFastBinDump")] = [&link] { link.cancel = true; };
+             return s.DownloadLogData();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.file(QStringLiteral("ErrorLogs"))).removeRecursively();
+        link.answers.clear();
+        link.during.clear();
+        link.AddLog(QStringLiteral("line before the download"));
+        auto s = sequences();
+        EXPECT_FALSE(c.run(link, s));
+        EXPECT_EQ(QDir(folder.file(QStringLiteral("ErrorLogs"))).entryList(QDir::Files).size(), c.kept);
+        QFile::remove(folder.file(QStringLiteral("SerialLog.log")));
+    }
 }
