@@ -282,6 +282,10 @@ private:
 
     // Connection and properties.
     int linkState_ = StateNone;
+    // The instrument's lines dropped and have not come back: nothing is sent
+    // until they do, so no exchange waits out its bound for a gone instrument.
+    bool lineLost_ = false;
+    bool refuseWhileLineLost(const QByteArray& body);
     int pollCountdown_ = 5;
     bool serialComm_ = false;
     bool enabled_ = true;

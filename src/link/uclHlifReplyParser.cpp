@@ -634,6 +634,7 @@ bool LinkReplyDecoder::probe()
         return false;
     if (link_.linkState_ != uclHlif::StateConnected) {
         link_.linkState_ = uclHlif::StateConnected;
+        link_.lineLost_ = false;
         emit link_.OnConnect();
         log(modMain::LoadResText(TextConnectFinished));
     }
