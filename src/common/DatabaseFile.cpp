@@ -245,6 +245,20 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
     return check;
 }
 
+QString DataRootFor(const QString& dataLocation, const QString& startFolder)
+{
+    if (dataLocation.isEmpty())
+        return startFolder;
+    bool fit = QDir::isAbsolutePath(dataLocation) && !QFile::encodeName(dataLocation).contains('\0');
+    for (const QChar c : dataLocation)
+        fit = fit && c.unicode() >= 32 && c.unicode() != 127;
+    if (fit && (QFileInfo(dataLocation).isDir() || QDir().mkpath(dataLocation)))
+        return dataLocation;
+    qWarning().noquote() << "Data location" << dataLocation << "is no folder that exists or can be made; the start folder"
+                         << startFolder << "is used";
+    return startFolder;
+}
+
 QString DatabaseRefusal(const QString& path)
 {
     if (refusedPath().isEmpty() || path.isEmpty() || pathKey(path) != refusedPath())

@@ -77,6 +77,11 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs);
 // written to, also not by a later download.
 QString DatabaseRefusal(const QString& path);
 
+// The data root that the settings ask for: `dataLocation` when it is an
+// absolute folder that exists or can be made, otherwise (logged) the start
+// folder, as when the setting is empty.
+QString DataRootFor(const QString& dataLocation, const QString& startFolder);
+
 // Start-up: sets the paths, makes the data folder (one level), takes the lock
 // file, makes a missing database and upgrades an older one. A copy holding
 // the lock elsewhere gives LockedBy and leaves the database untouched; so

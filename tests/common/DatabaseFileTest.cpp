@@ -450,3 +450,27 @@ TEST(CheckDatabase, TellsWholeDamagedMissingAndForeignApart)
     EXPECT_EQ(check.status, DatabaseCheck::Status::Damaged);
     EXPECT_FALSE(check.findings.isEmpty());
 }
+
+TEST(DataRootFor, OnlyAnAbsoluteFolderThatExistsOrCanBeMade)
+{
+    TempFolder folder;
+    const QString start = folder.file("start");
+    { QFile(folder.file("afile")).open(QIODevice::WriteOnly); }
+    const struct {
+        const char* name;
+        QString location;
+        bool taken;
+    } cases[] = {
+        {"empty", QString(), false},
+        {"existing", folder.path(), true},
+        {"made", folder.file("new/logs"), true},
+        {"under a file", folder.file("afile/logs"), false},
+        {"relative", QStringLiteral("logs"), false},
+        {"NUL inside", folder.path() + QChar(0) + QStringLiteral("/x"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(modMain::DataRootFor(c.location, start), c.taken ? c.location : start);
+    }
+    EXPECT_TRUE(QFileInfo(folder.file("new/logs")).isDir());
+}

@@ -186,3 +186,10 @@ TEST(PendingTrendFile, SamplesAreOnTheDiskBeforeTheRenameAndTheNameAfterIt)
     DurableFile::setObserver({});
     EXPECT_EQ(syncs, (QStringList{"file " + part + " (unnamed)", "folder " + dir.path() + " (named)"}));
 }
+
+TEST(TrendFileNames, LocateRefusesAPathTheSystemWouldCutAtANul)
+{
+    TempFolder root;
+    const QString data = root.file("Data") + QChar(0) + QStringLiteral("/../../elsewhere");
+    EXPECT_FALSE(Locate(data, QStringLiteral("06/15"), QStringLiteral("iv23102030_SN1")));
+}
