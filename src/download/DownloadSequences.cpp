@@ -96,6 +96,8 @@ bool DownloadSequences::DownloadInstrument()
     link_.AddLog(res(5520));
     if (instrument_.FailLine() == QStringLiteral("HC,R"))
         report_.AppendLogLine(res(5590), LogBoxColor::Failure);
+    else if (const QString refusal = link_.LastRefusal(); !refusal.isEmpty())
+        report_.AppendLogLine(res(5592, {refusal}), LogBoxColor::Failure);
     link_.AddLog(res(5521, {StepTexts::Now(), StepTexts::Elapsed(started)}));
     keepSerialLog();
     return false;

@@ -241,3 +241,18 @@ TEST_F(SequenceFixture, EveryFailedDownloadKeepsItsSerialLog)
         QFile::remove(folder.file(QStringLiteral("SerialLog.log")));
     }
 }
+
+TEST_F(SequenceFixture, RefusedReplyIsNamedInTheLogBox)
+{
+    struct RefusingLink : FakeLink {
+        using FakeLink::FakeLink;
+        QString LastRefusal() const override { return QStringLiteral("reply to IN,R refused: it holds a comma"); }
+    } refusing{folder.path()};
+    refusing.answers[QStringLiteral("GetInstrument")] = false;
+    DownloadSequences s(refusing, report, instrument, dumpPath, folder.path());
+    EXPECT_FALSE(s.DownloadInstrument());
+    bool named = false;
+    for (const auto& [text, colour] : report.lines)
+        named = named || (text.contains(QStringLiteral("IN,R refused: it holds a comma")) && colour == LogBoxColor::Failure);
+    EXPECT_TRUE(named);
+}
