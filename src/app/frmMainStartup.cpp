@@ -138,7 +138,7 @@ void frmMain::Form_Load()
 
 bool frmMain::openDatabase()
 {
-    const QString root = AppSettings().DataLocation.isEmpty() ? Globals::StartFolder : AppSettings().DataLocation;
+    const QString root = modMain::DataRootFor(AppSettings().DataLocation, Globals::StartFolder);
     const OpenLogDatabaseResult result = modMain::OpenLogDatabase(root);
     switch (result.status) {
     case OpenLogDatabaseResult::Status::Ok:

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringList>
 
 #include <optional>
 
@@ -86,6 +88,66 @@ std::optional<QString> foreignFileMessage(const QString& path)
                           : text;
 }
 
+constexpr int DamagedFileMessage = 304;
+
+QString& refusedPath()
+{
+    static QString value;
+    return value;
+}
+
+QString& refusalText()
+{
+    static QString value;
+    return value;
+}
+
+QString pathKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void refuse(const QString& path, const QString& why)
+{
+    refusedPath() = pathKey(path);
+    refusalText() = why;
+}
+
+// The program's tables or columns that the file lacks; empty when it has all
+// (tables that older versions lacked are added at the upgrade, not required).
+QStringList missingParts(LogDatabase& db, QString* error)
+{
+    QStringList missing;
+    for (const TableDescriptor& table : DatabaseSchema::Tables()) {
+        if (!table.createdByProgram || table.addedLater)
+            continue;
+        auto rows = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.name}, error);
+        if (!rows)
+            return {};
+        QSet<QString> present;
+        while (rows->next())
+            present.insert(rows->value(0).toString().toCaseFolded());
+        if (present.isEmpty()) {
+            missing << QStringLiteral("table %1").arg(table.name);
+            continue;
+        }
+        for (const ColumnDescriptor& column : table.columns) {
+            if (!present.contains(column.name.toCaseFolded()))
+                missing << QStringLiteral("column %1.%2").arg(table.name, column.name);
+        }
+    }
+    return missing;
+}
+
+QString listed(const QStringList& items)
+{
+    constexpr int Shown = 6;
+    QString text = QStringList(items.mid(0, Shown)).join(QStringLiteral(", "));
+    if (items.size() > Shown)
+        text += QStringLiteral(" and %1 more").arg(items.size() - Shown);
+    return text;
+}
+
 OpenLogDatabaseResult failed(OpenLogDatabaseResult result, const QString& error)
 {
     qWarning().noquote() << "Log database:" << error;
@@ -127,6 +189,81 @@ void SetDataRoot(const QString& dataRoot)
 {
     dataFolderValue() = DataFolderFor(dataRoot);
     databasePathValue() = DatabasePathFor(dataRoot);
+}
+
+DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
+{
+    using Status = DatabaseCheck::Status;
+    DatabaseCheck check;
+    const QString nativePath = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path)) {
+        check.status = Status::Missing;
+        return check;
+    }
+    if (const auto foreign = foreignFileMessage(path)) {
+        check.status = Status::Foreign;
+        check.findings = QStringLiteral("not a database of this program's engine");
+        check.message = *foreign;
+        return check;
+    }
+    auto damaged = [&](const QString& findings) {
+        check.status = Status::Damaged;
+        check.findings = findings;
+        check.message = LoadResText(DamagedFileMessage, {nativePath, findings});
+        if (check.message.isEmpty())
+            check.message = QStringLiteral("%1 is damaged: %2. Nothing has been changed in it.").arg(nativePath, findings);
+        return check;
+    };
+    QString error;
+    auto db = LogDatabase::openReadOnly(path, &error);
+    if (!db)
+        return damaged(error);
+    QString findings;
+    switch (db->quickCheck(timeoutMs, &findings)) {
+    case LogDatabase::Integrity::Ok:
+        break;
+    case LogDatabase::Integrity::Damaged:
+        return damaged(findings);
+    case LogDatabase::Integrity::Unchecked:
+        check.status = Status::Unchecked;
+        check.findings = findings;
+        check.message = QStringLiteral("%1 could not be checked: %2").arg(nativePath, findings);
+        return check;
+    }
+    const QStringList missing = missingParts(*db, &error);
+    if (!error.isEmpty())
+        return damaged(error);
+    if (!missing.isEmpty()) {
+        check.status = Status::Foreign;
+        check.findings = QStringLiteral("it lacks %1").arg(listed(missing));
+        qWarning().noquote() << "Log database:" << nativePath << check.findings << "; it is left as it is";
+        check.message = LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + check.findings
+                        + QLatin1Char(')');
+        return check;
+    }
+    check.status = Status::Ok;
+    return check;
+}
+
+QString DataRootFor(const QString& dataLocation, const QString& startFolder)
+{
+    if (dataLocation.isEmpty())
+        return startFolder;
+    bool fit = QDir::isAbsolutePath(dataLocation) && !QFile::encodeName(dataLocation).contains('\0');
+    for (const QChar c : dataLocation)
+        fit = fit && c.unicode() >= 32 && c.unicode() != 127;
+    if (fit && (QFileInfo(dataLocation).isDir() || QDir().mkpath(dataLocation)))
+        return dataLocation;
+    qWarning().noquote() << "Data location" << dataLocation << "is no folder that exists or can be made; the start folder"
+                         << startFolder << "is used";
+    return startFolder;
+}
+
+QString DatabaseRefusal(const QString& path)
+{
+    if (refusedPath().isEmpty() || path.isEmpty() || pathKey(path) != refusedPath())
+        return {};
+    return refusalText();
 }
 
 bool CreateDatabase(const QString& path, QString* error)
@@ -225,9 +362,26 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     result.lockHeld = true;
 
     // Whatever else lies there is the operator's: report it, never replace it.
-    if (const auto foreign = foreignFileMessage(DatabasePath())) {
+    // The file is checked read-only before anything may write to it.
+    refuse(QString(), QString());
+    const DatabaseCheck check = CheckDatabase(DatabasePath(), OpenCheckMilliseconds);
+    switch (check.status) {
+    case DatabaseCheck::Status::Foreign:
         result.foreignFile = true;
-        return failed(result, *foreign);
+        refuse(DatabasePath(), check.message);
+        return failed(result, check.message);
+    case DatabaseCheck::Status::Damaged:
+        result.damaged = true;
+        refuse(DatabasePath(), check.message);
+        return failed(result, check.message);
+    case DatabaseCheck::Status::Unchecked:
+        // A slow share or a busy file: the start goes on; the check before
+        // any clearing of an instrument's memory is made again.
+        qWarning().noquote() << "Log database:" << check.message;
+        break;
+    case DatabaseCheck::Status::Ok:
+    case DatabaseCheck::Status::Missing:
+        break;
     }
     if (!QFileInfo::exists(DatabasePath())) {
         if (!CreateDatabase(DatabasePath(), &error))

@@ -23,6 +23,23 @@ struct OpenLogDatabaseResult {
     // program (an Access file of the Windows program, garbage, a folder); the
     // file is left exactly as it was and error says so for the operator.
     bool foreignFile = false;
+    // Failed because the engine's check found the file damaged; it was
+    // opened for reading only and is left exactly as it was.
+    bool damaged = false;
+};
+
+// What the check of an existing database file found.
+struct DatabaseCheck {
+    enum class Status {
+        Ok,        // a database of this program, whole
+        Missing,   // no file at the path
+        Foreign,   // a file of another program (tables or columns missing)
+        Damaged,   // the engine cannot read it whole
+        Unchecked, // the check could not finish (time ran out, file busy)
+    };
+    Status status = Status::Unchecked;
+    QString findings; // what was found, for the serial log and the message
+    QString message;  // for the operator: the file, what is wrong, what to do
 };
 
 namespace modMain {
@@ -44,10 +61,33 @@ bool CreateDatabase(const QString& path, QString* error = nullptr);
 // any missing look-up index; the other tables and their rows stay as they are.
 bool UpgradeDatabase(LogDatabase& database, bool* changed = nullptr, QString* error = nullptr);
 
+// How long the check may take at start-up and before the instrument's
+// memory is cleared.
+constexpr int OpenCheckMilliseconds = 20000;
+constexpr int EraseCheckMilliseconds = 10000;
+
+// Checks an existing database file without writing to it: the engine's quick
+// integrity check (bounded by `timeoutMs`) and the tables and columns this
+// program needs.
+DatabaseCheck CheckDatabase(const QString& path, int timeoutMs);
+
+// Why the database at `path` was refused at start-up (damaged, or no database
+// of this program); empty when it was not. Every writer and reader of the
+// log database asks this before opening it, so a refused file is never
+// written to, also not by a later download.
+QString DatabaseRefusal(const QString& path);
+
+// The data root that the settings ask for: `dataLocation` when it is an
+// absolute folder that exists or can be made, otherwise (logged) the start
+// folder, as when the setting is empty.
+QString DataRootFor(const QString& dataLocation, const QString& startFolder);
+
 // Start-up: sets the paths, makes the data folder (one level), takes the lock
 // file, makes a missing database and upgrades an older one. A copy holding
 // the lock elsewhere gives LockedBy and leaves the database untouched; so
-// does a file of another format at the database path (Failed, foreignFile).
+// does a file of another format or of another program at the database path
+// (Failed, foreignFile), and a damaged file (Failed, damaged): both are
+// refused for the rest of the run (DatabaseRefusal).
 OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& lock);
 // The same with the program's own lock, released by CloseLogDatabase.
 OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot);

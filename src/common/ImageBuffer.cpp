@@ -73,14 +73,17 @@ QByteArray ImageBuffer::bytes(qint64 address, qint64 length) const
     if (length <= 0)
         return {};
     length = std::min(length, ImageSize);
-    QByteArray out(static_cast<qsizetype>(length), '\0');
     if (address >= data_.size() || address <= -length)
-        return out;
-    // The part of [address, address + length) that the data covers.
+        return QByteArray(static_cast<qsizetype>(length), '\0');
+    // The part of [address, address + length) that the data covers is copied,
+    // only the rest is zeroed: parsers ask for whole areas many times over.
+    QByteArray out(static_cast<qsizetype>(length), Qt::Uninitialized);
     const qint64 from = std::max<qint64>(address, 0);
     const qint64 to = std::min<qint64>(address + length, data_.size());
-    if (from < to)
-        std::memcpy(out.data() + (from - address), data_.constData() + from, static_cast<size_t>(to - from));
+    char* const begin = out.data();
+    std::memset(begin, 0, static_cast<size_t>(from - address));
+    std::memcpy(begin + (from - address), data_.constData() + from, static_cast<size_t>(to - from));
+    std::memset(begin + (to - address), 0, static_cast<size_t>(address + length - to));
     return out;
 }
 

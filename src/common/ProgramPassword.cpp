@@ -85,8 +85,15 @@ bool SetPassword(const QString& newPassword)
         return false;
     QByteArray bytes = canonical(newPassword);
     std::array<char, crypto_pwhash_STRBYTES> hash{};
+#ifdef MV4820_FUZZ_BUILD
+    constexpr unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_MIN;
+    constexpr size_t memLimit = crypto_pwhash_MEMLIMIT_MIN;
+#else
+    constexpr unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    constexpr size_t memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+#endif
     const int rc = crypto_pwhash_str(hash.data(), bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                                     crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+                                     opsLimit, memLimit);
     wipe(bytes);
     if (rc != 0) {
         qWarning("The new program password could not be stored: hashing failed.");

@@ -452,6 +452,44 @@ bool applyTrendSearch(const LineValues& v, QString&)
     return true;
 }
 
+// Why a text from the file cannot be part of a path: a NUL cuts the path that
+// the system sees short of the one checked here, and other control
+// characters make names no one can read or type. Empty when it can.
+QString unfitForPath(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return QStringLiteral("control character %1 in a path").arg(int(c.unicode()));
+    }
+    return {};
+}
+
+bool applyDataLocation(const LineValues& v, QString& reason)
+{
+    const QString folder = v.text(1);
+    reason = unfitForPath(folder);
+    if (reason.isEmpty() && !folder.isEmpty() && !QDir::isAbsolutePath(folder))
+        reason = QStringLiteral("data location %1 is no absolute folder").arg(folder);
+    if (!reason.isEmpty()) {
+        reason += QStringLiteral("; the start folder is used");
+        return false;
+    }
+    AppSettings().DataLocation = folder;
+    return true;
+}
+
+bool applyFactoryRecordSuffix(const LineValues& v, QString& reason)
+{
+    const QString suffix = v.text(1);
+    reason = unfitForPath(suffix);
+    if (reason.isEmpty() && (suffix.contains(QLatin1Char('/')) || suffix.contains(QLatin1Char('\\'))))
+        reason = QStringLiteral("factory record suffix %1 holds a folder separator").arg(suffix);
+    if (!reason.isEmpty())
+        return false;
+    AppSettings().FactoryRecordSuffix = suffix;
+    return true;
+}
+
 using Apply = bool (*)(const LineValues&, QString& reason);
 
 struct SettingRow {
@@ -471,11 +509,7 @@ const SettingRow kRows[] = {
          AppSettings().SerialLogOn = v.text(1).toUpper() == QLatin1String("ON");
          return true;
      }},
-    {"FACTORY RECORD SUFFIX",
-     [](const LineValues& v, QString&) {
-         AppSettings().FactoryRecordSuffix = v.text(1);
-         return true;
-     }},
+    {"FACTORY RECORD SUFFIX", &applyFactoryRecordSuffix},
     // The port found at start-up is written for support; it is looked up anew.
     {"IRCOMM NUM", &writtenOnly},
     {"COMM SETTINGS", &writtenOnly},
@@ -505,11 +539,7 @@ const SettingRow kRows[] = {
     {"SIZE VALUES", &applySizeValues},
     {"PRT WIDTH", &applyPrintWidth},
     {"MV-4820", &applyProgramPassword},
-    {"DATALOCATION",
-     [](const LineValues& v, QString&) {
-         AppSettings().DataLocation = v.text(1);
-         return true;
-     }},
+    {"DATALOCATION", &applyDataLocation},
     {"CALUNITONWAIT", [](const LineValues& v, QString&) { return take(v.integer(1, 120), AppSettings().CalUnitOnWait); }},
     {"CALSPANONWAIT", [](const LineValues& v, QString&) { return take(v.integer(1, 120), AppSettings().CalSpanOnWait); }},
     {"CALSPANOFFWAIT", [](const LineValues& v, QString&) { return take(v.integer(1, 30), AppSettings().CalSpanOffWait); }},

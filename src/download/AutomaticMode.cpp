@@ -1,6 +1,7 @@
 #include "download/AutomaticMode.h"
 
 #include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
@@ -40,6 +41,19 @@ bool AutomaticMode::removeData()
         return false;
     }
     view_.WaitTicks(WaitTicks);
+    // The database is the only copy once the memory is cleared: a file that
+    // the engine cannot read whole (or that is gone) keeps the instrument's data.
+    const DatabaseCheck check = modMain::CheckDatabase(modMain::DatabasePath(), modMain::EraseCheckMilliseconds);
+    if (check.status != DatabaseCheck::Status::Ok) {
+        const QString why = check.message.isEmpty()
+                                ? QStringLiteral("the log database %1 is missing").arg(modMain::DatabasePath())
+                                : check.message;
+        view_.AppendLogLine(why, LogBoxColor::Failure);
+        view_.AppendLogLine(res(5435), LogBoxColor::Failure);
+        link_.AddLog(res(5558));
+        link_.AddLog(QStringLiteral("Data removal skipped: ") + why);
+        return false;
+    }
     if (link_.BodyDataClear()) {
         view_.AppendLogLine(res(5434), LogBoxColor::Step);
         link_.AddLog(res(5557));
@@ -64,13 +78,21 @@ bool AutomaticMode::RunAutomaticMode()
     bool ok = sequences.DownloadInstrument();
     if (view_.ProgressCanceled())
         ok = false;
+    // The data removal clears the whole memory, so the copy before it reads
+    // the whole memory: a log outside the ranges the fast copy probes as used
+    // would be erased without having been copied.
+    const bool removal = AppSettings().AutoRemove;
     if (ok) {
-        ok = sequences.DownloadLogData();
+        ok = sequences.DownloadLogData(removal);
         if (view_.ProgressCanceled())
             ok = false;
     }
-    if (ok && AppSettings().AutoRemove)
+    if (ok && removal)
         ok = removeData();
+    // A copy whose logs could not all be stored is a failed run, with or
+    // without the removal: the final line must say so.
+    if (ok && !sequences.LogsSafelyStored())
+        ok = false;
     if (view_.ProgressCanceled())
         ok = false;
 

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
+#include "download/ErrorSerialLog.h"
 #include "download/FactoryRecords.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
@@ -51,6 +52,11 @@ QString DownloadSequences::imagePath() const
     return dumpPath_.isEmpty() ? Globals::DumpPath : dumpPath_;
 }
 
+void DownloadSequences::keepSerialLog()
+{
+    ErrorSerialLog::KeepErrorSerialLog(startFolder_.isEmpty() ? Globals::StartFolder : startFolder_);
+}
+
 bool DownloadSequences::DownloadInstrument()
 {
     BusyScope busy(report_);
@@ -90,11 +96,14 @@ bool DownloadSequences::DownloadInstrument()
     link_.AddLog(res(5520));
     if (instrument_.FailLine() == QStringLiteral("HC,R"))
         report_.AppendLogLine(res(5590), LogBoxColor::Failure);
+    else if (const QString refusal = link_.LastRefusal(); !refusal.isEmpty())
+        report_.AppendLogLine(res(5592, {refusal}), LogBoxColor::Failure);
     link_.AddLog(res(5521, {StepTexts::Now(), StepTexts::Elapsed(started)}));
+    keepSerialLog();
     return false;
 }
 
-bool DownloadSequences::DownloadLogData()
+bool DownloadSequences::DownloadLogData(bool wholeMemory)
 {
     BusyScope busy(report_);
     safelyStored_ = false;
@@ -108,18 +117,20 @@ bool DownloadSequences::DownloadLogData()
 
     Globals::OpState = Globals::OpLogData;
     report_.OpenProgress(res(6056));
-    const bool full = AppSettings().CompletelyRead;
+    const bool full = wholeMemory || AppSettings().CompletelyRead;
     const QString image = imagePath();
     auto copy = [&] {
         QString path = image;
         return full ? link_.GetBinDump(path, 0, FullCopyLastBlock) : link_.GetFastBinDump(path);
     };
     bool complete = copy();
+    bool copyFailed = false;
     for (int attempt = 1; !complete; ++attempt) {
         if (link_.Cancel() && !link_.BinaryRetry())
             break; // the operator's cancel: no retry and no failure line
         if (!link_.BinaryRetry() || attempt >= 2) {
             report_.AppendLogLine(res(5466), LogBoxColor::Failure);
+            copyFailed = true;
             break;
         }
         report_.ShowProgressText(QStringLiteral("One more time !"));
@@ -127,6 +138,10 @@ bool DownloadSequences::DownloadLogData()
     }
     report_.CloseProgress();
     Globals::OpState = Globals::OpIdle;
+    // The serial log of a failed field download is the only record of what
+    // the line did: kept before a later start deletes it.
+    if (copyFailed)
+        keepSerialLog();
 
     if (complete) {
         LogStore store(link_, report_, instrument_, image, startFolder_);

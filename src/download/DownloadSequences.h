@@ -20,8 +20,10 @@ public:
 
     // Copies the logger memory into the image file (one more attempt after a
     // block time-out) and, when the copy is complete, stores every log kind.
-    // True when the copy was complete.
-    bool DownloadLogData();
+    // True when the copy was complete. `wholeMemory` reads all blocks whatever
+    // the settings say: the memory is to be cleared afterwards, and the clear
+    // erases blocks that the fast copy's probes took for unused.
+    bool DownloadLogData(bool wholeMemory = false);
 
     // After DownloadLogData: true only when the copy was complete and every
     // store step finished without a failure. Nothing else may clear the
@@ -35,6 +37,9 @@ public:
     QString imagePath() const;
 
 private:
+    // Moves the serial log of a failed download into "ErrorLogs".
+    void keepSerialLog();
+
     LinkOperations& link_;
     DownloadReport& report_;
     clsInstrument& instrument_;

@@ -37,6 +37,7 @@ void HlifLinkOperations::connectEvents()
 }
 
 bool HlifLinkOperations::Connected() const { return link_.Connected(); }
+QString HlifLinkOperations::LastRefusal() const { return link_.LastRefusal(); }
 bool HlifLinkOperations::Cancel() const { return link_.Cancel(); }
 void HlifLinkOperations::setCancel(bool cancel) { link_.setCancel(cancel); }
 bool HlifLinkOperations::BinaryRetry() const { return link_.BinaryRetry(); }

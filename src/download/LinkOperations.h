@@ -30,6 +30,10 @@ public:
     virtual bool ZeroStatus(int index) const = 0;
     virtual bool SpanStatus(int index) const = 0;
 
+    // Why the last refused reply of the instrument was refused (which
+    // command, what was wrong); empty when none was.
+    virtual QString LastRefusal() const { return {}; }
+
     // ---- Serial log --------------------------------------------------------
     // One time-stamped line in "SerialLog.log".
     virtual void AddLog(const QString& text) = 0;

@@ -562,10 +562,12 @@ void uclHlif::onLineChange()
     const int lines = serial_->LineStatus();
     if (lines & (PortControl::LineCts | PortControl::LineDsr)) {
         // Probing starts (again), also from a connected link.
+        lineLost_ = false;
         linkState_ = StateConnecting;
         retryCount_ = 0;
     } else {
         linkState_ = StateNone;
+        lineLost_ = true;
         // A line lost in the middle of an exchange ends it as a failure: the
         // caller must never take a half-answered read for a good one.
         status_ = exchangePending() ? StatusFailure : StatusSuccess;
@@ -676,9 +678,18 @@ void uclHlif::settleLine()
     receiveText_.clear();
 }
 
+bool uclHlif::refuseWhileLineLost(const QByteArray& body)
+{
+    if (!lineLost_)
+        return false;
+    writeSerialLog(QStringLiteral("<<< line lost: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
+    status_ = StatusFailure;
+    return true;
+}
+
 bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 {
-    if (refuseUnconnected())
+    if (refuseUnconnected() || refuseWhileLineLost(body))
         return false;
     status_ = statusCode;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
@@ -698,6 +709,8 @@ bool uclHlif::ReadMemoryBlock(int block)
     blockReceived_ = 0;
     infrared_->setBlockLength(BlockBytes);
     const QByteArray number = QByteArray::number(block & 0xFFFF, 16).toUpper().rightJustified(4, '0');
+    if (refuseWhileLineLost("EP,R," + number))
+        return false;
     DataSend(BuildFrame("EP,R," + number, LinkFrame::EOT), true);
     status_ = StatusDumpBlock;
     waitExchange(StatusDumpBlock);

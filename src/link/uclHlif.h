@@ -109,6 +109,9 @@ public:
     // Status 2, tick count 0; the connection and the port stay as they are.
     bool DisConnect();
     bool Connected() const { return linkState_ == StateConnected; }
+    // Why the last refused reply was refused; empty when none was since the
+    // last instrument read began.
+    QString LastRefusal() const { return lastRefusal_; }
     void setConnected(bool) {}
     int LinkState() const { return linkState_; }
 
@@ -306,6 +309,13 @@ private:
 
     // Connection and properties.
     int linkState_ = StateNone;
+    // The instrument's lines dropped and have not come back: nothing is sent
+    // until they do, so no exchange waits out its bound for a gone instrument.
+    bool lineLost_ = false;
+    // The last reply the parser refused, with why ("reply to IN,R refused: ...").
+    QString lastRefusal_;
+    void noteRefusedReply(const QByteArray& code, const QByteArray& fields);
+    bool refuseWhileLineLost(const QByteArray& body);
     int pollCountdown_ = 5;
     bool serialComm_ = false;
     bool enabled_ = true;

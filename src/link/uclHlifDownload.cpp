@@ -105,6 +105,7 @@ bool uclHlif::GetInstrument(clsInstrument* iObj)
     iObj->ClearDatas();
     resetBumpData(*iObj);
     iObj->setFailLine(QString());
+    lastRefusal_.clear();
     return runDownload(iObj, DownloadCommandList().size());
 }
 

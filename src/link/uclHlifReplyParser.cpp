@@ -43,6 +43,18 @@ QByteArray trimBlanks(const QByteArray& field)
 
 QString text(const QByteArray& field) { return QString::fromLatin1(field); }
 
+// An identity text (serial number, user or station ID) names the stored logs
+// and their files: printable ASCII only, the whole of it in one field.
+bool identityText(const QByteArray& field)
+{
+    for (const char c : field) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u > 126)
+            return false;
+    }
+    return true;
+}
+
 std::optional<double> decimalValue(const QByteArray& field)
 {
     if (!isDecimalField(field))
@@ -131,6 +143,16 @@ private:
 
     QByteArray tok(int n) const { return n >= 0 && n < tokens_.size() ? tokens_.at(n) : QByteArray(); }
     int count() const { return int(tokens_.size()); }
+    // The frame as received, before control and other bytes were dropped,
+    // holds only ASCII: an identity must not lose characters on the way.
+    bool asciiFrame() const
+    {
+        for (const char c : frame_) {
+            if (static_cast<unsigned char>(c) > 126)
+                return false;
+        }
+        return true;
+    }
     void log(const QString& line) { link_.writeSerialLog(line); }
 
     bool decimalOption(Setter16 set, FlagSetter clear);
@@ -182,11 +204,15 @@ bool LinkReplyDecoder::decode(const QByteArray& code)
     if (code == "XS,R")
         return listEntry(true);
     if (code == "IN,R") {
+        if (count() != 1 || !identityText(tok(0)) || !asciiFrame())
+            return false;
         m_.setSerialNo(text(trimBlanks(tok(0))));
         m_.setChange_SerialNo(false);
         return true;
     }
     if (code == "HN,R") {
+        if (count() != 1 || !identityText(tok(0)) || !asciiFrame())
+            return false;
         m_.setDummySerial(text(trimBlanks(tok(0))));
         m_.setChange_DummySerial(false);
         return true;
@@ -435,11 +461,15 @@ bool LinkReplyDecoder::gasValues(GasSetter set, GasFlagSetter clear)
 bool LinkReplyDecoder::listEntry(bool station)
 {
     if (station && tok(0) == "****") {
+        if (count() != 2 || !identityText(tok(1)) || !asciiFrame())
+            return false;
         m_.setStationID(text(trimBlanks(tok(1))));
         m_.setChange_StationID(false);
         return true;
     }
     if (!station && count() == 1) {
+        if (!identityText(tok(0)) || !asciiFrame())
+            return false;
         m_.setUserID(text(trimBlanks(tok(0))));
         m_.setChange_UserID(false);
         return true;
@@ -634,6 +664,7 @@ bool LinkReplyDecoder::probe()
         return false;
     if (link_.linkState_ != uclHlif::StateConnected) {
         link_.linkState_ = uclHlif::StateConnected;
+        link_.lineLost_ = false;
         emit link_.OnConnect();
         log(modMain::LoadResText(TextConnectFinished));
     }
@@ -806,7 +837,30 @@ bool uclHlif::ParseReply(QByteArray& frame)
     const QByteArray core = kept.size() > 6 ? kept.mid(4, kept.size() - 6) : QByteArray();
     const QByteArray code = core.left(4);
     const QByteArray fields = core.mid(5);
-    return LinkReplyDecoder(*this, frame, resultChar, fields).decode(code);
+    if (LinkReplyDecoder(*this, frame, resultChar, fields).decode(code))
+        return true;
+    noteRefusedReply(code, fields);
+    return false;
+}
+
+void uclHlif::noteRefusedReply(const QByteArray& code, const QByteArray& fields)
+{
+    // Said once per exchange: the resends of the same command add nothing.
+    bool nonAscii = false;
+    for (const char c : lastReply_)
+        nonAscii = nonAscii || static_cast<unsigned char>(c) > 126;
+    QString why;
+    if (nonAscii)
+        why = QStringLiteral("it holds a character that is not ASCII");
+    else if (fields.contains(','))
+        why = QStringLiteral("its fields are not as expected (a comma inside a text?)");
+    else
+        why = QStringLiteral("its fields are not as expected");
+    const QString refusal = QStringLiteral("reply to %1 refused: %2").arg(QString::fromLatin1(code), why);
+    if (refusal == lastRefusal_)
+        return;
+    lastRefusal_ = refusal;
+    writeSerialLog(QStringLiteral("<<< %1 >>> %2").arg(refusal, LinkFrame::showControlChars(lastReply_)));
 }
 
 // ---------------------------------------------------------------------------

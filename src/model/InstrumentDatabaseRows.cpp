@@ -28,6 +28,11 @@ std::unique_ptr<LogDatabase> openExistingDatabase(const char* operation)
     const QString path = modMain::DatabasePath();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
+    // A file refused at start-up (damaged, another program's) is never written to.
+    if (const QString refusal = modMain::DatabaseRefusal(path); !refusal.isEmpty()) {
+        qCWarning(lcInstrumentModel).noquote() << QStringLiteral("clsInstrument.%1: %2").arg(QLatin1String(operation), refusal);
+        return nullptr;
+    }
     QString error;
     auto db = LogDatabase::open(path, &error);
     if (!db)

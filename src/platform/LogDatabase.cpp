@@ -3,6 +3,8 @@
 #include "platform/OleDate.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QStringList>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -138,6 +140,66 @@ std::unique_ptr<LogDatabase> LogDatabase::open(const QString& path, QString* err
     return nullptr;
 }
 
+std::unique_ptr<LogDatabase> LogDatabase::openReadOnly(const QString& path, QString* error)
+{
+    if (fileKind(path) != FileKind::SQLite) {
+        const QString text = QStringLiteral("%1 is no database file of this program's engine").arg(path);
+        if (error)
+            *error = text;
+        return nullptr;
+    }
+    return openWith(path, SQLITE_OPEN_READONLY, error);
+}
+
+LogDatabase::Integrity LogDatabase::quickCheck(int timeoutMs, QString* findings)
+{
+    struct Deadline {
+        QElapsedTimer clock;
+        qint64 ms;
+    } deadline{{}, timeoutMs};
+    deadline.clock.start();
+    // The engine calls this every few thousand steps; a non-zero answer
+    // interrupts the check, so a huge file or a slow share cannot hang the caller.
+    sqlite3_progress_handler(
+        db_, 1000, [](void* d) { return static_cast<Deadline*>(d)->clock.hasExpired(static_cast<Deadline*>(d)->ms) ? 1 : 0; },
+        &deadline);
+    QStringList found;
+    Integrity result = Integrity::Ok;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(20)", -1, &statement, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            found << (text ? QString::fromUtf8(text) : QString());
+        }
+    }
+    const int code = rc & 0xFF;
+    if (rc != SQLITE_DONE) {
+        const QString engine = engineText(db_);
+        if (code == SQLITE_INTERRUPT) {
+            result = Integrity::Unchecked;
+            found = {QStringLiteral("the check did not end within %1 s").arg(timeoutMs / 1000.0)};
+        } else if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM || code == SQLITE_IOERR) {
+            result = Integrity::Unchecked;
+            found = {engine};
+        } else {
+            result = Integrity::Damaged;
+            found << engine;
+        }
+    } else if (found != QStringList{QStringLiteral("ok")}) {
+        result = Integrity::Damaged;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    if (findings)
+        *findings = result == Integrity::Ok ? QString() : found.join(QStringLiteral("; "));
+    if (result != Integrity::Ok)
+        qWarning().noquote() << "LogDatabase:" << path_ << (result == Integrity::Damaged ? "damaged:" : "not checked:")
+                             << found.join(QStringLiteral("; "));
+    return result;
+}
+
 std::unique_ptr<LogDatabase> LogDatabase::create(const QString& path, QString* error)
 {
     if (QFileInfo::exists(path)) {
@@ -172,7 +234,7 @@ std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flag
             *error = probeError;
         return nullptr;
     }
-    if (!applyConnectionSettings(handle, &probeError)) {
+    if (!(flags & SQLITE_OPEN_READONLY) && !applyConnectionSettings(handle, &probeError)) {
         qWarning().noquote() << "LogDatabase:" << probeError;
         if (error)
             *error = probeError;

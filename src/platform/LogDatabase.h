@@ -41,6 +41,10 @@ public:
     // error, never created here. A file of another format (fileKind Jet or
     // Other) is refused before the engine sees it, so it is never written to.
     static std::unique_ptr<LogDatabase> open(const QString& path, QString* error = nullptr);
+    // Opens an existing database file for reading only: nothing done through
+    // this connection changes the file (no journal mode is set either). Only
+    // files of this engine's format are opened.
+    static std::unique_ptr<LogDatabase> openReadOnly(const QString& path, QString* error = nullptr);
     // Makes a new, empty database file; refuses a path where a file exists.
     static std::unique_ptr<LogDatabase> create(const QString& path, QString* error = nullptr);
 
@@ -48,6 +52,12 @@ public:
     // error and lastError()) when it is refused.
     bool exec(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
     std::optional<Rows> query(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+
+    // The engine's quick integrity check of the whole file, stopped after
+    // `timeoutMs`. Damaged with what the check found; Unchecked when the time
+    // ran out or the file was busy (findings say which).
+    enum class Integrity { Ok, Damaged, Unchecked };
+    Integrity quickCheck(int timeoutMs, QString* findings = nullptr);
 
     // Highest SeqNo of the table plus 1, or 1 for an empty table; nullopt when
     // the table is missing or the name is no plain identifier.

@@ -1,5 +1,7 @@
 #include "records/LogHeadRow.h"
 
+#include "common/DatabaseFile.h"
+
 #include "platform/LogDatabase.h"
 
 #include <QFileInfo>
@@ -14,6 +16,12 @@ std::unique_ptr<LogDatabase> openExisting(const QString& path, QString* error)
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         if (error)
             *error = QStringLiteral("log database %1 does not exist").arg(path);
+        return nullptr;
+    }
+    // A file refused at start-up (damaged, another program's) is never written to.
+    if (const QString refusal = modMain::DatabaseRefusal(path); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
         return nullptr;
     }
     return LogDatabase::open(path, error);

@@ -6,7 +6,9 @@
 #include "app/LampShape.h"
 #include "app/UiShared.h"
 #include "app/LogBox.h"
+#include "common/DatabaseFile.h"
 #include "common/DatabaseLock.h"
+#include "support/DamagedDatabase.h"
 #include "common/ProgramPassword.h"
 #include "graph/LongRgb.h"
 #include "model/clsInstrument.h"
@@ -99,17 +101,6 @@ TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"data root that cannot be a folder",
-         [this] {
-             QFile blocker(folder.file("blocker"));
-             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-             writeSettings("DataLocation\t'" + folder.file("blocker/inside") + "'\n");
-         },
-         "OpenLogDatabase",
-         [this] {
-             EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
-             EXPECT_TRUE(notifier.notices.empty());
-         }},
         {"settings file that cannot be read",
          [this] {
              QFile::remove(folder.file("MV4820.ini"));
@@ -117,6 +108,23 @@ TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
          },
          "ReadSettings",
          [] { EXPECT_EQ(AppSettings().Retry, 3); }},
+        // A data location that cannot be a folder is logged and the start
+        // folder is used; a damaged database there is refused and named.
+        {"damaged database in the start folder, data location unusable",
+         [this] {
+             QDir(folder.file("MV4820.ini")).removeRecursively(); // left by the case before
+             QFile blocker(folder.file("blocker"));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+             writeSettings("DataLocation\t'" + folder.file("blocker/inside") + "'\n");
+             ASSERT_TRUE(modMain::CreateDatabase(folder.file("MV4820.mdb")));
+             ASSERT_TRUE(DamageDatabase(folder.file("MV4820.mdb")));
+         },
+         "OpenLogDatabase",
+         [this] {
+             EXPECT_EQ(modMain::DatabasePath(), folder.file("MV4820.mdb"));
+             ASSERT_EQ(notifier.notices.size(), 1u);
+             EXPECT_TRUE(notifier.notices.front().text.contains("damaged")) << notifier.notices.front().text.toStdString();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

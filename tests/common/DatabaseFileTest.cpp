@@ -12,6 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include "support/DamagedDatabase.h"
+#include "records/LogHeadRow.h"
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -350,3 +355,122 @@ TEST(ProgramLock, CloseLogDatabaseDeletesTheLockFile)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+// A damaged file, or a sound database file of another program, is refused at
+// start-up with a message that names the file and what is wrong; it is not
+// written to, then or later in the run.
+TEST_F(OpenLogDatabaseTest, DamagedOrForeignDatabaseIsRefusedAndNeverWritten)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        bool damaged;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"damaged file",
+         [](const QString& path) { return modMain::CreateDatabase(path) && DamageDatabase(path); }, true, "damaged"},
+        {"another program's database",
+         [](const QString& path) {
+             auto db = LogDatabase::create(path);
+             return db && db->exec("CREATE TABLE Customers (Id INTEGER, Name TEXT)")
+                    && db->exec("INSERT INTO Customers VALUES (1, 'x')");
+         },
+         false, "table Log_Head"},
+        {"our tables without a column",
+         [](const QString& path) {
+             if (!modMain::CreateDatabase(path))
+                 return false;
+             auto db = LogDatabase::open(path);
+             return db && db->exec("ALTER TABLE Log_Head DROP COLUMN LunchBreak");
+         },
+         false, "Log_Head.LunchBreak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(databasePath());
+        ASSERT_TRUE(c.make(databasePath()));
+        const QByteArray before = contentOf(databasePath());
+
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+        EXPECT_EQ(result.damaged, c.damaged);
+        EXPECT_EQ(result.foreignFile, !c.damaged);
+        EXPECT_TRUE(result.error.contains(databasePath())) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(c.damaged ? "damaged" : "not a database")) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(c.says) || c.damaged) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(c.damaged ? "Nothing has been written" : "left unchanged"))
+            << result.error.toStdString();
+
+        // Later writers of the run are refused too.
+        QString why;
+        EXPECT_FALSE(LogHeadRow::openExisting(databasePath(), &why));
+        EXPECT_EQ(why, result.error);
+        EXPECT_EQ(contentOf(databasePath()), before);
+        EXPECT_FALSE(QFileInfo::exists(databasePath() + "-journal"));
+    }
+
+    // A sound file of ours opens again, and is no longer refused.
+    QFile::remove(databasePath());
+    lock.release();
+    EXPECT_EQ(modMain::OpenLogDatabase(folder.path(), lock).status, OpenLogDatabaseResult::Status::Ok);
+    EXPECT_TRUE(LogHeadRow::openExisting(databasePath(), nullptr));
+}
+
+TEST_F(OpenLogDatabaseTest, EmptyFileStaysEmptyWhileTheRunGoesOn)
+{
+    { QFile(databasePath()).open(QIODevice::WriteOnly); }
+    const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+    EXPECT_TRUE(result.foreignFile);
+    EXPECT_FALSE(LogHeadRow::openExisting(databasePath(), nullptr));
+    EXPECT_EQ(QFileInfo(databasePath()).size(), 0);
+}
+
+TEST(CheckDatabase, TellsWholeDamagedMissingAndForeignApart)
+{
+    TempFolder folder;
+    const QString path = folder.file("MV4820.mdb");
+    EXPECT_EQ(modMain::CheckDatabase(path, 1000).status, DatabaseCheck::Status::Missing);
+    ASSERT_TRUE(modMain::CreateDatabase(path));
+    EXPECT_EQ(modMain::CheckDatabase(path, 1000).status, DatabaseCheck::Status::Ok);
+    ASSERT_TRUE(DamageDatabase(path));
+    const auto check = modMain::CheckDatabase(path, 1000);
+    EXPECT_EQ(check.status, DatabaseCheck::Status::Damaged);
+    EXPECT_FALSE(check.findings.isEmpty());
+}
+
+TEST(DataRootFor, OnlyAnAbsoluteFolderThatExistsOrCanBeMade)
+{
+    TempFolder folder;
+    const QString start = folder.file("start");
+    { QFile(folder.file("afile")).open(QIODevice::WriteOnly); }
+    const struct {
+        const char* name;
+        QString location;
+        bool taken;
+    } cases[] = {
+        {"empty", QString(), false},
+        {"existing", folder.path(), true},
+        {"made", folder.file("new/logs"), true},
+        {"under a file", folder.file("afile/logs"), false},
+        {"relative", QStringLiteral("logs"), false},
+        {"NUL inside", folder.path() + QChar(0) + QStringLiteral("/x"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(modMain::DataRootFor(c.location, start), c.taken ? c.location : start);
+    }
+    EXPECT_TRUE(QFileInfo(folder.file("new/logs")).isDir());
+}

@@ -322,6 +322,18 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(S().Delay, 0);
              EXPECT_EQ(S().Timeout, 9);
          }},
+        // A NUL would cut the path handed to the system short; a relative
+        // folder would depend on where the program was started from.
+        {"bad data locations are left out",
+         QStringLiteral("DataLocation\t/srv/mv") + QChar(0) + QStringLiteral("/../../etc\nDataLocation\tData/logs\n"
+                                                                          "DataLocation\t/srv/a\x01" "b\n"
+                                                                          "Factory Record Suffix\t_A/../../x\n"
+                                                                          "Factory Record Suffix\t_\x02"),
+         {1, 2, 3, 4, 5},
+         [] {
+             EXPECT_EQ(S().DataLocation, QString());
+             EXPECT_EQ(S().FactoryRecordSuffix, QString());
+         }},
         {"CR-only line ends and comments", ";comment\rRetry\t5\t; note\rDelay\t6\r", {},
          [] {
              EXPECT_EQ(S().Retry, 5);

@@ -4,6 +4,7 @@
 #include "support/DataRoot.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
+#include "support/DamagedDatabase.h"
 
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
@@ -81,13 +82,21 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
     } const cases[] = {
         {"clean with removal", true, [](AutoFixture&) {}, true, true, 5434},
         {"clean without removal", false, [](AutoFixture&) {}, false, true, 0},
+        // Six trend logs that a full disk kept out of the database: the run
+        // failed, removal or not.
+        {"store failure without removal",
+         false,
+         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
+         false,
+         false,
+         0},
         {"store failure keeps the data",
          true,
          [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
          false,
          false,
          5435},
-        {"copy failed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("GetFastBinDump")] = false; }, false,
+        {"copy failed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("GetBinDump")] = false; }, false,
          false, 0},
         {"cancel during the instrument read",
          true,
@@ -189,4 +198,43 @@ TEST_F(AutoFixture, UnarmedClickChangesNothing)
     EXPECT_FALSE(armed);
     EXPECT_FALSE(AppSettings().AutoLoad);
     EXPECT_TRUE(notifier.asked.isEmpty());
+}
+
+TEST_F(AutoFixture, WithDataRemovalTheCopyReadsTheWholeMemory)
+{
+    // The fast copy reads only what its probes call used, but the clear erases
+    // every block: with removal on, a log outside the probed ranges (an event
+    // block at 0x8000 behind a full block 0) must have been copied first.
+    AppSettings().CompletelyRead = false;
+    for (const bool removal : {true, false}) {
+        SCOPED_TRACE(removal ? "removal on" : "removal off");
+        link.calls.clear();
+        AppSettings().AutoRemove = removal;
+        EXPECT_TRUE(mode.RunAutomaticMode());
+        EXPECT_EQ(link.calls.contains(QStringLiteral("GetBinDump")), removal);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("GetFastBinDump")), !removal);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), removal);
+    }
+}
+
+TEST_F(AutoFixture, DamagedDatabaseStopsTheRemoval)
+{
+    // Nothing in the blank image touches the damaged pages, so every store
+    // step ends well; only a check of the whole file shows the damage.
+    ASSERT_TRUE(DamageDatabase(modMain::DatabasePath()));
+    AppSettings().AutoRemove = true;
+    std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+    link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+    EXPECT_FALSE(mode.RunAutomaticMode());
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    bool named = false, failedLine = false;
+    for (const auto& [text, colour] : beforePowerOff) {
+        named = named || (text.contains(modMain::DatabasePath()) && colour == LogBoxColor::Failure);
+        failedLine = failedLine || (text == res(5435) && colour == LogBoxColor::Failure);
+    }
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(failedLine);
+    EXPECT_TRUE(link.serial.contains(res(5558)));
+    EXPECT_EQ(view.log.lines.at(0).first, res(5411));
 }

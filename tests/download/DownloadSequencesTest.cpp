@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -197,4 +199,59 @@ TEST_F(SequenceFixture, ConverterListOnlyInFactoryMode)
         EXPECT_EQ(report.countColour(LogBoxColor::ConverterList), factory ? 9 : 0);
     }
     Globals::FactoryMode = false;
+}
+
+TEST_F(SequenceFixture, EveryFailedDownloadKeepsItsSerialLog)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(FakeLink&, DownloadSequences&)> run;
+        int kept;
+    } const cases[] = {
+        {"instrument read failed",
+         [](FakeLink& link, DownloadSequences& s) {
+             link.answers[QStringLiteral("GetInstrument")] = false;
+             return s.DownloadInstrument();
+         },
+         1},
+        {"copy failed (lost line)",
+         [](FakeLink& link, DownloadSequences& s) {
+             link.answers[QStringLiteral("GetFastBinDump")] = false;
+             return s.DownloadLogData();
+         },
+         1},
+        {"operator's cancel is no failure",
+         [](FakeLink& link, DownloadSequences& s) {
+             link.answers[QStringLiteral("GetFastBinDump")] = false;
+             link.during[QStringLiteral("GetFastBinDump")] = [&link] { link.cancel = true; };
+             return s.DownloadLogData();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.file(QStringLiteral("ErrorLogs"))).removeRecursively();
+        link.answers.clear();
+        link.during.clear();
+        link.AddLog(QStringLiteral("line before the download"));
+        auto s = sequences();
+        EXPECT_FALSE(c.run(link, s));
+        EXPECT_EQ(QDir(folder.file(QStringLiteral("ErrorLogs"))).entryList(QDir::Files).size(), c.kept);
+        QFile::remove(folder.file(QStringLiteral("SerialLog.log")));
+    }
+}
+
+TEST_F(SequenceFixture, RefusedReplyIsNamedInTheLogBox)
+{
+    struct RefusingLink : FakeLink {
+        using FakeLink::FakeLink;
+        QString LastRefusal() const override { return QStringLiteral("reply to IN,R refused: it holds a comma"); }
+    } refusing{folder.path()};
+    refusing.answers[QStringLiteral("GetInstrument")] = false;
+    DownloadSequences s(refusing, report, instrument, dumpPath, folder.path());
+    EXPECT_FALSE(s.DownloadInstrument());
+    bool named = false;
+    for (const auto& [text, colour] : report.lines)
+        named = named || (text.contains(QStringLiteral("IN,R refused: it holds a comma")) && colour == LogBoxColor::Failure);
+    EXPECT_TRUE(named);
 }

@@ -15,6 +15,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -186,4 +190,62 @@ TEST_F(StoreFixture, FailedCommitOfAStepStoresNothingOfItAndTheNextFamiliesRun)
     EXPECT_EQ(count(QStringLiteral("Alarm_Event")), 1);
     QDirIterator files(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(files.hasNext()) << "a trend file of the failed step was left: " << files.next().toStdString();
+}
+
+namespace {
+
+// Every trend file under the data folder with its size, relative to it.
+std::map<std::string, qint64> trendFileSizes()
+{
+    std::map<std::string, qint64> sizes;
+    const QDir root(modMain::DataFolder());
+    QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        sizes[root.relativeFilePath(path).toStdString()] = QFileInfo(path).size();
+    }
+    return sizes;
+}
+
+} // namespace
+
+TEST_F(StoreFixture, StoredLogWhoseTrendFileIsMissingOrShortGetsItWrittenAgain)
+{
+    const DenseImage dense = DenseImage::build();
+    ASSERT_TRUE(dense.image.write(dumpPath));
+    ASSERT_TRUE(store().StoreAll());
+    const auto whole = trendFileSizes();
+    ASSERT_GE(whole.size(), 6u);
+
+    // A power loss after the commit or a hand that tidied the data folder:
+    // some files gone, some cut short, some cut to nothing.
+    int k = 0;
+    for (const auto& [name, size] : whole) {
+        const QString path = QDir(modMain::DataFolder()).filePath(QString::fromStdString(name));
+        if (k % 3 == 0) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else if (k % 3 == 1) {
+            ASSERT_TRUE(QFile::resize(path, k % 2 ? size / 2 : 0));
+        }
+        ++k;
+    }
+    const qint64 heads = count(QStringLiteral("Log_Head"));
+
+    report.lines.clear();
+    auto again = store();
+    EXPECT_TRUE(again.StoreAll());
+    EXPECT_EQ(count(QStringLiteral("Log_Head")), heads) << "no log may be stored twice";
+    EXPECT_EQ(trendFileSizes(), whole) << "every stored log must have all its samples again";
+    EXPECT_EQ(report.countColour(LogBoxColor::Failure), 0);
+
+    // A whole file of a stored log is left as it is.
+    const QString first = QDir(modMain::DataFolder()).filePath(QString::fromStdString(whole.begin()->first));
+    const QDateTime written = QFileInfo(first).lastModified();
+    ASSERT_TRUE(store().StoreAll());
+    EXPECT_EQ(QFileInfo(first).lastModified(), written);
+
+    // The whole data folder deleted.
+    ASSERT_TRUE(QDir(modMain::DataFolder()).removeRecursively());
+    ASSERT_TRUE(store().StoreAll());
+    EXPECT_EQ(trendFileSizes(), whole);
 }

@@ -1,6 +1,7 @@
 // Downloads that do not go to plan: the operator cancels the memory copy,
 // the line goes during the instrument download, the instrument is slow to
 // finish a data clear.
+#include <QRegularExpression>
 #include "EndToEndFixture.h"
 
 #include "app/LampShape.h"
@@ -103,7 +104,16 @@ TEST_F(EndToEndTest, LineLostDuringTheInstrumentDownloadFailsItInRed)
     EXPECT_TRUE(boxHas(p, 5416, LogBoxColor::Failure));
     EXPECT_FALSE(boxHas(p, 5415, LogBoxColor::Step));
     EXPECT_FALSE(boxHas(p, 5465, LogBoxColor::Step)) << "no memory copy without the instrument information";
-    EXPECT_TRUE(inOrder(p.serialLog(), {lead(5517), lead(5520), lead(5521)}));
+    // The failed download's serial log is kept in ErrorLogs.
+    const QDir kept(p.file(QStringLiteral("ErrorLogs")));
+    const QStringList keptLogs = kept.entryList(QDir::Files);
+    ASSERT_EQ(keptLogs.size(), 1);
+    QFile keptLog(kept.filePath(keptLogs.first()));
+    ASSERT_TRUE(keptLog.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(keptLog.readAll()).split(QLatin1Char('\n')))
+        lines << line.trimmed().remove(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d ")));
+    EXPECT_TRUE(inOrder(lines, {lead(5517), lead(5520), lead(5521)}));
     // The program hears that the line is gone.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.shpStatus[1]->BackColor() == w.LampOff.Back; }, WaitMs));
     EXPECT_FALSE(w.uclHL6130().Connected());

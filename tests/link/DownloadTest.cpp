@@ -130,3 +130,25 @@ TEST_F(DownloadTest, SingleReadsFallBackOnFailureAndRestoreTheBinding)
 }
 
 } // namespace
+
+TEST_F(DownloadTest, RefusedIdentityReplySaysWhichCommandAndWhy)
+{
+    const struct {
+        const char* name;
+        QString serial;
+        const char* why;
+    } cases[] = {
+        {"comma in the serial number", QStringLiteral("SN,0001"), "comma"},
+        {"serial number not ASCII", QString::fromLatin1("SN\xE9" "0001"), "not ASCII"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().setSerialNo(c.serial);
+        clsInstrument target;
+        const bool read = link().GetInstrument(&target);
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(link().LastRefusal().contains(QStringLiteral("IN,R"))) << link().LastRefusal().toStdString();
+        EXPECT_TRUE(link().LastRefusal().contains(QLatin1String(c.why))) << link().LastRefusal().toStdString();
+        EXPECT_TRUE(serialLog().contains(link().LastRefusal()));
+    }
+}

@@ -223,3 +223,27 @@ TEST_F(MemoryDumpTest, MemoryListWritesTheListing)
 }
 
 } // namespace
+
+TEST_F(MemoryDumpTest, LostLineEndsTheCopyAtOnceAndNothingWaitsAfterIt)
+{
+    // The line goes while block 1 is read: no later range and not the power
+    // off may send and wait out its bound (in the field 35 s each).
+    int sentBeforeLoss = -1;
+    QObject::connect(&link(), &uclHlif::DumpMessage, [&](const QString& text) {
+        if (text == QStringLiteral("Get FLASH Image 0000") && sentBeforeLoss < 0) {
+            sentBeforeLoss = int(sim().receivedBodies().size());
+            sim().addFault({"", Kind::NoAnswer, -1, 0});
+            port().setLines(0);
+        }
+    });
+    EXPECT_FALSE(link().GetFastBinDump(image));
+    ASSERT_GE(sentBeforeLoss, 0);
+    EXPECT_LE(sim().receivedBodies().size(), sentBeforeLoss + 1) << "commands sent after the line was lost";
+    EXPECT_FALSE(link().Connected());
+
+    const auto sent = sim().receivedBodies().size();
+    EXPECT_FALSE(link().GetBinDump(image, 0, 1023));
+    link().BodyPowerOff();
+    EXPECT_EQ(sim().receivedBodies().size(), sent);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("line lost"))) << serialLog().toStdString();
+}

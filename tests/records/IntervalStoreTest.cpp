@@ -126,8 +126,10 @@ TEST(IntervalStore, AStoredLogIsNeitherStoredAgainNorItsSamplesReplaced)
 {
     TrendDataRoot root;
     parseAndStore(oneLog(100, 4), root);
-    // The same log (start, identity, kind) read again with other samples.
-    EXPECT_EQ(parseAndStore(oneLog(300, 9), root),
+    // The same log (start, identity, kind) read again with other samples; its
+    // trend file holds as many samples as were read, so it stays as stored
+    // (a file that holds fewer is written again: LogStoreTest).
+    EXPECT_EQ(parseAndStore(oneLog(300, 3), root),
               std::vector<TrendStore::Outcome>{TrendStore::Outcome::Duplicate});
     EXPECT_EQ(root.count("Log_Head"), 1);
     EXPECT_EQ(root.count("Interval_Event"), 1);

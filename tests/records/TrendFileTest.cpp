@@ -1,5 +1,6 @@
 #include "support/TempFolder.h"
 
+#include "platform/DurableFile.h"
 #include "records/trend/PendingTrendFile.h"
 #include "records/trend/TrendFile.h"
 
@@ -165,4 +166,30 @@ TEST(PendingTrendFile, SamplesReachTheTrendFileOnlyOnCommit)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"iv.Dat"});
     p.undoCommit();
     EXPECT_FALSE(QFile::exists(finalPath));
+}
+
+TEST(PendingTrendFile, SamplesAreOnTheDiskBeforeTheRenameAndTheNameAfterIt)
+{
+    TempFolder dir;
+    const QString finalPath = dir.file("iv.Dat");
+    QStringList syncs;
+    DurableFile::setObserver([&](const QString& what) {
+        // What the disk holds at each sync: the trend file must not yet have
+        // its name when its samples are synced.
+        syncs << what + (QFile::exists(finalPath) ? " (named)" : " (unnamed)");
+    });
+    PendingTrendFile p;
+    ASSERT_TRUE(p.begin(finalPath));
+    p.writer().write(1, 1, 5.0f, 1.0);
+    const QString part = p.partPath();
+    ASSERT_TRUE(p.commit());
+    DurableFile::setObserver({});
+    EXPECT_EQ(syncs, (QStringList{"file " + part + " (unnamed)", "folder " + dir.path() + " (named)"}));
+}
+
+TEST(TrendFileNames, LocateRefusesAPathTheSystemWouldCutAtANul)
+{
+    TempFolder root;
+    const QString data = root.file("Data") + QChar(0) + QStringLiteral("/../../elsewhere");
+    EXPECT_FALSE(Locate(data, QStringLiteral("06/15"), QStringLiteral("iv23102030_SN1")));
 }

@@ -27,37 +27,49 @@ clsPowerEvent::clsPowerEvent()
     ClearDatas();
 }
 
+clsPowerEvent::Item clsPowerEvent::itemAt(int item) const
+{
+    return item >= 0 && size_t(item) < m_items.size() ? m_items[size_t(item)] : Item();
+}
+
+clsPowerEvent::Item& clsPowerEvent::slot(int item)
+{
+    if (m_items.size() <= size_t(item))
+        m_items.resize(size_t(item) + 1);
+    return m_items[size_t(item)];
+}
+
 qint32 clsPowerEvent::LogCnt(int item) const
 {
-    return readable(item) ? m_items[static_cast<size_t>(item)].LogCnt : 0;
+    return readable(item) ? itemAt(item).LogCnt : 0;
 }
 
 void clsPowerEvent::setLogCnt(int item, qint32 logCnt)
 {
     if (readable(item))
-        m_items[static_cast<size_t>(item)].LogCnt = logCnt;
+        slot(item).LogCnt = logCnt;
 }
 
 bool clsPowerEvent::Flags(int item) const
 {
-    return readable(item) && m_items[static_cast<size_t>(item)].PowerOn;
+    return readable(item) && itemAt(item).PowerOn;
 }
 
 void clsPowerEvent::setFlags(int item, bool powerOn)
 {
     if (readable(item))
-        m_items[static_cast<size_t>(item)].PowerOn = powerOn;
+        slot(item).PowerOn = powerOn;
 }
 
 double clsPowerEvent::Dates(int item) const
 {
-    return readable(item) ? m_items[static_cast<size_t>(item)].Dates : 0.0;
+    return readable(item) ? itemAt(item).Dates : 0.0;
 }
 
 void clsPowerEvent::setDates(int item, double date)
 {
     if (readable(item))
-        m_items[static_cast<size_t>(item)].Dates = date;
+        slot(item).Dates = date;
 }
 
 void clsPowerEvent::ClearDatas()
@@ -68,8 +80,7 @@ void clsPowerEvent::ClearDatas()
     m_header.clear();
     for (int g = 0; g < 5; ++g)
         m_gases[static_cast<size_t>(g)].clear();
-    for (int i = 0; i < ReadableItems; ++i)
-        m_items[static_cast<size_t>(i)] = Item();
+    m_items.clear();
     m_databasePath = modMain::DatabasePath();
 }
 
@@ -102,7 +113,7 @@ bool clsPowerEvent::SetData(const QByteArray& block)
 {
     if (m_count >= ItemSlots || block.size() < PowerBlockBytes)
         return false;
-    Item& it = m_items[static_cast<size_t>(m_count)];
+    Item& it = slot(m_count);
     it.LogCnt = static_cast<quint8>(block[0]) * 256 + static_cast<quint8>(block[1]);
     it.Dates = modBinaryDump::ImageDate(block, 2);
     it.PowerOn = static_cast<quint8>(block[8]) == PowerOnByte;
@@ -162,7 +173,7 @@ bool clsPowerEvent::Update(QString* error)
     }
 
     for (int i = 0; i < m_count; ++i) {
-        const Item& it = m_items[static_cast<size_t>(i)];
+        const Item it = itemAt(i);
         const QVariant when = LogDatabase::dateParam(it.Dates);
         auto rows = db->query(QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
                               {head, when}, &why);
@@ -232,7 +243,7 @@ bool clsPowerEvent::SetDataF0(const QString& line, bool test)
 {
     if (test || m_count >= ItemSlots)
         return true;
-    Item& it = m_items[static_cast<size_t>(m_count)];
+    Item& it = slot(m_count);
     const QString d = line.mid(4, 6);
     const QString t = line.mid(10, 6);
     std::optional<double> when;

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <array>
+#include <vector>
 #include <memory>
 
 class clsInstrument;
@@ -84,6 +85,10 @@ private:
         bool PowerOn = false;
     };
     bool readable(int item) const { return item >= 0 && item < ReadableItems; }
+    // The item as stored, or a fresh one for a slot never written.
+    Item itemAt(int item) const;
+    // The slot to write, made when missing (up to the slots there are).
+    Item& slot(int item);
     bool fail(const QString& what, QString* error) const;
 
     QString m_key;
@@ -94,6 +99,8 @@ private:
     std::shared_ptr<SharedDatabase> m_shared;
     LogHeaderFields m_header;
     LogGasSlots m_gases;
-    std::array<Item, ItemSlots> m_items{};
+    // Items are made as they come: a record of a few events does not pay
+    // for the full list, which a scan of many records did.
+    std::vector<Item> m_items;
     int m_count = 0;
 };

@@ -1,5 +1,7 @@
 #include "records/trend/PendingTrendFile.h"
 
+#include "platform/DurableFile.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -163,6 +165,11 @@ bool PendingTrendFile::commit(QString* error)
             *error = QStringLiteral("the samples of %1 could not be written").arg(m_finalPath);
         return false;
     }
+    // The rows that will name this file commit with a full sync, and the
+    // instrument's memory may be cleared two seconds later: the samples must
+    // be on the disk before the rename makes them the trend file.
+    if (!DurableFile::syncFile(m_partPath, error))
+        return false;
     // rename() replaces the target in one step, so the trend file is never
     // seen half written.
     if (std::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_finalPath).constData()) != 0) {
@@ -170,12 +177,38 @@ bool PendingTrendFile::commit(QString* error)
             *error = QStringLiteral("the trend file %1 could not be put in place").arg(m_finalPath);
         return false;
     }
+    // And the new name itself, before the database commit that points at it.
+    QString folderError;
+    const bool nameDurable = DurableFile::syncFolder(folderOf(m_finalPath), &folderError);
     markLive(m_partPath, false);
     m_committedPath = m_finalPath;
     m_finalPath.clear();
     m_partPath.clear();
     m_records = 0;
+    if (!nameDurable) {
+        // The file is in place but may not survive a power loss: the caller
+        // takes it back (undoCommit) and the log is not stored.
+        if (error)
+            *error = folderError;
+        return false;
+    }
     return true;
+}
+
+bool PendingTrendFile::commitAs(const QString& path, QString* error)
+{
+    if (!isBegun() || path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no samples to write into %1").arg(path);
+        return false;
+    }
+    if (!QDir().mkpath(folderOf(path))) {
+        if (error)
+            *error = QStringLiteral("the folder of the trend file %1 could not be made").arg(path);
+        return false;
+    }
+    m_finalPath = path;
+    return commit(error);
 }
 
 void PendingTrendFile::undoCommit()

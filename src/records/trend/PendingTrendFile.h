@@ -43,6 +43,10 @@ public:
     // Puts the samples in place of the trend file (replacing any file there)
     // and forgets them. False, with the reason, when that fails.
     bool commit(QString* error = nullptr);
+    // As commit(), but puts the samples at `path`, in whatever folder of the
+    // data folder it lies (made when missing): the trend file of a stored log
+    // written again.
+    bool commitAs(const QString& path, QString* error = nullptr);
     // Removes the file a commit has just put in place (the database refused
     // the log, so no row names it).
     void undoCommit();

@@ -48,6 +48,10 @@ std::optional<QString> folderPart(const QString& text)
 
 bool isInside(const QString& folder, const QString& path)
 {
+    // The system sees the path's bytes up to a NUL: a path with one is not
+    // the path checked here.
+    if (QFile::encodeName(path).contains('\0') || QFile::encodeName(folder).contains('\0'))
+        return false;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
     const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     return full.startsWith(root + QLatin1Char('/'));

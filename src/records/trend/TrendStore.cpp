@@ -36,14 +36,38 @@ QString outcomeText(Outcome outcome)
 }
 
 std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,
-                             const QString& serialNo, int types, QString* error)
+                             const QString& serialNo, int types, QString* error, StoredName* where)
 {
-    auto rows = db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE Dates=? AND UserID=? AND SerialNo=? "
-                                        "AND StationID=? AND Types=? LIMIT 1"),
+    auto rows = db.query(QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Dates=? AND UserID=? "
+                                        "AND SerialNo=? AND StationID=? AND Types=? ORDER BY SeqNo LIMIT 1"),
                          {LogDatabase::dateParam(dates), userID, serialNo, stationID, types}, error);
     if (!rows)
         return std::nullopt;
-    return rows->count() > 0;
+    if (!rows->next())
+        return false;
+    if (where) {
+        where->folderId = rows->value(0).toString();
+        where->names = rows->value(1).toString();
+    }
+    return true;
+}
+
+Outcome completeDuplicate(const StoredName& stored, PendingTrendFile& pending, QString* why)
+{
+    pending.close();
+    const qint64 samples = pending.isBegun() ? pending.recordCount() : 0;
+    const QString path = stored.names.isEmpty() ? QString() : trendFilePath(stored.folderId, stored.names);
+    if (samples == 0 || path.isEmpty() || recordsIn(path) >= samples) {
+        pending.discard();
+        return Outcome::Duplicate;
+    }
+    qWarning().noquote() << "stored log" << stored.names << "has" << recordsIn(path) << "of its" << samples
+                         << "samples in" << path << "; its trend file is written again";
+    if (!pending.commitAs(path, why)) {
+        pending.discard();
+        return Outcome::Failed;
+    }
+    return Outcome::Duplicate;
 }
 
 QString trendFilePath(const QString& folderId, const QString& names)
@@ -144,8 +168,11 @@ bool keepTrendFileApart(LogDatabase& db, LogHeaderFields& header, PendingTrendFi
 bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, SharedDatabase* shared,
                QString* why)
 {
-    if (!pending.commit(why))
+    if (!pending.commit(why)) {
+        // A file put in place but not made durable goes again with the rows.
+        pending.undoCommit();
         return false;
+    }
     if (!transaction.commit()) {
         pending.undoCommit();
         if (why)

@@ -24,10 +24,26 @@ QString outcomeText(Outcome outcome);
 // What a record's Update answers: true unless the log was refused or is in error.
 inline bool succeeded(Outcome outcome) { return outcome != Outcome::Failed && outcome != Outcome::InError; }
 
+// Where a stored log keeps its samples (its Log_Head row's names).
+struct StoredName {
+    QString folderId;
+    QString names;
+};
+
 // True when Log_Head holds a log of this date (to the second), identity and
-// kind; nullopt when the query failed.
+// kind; nullopt when the query failed. `where`, when given, receives the
+// stored log's names.
 std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,
-                             const QString& serialNo, int types, QString* error);
+                             const QString& serialNo, int types, QString* error, StoredName* where = nullptr);
+
+// A log read again that is stored already. Its rows stand, but its samples
+// count as stored only while its trend file holds at least the samples now
+// read: a file lost or cut short after the commit (a power loss, a deleted
+// data folder) is written again from `pending`, outside the step's rollback
+// (the rows naming it are committed already). Duplicate when the stored log
+// is whole (again); Failed, with the reason, when its file could not be
+// written. `pending` is used up either way.
+Outcome completeDuplicate(const StoredName& stored, PendingTrendFile& pending, QString* why);
 
 // The name under which a new trend log keeps its samples: `names` itself,
 // unless a stored trend log of the same start already keeps its samples in

@@ -209,15 +209,18 @@ TrendStore::Outcome clsAlarm::Store(QString* error)
     }
     LogDatabase* db = &scope.db();
     Transaction& transaction = scope.transaction();
+    TrendStore::StoredName storedName;
     const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
-                                             m_header.SerialNo, 2, &why);
+                                             m_header.SerialNo, 2, &why, &storedName);
     if (!stored) {
         fail(why, error);
         return Outcome::Failed;
     }
     if (*stored) {
-        m_pending.discard();
-        return Outcome::Duplicate;
+        const Outcome outcome = TrendStore::completeDuplicate(storedName, m_pending, &why);
+        if (outcome == Outcome::Failed)
+            fail(why, error);
+        return outcome;
     }
     if (!TrendStore::keepTrendFileApart(*db, m_header, m_pending, &why)) {
         fail(why, error);

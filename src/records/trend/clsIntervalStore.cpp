@@ -42,15 +42,18 @@ TrendStore::Outcome clsInterval::Store(QString* error)
     }
     LogDatabase* db = &scope.db();
     Transaction& transaction = scope.transaction();
+    TrendStore::StoredName storedName;
     const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
-                                             m_header.SerialNo, types(), &why);
+                                             m_header.SerialNo, types(), &why, &storedName);
     if (!stored) {
         fail(why, error);
         return Outcome::Failed;
     }
     if (*stored) {
-        m_pending.discard();
-        return Outcome::Duplicate;
+        const Outcome outcome = TrendStore::completeDuplicate(storedName, m_pending, &why);
+        if (outcome == Outcome::Failed)
+            fail(why, error);
+        return outcome;
     }
     if (!TrendStore::keepTrendFileApart(*db, m_header, m_pending, &why)) {
         fail(why, error);

@@ -1,0 +1,21 @@
+#pragma once
+// Making a file that was just written survive a power loss: its data synced
+// before it is renamed into place, the folder synced after the rename so the
+// new name is on the disk too. The database commits with a full sync; files
+// its rows point at must be at least as durable before that commit.
+#include <QString>
+
+#include <functional>
+
+namespace DurableFile {
+
+// Syncs the file's data to the disk. False, with the reason, when it cannot.
+bool syncFile(const QString& path, QString* error = nullptr);
+// Syncs the folder's entries (a rename or a new file in it).
+bool syncFolder(const QString& folder, QString* error = nullptr);
+
+// Tests watch the syncs through this: called with "file <path>" or
+// "folder <path>" after each successful sync. Empty in the program.
+void setObserver(std::function<void(const QString&)> observer);
+
+} // namespace DurableFile
