@@ -193,6 +193,10 @@ public:
     void ApplyCaptions();
     // True when exactly one converter was found and the link uses its port.
     bool OpenUsbSerialPort();
+    // Shows the port's real state: lamp 0 green only while the port is open;
+    // a port that would not open gets one line in the log box and the serial
+    // log saying which device and why, a missing converter one line per run.
+    void ReportSerialPort();
     // Steps shared by start-up and the end of a power-off: the Font button's
     // caption, the graph colour button, the settings font on every control
     // and bold page frames.
@@ -324,6 +328,8 @@ private:
     std::unique_ptr<clsPowerEvent> powerEventRec_;
     QStringList startupTrace_;
     bool endRequested_ = false;
+    bool converterFound_ = false;
+    bool converterMissingSaid_ = false;
     bool closeApproved_ = false;
     bool unloaded_ = false;
     bool arranging_ = false;

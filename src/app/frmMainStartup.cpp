@@ -130,6 +130,9 @@ void frmMain::Form_Load()
     const bool oldLogGone = SerialLogFiles::DeleteAndWait(SerialLogFiles::LogPath(Globals::StartFolder));
     runStep(QStringLiteral("DeleteSerialLog"), oldLogGone);
 
+    // Told only now, so that the line outlives the deletion of the old log.
+    ReportSerialPort();
+
     txtSuffix->setText(settings.FactoryRecordSuffix);
     DumpPath = inStartFolder(QStringLiteral("MV4820.DAT"));
     Globals::DumpPath = DumpPath;
@@ -283,9 +286,54 @@ bool frmMain::OpenUsbSerialPort()
         onConverter = true;
     } else {
         link_->setSerialComm(false);
+        // Without a converter no tty of someone else's is opened by chance.
+        link_->setCommPort(0);
     }
     link_->setPortOpen(true);
+    converterFound_ = onConverter;
     return onConverter;
+}
+
+void frmMain::ReportSerialPort()
+{
+    if (link_->PortOpen()) {
+        setLamp(0, LampOk);
+        return;
+    }
+    const bool infrared = !link_->SerialComm() && link_->InfraredAvailable();
+    if (!converterFound_ && !infrared) {
+        setLamp(0, LampOff);
+        if (converterMissingSaid_)
+            return;
+        converterMissingSaid_ = true;
+        const QString line = modMain::LoadResText(21005, {modAddLib::InstrumentUsbDeviceId});
+        AppendLogLine(line, LongRgb::make(255, 0, 0));
+        link_->AddLog(line);
+        return;
+    }
+    if (infrared)
+        return; // the infrared channel reports its own faults
+    setLamp(0, LampError);
+    const QString device = link_->PortName();
+    const QString why = link_->PortOpenError();
+    QString line;
+    switch (link_->PortOpenFault()) {
+    case PortControl::OpenFault::NotFound:
+        line = modMain::LoadResText(21001, {device});
+        break;
+    case PortControl::OpenFault::PermissionDenied:
+        line = modMain::LoadResText(21002, {device});
+        break;
+    case PortControl::OpenFault::Busy:
+        line = modMain::LoadResText(21003, {device, why});
+        break;
+    case PortControl::OpenFault::None:
+    case PortControl::OpenFault::Other:
+        line = modMain::LoadResText(21004, {device, why});
+        break;
+    }
+    AppendLogLine(line, LongRgb::make(255, 0, 0));
+    link_->AddLog(line);
 }
 
 void frmMain::sizeAndPlaceWindow()

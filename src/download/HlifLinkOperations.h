@@ -16,6 +16,7 @@ public:
     void setListener(LinkEventListener* listener) { listener_ = listener; }
 
     bool Connected() const override;
+    bool PortOpen() const override;
     bool Cancel() const override;
     void setCancel(bool cancel) override;
     bool BinaryRetry() const override;

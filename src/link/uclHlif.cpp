@@ -125,12 +125,16 @@ bool uclHlif::PortOpen() const { return activePort()->PortOpen(); }
 void uclHlif::setPortOpen(bool open)
 {
     PortControl* port = activePort();
-    if (port->setPortOpen(open) || port != serial_.get())
+    if (port->setPortOpen(open) || port != serial_.get() || open)
         return;
-    // The serial control's refusal is not passed on; the serial log keeps a
-    // trace for whoever wonders why nothing connects.
-    writeSerialLog(QStringLiteral("Port %1 could not be %2.").arg(port->PortName(), open ? QStringLiteral("opened") : QStringLiteral("closed")));
+    // A refused opening is told by the owner, who knows when the serial log
+    // is ready for it; a refused closing only leaves this trace.
+    writeSerialLog(QStringLiteral("Port %1 could not be closed.").arg(port->PortName()));
 }
+
+PortControl::OpenFault uclHlif::PortOpenFault() const { return activePort()->LastOpenFault(); }
+QString uclHlif::PortOpenError() const { return activePort()->LastOpenError(); }
+bool uclHlif::InfraredAvailable() const { return infrared_->Available(); }
 
 bool uclHlif::DTREnable() const { return activePort()->DTREnable(); }
 void uclHlif::setDTREnable(bool on) { activePort()->setDTREnable(on); }

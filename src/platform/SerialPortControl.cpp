@@ -19,6 +19,23 @@ QString SerialPortControl::deviceForPort(int port)
     return UsbPortNames::devicePathForPort(port);
 }
 
+PortControl::OpenFault SerialPortControl::faultOf(int openResult)
+{
+    switch (TtyLine::OpenResult(openResult)) {
+    case TtyLine::OpenResult::Opened:
+        return OpenFault::None;
+    case TtyLine::OpenResult::NotFound:
+        return OpenFault::NotFound;
+    case TtyLine::OpenResult::PermissionDenied:
+        return OpenFault::PermissionDenied;
+    case TtyLine::OpenResult::Busy:
+        return OpenFault::Busy;
+    case TtyLine::OpenResult::Failed:
+        break;
+    }
+    return OpenFault::Other;
+}
+
 bool SerialPortControl::PortOpen() const { return line_->isOpen(); }
 
 bool SerialPortControl::setPortOpen(bool open)
@@ -31,7 +48,17 @@ bool SerialPortControl::setPortOpen(bool open)
     }
     if (line_->isOpen())
         return true;
-    if (line_->open(PortName(), options_.settings(), options_.handshaking(), options_.dtr(), options_.rts()) != TtyLine::OpenResult::Opened)
+    const QString device = PortName();
+    if (device.isEmpty()) {
+        openFault_ = OpenFault::NotFound;
+        openError_.clear();
+        return false;
+    }
+    const TtyLine::OpenResult result
+        = line_->open(device, options_.settings(), options_.handshaking(), options_.dtr(), options_.rts());
+    openFault_ = faultOf(int(result));
+    openError_ = line_->openError();
+    if (result != TtyLine::OpenResult::Opened)
         return false;
     // Lines start off; the first look raises the change that starts the
     // connection.
