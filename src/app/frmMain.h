@@ -308,6 +308,9 @@ private:
 
     void runStep(const QString& name, bool ok);
     bool openDatabase();
+    // Tells the operator, with the place, when the start or data folder
+    // cannot be written.
+    void warnUnwritableFolders();
     void applyCheckBoxesFromSettings();
     void applyWindowFromSettings();
     void sizeAndPlaceWindow();

@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -90,6 +91,7 @@ void frmMain::Form_Load()
     runStep(QStringLiteral("OpenLogDatabase"), databaseOpen);
     if (endRequested_)
         return;
+    warnUnwritableFolders();
 
     AutoLoadArmed = false;
     chkAutoLoad[0]->setChecked(settings.AutoLoad);
@@ -137,6 +139,23 @@ void frmMain::Form_Load()
     DumpPath = inStartFolder(QStringLiteral("MV4820.DAT"));
     Globals::DumpPath = DumpPath;
     runStep(QStringLiteral("DumpPath"), true);
+}
+
+void frmMain::warnUnwritableFolders()
+{
+    const QString data = AppSettings().DataLocation.isEmpty() ? Globals::StartFolder : AppSettings().DataLocation;
+    QStringList folders{QDir::cleanPath(Globals::StartFolder)};
+    if (!folders.contains(QDir::cleanPath(data)))
+        folders.append(QDir::cleanPath(data));
+    for (const QString& folder : folders) {
+        // Permission bits do not tell (a read-only mount, root): a file is made.
+        QTemporaryFile probe(folder + QStringLiteral("/.mv4820-write-test-XXXXXX"));
+        if (probe.open())
+            continue;
+        qWarning().noquote() << "Folder cannot be written:" << folder;
+        Notifier::current().inform(modMain::LoadResText(21006, {QDir::toNativeSeparators(folder)}), ProgramTitle,
+                                   NoticeIcon::Warning);
+    }
 }
 
 bool frmMain::openDatabase()

@@ -108,7 +108,9 @@ TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
          "OpenLogDatabase",
          [this] {
              EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
-             EXPECT_TRUE(notifier.notices.empty());
+             // The operator hears where the data cannot go.
+             ASSERT_EQ(notifier.notices.size(), 1u);
+             EXPECT_TRUE(notifier.notices[0].text.contains(folder.file("blocker/inside")));
          }},
         {"settings file that cannot be read",
          [this] {
@@ -131,6 +133,40 @@ TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
         EXPECT_EQ(w.DumpPath, folder.file("MV4820.DAT"));
         EXPECT_EQ(port->openRequests, 1);
         c.check();
+    }
+}
+
+TEST_F(StartupTest, AStartOrDataFolderThatCannotBeWrittenIsToldWithItsPlace)
+{
+    // Even root may not make files in /proc.
+    struct Case {
+        const char* name;
+        QString start;
+        QString data;
+        QString told;
+    };
+    const std::vector<Case> cases = {
+        {"data folder", folder.path(), "/proc", "/proc"},
+        {"start folder", "/proc", folder.path(), "/proc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        writeSettings("DataLocation\t'" + c.data + "'\n");
+        Globals::StartFolder = c.start;
+        if (c.start != folder.path())
+            QFile::copy(folder.file("MV4820.ini"), c.start + "/MV4820.ini");
+        start();
+        if (c.start == folder.path()) {
+            ASSERT_EQ(AppSettings().DataLocation, c.data);
+        }
+        const auto told = std::count_if(notifier.notices.begin(), notifier.notices.end(), [&](const auto& n) {
+            return n.text.startsWith("The folder " + c.told + " cannot be written") && n.icon == NoticeIcon::Warning;
+        });
+        EXPECT_EQ(told, 1);
+        window.reset();
+        modMain::CloseLogDatabase();
     }
 }
 
