@@ -18,6 +18,18 @@ struct Switches {
 // letter case and also inside a longer word.
 Switches ParseSwitches(const QStringList& arguments);
 
+// --help and --version: what the program prints for them before anything
+// else runs (no window, no file touched). Empty when neither is asked for.
+struct InfoRequest {
+    bool asked = false;
+    QString text;
+};
+InfoRequest InfoSwitches(const QStringList& arguments);
+
+// Arguments that look like switches but are none of the program's (after Qt
+// has taken its own); the program names them on standard error and runs on.
+QStringList UnknownSwitches(const QStringList& arguments);
+
 // Language of the texts from the user's interface languages.
 void ChooseLanguage();
 
