@@ -32,6 +32,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mv4820: unknown switch %s is ignored (see mv4820 --help)\n", qPrintable(unknown));
 
     ProgramStart::ChooseLanguage();
+    ProgramStart::LoadQtTranslations();
     MessageBoxNotifier notifier;
     Notifier::install(&notifier);
 

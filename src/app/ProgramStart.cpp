@@ -8,7 +8,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -86,6 +90,28 @@ QStringList UnknownSwitches(const QStringList& arguments)
 void ChooseLanguage()
 {
     MessageCatalog::setLanguage(MessageCatalog::languageForUiLanguages(QLocale::system().uiLanguages()));
+}
+
+bool LoadQtTranslations()
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (MessageCatalog::language() != MessageCatalog::Language::Japanese)
+        return true; // Qt's own texts are English already
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder)) {
+        qWarning("Qt's Japanese texts (qtbase_ja in %s) are not installed; dialog buttons stay English",
+                 qUtf8Printable(folder));
+        return false;
+    }
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
 }
 
 bool ClaimSingleInstance(SingleInstance& instance)

@@ -32,6 +32,10 @@ QStringList UnknownSwitches(const QStringList& arguments);
 
 // Language of the texts from the user's interface languages.
 void ChooseLanguage();
+// Qt's own texts (the Yes/No/OK/Cancel of message boxes and dialogs) in the
+// language chosen for the program's texts; false when Qt's translation is
+// not installed (Debian: qt6-translations-l10n), the buttons then stay English.
+bool LoadQtTranslations();
 
 // The one-copy check. When another copy runs, tells the user and answers
 // false: the caller then ends without touching settings or data. A lock that
