@@ -594,6 +594,7 @@ void frmMain::tick()
 {
     ++TimerTicks;
     UpdateOptionClocks();
+    WatchSerialPort();
 }
 
 void frmMain::endProgram()

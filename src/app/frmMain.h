@@ -197,6 +197,10 @@ public:
     // a port that would not open gets one line in the log box and the serial
     // log saying which device and why, a missing converter one line per run.
     void ReportSerialPort();
+    // On the window's tick: a serial port that closed under the program (the
+    // converter pulled out) is told once, and the converter is looked for by
+    // its USB identity every two seconds and opened again where it is now.
+    void WatchSerialPort();
     // Steps shared by start-up and the end of a power-off: the Font button's
     // caption, the graph colour button, the settings font on every control
     // and bold page frames.
@@ -333,6 +337,8 @@ private:
     bool endRequested_ = false;
     bool converterFound_ = false;
     bool converterMissingSaid_ = false;
+    bool portWasOpen_ = false;
+    int reopenTicks_ = 0;
     bool closeApproved_ = false;
     bool unloaded_ = false;
     bool arranging_ = false;

@@ -19,6 +19,7 @@
 #include "link/uclHlif.h"
 #include "common/GasTable.h"
 #include "model/clsInstrument.h"
+#include "platform/UsbPortFinder.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -313,9 +314,57 @@ bool frmMain::OpenUsbSerialPort()
     return onConverter;
 }
 
+void frmMain::WatchSerialPort()
+{
+    // Ticks of 100 ms between two looks for the converter.
+    constexpr int ReopenEveryTicks = 20;
+    if (unloaded_ || endRequested_)
+        return;
+    if (link_->PortOpen()) {
+        portWasOpen_ = true;
+        return;
+    }
+    if (!link_->SerialComm() && link_->InfraredAvailable())
+        return;
+    if (portWasOpen_) {
+        portWasOpen_ = false;
+        reopenTicks_ = 0;
+        setLamp(0, LampError);
+        const QString line = modMain::LoadResText(21008, {link_->PortName()});
+        AppendLogLine(line, LongRgb::make(255, 0, 0));
+        link_->AddLog(line);
+    }
+    if (++reopenTicks_ < ReopenEveryTicks)
+        return;
+    reopenTicks_ = 0;
+    // Quietly: several converters were told of once at start-up already.
+    const modAddLib::UsbPortSearch search
+        = modAddLib::SearchUsbSerialPort(modAddLib::InstrumentUsbDeviceId, UsbPortFinder::current());
+    if (!search.finderWorked || search.count != 1 || search.port == 0)
+        return;
+    AppSettingsData& settings = AppSettings();
+    settings.UsbComPort = static_cast<qint16>(search.port);
+    link_->setSerialComm(true);
+    link_->setCommPort(settings.UsbComPort);
+    link_->setRTSEnable(true);
+    link_->setDTREnable(true);
+    link_->setHandshaking(2);
+    link_->setSettings(settings.UsbSerialSettings);
+    link_->setPortOpen(true);
+    if (!link_->PortOpen())
+        return;
+    converterFound_ = true;
+    portWasOpen_ = true;
+    setLamp(0, LampOk);
+    const QString line = modMain::LoadResText(21007, {link_->PortName()});
+    AppendLogLine(line, LongRgb::make(0, 192, 0));
+    link_->AddLog(line);
+}
+
 void frmMain::ReportSerialPort()
 {
     if (link_->PortOpen()) {
+        portWasOpen_ = true;
         setLamp(0, LampOk);
         return;
     }

@@ -219,7 +219,9 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
 
 void uclHlif::onSerialEvent(int eventCode)
 {
-    if (!serial_->PortOpen())
+    // A closed port's only news is the line it lost on closing.
+    const bool lineChange = eventCode == PortControl::CtsChanged || eventCode == PortControl::DsrChanged;
+    if (!serial_->PortOpen() && !(lineChange && serialComm_))
         return;
     switch (eventCode) {
     case PortControl::DataReceived:
@@ -569,8 +571,21 @@ bool uclHlif::waitExchange(int statusCode)
     return status_ == StatusSuccess;
 }
 
+bool uclHlif::portGone()
+{
+    if (activePort()->PortOpen())
+        return false;
+    // Nothing can answer on a closed port (a converter pulled out): the
+    // exchange fails at once instead of waiting out every retry.
+    status_ = StatusFailure;
+    Globals::ReplyReceived = false;
+    return true;
+}
+
 bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 {
+    if (portGone())
+        return false;
     status_ = statusCode;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     return waitExchange(statusCode);
@@ -578,6 +593,8 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 
 bool uclHlif::ReadMemoryBlock(int block)
 {
+    if (portGone())
+        return false;
     dumpOffset_ = qint64(block) * BlockBytes;
     blockReceived_ = 0;
     infrared_->setBlockLength(BlockBytes);

@@ -239,6 +239,8 @@ private:
     bool pumpWhile(const std::function<bool()>& waiting, qint64 boundMs);
     qint64 exchangeBoundMs() const;
     bool waitExchange(int statusCode);
+    // True, with the status set to failure, when the active port is closed.
+    bool portGone();
 
     // Operations.
     bool readExchange(const QByteArray& body, bool interMessages);

@@ -52,6 +52,8 @@ const QList<QByteArray>& uclHlif::DownloadCommandList()
 
 bool uclHlif::readExchange(const QByteArray& body, bool interMessages)
 {
+    if (portGone())
+        return false;
     status_ = StatusRead;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     auto relay = [this, interMessages] {
@@ -173,6 +175,10 @@ void uclHlif::SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote)
 {
     if (!Ok)
         return;
+    if (portGone()) {
+        Ok = false;
+        return;
+    }
     status_ = StatusWrite;
     DataSend(Frame, true);
     if (waitExchange(StatusWrite))

@@ -146,8 +146,8 @@ void SerialPortControl::onFailed(int failure)
     case TtyLine::Failure::LineLost:
         if (lost_)
             return;
-        // Both lines drop with the converter; the owner hears it while the
-        // port still counts as open, then the port is closed.
+        // Both lines drop with the converter. The port is closed first, so
+        // that the owner, hearing of the lost line, sees the port as it is.
         lost_ = true;
         QMetaObject::invokeMethod(
             this,
@@ -155,9 +155,11 @@ void SerialPortControl::onFailed(int failure)
                 if (!line_->isOpen())
                     return;
                 lines_ = 0;
-                emit portEvent(CtsChanged);
                 line_->close();
                 pending_.clear();
+                openFault_ = OpenFault::NotFound;
+                openError_.clear();
+                emit portEvent(CtsChanged);
             },
             Qt::QueuedConnection);
         break;
