@@ -43,31 +43,31 @@ InfoRequest InfoSwitches(const QStringList& arguments)
         }
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h") || argument == QLatin1String("-?")) {
             request.asked = true;
-            request.text = version + QStringLiteral(
-                "The desktop companion of the MV-4820 portable gas monitor: downloads the\n"
-                "instrument's logs into a local database and shows, prints and exports them.\n"
-                "\n"
-                "Usage: mv4820 [-DEBUG] [-MV4820]\n"
-                "\n"
-                "Run it in the folder that is to hold its data: the settings file MV4820.ini,\n"
-                "the database MV4820.mdb, the memory image MV4820.DAT, SerialLog.log and the\n"
-                "trend files are kept in the current folder.\n"
-                "\n"
-                "Switches (any letter case):\n"
-                "  -DEBUG      show the local memory-image import and the raw-data export,\n"
-                "              and list the interval event markers\n"
-                "  -MV4820     show the power-event folders of the stored-data tree\n"
-                "  --help      print this text and end\n"
-                "  --version   print the version and end\n"
-                "\n"
-                "Environment:\n"
-                "  MV4820_SERIAL_PORT  the serial device to use instead of looking for the\n"
-                "                      USB serial converter (VID_10C4&PID_EA60), e.g. /dev/ttyUSB0\n"
-                "                      or the simulator's pseudo-terminal\n"
-                "  MV4820_IRCOMM_PORT  the IrCOMM tty of an infrared adapter, e.g. /dev/ircomm0\n"
-                "\n"
-                "A real converter needs a desktop session and membership of the dialout group\n"
-                "(sudo adduser $USER dialout, then log in again).\n");
+            request.text = version
+                + QStringLiteral("The desktop companion of the MV-4820 portable gas monitor: downloads the\n"
+                                 "instrument's logs into a local database and shows, prints and exports them.\n"
+                                 "\n"
+                                 "Usage: mv4820 [-DEBUG] [-MV4820]\n"
+                                 "\n"
+                                 "Run it in the folder that is to hold its data: the settings file MV4820.ini,\n"
+                                 "the database MV4820.mdb, the memory image MV4820.DAT, SerialLog.log and the\n"
+                                 "trend files are kept in the current folder.\n"
+                                 "\n"
+                                 "Switches (any letter case):\n"
+                                 "  -DEBUG      show the local memory-image import and the raw-data export,\n"
+                                 "              and list the interval event markers\n"
+                                 "  -MV4820     show the power-event folders of the stored-data tree\n"
+                                 "  --help      print this text and end\n"
+                                 "  --version   print the version and end\n"
+                                 "\n"
+                                 "Environment:\n"
+                                 "  MV4820_SERIAL_PORT  the serial device to use instead of looking for the\n"
+                                 "                      USB serial converter (VID_10C4&PID_EA60), e.g. /dev/ttyUSB0\n"
+                                 "                      or the simulator's pseudo-terminal\n"
+                                 "  MV4820_IRCOMM_PORT  the IrCOMM tty of an infrared adapter, e.g. /dev/ircomm0\n"
+                                 "\n"
+                                 "A real converter needs a desktop session and membership of the dialout group\n"
+                                 "(sudo adduser $USER dialout, then log in again).\n");
             return request;
         }
     }

@@ -11,13 +11,13 @@
 #include "common/AddLib.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
+#include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "graph/LongRgb.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
-#include "common/GasTable.h"
 #include "model/clsInstrument.h"
 #include "platform/UsbPortFinder.h"
 
@@ -338,8 +338,8 @@ void frmMain::WatchSerialPort()
         return;
     reopenTicks_ = 0;
     // Quietly: several converters were told of once at start-up already.
-    const modAddLib::UsbPortSearch search
-        = modAddLib::SearchUsbSerialPort(modAddLib::InstrumentUsbDeviceId, UsbPortFinder::current());
+    const modAddLib::UsbPortSearch search =
+        modAddLib::SearchUsbSerialPort(modAddLib::InstrumentUsbDeviceId, UsbPortFinder::current());
     if (!search.finderWorked || search.count != 1 || search.port == 0)
         return;
     AppSettingsData& settings = AppSettings();

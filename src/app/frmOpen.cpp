@@ -1,5 +1,5 @@
-#include <QSysInfo>
 #include "app/frmOpen.h"
+#include <QSysInfo>
 
 #include "app/DialogSupport.h"
 #include "app/ProductPicture.h"

@@ -36,7 +36,10 @@ void HlifLinkOperations::connectEvents()
     connect(&link_, &uclHlif::StsIdle, this, [this] { if (listener_) listener_->StsIdle(); });
 }
 
-bool HlifLinkOperations::PortOpen() const { return link_.PortOpen(); }
+bool HlifLinkOperations::PortOpen() const
+{
+    return link_.PortOpen();
+}
 
 bool HlifLinkOperations::Connected() const { return link_.Connected(); }
 bool HlifLinkOperations::Cancel() const { return link_.Cancel(); }

@@ -132,9 +132,18 @@ void uclHlif::setPortOpen(bool open)
     writeSerialLog(QStringLiteral("Port %1 could not be closed.").arg(port->PortName()));
 }
 
-PortControl::OpenFault uclHlif::PortOpenFault() const { return activePort()->LastOpenFault(); }
-QString uclHlif::PortOpenError() const { return activePort()->LastOpenError(); }
-bool uclHlif::InfraredAvailable() const { return infrared_->Available(); }
+PortControl::OpenFault uclHlif::PortOpenFault() const
+{
+    return activePort()->LastOpenFault();
+}
+QString uclHlif::PortOpenError() const
+{
+    return activePort()->LastOpenError();
+}
+bool uclHlif::InfraredAvailable() const
+{
+    return infrared_->Available();
+}
 
 bool uclHlif::DTREnable() const { return activePort()->DTREnable(); }
 void uclHlif::setDTREnable(bool on) { activePort()->setDTREnable(on); }

@@ -54,8 +54,8 @@ bool SerialPortControl::setPortOpen(bool open)
         openError_.clear();
         return false;
     }
-    const TtyLine::OpenResult result
-        = line_->open(device, options_.settings(), options_.handshaking(), options_.dtr(), options_.rts());
+    const TtyLine::OpenResult result =
+        line_->open(device, options_.settings(), options_.handshaking(), options_.dtr(), options_.rts());
     openFault_ = faultOf(int(result));
     openError_ = line_->openError();
     if (result != TtyLine::OpenResult::Opened)

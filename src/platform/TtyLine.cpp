@@ -45,8 +45,7 @@ TtyLine::OpenResult TtyLine::open(const QString& device, const SerialSettings& s
         openError_ = port_.error() != QSerialPort::NoError ? port_.errorString() : lastErrorText_;
         port_.clearError();
         int accessErrno = 0;
-        if (error == QSerialPort::PermissionError
-            && ::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0)
+        if (error == QSerialPort::PermissionError && ::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0)
             accessErrno = errno;
         return classifyOpenFailure(error, accessErrno);
     }

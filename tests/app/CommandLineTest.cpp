@@ -26,7 +26,8 @@ TEST(CommandLineTest, HelpNamesTheSwitchesAndTheEnvironment)
     ASSERT_TRUE(help.asked);
     for (const char* word : {"-DEBUG", "-MV4820", "MV4820_SERIAL_PORT", "MV4820_IRCOMM_PORT", "--version", "dialout"})
         EXPECT_TRUE(help.text.contains(QLatin1String(word))) << word;
-    const ProgramStart::InfoRequest version = ProgramStart::InfoSwitches({QStringLiteral("-debug"), QStringLiteral("--version")});
+    const ProgramStart::InfoRequest version =
+        ProgramStart::InfoSwitches({QStringLiteral("-debug"), QStringLiteral("--version")});
     ASSERT_TRUE(version.asked);
     EXPECT_TRUE(version.text.startsWith("mv4820 "));
     EXPECT_FALSE(ProgramStart::InfoSwitches({QStringLiteral("-DEBUG"), QStringLiteral("-mv4820")}).asked);

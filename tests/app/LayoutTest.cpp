@@ -305,8 +305,8 @@ TEST_F(LayoutTest, HistoryPageWithOneOrTwoFrames)
         const TwipRect calibration = rect(w.fraMenu41);
         // The frame's caption starts below the page's title (they were drawn
         // over each other), and the frame still ends where it always did.
-        const double titleBottom = w.fraMenu[frmMain::PageHistory]->fontMetrics().height()
-                                   * UiShared::twipsPerPixelY(&w);
+        const double titleBottom =
+            w.fraMenu[frmMain::PageHistory]->fontMetrics().height() * UiShared::twipsPerPixelY(&w);
         EXPECT_GE(calibration.Top + Tol, titleBottom);
         EXPECT_GT(calibration.Top, 120);
         EXPECT_NEAR(calibration.Bottom(), 120 + (empty ? H() - 120 : H() / 2), Tol);

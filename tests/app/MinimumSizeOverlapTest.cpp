@@ -36,7 +36,8 @@ TEST_F(MinimumSizeOverlapTest, CaptionsStayClearOfTheirNeighbours)
         EXPECT_LE(textRight(w.chkOutline), w.twips().Left(w.cmdBrowse[0]));
 
         w.ShowPageAsIs(frmMain::PageHistory);
-        const double titleBottom = w.fraMenu[frmMain::PageHistory]->fontMetrics().height() * UiShared::twipsPerPixelY(&w);
+        const double titleBottom =
+            w.fraMenu[frmMain::PageHistory]->fontMetrics().height() * UiShared::twipsPerPixelY(&w);
         EXPECT_GE(w.twips().Top(w.fraMenu41) + 1, titleBottom);
         window.reset();
         modMain::CloseLogDatabase();
