@@ -1,5 +1,4 @@
 #include "app/frmOpen.h"
-#include <QSysInfo>
 
 #include "app/DialogSupport.h"
 #include "app/ProductPicture.h"
@@ -10,6 +9,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QSysInfo>
 
 namespace {
 
