@@ -100,6 +100,14 @@ TEST_F(SerialPortReportTest, APermissionErrorSaysWhatToDoAndIsNotCalledBusy)
     EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampError.Back);
 }
 
+TEST_F(SerialPortReportTest, TheLampStateIsSaidInTheWindowsLanguage)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    frmMain& w = startOn(std::make_unique<SerialPortControl>());
+    EXPECT_TRUE(w.shpStatus[0]->accessibleDescription().endsWith(QStringLiteral(": 消灯")))
+        << w.shpStatus[0]->accessibleDescription().toStdString();
+}
+
 TEST_F(SerialPortReportTest, AnOpenPortIsGreenAndSaysNothing)
 {
     if (!pseudoTerminalsAvailable())
