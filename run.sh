@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program in the current folder.
+# Sets up, builds the program (only the program: no tests, no benchmarks) and
+# starts it in its data folder ${MV4820_HOME:-$HOME/MV4820}, made when missing,
+# so that settings, database and logs stay out of the checkout.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+  echo "Start it from a terminal of a desktop session." >&2
+  exit 1
+fi
 "$ROOT/scripts/setup.sh"
-"$ROOT/scripts/build.sh"
+TARGET=mv4820 "$ROOT/scripts/build.sh"
+DATA="${MV4820_HOME:-$HOME/MV4820}"
+mkdir -p "$DATA"
+cd "$DATA"
+echo "run.sh: data folder $DATA"
 exec "$ROOT/build/mv4820" "$@"

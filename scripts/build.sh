@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (or $BUILD_DIR) with every core.
+# Configures and builds into ./build (or $BUILD_DIR) with every core; with
+# TARGET set only that target (run.sh builds just the program).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake --build "$BUILD_DIR" -j"$(nproc)" ${TARGET:+--target "$TARGET"}

@@ -22,7 +22,12 @@
 #   LANG=ja_JP.UTF-8 tools/screenshot.sh
 # The trend search window (trendsearch-table.png, trendsearch-graph.png) is
 # shown for an alarm trend downloaded from the simulator, when it is built.
-# Needs Xvfb and ImageMagick's import (and sqlite3 for the trend window).
+# MINIMUM=1 starts the window at its smallest size (where overlaps show
+# first); BOTH_LANGUAGES=1 takes every page in English and in Japanese
+# (file names end in -en / -ja):
+#   MINIMUM=1 BOTH_LANGUAGES=1 tools/screenshot.sh
+# Needs Xvfb and ImageMagick's import (scripts/setup.sh installs them; and
+# sqlite3 for the trend window).
 #
 # Log Browse with a stored log: give LOG_FOLDER, a start folder that holds a
 # download (MV4820.mdb and Data/), and the script also saves the log
@@ -109,25 +114,36 @@ seed_from_simulator() {
 }
 
 declare -A names=([0]=download [1]=instruments [2]=data [2d]=data-filled [3]=browse-table [3g]=browse-graph [4]=history [5]=options)
+declare -A locales=([en]=en_US.UTF-8 [ja]=ja_JP.UTF-8)
+if [ -n "${BOTH_LANGUAGES:-}" ]; then languages="en ja"; else languages="-"; fi
+for language in $languages; do
 for page in 0 1 2 2d 3 3g 4 5; do
-    folder="$work/start-$page"
-    runtime="$work/runtime-$page"
+    folder="$work/start-$language-$page"
+    runtime="$work/runtime-$language-$page"
     mkdir -p "$folder" "$runtime"
     chmod 700 "$runtime"
     if [ "$page" = 2d ] && ! seed_from_simulator "$folder" "$runtime"; then
         echo "screenshot.sh: no simulator beside the program; the filled data page is left out" >&2
         continue
     fi
+    if [ -n "${MINIMUM:-}" ]; then
+        # The smallest window (twips); a count above 1 keeps the size.
+        printf 'Execute Count\t5\nSize Values\t0\t11640\t8250\n' >>"$folder/MV4820.ini"
+    fi
+    lang=${LANG:-C.UTF-8}
+    suffix=""
+    if [ "$language" != "-" ]; then lang=${locales[$language]}; suffix="-$language"; fi
     (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
-        MV4820_SHOW_PAGE="$page" "$program") >"$work/app-$page.log" 2>&1 &
+        LANG="$lang" LANGUAGE="" LC_ALL="" MV4820_SHOW_PAGE="$page" "$program") >"$work/app-$language-$page.log" 2>&1 &
     app_pid=$!
     sleep "$wait_seconds"
-    file="$out/page-$page-${names[$page]}.png"
+    file="$out/page-$page-${names[$page]}${MINIMUM:+-min}$suffix.png"
     DISPLAY=":$display" import -window root "$file"
     echo "$file"
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
+done
 done
 
 # The trend search window needs a stored alarm trend: when the simulator is

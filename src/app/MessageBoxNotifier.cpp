@@ -36,7 +36,18 @@ void MessageBoxNotifier::inform(const QString& text, const QString& title, Notic
 
 bool MessageBoxNotifier::askYesNo(const QString& text, const QString& title)
 {
+    return ask(text, title, QMessageBox::Yes);
+}
+
+bool MessageBoxNotifier::askYesNoDefaultNo(const QString& text, const QString& title)
+{
+    return ask(text, title, QMessageBox::No);
+}
+
+bool MessageBoxNotifier::ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton)
+{
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, ownerWindow());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

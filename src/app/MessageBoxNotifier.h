@@ -10,6 +10,11 @@ public:
     void inform(const QString& text, const QString& title, NoticeIcon icon) override;
     // Yes and No, question icon; only Yes answers true.
     bool askYesNo(const QString& text, const QString& title) override;
+    // As askYesNo, with No as the default button.
+    bool askYesNoDefaultNo(const QString& text, const QString& title) override;
 
     static QMessageBox::Icon iconFor(NoticeIcon icon);
+
+private:
+    static bool ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton);
 };

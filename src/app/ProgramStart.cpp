@@ -8,7 +8,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -28,9 +32,86 @@ Switches ParseSwitches(const QStringList& arguments)
     return switches;
 }
 
+InfoRequest InfoSwitches(const QStringList& arguments)
+{
+    InfoRequest request;
+    const QString version = QStringLiteral("mv4820 " MV4820_VERSION "\n");
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--version") || argument == QLatin1String("-v")) {
+            request = {true, version};
+            return request;
+        }
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h") || argument == QLatin1String("-?")) {
+            request.asked = true;
+            request.text = version
+                + QStringLiteral("The desktop companion of the MV-4820 portable gas monitor: downloads the\n"
+                                 "instrument's logs into a local database and shows, prints and exports them.\n"
+                                 "\n"
+                                 "Usage: mv4820 [-DEBUG] [-MV4820]\n"
+                                 "\n"
+                                 "Run it in the folder that is to hold its data: the settings file MV4820.ini,\n"
+                                 "the database MV4820.mdb, the memory image MV4820.DAT, SerialLog.log and the\n"
+                                 "trend files are kept in the current folder.\n"
+                                 "\n"
+                                 "Switches (any letter case):\n"
+                                 "  -DEBUG      show the local memory-image import and the raw-data export,\n"
+                                 "              and list the interval event markers\n"
+                                 "  -MV4820     show the power-event folders of the stored-data tree\n"
+                                 "  --help      print this text and end\n"
+                                 "  --version   print the version and end\n"
+                                 "\n"
+                                 "Environment:\n"
+                                 "  MV4820_SERIAL_PORT  the serial device to use instead of looking for the\n"
+                                 "                      USB serial converter (VID_10C4&PID_EA60), e.g. /dev/ttyUSB0\n"
+                                 "                      or the simulator's pseudo-terminal\n"
+                                 "  MV4820_IRCOMM_PORT  the IrCOMM tty of an infrared adapter, e.g. /dev/ircomm0\n"
+                                 "\n"
+                                 "A real converter needs a desktop session and membership of the dialout group\n"
+                                 "(sudo adduser $USER dialout, then log in again).\n");
+            return request;
+        }
+    }
+    return request;
+}
+
+QStringList UnknownSwitches(const QStringList& arguments)
+{
+    QStringList unknown;
+    for (const QString& argument : arguments) {
+        const QString upper = argument.toUpper();
+        if (upper.contains(QLatin1String("-DEBUG")) || upper.contains(QLatin1String("-MV4820")))
+            continue;
+        if (argument.startsWith(QLatin1Char('-')))
+            unknown.append(argument);
+    }
+    return unknown;
+}
+
 void ChooseLanguage()
 {
     MessageCatalog::setLanguage(MessageCatalog::languageForUiLanguages(QLocale::system().uiLanguages()));
+}
+
+bool LoadQtTranslations()
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (MessageCatalog::language() != MessageCatalog::Language::Japanese)
+        return true; // Qt's own texts are English already
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder)) {
+        qWarning("Qt's Japanese texts (qtbase_ja in %s) are not installed; dialog buttons stay English",
+                 qUtf8Printable(folder));
+        return false;
+    }
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
 }
 
 bool ClaimSingleInstance(SingleInstance& instance)

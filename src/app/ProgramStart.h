@@ -18,8 +18,24 @@ struct Switches {
 // letter case and also inside a longer word.
 Switches ParseSwitches(const QStringList& arguments);
 
+// --help and --version: what the program prints for them before anything
+// else runs (no window, no file touched). Empty when neither is asked for.
+struct InfoRequest {
+    bool asked = false;
+    QString text;
+};
+InfoRequest InfoSwitches(const QStringList& arguments);
+
+// Arguments that look like switches but are none of the program's (after Qt
+// has taken its own); the program names them on standard error and runs on.
+QStringList UnknownSwitches(const QStringList& arguments);
+
 // Language of the texts from the user's interface languages.
 void ChooseLanguage();
+// Qt's own texts (the Yes/No/OK/Cancel of message boxes and dialogs) in the
+// language chosen for the program's texts; false when Qt's translation is
+// not installed (Debian: qt6-translations-l10n), the buttons then stay English.
+bool LoadQtTranslations();
 
 // The one-copy check. When another copy runs, tells the user and answers
 // false: the caller then ends without touching settings or data. A lock that

@@ -15,6 +15,7 @@
 #include "app/UiShared.h"
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
+#include "common/MessageCatalog.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
@@ -645,6 +646,7 @@ void frmMain::tick()
 {
     ++TimerTicks;
     UpdateOptionClocks();
+    WatchSerialPort();
 }
 
 void frmMain::endProgram()
@@ -677,10 +679,10 @@ void frmMain::DescribeLamp(int index)
     LampShape* lamp = shpStatus[index];
     const QString caption = lblStatus[captionOf[index]] ? lblStatus[captionOf[index]]->text() : QString();
     const std::uint32_t back = lamp->BackColor();
-    const QString state = back == LampOk.Back ? QStringLiteral("on")
-        : back == LampError.Back              ? QStringLiteral("error")
-        : back == LampBusy.Back               ? QStringLiteral("busy")
-                                              : QStringLiteral("off");
+    const QString state = back == LampOk.Back ? modMain::LoadResText(21010)
+        : back == LampError.Back              ? modMain::LoadResText(21012)
+        : back == LampBusy.Back               ? modMain::LoadResText(21013)
+                                              : modMain::LoadResText(21011);
     lamp->setAccessibleName(caption);
     lamp->setAccessibleDescription(caption + QStringLiteral(": ") + state);
 }

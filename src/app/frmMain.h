@@ -195,6 +195,14 @@ public:
     void ApplyCaptions();
     // True when exactly one converter was found and the link uses its port.
     bool OpenUsbSerialPort();
+    // Shows the port's real state: lamp 0 green only while the port is open;
+    // a port that would not open gets one line in the log box and the serial
+    // log saying which device and why, a missing converter one line per run.
+    void ReportSerialPort();
+    // On the window's tick: a serial port that closed under the program (the
+    // converter pulled out) is told once, and the converter is looked for by
+    // its USB identity every two seconds and opened again where it is now.
+    void WatchSerialPort();
     // Steps shared by start-up and the end of a power-off: the Font button's
     // caption, the graph colour button, the settings font on every control
     // and bold page frames.
@@ -359,6 +367,9 @@ private:
 
     void runStep(const QString& name, bool ok);
     bool openDatabase();
+    // Tells the operator, with the place, when the start or data folder
+    // cannot be written.
+    void warnUnwritableFolders();
     void applyCheckBoxesFromSettings();
     void applyWindowFromSettings();
     void sizeAndPlaceWindow();
@@ -379,6 +390,10 @@ private:
     std::unique_ptr<clsPowerEvent> powerEventRec_;
     QStringList startupTrace_;
     bool endRequested_ = false;
+    bool converterFound_ = false;
+    bool converterMissingSaid_ = false;
+    bool portWasOpen_ = false;
+    int reopenTicks_ = 0;
     bool closeApproved_ = false;
     bool unloaded_ = false;
     bool arranging_ = false;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -211,10 +212,18 @@ void frmMain::arrangeDownloadPage(const TwipRect& page)
     const double frameWidth = g.Width(fraDown[0]);
     const double lampLefts[] = {120, frameWidth / 4, frameWidth / 2, frameWidth * 3 / 4};
     const int lampLabels[] = {0, 1, 8, 9};
-    for (int i = 0; i < 4; ++i)
-        g.move(shpStatus[i], lampLefts[i], 240);
-    for (int i = 0; i < 4; ++i)
+    // A lamp moves right of the caption before it only where that caption
+    // (longer in Japanese, at the smallest window) would run under it.
+    const double tx = UiShared::twipsPerPixelX(this);
+    for (int i = 0; i < 4; ++i) {
+        double left = lampLefts[i];
+        if (i > 0) {
+            QLabel* before = lblStatus[lampLabels[i - 1]];
+            left = std::max(left, g.Left(before) + before->sizeHint().width() * tx + 60);
+        }
+        g.move(shpStatus[i], left, 240);
         g.move(lblStatus[lampLabels[i]], g.rect(shpStatus[i]).Right() + 60, 240);
+    }
 
     g.move(lblTitle[0], 120, g.rect(fraDown[0]).Bottom() + 60);
     g.move(rtbLog, 120, g.rect(lblTitle[0]).Bottom() + 120, W * 0.6, H * 0.55);
@@ -365,12 +374,30 @@ void frmMain::arrangeBrowsePage(const TwipRect& page)
         g.move(chkBrowse[i], quarters[i - 4], secondRow);
 
     const TwipRect browse = g.rect(vfgBrowse);
-    g.move(cmdBrowse[4], browse.Right() - browse.Width * 0.12, 240, browse.Width * 0.12, g.Height(chkEvent));
-    const TwipRect ok = g.rect(cmdBrowse[4]);
-    g.move(cmdBrowse[3], ok.Left - ok.Width - 240, 240, ok.Width, ok.Height);
-    for (const auto& [to, from] : {std::pair{2, 3}, std::pair{0, 2}}) {
-        const TwipRect right = g.rect(cmdBrowse[from]);
-        g.move(cmdBrowse[to], right.Left - right.Width, 240, right.Width, right.Height);
+    const auto placeButtons = [&](double width) {
+        g.move(cmdBrowse[4], browse.Right() - width, 240, width, g.Height(chkEvent));
+        const TwipRect ok = g.rect(cmdBrowse[4]);
+        g.move(cmdBrowse[3], ok.Left - ok.Width - 240, 240, ok.Width, ok.Height);
+        for (const auto& [to, from] : {std::pair{2, 3}, std::pair{0, 2}}) {
+            const TwipRect right = g.rect(cmdBrowse[from]);
+            g.move(cmdBrowse[to], right.Left - right.Width, 240, right.Width, right.Height);
+        }
+    };
+    placeButtons(browse.Width * 0.12);
+    // Where the last box's caption would run under the first button (long
+    // captions at the smallest window), the boxes take only their text's width.
+    const double tx = UiShared::twipsPerPixelX(this);
+    const auto textRight = [&](QWidget* w) { return g.Left(w) + w->sizeHint().width() * tx; };
+    if (table && textRight(chkOutline) + 60 > g.Left(cmdBrowse[0])) {
+        QWidget* row[] = {optBrowse[0], optBrowse[1], chkEvent, chkOutline};
+        for (int i = 0; i < 4; ++i) {
+            const double left = i == 0 ? 120 : g.rect(row[i - 1]).Right() + 120;
+            g.move(row[i], left, 240, std::min(g.Width(row[i]), row[i]->sizeHint().width() * tx + 30));
+        }
+        // Still too long: the four buttons share the overflow.
+        const double overflow = textRight(chkOutline) + 60 - g.Left(cmdBrowse[0]);
+        if (overflow > 0)
+            placeButtons(browse.Width * 0.12 - overflow / 4);
     }
 
     applyRules(vfgBrowse, browse.Width, browseColumnRules());
@@ -408,12 +435,16 @@ void frmMain::arrangeHistoryPage(const TwipRect& page)
 
     const HistoryFrame calibration{fraMenu41, optHistory, vfgHistory, cmdLastCal};
     const HistoryFrame bump{fraMenu42, optBumpHistory, vfgBumpHistory, cmdLastBump};
+    // The frames start below the page's own title, never over it.
+    const double titleBottom = fraMenu[PageHistory]->fontMetrics().height() * UiShared::twipsPerPixelY(this);
+    const double top = std::max(pagePlace.Top, titleBottom);
+    const double lost = top - pagePlace.Top;
     if (BumpHistoryEmpty) {
-        arrangeFrame(calibration, pagePlace.Top, H - 120);
+        arrangeFrame(calibration, top, H - 120 - lost);
         fraMenu42->setVisible(false);
     } else {
-        arrangeFrame(calibration, pagePlace.Top, H / 2);
-        arrangeFrame(bump, pagePlace.Top + g.Height(fraMenu41), H / 2);
+        arrangeFrame(calibration, top, H / 2 - lost);
+        arrangeFrame(bump, top + g.Height(fraMenu41), H / 2);
         fraMenu42->setVisible(true);
     }
 }

@@ -151,4 +151,5 @@ void frmMain::FinishPowerOff()
     chkAutoLoad[1]->setEnabled(chkAutoLoad[0]->isChecked());
     ShowStartPage();
     OpenUsbSerialPort();
+    ReportSerialPort();
 }

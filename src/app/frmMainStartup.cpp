@@ -19,6 +19,7 @@
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
+#include "platform/UsbPortFinder.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -90,6 +92,7 @@ void frmMain::Form_Load()
     runStep(QStringLiteral("OpenLogDatabase"), databaseOpen);
     if (endRequested_)
         return;
+    warnUnwritableFolders();
 
     AutoLoadArmed = false;
     chkAutoLoad[0]->setChecked(settings.AutoLoad);
@@ -130,10 +133,30 @@ void frmMain::Form_Load()
     const bool oldLogGone = SerialLogFiles::DeleteAndWait(SerialLogFiles::LogPath(Globals::StartFolder));
     runStep(QStringLiteral("DeleteSerialLog"), oldLogGone);
 
+    // Told only now, so that the line outlives the deletion of the old log.
+    ReportSerialPort();
+
     txtSuffix->setText(settings.FactoryRecordSuffix);
     DumpPath = inStartFolder(QStringLiteral("MV4820.DAT"));
     Globals::DumpPath = DumpPath;
     runStep(QStringLiteral("DumpPath"), true);
+}
+
+void frmMain::warnUnwritableFolders()
+{
+    const QString data = AppSettings().DataLocation.isEmpty() ? Globals::StartFolder : AppSettings().DataLocation;
+    QStringList folders{QDir::cleanPath(Globals::StartFolder)};
+    if (!folders.contains(QDir::cleanPath(data)))
+        folders.append(QDir::cleanPath(data));
+    for (const QString& folder : folders) {
+        // Permission bits do not tell (a read-only mount, root): a file is made.
+        QTemporaryFile probe(folder + QStringLiteral("/.mv4820-write-test-XXXXXX"));
+        if (probe.open())
+            continue;
+        qWarning().noquote() << "Folder cannot be written:" << folder;
+        Notifier::current().inform(modMain::LoadResText(21006, {QDir::toNativeSeparators(folder)}), ProgramTitle,
+                                   NoticeIcon::Warning);
+    }
 }
 
 bool frmMain::openDatabase()
@@ -283,9 +306,102 @@ bool frmMain::OpenUsbSerialPort()
         onConverter = true;
     } else {
         link_->setSerialComm(false);
+        // Without a converter no tty of someone else's is opened by chance.
+        link_->setCommPort(0);
     }
     link_->setPortOpen(true);
+    converterFound_ = onConverter;
     return onConverter;
+}
+
+void frmMain::WatchSerialPort()
+{
+    // Ticks of 100 ms between two looks for the converter.
+    constexpr int ReopenEveryTicks = 20;
+    if (unloaded_ || endRequested_)
+        return;
+    if (link_->PortOpen()) {
+        portWasOpen_ = true;
+        return;
+    }
+    if (!link_->SerialComm() && link_->InfraredAvailable())
+        return;
+    if (portWasOpen_) {
+        portWasOpen_ = false;
+        reopenTicks_ = 0;
+        setLamp(0, LampError);
+        const QString line = modMain::LoadResText(21008, {link_->PortName()});
+        AppendLogLine(line, LongRgb::make(255, 0, 0));
+        link_->AddLog(line);
+    }
+    if (++reopenTicks_ < ReopenEveryTicks)
+        return;
+    reopenTicks_ = 0;
+    // Quietly: several converters were told of once at start-up already.
+    const modAddLib::UsbPortSearch search =
+        modAddLib::SearchUsbSerialPort(modAddLib::InstrumentUsbDeviceId, UsbPortFinder::current());
+    if (!search.finderWorked || search.count != 1 || search.port == 0)
+        return;
+    AppSettingsData& settings = AppSettings();
+    settings.UsbComPort = static_cast<qint16>(search.port);
+    link_->setSerialComm(true);
+    link_->setCommPort(settings.UsbComPort);
+    link_->setRTSEnable(true);
+    link_->setDTREnable(true);
+    link_->setHandshaking(2);
+    link_->setSettings(settings.UsbSerialSettings);
+    link_->setPortOpen(true);
+    if (!link_->PortOpen())
+        return;
+    converterFound_ = true;
+    portWasOpen_ = true;
+    setLamp(0, LampOk);
+    const QString line = modMain::LoadResText(21007, {link_->PortName()});
+    AppendLogLine(line, LongRgb::make(0, 192, 0));
+    link_->AddLog(line);
+}
+
+void frmMain::ReportSerialPort()
+{
+    if (link_->PortOpen()) {
+        portWasOpen_ = true;
+        setLamp(0, LampOk);
+        return;
+    }
+    const bool infrared = !link_->SerialComm() && link_->InfraredAvailable();
+    if (!converterFound_ && !infrared) {
+        setLamp(0, LampOff);
+        if (converterMissingSaid_)
+            return;
+        converterMissingSaid_ = true;
+        const QString line = modMain::LoadResText(21005, {modAddLib::InstrumentUsbDeviceId});
+        AppendLogLine(line, LongRgb::make(255, 0, 0));
+        link_->AddLog(line);
+        return;
+    }
+    if (infrared)
+        return; // the infrared channel reports its own faults
+    setLamp(0, LampError);
+    const QString device = link_->PortName();
+    const QString why = link_->PortOpenError();
+    QString line;
+    switch (link_->PortOpenFault()) {
+    case PortControl::OpenFault::NotFound:
+        line = modMain::LoadResText(21001, {device});
+        break;
+    case PortControl::OpenFault::PermissionDenied:
+        line = modMain::LoadResText(21002, {device});
+        break;
+    case PortControl::OpenFault::Busy:
+        line = modMain::LoadResText(21003, {device, why});
+        break;
+    case PortControl::OpenFault::None:
+    case PortControl::OpenFault::Other:
+        line = modMain::LoadResText(21004, {device, why});
+        break;
+    }
+    AppendLogLine(line, LongRgb::make(255, 0, 0));
+    link_->AddLog(line);
 }
 
 void frmMain::sizeAndPlaceWindow()

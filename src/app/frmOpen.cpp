@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QSysInfo>
 
 namespace {
 
@@ -78,7 +79,7 @@ frmOpen::frmOpen(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
     setTextColour(lblTitle, TitleRed);
     lblTM = makeLabel(fraOpen, "lblTM", QStringLiteral("TM"), 10.5, false);
     setTextColour(lblTM, TitleRed);
-    lblPCs = makeLabel(fraOpen, "lblPCs", QStringLiteral("for Windows"), 13.5, true);
+    lblPCs = makeLabel(fraOpen, "lblPCs", platformLine(), 13.5, true);
     lblVersion = makeLabel(fraOpen, "lblVersion", QString(), 13.5, true);
     lblCompany = makeLabel(fraOpen, "lblCompany", QString(), 13.5, true);
     lblCopyright = makeLabel(fraOpen, "lblCopyright", QStringLiteral("(C) MV-4820 Software Developers"), 9, true);
@@ -105,6 +106,16 @@ frmOpen::~frmOpen()
 QString frmOpen::versionLine(const QString& languageTag)
 {
     return QStringLiteral("P.No.") + (languageTag == QLatin1String("JP") ? QStringLiteral("31742") : QStringLiteral("31743"));
+}
+
+QString frmOpen::platformLine()
+{
+    QString kernel = QSysInfo::kernelType();
+    if (kernel.isEmpty())
+        kernel = QSysInfo::productType();
+    if (!kernel.isEmpty())
+        kernel[0] = kernel[0].toUpper();
+    return QStringLiteral("for ") + kernel;
 }
 
 QString frmOpen::companyName(const QString& languageTag)

@@ -33,6 +33,8 @@ public:
     // "P.No." and the part number for the language tag of the string table.
     static QString versionLine(const QString& languageTag);
     static QString companyName(const QString& languageTag);
+    // "for" and the system the program runs on ("for Linux").
+    static QString platformLine();
 
     static constexpr int TickIntervalMs = 500;
     static constexpr int TicksToWait = 5;

@@ -12,6 +12,9 @@ public:
     virtual ~Notifier();
     virtual void inform(const QString& text, const QString& title, NoticeIcon icon) = 0;
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
+    // The same question where Yes erases data or switches the instrument
+    // off: No is the default answer, so a stray Enter changes nothing.
+    virtual bool askYesNoDefaultNo(const QString& text, const QString& title) { return askYesNo(text, title); }
 
     static Notifier& current();
     // Does not take ownership; nullptr restores the default.

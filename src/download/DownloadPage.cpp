@@ -172,9 +172,11 @@ void DownloadPage::cmdInportDat_Click()
 
 namespace {
 // The question of a number and the title of the next one; only Yes goes on.
+// Both questions here erase the instrument's data or switch it off, so No is
+// the default answer.
 bool confirmed(int textId)
 {
-    return Notifier::current().askYesNo(modMain::LoadResText(textId), modMain::LoadResText(textId + 1));
+    return Notifier::current().askYesNoDefaultNo(modMain::LoadResText(textId), modMain::LoadResText(textId + 1));
 }
 } // namespace
 

@@ -36,6 +36,11 @@ void HlifLinkOperations::connectEvents()
     connect(&link_, &uclHlif::StsIdle, this, [this] { if (listener_) listener_->StsIdle(); });
 }
 
+bool HlifLinkOperations::PortOpen() const
+{
+    return link_.PortOpen();
+}
+
 bool HlifLinkOperations::Connected() const { return link_.Connected(); }
 QString HlifLinkOperations::LastRefusal() const { return link_.LastRefusal(); }
 bool HlifLinkOperations::Cancel() const { return link_.Cancel(); }

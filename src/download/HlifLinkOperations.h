@@ -17,6 +17,7 @@ public:
 
     bool Connected() const override;
     QString LastRefusal() const override;
+    bool PortOpen() const override;
     bool Cancel() const override;
     void setCancel(bool cancel) override;
     bool BinaryRetry() const override;

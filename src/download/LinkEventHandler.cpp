@@ -96,7 +96,8 @@ void LinkEventHandler::DumpMessage(const QString& text)
 
 void LinkEventHandler::OnDisconnect()
 {
-    view_.setLamp(0, LampKind::Ok);
+    // A converter pulled out closes the port with the line.
+    view_.setLamp(0, link_.PortOpen() ? LampKind::Ok : LampKind::Error);
     view_.setLamp(1, LampKind::Off);
     for (int i = 0; i < DownloadPageView::DownButtons; ++i)
         page_.setDownEnabled(i, false);

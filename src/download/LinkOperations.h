@@ -19,6 +19,8 @@ public:
 
     // ---- State -----------------------------------------------------------
     virtual bool Connected() const = 0;
+    // Whether the link's port is open (the serial port lamp shows it).
+    virtual bool PortOpen() const { return true; }
     // Set by the progress window's Cancel and by the link when a memory block
     // timed out; every operation clears it when it starts.
     virtual bool Cancel() const = 0;

@@ -125,11 +125,24 @@ bool uclHlif::PortOpen() const { return activePort()->PortOpen(); }
 void uclHlif::setPortOpen(bool open)
 {
     PortControl* port = activePort();
-    if (port->setPortOpen(open) || port != serial_.get())
+    if (port->setPortOpen(open) || port != serial_.get() || open)
         return;
-    // The serial control's refusal is not passed on; the serial log keeps a
-    // trace for whoever wonders why nothing connects.
-    writeSerialLog(QStringLiteral("Port %1 could not be %2.").arg(port->PortName(), open ? QStringLiteral("opened") : QStringLiteral("closed")));
+    // A refused opening is told by the owner, who knows when the serial log
+    // is ready for it; a refused closing only leaves this trace.
+    writeSerialLog(QStringLiteral("Port %1 could not be closed.").arg(port->PortName()));
+}
+
+PortControl::OpenFault uclHlif::PortOpenFault() const
+{
+    return activePort()->LastOpenFault();
+}
+QString uclHlif::PortOpenError() const
+{
+    return activePort()->LastOpenError();
+}
+bool uclHlif::InfraredAvailable() const
+{
+    return infrared_->Available();
 }
 
 bool uclHlif::DTREnable() const { return activePort()->DTREnable(); }
@@ -215,7 +228,9 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
 
 void uclHlif::onSerialEvent(int eventCode)
 {
-    if (!serial_->PortOpen())
+    // A closed port's only news is the line it lost on closing.
+    const bool lineChange = eventCode == PortControl::CtsChanged || eventCode == PortControl::DsrChanged;
+    if (!serial_->PortOpen() && !(lineChange && serialComm_))
         return;
     switch (eventCode) {
     case PortControl::DataReceived:
@@ -659,6 +674,17 @@ bool uclHlif::refuseUnconnected()
     return true;
 }
 
+bool uclHlif::portGone()
+{
+    if (activePort()->PortOpen())
+        return false;
+    // Nothing can answer on a closed port (a converter pulled out): the
+    // exchange fails at once instead of waiting out every retry.
+    status_ = StatusFailure;
+    Globals::ReplyReceived = false;
+    return true;
+}
+
 void uclHlif::settleLine()
 {
     if (!lineUnsettled_)
@@ -689,7 +715,7 @@ bool uclHlif::refuseWhileLineLost(const QByteArray& body)
 
 bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 {
-    if (refuseUnconnected() || refuseWhileLineLost(body))
+    if (refuseUnconnected() || portGone() || refuseWhileLineLost(body))
         return false;
     status_ = statusCode;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
@@ -698,7 +724,7 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 
 bool uclHlif::ReadMemoryBlock(int block)
 {
-    if (refuseUnconnected())
+    if (refuseUnconnected() || portGone())
         return false;
     settleLine();
     if (cancel_) {

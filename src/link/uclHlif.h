@@ -81,9 +81,16 @@ public:
     bool SerialComm() const { return serialComm_; }
     void setSerialComm(bool serial) { serialComm_ = serial; }
     // Opens or closes the active channel's port; a failure of the serial
-    // control is ignored (the port just stays closed).
+    // control is not passed on (the port just stays closed): the owner reads
+    // PortOpenFault() and tells the operator.
     bool PortOpen() const;
     void setPortOpen(bool open);
+    // Why the active channel's port last failed to open, in the system's
+    // words too; None while it opened.
+    PortControl::OpenFault PortOpenFault() const;
+    QString PortOpenError() const;
+    // Whether the infrared channel can be used at all (an IrCOMM tty named).
+    bool InfraredAvailable() const;
     bool DTREnable() const;
     void setDTREnable(bool on);
     int Handshaking() const;
@@ -249,6 +256,8 @@ private:
     bool pumpWhile(const std::function<bool()>& waiting, qint64 boundMs);
     qint64 exchangeBoundMs() const;
     bool waitExchange(int statusCode);
+    // True, with the status set to failure, when the active port is closed.
+    bool portGone();
 
     // Operations.
     bool readExchange(const QByteArray& body, bool interMessages);

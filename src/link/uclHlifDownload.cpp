@@ -52,7 +52,7 @@ const QList<QByteArray>& uclHlif::DownloadCommandList()
 
 bool uclHlif::readExchange(const QByteArray& body, bool interMessages)
 {
-    if (refuseUnconnected())
+    if (refuseUnconnected() || portGone())
         return false;
     status_ = StatusRead;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
@@ -185,7 +185,7 @@ void uclHlif::SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote)
 {
     if (!Ok)
         return;
-    if (refuseUnconnected()) {
+    if (refuseUnconnected() || portGone()) {
         Ok = false;
         return;
     }

@@ -31,6 +31,8 @@ public:
     };
     // Bits of LineStatus().
     enum LineBit : int { LineCts = 0x10, LineDsr = 0x20 };
+    // Why the last opening of the port failed.
+    enum class OpenFault { None, NotFound, PermissionDenied, Busy, Other };
     // Handshaking modes; 2 is what the USB converter uses.
     enum Handshake : int { NoHandshaking = 0, XonXoff = 1, RtsCts = 2, RtsCtsXonXoff = 3 };
 
@@ -44,6 +46,10 @@ public:
     // False when the port could not be opened (or closed); the state then
     // stays as it was.
     virtual bool setPortOpen(bool open) = 0;
+    // The fault of the last failed opening (None once the port opened) and
+    // the system's own words for it, for the operator's log line.
+    virtual OpenFault LastOpenFault() const { return OpenFault::None; }
+    virtual QString LastOpenError() const { return {}; }
 
     // Port number in the Windows sense (COM4 is 4); on Linux the number the
     // converter lookup gives a device (/dev/ttyUSB<n-1>, UsbPortFinder.h),

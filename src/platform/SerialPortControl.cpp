@@ -19,6 +19,23 @@ QString SerialPortControl::deviceForPort(int port)
     return UsbPortNames::devicePathForPort(port);
 }
 
+PortControl::OpenFault SerialPortControl::faultOf(int openResult)
+{
+    switch (TtyLine::OpenResult(openResult)) {
+    case TtyLine::OpenResult::Opened:
+        return OpenFault::None;
+    case TtyLine::OpenResult::NotFound:
+        return OpenFault::NotFound;
+    case TtyLine::OpenResult::PermissionDenied:
+        return OpenFault::PermissionDenied;
+    case TtyLine::OpenResult::Busy:
+        return OpenFault::Busy;
+    case TtyLine::OpenResult::Failed:
+        break;
+    }
+    return OpenFault::Other;
+}
+
 bool SerialPortControl::PortOpen() const { return line_->isOpen(); }
 
 bool SerialPortControl::setPortOpen(bool open)
@@ -31,7 +48,17 @@ bool SerialPortControl::setPortOpen(bool open)
     }
     if (line_->isOpen())
         return true;
-    if (line_->open(PortName(), options_.settings(), options_.handshaking(), options_.dtr(), options_.rts()) != TtyLine::OpenResult::Opened)
+    const QString device = PortName();
+    if (device.isEmpty()) {
+        openFault_ = OpenFault::NotFound;
+        openError_.clear();
+        return false;
+    }
+    const TtyLine::OpenResult result =
+        line_->open(device, options_.settings(), options_.handshaking(), options_.dtr(), options_.rts());
+    openFault_ = faultOf(int(result));
+    openError_ = line_->openError();
+    if (result != TtyLine::OpenResult::Opened)
         return false;
     // Lines start off; the first look raises the change that starts the
     // connection.
@@ -119,8 +146,8 @@ void SerialPortControl::onFailed(int failure)
     case TtyLine::Failure::LineLost:
         if (lost_)
             return;
-        // Both lines drop with the converter; the owner hears it while the
-        // port still counts as open, then the port is closed.
+        // Both lines drop with the converter. The port is closed first, so
+        // that the owner, hearing of the lost line, sees the port as it is.
         lost_ = true;
         QMetaObject::invokeMethod(
             this,
@@ -128,9 +155,11 @@ void SerialPortControl::onFailed(int failure)
                 if (!line_->isOpen())
                     return;
                 lines_ = 0;
-                emit portEvent(CtsChanged);
                 line_->close();
                 pending_.clear();
+                openFault_ = OpenFault::NotFound;
+                openError_.clear();
+                emit portEvent(CtsChanged);
             },
             Qt::QueuedConnection);
         break;

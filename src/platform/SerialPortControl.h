@@ -25,6 +25,8 @@ public:
     bool Available() const override { return true; }
     bool PortOpen() const override;
     bool setPortOpen(bool open) override;
+    OpenFault LastOpenFault() const override { return openFault_; }
+    QString LastOpenError() const override { return openError_; }
     int CommPort() const override { return commPort_; }
     void setCommPort(int port) override;
     QString PortName() const override;
@@ -43,6 +45,7 @@ public:
     void PollLines() override;
 
 private:
+    static OpenFault faultOf(int openResult);
     void raise(int eventCode);
     void onReceived();
     void onFailed(int failure);
@@ -51,6 +54,8 @@ private:
     int commPort_ = 1;
     QString portName_;
     TtyLineOptions options_;
+    OpenFault openFault_ = OpenFault::None;
+    QString openError_;
     int lines_ = 0;
     bool linesReadable_ = true;
     bool lost_ = false;

@@ -2,7 +2,11 @@
 
 #include "platform/PortControl.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <poll.h>
+#include <unistd.h>
 
 TtyLine::TtyLine(QObject* parent) : QObject(parent)
 {
@@ -33,15 +37,19 @@ TtyLine::OpenResult TtyLine::open(const QString& device, const SerialSettings& s
     port_.setDataBits(settings.dataBits);
     port_.setStopBits(settings.stopBits);
     port_.setFlowControl(QSerialPort::NoFlowControl);
+    lastError_ = QSerialPort::NoError;
+    lastErrorText_.clear();
     if (!port_.open(QIODevice::ReadWrite)) {
-        const auto error = port_.error();
+        // The error handler has cleared the port's own error already.
+        const auto error = port_.error() != QSerialPort::NoError ? port_.error() : lastError_;
+        openError_ = port_.error() != QSerialPort::NoError ? port_.errorString() : lastErrorText_;
         port_.clearError();
-        if (error == QSerialPort::DeviceNotFoundError)
-            return OpenResult::NotFound;
-        if (error == QSerialPort::PermissionError)
-            return OpenResult::Busy;
-        return OpenResult::Failed;
+        int accessErrno = 0;
+        if (error == QSerialPort::PermissionError && ::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0)
+            accessErrno = errno;
+        return classifyOpenFailure(error, accessErrno);
     }
+    openError_.clear();
     // Some drivers refuse a rate or a mode only now; keep the port anyway,
     // the line then runs with what the driver took.
     applySettings(settings);
@@ -51,6 +59,24 @@ TtyLine::OpenResult TtyLine::open(const QString& device, const SerialSettings& s
     port_.clear();
     lost_ = false;
     return OpenResult::Opened;
+}
+
+TtyLine::OpenResult TtyLine::classifyOpenFailure(QSerialPort::SerialPortError error, int accessErrno)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+        return OpenResult::Opened;
+    case QSerialPort::DeviceNotFoundError:
+        return OpenResult::NotFound;
+    case QSerialPort::PermissionError:
+        if (accessErrno == EACCES || accessErrno == EPERM || accessErrno == EROFS)
+            return OpenResult::PermissionDenied;
+        if (accessErrno == ENOENT)
+            return OpenResult::NotFound;
+        return OpenResult::Busy;
+    default:
+        return OpenResult::Failed;
+    }
 }
 
 void TtyLine::close()
@@ -156,8 +182,10 @@ QByteArray TtyLine::takeReceived()
 
 void TtyLine::onError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::NoError)
+    if (error != QSerialPort::NoError) {
         lastError_ = error;
+        lastErrorText_ = port_.errorString();
+    }
     switch (error) {
     case QSerialPort::NoError:
     case QSerialPort::UnsupportedOperationError: // modem lines of a pseudo-terminal

@@ -16,7 +16,7 @@
 class TtyLine : public QObject {
     Q_OBJECT
 public:
-    enum class OpenResult { Opened, NotFound, Busy, Failed };
+    enum class OpenResult { Opened, NotFound, PermissionDenied, Busy, Failed };
     // What went wrong with a port that was open.
     enum class Failure { LineLost, ReadFailed, WriteFailed, Other };
 
@@ -25,6 +25,13 @@ public:
 
     OpenResult open(const QString& device, const SerialSettings& settings, int handshaking, bool dtr, bool rts);
     void close();
+    // The system's words for the last failed open.
+    QString openError() const { return openError_; }
+    // How a refused open is told: Qt calls a device it may not open and one
+    // that is locked or in use alike a permission error; whether this user
+    // may read and write the device at all (accessErrno, 0 when access()
+    // allowed it) tells them apart.
+    static OpenResult classifyOpenFailure(QSerialPort::SerialPortError error, int accessErrno);
     bool isOpen() const;
 
     // Each applies at once while the port is open.
@@ -52,8 +59,10 @@ private:
 
     QSerialPort port_;
     QByteArray received_;
+    QString openError_;
     // Last error the port reported; the handler clears the port's own.
     QSerialPort::SerialPortError lastError_ = QSerialPort::NoError;
+    QString lastErrorText_;
     // The line was reported lost; later errors of the dying port are noise.
     bool lost_ = false;
 };

@@ -303,8 +303,13 @@ TEST_F(LayoutTest, HistoryPageWithOneOrTwoFrames)
         w.BumpHistoryEmpty = empty;
         arranged(frmMain::PageHistory);
         const TwipRect calibration = rect(w.fraMenu41);
-        EXPECT_NEAR(calibration.Top, 120, Tol);
-        EXPECT_NEAR(calibration.Height, empty ? H() - 120 : H() / 2, Tol);
+        // The frame's caption starts below the page's title (they were drawn
+        // over each other), and the frame still ends where it always did.
+        const double titleBottom =
+            w.fraMenu[frmMain::PageHistory]->fontMetrics().height() * UiShared::twipsPerPixelY(&w);
+        EXPECT_GE(calibration.Top + Tol, titleBottom);
+        EXPECT_GT(calibration.Top, 120);
+        EXPECT_NEAR(calibration.Bottom(), 120 + (empty ? H() - 120 : H() / 2), Tol);
         EXPECT_NEAR(rect(w.optHistory[1]).Width, W() / 4, Tol);
         EXPECT_NEAR(rect(w.optHistory[1]).Left, 60 + W() / 4 + 120, Tol);
         const TwipRect grid = rect(w.vfgHistory);

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ struct SeenBox {
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 // Looks at the message box once it is up and answers it with the button.
@@ -24,7 +27,8 @@ void answerNextBox(SeenBox& seen, QMessageBox::StandardButton answer)
     QTimer::singleShot(0, [&seen, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
+        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+                box->standardButton(box->defaultButton())};
         box->button(answer)->click();
     });
 }
@@ -68,6 +72,32 @@ TEST(NotifierTest, QuestionsAreYesOrNo)
         EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(seen.title, QStringLiteral("MV-4820"));
     }
+}
+
+// One stray Enter must never erase the instrument: questions whose Yes
+// erases or switches off default to No, the others to Yes.
+TEST(NotifierTest, DestructiveQuestionsDefaultToNoAndEnterAnswersNo)
+{
+    MessageBoxNotifier notifier;
+    SeenBox seen;
+    answerNextBox(seen, QMessageBox::Yes);
+    EXPECT_TRUE(notifier.askYesNo(QStringLiteral("End ?"), QStringLiteral("MV-4820")));
+    EXPECT_EQ(seen.defaultButton, QMessageBox::Yes);
+
+    answerNextBox(seen, QMessageBox::Yes);
+    EXPECT_TRUE(notifier.askYesNoDefaultNo(QStringLiteral("Data clear"), QStringLiteral("MV-4820")));
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+
+    // Enter on the box as it opens.
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+    });
+    EXPECT_FALSE(notifier.askYesNoDefaultNo(QStringLiteral("Data clear"), QStringLiteral("MV-4820")));
 }
 
 } // namespace

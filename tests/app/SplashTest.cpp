@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,7 +70,8 @@ TEST(SplashTextTest, PartNumberFollowsTheLanguage)
         frmOpen splash;
         EXPECT_EQ(splash.lblVersion->text(), c.version);
         EXPECT_EQ(splash.lblTitle->text(), QStringLiteral("MV-4820 Data Logger"));
-        EXPECT_EQ(splash.lblPCs->text(), QStringLiteral("for Windows"));
+        // The system it runs on, not the one it was first written for.
+        EXPECT_EQ(splash.lblPCs->text(), QStringLiteral("for Linux"));
         EXPECT_FALSE(splash.lblCompany->text().isEmpty());
     }
     EXPECT_NE(frmOpen::companyName(QStringLiteral("EN")), frmOpen::companyName(QStringLiteral("JP")));
@@ -165,3 +168,26 @@ TEST_F(SplashTest, LaysOutAroundTheCompanyNameAndTitle)
 }
 
 } // namespace
+
+// In Japanese the buttons Qt draws itself are Japanese too.
+TEST(QtTranslationsTest, MessageBoxButtonsFollowTheProgramsLanguage)
+{
+    const auto buttonTexts = [] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+        QStringList texts;
+        for (auto which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
+            texts << box.button(which)->text().remove(QLatin1Char('&'));
+        return texts;
+    };
+    {
+        LanguageScope language(MessageCatalog::Language::Japanese);
+        ASSERT_TRUE(ProgramStart::LoadQtTranslations()) << "qt6-translations-l10n is not installed";
+        const QStringList texts = buttonTexts();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("はい"))) << texts.join(' ').toStdString();
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("いいえ"))) << texts.join(' ').toStdString();
+        EXPECT_TRUE(texts[3].contains(QStringLiteral("キャンセル"))) << texts.join(' ').toStdString();
+    }
+    ASSERT_TRUE(ProgramStart::LoadQtTranslations());
+    EXPECT_EQ(buttonTexts(), (QStringList{"Yes", "No", "OK", "Cancel"}));
+}

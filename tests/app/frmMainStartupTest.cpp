@@ -142,6 +142,40 @@ TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
     }
 }
 
+TEST_F(StartupTest, AStartOrDataFolderThatCannotBeWrittenIsToldWithItsPlace)
+{
+    // Even root may not make files in /proc.
+    struct Case {
+        const char* name;
+        QString start;
+        QString data;
+        QString told;
+    };
+    const std::vector<Case> cases = {
+        {"data folder", folder.path(), "/proc", "/proc"},
+        {"start folder", "/proc", folder.path(), "/proc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        writeSettings("DataLocation\t'" + c.data + "'\n");
+        Globals::StartFolder = c.start;
+        if (c.start != folder.path())
+            QFile::copy(folder.file("MV4820.ini"), c.start + "/MV4820.ini");
+        start();
+        if (c.start == folder.path()) {
+            ASSERT_EQ(AppSettings().DataLocation, c.data);
+        }
+        const auto told = std::count_if(notifier.notices.begin(), notifier.notices.end(), [&](const auto& n) {
+            return n.text.startsWith("The folder " + c.told + " cannot be written") && n.icon == NoticeIcon::Warning;
+        });
+        EXPECT_EQ(told, 1);
+        window.reset();
+        modMain::CloseLogDatabase();
+    }
+}
+
 TEST_F(StartupTest, ADatabaseHeldByAnotherCopyEndsTheProgramWithMessage300)
 {
     FileLock other;

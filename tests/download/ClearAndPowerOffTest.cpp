@@ -24,6 +24,12 @@ public:
         asked << title + "|" + text;
         return answer;
     }
+    bool askYesNoDefaultNo(const QString& text, const QString& title) override
+    {
+        askedDefaultNo << title;
+        return askYesNo(text, title);
+    }
+    QStringList askedDefaultNo;
 };
 
 class PowerView : public FakePageView {
@@ -68,6 +74,8 @@ TEST_F(ClearFixture, NoToEitherQuestionChangesNothing)
         EXPECT_EQ(view.down, Before);
     }
     EXPECT_EQ(notifier.asked, (QStringList{res(5344) + "|" + res(5343), res(5348) + "|" + res(5347)}));
+    // Both erase or switch off: asked with No as the default answer.
+    EXPECT_EQ(notifier.askedDefaultNo, (QStringList{res(5344), res(5348)}));
     EXPECT_TRUE(link.calls.isEmpty());
 }
 

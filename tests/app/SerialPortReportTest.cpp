@@ -1,0 +1,205 @@
+// The serial port lamp and the log box tell the operator the real state of
+// the port: green only while it is open, one line naming the device and the
+// reason when it would not open, one line when no converter is there; and
+// that line is still in SerialLog.log after start-up deleted the old log.
+#include "app/frmMainTestSupport.h"
+
+#include "app/LampShape.h"
+#include "app/LogBox.h"
+#include "platform/SerialPortControl.h"
+#include "support/PseudoTerminal.h"
+#include "support/ScopedEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+
+namespace {
+
+// A serial port that refuses to open with the given fault.
+class RefusingPort : public RecordingPort {
+public:
+    explicit RefusingPort(OpenFault fault) : fault_(fault) {}
+    bool setPortOpen(bool on) override
+    {
+        ++openRequests;
+        return !on;
+    }
+    OpenFault LastOpenFault() const override { return fault_; }
+    QString LastOpenError() const override { return QStringLiteral("Permission denied"); }
+
+private:
+    OpenFault fault_;
+};
+
+class SerialPortReportTest : public MainWindowTest {
+protected:
+    frmMain& startOn(std::unique_ptr<PortControl> serial)
+    {
+        auto link = std::make_unique<uclHlif>(std::move(serial), nullptr, std::make_unique<ManualTickSource>());
+        window = std::make_unique<frmMain>(std::move(link));
+        return *window;
+    }
+    // The production finder, pointed at one device by the environment.
+    frmMain& startOnDevice(const QString& device)
+    {
+        UsbPortFinder::install(nullptr);
+        ScopedEnvironment env(UsbPortNames::OverrideVariable, device.toUtf8().constData());
+        return startOn(std::make_unique<SerialPortControl>());
+    }
+    QStringList logBoxLines() const
+    {
+        QStringList lines;
+        for (const LogBoxLine& line : window->rtbLog->Lines())
+            lines.append(line.text.trimmed());
+        return lines;
+    }
+};
+
+TEST_F(SerialPortReportTest, APortThatWillNotOpenIsNamedWithItsReasonInTheLogBoxAndTheSerialLog)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkpath("adir"));
+    struct Case {
+        const char* name;
+        QString device;
+        QString says;
+    };
+    const std::vector<Case> cases = {
+        {"missing device", folder.file("ttyUSB7"), "the device does not exist"},
+        {"a folder", folder.file("adir"), "could not be opened: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMain& w = startOnDevice(c.device);
+        EXPECT_FALSE(w.uclHL6130().PortOpen());
+        EXPECT_NE(w.shpStatus[0]->BackColor(), w.LampOk.Back);
+        EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampError.Back);
+        const QStringList lines = logBoxLines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(c.device)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(c.says)) << lines[0].toStdString();
+        EXPECT_FALSE(lines[0].contains("in use"));
+        EXPECT_TRUE(readFile("SerialLog.log").contains(lines[0])) << readFile("SerialLog.log").toStdString();
+        window.reset();
+        modMain::CloseLogDatabase();
+    }
+}
+
+TEST_F(SerialPortReportTest, APermissionErrorSaysWhatToDoAndIsNotCalledBusy)
+{
+    finder.setPorts({7});
+    frmMain& w = startOn(std::make_unique<RefusingPort>(PortControl::OpenFault::PermissionDenied));
+    const QStringList lines = logBoxLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("permission denied"));
+    EXPECT_TRUE(lines[0].contains("add your user to the dialout group, then log in again", Qt::CaseInsensitive));
+    EXPECT_FALSE(lines[0].contains("in use"));
+    EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampError.Back);
+}
+
+TEST_F(SerialPortReportTest, TheLampStateIsSaidInTheWindowsLanguage)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    frmMain& w = startOn(std::make_unique<SerialPortControl>());
+    EXPECT_TRUE(w.shpStatus[0]->accessibleDescription().endsWith(QStringLiteral(": 消灯")))
+        << w.shpStatus[0]->accessibleDescription().toStdString();
+}
+
+TEST_F(SerialPortReportTest, AnOpenPortIsGreenAndSaysNothing)
+{
+    if (!pseudoTerminalsAvailable())
+        GTEST_SKIP() << "no pseudo-terminals here";
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    frmMain& w = startOnDevice(slave);
+    EXPECT_TRUE(w.uclHL6130().PortOpen());
+    EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampOk.Back);
+    EXPECT_TRUE(logBoxLines().isEmpty());
+    window.reset();
+    ::close(master);
+}
+
+TEST_F(SerialPortReportTest, NoConverterIsSaidOnceAndTheLampStaysOff)
+{
+    frmMain& w = startOn(std::make_unique<SerialPortControl>());
+    EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampOff.Back);
+    QStringList lines = logBoxLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("No USB serial converter (VID_10C4&PID_EA60)"));
+    EXPECT_TRUE(readFile("SerialLog.log").contains(lines[0]));
+    // Looking again (after a power off) does not repeat it.
+    w.OpenUsbSerialPort();
+    w.ReportSerialPort();
+    lines = logBoxLines();
+    EXPECT_EQ(lines.filter("No USB serial converter").size(), 1);
+}
+
+// A pseudo-terminal standing in for the converter: closing the master side
+// is the converter pulled out.
+class FakeConverter {
+public:
+    FakeConverter()
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
+            device_ = QString::fromLocal8Bit(::ptsname(master_));
+    }
+    ~FakeConverter() { unplug(); }
+    void unplug()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+    }
+    QString device() const { return device_; }
+
+private:
+    int master_ = -1;
+    QString device_;
+};
+
+TEST_F(SerialPortReportTest, AConverterPulledOutIsToldAndOpenedAgainWhereItComesBack)
+{
+    if (!pseudoTerminalsAvailable())
+        GTEST_SKIP() << "no pseudo-terminals here";
+    auto first = std::make_unique<FakeConverter>();
+    ASSERT_FALSE(first->device().isEmpty());
+    const auto plugIn = [this](const QString& device) {
+        finder.ports = QList<UsbPortEntry>{{device, QString(), UsbPortNames::portNameForDevicePath(device)}};
+    };
+    plugIn(first->device());
+    frmMain& w = startOn(std::make_unique<SerialPortControl>());
+    ASSERT_TRUE(w.uclHL6130().PortOpen());
+    EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampOk.Back);
+
+    // Pulled out: the port closes, the lamp leaves green, one line says so.
+    finder.ports = QList<UsbPortEntry>{};
+    first->unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.uclHL6130().PortOpen(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.shpStatus[0]->BackColor() != w.LampOk.Back; }, 2000));
+    // An exchange now fails at once rather than waiting out its retries.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(w.uclHL6130().Exchange("RC,R,", uclHlif::StatusRead));
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logBoxLines().filter("was lost").isEmpty(); }, 2000));
+    EXPECT_EQ(logBoxLines().filter("was lost").size(), 1);
+
+    // Back under another device path: found by its identity and opened.
+    FakeConverter second;
+    plugIn(second.device());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.uclHL6130().PortOpen(); }, 6000));
+    EXPECT_EQ(w.uclHL6130().PortName(), second.device());
+    EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampOk.Back);
+    EXPECT_EQ(logBoxLines().filter("is open again").size(), 1);
+    EXPECT_TRUE(readFile("SerialLog.log").contains("is open again"));
+    window.reset();
+}
+
+} // namespace
