@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -144,7 +145,10 @@ void frmMain::Form_Load()
 
 void frmMain::warnUnwritableFolders()
 {
-    const QString data = AppSettings().DataLocation.isEmpty() ? Globals::StartFolder : AppSettings().DataLocation;
+    // The folder the data really goes to: an unusable location in the
+    // settings has already given way to the start folder.
+    const QString database = modMain::DatabasePath();
+    const QString data = database.isEmpty() ? Globals::StartFolder : QFileInfo(database).absolutePath();
     QStringList folders{QDir::cleanPath(Globals::StartFolder)};
     if (!folders.contains(QDir::cleanPath(data)))
         folders.append(QDir::cleanPath(data));

@@ -412,13 +412,13 @@ void frmMain::mnuDelete_Click()
 
     bool yes = false;
     if (everything) {
-        yes = Notifier::current().askYesNo(modMain::LoadResText(5317), modMain::LoadResText(5318));
+        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(5317), modMain::LoadResText(5318));
     } else if (group) {
-        yes = Notifier::current().askYesNo(modMain::LoadResText(5339), modMain::LoadResText(5340));
+        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(5339), modMain::LoadResText(5340));
     } else {
         const QTreeWidgetItem* row = lvwLog->Item(key);
         const QString name = row ? row->text(0) : QString();
-        yes = Notifier::current().askYesNo(modMain::LoadResText(5327, {name}), modMain::LoadResText(5328));
+        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(5327, {name}), modMain::LoadResText(5328));
     }
     if (!yes)
         return;

@@ -117,8 +117,8 @@ void HistoryCommands::mnuHistDel_Click()
     if (!AskPassword || !AskPassword())
         return;
     const QString shownSerial = grid.TextMatrix(row, SerialColumn);
-    if (!Notifier::current().askYesNo(modMain::LoadResText(MsgDeleteHistory, {shownSerial}),
-                                      modMain::LoadResText(TitleDeleteHistory)))
+    if (!Notifier::current().askYesNoDefaultNo(modMain::LoadResText(MsgDeleteHistory, {shownSerial}),
+                                               modMain::LoadResText(TitleDeleteHistory)))
         return;
     const QString serialNo = modMain::BlankToDashes(grid.TextMatrix(row, SerialColumn), modMain::SerialNoKind);
     const QString userId = modMain::BlankToDashes(grid.TextMatrix(row, UserColumn), modMain::UserIdKind);

@@ -715,7 +715,7 @@ bool uclHlif::refuseWhileLineLost(const QByteArray& body)
 
 bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 {
-    if (refuseUnconnected() || portGone() || refuseWhileLineLost(body))
+    if (refuseWhileLineLost(body) || refuseUnconnected() || portGone())
         return false;
     status_ = statusCode;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
@@ -724,7 +724,8 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 
 bool uclHlif::ReadMemoryBlock(int block)
 {
-    if (refuseUnconnected() || portGone())
+    const QByteArray number = QByteArray::number(block & 0xFFFF, 16).toUpper().rightJustified(4, '0');
+    if (refuseWhileLineLost("EP,R," + number) || refuseUnconnected() || portGone())
         return false;
     settleLine();
     if (cancel_) {
@@ -734,9 +735,6 @@ bool uclHlif::ReadMemoryBlock(int block)
     dumpOffset_ = qint64(block) * BlockBytes;
     blockReceived_ = 0;
     infrared_->setBlockLength(BlockBytes);
-    const QByteArray number = QByteArray::number(block & 0xFFFF, 16).toUpper().rightJustified(4, '0');
-    if (refuseWhileLineLost("EP,R," + number))
-        return false;
     DataSend(BuildFrame("EP,R," + number, LinkFrame::EOT), true);
     status_ = StatusDumpBlock;
     waitExchange(StatusDumpBlock);

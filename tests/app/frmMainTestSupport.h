@@ -85,8 +85,15 @@ public:
         answers.pop_front();
         return answer;
     }
+    // Questions whose default answer is No (they erase or switch off).
+    bool askYesNoDefaultNo(const QString& text, const QString& title) override
+    {
+        defaultNo.push_back(text);
+        return askYesNo(text, title);
+    }
     std::deque<bool> answers;
     std::vector<Notice> notices;
+    QStringList defaultNo;
 };
 
 // The converters "found" on the machine; nullopt stands for a finder that

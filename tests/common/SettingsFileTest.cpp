@@ -545,8 +545,12 @@ TEST_F(SettingsFile, TextValuesWithQuotesAndSemicolonsReadBackWhole)
     const QStringList texts{QStringLiteral("/home/o'brien/MV 4820"), QStringLiteral("a;b'c"), QStringLiteral("''"),
                             QStringLiteral("'x'"), QStringLiteral("it's; 'twice'")};
     for (const QString& text : texts) {
-        S().DataLocation = text;
-        S().FactoryRecordSuffix = text + QStringLiteral("1");
+        // The data location must be an absolute folder and the suffix holds
+        // no folder separator: the reader leaves other values out.
+        const QString location = text.startsWith(QLatin1Char('/')) ? text : QStringLiteral("/data/") + text;
+        const QString suffix = QString(text).remove(QLatin1Char('/')) + QStringLiteral("1");
+        S().DataLocation = location;
+        S().FactoryRecordSuffix = suffix;
         S().Font.Name = text + QStringLiteral("3");
         S().DefaultModel().setGasName(0, text + QStringLiteral("4"));
         S().DefaultModel().setGasUnit(0, text + QStringLiteral("5"));
@@ -558,8 +562,8 @@ TEST_F(SettingsFile, TextValuesWithQuotesAndSemicolonsReadBackWhole)
         AppSettings() = AppSettingsData{};
         GasTable() = GasTableData{};
         modMain::ReadSettingsFile(path);
-        EXPECT_EQ(S().DataLocation, text);
-        EXPECT_EQ(S().FactoryRecordSuffix, text + QStringLiteral("1"));
+        EXPECT_EQ(S().DataLocation, location);
+        EXPECT_EQ(S().FactoryRecordSuffix, suffix);
         EXPECT_EQ(S().Font.Name, text + QStringLiteral("3"));
         EXPECT_EQ(S().DefaultModel().GasName(0), text + QStringLiteral("4"));
         EXPECT_EQ(S().DefaultModel().GasUnit(0), text + QStringLiteral("5"));

@@ -159,6 +159,8 @@ TEST_F(DataPageWindowTest, DeletingOneLogClearsItAsTheCurrentItem)
     w.mnuDelete_Click();
     ASSERT_FALSE(notifier.notices.empty());
     EXPECT_EQ(notifier.notices.back().text, modMain::LoadResText(5327, {QStringLiteral("iv_A1_0601")}));
+    // One stray Enter must not delete: No is the default answer.
+    EXPECT_TRUE(notifier.defaultNo.contains(modMain::LoadResText(5327, {QStringLiteral("iv_A1_0601")})));
     EXPECT_EQ(store->count(QStringLiteral("Log_Head")), 9);
     EXPECT_EQ(listTexts(), QStringList{"iv_B2_0603"});
     EXPECT_EQ(w.CurrentKind, 0);
