@@ -6,6 +6,7 @@
 #include "records/LogRecordFields.h"
 #include "records/trend/RawExport.h"
 #include "records/trend/clsAlarm.h"
+#include "trendsearch/TrendSearchTexts.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -15,20 +16,7 @@ namespace TrendSearchExport {
 
 namespace {
 
-constexpr int TextProperty = 5604;
-constexpr int TextValue = 5605;
-constexpr int TextName = 5606;
-constexpr int TextSerialNo = 5608;
-constexpr int TextStationId = 5609;
-constexpr int TextUserId = 5610;
-constexpr int TextDataCount = 5611;
-constexpr int TextInterval = 5612;
-constexpr int TextAlarmDate = 5616;
-constexpr int TextNo = 5620;
-constexpr int TextDateTime = 5621;
-constexpr int TextWarning = 5642;
-constexpr int TextAlarm = 5643;
-constexpr int TextGasFullScale = 5750;
+using namespace TrendSearchTexts;
 
 const QString LineEnd = QStringLiteral("\r\n");
 

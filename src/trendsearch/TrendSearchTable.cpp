@@ -9,6 +9,7 @@
 #include "common/SharedFunctions.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
+#include "trendsearch/TrendSearchTexts.h"
 
 #include <algorithm>
 
@@ -16,20 +17,7 @@ namespace TrendSearchTable {
 
 namespace {
 
-constexpr int TextProperty = 5604;
-constexpr int TextValue = 5605;
-constexpr int TextName = 5606;
-constexpr int TextSerialNo = 5608;
-constexpr int TextStationId = 5609;
-constexpr int TextUserId = 5610;
-constexpr int TextDataCount = 5611;
-constexpr int TextInterval = 5612;
-constexpr int TextAlarmDate = 5616;
-constexpr int TextNo = 5620;
-constexpr int TextDateTime = 5621;
-constexpr int TextWarning = 5642;
-constexpr int TextAlarm = 5643;
-constexpr int TextGasFullScale = 5750;
+using namespace TrendSearchTexts;
 
 constexpr int SummaryRows = 11;
 constexpr int GasRow = 8;

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -334,11 +335,24 @@ TEST_F(BrowsePageTest, AnAlarmEventFindsTheNearestAlarmTrend)
     open(1, interval);
     EXPECT_EQ(page->FindAlarmTrendNear(interval, "SN00000001", event), after);
 
+    // The trend search window opens modally; the operator closes it again.
+    int windowsOpened = 0;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&windowsOpened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++windowsOpened;
+            modal->close();
+        }
+    });
+    closer.start();
+
     // Clicking the table's ALARM cell hands the trend over.
     ASSERT_EQ(w->vfgBrowse->TextMatrix(3, 2), "ALARM");
     Globals::TrendSearchSeqNo = 0;
     page->vfgBrowse_MouseDown(1, 3, 2);
     EXPECT_EQ(Globals::TrendSearchSeqNo, after);
+    EXPECT_EQ(windowsOpened, 1) << "the alarm trend opens in the trend search window";
     EXPECT_EQ(Globals::TrendSearchKind, 2);
     EXPECT_EQ(Globals::TrendSearchDate, event);
     Globals::TrendSearchSeqNo = 0;
