@@ -1,4 +1,5 @@
 #include "InstrumentTestSupport.h"
+#include "support/GridRows.h"
 
 #include "app/FlexGridModel.h"
 #include "instrument/HistoryLists.h"
@@ -8,16 +9,6 @@ using namespace instrumenttest;
 using namespace HistoryLists;
 
 namespace {
-
-const QString D = QStringLiteral("-----");
-
-QStringList row(const FlexGridModel& grid, int r)
-{
-    QStringList texts;
-    for (int c = 0; c < grid.Cols(); ++c)
-        texts << grid.TextMatrix(r, c);
-    return texts;
-}
 
 QString sqlDate(double date)
 {

@@ -1,4 +1,5 @@
 #include "InstrumentTestSupport.h"
+#include "support/GridRows.h"
 
 #include "app/FlexGridModel.h"
 #include "common/GasCommon.h"
@@ -9,16 +10,6 @@ using namespace instrumenttest;
 using namespace InstrumentInfoPage;
 
 namespace {
-
-const QString D = QStringLiteral("-----");
-
-QStringList row(const FlexGridModel& grid, int r)
-{
-    QStringList texts;
-    for (int c = 0; c < grid.Cols(); ++c)
-        texts << grid.TextMatrix(r, c);
-    return texts;
-}
 
 class InstrumentInfoPageTest : public EnglishTest {
 protected:

@@ -8,6 +8,9 @@
 
 namespace instrumenttest {
 
+// How the pages show a value that is not there.
+inline const QString D = QStringLiteral("-----");
+
 // 2026-12-14 12:00:00, the "now" of every table.
 inline double Noon()
 {

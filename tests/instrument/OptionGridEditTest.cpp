@@ -10,8 +10,6 @@ using OptionGridEdit::validateEdit;
 
 namespace {
 
-const QString D = QStringLiteral("-----");
-
 // Gas 0: CH4 with step 1, no decimals, full scale 100, warning 10.
 clsInstrument gas0()
 {

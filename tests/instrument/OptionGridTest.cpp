@@ -1,4 +1,5 @@
 #include "InstrumentTestSupport.h"
+#include "support/GridRows.h"
 
 #include "app/FlexGridModel.h"
 #include "instrument/CalibrationGrid.h"
@@ -10,16 +11,6 @@
 using namespace instrumenttest;
 
 namespace {
-
-const QString D = QStringLiteral("-----");
-
-QStringList row(const FlexGridModel& grid, int r)
-{
-    QStringList texts;
-    for (int c = 0; c < grid.Cols(); ++c)
-        texts << grid.TextMatrix(r, c);
-    return texts;
-}
 
 class OptionGridTest : public EnglishTest {
 protected:

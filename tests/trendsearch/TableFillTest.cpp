@@ -1,4 +1,5 @@
 #include "TrendSearchFixtures.h"
+#include "support/GridRows.h"
 
 #include "app/FlexGridModel.h"
 #include "common/MessageCatalog.h"
@@ -11,14 +12,6 @@ using namespace TrendSearchFixtures;
 using namespace TrendSearchTable;
 
 namespace {
-
-QStringList row(const FlexGridModel& grid, int r)
-{
-    QStringList cells;
-    for (int c = 0; c < grid.Cols(); ++c)
-        cells << grid.TextMatrix(r, c);
-    return cells;
-}
 
 class TrendSearchTableTest : public ::testing::Test {
 protected:
