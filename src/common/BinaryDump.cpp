@@ -155,7 +155,7 @@ qint64 FindFirstHeader(const ImageBuffer& image, qint64 from, qint64 to)
 
 RingArea FindIntervalArea(const ImageBuffer& image)
 {
-    constexpr qint64 page = 0x100;
+    constexpr qint64 page = IntervalArea.pageSize;
     constexpr qint64 bottom = IntervalArea.first;
     const qint64 topUsed = topUsedPage(image, IntervalTopPage, bottom, page, bottom - page);
     const qint64 erased = firstErasedPage(image, bottom, IntervalTopPage, page, IntervalArea.last + 1);
@@ -202,7 +202,7 @@ RingArea FindAlarmArea(const ImageBuffer& image)
 bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qint64& address, int& position,
                        int size, QByteArray& buffer, int& erasedRun)
 {
-    constexpr qint64 page = 0x100;
+    constexpr qint64 page = IntervalArea.pageSize;
     bool goOn = true;
     // A walk that began inside a page (at a header) runs on page-sized steps
     // from there; "at or above the top page" keeps such a walk from standing
@@ -245,6 +245,7 @@ bool CreateBlankImage(const QString& path, qint64 size, QString* error)
     // ReadWrite creates a missing file and keeps an existing one's tail.
     if (!file.open(QIODevice::ReadWrite))
         return failWith(QStringLiteral("cannot write memory image %1: %2").arg(path, file.errorString()));
+    // Written in 64 KB pieces: no buffer the size of the image.
     const QByteArray chunk(0x10000, static_cast<char>(Erased));
     qint64 written = 0;
     while (written < size) {

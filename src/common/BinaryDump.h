@@ -1,9 +1,11 @@
 #pragma once
-// Shared readers of the memory image: its areas, the search for the used part
+// Shared readers of the memory image (laid out in MemoryMap.h): the search for the used part
 // of the two ring areas, the page walk of the interval ring, and the decoding
 // of the image's dates, texts and marker words. Everything reads through
 // ImageBuffer or bounds-checked byte access; nothing here writes the image
 // except CreateBlankImage, which the memory dump uses.
+#include "common/MemoryMap.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,23 +21,6 @@ enum class RingMode : int {
 };
 
 namespace modBinaryDump {
-
-// One area of the image per log kind.
-struct ImageArea {
-    qint64 first;
-    qint64 last;
-    qint64 pageSize;
-};
-constexpr ImageArea PowerEventArea{0x00000, 0x0FFFF, 0x100};
-constexpr ImageArea AlarmTrendArea{0x10000, 0x2DFFF, 0x3000};
-constexpr ImageArea SnapShotArea{0x30000, 0x3FFFF, 0x100};
-constexpr ImageArea IntervalArea{0x40000, 0x4FFFF, 0x100};
-constexpr ImageArea AlarmEventArea{0x50000, 0x5FFFF, 0x100};
-constexpr ImageArea TroubleEventArea{0x60000, 0x6FFFF, 0x100};
-constexpr ImageArea HistoryArea{0x70000, 0x7FFFF, 0x100};
-// Highest page of each ring.
-constexpr qint64 IntervalTopPage = 0x4FF00;
-constexpr qint64 AlarmTopPage = 0x2B000;
 
 // Where the walk of a ring starts and ends. start is -1 when no start was found.
 struct RingArea {
@@ -72,9 +57,9 @@ int SentinelCode(quint8 first, quint8 second);
 // from..to whose type byte (4 after the first marker byte) is 0x00 or 0x40;
 // -1 when there is none.
 qint64 FindFirstHeader(const ImageBuffer& image, qint64 from, qint64 to);
-// The used part of the interval ring (pages of 0x100 at 0x40000..0x4FF00).
+// The used part of the interval ring (the pages of IntervalArea).
 RingArea FindIntervalArea(const ImageBuffer& image);
-// The used part of the alarm-trend ring (pages of 0x3000 at 0x10000..0x2B000).
+// The used part of the alarm-trend ring (the records of AlarmTrendArea).
 // With no erased page the start is -1 and the mode Empty.
 RingArea FindAlarmArea(const ImageBuffer& image);
 // Reads the next page of the interval walk into buffer; false to stop. mode,

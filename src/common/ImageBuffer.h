@@ -3,6 +3,8 @@
 // accessors only. Numbers are big-endian as the instrument stores them. Every
 // byte outside the data reads as 0, as the end of a short file does, so no
 // reader can step outside the buffer whatever the image holds.
+#include "common/MemoryMap.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,7 @@
 class ImageBuffer {
 public:
     // Size of a complete image: the instrument's logger memory.
-    static constexpr qint64 ImageSize = 0x80000;
+    static constexpr qint64 ImageSize = modBinaryDump::ImageSize;
 
     ImageBuffer() = default;
 

@@ -16,16 +16,16 @@ constexpr QChar Escape = u'\\';
 const std::array<KindInfo, 10>& Kinds()
 {
     static const std::array<KindInfo, 10> kinds{{
-        {1, u'I', u'G', 5624, "Interval0"},
-        {9, u'J', u'a', 5677, "Barhole"},
-        {10, u'N', u'b', 5678, "BumpTest"},
-        {11, u'O', u'c', 5679, "SnapShot"},
-        {2, u'A', u'K', 5625, "Alarm0"},
-        {3, u'D', u'H', 5673, "History"},
-        {5, u'E', u'V', 5627, "AEvent"},
-        {6, u'B', u'W', 5628, "TEvent"},
-        {7, u'R', u'P', 5629, "PEvent"},
-        {8, u'X', u'Q', 5630, "Change"},
+        {.logKind = 1, .folderLetter = u'I', .itemLetter = u'G', .captionId = 5624, .icon = "Interval0"},
+        {.logKind = 9, .folderLetter = u'J', .itemLetter = u'a', .captionId = 5677, .icon = "Barhole"},
+        {.logKind = 10, .folderLetter = u'N', .itemLetter = u'b', .captionId = 5678, .icon = "BumpTest"},
+        {.logKind = 11, .folderLetter = u'O', .itemLetter = u'c', .captionId = 5679, .icon = "SnapShot"},
+        {.logKind = 2, .folderLetter = u'A', .itemLetter = u'K', .captionId = 5625, .icon = "Alarm0"},
+        {.logKind = 3, .folderLetter = u'D', .itemLetter = u'H', .captionId = 5673, .icon = "History"},
+        {.logKind = 5, .folderLetter = u'E', .itemLetter = u'V', .captionId = 5627, .icon = "AEvent"},
+        {.logKind = 6, .folderLetter = u'B', .itemLetter = u'W', .captionId = 5628, .icon = "TEvent"},
+        {.logKind = 7, .folderLetter = u'R', .itemLetter = u'P', .captionId = 5629, .icon = "PEvent"},
+        {.logKind = 8, .folderLetter = u'X', .itemLetter = u'Q', .captionId = 5630, .icon = "Change"},
     }};
     return kinds;
 }

@@ -6,10 +6,13 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "download/DownloadPage.h"
+#include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 
 namespace {
+
+using namespace DownloadTexts;
 
 QString res(int id, const QVariantList& args = {})
 {
@@ -35,8 +38,8 @@ bool AutomaticMode::removeData()
     // The memory is erased only when its logs are in the database: a failed
     // copy or store step leaves the data on the instrument.
     if (!page_.Sequences().LogsSafelyStored()) {
-        view_.AppendLogLine(res(5435), LogBoxColor::Failure);
-        link_.AddLog(res(5558));
+        view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
+        link_.AddLog(res(SerialRemovalFailed));
         link_.AddLog(QStringLiteral("Data removal skipped: the downloaded logs are not all stored."));
         return false;
     }
@@ -49,18 +52,18 @@ bool AutomaticMode::removeData()
                                 ? QStringLiteral("the log database %1 is missing").arg(modMain::DatabasePath())
                                 : check.message;
         view_.AppendLogLine(why, LogBoxColor::Failure);
-        view_.AppendLogLine(res(5435), LogBoxColor::Failure);
-        link_.AddLog(res(5558));
+        view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
+        link_.AddLog(res(SerialRemovalFailed));
         link_.AddLog(QStringLiteral("Data removal skipped: ") + why);
         return false;
     }
     if (link_.BodyDataClear()) {
-        view_.AppendLogLine(res(5434), LogBoxColor::Step);
-        link_.AddLog(res(5557));
+        view_.AppendLogLine(res(BoxRemovalComplete), LogBoxColor::Step);
+        link_.AddLog(res(SerialRemovalFinished));
         return true;
     }
-    view_.AppendLogLine(res(5435), LogBoxColor::Failure);
-    link_.AddLog(res(5558));
+    view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
+    link_.AddLog(res(SerialRemovalFailed));
     return false;
 }
 
@@ -70,9 +73,9 @@ bool AutomaticMode::RunAutomaticMode()
     view_.setAutoLoadEnabled(0, false);
     view_.setAutoLoadEnabled(1, false);
     Globals::OpState = Globals::OpAutoMode;
-    view_.OpenProgress(res(6056));
-    view_.AppendLogLine(res(5401), LogBoxColor::AutoStart);
-    link_.AddLog(res(5501, {StepTexts::Now()}));
+    view_.OpenProgress(res(ProgressDownload));
+    view_.AppendLogLine(res(BoxAutoStart), LogBoxColor::AutoStart);
+    link_.AddLog(res(SerialAutoStart, {StepTexts::Now()}));
 
     DownloadSequences& sequences = page_.Sequences();
     bool ok = sequences.DownloadInstrument();
@@ -102,11 +105,11 @@ bool AutomaticMode::RunAutomaticMode()
 
     // The final line is what the run was, whatever reply data came.
     if (ok) {
-        view_.AppendLogLine(res(5410), LogBoxColor::AutoFinished);
-        link_.AddLog(res(5510, {StepTexts::Now()}));
+        view_.AppendLogLine(res(BoxAutoComplete), LogBoxColor::AutoFinished);
+        link_.AddLog(res(SerialAutoFinished, {StepTexts::Now()}));
     } else {
-        view_.AppendLogLine(res(5411), LogBoxColor::Failure);
-        link_.AddLog(res(5511, {StepTexts::Now()}));
+        view_.AppendLogLine(res(BoxAutoFailed), LogBoxColor::Failure);
+        link_.AddLog(res(SerialAutoFailed, {StepTexts::Now()}));
     }
     page_.setTreeDirty(true);
     view_.setAutoLoadEnabled(0, true);
@@ -124,13 +127,13 @@ void AutomaticMode::CheckBoxClick(DownloadPageView& view_, int index, bool& arme
     AppSettingsData& settings = AppSettings();
     const bool checked = view_.AutoLoadChecked(index);
     if (index == 0 && checked) {
-        const bool yes = ask(5303);
+        const bool yes = ask(AskAutoLoadOn);
         settings.AutoLoad = yes;
         view_.setAutoLoadEnabled(1, yes);
         if (!yes)
             view_.setAutoLoadChecked(0, false);
     } else if (index == 0) {
-        if (ask(5305)) {
+        if (ask(AskAutoLoadOff)) {
             settings.AutoLoad = false;
             settings.AutoRemove = false;
             view_.setAutoLoadChecked(1, false);
@@ -141,7 +144,7 @@ void AutomaticMode::CheckBoxClick(DownloadPageView& view_, int index, bool& arme
             view_.setAutoLoadChecked(0, true);
         }
     } else if (checked) {
-        const bool yes = ask(5333);
+        const bool yes = ask(AskAutoRemove);
         settings.AutoRemove = yes;
         if (!yes)
             view_.setAutoLoadChecked(1, false);

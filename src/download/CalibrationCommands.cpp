@@ -5,11 +5,14 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "download/DownloadPage.h"
+#include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "model/clsInstrument.h"
 
 namespace {
+using namespace DownloadTexts;
+
 QString res(int id, const QVariantList& args = {})
 {
     return modMain::LoadResText(id, args);
@@ -30,7 +33,7 @@ QString CalibrationCommands::resultLine(int gas, bool adjusted) const
 {
     const QString name = instrument_.GasName(gas);
     if (adjusted)
-        return name + QStringLiteral("  ") + res(5354) + QStringLiteral("\r\n");
+        return name + QStringLiteral("  ") + res(AdjustmentComplete) + QStringLiteral("\r\n");
     return name + QStringLiteral("(")
         + modGasCommon::ValueText(readings_[size_t(gas)], instrument_.GasPoint(gas)) + QStringLiteral(") Failed\r\n");
 }
@@ -53,7 +56,7 @@ void CalibrationCommands::end()
 
 QString CalibrationCommands::Zero()
 {
-    begin(Globals::OpZeroCal, 6002);
+    begin(Globals::OpZeroCal, ProgressZero);
     const bool ok = link_.ZeroCal(QStringLiteral("1111"));
     view_.CloseProgress();
     QString result;
@@ -62,10 +65,10 @@ QString CalibrationCommands::Zero()
             if (instrument_.GasEnabled(gas))
                 result += resultLine(gas, link_.ZeroStatus(gas));
         }
-        Notifier::current().inform(result, res(5355), NoticeIcon::Information);
+        Notifier::current().inform(result, res(AdjustmentTitle), NoticeIcon::Information);
     } else {
-        view_.AppendLogLine(res(5413), LogBoxColor::Failure);
-        link_.AddLog(res(5516, {StepTexts::Now()}));
+        view_.AppendLogLine(res(BoxCalibrationFailed), LogBoxColor::Failure);
+        link_.AddLog(res(SerialCalibrationFailed, {StepTexts::Now()}));
     }
     end();
     return result;
@@ -74,24 +77,24 @@ QString CalibrationCommands::Zero()
 QString CalibrationCommands::Span(bool gas0Selected)
 {
     if (!gas0Selected) {
-        Notifier::current().inform(res(5345), res(5346), NoticeIcon::Error);
+        Notifier::current().inform(res(NoSensorSelected), res(SpanNotPerformed), NoticeIcon::Error);
         Globals::OpState = Globals::OpIdle;
         return {};
     }
-    begin(Globals::OpSpanCal, 6003);
-    link_.AddLog(res(5515, {StepTexts::Now()}));
+    begin(Globals::OpSpanCal, ProgressSpan);
+    link_.AddLog(res(SerialCalibrationStart, {StepTexts::Now()}));
     const bool ok = link_.SpanCal(QStringLiteral("1"));
     QString result;
     if (ok)
         result = resultLine(0, link_.SpanStatus(0));
     else
-        view_.AppendLogLine(res(5413), LogBoxColor::Failure);
+        view_.AppendLogLine(res(BoxCalibrationFailed), LogBoxColor::Failure);
     if (link_.GetLatestHistory(instrument_))
         instrument_.HistoryUpdate();
     setButtonsEnabled(true);
     view_.CloseProgress();
     if (ok)
-        Notifier::current().inform(result, res(5355), NoticeIcon::Information);
+        Notifier::current().inform(result, res(AdjustmentTitle), NoticeIcon::Information);
     link_.setRunDensty(true);
     Globals::OpState = Globals::OpIdle;
     return result;

@@ -1,8 +1,9 @@
 #include "download/DownloadPage.h"
 
 #include "common/Globals.h"
-#include "common/Notifier.h"
 #include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
 #include "download/LogStore.h"
 #include "download/StepTexts.h"
@@ -12,7 +13,6 @@
 #include <utility>
 
 namespace {
-constexpr int ProgressTitle = 6056;
 constexpr int AllDownloadStart = 5554;
 constexpr int AllDownloadFinished = 5555;
 constexpr int ClockMismatch = 5591;
@@ -105,7 +105,7 @@ void DownloadPage::cmdDown_Click(int index)
 void DownloadPage::allDownload()
 {
     Globals::OpState = Globals::OpAllDownload;
-    view_.OpenProgress(modMain::LoadResText(ProgressTitle));
+    view_.OpenProgress(modMain::LoadResText(DownloadTexts::ProgressDownload));
     link_.AddLog(modMain::LoadResText(AllDownloadStart, {StepTexts::Now()}));
     bool ok = sequences_.DownloadInstrument();
     bool ended = false;
@@ -138,7 +138,7 @@ void DownloadPage::allDownload()
 
 void DownloadPage::instrumentOnly(bool saveRecord)
 {
-    view_.OpenProgress(modMain::LoadResText(ProgressTitle));
+    view_.OpenProgress(modMain::LoadResText(DownloadTexts::ProgressDownload));
     if (sequences_.DownloadInstrument()) {
         releaseButtons();
         if (saveRecord)
@@ -152,7 +152,7 @@ void DownloadPage::instrumentOnly(bool saveRecord)
 void DownloadPage::loggerData()
 {
     Globals::OpState = Globals::OpLogData;
-    view_.OpenProgress(modMain::LoadResText(ProgressTitle));
+    view_.OpenProgress(modMain::LoadResText(DownloadTexts::ProgressDownload));
     sequences_.DownloadLogData();
     treeDirty_ = treeDirty_ || sequences_.TreeDirty();
     RestoreDownloadButtons();
@@ -182,44 +182,44 @@ bool confirmed(int textId)
 
 bool DownloadPage::clearData()
 {
-    if (!confirmed(5343)) {
+    if (!confirmed(DownloadTexts::AskDataClear)) {
         RestoreDownloadButtons();
         return false;
     }
-    QString line = modMain::LoadResText(5436);
+    QString line = modMain::LoadResText(DownloadTexts::BoxRemovalNoResponse);
     if (link_.Connected()) {
-        view_.AppendLogLine(modMain::LoadResText(5433), LogBoxColor::Step);
+        view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalStart), LogBoxColor::Step);
         view_.setBusy(true);
         const bool cleared = link_.BodyDataClear();
         view_.setBusy(false);
         if (cleared) {
-            view_.AppendLogLine(modMain::LoadResText(5434), LogBoxColor::Step);
+            view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalComplete), LogBoxColor::Step);
             RestoreDownloadButtons();
             return true;
         }
         // An erase the instrument did not confirm is shown as failed,
         // whatever reply data came meanwhile.
-        line = modMain::LoadResText(5435);
+        line = modMain::LoadResText(DownloadTexts::BoxRemovalFailed);
     }
     view_.AppendLogLine(line, LogBoxColor::Failure);
-    link_.AddLog(modMain::LoadResText(5559));
+    link_.AddLog(modMain::LoadResText(DownloadTexts::SerialRemovalNoResponse));
     RestoreDownloadButtons();
     return true;
 }
 
 bool DownloadPage::powerOff()
 {
-    if (!confirmed(5347)) {
+    if (!confirmed(DownloadTexts::AskPowerOff)) {
         RestoreDownloadButtons();
         return false;
     }
     if (!link_.Connected()) {
-        view_.AppendLogLine(modMain::LoadResText(5409), LogBoxColor::Failure);
+        view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxPowerOffNoResponse), LogBoxColor::Failure);
         RestoreDownloadButtons();
         return true;
     }
     view_.setExitEnabled(false);
-    view_.AppendLogLine(modMain::LoadResText(5406), LogBoxColor::Step);
+    view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxPowerOff), LogBoxColor::Step);
     link_.BodyPowerOff();
     instrument_.setCommFlags(false);
     view_.FinishPowerOff();

@@ -2,8 +2,10 @@
 
 #include "common/AppSettings.h"
 #include "common/Globals.h"
+#include "common/MemoryMap.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
+#include "download/DownloadTexts.h"
 #include "download/ErrorSerialLog.h"
 #include "download/FactoryRecords.h"
 #include "download/LinkOperations.h"
@@ -15,6 +17,8 @@
 #include <utility>
 
 namespace {
+
+using namespace DownloadTexts;
 
 QString res(int id, const QVariantList& args = {})
 {
@@ -33,7 +37,7 @@ private:
     DownloadReport& report_;
 };
 
-constexpr int FullCopyLastBlock = 1023;
+constexpr int FullCopyLastBlock = modBinaryDump::LastDumpBlock;
 
 } // namespace
 
@@ -61,12 +65,12 @@ bool DownloadSequences::DownloadInstrument()
 {
     BusyScope busy(report_);
     if (!link_.Connected()) {
-        report_.AppendLogLine(res(5417), LogBoxColor::Failure);
-        link_.AddLog(res(5522, {StepTexts::Now()}));
+        report_.AppendLogLine(res(BoxInstrumentNoResponse), LogBoxColor::Failure);
+        link_.AddLog(res(SerialInstrumentNoResponse, {StepTexts::Now()}));
         return false;
     }
-    report_.AppendLogLine(res(5414), LogBoxColor::Step);
-    link_.AddLog(res(5517, {StepTexts::Now()}));
+    report_.AppendLogLine(res(BoxInstrumentStart), LogBoxColor::Step);
+    link_.AddLog(res(SerialInstrumentStart, {StepTexts::Now()}));
     const QDateTime started = QDateTime::currentDateTime();
 
     if (link_.GetInstrument(instrument_)) {
@@ -82,23 +86,23 @@ bool DownloadSequences::DownloadInstrument()
             for (const QString& line : FactoryRecords::AdcLines(instrument_))
                 report_.AppendLogLine(line, LogBoxColor::ConverterList);
         }
-        report_.AppendLogLine(res(5415), LogBoxColor::Step);
-        link_.AddLog(res(5519, {StepTexts::Now(), StepTexts::Elapsed(started)}));
+        report_.AppendLogLine(res(BoxInstrumentComplete), LogBoxColor::Step);
+        link_.AddLog(res(SerialInstrumentFinished, {StepTexts::Now(), StepTexts::Elapsed(started)}));
         return true;
     }
     if (link_.Cancel()) {
-        report_.AppendLogLine(res(5462), LogBoxColor::Failure);
-        link_.AddLog(res(5589, {StepTexts::Now()}));
+        report_.AppendLogLine(res(BoxCanceled), LogBoxColor::Failure);
+        link_.AddLog(res(SerialCanceled, {StepTexts::Now()}));
         return false;
     }
     // A failed read is shown as failed, whatever reply data came meanwhile.
-    report_.AppendLogLine(res(5416), LogBoxColor::Failure);
-    link_.AddLog(res(5520));
+    report_.AppendLogLine(res(BoxInstrumentFailed), LogBoxColor::Failure);
+    link_.AddLog(res(SerialInstrumentFailLine));
     if (instrument_.FailLine() == QStringLiteral("HC,R"))
-        report_.AppendLogLine(res(5590), LogBoxColor::Failure);
+        report_.AppendLogLine(res(BoxInstrumentDateInvalid), LogBoxColor::Failure);
     else if (const QString refusal = link_.LastRefusal(); !refusal.isEmpty())
-        report_.AppendLogLine(res(5592, {refusal}), LogBoxColor::Failure);
-    link_.AddLog(res(5521, {StepTexts::Now(), StepTexts::Elapsed(started)}));
+        report_.AppendLogLine(res(BoxInstrumentRefused, {refusal}), LogBoxColor::Failure);
+    link_.AddLog(res(SerialInstrumentFailed, {StepTexts::Now(), StepTexts::Elapsed(started)}));
     keepSerialLog();
     return false;
 }
@@ -108,15 +112,15 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     BusyScope busy(report_);
     safelyStored_ = false;
     if (!link_.Connected()) {
-        report_.AppendLogLine(res(5422), LogBoxColor::Failure);
-        link_.AddLog(res(5528, {StepTexts::Now()}));
+        report_.AppendLogLine(res(BoxLogDataNoResponse), LogBoxColor::Failure);
+        link_.AddLog(res(SerialLogDataNoResponse, {StepTexts::Now()}));
         return false;
     }
-    report_.AppendLogLine(res(5465), LogBoxColor::Step);
-    link_.AddLog(res(5523, {StepTexts::Now()}));
+    report_.AppendLogLine(res(BoxLogDataStart), LogBoxColor::Step);
+    link_.AddLog(res(SerialIntervalTrendStart, {StepTexts::Now()}));
 
     Globals::OpState = Globals::OpLogData;
-    report_.OpenProgress(res(6056));
+    report_.OpenProgress(res(ProgressDownload));
     const bool full = wholeMemory || AppSettings().CompletelyRead;
     const QString image = imagePath();
     auto copy = [&] {
@@ -129,7 +133,7 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
         if (link_.Cancel() && !link_.BinaryRetry())
             break; // the operator's cancel: no retry and no failure line
         if (!link_.BinaryRetry() || attempt >= 2) {
-            report_.AppendLogLine(res(5466), LogBoxColor::Failure);
+            report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
             copyFailed = true;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
+#include "download/DownloadTexts.h"
 #include "model/clsInstrument.h"
 #include "platform/OleDate.h"
 
@@ -111,6 +112,9 @@ QString CsvLine(const QStringList& fields)
 
 QStringList SettingsTitleFields()
 {
+    // The captions of the columns, in record order: those of the option page,
+    // the detail settings, the gas table and the calibration dates; ROM
+    // and SUM have none.
     static constexpr std::array<int, SettingsRecordColumns> ids{
         5212, 5213, 5608, 8003, 0,    0,    5609, 5610, 8004, 5655, 8010, 8011, 5223,
         8009, 8015, 8022, 8023, 8019, 8020, 8027, 8026, 8037, 8028, 8029, 8030, 8032,
@@ -126,6 +130,8 @@ QStringList SettingsTitleFields()
 QStringList SettingsRecordFields(const clsInstrument& m, double now)
 {
     QStringList f;
+    // One field per line, in record order.
+    // clang-format off
     f << OleDate::format(now, DateFormat)
       << OleDate::format(now - m.SysDateOffset(), DateFormat)
       << m.SerialNo()
@@ -134,13 +140,14 @@ QStringList SettingsRecordFields(const clsInstrument& m, double now)
       << m.SUM()
       << m.StationID()
       << m.UserID()
-      << res(m.AlarmMode() == 1 ? 8006 : 8005)
+      << res(m.AlarmMode() == 1 ? DownloadTexts::AlarmModeLatch : DownloadTexts::AlarmModeReset)
       << QString::number(m.CalLimit())
       << onOff(m.DispCalLimit())
-      << codedRes(m.CalCheck(), {8012, 8013, 8014})
+      << codedRes(m.CalCheck(), {DownloadTexts::CalCheckConfirm, DownloadTexts::CalCheckCannotUse,
+                                 DownloadTexts::CalCheckNone})
       << QString::number(m.Intervals())
       << onOff(m.LogOverWrite())
-      << res(m.SpecType() == QLatin1String("0") ? 8016 : 8017)
+      << res(m.SpecType() == QLatin1String("0") ? DownloadTexts::SpecDomestic : DownloadTexts::SpecForeign)
       << (m.AlarmO2() == 0 ? QStringLiteral("H-L") : QStringLiteral("L-LL"))
       << QString::number(m.LcdBackLight())
       << onOff(m.AutoZero())
@@ -156,6 +163,7 @@ QStringList SettingsRecordFields(const clsInstrument& m, double now)
       << onOff(m.LcBhMode())
       << coded(m.BhTime(), {"30", "45", "60"})
       << onOff(m.LcBuzzer());
+    // clang-format on
     if (!m.GasEnabled(0)) {
         for (int i = 0; i < 9; ++i)
             f << NoGas;

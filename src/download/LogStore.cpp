@@ -2,14 +2,15 @@
 
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
+#include "download/DownloadTexts.h"
 #include "download/ErrorSerialLog.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
+#include "records/UiPacer.h"
 #include "records/events/clsAlarmEvents.h"
 #include "records/events/clsHistorys.h"
 #include "records/events/clsPowerEvents.h"
 #include "records/events/clsTroubleEvents.h"
-#include "records/UiPacer.h"
 #include "records/trend/clsAlarms.h"
 #include "records/trend/clsIntervals.h"
 #include "records/trend/clsSnapShots.h"
@@ -20,9 +21,10 @@
 #include <utility>
 
 // Numbers of the string table; 0 where a family has no such line.
+// The text ids of one family's lines; those a family does not write stay 0.
 struct LogStore::Texts {
-    int boxStart, boxStoring, boxComplete, boxFailed, boxNoData;
-    int serialStart, serialFinished, serialFailLine, serialFailed;
+    int boxStart = 0, boxStoring = 0, boxComplete = 0, boxFailed = 0, boxNoData = 0;
+    int serialStart = 0, serialFinished = 0, serialFailLine = 0, serialFailed = 0;
     // The snapshot family writes fixed serial texts, the history family none
     // of its own but its failure lines.
     enum class Serial { Numbered, SnapShot, History } serial;
@@ -30,8 +32,9 @@ struct LogStore::Texts {
 
 namespace {
 
-constexpr int BoxCanceled = 5462;
-constexpr int SerialCanceled = 5589;
+using DownloadTexts::BoxCanceled;
+using DownloadTexts::SerialCanceled;
+// The history family's failure line in the log box.
 constexpr int HistoryFailed = 5472;
 
 QString res(int id, const QVariantList& args = {})
@@ -167,43 +170,93 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
 
 StoreOutcome LogStore::StoreIntervalTrend()
 {
-    static const Texts t{5418, 5419, 5420, 5421, 5443, 5523, 5525, 5526, 5527, Texts::Serial::Numbered};
+    static const Texts t{.boxStart = 5418,
+                         .boxStoring = 5419,
+                         .boxComplete = 5420,
+                         .boxFailed = 5421,
+                         .boxNoData = 5443,
+                         .serialStart = DownloadTexts::SerialIntervalTrendStart,
+                         .serialFinished = 5525,
+                         .serialFailLine = 5526,
+                         .serialFailed = 5527,
+                         .serial = Texts::Serial::Numbered};
     return storeFamily<clsIntervals>(LogFamily::IntervalTrend, t);
 }
 
 StoreOutcome LogStore::StoreSnapShots()
 {
-    static const Texts t{5467, 5468, 5469, 5470, 5471, 0, 0, 0, 0, Texts::Serial::SnapShot};
+    static const Texts t{.boxStart = 5467,
+                         .boxStoring = 5468,
+                         .boxComplete = 5469,
+                         .boxFailed = 5470,
+                         .boxNoData = 5471,
+                         .serial = Texts::Serial::SnapShot};
     return storeFamily<clsSnapShots>(LogFamily::SnapShots, t);
 }
 
 StoreOutcome LogStore::StoreAlarmTrend()
 {
-    static const Texts t{5423, 5424, 5425, 5426, 5444, 5530, 5531, 5532, 5533, Texts::Serial::Numbered};
+    static const Texts t{.boxStart = 5423,
+                         .boxStoring = 5424,
+                         .boxComplete = 5425,
+                         .boxFailed = 5426,
+                         .boxNoData = 5444,
+                         .serialStart = 5530,
+                         .serialFinished = 5531,
+                         .serialFailLine = 5532,
+                         .serialFailed = 5533,
+                         .serial = Texts::Serial::Numbered};
     return storeFamily<clsAlarms>(LogFamily::AlarmTrend, t);
 }
 
 StoreOutcome LogStore::StoreAlarmEvents()
 {
-    static const Texts t{5447, 5448, 5449, 5450, 5451, 5571, 5573, 5574, 5575, Texts::Serial::Numbered};
+    static const Texts t{.boxStart = 5447,
+                         .boxStoring = 5448,
+                         .boxComplete = 5449,
+                         .boxFailed = 5450,
+                         .boxNoData = 5451,
+                         .serialStart = 5571,
+                         .serialFinished = 5573,
+                         .serialFailLine = 5574,
+                         .serialFailed = 5575,
+                         .serial = Texts::Serial::Numbered};
     return storeFamily<clsAlarmEvents>(LogFamily::AlarmEvents, t);
 }
 
 StoreOutcome LogStore::StoreTroubleEvents()
 {
-    static const Texts t{5452, 5453, 5454, 5455, 5456, 5577, 5579, 5580, 5581, Texts::Serial::Numbered};
+    static const Texts t{.boxStart = 5452,
+                         .boxStoring = 5453,
+                         .boxComplete = 5454,
+                         .boxFailed = 5455,
+                         .boxNoData = 5456,
+                         .serialStart = 5577,
+                         .serialFinished = 5579,
+                         .serialFailLine = 5580,
+                         .serialFailed = 5581,
+                         .serial = Texts::Serial::Numbered};
     return storeFamily<clsTroubleEvents>(LogFamily::TroubleEvents, t);
 }
 
 StoreOutcome LogStore::StoreHistory()
 {
-    static const Texts t{0, 0, 0, 0, 0, 0, 0, 0, 0, Texts::Serial::History};
+    static const Texts t{.serial = Texts::Serial::History};
     return storeFamily<clsHistorys>(LogFamily::History, t);
 }
 
 StoreOutcome LogStore::StorePowerEvents()
 {
-    static const Texts t{5457, 5458, 5459, 5460, 5461, 5583, 5585, 5586, 5587, Texts::Serial::Numbered};
+    static const Texts t{.boxStart = 5457,
+                         .boxStoring = 5458,
+                         .boxComplete = 5459,
+                         .boxFailed = 5460,
+                         .boxNoData = 5461,
+                         .serialStart = 5583,
+                         .serialFinished = 5585,
+                         .serialFailLine = 5586,
+                         .serialFailed = 5587,
+                         .serial = Texts::Serial::Numbered};
     return storeFamily<clsPowerEvents>(LogFamily::PowerEvents, t);
 }
 

@@ -4,6 +4,7 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "download/DownloadPage.h"
+#include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "model/OptionChecks.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int UploadFailed = 5430;
+using namespace DownloadTexts;
 
 QString res(int id, const QVariantList& args = {})
 {
@@ -29,7 +30,7 @@ void tell(int id, NoticeIcon icon)
 
 QString OptionCommands::UploadFailedText()
 {
-    return res(UploadFailed);
+    return res(BoxUploadFailed);
 }
 
 OptionCommands::OptionCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument)
@@ -43,38 +44,38 @@ OptionCommands::OptionCommands(LinkOperations& link, DownloadPageView& view, cls
 
 void OptionCommands::openProgress()
 {
-    view_.OpenProgress(res(6057));
-    view_.ShowProgressText(res(6001));
-    link_.AddLog(res(5535, {StepTexts::Now()}));
-    view_.AppendLogLine(res(5428), LogBoxColor::Step);
+    view_.OpenProgress(res(ProgressUpload));
+    view_.ShowProgressText(res(ProgressUploading));
+    link_.AddLog(res(SerialUploadStart, {StepTexts::Now()}));
+    view_.AppendLogLine(res(BoxUploadStart), LogBoxColor::Step);
 }
 
 void OptionCommands::finish(bool ok)
 {
     if (ok)
-        view_.AppendLogLine(res(5429), LogBoxColor::Step);
+        view_.AppendLogLine(res(BoxUploadComplete), LogBoxColor::Step);
     else
         view_.AppendLogLine(UploadFailedText(), LogBoxColor::Failure);
     view_.CloseProgress();
     if (ok)
-        tell(5311, NoticeIcon::Information);
+        tell(TellUploadComplete, NoticeIcon::Information);
 }
 
 bool OptionCommands::Update()
 {
     if (!CheckAlarmOrder(0)) {
-        tell(5361, NoticeIcon::Error);
+        tell(TellAlarmOrder, NoticeIcon::Error);
         return false;
     }
     if (!CheckAutoCalRange(0, instrument_.AutoCalib(0))) {
-        tell(5380, NoticeIcon::Error);
+        tell(TellAutoCalRange, NoticeIcon::Error);
         return false;
     }
     if (!instrument_.GasEnabled(0)) {
-        tell(5365, NoticeIcon::Error);
+        tell(TellNoSensor, NoticeIcon::Error);
         return false;
     }
-    if (!Notifier::current().askYesNo(res(5309), res(5310)))
+    if (!Notifier::current().askYesNo(res(AskUpdate), res(AskUpdate + 1)))
         return false;
     openProgress();
     link_.setCancel(false);
@@ -87,7 +88,7 @@ bool OptionCommands::Update()
 
 bool OptionCommands::DateTimeSet()
 {
-    if (!Notifier::current().askYesNo(res(5309), res(5310)))
+    if (!Notifier::current().askYesNo(res(AskUpdate), res(AskUpdate + 1)))
         return false;
     openProgress();
     link_.setCancel(false);

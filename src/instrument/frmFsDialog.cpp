@@ -10,6 +10,7 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "common/SharedFunctions.h"
+#include "download/DownloadTexts.h"
 #include "model/clsInstrument.h"
 
 #include <QFile>
@@ -52,17 +53,17 @@ constexpr double NumberColumnWidth = 400;
 
 // How a list row's text turns back into its code.
 enum class Rule {
-    None,       // a text row
-    OffOn,      // "OFF" 0, else 1
-    AlarmMode,  // text 8005 0, else 1
-    CalCheck,   // 8012 0, 8013 1, else 2
-    SpecType,   // 8016 0, 8017 1, 8041 2, else 0
-    HcMode,     // "AUTO" 0, "VOL" 2, else 1
-    AlarmO2,    // "H-L" 0, else 1
-    BumpTime,   // 45 1, 60 2, 90 3, else 0
-    Threshold,  // 20 1, 30 2, 40 3, 50 4, else 0
-    FailCal,    // 120 1, else 0
-    BhTime,     // 45 1, 60 2, else 0
+    None,      // a text row
+    OffOn,     // "OFF" 0, else 1
+    AlarmMode, // AlarmModeReset 0, else 1
+    CalCheck,  // CalCheckConfirm 0, CalCheckCannotUse 1, else 2
+    SpecType,  // SpecDomestic 0, SpecForeign 1, SpecGermany 2, else 0
+    HcMode,    // "AUTO" 0, "VOL" 2, else 1
+    AlarmO2,   // "H-L" 0, else 1
+    BumpTime,  // 45 1, 60 2, 90 3, else 0
+    Threshold, // 20 1, 30 2, 40 3, 50 4, else 0
+    FailCal,   // 120 1, else 0
+    BhTime,    // 45 1, 60 2, else 0
 };
 
 struct SettingRow {
@@ -71,39 +72,61 @@ struct SettingRow {
     Member member;
     int kind;
     Rule rule;
-    const char* fixedList;            // a list stored as it stands
-    std::array<int, 3> listTexts;     // or one joined from the string table
+    const char* fixedList = nullptr; // a list stored as it stands
+    std::array<int, 3> listTexts{};  // or one joined from the string table
 };
 
 // In the order the grid is written.
 const std::array<SettingRow, 23>& settingRows()
 {
     using namespace DetailSettings;
+    using namespace DownloadTexts;
+    // clang-format off
     static const std::array<SettingRow, 23> rows{{
-        {RowDummySerial, 8003, Member::DummySerial, TextRow, Rule::None, nullptr, {}},
-        {RowAlarmMode, 8004, Member::AlarmMode, ListRow, Rule::AlarmMode, nullptr, {8005, 8006, 0}},
-        {RowCalLimit, 8007, Member::CalLimit, TextRow, Rule::None, nullptr, {}},
-        {RowLogOverWrite, 8009, Member::LogOverWrite, ListRow, Rule::OffOn, "Off|On", {}},
-        {RowDispCalLimit, 8010, Member::DispCalLimit, ListRow, Rule::OffOn, "Off|On", {}},
-        {RowCalCheck, 8011, Member::CalCheck, ListRow, Rule::CalCheck, nullptr, {8012, 8013, 8014}},
-        {RowSpecType, 8015, Member::SpecType, ListRow, Rule::SpecType, nullptr, {8016, 8017, 8041}},
-        {RowHcMode, 8036, Member::HcMode, ListRow, Rule::HcMode, "Auto|LEL|vol", {}},
-        {RowAlarmO2, 8022, Member::AlarmO2, ListRow, Rule::AlarmO2, "H-L|L-LL", {}},
-        {RowLcdBackLight, 8023, Member::LcdBackLight, TextRow, Rule::None, nullptr, {}},
-        {RowAutoBackLight, 8027, Member::autoBackLight, ListRow, Rule::OffOn, "Off|On", {}},
-        {RowFlowLevel, 8026, Member::FlowLevel, TextRow, Rule::None, nullptr, {}},
-        {RowAlarmOnOff, 8037, Member::AlarmOnOff, ListRow, Rule::OffOn, "Off|On", {}},
-        {RowStelTwaOnOff, 8028, Member::StelTwaOnOff, ListRow, Rule::OffOn, "Off|On", {}},
-        {RowBumpTime, 8029, Member::BumpTime, ListRow, Rule::BumpTime, "30|45|60|90", {}},
-        {RowBumpThreshold, 8030, Member::BumpThreshold, ListRow, Rule::Threshold, "10|20|30|40|50", {}},
-        {RowBumpFailCalTime, 8032, Member::BumpFailCalTime, ListRow, Rule::FailCal, "90|120", {}},
-        {RowBumpFailAfter, 8031, Member::BumpFailAfter, ListRow, Rule::OffOn, "Off|On", {}},
-        {RowLcBhMode, 8033, Member::LcBhMode, ListRow, Rule::OffOn, "Off|On", {}},
-        {RowBhTime, 8034, Member::BhTime, ListRow, Rule::BhTime, "30|45|60", {}},
-        {RowLcBuzzer, 8035, Member::LcBuzzer, ListRow, Rule::OffOn, "Off|On", {}},
-        {RowAutoZero, 8019, Member::AutoZero, ListRow, Rule::OffOn, "Off|On", {}},
-        {RowDemandZero, 8020, Member::DemandZero, ListRow, Rule::OffOn, "Off|On", {}},
+        {.row = RowDummySerial, .caption = 8003, .member = Member::DummySerial, .kind = TextRow, .rule = Rule::None},
+        {.row = RowAlarmMode, .caption = 8004, .member = Member::AlarmMode, .kind = ListRow,
+         .rule = Rule::AlarmMode, .listTexts = {AlarmModeReset, AlarmModeLatch, 0}},
+        {.row = RowCalLimit, .caption = 8007, .member = Member::CalLimit, .kind = TextRow, .rule = Rule::None},
+        {.row = RowLogOverWrite, .caption = 8009, .member = Member::LogOverWrite, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
+        {.row = RowDispCalLimit, .caption = 8010, .member = Member::DispCalLimit, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
+        {.row = RowCalCheck, .caption = 8011, .member = Member::CalCheck, .kind = ListRow,
+         .rule = Rule::CalCheck, .listTexts = {CalCheckConfirm, CalCheckCannotUse, CalCheckNone}},
+        {.row = RowSpecType, .caption = 8015, .member = Member::SpecType, .kind = ListRow,
+         .rule = Rule::SpecType, .listTexts = {SpecDomestic, SpecForeign, SpecGermany}},
+        {.row = RowHcMode, .caption = 8036, .member = Member::HcMode, .kind = ListRow,
+         .rule = Rule::HcMode, .fixedList = "Auto|LEL|vol"},
+        {.row = RowAlarmO2, .caption = 8022, .member = Member::AlarmO2, .kind = ListRow,
+         .rule = Rule::AlarmO2, .fixedList = "H-L|L-LL"},
+        {.row = RowLcdBackLight, .caption = 8023, .member = Member::LcdBackLight, .kind = TextRow, .rule = Rule::None},
+        {.row = RowAutoBackLight, .caption = 8027, .member = Member::autoBackLight, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
+        {.row = RowFlowLevel, .caption = 8026, .member = Member::FlowLevel, .kind = TextRow, .rule = Rule::None},
+        {.row = RowAlarmOnOff, .caption = 8037, .member = Member::AlarmOnOff, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
+        {.row = RowStelTwaOnOff, .caption = 8028, .member = Member::StelTwaOnOff, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
+        {.row = RowBumpTime, .caption = 8029, .member = Member::BumpTime, .kind = ListRow,
+         .rule = Rule::BumpTime, .fixedList = "30|45|60|90"},
+        {.row = RowBumpThreshold, .caption = 8030, .member = Member::BumpThreshold, .kind = ListRow,
+         .rule = Rule::Threshold, .fixedList = "10|20|30|40|50"},
+        {.row = RowBumpFailCalTime, .caption = 8032, .member = Member::BumpFailCalTime, .kind = ListRow,
+         .rule = Rule::FailCal, .fixedList = "90|120"},
+        {.row = RowBumpFailAfter, .caption = 8031, .member = Member::BumpFailAfter, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
+        {.row = RowLcBhMode, .caption = 8033, .member = Member::LcBhMode, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
+        {.row = RowBhTime, .caption = 8034, .member = Member::BhTime, .kind = ListRow,
+         .rule = Rule::BhTime, .fixedList = "30|45|60"},
+        {.row = RowLcBuzzer, .caption = 8035, .member = Member::LcBuzzer, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
+        {.row = RowAutoZero, .caption = 8019, .member = Member::AutoZero, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
+        {.row = RowDemandZero, .caption = 8020, .member = Member::DemandZero, .kind = ListRow,
+         .rule = Rule::OffOn, .fixedList = "Off|On"},
     }};
+    // clang-format on
     return rows;
 }
 
@@ -163,9 +186,17 @@ int codeOf(Rule rule, const QString& text)
     const QString t = comparable(text);
     switch (rule) {
     case Rule::OffOn: return t == QLatin1String("OFF") ? 0 : 1;
-    case Rule::AlarmMode: return sameText(text, 8005) ? 0 : 1;
-    case Rule::CalCheck: return sameText(text, 8012) ? 0 : sameText(text, 8013) ? 1 : 2;
-    case Rule::SpecType: return sameText(text, 8016) ? 0 : sameText(text, 8017) ? 1 : sameText(text, 8041) ? 2 : 0;
+    case Rule::AlarmMode:
+        return sameText(text, DownloadTexts::AlarmModeReset) ? 0 : 1;
+    case Rule::CalCheck:
+        return sameText(text, DownloadTexts::CalCheckConfirm)  ? 0
+            : sameText(text, DownloadTexts::CalCheckCannotUse) ? 1
+                                                               : 2;
+    case Rule::SpecType:
+        return sameText(text, DownloadTexts::SpecDomestic) ? 0
+            : sameText(text, DownloadTexts::SpecForeign)   ? 1
+            : sameText(text, DownloadTexts::SpecGermany)   ? 2
+                                                           : 0;
     case Rule::HcMode: return t == QLatin1String("AUTO") ? 0 : t == QLatin1String("VOL") ? 2 : 1;
     case Rule::AlarmO2: return t == QLatin1String("H-L") ? 0 : 1;
     case Rule::BumpTime: return numberCode(text, {{45, 1}, {60, 2}, {90, 3}});

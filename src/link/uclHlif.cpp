@@ -21,6 +21,16 @@ constexpr int TextConnectStarted = 5512;
 constexpr int TextNoResponse = 5405;
 constexpr int TextReadingTimeout = 5560;
 constexpr int TextIrConnected = 5550;
+constexpr int TextFrameRead = 5549;    // "R : ~1"
+constexpr int TextFrameWritten = 5552; // "W : ~1"
+// Port errors, each with the date.
+constexpr int TextBreakSignal = 5542;
+constexpr int TextFramingError = 5543;
+constexpr int TextPortOverrun = 5544;
+constexpr int TextReceiveOverflow = 5545;
+constexpr int TextParityError = 5546;
+constexpr int TextSendOverflow = 5547;
+constexpr int TextDeviceControlError = 5548;
 
 // Wall-clock limit behind every wait, on top of what the link's own clock
 // allows, so that a stopped clock or a stuck port cannot hold the caller.
@@ -220,7 +230,7 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
     replyCountdown_ = timeoutTicks_;
     if (InitFlag)
         retryCount_ = 0;
-    writeSerialLog(modMain::LoadResText(5552, {LinkFrame::showControlChars(lastFrame_)}));
+    writeSerialLog(modMain::LoadResText(TextFrameWritten, {LinkFrame::showControlChars(lastFrame_)}));
 }
 
 // ---------------------------------------------------------------------------
@@ -434,7 +444,7 @@ void uclHlif::runFrameLoop()
         }
         const int p = firstTerminator(receiveText_.indexOf(ETB) + 1, receiveText_.indexOf(EOT) + 1, 0);
         QByteArray frame = receiveText_.left(p);
-        writeSerialLog(modMain::LoadResText(5549, {showControlChars(frame)}));
+        writeSerialLog(modMain::LoadResText(TextFrameRead, {showControlChars(frame)}));
         receiveText_.remove(0, p);
         if (hasBadChecksum(frame)) {
             // Counted as not received: the time-out resends.
@@ -602,20 +612,30 @@ void uclHlif::onSerialError(int eventCode)
     int textId = 0;
     int newStatus = StatusFailure;
     switch (eventCode) {
-    case PortControl::BreakSignal: textId = 5542; break;
-    case PortControl::FramingError: textId = 5543; break;
-    case PortControl::PortOverrun: textId = 5544; break;
-    case PortControl::ReceiveOverflow: textId = 5545; break;
-    case PortControl::ParityError: textId = 5546; break;
+    case PortControl::BreakSignal:
+        textId = TextBreakSignal;
+        break;
+    case PortControl::FramingError:
+        textId = TextFramingError;
+        break;
+    case PortControl::PortOverrun:
+        textId = TextPortOverrun;
+        break;
+    case PortControl::ReceiveOverflow:
+        textId = TextReceiveOverflow;
+        break;
+    case PortControl::ParityError:
+        textId = TextParityError;
+        break;
     case PortControl::SendOverflow:
         if (linkState_ == StateConnecting)
             return;
-        textId = 5547;
+        textId = TextSendOverflow;
         // Idle, the error only ends nothing; during an exchange it fails it.
         newStatus = exchangePending() ? StatusFailure : StatusSuccess;
         break;
     case PortControl::DeviceControlError:
-        textId = 5548;
+        textId = TextDeviceControlError;
         newStatus = exchangePending() ? StatusFailure : StatusSuccess;
         break;
     default:

@@ -9,6 +9,7 @@
 // receive side or the clock changes the status. Port events and ticks run
 // inside that pumping. Every wait is bounded, by the link's own time-outs and
 // by a wall-clock limit behind them.
+#include "common/MemoryMap.h"
 #include "platform/PortControl.h"
 #include "platform/TickSource.h"
 
@@ -45,8 +46,8 @@ public:
     // LinkState: the connection.
     enum StateCode : int { StateNone = 0, StateConnecting = 2, StateConnected = 3 };
 
-    static constexpr int BlockBytes = 512;
-    static constexpr qint64 ImageBytes = 0x80000;
+    static constexpr int BlockBytes = int(modBinaryDump::DumpBlockBytes);
+    static constexpr qint64 ImageBytes = modBinaryDump::ImageSize;
 
     // With the production ports: the serial control and the infrared control
     // named by MV4820_IRCOMM_PORT, on QTimers.

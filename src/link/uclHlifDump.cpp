@@ -17,11 +17,67 @@ namespace {
 
 constexpr int TextDumpStarted = 5569;
 constexpr int TextDumpFinished = 5570;
-constexpr int kLastBlock = 1023;
+constexpr int kLastBlock = modBinaryDump::LastDumpBlock;
 constexpr int kListingChunk = 128;
 constexpr int kListingLines = 16;
 // After this many blocks in a row that are not wholly used a range is done.
 constexpr int kStopRuleBlocks = 3;
+// The record of the event, history and snapshot areas: the unit in which the
+// stop rule tests a block.
+constexpr int kRecordBytes = int(modBinaryDump::PowerEventArea.pageSize);
+// An alarm-trend record: its header and the 360 rows before the alarm fill its
+// first 12 blocks and the 13th starts with the alarm moment; these are read
+// whole, the 16-byte rows after them only as far as they are written.
+constexpr int kAlarmBlocksPerRecord = int(modBinaryDump::AlarmTrendArea.pageSize / modBinaryDump::DumpBlockBytes);
+constexpr int kAlarmWholeBlocks = 13;
+constexpr int kAlarmRowBytes = 16;
+
+// How the fast dump reads an area that one probe block tells about: a wholly
+// erased probe sends it to emptyStart..emptyEnd, a wholly used one to
+// usedStart..usedEnd, and a partly used one holds all there is.
+struct FastArea {
+    int probe;
+    int emptyStart;
+    int emptyEnd;
+    int usedStart;
+    int usedEnd;
+    constexpr bool operator==(const FastArea&) const = default;
+};
+
+// An area filled in two halves: its first block tells which half is in use.
+constexpr FastArea byHalves(const modBinaryDump::ImageArea& area)
+{
+    const int half = (area.firstBlock() + area.lastBlock() + 1) / 2;
+    return {area.firstBlock(), half, area.lastBlock(), area.firstBlock() + 1, half - 1};
+}
+
+// An area filled from the bottom: its last block tells whether it is full,
+// and a full one is read whole.
+constexpr FastArea byLastBlock(const modBinaryDump::ImageArea& area)
+{
+    return {area.lastBlock(), area.firstBlock(), area.lastBlock() - 1, area.firstBlock(), area.lastBlock() - 1};
+}
+
+constexpr FastArea kFastPowerEvents = byHalves(modBinaryDump::PowerEventArea);
+constexpr FastArea kFastSnapShots = byLastBlock(modBinaryDump::SnapShotArea);
+constexpr FastArea kFastIntervals = byLastBlock(modBinaryDump::IntervalArea);
+constexpr FastArea kFastAlarmEvents = byHalves(modBinaryDump::AlarmEventArea);
+constexpr FastArea kFastTroubleEvents = byHalves(modBinaryDump::TroubleEventArea);
+constexpr FastArea kFastHistories = byHalves(modBinaryDump::HistoryArea);
+// The block numbers the instrument's fast dump has always used.
+static_assert(kFastPowerEvents == FastArea{0, 64, 127, 1, 63});
+static_assert(kFastSnapShots == FastArea{511, 384, 510, 384, 510});
+static_assert(kFastIntervals == FastArea{639, 512, 638, 512, 638});
+static_assert(kFastAlarmEvents == FastArea{640, 704, 767, 641, 703});
+static_assert(kFastTroubleEvents == FastArea{768, 832, 895, 769, 831});
+static_assert(kFastHistories == FastArea{896, 960, 1023, 897, 959});
+static_assert(modBinaryDump::AlarmTrendArea.firstBlock() == 128 && kAlarmBlocksPerRecord == 24);
+
+// The probe of an area filled from the bottom is its last block.
+constexpr bool probesLastBlock(int probe)
+{
+    return probe == kFastSnapShots.probe || probe == kFastIntervals.probe;
+}
 
 QString nowText() { return SerialLog::generalDate(QDateTime::currentDateTime()); }
 
@@ -168,10 +224,10 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
         anyFailed = true;
         return false;
     }
-    const int test = inRecord(qint64(probe) * BlockBytes, probe == 511 || probe == 639 ? BlockBytes : 256, false);
+    const int test = inRecord(qint64(probe) * BlockBytes, probesLastBlock(probe) ? BlockBytes : kRecordBytes, false);
     int start = -1;
     int end = -1;
-    int recsize = 256;
+    int recsize = kRecordBytes;
     if (test == 1) {
         start = emptyStart;
         end = emptyEnd;
@@ -179,7 +235,7 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
         start = usedStart;
         end = usedEnd;
         // Snapshot and interval areas are taken whole once their last block is used.
-        if (probe == 511 || probe == 639)
+        if (probesLastBlock(probe))
             recsize = 0;
     }
     if (start >= 0 && !readBlockRange(start, end, recsize, false))
@@ -226,34 +282,33 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
         return false;
     };
 
-    // Power events: block 0 tells which half is in use.
-    if (!readFastArea(0, 64, 127, 1, 63, anyFailed))
+    auto readArea = [&](const FastArea& area) {
+        return readFastArea(area.probe, area.emptyStart, area.emptyEnd, area.usedStart, area.usedEnd, anyFailed);
+    };
+    if (!readArea(kFastPowerEvents))
         return finish();
-    // Alarm trends: ten records of 24 blocks.
-    for (int record = 0; record < 10; ++record) {
-        const int s = 128 + record * 24;
+    // Alarm trends: a record whose first block is unused is not read further.
+    for (int record = 0; record < modBinaryDump::AlarmTrendRecords; ++record) {
+        const int s = modBinaryDump::AlarmTrendArea.firstBlock() + record * kAlarmBlocksPerRecord;
         if (!readBlockRange(s, s, 0, false)) {
             anyFailed = true;
             return finish();
         }
-        if (inRecord(qint64(s) * BlockBytes, 256, true) >= 2) {
-            if (!readBlockRange(s + 1, s + 12, 0, false))
+        if (inRecord(qint64(s) * BlockBytes, kRecordBytes, true) >= 2) {
+            if (!readBlockRange(s + 1, s + kAlarmWholeBlocks - 1, 0, false))
                 anyFailed = true;
             if (cancel_)
                 return finish();
-            if (!readBlockRange(s + 13, s + 23, 16, false))
+            if (!readBlockRange(s + kAlarmWholeBlocks, s + kAlarmBlocksPerRecord - 1, kAlarmRowBytes, false))
                 anyFailed = true;
             if (cancel_)
                 return finish();
         }
     }
     writeSerialLog(QStringLiteral("---"));
-    // Snapshots and the interval trend: probed at their last block.
-    if (!readFastArea(511, 384, 510, 384, 510, anyFailed) || !readFastArea(639, 512, 638, 512, 638, anyFailed))
+    if (!readArea(kFastSnapShots) || !readArea(kFastIntervals))
         return finish();
-    // Alarm events, trouble events, histories.
-    if (!readFastArea(640, 704, 767, 641, 703, anyFailed) || !readFastArea(768, 832, 895, 769, 831, anyFailed)
-        || !readFastArea(896, 960, 1023, 897, 959, anyFailed))
+    if (!readArea(kFastAlarmEvents) || !readArea(kFastTroubleEvents) || !readArea(kFastHistories))
         return finish();
     return finish();
 }

@@ -400,13 +400,16 @@ QByteArray Mv4820Simulator::answerWrite(const QByteArray& code, const QByteArray
     const QByteArray ack = code + ",W," + ACK;
     if (code == "XC") {
         ++dataClears_;
-        image_.replace(0x10000, ImageSize - 0x10000, QByteArray(ImageSize - 0x10000, char(0xFF)));
+        // The data clear keeps the power events.
+        constexpr qint64 kept = modBinaryDump::PowerEventArea.end();
+        image_.replace(kept, ImageSize - kept, QByteArray(ImageSize - kept, char(0xFF)));
         busyLeft_ = clearBusyChecks_;
         return ack;
     }
     if (code == "XY") {
         ++powerClears_;
-        image_.replace(0, 0x10000, QByteArray(0x10000, char(0xFF)));
+        constexpr qint64 power = modBinaryDump::PowerEventArea.end();
+        image_.replace(0, power, QByteArray(power, char(0xFF)));
         busyLeft_ = clearBusyChecks_;
         return ack;
     }

@@ -8,6 +8,8 @@
 //
 // Time is counted in ticks of 100 ms given by tick(); replies go out through
 // output(), one signal per piece.
+#include "common/MemoryMap.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -20,8 +22,8 @@
 class Mv4820Simulator : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 ImageSize = 0x80000;
-    static constexpr int BlockSize = 512;
+    static constexpr qint64 ImageSize = modBinaryDump::ImageSize;
+    static constexpr int BlockSize = int(modBinaryDump::DumpBlockBytes);
     static constexpr int BlockCount = 1024;
     static constexpr int ListEntries = 128;
     static constexpr int ListingChunk = 128; // bytes per memory-list frame

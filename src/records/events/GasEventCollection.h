@@ -2,6 +2,7 @@
 // The scan shared by the alarm-event and trouble-event collections: 256-byte
 // blocks marked EE EE, each a block header, two unread bytes and two-byte
 // entries up to an FF byte.
+#include "common/MemoryMap.h"
 #include "records/KnownInstrumentList.h"
 #include "records/LogCollection.h"
 #include "records/LogRecordFields.h"
@@ -9,7 +10,9 @@
 template <class Record>
 class GasEventCollection : public LogCollection<Record> {
 public:
-    static constexpr qint64 BlockSize = 256;
+    // The record size of both areas.
+    static constexpr qint64 BlockSize = modBinaryDump::AlarmEventArea.pageSize;
+    static_assert(modBinaryDump::TroubleEventArea.pageSize == BlockSize);
 
     void Clear() override
     {
@@ -65,8 +68,8 @@ protected:
         int eventLineLength;
     };
 
-    GasEventCollection(qint64 areaStart, QString logKindName, LineCodes codes)
-        : m_areaStart(areaStart)
+    GasEventCollection(const modBinaryDump::ImageArea& area, QString logKindName, LineCodes codes)
+        : m_area(area)
         , m_name(std::move(logKindName))
         , m_codes(codes)
     {
@@ -74,7 +77,7 @@ protected:
 
     ScanResult scanImage(const ImageBuffer& image) override
     {
-        typename LogCollection<Record>::Area area{m_areaStart, m_areaStart + 0x10000, BlockSize, m_name};
+        typename LogCollection<Record>::Area area{m_area.first, m_area.end(), BlockSize, m_name};
         return this->scanBlocks(image, area, &LogBlockMarks::hasHeaderMark, &GasEventCollection::parseBlock,
                                 [this](Record& record) { noteInstrument(record); });
     }
@@ -134,7 +137,7 @@ private:
             this->setMessageString(message);
     }
 
-    qint64 m_areaStart;
+    modBinaryDump::ImageArea m_area;
     QString m_name;
     LineCodes m_codes;
     KnownInstrumentList m_known;

@@ -1,6 +1,7 @@
 #include "records/events/clsAlarmEvents.h"
 
 clsAlarmEvents::clsAlarmEvents()
-    : GasEventCollection(AreaStart, QStringLiteral("Alarm Events"), {QLatin1Char('C'), QLatin1Char('4'), 25})
+    : GasEventCollection(modBinaryDump::AlarmEventArea, QStringLiteral("Alarm Events"),
+                         {QLatin1Char('C'), QLatin1Char('4'), 25})
 {
 }

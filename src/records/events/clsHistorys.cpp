@@ -37,7 +37,7 @@ bool clsHistorys::parseBlock(clsHistory& record, const QByteArray& block, QStrin
 
 ScanResult clsHistorys::scanImage(const ImageBuffer& image)
 {
-    const Area area{modBinaryDump::HistoryArea.first, modBinaryDump::HistoryArea.last + 1, BlockSize,
+    const Area area{modBinaryDump::HistoryArea.first, modBinaryDump::HistoryArea.end(), BlockSize,
                     QStringLiteral("Histories")};
     return scanBlocks(image, area, &LogBlockMarks::hasHeaderMark, &clsHistorys::parseBlock);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The history area 0x70000-0x7FFFF of the memory image: one clsHistory per
+// The history area (HistoryArea) of the memory image: one clsHistory per
 // block marked EE EE, holding the calibration or bump-test entries of that
 // block as one dated row.
+#include "common/MemoryMap.h"
 #include "records/LogCollection.h"
 #include "records/events/clsHistory.h"
 
 class clsHistorys : public LogCollection<clsHistory> {
 public:
-    static constexpr qint64 BlockSize = 256;
+    static constexpr qint64 BlockSize = modBinaryDump::HistoryArea.pageSize;
 
     // The header, two unread bytes, then entries: one EE EE pair is passed
     // over per turn, an FF byte or the end of the block ends them. An entry

@@ -1,15 +1,16 @@
 #pragma once
-// The power-event area 0x00000-0x0FFFF of the memory image: every 256-byte
+// The power-event area (PowerEventArea) of the memory image: every 256-byte
 // block whose first two bytes are not both FF is one event and one record.
+#include "common/MemoryMap.h"
 #include "records/KnownInstrumentList.h"
 #include "records/LogCollection.h"
 #include "records/events/clsPowerEvent.h"
 
 class clsPowerEvents : public LogCollection<clsPowerEvent> {
 public:
-    static constexpr qint64 AreaStart = 0x00000;
-    static constexpr qint64 AreaEnd = 0x10000;
-    static constexpr qint64 BlockSize = 256;
+    static constexpr qint64 AreaStart = modBinaryDump::PowerEventArea.first;
+    static constexpr qint64 AreaEnd = modBinaryDump::PowerEventArea.end();
+    static constexpr qint64 BlockSize = modBinaryDump::PowerEventArea.pageSize;
 
     void Clear() override;
     // The text-line entry, which nothing in the program feeds: lines of the

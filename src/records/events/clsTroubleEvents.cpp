@@ -1,6 +1,7 @@
 #include "records/events/clsTroubleEvents.h"
 
 clsTroubleEvents::clsTroubleEvents()
-    : GasEventCollection(AreaStart, QStringLiteral("Trouble Events"), {QLatin1Char('D'), QLatin1Char('5'), 24})
+    : GasEventCollection(modBinaryDump::TroubleEventArea, QStringLiteral("Trouble Events"),
+                         {QLatin1Char('D'), QLatin1Char('5'), 24})
 {
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The alarm trends of the memory image: the ring of ten 12 KB blocks at
-// 0x10000 to 0x2DFFF, one clsAlarm per used block, oldest first.
+// The alarm trends of the memory image: the ring of ten 12 KB blocks of
+// AlarmTrendArea, one clsAlarm per used block, oldest first.
 //
 // A block whose header cannot be read, or whose log number names a block
 // outside the area, is kept in error (never stored) and the scan goes on.
 // An area with no erased block is read in address order.
+#include "common/MemoryMap.h"
 #include "records/LogCollection.h"
 #include "records/trend/clsAlarm.h"
 
@@ -12,10 +13,10 @@
 
 class clsAlarms : public LogCollection<clsAlarm> {
 public:
-    static constexpr qint64 FirstBlock = 0x10000;
-    static constexpr qint64 TopBlock = 0x2B000;
-    static constexpr qint64 BlockSize = 0x3000;
-    static constexpr int Blocks = 10;
+    static constexpr qint64 FirstBlock = modBinaryDump::AlarmTrendArea.first;
+    static constexpr qint64 TopBlock = modBinaryDump::AlarmTopPage;
+    static constexpr qint64 BlockSize = modBinaryDump::AlarmTrendArea.pageSize;
+    static constexpr int Blocks = modBinaryDump::AlarmTrendRecords;
 
     // The text-line entry (no caller feeds it).
     bool SetDatas(const QString& line, bool test);

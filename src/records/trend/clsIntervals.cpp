@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int PageSize = 0x100;
+constexpr int PageSize = int(modBinaryDump::IntervalArea.pageSize);
 constexpr quint8 Marker = 0xEE;
 constexpr quint8 Erased = 0xFF;
 

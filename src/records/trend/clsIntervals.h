@@ -1,6 +1,6 @@
 #pragma once
 // The interval and bar-hole trends of the memory image: the walk of the
-// interval ring (0x40000 to 0x4FFFF), one clsInterval per log header.
+// interval ring (IntervalArea of the memory map), one clsInterval per log header.
 //
 // A log runs from its header through data sections, which may cross page
 // ends, to its trailer. A log whose header or trailer cannot be read is kept

@@ -10,7 +10,7 @@ void clsSnapShots::Clear()
 
 ScanResult clsSnapShots::scanImage(const ImageBuffer& image)
 {
-    const Area area{modBinaryDump::SnapShotArea.first, modBinaryDump::SnapShotArea.last + 1,
+    const Area area{modBinaryDump::SnapShotArea.first, modBinaryDump::SnapShotArea.end(),
                     modBinaryDump::SnapShotArea.pageSize, QStringLiteral("snapshots")};
     const auto parse = [](clsSnapShot& record, const QByteArray& slot, QString* why) {
         int position = 0;

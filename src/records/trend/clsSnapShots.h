@@ -1,6 +1,6 @@
 #pragma once
-// The snapshots of the memory image: 256 slots of 256 bytes at 0x30000 to
-// 0x3FFFF, one clsSnapShot per slot that begins with EE EE.
+// The snapshots of the memory image: the 256-byte slots of SnapShotArea, one
+// clsSnapShot per slot that begins with EE EE.
 #include "records/KnownInstrumentList.h"
 #include "records/LogCollection.h"
 #include "records/trend/clsSnapShot.h"

@@ -1,0 +1,101 @@
+#pragma once
+// Text ids of the string table that the download page's sequences, automatic
+// mode, calibration and option commands write. "Box" lines go to the
+// communication log box, "Serial" lines to SerialLog.log; a question or a
+// message takes its title from the next id.
+namespace DownloadTexts {
+
+// Titles of the progress window.
+constexpr int ProgressDownload = 6056;
+constexpr int ProgressUpload = 6057;
+constexpr int ProgressUploading = 6001;
+constexpr int ProgressZero = 6002;
+constexpr int ProgressSpan = 6003;
+
+// The instrument information download.
+constexpr int BoxInstrumentStart = 5414;
+constexpr int BoxInstrumentComplete = 5415;
+constexpr int BoxInstrumentFailed = 5416;
+constexpr int BoxInstrumentNoResponse = 5417;
+constexpr int BoxInstrumentDateInvalid = 5590;
+constexpr int BoxInstrumentRefused = 5592; // ~1: the setting the instrument refused
+constexpr int SerialInstrumentStart = 5517;
+constexpr int SerialInstrumentFinished = 5519;
+constexpr int SerialInstrumentFailLine = 5520;
+constexpr int SerialInstrumentFailed = 5521;
+constexpr int SerialInstrumentNoResponse = 5522;
+
+// The log data download (the memory copy).
+constexpr int BoxLogDataNoResponse = 5422;
+constexpr int BoxLogDataStart = 5465;
+constexpr int BoxLogDataFailed = 5466;
+// The interval trend's start line, which opens the log data download too.
+constexpr int SerialIntervalTrendStart = 5523;
+constexpr int SerialLogDataNoResponse = 5528;
+
+// A sequence the operator cancelled.
+constexpr int BoxCanceled = 5462;
+constexpr int SerialCanceled = 5589;
+
+// The data removal (clearing the instrument's memory).
+constexpr int BoxRemovalStart = 5433;
+constexpr int BoxRemovalComplete = 5434;
+constexpr int BoxRemovalFailed = 5435;
+constexpr int BoxRemovalNoResponse = 5436;
+constexpr int SerialRemovalFinished = 5557;
+constexpr int SerialRemovalFailed = 5558;
+constexpr int SerialRemovalNoResponse = 5559;
+
+// Power off.
+constexpr int BoxPowerOff = 5406;
+constexpr int BoxPowerOffNoResponse = 5409;
+
+// The automatic mode.
+constexpr int BoxAutoStart = 5401;
+constexpr int BoxAutoComplete = 5410;
+constexpr int BoxAutoFailed = 5411;
+constexpr int SerialAutoStart = 5501;
+constexpr int SerialAutoFinished = 5510;
+constexpr int SerialAutoFailed = 5511;
+
+// Calibration.
+constexpr int BoxCalibrationFailed = 5413;
+constexpr int SerialCalibrationStart = 5515;
+constexpr int SerialCalibrationFailed = 5516;
+constexpr int AdjustmentComplete = 5354;
+constexpr int AdjustmentTitle = 5355;
+constexpr int NoSensorSelected = 5345;
+constexpr int SpanNotPerformed = 5346;
+
+// The option upload.
+constexpr int BoxUploadStart = 5428;
+constexpr int BoxUploadComplete = 5429;
+constexpr int BoxUploadFailed = 5430;
+constexpr int SerialUploadStart = 5535;
+
+// Values of the detail settings, in the factory mode's settings record and
+// the detail-settings dialog.
+constexpr int AlarmModeReset = 8005;
+constexpr int AlarmModeLatch = 8006;
+constexpr int CalCheckConfirm = 8012;
+constexpr int CalCheckCannotUse = 8013;
+constexpr int CalCheckNone = 8014;
+constexpr int SpecDomestic = 8016;
+constexpr int SpecForeign = 8017;
+constexpr int SpecGermany = 8041;
+
+// Questions (title at the next id).
+constexpr int AskAutoLoadOn = 5303;
+constexpr int AskAutoLoadOff = 5305;
+constexpr int AskUpdate = 5309;
+constexpr int AskAutoRemove = 5333;
+constexpr int AskDataClear = 5343;
+constexpr int AskPowerOff = 5347;
+
+// Messages (title at the next id).
+constexpr int TellUploadComplete = 5311;
+constexpr int TellAlarmOrder = 5361;
+constexpr int TellNoSensor = 5365;
+constexpr int TellAutoCalRange = 5380;
+
+} // namespace DownloadTexts
