@@ -5,6 +5,7 @@
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
+#include "download/DownloadTexts.h"
 #include "link/uclHlif.h"
 
 #include <QApplication>
@@ -15,9 +16,10 @@
 
 namespace {
 
-constexpr int TextNowUploading = 6001;
-constexpr int TextAdjustingZero = 6002;
-constexpr int TextAdjustingSpan = 6003;
+// The texts the download's commands also open this window with.
+constexpr int TextNowUploading = DownloadTexts::ProgressUploading;
+constexpr int TextAdjustingZero = DownloadTexts::ProgressZero;
+constexpr int TextAdjustingSpan = DownloadTexts::ProgressSpan;
 constexpr int TextNowDownloading = 6004;
 constexpr int TextCancel = 6005;
 constexpr int TextCancelling = 6006;

@@ -57,7 +57,7 @@ QByteArray ReadBlock(const ImageBuffer& image, qint64 address, qint64 count)
 QByteArray ReadIntervalBlock(const ImageBuffer& image, qint64 address, qint64 count)
 {
     QByteArray block = image.bytes(address, count);
-    const qint64 beyond = std::max<qint64>(0, IntervalArea.last + 1 - address);
+    const qint64 beyond = std::max<qint64>(0, IntervalArea.end() - address);
     for (qint64 i = beyond; i < block.size(); ++i)
         block[static_cast<qsizetype>(i)] = static_cast<char>(Erased);
     return block;
@@ -158,9 +158,9 @@ RingArea FindIntervalArea(const ImageBuffer& image)
     constexpr qint64 page = IntervalArea.pageSize;
     constexpr qint64 bottom = IntervalArea.first;
     const qint64 topUsed = topUsedPage(image, IntervalTopPage, bottom, page, bottom - page);
-    const qint64 erased = firstErasedPage(image, bottom, IntervalTopPage, page, IntervalArea.last + 1);
+    const qint64 erased = firstErasedPage(image, bottom, IntervalTopPage, page, IntervalArea.end());
 
-    if (erased == IntervalArea.last + 1)
+    if (erased == IntervalArea.end())
         return {bottom, IntervalTopPage - page, RingMode::NoWrap};
     if (erased == IntervalTopPage)
         return {FindFirstHeader(image, bottom, topUsed + page - 1), IntervalTopPage - page, RingMode::NoWrap};
