@@ -25,6 +25,10 @@ constexpr int kStopRuleBlocks = 3;
 // The record of the event, history and snapshot areas: the unit in which the
 // stop rule tests a block.
 constexpr int kRecordBytes = int(modBinaryDump::PowerEventArea.pageSize);
+static_assert(modBinaryDump::SnapShotArea.pageSize == kRecordBytes
+              && modBinaryDump::AlarmEventArea.pageSize == kRecordBytes
+              && modBinaryDump::TroubleEventArea.pageSize == kRecordBytes
+              && modBinaryDump::HistoryArea.pageSize == kRecordBytes);
 // An alarm-trend record: its header and the 360 rows before the alarm fill its
 // first 12 blocks and the 13th starts with the alarm moment; these are read
 // whole, the 16-byte rows after them only as far as they are written.
