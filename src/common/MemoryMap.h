@@ -36,7 +36,9 @@ constexpr ImageArea PowerEventArea{0x00000, 0x0FFFF, 0x100};
 // Alarm trends: a ring of ten records of 12 KB, each a header and the rows
 // around one alarm moment.
 constexpr ImageArea AlarmTrendArea{0x10000, 0x2DFFF, 0x3000};
-// 0x2E000..0x2FFFF holds no log: no dump or collection reads it.
+// 0x2E000..0x2FFFF holds no log: no collection reads it and the fast dump
+// passes it over.
+
 // Snapshots: 256 records of 256 bytes, filled from the bottom.
 constexpr ImageArea SnapShotArea{0x30000, 0x3FFFF, 0x100};
 // Interval trends: a ring of 256-byte pages in which the logs run on from
