@@ -15,6 +15,8 @@
 
 #include "app/frmMain.h"
 #include "common/MessageCatalog.h"
+#include "link/LinkFrame.h"
+#include "link/uclHlif.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +54,12 @@ struct StoreStep {
 const StoreStep StoreSteps[] = {{"interval", 5418, 5467}, {"snapshot", 5467, 5423}, {"alarm", 5423, 5447},
                                 {"alarm_ev", 5447, 5452}, {"trouble", 5452, 5454}, {"history", 5454, 5457},
                                 {"power", 5457, 5459}};
+
+// Bytes of one memory block exchange on the line: the request and the block.
+qsizetype blockExchangeBytes()
+{
+    return uclHlif::BuildFrame("EP,R,0000", LinkFrame::EOT).size() + uclHlif::BlockBytes;
+}
 
 // Seconds at which the box first showed each line.
 class BoxClock {
@@ -152,6 +160,12 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     state.counters["ratio"] = seconds / runs / lineLimit;
     state.counters["instrument_s"] = phases.instrument / runs;
     state.counters["copy_s"] = phases.copy / runs;
+    // The copy on its own: each block is one request and its 512 bytes, so
+    // this ratio shows the turnaround of the memory exchanges apart from the
+    // storing (which puts nothing on the line).
+    const double copyLineLimit = double(blocks) / runs * double(blockExchangeBytes()) * BitsPerByte / Baud;
+    state.counters["copy_line_s"] = copyLineLimit;
+    state.counters["copy_ratio"] = copyLineLimit > 0 ? phases.copy / runs / copyLineLimit : 0;
     state.counters["store_s"] = phases.store / runs;
     QString label = QStringLiteral("store s:");
     for (size_t i = 0; i < steps.size(); ++i)
