@@ -8,6 +8,11 @@
 //
 // Phases come from the log box as the sequences write it: instrument
 // information, memory copy, and storing.
+//
+// The copy is also set against its own line time (copy_ratio), and after each
+// run a bare client reads the same blocks from the same simulator with plain
+// write and read calls (bare_copy_ratio): the floor that the simulator's
+// pacing and the pseudo-terminal leave on this machine at that moment.
 #include "LiveProgram.h"
 #include "MemoryImages.h"
 #include "SimulatorProcess.h"
@@ -15,6 +20,8 @@
 
 #include "app/frmMain.h"
 #include "common/MessageCatalog.h"
+#include "link/LinkFrame.h"
+#include "link/uclHlif.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +35,12 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +65,53 @@ struct StoreStep {
 const StoreStep StoreSteps[] = {{"interval", 5418, 5467}, {"snapshot", 5467, 5423}, {"alarm", 5423, 5447},
                                 {"alarm_ev", 5447, 5452}, {"trouble", 5452, 5454}, {"history", 5454, 5457},
                                 {"power", 5457, 5459}};
+
+// Bytes of one memory block exchange on the line: the request and the block.
+qsizetype blockExchangeBytes()
+{
+    return uclHlif::BuildFrame("EP,R,0000", LinkFrame::EOT).size() + uclHlif::BlockBytes;
+}
+
+// The same memory exchanges without the program: a bare client on the
+// terminal, one plain write and blocking reads per block, no event loop, no
+// window, no files. What it takes beyond the line time is the simulator's and
+// the terminal's own turnaround, a floor no program goes below on this
+// machine at this moment. Nothing while the program still has the port open.
+// Each block must come back as the image holds it.
+std::optional<double> bareCopySeconds(const QString& device, const QList<int>& blocks, const QByteArray& image)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    termios raw{};
+    bool ok = ::tcgetattr(fd, &raw) == 0;
+    if (ok) {
+        ::cfmakeraw(&raw);
+        ::cfsetspeed(&raw, B921600);
+        ok = ::tcsetattr(fd, TCSANOW, &raw) == 0 && ::tcflush(fd, TCIOFLUSH) == 0;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[2 * uclHlif::BlockBytes];
+    QByteArray block;
+    for (qsizetype i = 0; ok && i < blocks.size(); ++i) {
+        const QByteArray number = QByteArray::number(blocks.at(i), 16).toUpper().rightJustified(4, '0');
+        const QByteArray frame = uclHlif::BuildFrame("EP,R," + number, LinkFrame::EOT);
+        ok = ::write(fd, frame.constData(), size_t(frame.size())) == frame.size();
+        block.clear();
+        while (ok && block.size() < uclHlif::BlockBytes) {
+            pollfd ready{fd, POLLIN, 0};
+            const ssize_t n = ::poll(&ready, 1, WaitMs) > 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+            ok = n > 0;
+            if (ok)
+                block.append(buffer, n);
+        }
+        ok = ok && block == image.mid(qsizetype(blocks.at(i)) * uclHlif::BlockBytes, uclHlif::BlockBytes);
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    ::close(fd);
+    return ok ? std::optional<double>(seconds) : std::nullopt;
+}
 
 // Seconds at which the box first showed each line.
 class BoxClock {
@@ -92,6 +152,7 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     }
 
     double seconds = 0;
+    double bareSeconds = 0;
     qint64 bytes = 0;
     qint64 blocks = 0;
     Phases phases;
@@ -106,7 +167,8 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
             state.SkipWithError("the simulator did not start");
             return;
         }
-        LiveProgram program(startFolder.path());
+        auto live = std::make_optional<LiveProgram>(startFolder.path());
+        LiveProgram& program = *live;
         frmMain& window = program.start(sim.device());
         const auto before = program.waitConnected(WaitMs) ? sim.lineBytes(WaitMs) : std::nullopt;
         if (!before) {
@@ -132,14 +194,25 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
         seconds += elapsed;
         bytes += after->total() - before->total();
         const QList<QByteArray> commands = sim.commands();
-        for (qsizetype i = commandsBefore; i < commands.size(); ++i)
-            blocks += commands.at(i).startsWith("EP,R,") ? 1 : 0;
+        QList<int> blocksRead;
+        for (qsizetype i = commandsBefore; i < commands.size(); ++i) {
+            if (commands.at(i).startsWith("EP,R,"))
+                blocksRead << commands.at(i).mid(5).toInt(nullptr, 16);
+        }
+        blocks += blocksRead.size();
         phases.instrument += box.at(5415) - box.at(5414);
         phases.copy += box.at(5418) - box.at(5465);
         phases.store += box.at(5459) - box.at(5418);
         for (size_t i = 0; i < steps.size(); ++i)
             steps[i] += box.at(StoreSteps[i].to) - box.at(StoreSteps[i].from);
         ++runs;
+        live.reset(); // the port is the bare client's now
+        const auto bare = bareCopySeconds(sim.device(), blocksRead, composed.image.bytes());
+        if (!bare) {
+            state.SkipWithError("the bare client could not read the blocks");
+            return;
+        }
+        bareSeconds += *bare;
         sim.stop(WaitMs);
     }
     if (runs == 0)
@@ -152,6 +225,13 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     state.counters["ratio"] = seconds / runs / lineLimit;
     state.counters["instrument_s"] = phases.instrument / runs;
     state.counters["copy_s"] = phases.copy / runs;
+    // The copy on its own: each block is one request and its 512 bytes, so
+    // this ratio shows the turnaround of the memory exchanges apart from the
+    // storing (which puts nothing on the line).
+    const double copyLineLimit = double(blocks) / runs * double(blockExchangeBytes()) * BitsPerByte / Baud;
+    state.counters["copy_line_s"] = copyLineLimit;
+    state.counters["copy_ratio"] = copyLineLimit > 0 ? phases.copy / runs / copyLineLimit : 0;
+    state.counters["bare_copy_ratio"] = copyLineLimit > 0 ? bareSeconds / runs / copyLineLimit : 0;
     state.counters["store_s"] = phases.store / runs;
     QString label = QStringLiteral("store s:");
     for (size_t i = 0; i < steps.size(); ++i)

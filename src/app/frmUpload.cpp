@@ -134,9 +134,10 @@ void frmUpload::Close()
 
 void frmUpload::ShowProgressText(const QString& text)
 {
+    // Painted on the next pass of the event loop: a copy shows the block it
+    // is on while it waits for the next one, instead of holding that block's
+    // request back for a synchronous repaint.
     lblUpload->setText(text);
-    if (isVisible())
-        repaint();
 }
 
 void frmUpload::CancelClicked()

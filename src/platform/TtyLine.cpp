@@ -170,7 +170,14 @@ bool TtyLine::write(const QByteArray& data)
 {
     if (!port_.isOpen())
         return false;
-    return port_.write(data) == data.size();
+    if (port_.write(data) != data.size())
+        return false;
+    // Qt would write on its next pass through the event loop, after whatever
+    // else waits there (a repaint can take tens of milliseconds), and every
+    // exchange would wait for it. The frame leaves now; what the driver cannot
+    // take at once still goes when the port can take it.
+    port_.flush();
+    return true;
 }
 
 QByteArray TtyLine::takeReceived()
