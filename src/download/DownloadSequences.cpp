@@ -1,6 +1,7 @@
 #include "download/DownloadSequences.h"
 
 #include "common/AppSettings.h"
+#include "common/FolderAccess.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
@@ -11,6 +12,7 @@
 #include "model/clsInstrument.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -130,6 +132,12 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
             break; // the operator's cancel: no retry and no failure line
         if (!link_.BinaryRetry() || attempt >= 2) {
             report_.AppendLogLine(res(5466), LogBoxColor::Failure);
+            // An image that cannot be written is the likely cause: said plainly.
+            if (const QString folder = FolderAccess::FirstUnwritable({QFileInfo(image).absolutePath()});
+                !folder.isEmpty()) {
+                report_.AppendLogLine(StepTexts::UnwritableFolder(folder), LogBoxColor::Failure);
+                link_.AddLog(StepTexts::UnwritableFolder(folder));
+            }
             copyFailed = true;
             break;
         }

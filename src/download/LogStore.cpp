@@ -1,15 +1,16 @@
 #include "download/LogStore.h"
 
+#include "common/FolderAccess.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
 #include "download/ErrorSerialLog.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
+#include "records/UiPacer.h"
 #include "records/events/clsAlarmEvents.h"
 #include "records/events/clsHistorys.h"
 #include "records/events/clsPowerEvents.h"
 #include "records/events/clsTroubleEvents.h"
-#include "records/UiPacer.h"
 #include "records/trend/clsAlarms.h"
 #include "records/trend/clsIntervals.h"
 #include "records/trend/clsSnapShots.h"
@@ -68,6 +69,19 @@ void LogStore::keepSerialLog()
 {
     if (ErrorSerialLog::KeepErrorSerialLog(startFolder_) == ErrorSerialLog::KeepResult::Moved)
         ++keptLogs_;
+}
+
+void LogStore::tellUnwritableFolder()
+{
+    if (toldUnwritable_)
+        return;
+    const QString folder = FolderAccess::UnwritableDataFolder();
+    if (folder.isEmpty())
+        return;
+    toldUnwritable_ = true;
+    const QString line = StepTexts::UnwritableFolder(folder);
+    report_.AppendLogLine(line, LogBoxColor::Failure);
+    link_.AddLog(line);
 }
 
 template <class Collection>
@@ -146,6 +160,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             link_.AddLog(what + QStringLiteral(" failed: ") + problems.join(QStringLiteral("; ")));
         }
         qWarning().noquote() << "Store step failed:" << problems.join(QStringLiteral("; "));
+        tellUnwritableFolder();
     } else if (collection.Count() < 1) {
         outcome = StoreOutcome::NoData;
         if (lines)
