@@ -3,7 +3,10 @@
 #include "app/UiShared.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMetaProperty>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <cmath>
@@ -13,9 +16,36 @@ namespace {
 constexpr int DefaultColumnTwips = 960;
 } // namespace
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this))
+// Hands the editor's value to the model and remembers whether it was taken:
+// the view's own delegate reports nothing of a refusal.
+class FlexGridEditDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QByteArray name = editor->metaObject()->userProperty().name();
+        refused_ = !name.isEmpty() && !model->setData(index, editor->property(name.constData()), Qt::EditRole);
+    }
+    // Whether the last entry was refused; asking clears it.
+    bool takeRefused() const
+    {
+        const bool refused = refused_;
+        refused_ = false;
+        return refused;
+    }
+
+private:
+    mutable bool refused_ = false;
+};
+
+FlexGrid::FlexGrid(QWidget* parent)
+    : QTableView(parent)
+    , model_(new FlexGridModel(this))
+    , editDelegate_(new FlexGridEditDelegate(this))
 {
     setModel(model_);
+    setItemDelegate(editDelegate_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -36,6 +66,20 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
         model_->setRow(index.row());
         model_->setCol(index.column());
     });
+}
+
+void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Enter or Tab on a refused entry: the editor stays with what was typed.
+    // Escape and leaving the cell close it as usual (the cell keeps its value).
+    const bool refused = editDelegate_->takeRefused();
+    if (refused && hint != QAbstractItemDelegate::NoHint && hint != QAbstractItemDelegate::RevertModelCache) {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        editor->setFocus();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 int FlexGrid::BottomRow() const
