@@ -25,7 +25,14 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         const QByteArray name = editor->metaObject()->userProperty().name();
-        refused_ = !name.isEmpty() && !model->setData(index, editor->property(name.constData()), Qt::EditRole);
+        if (name.isEmpty())
+            return;
+        const QVariant typed = editor->property(name.constData());
+        refused_ = !model->setData(index, typed, Qt::EditRole);
+        // Colouring the cell while checking it puts the stored value back
+        // into the editor; the operator's text is what stays there.
+        if (refused_)
+            editor->setProperty(name.constData(), typed);
     }
     // Whether the last entry was refused; asking clears it.
     bool takeRefused() const

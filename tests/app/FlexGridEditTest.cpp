@@ -19,10 +19,12 @@ protected:
         grid.model().setCols(2);
         grid.setTextMatrix(1, 1, QStringLiteral("10"));
         FlexGridModel::EditHooks hooks;
-        // Digits only, as the set-point checks refuse text that is no number.
-        hooks.validateEdit = [](int, int, QString& text) {
+        // Digits only, as the set-point checks refuse text that is no number;
+        // the cell is coloured anew meanwhile, as the option page does.
+        hooks.validateEdit = [this](int row, int col, QString& text) {
             bool number = false;
             text.toInt(&number);
+            grid.model().setCellBackColorAt(row, col, number ? 0xFFFFFFu : 0x0000FFu);
             return number;
         };
         grid.model().setEditHooks(std::move(hooks));
