@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -105,6 +107,30 @@ void FlexGrid::applyColumnWidths()
         setColumnWidth(c, int(std::lround((twips >= 0 ? twips : DefaultColumnTwips) / tpp)));
         setColumnHidden(c, model_->ColHidden(c));
     }
+    fitLastColumn();
+}
+
+void FlexGrid::fitLastColumn()
+{
+    // The last shown column without a width of its own takes the room the
+    // others leave (never less than the default): the pages give widths to
+    // all but the last, and a date there was cut at the default width.
+    int last = model_->Cols() - 1;
+    while (last >= 0 && model_->ColHidden(last))
+        --last;
+    if (last < 0 || model_->ColWidth(last) >= 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        others += isColumnHidden(c) ? 0 : columnWidth(c);
+    const int byDefault = int(std::lround(DefaultColumnTwips / UiShared::twipsPerPixelX(this)));
+    setColumnWidth(last, std::max(byDefault, viewport()->width() - others));
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitLastColumn();
 }
 
 void FlexGrid::scheduleSpans()

@@ -3,7 +3,8 @@
 // rows drawn as headings, column widths taken from the model's twips, merged
 // runs of equal cells and the first visible row kept in step with the model.
 // Handlers work on model(); the widget adds only what needs a display (the
-// last visible row). An entry the model refuses keeps its editor open
+// last visible row). The last column without a width of its own fills the
+// grid's remaining width. An entry the model refuses keeps its editor open
 // with the typed text, so the operator can correct it or leave with Escape.
 #include "app/FlexGridModel.h"
 
@@ -34,9 +35,11 @@ public:
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColumnWidths();
+    void fitLastColumn();
     void applySpans();
     void followTopRow(int row);
     void scheduleSpans();
