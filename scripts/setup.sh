@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libsqlite3-dev libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick fonts-noto-cjk qt6-translations-l10n clang clang-format libclang-rt-14-dev
-          poppler-utils)
+          poppler-utils desktop-file-utils)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

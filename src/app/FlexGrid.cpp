@@ -3,8 +3,13 @@
 #include "app/UiShared.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMetaProperty>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -13,9 +18,43 @@ namespace {
 constexpr int DefaultColumnTwips = 960;
 } // namespace
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this))
+// Hands the editor's value to the model and remembers whether it was taken:
+// the view's own delegate reports nothing of a refusal.
+class FlexGridEditDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QByteArray name = editor->metaObject()->userProperty().name();
+        if (name.isEmpty())
+            return;
+        const QVariant typed = editor->property(name.constData());
+        refused_ = !model->setData(index, typed, Qt::EditRole);
+        // Colouring the cell while checking it puts the stored value back
+        // into the editor; the operator's text is what stays there.
+        if (refused_)
+            editor->setProperty(name.constData(), typed);
+    }
+    // Whether the last entry was refused; asking clears it.
+    bool takeRefused() const
+    {
+        const bool refused = refused_;
+        refused_ = false;
+        return refused;
+    }
+
+private:
+    mutable bool refused_ = false;
+};
+
+FlexGrid::FlexGrid(QWidget* parent)
+    : QTableView(parent)
+    , model_(new FlexGridModel(this))
+    , editDelegate_(new FlexGridEditDelegate(this))
 {
     setModel(model_);
+    setItemDelegate(editDelegate_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -38,6 +77,20 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
     });
 }
 
+void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Enter or Tab on a refused entry: the editor stays with what was typed.
+    // Escape and leaving the cell close it as usual (the cell keeps its value).
+    const bool refused = editDelegate_->takeRefused();
+    if (refused && hint != QAbstractItemDelegate::NoHint && hint != QAbstractItemDelegate::RevertModelCache) {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        editor->setFocus();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
 int FlexGrid::BottomRow() const
 {
     const int last = rowAt(viewport()->height() - 1);
@@ -54,6 +107,30 @@ void FlexGrid::applyColumnWidths()
         setColumnWidth(c, int(std::lround((twips >= 0 ? twips : DefaultColumnTwips) / tpp)));
         setColumnHidden(c, model_->ColHidden(c));
     }
+    fitLastColumn();
+}
+
+void FlexGrid::fitLastColumn()
+{
+    // The last shown column without a width of its own takes the room the
+    // others leave (never less than the default): the pages give widths to
+    // all but the last, and a date there was cut at the default width.
+    int last = model_->Cols() - 1;
+    while (last >= 0 && model_->ColHidden(last))
+        --last;
+    if (last < 0 || model_->ColWidth(last) >= 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        others += isColumnHidden(c) ? 0 : columnWidth(c);
+    const int byDefault = int(std::lround(DefaultColumnTwips / UiShared::twipsPerPixelX(this)));
+    setColumnWidth(last, std::max(byDefault, viewport()->width() - others));
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitLastColumn();
 }
 
 void FlexGrid::scheduleSpans()

@@ -3,10 +3,14 @@
 // rows drawn as headings, column widths taken from the model's twips, merged
 // runs of equal cells and the first visible row kept in step with the model.
 // Handlers work on model(); the widget adds only what needs a display (the
-// last visible row).
+// last visible row). The last column without a width of its own fills the
+// grid's remaining width. An entry the model refuses keeps its editor open
+// with the typed text, so the operator can correct it or leave with Escape.
 #include "app/FlexGridModel.h"
 
 #include <QTableView>
+
+class FlexGridEditDelegate;
 
 class FlexGrid : public QTableView {
     Q_OBJECT
@@ -29,12 +33,18 @@ public:
     // Index of the last row that is at least partly in view.
     int BottomRow() const;
 
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void applyColumnWidths();
+    void fitLastColumn();
     void applySpans();
     void followTopRow(int row);
     void scheduleSpans();
 
     FlexGridModel* model_;
+    FlexGridEditDelegate* editDelegate_;
     bool spansPending_ = false;
 };

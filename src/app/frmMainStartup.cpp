@@ -11,6 +11,7 @@
 #include "common/AddLib.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
+#include "common/FolderAccess.h"
 #include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -34,7 +35,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -153,9 +153,7 @@ void frmMain::warnUnwritableFolders()
     if (!folders.contains(QDir::cleanPath(data)))
         folders.append(QDir::cleanPath(data));
     for (const QString& folder : folders) {
-        // Permission bits do not tell (a read-only mount, root): a file is made.
-        QTemporaryFile probe(folder + QStringLiteral("/.mv4820-write-test-XXXXXX"));
-        if (probe.open())
+        if (FolderAccess::CanWriteIn(folder))
             continue;
         qWarning().noquote() << "Folder cannot be written:" << folder;
         Notifier::current().inform(modMain::LoadResText(21006, {QDir::toNativeSeparators(folder)}), ProgramTitle,

@@ -144,7 +144,9 @@ void AutomaticMode::CheckBoxClick(DownloadPageView& view_, int index, bool& arme
             view_.setAutoLoadChecked(0, true);
         }
     } else if (checked) {
-        const bool yes = ask(AskAutoRemove);
+        // Yes arms the erasure of the instrument's memory after each
+        // download: No is the default answer.
+        const bool yes = Notifier::current().askYesNoDefaultNo(res(AskAutoRemove), res(AskAutoRemove + 1));
         settings.AutoRemove = yes;
         if (!yes)
             view_.setAutoLoadChecked(1, false);

@@ -1,6 +1,7 @@
 #include "download/DownloadSequences.h"
 
 #include "common/AppSettings.h"
+#include "common/FolderAccess.h"
 #include "common/Globals.h"
 #include "common/MemoryMap.h"
 #include "common/MessageCatalog.h"
@@ -13,6 +14,7 @@
 #include "model/clsInstrument.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -134,6 +136,12 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
             break; // the operator's cancel: no retry and no failure line
         if (!link_.BinaryRetry() || attempt >= 2) {
             report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
+            // An image that cannot be written is the likely cause: said plainly.
+            if (const QString folder = FolderAccess::FirstUnwritable({QFileInfo(image).absolutePath()});
+                !folder.isEmpty()) {
+                report_.AppendLogLine(StepTexts::UnwritableFolder(folder), LogBoxColor::Failure);
+                link_.AddLog(StepTexts::UnwritableFolder(folder));
+            }
             copyFailed = true;
             break;
         }

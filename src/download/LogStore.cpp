@@ -1,5 +1,6 @@
 #include "download/LogStore.h"
 
+#include "common/FolderAccess.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
@@ -71,6 +72,19 @@ void LogStore::keepSerialLog()
 {
     if (ErrorSerialLog::KeepErrorSerialLog(startFolder_) == ErrorSerialLog::KeepResult::Moved)
         ++keptLogs_;
+}
+
+void LogStore::tellUnwritableFolder()
+{
+    if (toldUnwritable_)
+        return;
+    const QString folder = FolderAccess::UnwritableDataFolder();
+    if (folder.isEmpty())
+        return;
+    toldUnwritable_ = true;
+    const QString line = StepTexts::UnwritableFolder(folder);
+    report_.AppendLogLine(line, LogBoxColor::Failure);
+    link_.AddLog(line);
 }
 
 template <class Collection>
@@ -149,6 +163,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             link_.AddLog(what + QStringLiteral(" failed: ") + problems.join(QStringLiteral("; ")));
         }
         qWarning().noquote() << "Store step failed:" << problems.join(QStringLiteral("; "));
+        tellUnwritableFolder();
     } else if (collection.Count() < 1) {
         outcome = StoreOutcome::NoData;
         if (lines)

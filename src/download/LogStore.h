@@ -13,7 +13,8 @@
 // store a record is a failed step: it is shown in red, the serial log of the
 // download is kept in "ErrorLogs", and the next family still runs. Only a
 // run without any failed step counts as safely stored, which is what decides
-// whether the instrument's memory may be cleared afterwards.
+// whether the instrument's memory may be cleared afterwards. A failed step
+// whose data folder cannot be written says so, and where, once a download.
 #include <QString>
 
 #include <array>
@@ -62,6 +63,9 @@ private:
     template <class Collection>
     StoreOutcome storeFamily(LogFamily family, const Texts& texts);
     void keepSerialLog();
+    // After a failed step: says once per download which data folder cannot
+    // be written, the usual reason why nothing could be stored.
+    void tellUnwritableFolder();
 
     LinkOperations& link_;
     DownloadReport& report_;
@@ -71,4 +75,5 @@ private:
     std::array<StoreOutcome, LogFamilyCount> outcomes_{};
     bool treeDirty_ = false;
     int keptLogs_ = 0;
+    bool toldUnwritable_ = false;
 };

@@ -1,6 +1,9 @@
 #include "download/StepTexts.h"
 
+#include "common/MessageCatalog.h"
 #include "link/SerialLog.h"
+
+#include <QDir>
 
 #include <QTime>
 
@@ -21,6 +24,11 @@ QString Elapsed(const QDateTime& since)
         .arg(hours, 2, 10, QLatin1Char('0'))
         .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString UnwritableFolder(const QString& folder)
+{
+    return modMain::LoadResText(21009, {QDir::toNativeSeparators(folder)});
 }
 
 } // namespace StepTexts

@@ -257,6 +257,13 @@ void frmIntermittence::setCaptions()
     set(cmdBrowse[CmdSummary], TextSummary);
     set(cmdBrowse[CmdReturn], TextReturn);
     set(chkEvent, TextEventOnly);
+    // The widths laid down for the switches fit the narrower Windows fonts:
+    // a caption never ends under its own box's edge (Japanese "イベント").
+    for (QCheckBox* box : {chkBrowse[EventBox], chkBrowse[CursorBox]}) {
+        const double fitting = box->sizeHint().width() * UiShared::twipsPerPixelX(this);
+        if (geometry_.Width(box) < fitting)
+            geometry_.move(box, geometry_.Left(box), geometry_.Top(box), fitting);
+    }
     // Controls without a caption of their own are named after what they show.
     cmbBrowse->setAccessibleName(modMain::LoadResText(TextZoom));
     vfgSummary->setAccessibleName(modMain::LoadResText(TextSummary));

@@ -186,6 +186,8 @@ TEST_F(DataPageWindowTest, AGroupDeletionReselectsTheParentAndNoLeavesAll)
     answerPassword({QStringLiteral("Secret1")});
     w.mnuDelete_Click();
     EXPECT_EQ(store->count(QStringLiteral("Log_Head")), 8);
+    EXPECT_EQ(notifier.defaultNo, (QStringList{modMain::LoadResText(5339), modMain::LoadResText(5339)}))
+        << "a stray Enter must not delete a folder";
     EXPECT_EQ(KeyedTreeWidget::KeyOf(w.tvwLog->currentItem()), june);
     EXPECT_EQ(listTexts(), QStringList{"BarHole"});
     EXPECT_FALSE(w.TreeDirty);

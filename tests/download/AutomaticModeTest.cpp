@@ -33,6 +33,12 @@ public:
         asked << text;
         return answer;
     }
+    bool askYesNoDefaultNo(const QString& text, const QString& title) override
+    {
+        defaultNo << text;
+        return askYesNo(text, title);
+    }
+    QStringList defaultNo;
 };
 
 class AutoFixture : public ::testing::Test {
@@ -178,6 +184,7 @@ TEST_F(AutoFixture, CheckBoxesFollowTheAnswers)
         view.autoChecked[size_t(c.index)] = c.checkedAfterClick;
         notifier.answer = c.answer;
         notifier.asked.clear();
+        notifier.defaultNo.clear();
         bool armed = true;
         mode.chkAutoLoad_Click(c.index, armed);
         EXPECT_TRUE(armed);
@@ -186,6 +193,9 @@ TEST_F(AutoFixture, CheckBoxesFollowTheAnswers)
         EXPECT_EQ(view.autoChecked, c.checked);
         EXPECT_EQ(view.autoEnabled[1], c.box1Enabled);
         EXPECT_EQ(notifier.asked.size(), c.questions);
+        // Arming the removal erases the instrument at the next download: a
+        // stray Enter must not arm it.
+        EXPECT_EQ(notifier.defaultNo, c.index == 1 && c.checkedAfterClick ? QStringList{res(5333)} : QStringList{});
     }
 }
 

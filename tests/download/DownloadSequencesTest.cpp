@@ -255,3 +255,29 @@ TEST_F(SequenceFixture, RefusedReplyIsNamedInTheLogBox)
         named = named || (text.contains(QStringLiteral("IN,R refused: it holds a comma")) && colour == LogBoxColor::Failure);
     EXPECT_TRUE(named);
 }
+
+// An image that cannot be made (its folder is a file, refused to root too)
+// fails the copy, and the line after the failure says which folder.
+TEST_F(SequenceFixture, CopyIntoAnUnwritableFolderSaysWhichFolder)
+{
+    const QString blocked = folder.file(QStringLiteral("blocked"));
+    {
+        QFile blocker(blocked);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    dumpPath = blocked + QStringLiteral("/MV4820.DAT");
+    link.answers[QStringLiteral("GetFastBinDump")] = false;
+    auto s = sequences();
+    EXPECT_FALSE(s.DownloadLogData());
+    const QString line = modMain::LoadResText(21009, {QDir::toNativeSeparators(blocked)});
+    EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
+    EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
+    EXPECT_TRUE(link.serial.contains(line));
+
+    // A copy that fails in a writable folder blames no folder.
+    report.lines.clear();
+    dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
+    EXPECT_FALSE(sequences().DownloadLogData());
+    EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
+    EXPECT_EQ(report.lines.size(), 2u) << "start line and failure line only";
+}

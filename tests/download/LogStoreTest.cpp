@@ -17,6 +17,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
 
@@ -248,4 +250,55 @@ TEST_F(StoreFixture, StoredLogWhoseTrendFileIsMissingOrShortGetsItWrittenAgain)
     ASSERT_TRUE(QDir(modMain::DataFolder()).removeRecursively());
     ASSERT_TRUE(store().StoreAll());
     EXPECT_EQ(trendFileSizes(), whole);
+}
+
+// A data folder that cannot be written: the failure says so, and where, once
+// for the whole download (not a technical error per step). A file where the
+// trend folder should be is refused to root as well.
+TEST_F(StoreFixture, UnwritableTrendFolderIsNamedOnceWhenTheStoreFails)
+{
+    const DenseImage dense = DenseImage::build();
+    ASSERT_TRUE(dense.image.write(dumpPath));
+    ASSERT_TRUE(QDir(modMain::DataFolder()).removeRecursively());
+    {
+        QFile blocker(modMain::DataFolder());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QString trendLine = modMain::LoadResText(21009, {QDir::toNativeSeparators(modMain::DataFolder())});
+    auto s = store();
+    EXPECT_FALSE(s.StoreAll());
+    EXPECT_EQ(s.Outcome(LogFamily::IntervalTrend), StoreOutcome::Failed);
+    EXPECT_TRUE(report.has(modMain::LoadResText(5421), LogBoxColor::Failure));
+    EXPECT_EQ(report.count(trendLine), 1);
+    EXPECT_TRUE(report.has(trendLine, LogBoxColor::Failure));
+    EXPECT_TRUE(link.serial.contains(trendLine));
+}
+
+// A read-only data root: the database's folder is named. Root writes through
+// permission bits, so this needs an ordinary user.
+TEST_F(StoreFixture, ReadOnlyDataRootIsNamedWhenTheStoreFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits do not deny";
+    const DenseImage dense = DenseImage::build();
+    ASSERT_TRUE(dense.image.write(dumpPath));
+    const QString root = QFileInfo(modMain::DatabasePath()).absolutePath();
+    const QFileDevice::Permissions before = QFile::permissions(root);
+    ASSERT_TRUE(QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    auto readOnly = store();
+    const bool stored = readOnly.StoreAll();
+    QFile::setPermissions(root, before);
+    EXPECT_FALSE(stored);
+    const QString rootLine = modMain::LoadResText(21009, {QDir::toNativeSeparators(QDir::cleanPath(root))});
+    EXPECT_EQ(report.count(rootLine), 1);
+}
+
+// The ordinary failures of a writable folder name no folder.
+TEST_F(StoreFixture, WritableDataFolderIsNotBlamedForAFailedStep)
+{
+    QFile::remove(dumpPath);
+    auto s = store();
+    EXPECT_FALSE(s.StoreAll());
+    for (const auto& line : report.lines)
+        EXPECT_FALSE(line.first.contains(QDir::toNativeSeparators(modMain::DataFolder()))) << line.first.toStdString();
 }

@@ -230,6 +230,21 @@ TEST_F(TrendSearchWindowTest, CaptionsAndKindText)
     EXPECT_EQ(interval.IconName(), "Interval0");
 }
 
+// The captioned switches show their whole caption in both languages.
+TEST_F(TrendSearchWindowTest, SwitchCaptionsAreNotCut)
+{
+    const qint64 seqNo = storeTrend();
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        SCOPED_TRACE(int(language));
+        MessageCatalog::setLanguage(language);
+        frmIntermittence& w = open(seqNo);
+        w.optBrowse[1]->setChecked(true);
+        for (QCheckBox* box : {w.chkBrowse[5], w.chkBrowse[6]})
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
 TEST_F(TrendSearchWindowTest, SwitchesActOnTheFilledGraph)
 {
     frmIntermittence& w = open(storeTrend(), graphView(true, false));
