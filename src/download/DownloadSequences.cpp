@@ -2,6 +2,7 @@
 
 #include "common/AppSettings.h"
 #include "common/Globals.h"
+#include "common/MemoryImageFile.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
 #include "download/ErrorSerialLog.h"
@@ -38,18 +39,17 @@ constexpr int FullCopyLastBlock = 1023;
 } // namespace
 
 DownloadSequences::DownloadSequences(LinkOperations& link, DownloadReport& report, clsInstrument& instrument,
-                                     QString dumpPath, QString startFolder)
+                                     QString startFolder)
     : link_(link)
     , report_(report)
     , instrument_(instrument)
-    , dumpPath_(std::move(dumpPath))
     , startFolder_(std::move(startFolder))
 {
 }
 
 QString DownloadSequences::imagePath() const
 {
-    return dumpPath_.isEmpty() ? Globals::DumpPath : dumpPath_;
+    return startFolder_.isEmpty() ? MemoryImageFile::path() : MemoryImageFile::pathIn(startFolder_);
 }
 
 void DownloadSequences::keepSerialLog()

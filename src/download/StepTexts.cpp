@@ -1,6 +1,6 @@
 #include "download/StepTexts.h"
 
-#include "link/SerialLog.h"
+#include "common/SharedFunctions.h"
 
 #include <QTime>
 
@@ -8,7 +8,7 @@ namespace StepTexts {
 
 QString Now()
 {
-    return SerialLog::generalDate(QDateTime::currentDateTime());
+    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
 }
 
 QString Elapsed(const QDateTime& since)

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QTime>
 
 #include <mutex>
@@ -133,7 +132,12 @@ bool appendLine(const QString& filePath, const QByteArray& line)
 
 QString pathIn(const QString& folder)
 {
-    return QDir(folder).filePath(QStringLiteral("SerialLog.log"));
+    return QDir(folder).filePath(fileName());
+}
+
+QString fileName(const QString& tag)
+{
+    return QStringLiteral("SerialLog") + tag + QStringLiteral(".log");
 }
 
 QString path()
@@ -150,13 +154,6 @@ bool writeBareLine(const QString& text)
 bool writeLine(const QString& text)
 {
     return writeBareLine(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text);
-}
-
-QString generalDate(const QDateTime& moment)
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-           + moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace SerialLog

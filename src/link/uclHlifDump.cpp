@@ -4,9 +4,9 @@
 
 #include "common/BinaryDump.h"
 #include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
 #include "link/BinaryLogReader.h"
 #include "link/LinkFrame.h"
-#include "link/SerialLog.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -23,7 +23,10 @@ constexpr int kListingLines = 16;
 // After this many blocks in a row that are not wholly used a range is done.
 constexpr int kStopRuleBlocks = 3;
 
-QString nowText() { return SerialLog::generalDate(QDateTime::currentDateTime()); }
+QString nowText()
+{
+    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
+}
 
 QString elapsedText(const QElapsedTimer& timer)
 {
