@@ -14,6 +14,8 @@ namespace Globals {
 // The paths of the image and the serial log are made from it by
 // MemoryImageFile and SerialLog.
 inline QString StartFolder;
+// The start folder, or the current folder while none is set (tests, tools).
+QString StartFolderOrCurrent();
 // Format of dates inside database statements ("MM/dd/yyyy HH:mm:ss"); kept for
 // callers that show it, the database layer binds dates itself.
 inline QString SqlDateFormat = QStringLiteral("MM/dd/yyyy HH:mm:ss");

@@ -13,7 +13,7 @@ QString pathIn(const QString& folder)
 
 QString path()
 {
-    return pathIn(Globals::StartFolder.isEmpty() ? QDir::currentPath() : Globals::StartFolder);
+    return pathIn(Globals::StartFolderOrCurrent());
 }
 
 } // namespace MemoryImageFile

@@ -142,7 +142,7 @@ QString fileName(const QString& tag)
 
 QString path()
 {
-    return pathIn(Globals::StartFolder.isEmpty() ? QDir::currentPath() : Globals::StartFolder);
+    return pathIn(Globals::StartFolderOrCurrent());
 }
 
 bool writeBareLine(const QString& text)
