@@ -11,8 +11,7 @@ DownloadBinding::DownloadBinding(frmMain& window, LinkOperations& link, uclHlif*
     : QObject(&window)
     , window_(window)
     , view_(window, port)
-    , page_(link, view_, window.Instrument(), window.DumpPath.isEmpty() ? Globals::DumpPath : window.DumpPath,
-            Globals::StartFolder)
+    , page_(link, view_, window.Instrument(), Globals::StartFolder)
     , events_(link, view_, view_, window.Instrument())
     , automatic_(link, page_, view_)
     , optionPage_(window, link, view_)

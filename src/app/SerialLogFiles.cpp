@@ -16,7 +16,7 @@ QString LogPath(const QString& folder, int generation)
 {
     if (generation <= 0)
         return SerialLog::pathIn(folder);
-    return QDir(folder).filePath(QStringLiteral("SerialLog%1.log").arg(generation));
+    return QDir(folder).filePath(SerialLog::fileName(QString::number(generation)));
 }
 
 bool DeleteAndWait(const QString& path, int boundMs)

@@ -87,16 +87,6 @@ QFont settingsFont(const FontSetting& setting, const QFont& base)
     return font;
 }
 
-QString GeneralDate(const QDateTime& moment)
-{
-    return GeneralDate(moment, QLocale::system());
-}
-
-QString GeneralDate(const QDateTime& moment, const QLocale& locale)
-{
-    return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
-}
-
 QString fontCaption(const FontSetting& setting)
 {
     // The size as a plain number: 9, 10.5.

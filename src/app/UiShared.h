@@ -36,12 +36,6 @@ double twipsPerPixelY(const QWidget* widget);
 // The settings font made from the widget's current font.
 QFont settingsFont(const FontSetting& setting, const QFont& base);
 
-// The regional "General Date" text of a moment: the short date and the
-// 24-hour time with seconds.
-QString GeneralDate(const QDateTime& moment);
-// The same with the regional settings taken once by the caller (long lists).
-QString GeneralDate(const QDateTime& moment, const QLocale& locale);
-
 // "Arial(9)": the caption of the Font button.
 QString fontCaption(const FontSetting& setting);
 // The same for the font a widget shows: a setting without a family names

@@ -185,8 +185,6 @@ public:
     LampColor LampOff;
     LampColor LampBusy;
     LampColor LampError;
-    // Path of the memory image file; also in Globals::DumpPath.
-    QString DumpPath;
 
     // ---- Start-up, defaults, captions ------------------------------------
     void Form_Initialize();

@@ -6,6 +6,7 @@
 #include "app/UiShared.h"
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
+#include "model/DefaultInstrument.h"
 #include "model/clsInstrument.h"
 
 #include <QCheckBox>
@@ -67,7 +68,7 @@ void frmMain::ApplyCaptions()
             UiShared::setCaption(row.control, modMain::LoadResText(row.id));
     };
 
-    clsInstrument& defaults = AppSettings().DefaultModel();
+    const clsInstrument defaults = DefaultInstrument(AppSettings().DefaultModel);
     apply(beforeGasTrace);
     chkBrowse[0]->setText(defaults.GasName(0));
     apply(afterGasTrace);

@@ -16,6 +16,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "common/SharedFunctions.h"
 #include "graph/LongRgb.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
@@ -41,14 +42,6 @@ namespace {
 
 // The title of the program's own message boxes.
 const QString ProgramTitle = QStringLiteral("MV-4820");
-
-QString inStartFolder(const QString& name)
-{
-    QString folder = Globals::StartFolder;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QDir::separator()))
-        folder += QLatin1Char('/');
-    return folder + name;
-}
 
 } // namespace
 
@@ -138,8 +131,8 @@ void frmMain::Form_Load()
     ReportSerialPort();
 
     txtSuffix->setText(settings.FactoryRecordSuffix);
-    DumpPath = inStartFolder(QStringLiteral("MV4820.DAT"));
-    Globals::DumpPath = DumpPath;
+    // The memory image lies in the start folder (MemoryImageFile), worked out
+    // where it is used; the step keeps its place in the start-up order.
     runStep(QStringLiteral("DumpPath"), true);
 }
 
@@ -234,20 +227,20 @@ void frmMain::ResetToDefaults()
 
     if (settings.CalibRange[0] == 0)
         settings.CalibRange[0] = 50;
-    clsInstrument& defaults = settings.DefaultModel();
-    if (defaults.GasFullScale(0) == 0) {
-        defaults.setGasName(0, QStringLiteral("CH4"));
-        defaults.setGasEnabled(0, true);
+    DefaultModelValues& defaults = settings.DefaultModel;
+    if (defaults.GasFullScale == 0) {
+        defaults.GasName = QStringLiteral("CH4");
+        defaults.GasEnabled = true;
         settings.GasLocked[0] = false;
-        defaults.setGasPoint(0, 0);
-        defaults.setGasUnit(0, QStringLiteral("%LEL"));
-        defaults.setWarning(0, 10);
-        defaults.setAlarm(0, 50);
-        defaults.setStel(0, -1);
-        defaults.setTwa(0, -1);
-        defaults.setGasDesit(0, 1);
-        defaults.setGasFullScale(0, 100);
-        defaults.setAutoCalib(0, 50);
+        defaults.GasPoint = 0;
+        defaults.GasUnit = QStringLiteral("%LEL");
+        defaults.Warning = 10;
+        defaults.Alarm = 50;
+        defaults.Stel = -1;
+        defaults.Twa = -1;
+        defaults.GasDesit = 1;
+        defaults.GasFullScale = 100;
+        defaults.AutoCalib = 50;
         settings.FactAutoCal[0] = 50;
     }
     if (settings.Password.isEmpty()) {
@@ -432,7 +425,7 @@ void frmMain::ShowStartPage()
             page->setVisible(false);
         }
         fraMenu[PageDownload]->setVisible(true);
-        link_->AddLog(modMain::LoadResText(5541, {UiShared::GeneralDate(QDateTime::currentDateTime())}));
+        link_->AddLog(modMain::LoadResText(5541, {modMain::GeneralDateTimeText(QDateTime::currentDateTime())}));
         Starting = false;
     }
     ArrangeControls();

@@ -1,8 +1,8 @@
 #include "browse/BrowseFormat.h"
 
-#include "app/UiShared.h"
 #include "common/GasCommon.h"
 #include "common/NumberText.h"
+#include "common/SharedFunctions.h"
 #include "platform/OleDate.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/RawExport.h"
@@ -53,11 +53,11 @@ QString DateTexts::general(double oleDate)
     DayAndSeconds split;
     if (!splitDate(oleDate, split)) {
         const QDateTime moment = OleDate::toDateTime(oleDate);
-        return moment.isValid() ? UiShared::GeneralDate(moment) : QString();
+        return moment.isValid() ? modMain::GeneralDateTimeText(moment) : QString();
     }
     if (split.day != generalDay_) {
         // The shared general date of the day's midnight, without its time.
-        const QString midnight = UiShared::GeneralDate(OleDate::toDateTime(double(split.day)));
+        const QString midnight = modMain::GeneralDateTimeText(OleDate::toDateTime(double(split.day)));
         generalPart_ = midnight.left(midnight.size() - 8);
         generalDay_ = split.day;
     }

@@ -112,13 +112,6 @@ void ResetShippedDefaults()
     shipped() = ShippedDefaults{};
 }
 
-clsInstrument& AppSettingsData::DefaultModel()
-{
-    if (!defaultModel_)
-        defaultModel_.emplace();
-    return *defaultModel_;
-}
-
 AppSettingsData& AppSettings()
 {
     static AppSettingsData settings;

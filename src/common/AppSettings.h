@@ -9,13 +9,12 @@
 // the windows apply them to their widgets and copy them back before a write.
 // Colours are Long RGB values as the file holds them: red in the low byte
 // (0x00BBGGRR), see graph/LongRgb.h for QColor conversion.
-#include "model/clsInstrument.h"
+#include "common/ValueCodes.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 struct FontSetting {
     QString Name;            // empty: the toolkit's default family
@@ -49,6 +48,38 @@ constexpr std::uint32_t longRgb(int red, int green, int blue)
     return static_cast<std::uint32_t>(red & 0xFF) | (static_cast<std::uint32_t>(green & 0xFF) << 8)
         | (static_cast<std::uint32_t>(blue & 0xFF) << 16);
 }
+
+// The default instrument model as the settings file keeps it: the lines
+// DefaultValue1, DefaultValue2 and "Gas Inst" (gas 1 only). Before the file is
+// read the values are those of a new clsInstrument; the model side builds its
+// clsInstrument from them (model/DefaultInstrument.h), so the settings need
+// no model.
+struct DefaultModelValues {
+    qint16 CalLimit = 1;
+    qint16 LcdBackLight = 0;
+    qint16 AlarmMode = 0;
+    qint16 Intervals = 0;
+    qint16 DispCalLimit = 0;
+    qint16 CalCheck = 0;
+    qint16 LogOverWrite = 0;
+    qint16 FlowValue = 0;
+    qint16 AlarmO2 = 1;
+    qint16 AutoZero = 0;
+    qint16 DemandZero = 0;
+
+    // Gas 1.
+    QString GasName;
+    bool GasEnabled = false;
+    qint16 GasPoint = SpecialValue::NoData;
+    QString GasUnit;
+    float Warning = SpecialValue::NoData;
+    float Alarm = SpecialValue::NoData;
+    float Stel = SpecialValue::NoData;
+    float Twa = SpecialValue::NoData;
+    float GasDesit = 0;
+    float GasFullScale = SpecialValue::NoData;
+    float AutoCalib = SpecialValue::NoData;
+};
 
 struct AppSettingsData {
     qint32 ExecuteCount = 0;            // counts the writes of the settings file
@@ -97,13 +128,8 @@ struct AppSettingsData {
     // the file). Never logged.
     QString InstrumentUserPassword = ShippedDefault(QStringLiteral("InstrumentPassword"));
 
-    // The default instrument model, created on first use (its reset reads
-    // InstrumentUserPassword, so it cannot be built with this object).
-    clsInstrument& DefaultModel();
-    clsInstrument& GasInst() { return DefaultModel(); }
-
-private:
-    std::optional<clsInstrument> defaultModel_;
+    // The default instrument model (the original's GasInst).
+    DefaultModelValues DefaultModel;
 };
 
 AppSettingsData& AppSettings();

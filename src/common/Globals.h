@@ -1,6 +1,6 @@
 #pragma once
 // Program-wide values shared by the core and the windows. They start with the
-// values below and are set by start-up (StartFolder, DumpPath, the switches of
+// values below and are set by start-up (StartFolder, the switches of
 // the command line) or by the operations that own them.
 #include <QString>
 
@@ -11,9 +11,11 @@ namespace Globals {
 
 // Folder that was current when the program started; holds MV4820.ini,
 // MV4820.DAT, SerialLog.log and the raw exports, and is the default data root.
+// The paths of the image and the serial log are made from it by
+// MemoryImageFile and SerialLog.
 inline QString StartFolder;
-// Path of the memory image file (StartFolder + "MV4820.DAT").
-inline QString DumpPath;
+// The start folder, or the current folder while none is set (tests, tools).
+QString StartFolderOrCurrent();
 // Format of dates inside database statements ("MM/dd/yyyy HH:mm:ss"); kept for
 // callers that show it, the database layer binds dates itself.
 inline QString SqlDateFormat = QStringLiteral("MM/dd/yyyy HH:mm:ss");

@@ -175,7 +175,7 @@ public:
     {
         const auto v = real(n, 0);
         if (v && *v == -1.0f)
-            return clsInstrument::NoData;
+            return float(SpecialValue::NoData);
         return v;
     }
     // The calibration limit display: On is written as 1; the Windows program
@@ -305,13 +305,13 @@ bool applyDefaultValue1(const LineValues& v, QString&)
     const auto calCheck = v.integer(6, 0);
     if (!allFit(calLimit, backLight, alarmMode, intervals, calCheck))
         return false;
-    clsInstrument& m = AppSettings().DefaultModel();
-    m.setCalLimit(*calLimit);
-    m.setLcdBackLight(*backLight);
-    m.setAlarmMode(*alarmMode);
-    m.setIntervals(*intervals);
-    m.setDispCalLimit(v.switchOn(5) ? 1 : 0);
-    m.setCalCheck(*calCheck);
+    DefaultModelValues& m = AppSettings().DefaultModel;
+    m.CalLimit = *calLimit;
+    m.LcdBackLight = *backLight;
+    m.AlarmMode = *alarmMode;
+    m.Intervals = *intervals;
+    m.DispCalLimit = v.switchOn(5) ? 1 : 0;
+    m.CalCheck = *calCheck;
     return true;
 }
 
@@ -324,12 +324,12 @@ bool applyDefaultValue2(const LineValues& v, QString&)
     const auto demandZero = v.integer(5, 1);
     if (!allFit(overWrite, flow, alarmO2, autoZero, demandZero))
         return false;
-    clsInstrument& m = AppSettings().DefaultModel();
-    m.setLogOverWrite(*overWrite);
-    m.setFlowValue(*flow);
-    m.setAlarmO2(*alarmO2);
-    m.setAutoZero(*autoZero);
-    m.setDemandZero(*demandZero);
+    DefaultModelValues& m = AppSettings().DefaultModel;
+    m.LogOverWrite = *overWrite;
+    m.FlowValue = *flow;
+    m.AlarmO2 = *alarmO2;
+    m.AutoZero = *autoZero;
+    m.DemandZero = *demandZero;
     return true;
 }
 
@@ -357,22 +357,21 @@ bool applyGasInst(const LineValues& v, QString& reason)
     if (!allFit(points, warning, alarm, stel, twa, digit, fullScale, autoCal, factAutoCal, colour))
         return false;
 
-    const int slot = *gas - 1;
-    const auto index = static_cast<size_t>(slot);
+    const auto index = static_cast<size_t>(*gas - 1);
     AppSettingsData& s = AppSettings();
-    clsInstrument& m = s.DefaultModel();
-    m.setGasName(slot, v.text(2));
-    m.setGasEnabled(slot, v.flag(3));
+    DefaultModelValues& m = s.DefaultModel;
+    m.GasName = v.text(2);
+    m.GasEnabled = v.flag(3);
     s.GasLocked[index] = v.flag(4);
-    m.setGasPoint(slot, *points);
-    m.setGasUnit(slot, v.text(6));
-    m.setWarning(slot, *warning);
-    m.setAlarm(slot, *alarm);
-    m.setStel(slot, *stel);
-    m.setTwa(slot, *twa);
-    m.setGasDesit(slot, *digit);
-    m.setGasFullScale(slot, *fullScale);
-    m.setAutoCalib(slot, *autoCal);
+    m.GasPoint = *points;
+    m.GasUnit = v.text(6);
+    m.Warning = *warning;
+    m.Alarm = *alarm;
+    m.Stel = *stel;
+    m.Twa = *twa;
+    m.GasDesit = *digit;
+    m.GasFullScale = *fullScale;
+    m.AutoCalib = *autoCal;
     s.FactAutoCal[index] = *factAutoCal;
     s.GraphColor[index] = *colour;
     return true;
@@ -670,7 +669,7 @@ QString realText(float v)
 // from the file is written back as it was.
 QString pointText(float v)
 {
-    return v == clsInstrument::NoData ? QStringLiteral("-1") : realText(v);
+    return v == float(SpecialValue::NoData) ? QStringLiteral("-1") : realText(v);
 }
 
 QString colourText(std::uint32_t colour)
@@ -735,11 +734,11 @@ QString storedPasswordText()
 QStringList settingsLines()
 {
     AppSettingsData& s = AppSettings();
-    clsInstrument& m = s.DefaultModel();
+    const DefaultModelValues& m = s.DefaultModel;
     const qint32 count = s.ExecuteCount < std::numeric_limits<qint32>::max() ? s.ExecuteCount + 1 : s.ExecuteCount;
     const bool english = !MessageCatalog::has(101) || modMain::LoadResText(101) == QLatin1String("EN");
     const auto orDefault = [](qint16 v, int whenZero) { return QString::number(v == 0 ? whenZero : v); };
-    const bool dispCalLimitOn = m.DispCalLimit() == 1 || m.DispCalLimit() == -1;
+    const bool dispCalLimitOn = m.DispCalLimit == 1 || m.DispCalLimit == -1;
 
     QStringList out;
     out << QStringLiteral(";") << QStringLiteral(";            MV-4820 Data logger program")
@@ -774,21 +773,21 @@ QStringList settingsLines()
     out << QStringLiteral(";") << QStringLiteral("; Gas Instrument Information.") << QStringLiteral(";")
         << QStringLiteral("; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc")
         << line(QStringLiteral("DefaultValue1"),
-                {QString::number(m.CalLimit()), QString::number(m.LcdBackLight()), QString::number(m.AlarmMode()),
-                 QString::number(m.Intervals()), QString::number(dispCalLimitOn ? 1 : 0), QString::number(m.CalCheck())})
+                {QString::number(m.CalLimit), QString::number(m.LcdBackLight), QString::number(m.AlarmMode),
+                 QString::number(m.Intervals), QString::number(dispCalLimitOn ? 1 : 0), QString::number(m.CalCheck)})
         << QStringLiteral("; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword")
         << line(QStringLiteral("DefaultValue2"),
-                {QString::number(m.LogOverWrite()), QString::number(m.FlowValue()), QString::number(m.AlarmO2()),
-                 QString::number(m.AutoZero()), QString::number(m.DemandZero())});
+                {QString::number(m.LogOverWrite), QString::number(m.FlowValue), QString::number(m.AlarmO2),
+                 QString::number(m.AutoZero), QString::number(m.DemandZero)});
     out << QStringLiteral(";") << QStringLiteral("; Gas Instrument Information.")
         << QStringLiteral("; Format = No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , "
                           "Digit , FullSacle , AutoCal ,  Fact AutoCal. , GraphColor")
         << QStringLiteral(";")
         << line(QStringLiteral("Gas Inst"),
-                {QStringLiteral("1"), quoted(m.GasName(0)), upperFlagText(m.GasEnabled(0)), flagText(s.GasLocked[0]),
-                 QString::number(m.GasPoint(0)), quoted(m.GasUnit(0)), realText(m.Warning(0)), realText(m.Alarm(0)),
-                 pointText(m.Stel(0)), pointText(m.Twa(0)), realText(m.GasDesit(0)), realText(m.GasFullScale(0)),
-                 realText(m.AutoCalib(0)), realText(s.FactAutoCal[0]), colourText(s.GraphColor[0])})
+                {QStringLiteral("1"), quoted(m.GasName), upperFlagText(m.GasEnabled), flagText(s.GasLocked[0]),
+                 QString::number(m.GasPoint), quoted(m.GasUnit), realText(m.Warning), realText(m.Alarm),
+                 pointText(m.Stel), pointText(m.Twa), realText(m.GasDesit), realText(m.GasFullScale),
+                 realText(m.AutoCalib), realText(s.FactAutoCal[0]), colourText(s.GraphColor[0])})
         << QString();
     out << QStringLiteral(";") << QStringLiteral(";Changed Gas Lists")
         << QStringLiteral("; Format = GasNo , No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL "

@@ -1,9 +1,9 @@
 #pragma once
 // MV4820.ini: the program's own settings as text lines of a key and TAB
 // separated values, ";" comments and "'" quoted texts. The reader applies every
-// line it recognises to AppSettings(), AppSettings().DefaultModel(), GasTable()
-// and the trend search window of Globals; the writer replaces the whole file
-// from the same places, every key in a fixed order.
+// line it recognises to AppSettings() (the default model's values too),
+// GasTable() and the trend search window of Globals; the writer replaces the
+// whole file from the same places, every key in a fixed order.
 //
 // The file is written as UTF-8. A file that is not valid UTF-8 comes from the
 // Windows program and is read as Windows-1252.

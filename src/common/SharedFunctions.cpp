@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "platform/OleDate.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
@@ -14,6 +15,16 @@ namespace {
 bool isAsciiLetterOrDigit(int code)
 {
     return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9');
+}
+
+enum class MidnightTime { Shown, Omitted };
+
+QString generalDate(const QDateTime& moment, const QLocale& locale, MidnightTime midnight)
+{
+    const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (midnight == MidnightTime::Omitted && moment.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 std::optional<quint8> hexByte(const QString& pair)
@@ -143,11 +154,17 @@ QString GeneralDateText(double oleDate)
     const QDateTime moment = OleDate::toDateTime(oleDate);
     if (!moment.isValid())
         return {};
-    const QLocale locale = QLocale::system();
-    const QString date = locale.toString(moment.date(), locale.dateFormat(QLocale::ShortFormat));
-    if (moment.time() == QTime(0, 0))
-        return date;
-    return date + QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
+    return generalDate(moment, QLocale::system(), MidnightTime::Omitted);
+}
+
+QString GeneralDateTimeText(const QDateTime& moment)
+{
+    return generalDate(moment, QLocale::system(), MidnightTime::Shown);
+}
+
+QString GeneralDateTimeText(const QDateTime& moment, const QLocale& locale)
+{
+    return generalDate(moment, locale, MidnightTime::Shown);
 }
 
 QString MediumDateText(double oleDate)

@@ -1,7 +1,7 @@
 #pragma once
 // Small stateless helpers shared by the records, the link and the windows:
 // identity placeholders, key filters of the entry boxes, tree-key parsing,
-// event time texts and the hexadecimal ratio of the instrument.
+// event time texts, general dates and the hexadecimal ratio of the instrument.
 #include "common/AddLib.h"
 #include "common/LocaleInfo.h"
 
@@ -9,6 +9,9 @@
 #include <QVariant>
 
 #include <optional>
+
+class QDateTime;
+class QLocale;
 
 namespace modMain {
 
@@ -52,9 +55,16 @@ QString FormatEventTime(float value, double oleDate);
 QVariant FormatEventTimeVar(float value, double oleDate);
 
 // The regional "General Date" of a moment: the short date of the user's
-// locale and the 24-hour time with seconds, or the date alone at midnight.
-// Empty text for a value that is not a date.
+// locale and the 24-hour time with seconds. Two forms of one text:
+// - GeneralDateText leaves out a midnight time, as the classic General Date
+//   format does (dates the operator reads: clocks, due dates, alarm dates).
+//   Empty text for a value that is not a date.
+// - GeneralDateTimeText always shows the time, so that a column of them
+//   lines up and a log line always says when (lists, reports, log lines).
+//   The locale may be taken once by the caller (long lists).
 QString GeneralDateText(double oleDate);
+QString GeneralDateTimeText(const QDateTime& moment);
+QString GeneralDateTimeText(const QDateTime& moment, const QLocale& locale);
 // The regional "Medium Date" of a moment: day, abbreviated month name and
 // two-digit year ("05-Mar-14"). Empty text for a value that is not a date.
 QString MediumDateText(double oleDate);

@@ -1,6 +1,6 @@
 #include "datatree/DateText.h"
 
-#include "app/UiShared.h"
+#include "common/SharedFunctions.h"
 #include "platform/OleDate.h"
 
 namespace DateText {
@@ -8,7 +8,7 @@ namespace DateText {
 QString General(double oleDate)
 {
     const QDateTime moment = OleDate::toDateTime(oleDate);
-    return moment.isValid() ? UiShared::GeneralDate(moment) : QString();
+    return moment.isValid() ? modMain::GeneralDateTimeText(moment) : QString();
 }
 
 QString General(const std::optional<double>& oleDate)
@@ -23,7 +23,7 @@ QString GeneralFormatter::operator()(const std::optional<double>& oleDate) const
     if (!oleDate)
         return {};
     const QDateTime moment = OleDate::toDateTime(*oleDate);
-    return moment.isValid() ? UiShared::GeneralDate(moment, locale_) : QString();
+    return moment.isValid() ? modMain::GeneralDateTimeText(moment, locale_) : QString();
 }
 
 } // namespace DateText

@@ -20,12 +20,11 @@ constexpr int ClockMismatch = 5591;
 constexpr double ClockLimitDays = 1.0;
 } // namespace
 
-DownloadPage::DownloadPage(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument, QString dumpPath,
-                           QString startFolder)
+DownloadPage::DownloadPage(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument, QString startFolder)
     : link_(link)
     , view_(view)
     , instrument_(instrument)
-    , sequences_(link, view, instrument, dumpPath, startFolder)
+    , sequences_(link, view, instrument, startFolder)
     , startFolder_(std::move(startFolder))
 {
 }

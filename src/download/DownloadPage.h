@@ -45,8 +45,9 @@ class DownloadPage {
 public:
     enum Button : int { AllDownload = 0, InstrumentInfo = 1, LoggerData = 2, ClearData = 3, PowerOff = 4, GetAndSave = 5 };
 
-    DownloadPage(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument, QString dumpPath,
-                 QString startFolder);
+    // `startFolder` holds the memory image and the serial log; empty: the
+    // program's start folder when they are used.
+    DownloadPage(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument, QString startFolder);
 
     // One handler for the whole button array.
     void cmdDown_Click(int index);

@@ -3,6 +3,7 @@
 #include "common/AppSettings.h"
 #include "common/FolderAccess.h"
 #include "common/Globals.h"
+#include "common/MemoryImageFile.h"
 #include "common/MemoryMap.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
@@ -44,18 +45,17 @@ constexpr int FullCopyLastBlock = modBinaryDump::LastDumpBlock;
 } // namespace
 
 DownloadSequences::DownloadSequences(LinkOperations& link, DownloadReport& report, clsInstrument& instrument,
-                                     QString dumpPath, QString startFolder)
+                                     QString startFolder)
     : link_(link)
     , report_(report)
     , instrument_(instrument)
-    , dumpPath_(std::move(dumpPath))
     , startFolder_(std::move(startFolder))
 {
 }
 
 QString DownloadSequences::imagePath() const
 {
-    return dumpPath_.isEmpty() ? Globals::DumpPath : dumpPath_;
+    return startFolder_.isEmpty() ? MemoryImageFile::path() : MemoryImageFile::pathIn(startFolder_);
 }
 
 void DownloadSequences::keepSerialLog()

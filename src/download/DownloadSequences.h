@@ -12,8 +12,9 @@ class clsInstrument;
 
 class DownloadSequences {
 public:
-    DownloadSequences(LinkOperations& link, DownloadReport& report, clsInstrument& instrument, QString dumpPath,
-                      QString startFolder);
+    // `startFolder` holds the memory image and the serial log; empty: the
+    // program's start folder when they are used.
+    DownloadSequences(LinkOperations& link, DownloadReport& report, clsInstrument& instrument, QString startFolder);
 
     // Reads the instrument's information; true when it was read.
     bool DownloadInstrument();
@@ -32,8 +33,7 @@ public:
     // The stored-data tree must be rebuilt.
     bool TreeDirty() const { return treeDirty_; }
 
-    // The memory image file: the path given, or the program's own once its
-    // start-up has set it (the window makes the sequences before that).
+    // The memory image file in the start folder.
     QString imagePath() const;
 
 private:
@@ -43,7 +43,6 @@ private:
     LinkOperations& link_;
     DownloadReport& report_;
     clsInstrument& instrument_;
-    QString dumpPath_;
     QString startFolder_;
     bool safelyStored_ = false;
     bool treeDirty_ = false;

@@ -11,7 +11,7 @@ namespace ErrorSerialLog {
 
 QString KeptName(const QDateTime& moment)
 {
-    return QStringLiteral("SerialLog_%1.log").arg(moment.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    return SerialLog::fileName(QLatin1Char('_') + moment.toString(QStringLiteral("yyyyMMdd_HHmmss")));
 }
 
 KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment)

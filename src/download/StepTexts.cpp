@@ -1,17 +1,16 @@
 #include "download/StepTexts.h"
 
 #include "common/MessageCatalog.h"
-#include "link/SerialLog.h"
+#include "common/SharedFunctions.h"
 
 #include <QDir>
-
 #include <QTime>
 
 namespace StepTexts {
 
 QString Now()
 {
-    return SerialLog::generalDate(QDateTime::currentDateTime());
+    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
 }
 
 QString Elapsed(const QDateTime& since)

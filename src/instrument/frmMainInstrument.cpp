@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "instrument/InstrumentInfoPage.h"
 #include "link/uclHlif.h"
+#include "model/DefaultInstrument.h"
 #include "model/clsInstrument.h"
 
 #include <QGroupBox>
@@ -58,7 +59,8 @@ void frmMain::ShowInstrumentInfo(clsInstrument& model)
 
     FillContext context;
     context.state = state;
-    context.defaults = &AppSettings().GasInst();
+    const clsInstrument defaults = DefaultInstrument(AppSettings().DefaultModel);
+    context.defaults = &defaults;
     context.clock = DueDates::CurrentClock();
     context.spanOfGas0 = Globals::OpState == Globals::OpSpanCal && SpanSelected[0];
     InstrumentInfoPage::FillCalibrationGrid(vfgInst->model(), model, context);

@@ -6,15 +6,16 @@
 
 #include "app/FlexGrid.h"
 #include "common/AppSettings.h"
-#include "common/SharedFunctions.h"
 #include "common/Globals.h"
-#include "platform/OleDate.h"
+#include "common/SharedFunctions.h"
 #include "instrument/CalibrationGrid.h"
 #include "instrument/OptionGrid.h"
 #include "instrument/OptionLists.h"
 #include "link/uclHlif.h"
+#include "model/DefaultInstrument.h"
 #include "model/OptionChecks.h"
 #include "model/clsInstrument.h"
+#include "platform/OleDate.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -65,7 +66,7 @@ void frmMain::ShowOptionPage()
 {
     OptionGridBusy = true;
     clsInstrument& model = Instrument();
-    clsInstrument& defaults = AppSettings().GasInst();
+    const clsInstrument defaults = DefaultInstrument(AppSettings().DefaultModel);
 
     QStringList stations;
     QStringList users;
@@ -126,7 +127,7 @@ void frmMain::FillCalibrationGrid()
     input.factory = Globals::FactoryMode;
     input.factAutoCal = AppSettings().FactAutoCal[0];
     input.widthTwips = twips().Width(vfgCal);
-    CalibrationGrid::Fill(vfgCal->model(), model, AppSettings().GasInst(), input);
+    CalibrationGrid::Fill(vfgCal->model(), model, DefaultInstrument(AppSettings().DefaultModel), input);
     vfgCal->viewport()->update();
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QTime>
 
 #include <mutex>
@@ -133,12 +132,17 @@ bool appendLine(const QString& filePath, const QByteArray& line)
 
 QString pathIn(const QString& folder)
 {
-    return QDir(folder).filePath(QStringLiteral("SerialLog.log"));
+    return QDir(folder).filePath(fileName());
+}
+
+QString fileName(const QString& tag)
+{
+    return QStringLiteral("SerialLog") + tag + QStringLiteral(".log");
 }
 
 QString path()
 {
-    return pathIn(Globals::StartFolder.isEmpty() ? QDir::currentPath() : Globals::StartFolder);
+    return pathIn(Globals::StartFolderOrCurrent());
 }
 
 bool writeBareLine(const QString& text)
@@ -150,13 +154,6 @@ bool writeBareLine(const QString& text)
 bool writeLine(const QString& text)
 {
     return writeBareLine(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text);
-}
-
-QString generalDate(const QDateTime& moment)
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-           + moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace SerialLog

@@ -9,7 +9,6 @@
 // against the path: once the program has moved, renamed or deleted
 // SerialLog.log (rotation at start-up, a log kept after a failed download),
 // or the start folder has changed, the next line opens the file anew.
-#include <QDateTime>
 #include <QString>
 
 namespace SerialLog {
@@ -17,14 +16,15 @@ namespace SerialLog {
 // The file: "SerialLog.log" in Globals::StartFolder (the current folder when
 // no start folder is set).
 QString path();
-// "SerialLog.log" in the given folder: the one place that names the file.
+// "SerialLog.log" in the given folder.
 QString pathIn(const QString& folder);
+// "SerialLog<tag>.log", the one place that names the file: without a tag the
+// log itself; its copies carry one (the number of an earlier run, the moment
+// a log was kept after a failed download).
+QString fileName(const QString& tag = {});
 // Appends "hh:mm:ss text" as one line; false when the file cannot be written.
 bool writeLine(const QString& text);
 // Appends the text as it is, without the time.
 bool writeBareLine(const QString& text);
-// A date and time in the system's general form (short date, time with
-// seconds), as the log lines insert it.
-QString generalDate(const QDateTime& moment);
 
 } // namespace SerialLog

@@ -1,10 +1,11 @@
 #include "link/uclHlif.h"
 
 #include "common/Globals.h"
-#include "model/clsInstrument.h"
 #include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
 #include "link/SerialLog.h"
+#include "model/clsInstrument.h"
 #include "platform/IrdaPortControl.h"
 #include "platform/QTimerTickSource.h"
 #include "platform/SerialPortControl.h"
@@ -38,7 +39,7 @@ constexpr qint64 kWaitSlackMs = 5000;
 
 QString nowText()
 {
-    return SerialLog::generalDate(QDateTime::currentDateTime());
+    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
 }
 
 } // namespace

@@ -111,6 +111,9 @@ public:
     // Write-only, without effect.
     void setSystemBlock(int) {}
 
+    // The image file of the dump in progress: each dump sets it from the path
+    // its caller passes (the caller asks MemoryImageFile); outside a dump the
+    // program does not read it. Tests set it to read single blocks.
     QString BinDumpPath() const { return binDumpPath_; }
     void setBinDumpPath(const QString& path) { binDumpPath_ = path; }
 

@@ -4,9 +4,9 @@
 
 #include "common/BinaryDump.h"
 #include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
 #include "link/BinaryLogReader.h"
 #include "link/LinkFrame.h"
-#include "link/SerialLog.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -83,7 +83,10 @@ constexpr bool probesLastBlock(int probe)
     return probe == kFastSnapShots.probe || probe == kFastIntervals.probe;
 }
 
-QString nowText() { return SerialLog::generalDate(QDateTime::currentDateTime()); }
+QString nowText()
+{
+    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
+}
 
 QString elapsedText(const QElapsedTimer& timer)
 {

@@ -4,7 +4,7 @@
 
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
-#include "link/SerialLog.h"
+#include "common/SharedFunctions.h"
 
 #include <QDateTime>
 
@@ -26,7 +26,10 @@ constexpr int kDefaultCheckTicks = 50;
 constexpr int kZeroCheckTicks = 10;
 constexpr int kPowerOffTicks = 50;
 
-QString nowText() { return SerialLog::generalDate(QDateTime::currentDateTime()); }
+QString nowText()
+{
+    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
+}
 
 // One character per gas channel; anything else could change the command.
 bool validGasFlag(const QString& flag)

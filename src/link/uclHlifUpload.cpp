@@ -3,8 +3,8 @@
 
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
-#include "link/SerialLog.h"
 #include "model/clsInstrument.h"
 
 #include <QDateTime>
@@ -24,7 +24,10 @@ constexpr int kEchoPasses = 3;
 
 using Body = std::optional<QByteArray>;
 
-QString nowText() { return SerialLog::generalDate(QDateTime::currentDateTime()); }
+QString nowText()
+{
+    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
+}
 
 // Printable ASCII without the field separator: nothing in a text can change
 // what the instrument executes.

@@ -1,11 +1,11 @@
 #include "print/EventReport.h"
 
-#include "app/UiShared.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
-#include "platform/OleDate.h"
+#include "common/SharedFunctions.h"
 #include "graph/TwipSurface.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 #include "print/ReportFrame.h"
 
 #include <QDebug>
@@ -45,7 +45,7 @@ void applyAlign(ReportFrame& frame, const QList<int>& codes)
 QString dateCell(const Rows& rows, const QString& column)
 {
     const std::optional<double> date = rows.date(column);
-    return date ? UiShared::GeneralDate(OleDate::toDateTime(*date)) : QString();
+    return date ? modMain::GeneralDateTimeText(OleDate::toDateTime(*date)) : QString();
 }
 
 // A Null prints as an empty cell.

@@ -1,10 +1,10 @@
 #include "print/HistoryReport.h"
 
-#include "app/UiShared.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
-#include "platform/OleDate.h"
+#include "common/SharedFunctions.h"
 #include "graph/TwipSurface.h"
+#include "platform/OleDate.h"
 #include "print/ReportFrame.h"
 #include "records/LogRecordFields.h"
 #include "records/events/clsHistory.h"
@@ -15,7 +15,10 @@ const QString Dashes = QStringLiteral("-----");
 
 QString text(int id) { return modMain::LoadResText(id); }
 
-QString dateText(double oleDate) { return UiShared::GeneralDate(OleDate::toDateTime(oleDate)); }
+QString dateText(double oleDate)
+{
+    return modMain::GeneralDateTimeText(OleDate::toDateTime(oleDate));
+}
 
 QString valueText(const clsHistory& record, bool unnamed, float value)
 {

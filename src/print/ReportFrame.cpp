@@ -1,9 +1,9 @@
 #include "print/ReportFrame.h"
 
-#include "app/UiShared.h"
 #include "common/NumberText.h"
-#include "platform/OleDate.h"
+#include "common/SharedFunctions.h"
 #include "graph/TwipSurface.h"
+#include "platform/OleDate.h"
 #include "print/ReportSurface.h"
 
 namespace {
@@ -97,7 +97,7 @@ void ReportFrame::PrintPageHeader()
     printKeepingLine(HeaderSuffix(dataType_, sampling_));
 
     s.setFontSize(BodyPoints);
-    const QString date = UiShared::GeneralDate(OleDate::toDateTime(OleDate::now()));
+    const QString date = modMain::GeneralDateTimeText(OleDate::toDateTime(OleDate::now()));
     s.setCurrentX(s.scaleWidth() - s.textWidth(date) - 300.0);
     s.setCurrentY(10.0);
     s.printText(date);

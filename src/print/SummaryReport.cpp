@@ -1,6 +1,5 @@
 #include "print/SummaryReport.h"
 
-#include "app/UiShared.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "platform/OleDate.h"
@@ -18,7 +17,10 @@ const QString Dashes = QStringLiteral("-----");
 
 QString text(int id) { return modMain::LoadResText(id); }
 
-QString dateText(double oleDate) { return UiShared::GeneralDate(OleDate::toDateTime(oleDate)); }
+QString dateText(double oleDate)
+{
+    return modMain::GeneralDateTimeText(OleDate::toDateTime(oleDate));
+}
 
 // Header fields every trend and snapshot record answers by index.
 struct Head {

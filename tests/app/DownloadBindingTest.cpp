@@ -4,6 +4,7 @@
 #include "support/FakeLink.h"
 
 #include "app/LogBox.h"
+#include "model/clsInstrument.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

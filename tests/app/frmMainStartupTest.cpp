@@ -4,15 +4,16 @@
 #include "frmMainTestSupport.h"
 
 #include "app/LampShape.h"
-#include "app/UiShared.h"
 #include "app/LogBox.h"
+#include "app/UiShared.h"
 #include "common/DatabaseFile.h"
 #include "common/DatabaseLock.h"
-#include "support/DamagedDatabase.h"
+#include "common/MemoryImageFile.h"
 #include "common/ProgramPassword.h"
 #include "graph/LongRgb.h"
 #include "model/clsInstrument.h"
 #include "platform/FileLock.h"
+#include "support/DamagedDatabase.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -52,8 +53,7 @@ TEST_F(StartupTest, EmptyFolderStartsWithTheBuiltInValues)
     EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.mdb")));
     EXPECT_TRUE(QFileInfo(folder.file("Data")).isDir());
     EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.LCK")));
-    EXPECT_EQ(w.DumpPath, folder.file("MV4820.DAT"));
-    EXPECT_EQ(Globals::DumpPath, w.DumpPath);
+    EXPECT_EQ(MemoryImageFile::path(), folder.file("MV4820.DAT"));
 
     const AppSettingsData& s = AppSettings();
     EXPECT_EQ(s.DataLocation, folder.path());
@@ -69,7 +69,7 @@ TEST_F(StartupTest, EmptyFolderStartsWithTheBuiltInValues)
     EXPECT_EQ(Globals::TrendSearchBefore, -30);
     EXPECT_EQ(Globals::TrendSearchAfter, 45);
     // A new default model has no gas 1 yet, so the CH4 default is not applied.
-    EXPECT_EQ(AppSettings().DefaultModel().GasFullScale(0), -101.0f);
+    EXPECT_EQ(AppSettings().DefaultModel.GasFullScale, -101.0f);
 
     EXPECT_EQ(GasTable().entry(0, 0)->Name, "CH4");
     EXPECT_EQ(GasTable().entry(0, 1)->Name, "HC ");
@@ -136,7 +136,7 @@ TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
         expected[expected.indexOf(c.failedStep)] = c.failedStep + ": failed";
         EXPECT_EQ(w.StartupTrace(), expected);
         EXPECT_FALSE(w.EndRequested());
-        EXPECT_EQ(w.DumpPath, folder.file("MV4820.DAT"));
+        EXPECT_EQ(MemoryImageFile::path(), folder.file("MV4820.DAT"));
         EXPECT_EQ(port->openRequests, 1);
         c.check();
     }

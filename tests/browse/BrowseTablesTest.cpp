@@ -1,11 +1,11 @@
 #include "BrowseFixture.h"
 
 #include "app/FlexGridModel.h"
-#include "app/UiShared.h"
 #include "browse/BrowseGraph.h"
 #include "browse/BrowseTables.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ constexpr std::uint32_t Red = 0x0000FF;
 
 QString general(int second)
 {
-    return UiShared::GeneralDate(OleDate::toDateTime(at(second)));
+    return modMain::GeneralDateTimeText(OleDate::toDateTime(at(second)));
 }
 
 QStringList rowOf(const FlexGridModel& grid, int row)

@@ -114,6 +114,8 @@ struct LineCase {
 
 std::vector<LineCase> lineCases()
 {
+    // A table laid out by hand: a name, the file text, the lines left out, the check.
+    // clang-format off
     return {
         {"keys match without case", "font\t'Arial'\t10\tTrue\tfalse\tTRUE", {},
          [] {
@@ -154,9 +156,9 @@ std::vector<LineCase> lineCases()
          {1, 2, 3},
          [] {
              EXPECT_EQ(S().ScaleColor, 1u);
-             EXPECT_EQ(S().DefaultModel().GasName(0), QString());
+             EXPECT_EQ(S().DefaultModel.GasName, QString());
              EXPECT_FALSE(S().GasLocked[0]);
-             EXPECT_EQ(S().DefaultModel().FlowValue(), clsInstrument().FlowValue());
+             EXPECT_EQ(S().DefaultModel.FlowValue, DefaultModelValues().FlowValue);
          }},
         {"whole numbers round halves to even, the range keeps its fraction", "Calib. Range\t2.5\nDelay\t3.5\nRetry\t-2.5",
          {},
@@ -213,60 +215,58 @@ std::vector<LineCase> lineCases()
         {"default model values through its setters", "DefaultValue1\t60\t20\t0\t30\t1\t2\nDefaultValue2\t0\t99\t0\t1\t0",
          {},
          [] {
-             clsInstrument& m = S().DefaultModel();
-             EXPECT_EQ(m.CalLimit(), 60);
-             EXPECT_EQ(m.LcdBackLight(), 20);
-             EXPECT_EQ(m.AlarmMode(), 0);
-             EXPECT_EQ(m.Intervals(), 30);
-             EXPECT_EQ(m.DispCalLimit(), 1);
-             EXPECT_EQ(m.CalCheck(), 2);
-             EXPECT_EQ(m.LogOverWrite(), 0);
-             EXPECT_EQ(m.FlowValue(), 99);
-             EXPECT_EQ(m.AlarmO2(), 0);
-             EXPECT_EQ(m.AutoZero(), 1);
-             EXPECT_EQ(m.DemandZero(), 0);
-             EXPECT_TRUE(m.Change_CalLimit());
-             EXPECT_TRUE(m.Change_Interval());
+             DefaultModelValues& m = S().DefaultModel;
+             EXPECT_EQ(m.CalLimit, 60);
+             EXPECT_EQ(m.LcdBackLight, 20);
+             EXPECT_EQ(m.AlarmMode, 0);
+             EXPECT_EQ(m.Intervals, 30);
+             EXPECT_EQ(m.DispCalLimit, 1);
+             EXPECT_EQ(m.CalCheck, 2);
+             EXPECT_EQ(m.LogOverWrite, 0);
+             EXPECT_EQ(m.FlowValue, 99);
+             EXPECT_EQ(m.AlarmO2, 0);
+             EXPECT_EQ(m.AutoZero, 1);
+             EXPECT_EQ(m.DemandZero, 0);
          }},
         {"default value fallbacks", "DefaultValue1\ta\tb\tc\td\te\tf\nDefaultValue2\tx", {},
          [] {
-             clsInstrument& m = S().DefaultModel();
-             EXPECT_EQ(m.CalLimit(), 90);
-             EXPECT_EQ(m.LcdBackLight(), 30);
-             EXPECT_EQ(m.AlarmMode(), 1);
-             EXPECT_EQ(m.Intervals(), 5);
-             EXPECT_EQ(m.DispCalLimit(), 0);
-             EXPECT_EQ(m.CalCheck(), 0);
-             EXPECT_EQ(m.FlowValue(), 128);
-             EXPECT_EQ(m.DemandZero(), 1);
+             DefaultModelValues& m = S().DefaultModel;
+             EXPECT_EQ(m.CalLimit, 90);
+             EXPECT_EQ(m.LcdBackLight, 30);
+             EXPECT_EQ(m.AlarmMode, 1);
+             EXPECT_EQ(m.Intervals, 5);
+             EXPECT_EQ(m.DispCalLimit, 0);
+             EXPECT_EQ(m.CalCheck, 0);
+             EXPECT_EQ(m.FlowValue, 128);
+             EXPECT_EQ(m.DemandZero, 1);
          }},
         {"gas 1 of the default model",
          "Gas Inst\t1\t'CO '\tTRUE\tTrue\t1\t'ppm'\t25\t50\t-1\t-1\t0.5\t500\t250\t200\t255", {},
          [] {
-             clsInstrument& m = S().DefaultModel();
-             EXPECT_EQ(m.GasName(0), QStringLiteral("CO "));
-             EXPECT_TRUE(m.GasEnabled(0));
+             DefaultModelValues& m = S().DefaultModel;
+             EXPECT_EQ(m.GasName, QStringLiteral("CO "));
+             EXPECT_TRUE(m.GasEnabled);
              EXPECT_TRUE(S().GasLocked[0]);
-             EXPECT_EQ(m.GasPoint(0), 1);
-             EXPECT_EQ(m.GasUnit(0), QStringLiteral("ppm"));
-             EXPECT_EQ(m.Warning(0), 25.0f);
-             EXPECT_EQ(m.Alarm(0), 50.0f);
-             EXPECT_EQ(m.Stel(0), -101.0f);
-             EXPECT_EQ(m.Twa(0), -101.0f);
-             EXPECT_EQ(m.GasDesit(0), 0.5f);
-             EXPECT_EQ(m.GasFullScale(0), 500.0f);
-             EXPECT_EQ(m.AutoCalib(0), 250.0f);
+             EXPECT_EQ(m.GasPoint, 1);
+             EXPECT_EQ(m.GasUnit, QStringLiteral("ppm"));
+             EXPECT_EQ(m.Warning, 25.0f);
+             EXPECT_EQ(m.Alarm, 50.0f);
+             EXPECT_EQ(m.Stel, -101.0f);
+             EXPECT_EQ(m.Twa, -101.0f);
+             EXPECT_EQ(m.GasDesit, 0.5f);
+             EXPECT_EQ(m.GasFullScale, 500.0f);
+             EXPECT_EQ(m.AutoCalib, 250.0f);
              EXPECT_EQ(S().FactAutoCal[0], 200.0f);
              EXPECT_EQ(S().GraphColor[0], 255u);
          }},
         {"gas 2 is left out", "Gas Inst\t2\t'CO'\tTRUE\nDelay\t9", {1},
          [] {
-             EXPECT_EQ(S().DefaultModel().GasName(1), QString());
+             EXPECT_EQ(S().DefaultModel.GasName, QString());
              EXPECT_EQ(S().Delay, 9);
          }},
         {"gas number not a number is left out", "Gas Inst\tone\t'CO'\nDelay\t9", {1},
          [] {
-             EXPECT_EQ(S().DefaultModel().GasName(0), QString());
+             EXPECT_EQ(S().DefaultModel.GasName, QString());
              EXPECT_EQ(S().Delay, 9);
          }},
         {"gas table entry 9 is accepted", "ChgGas\t1\t9\t'NH3'\tTRUE\tFalse\t1\t'ppm'\t25\t50\t-1\t-1\t0.5\t100\t50", {},
@@ -301,11 +301,11 @@ std::vector<LineCase> lineCases()
          [] { EXPECT_EQ(S().Retry, 6); }},
         {"too few values: missing ones are empty", "Gas Inst\t1\t'CO'", {},
          [] {
-             clsInstrument& m = S().DefaultModel();
-             EXPECT_EQ(m.GasName(0), QStringLiteral("CO"));
-             EXPECT_FALSE(m.GasEnabled(0));
-             EXPECT_EQ(m.GasPoint(0), 0);
-             EXPECT_EQ(m.Warning(0), 0.0f);
+             DefaultModelValues& m = S().DefaultModel;
+             EXPECT_EQ(m.GasName, QStringLiteral("CO"));
+             EXPECT_FALSE(m.GasEnabled);
+             EXPECT_EQ(m.GasPoint, 0);
+             EXPECT_EQ(m.Warning, 0.0f);
              EXPECT_EQ(S().GraphColor[0], 0u);
          }},
         {"more than 51 values leaves the line out",
@@ -340,6 +340,7 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(S().Delay, 6);
          }},
     };
+    // clang-format on
 }
 
 TEST_F(SettingsFile, EachLineSetsItsValues)
@@ -364,9 +365,9 @@ TEST_F(SettingsFile, CalibrationDisplaySwitchReadsOnFromEveryForm)
     } cases[] = {{"1", 1}, {"-1", 1}, {"TRUE", 1}, {"true", 1}, {"1.0", 1}, {"0", 0}, {"2", 0}, {"False", 0}, {"x", 0}};
     for (const auto& c : cases) {
         resetState();
-        S().DefaultModel().setDispCalLimit(c.expected == 1 ? 0 : 1);
+        S().DefaultModel.DispCalLimit = c.expected == 1 ? 0 : 1;
         modMain::ReadSettingsBytes(QByteArray("DefaultValue1\t90\t30\t1\t5\t") + c.value + "\t0");
-        EXPECT_EQ(S().DefaultModel().DispCalLimit(), c.expected) << c.value;
+        EXPECT_EQ(S().DefaultModel.DispCalLimit, c.expected) << c.value;
     }
 }
 
@@ -476,18 +477,18 @@ TEST_F(SettingsFile, WriteReadWriteGivesTheSameFile)
     S().DataLocation = QString::fromUtf8("/var/lib/mv4820/Données;2");
     S().InstrumentUserPassword = QStringLiteral("0815");
     Globals::TrendSearchBefore = -60;
-    clsInstrument& m = S().DefaultModel();
-    m.setCalLimit(120);
-    m.setDispCalLimit(1);
-    m.setFlowValue(200);
-    m.setGasName(0, QStringLiteral("O2"));
-    m.setGasEnabled(0, true);
-    m.setGasUnit(0, QStringLiteral("vol%"));
-    m.setWarning(0, 1.2345678f);   // needs more than seven digits
-    m.setAlarm(0, 0.1f);
-    m.setStel(0, -1);
-    m.setTwa(0, -101);
-    m.setGasFullScale(0, 25);
+    DefaultModelValues& m = S().DefaultModel;
+    m.CalLimit = 120;
+    m.DispCalLimit = 1;
+    m.FlowValue = 200;
+    m.GasName = QStringLiteral("O2");
+    m.GasEnabled = true;
+    m.GasUnit = QStringLiteral("vol%");
+    m.Warning = 1.2345678f; // needs more than seven digits
+    m.Alarm = 0.1f;
+    m.Stel = -1;
+    m.Twa = -101;
+    m.GasFullScale = 25;
     GasTable().entry(0, 2)->Name = QStringLiteral("H2S");
     GasTable().entry(0, 2)->FullScale = 30;
     ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
@@ -510,9 +511,9 @@ TEST_F(SettingsFile, WriteReadWriteGivesTheSameFile)
     EXPECT_EQ(S().InstrumentUserPassword, QStringLiteral("0815"));
     EXPECT_EQ(S().Password, written.Password);
     EXPECT_TRUE(ProgramPassword::PasswordMatches(QStringLiteral("DWO")));
-    EXPECT_EQ(S().DefaultModel().DispCalLimit(), 1);
-    EXPECT_EQ(S().DefaultModel().Warning(0), 1.2345678f);
-    EXPECT_EQ(S().DefaultModel().Stel(0), -101.0f);
+    EXPECT_EQ(S().DefaultModel.DispCalLimit, 1);
+    EXPECT_EQ(S().DefaultModel.Warning, 1.2345678f);
+    EXPECT_EQ(S().DefaultModel.Stel, -101.0f);
     EXPECT_EQ(GasTable().entry(0, 2)->Name, QStringLiteral("H2S"));
     EXPECT_EQ(GasTable().entry(0, 0)->Stel, -101.0f);   // the built-in -1: no value
 
@@ -552,8 +553,8 @@ TEST_F(SettingsFile, TextValuesWithQuotesAndSemicolonsReadBackWhole)
         S().DataLocation = location;
         S().FactoryRecordSuffix = suffix;
         S().Font.Name = text + QStringLiteral("3");
-        S().DefaultModel().setGasName(0, text + QStringLiteral("4"));
-        S().DefaultModel().setGasUnit(0, text + QStringLiteral("5"));
+        S().DefaultModel.GasName = text + QStringLiteral("4");
+        S().DefaultModel.GasUnit = text + QStringLiteral("5");
         GasTableEntry* entry = GasTable().entry(0, 0);
         ASSERT_NE(entry, nullptr);
         entry->Name = text + QStringLiteral("6");
@@ -565,8 +566,8 @@ TEST_F(SettingsFile, TextValuesWithQuotesAndSemicolonsReadBackWhole)
         EXPECT_EQ(S().DataLocation, location);
         EXPECT_EQ(S().FactoryRecordSuffix, suffix);
         EXPECT_EQ(S().Font.Name, text + QStringLiteral("3"));
-        EXPECT_EQ(S().DefaultModel().GasName(0), text + QStringLiteral("4"));
-        EXPECT_EQ(S().DefaultModel().GasUnit(0), text + QStringLiteral("5"));
+        EXPECT_EQ(S().DefaultModel.GasName, text + QStringLiteral("4"));
+        EXPECT_EQ(S().DefaultModel.GasUnit, text + QStringLiteral("5"));
         ASSERT_NE(GasTable().entry(0, 0), nullptr);
         EXPECT_EQ(GasTable().entry(0, 0)->Name, text + QStringLiteral("6"));
         EXPECT_EQ(GasTable().entry(0, 0)->Unit, text + QStringLiteral("7"));

@@ -67,7 +67,7 @@ public:
     FakeLink link{folder.path()};
     FakePageView view;
     clsInstrument instrument;
-    DownloadPage page{link, view, instrument, folder.file(QStringLiteral("MV4820.DAT")), folder.path()};
+    DownloadPage page{link, view, instrument, folder.path()};
     AutomaticMode mode{link, page, view};
 
 private:

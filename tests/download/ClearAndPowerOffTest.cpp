@@ -57,7 +57,7 @@ protected:
     FakeLink link{folder.path()};
     PowerView view;
     clsInstrument instrument;
-    DownloadPage page{link, view, instrument, folder.file(QStringLiteral("MV4820.DAT")), folder.path()};
+    DownloadPage page{link, view, instrument, folder.path()};
 };
 
 const std::array<bool, 6> Before{true, true, true, true, true, false};

@@ -49,7 +49,7 @@ protected:
     FakePageView view;
     clsInstrument instrument;
     QString dumpPath;
-    DownloadPage page{link, view, instrument, folder.file(QStringLiteral("MV4820.DAT")), folder.path()};
+    DownloadPage page{link, view, instrument, folder.path()};
 
 private:
     std::optional<DataRoot> root_;

@@ -40,7 +40,7 @@ protected:
         Globals::ReplyReceived = false;
         AppSettings().CompletelyRead = false;
     }
-    DownloadSequences sequences() { return DownloadSequences(link, report, instrument, dumpPath, folder.path()); }
+    DownloadSequences sequences() { return DownloadSequences(link, report, instrument, folder.path()); }
     bool serialStartsWith(const QString& prefix) const
     {
         for (const QString& line : link.serial)
@@ -248,7 +248,7 @@ TEST_F(SequenceFixture, RefusedReplyIsNamedInTheLogBox)
         QString LastRefusal() const override { return QStringLiteral("reply to IN,R refused: it holds a comma"); }
     } refusing{folder.path()};
     refusing.answers[QStringLiteral("GetInstrument")] = false;
-    DownloadSequences s(refusing, report, instrument, dumpPath, folder.path());
+    DownloadSequences s(refusing, report, instrument, folder.path());
     EXPECT_FALSE(s.DownloadInstrument());
     bool named = false;
     for (const auto& [text, colour] : report.lines)

@@ -32,7 +32,6 @@ LiveProgram::LiveProgram(QString startFolder) : startFolder_(std::move(startFold
     previousPort_ = qgetenv(PortVariable);
 
     Globals::StartFolder = startFolder_;
-    Globals::DumpPath.clear(); // as in a program that has just started
     Globals::DebugSwitch = false;
     Globals::FactoryMode = false;
     Globals::TestMode = false;
@@ -55,7 +54,6 @@ LiveProgram::~LiveProgram()
     else
         qunsetenv(PortVariable);
     Globals::StartFolder = previousStart_;
-    Globals::DumpPath.clear();
     Globals::OpState = Globals::OpIdle;
 }
 

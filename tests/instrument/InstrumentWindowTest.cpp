@@ -3,15 +3,16 @@
 #include "InstrumentTestSupport.h"
 
 #include "app/FlexGrid.h"
+#include "app/UiShared.h"
 #include "app/frmMainTestSupport.h"
 #include "common/GasCommon.h"
+#include "common/GasTable.h"
+#include "graph/uclZetGraph.h"
 #include "instrument/DueDates.h"
 #include "instrument/HistoryLists.h"
 #include "instrument/OptionDisplayButtons.h"
 #include "instrument/OptionSensorSwitch.h"
-#include "common/GasTable.h"
-#include "app/UiShared.h"
-#include "graph/uclZetGraph.h"
+#include "model/DefaultInstrument.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 
@@ -165,7 +166,7 @@ TEST_F(InstrumentWindowTest, InstrumentPageCaptionAndFactoryLines)
     EXPECT_EQ(w.fraMenu[1]->title(), QStringLiteral("Instrument Information [No connected]"));
     EXPECT_TRUE(w.lblInst[3]->text().isEmpty());
     // The settings' default gas, whatever start-up gave it.
-    const clsInstrument& defaults = AppSettings().GasInst();
+    const clsInstrument defaults = DefaultInstrument(AppSettings().DefaultModel);
     EXPECT_EQ(w.vfgInst->TextMatrix(2, 0), modGasCommon::GasCaptionOf(defaults.GasName(0), defaults.GasUnit(0),
                                                                       defaults.GasFullScale(0), defaults.GasPoint(0)));
     EXPECT_TRUE(w.lblInst[7]->isHidden());

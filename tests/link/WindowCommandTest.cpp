@@ -66,7 +66,7 @@ TEST_F(WindowCommandTest, EveryCommandStartsWithCancelCleared)
         ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
         blank.write(QByteArray(Mv4820Simulator::ImageSize, char(0xFF)));
     }
-    DownloadPage page(*ops, view, model, image, folder.path());
+    DownloadPage page(*ops, view, model, folder.path());
     link().setCancel(true);
     page.cmdInportDat_Click();
     EXPECT_EQ(view.log.count(modMain::LoadResText(5462)), 0); // "canceled"

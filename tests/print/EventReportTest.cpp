@@ -2,7 +2,7 @@
 #include "PrintDatabase.h"
 #include "PrintTestSupport.h"
 
-#include "app/UiShared.h"
+#include "common/SharedFunctions.h"
 #include "print/EventReport.h"
 
 using namespace PrintTest;
@@ -35,7 +35,10 @@ Printed report(int kind, const QString& path, qint64 seqNo)
     return p;
 }
 
-QString general(double date) { return UiShared::GeneralDate(OleDate::toDateTime(date)); }
+QString general(double date)
+{
+    return modMain::GeneralDateTimeText(OleDate::toDateTime(date));
+}
 
 void addEvent(PrintDatabase& db, const char* table, qint64 seqNo, qint64 relNo, double date, const QVariant& gas,
               int type)

@@ -2,7 +2,7 @@
 #include "PrintDatabase.h"
 #include "PrintTestSupport.h"
 
-#include "app/UiShared.h"
+#include "common/SharedFunctions.h"
 #include "print/HistoryReport.h"
 
 using namespace PrintTest;
@@ -29,7 +29,10 @@ Printed report(int kind, const QString& path, qint64 seqNo)
     return p;
 }
 
-QString general(double date) { return UiShared::GeneralDate(OleDate::toDateTime(date)); }
+QString general(double date)
+{
+    return modMain::GeneralDateTimeText(OleDate::toDateTime(date));
+}
 
 void addRows(PrintDatabase& db, int kind, qint64 relNo, int count, const QString& gasName = QStringLiteral("CO"))
 {

@@ -2,7 +2,7 @@
 #include "PrintTestSupport.h"
 #include "RecordFixtures.h"
 
-#include "app/UiShared.h"
+#include "common/SharedFunctions.h"
 #include "print/SummaryReport.h"
 
 using namespace PrintTest;
@@ -34,7 +34,10 @@ Printed summarise(int kind, const clsInterval* interval, const clsAlarm* alarm, 
     return p;
 }
 
-QString general(double date) { return UiShared::GeneralDate(OleDate::toDateTime(date)); }
+QString general(double date)
+{
+    return modMain::GeneralDateTimeText(OleDate::toDateTime(date));
+}
 
 } // namespace
 

@@ -12,8 +12,8 @@ namespace RawExport {
 
 QString pathFor(const QString& names)
 {
-    const QString folder = Globals::StartFolder.isEmpty() ? QDir::currentPath() : Globals::StartFolder;
-    return QDir(folder).filePath(modTrendFile::MakeSafeFileName(names) + QStringLiteral(".csv"));
+    return QDir(Globals::StartFolderOrCurrent())
+        .filePath(modTrendFile::MakeSafeFileName(names) + QStringLiteral(".csv"));
 }
 
 QString dateText(double oleDate)
