@@ -178,4 +178,27 @@ void readRanges(const Rows& rows, LogHeaderFields& header)
         header.Ranges[k] = whole(rows, QLatin1String(ranges[k]), -101);
 }
 
+void readGas(const Rows& r, int number, LogGasSlot& gas)
+{
+    const auto c = [number](const char* field) {
+        return QStringLiteral("Gas%1%2").arg(number).arg(QLatin1String(field));
+    };
+    gas.Name = text(r, c("Name"), QString());
+    gas.Full = single(r, c("Full"), NoData);
+    gas.Desit = single(r, c("Desit"), NoData);
+    gas.Point = static_cast<qint16>(whole(r, c("Point"), -101));
+    gas.Unit = text(r, c("Unit"), QString());
+    gas.Avr = single(r, c("Avr"), NoData);
+    gas.Max = single(r, c("Max"), NoData);
+    gas.Min = single(r, c("Min"), NoData);
+    gas.MaxDate = date(r, c("MaxDate"), -101.0);
+    gas.MinDate = date(r, c("MinDate"), -101.0);
+    gas.Enable = flag(r, c("Enable"), true);
+    gas.Warning = single(r, c("Warning"), NoData);
+    gas.Alarm = single(r, c("Alarm"), NoData);
+    gas.Stel = single(r, c("Stel"), NoData);
+    gas.Twa = single(r, c("Twa"), NoData);
+    gas.Ratio = single(r, c("Ratio"), NoData);
+}
+
 } // namespace LogHeadRow

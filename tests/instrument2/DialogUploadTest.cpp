@@ -1,22 +1,22 @@
 // What the detail-settings dialog changes reaches the instrument, and
 // nothing else does: a settings download from the simulator, the dialog,
 // then the upload of the flagged settings.
-#include "link/LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include "common/MessageCatalog.h"
 #include "instrument/frmFsDialog.h"
 
 namespace {
 
-class DialogUploadTest : public LinkTest {
+class DialogUploadTest : public ConnectedLinkTest {
 protected:
+    DialogUploadTest() : ConnectedLinkTest(1, 2) {}
     void SetUp() override
     {
-        LinkTest::SetUp();
         MessageCatalog::setLanguage(MessageCatalog::Language::English);
-        link().setTimeout(1);
-        link().setRetry(2);
-        ASSERT_TRUE(sl->connect());
+        ConnectedLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(link().GetInstrument(&model));
         model.ClearChangeFlags();
         sim().clearHistory();

@@ -1,5 +1,5 @@
 // Writing flagged settings to the instrument against the simulator.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include <functional>
 
@@ -7,14 +7,14 @@ namespace {
 
 using Kind = Mv4820Simulator::FaultKind;
 
-class UploadTest : public LinkTest {
+class UploadTest : public ConnectedLinkTest {
 protected:
+    UploadTest() : ConnectedLinkTest(1, 2) {}
     void SetUp() override
     {
-        LinkTest::SetUp();
-        link().setTimeout(1);
-        link().setRetry(2);
-        ASSERT_TRUE(sl->connect());
+        ConnectedLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(link().GetInstrument(&model));
         model.ClearChangeFlags();
         sim().clearHistory();

@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 
+class LogDatabase;
 class clsInstrument;
 
 class clsAlarm : public GasInfoSource {
@@ -113,6 +114,7 @@ private:
     void nameLog();
     QString trendFilePath() const;
     bool fail(const QString& what, QString* error) const;
+    bool writeAlarmRows(LogDatabase& db, qint64 head, QString* why) const;
     void SetSerialLog(const QString& text) const;
     static QString StripControlChars(const QString& text);
     bool writeTextSamples(const QString& line, int slot);

@@ -183,6 +183,8 @@ private:
     bool eventSlot(int slot, int code, quint16 offset);
     void addSampleRow(const Sample& sample);
     void writeRawExport() const;
+    bool writeSampleRows(LogDatabase& db, qint64 head, QString* why) const;
+    bool writeEventRows(LogDatabase& db, qint64 head, QString* why) const;
     bool fail(const QString& what, QString* error) const;
     void SetSerialLog(const QString& text) const;
     bool writeTextSamples(const QString& line, int slot);

@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 
+class LogDatabase;
 class clsInstrument;
 
 class clsSnapShot : public GasInfoSource {
@@ -80,6 +81,7 @@ public:
 
 private:
     bool fail(const QString& what, QString* error) const;
+    bool writeReadingRow(LogDatabase& db, qint64 head, QString* why) const;
 
     QString m_key;
     qint64 m_seqNo = 0;
