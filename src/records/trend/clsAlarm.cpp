@@ -54,16 +54,6 @@ void clsAlarm::setGasBaseInfo(int index, const QVariant& value)
     m_header.set(index, value);
 }
 
-QVariant clsAlarm::GasListInfo(int gas, int index) const
-{
-    return gasListInfo(m_gases, gas, index);
-}
-
-void clsAlarm::setGasListInfo(int gas, int index, const QVariant& value)
-{
-    ::setGasListInfo(m_gases, gas, index, value);
-}
-
 void clsAlarm::setDataCount(int count)
 {
     if (count < 0)

@@ -83,16 +83,6 @@ void clsInterval::setGasBaseInfo(int index, const QVariant& value)
     m_header.set(index, value);
 }
 
-QVariant clsInterval::GasListInfo(int gas, int index) const
-{
-    return gasListInfo(m_gases, gas, index);
-}
-
-void clsInterval::setGasListInfo(int gas, int index, const QVariant& value)
-{
-    ::setGasListInfo(m_gases, gas, index, value);
-}
-
 // ---- samples and events ------------------------------------------------------
 
 void clsInterval::setDataCount(qint64 count)

@@ -45,16 +45,6 @@ void clsSnapShot::setGasBaseInfo(int index, const QVariant& value)
     m_header.set(index, value);
 }
 
-QVariant clsSnapShot::GasListInfo(int gas, int index) const
-{
-    return gasListInfo(m_gases, gas, index);
-}
-
-void clsSnapShot::setGasListInfo(int gas, int index, const QVariant& value)
-{
-    ::setGasListInfo(m_gases, gas, index, value);
-}
-
 QVariant clsSnapShot::GasEvent(int gas, int set) const
 {
     if (gas < 0 || gas > 5 || set < 0 || set > 1)
