@@ -3,6 +3,7 @@
 #include "common/DatabaseFile.h"
 
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -176,6 +177,16 @@ void readRanges(const Rows& rows, LogHeaderFields& header)
     const char* ranges[] = {"LEL_lo", "LEL_hi", "ppm_lo", "ppm_hi", "vol_lo", "vol_hi"};
     for (size_t k = 0; k < header.Ranges.size(); ++k)
         header.Ranges[k] = whole(rows, QLatin1String(ranges[k]), -101);
+}
+
+void readTrendHead(const Rows& r, LogHeaderFields& header)
+{
+    header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
+    header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+    readIdentity(r, header);
+    header.Interval = whole(r, QStringLiteral("Interval"), 0);
+    header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
+    header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
 }
 
 void readGas(const Rows& r, int number, LogGasSlot& gas)

@@ -8,18 +8,12 @@
 
 namespace {
 
-class DialogUploadTest : public ConnectedLinkTest {
+class DialogUploadTest : public SettingsReadLinkTest {
 protected:
-    DialogUploadTest() : ConnectedLinkTest(1, 2) {}
     void SetUp() override
     {
         MessageCatalog::setLanguage(MessageCatalog::Language::English);
-        ConnectedLinkTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(link().GetInstrument(&model));
-        model.ClearChangeFlags();
-        sim().clearHistory();
+        SettingsReadLinkTest::SetUp();
     }
 };
 

@@ -7,19 +7,7 @@ namespace {
 
 using Kind = Mv4820Simulator::FaultKind;
 
-class UploadTest : public ConnectedLinkTest {
-protected:
-    UploadTest() : ConnectedLinkTest(1, 2) {}
-    void SetUp() override
-    {
-        ConnectedLinkTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(link().GetInstrument(&model));
-        model.ClearChangeFlags();
-        sim().clearHistory();
-    }
-};
+class UploadTest : public SettingsReadLinkTest {};
 
 TEST_F(UploadTest, EachFlaggedSettingSendsItsBodyThenTheClosingWrite)
 {

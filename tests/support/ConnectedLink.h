@@ -88,3 +88,20 @@ private:
     int timeout_;
     int retry_;
 };
+
+// The connected link after reading the instrument's settings into the model,
+// its change flags cleared: the start of every upload.
+class SettingsReadLinkTest : public ConnectedLinkTest {
+protected:
+    SettingsReadLinkTest() : ConnectedLinkTest(1, 2) {}
+
+    void SetUp() override
+    {
+        ConnectedLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(link().GetInstrument(&model));
+        model.ClearChangeFlags();
+        sim().clearHistory();
+    }
+};

@@ -225,12 +225,7 @@ bool clsAlarm::ReLoad(QString* error)
     } else if (rows->next()) {
         using namespace LogHeadRow;
         const ::Rows& r = *rows;
-        m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-        m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-        readIdentity(r, m_header);
-        m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
-        m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
-        m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+        readTrendHead(r, m_header);
         readGas(r, 1, m_gases[0]);
     }
 

@@ -185,13 +185,8 @@ bool clsSnapShot::ReLoad(QString* error)
         return fail(why, error);
     if (head->next()) {
         const ::Rows& r = *head;
-        m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-        m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+        readTrendHead(r, m_header);
         m_last = date(r, QStringLiteral("Last"), OleDate::Empty);
-        readIdentity(r, m_header);
-        m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
-        m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
-        m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
         m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
         readRanges(r, m_header);
         for (int g = 0; g < 5; ++g)
