@@ -109,6 +109,23 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
     return Outcome::Stored;
 }
 
+bool insertRows(LogDatabase& db, const QString& table, const QString& statement, qint64 count,
+                const std::function<QVariantList(qint64 seqNo, qint64 row)>& values, QString* why)
+{
+    if (count <= 0)
+        return true;
+    auto seq = db.nextSeqNo(table);
+    if (!seq) {
+        *why = db.lastError();
+        return false;
+    }
+    for (qint64 row = 0; row < count; ++row) {
+        if (!db.exec(statement, values((*seq)++, row), why))
+            return false;
+    }
+    return true;
+}
+
 std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,
                              const QString& serialNo, int types, QString* error, StoredName* where)
 {

@@ -3,6 +3,7 @@
 #include "records/LogRecordFields.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -66,6 +67,12 @@ struct LogToStore {
 // reason goes to `report`.
 Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& databasePath,
                  const std::function<void(const QString& why)>& report);
+
+// Inserts `count` detail rows with `statement`, numbered on from the next
+// SeqNo of `table`; `values` gives the values of row `row` numbered `seqNo`.
+// Nothing is asked of the database for no rows. False with the reason.
+bool insertRows(LogDatabase& db, const QString& table, const QString& statement, qint64 count,
+                const std::function<QVariantList(qint64 seqNo, qint64 row)>& values, QString* why);
 
 // Where a stored log keeps its samples (its Log_Head row's names).
 struct StoredName {

@@ -184,24 +184,22 @@ TrendStore::Outcome clsAlarm::Store(QString* error)
 
 bool clsAlarm::writeAlarmRows(LogDatabase& db, qint64 head, QString* why) const
 {
-    if (m_dataCount <= 0)
-        return true;
-    auto seq = db.nextSeqNo(QStringLiteral("Alarm_Data"));
-    if (!seq) {
-        *why = db.lastError();
-        return false;
-    }
-    for (int i = 0; i < m_dataCount; ++i) {
-        const Sample& s = m_rows[static_cast<size_t>(i)];
-        if (!db.exec(QStringLiteral("INSERT INTO Alarm_Data (SeqNo,RelNo,Datetimes,Gas1Value,Gas2Value,"
-                                    "Gas3Value,Gas4Value,Gas5Value) VALUES (?,?,?,?,?,?,?,?)"),
-                     {(*seq)++, head, LogDatabase::dateParam(s.DateTimes), LogHeadRow::single(s.Values[0]),
-                      LogHeadRow::single(s.Values[1]), LogHeadRow::single(s.Values[2]), LogHeadRow::single(s.Values[3]),
-                      LogHeadRow::single(s.Values[4] - m_gases[4].Full)},
-                     why))
-            return false;
-    }
-    return true;
+    // Gas 5 is stored as its offset from full scale.
+    const auto values = [this, head](qint64 seqNo, qint64 row) {
+        const Sample& s = m_rows[static_cast<size_t>(row)];
+        return QVariantList{seqNo,
+                            head,
+                            LogDatabase::dateParam(s.DateTimes),
+                            LogHeadRow::single(s.Values[0]),
+                            LogHeadRow::single(s.Values[1]),
+                            LogHeadRow::single(s.Values[2]),
+                            LogHeadRow::single(s.Values[3]),
+                            LogHeadRow::single(s.Values[4] - m_gases[4].Full)};
+    };
+    return TrendStore::insertRows(db, QStringLiteral("Alarm_Data"),
+                                  QStringLiteral("INSERT INTO Alarm_Data (SeqNo,RelNo,Datetimes,Gas1Value,Gas2Value,"
+                                                 "Gas3Value,Gas4Value,Gas5Value) VALUES (?,?,?,?,?,?,?,?)"),
+                                  m_dataCount, values, why);
 }
 
 bool clsAlarm::Update(QString* error)

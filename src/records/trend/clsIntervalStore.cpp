@@ -35,46 +35,36 @@ TrendStore::Outcome clsInterval::Store(QString* error)
 
 bool clsInterval::writeSampleRows(LogDatabase& db, qint64 head, QString* why) const
 {
-    if (m_dataCount <= 0)
-        return true;
-    auto seq = db.nextSeqNo(QStringLiteral("Interval_Data"));
-    if (!seq) {
-        *why = db.lastError();
-        return false;
-    }
-    for (qint64 i = 0; i < m_dataCount; ++i) {
-        const Sample& s = m_samples[static_cast<size_t>(i)];
-        if (!db.exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo,RelNo,Datetimes,EvtTime,Gas1Value,"
-                                    "Gas2Value,Gas3Value,Gas4Value) VALUES (?,?,?,?,?,?,?,?)"),
-                     {(*seq)++, head, LogDatabase::dateParam(s.DateTimes), LogDatabase::dateParam(s.StartTime),
-                      LogHeadRow::single(s.Values[0]), LogHeadRow::single(s.Values[1]), LogHeadRow::single(s.Values[2]),
-                      LogHeadRow::single(s.Values[3])},
-                     why))
-            return false;
-    }
-    return true;
+    const auto values = [this, head](qint64 seqNo, qint64 row) {
+        const Sample& s = m_samples[static_cast<size_t>(row)];
+        return QVariantList{seqNo,
+                            head,
+                            LogDatabase::dateParam(s.DateTimes),
+                            LogDatabase::dateParam(s.StartTime),
+                            LogHeadRow::single(s.Values[0]),
+                            LogHeadRow::single(s.Values[1]),
+                            LogHeadRow::single(s.Values[2]),
+                            LogHeadRow::single(s.Values[3])};
+    };
+    return TrendStore::insertRows(db, QStringLiteral("Interval_Data"),
+                                  QStringLiteral("INSERT INTO Interval_Data (SeqNo,RelNo,Datetimes,EvtTime,Gas1Value,"
+                                                 "Gas2Value,Gas3Value,Gas4Value) VALUES (?,?,?,?,?,?,?,?)"),
+                                  m_dataCount, values, why);
 }
 
 bool clsInterval::writeEventRows(LogDatabase& db, qint64 head, QString* why) const
 {
-    if (m_eventCount <= 0)
-        return true;
-    auto seq = db.nextSeqNo(QStringLiteral("Interval_Event"));
-    if (!seq) {
-        *why = db.lastError();
-        return false;
-    }
-    for (qint64 i = 0; i < m_eventCount; ++i) {
-        const Event& e = m_events[static_cast<size_t>(i)];
-        QVariantList values{(*seq)++, head, LogDatabase::dateParam(e.DateTimes), LogDatabase::dateParam(e.BaseDate)};
+    const auto values = [this, head](qint64 seqNo, qint64 row) {
+        const Event& e = m_events[static_cast<size_t>(row)];
+        QVariantList columns{seqNo, head, LogDatabase::dateParam(e.DateTimes), LogDatabase::dateParam(e.BaseDate)};
         for (int g = 0; g < 5; ++g)
-            values << static_cast<int>(e.Codes[static_cast<size_t>(g)]);
-        if (!db.exec(QStringLiteral("INSERT INTO Interval_Event (SeqNo,RelNo,Datetimes,BaseDate,Gas1Event,"
-                                    "Gas2Event,Gas3Event,Gas4Event,Gas5Event) VALUES (?,?,?,?,?,?,?,?,?)"),
-                     values, why))
-            return false;
-    }
-    return true;
+            columns << static_cast<int>(e.Codes[static_cast<size_t>(g)]);
+        return columns;
+    };
+    return TrendStore::insertRows(db, QStringLiteral("Interval_Event"),
+                                  QStringLiteral("INSERT INTO Interval_Event (SeqNo,RelNo,Datetimes,BaseDate,Gas1Event,"
+                                                 "Gas2Event,Gas3Event,Gas4Event,Gas5Event) VALUES (?,?,?,?,?,?,?,?,?)"),
+                                  m_eventCount, values, why);
 }
 
 bool clsInterval::Update(QString* error)
