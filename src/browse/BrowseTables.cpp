@@ -4,12 +4,13 @@
 #include "app/frmMain.h"
 #include "browse/BrowseFormat.h"
 #include "common/GasCommon.h"
+#include "common/LongRgb.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
-#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "common/TrendRules.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 #include "records/LogRecordFields.h"
 #include "records/events/clsAlarmEvent.h"
 #include "records/events/clsHistory.h"
@@ -31,13 +32,10 @@ namespace BrowseTables {
 
 namespace {
 
-constexpr std::uint32_t rgb(int r, int g, int b)
-{
-    return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16);
-}
-constexpr std::uint32_t SummaryGasBack = rgb(224, 224, 224);
-constexpr std::uint32_t EntryShade = rgb(240, 240, 240);
-constexpr std::uint32_t AlarmRowBack = rgb(255, 0, 0);
+using LongRgb::make;
+constexpr std::uint32_t SummaryGasBack = make(224, 224, 224);
+constexpr std::uint32_t EntryShade = make(240, 240, 240);
+constexpr std::uint32_t AlarmRowBack = make(255, 0, 0);
 
 void row(FG& grid, int r, const QStringList& texts, bool pad = false)
 {

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -73,6 +74,12 @@ quint8 ByteAt(const QByteArray& buffer, qint64 position)
     if (position < 0 || position >= buffer.size())
         return 0;
     return static_cast<quint8>(buffer.at(static_cast<qsizetype>(position)));
+}
+
+quint16 WordAt(const QByteArray& buffer, qint64 position)
+{
+    const quint8 low = position < std::numeric_limits<qint64>::max() ? ByteAt(buffer, position + 1) : 0;
+    return Word(ByteAt(buffer, position), low);
 }
 
 QString ImageText(const QByteArray& buffer, qint64 position, qint64 length)

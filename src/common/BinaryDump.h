@@ -39,6 +39,13 @@ QByteArray ReadIntervalBlock(const ImageBuffer& image, qint64 address, qint64 co
 bool InRange(const QByteArray& buffer, qint64 position, qint64 length);
 // The byte at position of a buffer, 0 outside it.
 quint8 ByteAt(const QByteArray& buffer, qint64 position);
+// The image's words are big-endian: the high byte first.
+constexpr quint16 Word(quint8 high, quint8 low)
+{
+    return static_cast<quint16>((high << 8) | low);
+}
+// The word at position and position + 1; bytes outside the buffer read as 0.
+quint16 WordAt(const QByteArray& buffer, qint64 position);
 
 // length bytes from position as text, a zero byte as a blank, nothing trimmed;
 // positions outside the buffer read as blanks.

@@ -1,5 +1,7 @@
 #include "common/ImageBuffer.h"
 
+#include "common/BinaryDump.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -65,7 +67,7 @@ quint8 ImageBuffer::u8(qint64 address) const
 quint16 ImageBuffer::u16(qint64 address) const
 {
     const quint8 low = address < std::numeric_limits<qint64>::max() ? u8(address + 1) : 0;
-    return static_cast<quint16>((u8(address) << 8) | low);
+    return modBinaryDump::Word(u8(address), low);
 }
 
 QByteArray ImageBuffer::bytes(qint64 address, qint64 length) const

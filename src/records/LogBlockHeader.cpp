@@ -14,11 +14,6 @@ constexpr int GasBlockSize = 26;
 constexpr int GasListStart = 60;
 constexpr int RangeBytes = 13; // six words and the byte after them
 
-quint16 be16(const QByteArray& b, int at)
-{
-    return static_cast<quint16>((modBinaryDump::ByteAt(b, at) << 8) | modBinaryDump::ByteAt(b, at + 1));
-}
-
 bool isRangeEndCode(quint8 code)
 {
     return code == 0x08 || code == 0x28 || code == 0x48;
@@ -30,14 +25,14 @@ float level(const QByteArray& b, int at, int decimals)
     const int code = modBinaryDump::SentinelCode(modBinaryDump::ByteAt(b, at), modBinaryDump::ByteAt(b, at + 1));
     if (code != 0)
         return static_cast<float>(code);
-    return scaled(be16(b, at), decimals).value_or(NoData);
+    return scaled(modBinaryDump::WordAt(b, at), decimals).value_or(NoData);
 }
 
 float ratio(const QByteArray& b, int at, int decimals)
 {
     if (modBinaryDump::ByteAt(b, at) == 0xDD && modBinaryDump::ByteAt(b, at + 1) == 0xDD)
         return -121.0f;
-    const double expanded = modGasCommon::ExpandHeaderValue(be16(b, at));
+    const double expanded = modGasCommon::ExpandHeaderValue(modBinaryDump::WordAt(b, at));
     return static_cast<float>(expanded / std::pow(10.0, decimals));
 }
 
@@ -50,8 +45,8 @@ LogGasBlock gasBlock(const QByteArray& b, int q, quint8 code)
     const quint8 format = modBinaryDump::ByteAt(b, q + 15);
     const int decimals = format & 0x0F;
     g.Name = modMain::TrimBlanks(modBinaryDump::ImageText(b, q + 1, 10));
-    g.Full = scaled(be16(b, q + 11), decimals).value_or(NoData);
-    g.Desit = scaled(be16(b, q + 13), decimals).value_or(NoData);
+    g.Full = scaled(modBinaryDump::WordAt(b, q + 11), decimals).value_or(NoData);
+    g.Desit = scaled(modBinaryDump::WordAt(b, q + 13), decimals).value_or(NoData);
     g.Point = static_cast<qint16>(decimals);
     g.Unit = unitText(format >> 4);
     g.Warning = level(b, q + 16, decimals);
@@ -119,12 +114,12 @@ std::optional<LogBlockHeader> decode(const QByteArray& buffer, int position, con
     if (p < 0 || !modBinaryDump::InRange(buffer, p, GasListStart + 1))
         return std::nullopt;
     LogBlockHeader h;
-    h.logNo = be16(buffer, p + 2);
+    h.logNo = modBinaryDump::WordAt(buffer, p + 2);
     h.type = modBinaryDump::ByteAt(buffer, p + 4);
     h.userId = modMain::BlankToDashes(modBinaryDump::ImageText(buffer, p + 5, 16), modMain::UserIdKind);
     h.stationId = modMain::BlankToDashes(modBinaryDump::ImageText(buffer, p + 21, 16), modMain::StationIdKind);
     h.serialNo = serialText(buffer, p + 38, rules);
-    h.interval = be16(buffer, p + 58);
+    h.interval = modBinaryDump::WordAt(buffer, p + 58);
 
     int q = p + GasListStart;
     while (true) {
@@ -153,7 +148,7 @@ std::optional<LogBlockHeader> decode(const QByteArray& buffer, int position, con
         for (int i = 0; i < 6; ++i) {
             const int at = q + 1 + 2 * i;
             const bool marker = modBinaryDump::ByteAt(buffer, at) == 0xDD && modBinaryDump::ByteAt(buffer, at + 1) == 0xDD;
-            h.ranges[static_cast<size_t>(i)] = marker ? -121 : be16(buffer, at);
+            h.ranges[static_cast<size_t>(i)] = marker ? -121 : modBinaryDump::WordAt(buffer, at);
         }
         d = q + 1 + RangeBytes;
     }

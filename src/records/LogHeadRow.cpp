@@ -3,6 +3,7 @@
 #include "common/DatabaseFile.h"
 
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -176,6 +177,39 @@ void readRanges(const Rows& rows, LogHeaderFields& header)
     const char* ranges[] = {"LEL_lo", "LEL_hi", "ppm_lo", "ppm_hi", "vol_lo", "vol_hi"};
     for (size_t k = 0; k < header.Ranges.size(); ++k)
         header.Ranges[k] = whole(rows, QLatin1String(ranges[k]), -101);
+}
+
+void readTrendHead(const Rows& r, LogHeaderFields& header)
+{
+    header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
+    header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+    readIdentity(r, header);
+    header.Interval = whole(r, QStringLiteral("Interval"), 0);
+    header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
+    header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+}
+
+void readGas(const Rows& r, int number, LogGasSlot& gas)
+{
+    const auto c = [number](const char* field) {
+        return QStringLiteral("Gas%1%2").arg(number).arg(QLatin1String(field));
+    };
+    gas.Name = text(r, c("Name"), QString());
+    gas.Full = single(r, c("Full"), NoData);
+    gas.Desit = single(r, c("Desit"), NoData);
+    gas.Point = static_cast<qint16>(whole(r, c("Point"), -101));
+    gas.Unit = text(r, c("Unit"), QString());
+    gas.Avr = single(r, c("Avr"), NoData);
+    gas.Max = single(r, c("Max"), NoData);
+    gas.Min = single(r, c("Min"), NoData);
+    gas.MaxDate = date(r, c("MaxDate"), -101.0);
+    gas.MinDate = date(r, c("MinDate"), -101.0);
+    gas.Enable = flag(r, c("Enable"), true);
+    gas.Warning = single(r, c("Warning"), NoData);
+    gas.Alarm = single(r, c("Alarm"), NoData);
+    gas.Stel = single(r, c("Stel"), NoData);
+    gas.Twa = single(r, c("Twa"), NoData);
+    gas.Ratio = single(r, c("Ratio"), NoData);
 }
 
 } // namespace LogHeadRow

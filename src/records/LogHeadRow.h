@@ -70,5 +70,13 @@ void readIdentity(const Rows& rows, LogHeaderFields& header);
 // The six range words (LEL_lo ... vol_hi) of the current row; a Null reads
 // as -101.
 void readRanges(const Rows& rows, LogHeaderFields& header);
+// What every trend log's head row holds: Names, Dates, the identity,
+// Interval, Sampling and FolderID of the current row into `header` (a Null
+// name reads as "Name None", date as now, folder as "00/00", number as 0).
+void readTrendHead(const Rows& rows, LogHeaderFields& header);
+// The columns of gas `number` (1 to 5: Gas1Name ... Gas1Ratio) of the current
+// row into `gas`; a Null number reads as NoData, a Null decimals or date as
+// -101, a Null enable as true, a Null text as empty.
+void readGas(const Rows& rows, int number, LogGasSlot& gas);
 
 } // namespace LogHeadRow

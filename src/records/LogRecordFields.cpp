@@ -177,41 +177,49 @@ void LogHeaderFields::set(int index, const QVariant& value)
     }
 }
 
+namespace {
+
+struct SingleField {
+    int index;
+    float LogGasSlot::*field;
+};
+// The gas fields held as single-precision values.
+constexpr SingleField SingleFields[] = {
+    {GasInfoIndex::Full, &LogGasSlot::Full},   {GasInfoIndex::Desit, &LogGasSlot::Desit},
+    {GasInfoIndex::Max, &LogGasSlot::Max},     {GasInfoIndex::Min, &LogGasSlot::Min},
+    {GasInfoIndex::Avr, &LogGasSlot::Avr},     {GasInfoIndex::Warning, &LogGasSlot::Warning},
+    {GasInfoIndex::Alarm, &LogGasSlot::Alarm}, {GasInfoIndex::Stel, &LogGasSlot::Stel},
+    {GasInfoIndex::Twa, &LogGasSlot::Twa},     {GasInfoIndex::Ratio, &LogGasSlot::Ratio},
+};
+
+// nullptr for a field of another kind.
+float LogGasSlot::*singleField(int index)
+{
+    for (const SingleField& single : SingleFields)
+        if (single.index == index)
+            return single.field;
+    return nullptr;
+}
+
+} // namespace
+
 QVariant LogGasSlot::get(int index) const
 {
+    if (const auto field = singleField(index))
+        return this->*field;
     switch (index) {
     case GasInfoIndex::Name:
         return this->Name;
-    case GasInfoIndex::Full:
-        return this->Full;
-    case GasInfoIndex::Desit:
-        return this->Desit;
     case GasInfoIndex::Point:
         return int(this->Point);
     case GasInfoIndex::Unit:
         return this->Unit;
-    case GasInfoIndex::Max:
-        return this->Max;
-    case GasInfoIndex::Min:
-        return this->Min;
-    case GasInfoIndex::Avr:
-        return this->Avr;
     case GasInfoIndex::MaxDate:
         return this->MaxDate;
     case GasInfoIndex::MinDate:
         return this->MinDate;
     case GasInfoIndex::Enable:
         return this->Enable;
-    case GasInfoIndex::Warning:
-        return this->Warning;
-    case GasInfoIndex::Alarm:
-        return this->Alarm;
-    case GasInfoIndex::Stel:
-        return this->Stel;
-    case GasInfoIndex::Twa:
-        return this->Twa;
-    case GasInfoIndex::Ratio:
-        return this->Ratio;
     default:
         return {};
     }
@@ -242,44 +250,10 @@ void LogGasSlot::set(int index, const QVariant& value)
     const auto n = variantNumber(value);
     if (!n)
         return;
-    const float f = static_cast<float>(*n);
-    switch (index) {
-    case GasInfoIndex::Full:
-        this->Full = f;
-        return;
-    case GasInfoIndex::Desit:
-        this->Desit = f;
-        return;
-    case GasInfoIndex::Point:
+    if (const auto field = singleField(index))
+        this->*field = static_cast<float>(*n);
+    else if (index == GasInfoIndex::Point)
         this->Point = static_cast<qint16>(std::clamp(roundHalfEven(*n), -32768.0, 32767.0));
-        return;
-    case GasInfoIndex::Max:
-        this->Max = f;
-        return;
-    case GasInfoIndex::Min:
-        this->Min = f;
-        return;
-    case GasInfoIndex::Avr:
-        this->Avr = f;
-        return;
-    case GasInfoIndex::Warning:
-        this->Warning = f;
-        return;
-    case GasInfoIndex::Alarm:
-        this->Alarm = f;
-        return;
-    case GasInfoIndex::Stel:
-        this->Stel = f;
-        return;
-    case GasInfoIndex::Twa:
-        this->Twa = f;
-        return;
-    case GasInfoIndex::Ratio:
-        this->Ratio = f;
-        return;
-    default:
-        return;
-    }
 }
 
 QVariant gasListInfo(const LogGasSlots& gases, int gas, int index)

@@ -1,25 +1,19 @@
 // What the detail-settings dialog changes reaches the instrument, and
 // nothing else does: a settings download from the simulator, the dialog,
 // then the upload of the flagged settings.
-#include "link/LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include "common/MessageCatalog.h"
 #include "instrument/frmFsDialog.h"
 
 namespace {
 
-class DialogUploadTest : public LinkTest {
+class DialogUploadTest : public SettingsReadLinkTest {
 protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
         MessageCatalog::setLanguage(MessageCatalog::Language::English);
-        link().setTimeout(1);
-        link().setRetry(2);
-        ASSERT_TRUE(sl->connect());
-        ASSERT_TRUE(link().GetInstrument(&model));
-        model.ClearChangeFlags();
-        sim().clearHistory();
+        SettingsReadLinkTest::SetUp();
     }
 };
 

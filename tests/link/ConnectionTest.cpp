@@ -1,6 +1,6 @@
 // Finding and keeping the connection, the two clocks, line changes, port
 // errors and the link's properties.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include "common/MessageCatalog.h"
 

@@ -1,20 +1,13 @@
 // Reading the instrument's settings into a model against the simulator.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 namespace {
 
 using Kind = Mv4820Simulator::FaultKind;
 
-class DownloadTest : public LinkTest {
+class DownloadTest : public ConnectedLinkTest {
 protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        link().setTimeout(1);
-        link().setRetry(2);
-        ASSERT_TRUE(sl->connect());
-        sim().clearHistory();
-    }
+    DownloadTest() : ConnectedLinkTest(1, 2) {}
 };
 
 TEST_F(DownloadTest, WithoutAModelNothingIsSent)

@@ -1,6 +1,6 @@
 // Copying the logger memory into the image file, the record test, handing
 // the image to a collection and the memory list.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include "records/LogCollection.h"
 
@@ -11,12 +11,6 @@ namespace {
 using Kind = Mv4820Simulator::FaultKind;
 
 constexpr int kBlock = 512;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -43,18 +37,9 @@ QList<int> range(int from, int to)
     return r;
 }
 
-class MemoryDumpTest : public LinkTest {
+class MemoryDumpTest : public ConnectedLinkTest {
 protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        link().setTimeout(1);
-        link().setRetry(1);
-        ASSERT_TRUE(sl->connect());
-        sim().clearHistory();
-        image = folder.file(QStringLiteral("MemoryImage.bin"));
-    }
-    QString image;
+    QString image = folder.file(QStringLiteral("MemoryImage.bin"));
 };
 
 TEST_F(MemoryDumpTest, FullDumpCopiesTheMemoryExactly)

@@ -1,6 +1,6 @@
 // Replies that come late, twice, spoiled or in pieces: none of them may be
 // taken for the answer to another request, nor land in the memory image.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include "model/clsInstrument.h"
 
@@ -9,12 +9,6 @@ namespace {
 using Kind = Mv4820Simulator::FaultKind;
 
 constexpr int kBlock = 512;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every block filled with its own byte, so a block out of place shows.
 QByteArray numberedMemory()
@@ -25,18 +19,9 @@ QByteArray numberedMemory()
     return memory;
 }
 
-class LateReplyTest : public LinkTest {
+class LateReplyTest : public ConnectedLinkTest {
 protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        link().setTimeout(1);
-        link().setRetry(1);
-        ASSERT_TRUE(sl->connect());
-        sim().clearHistory();
-        image = folder.file(QStringLiteral("MemoryImage.bin"));
-    }
-    QString image;
+    QString image = folder.file(QStringLiteral("MemoryImage.bin"));
 };
 
 TEST_F(LateReplyTest, BlockAnsweredAfterItsTimeoutNeverLandsInALaterBlock)

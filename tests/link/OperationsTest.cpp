@@ -1,6 +1,6 @@
 // Clock, data clears, factory defaults, power off, pump, calibration and
 // live readings against the simulator.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include "common/AppSettings.h"
 
@@ -8,15 +8,12 @@ namespace {
 
 using Kind = Mv4820Simulator::FaultKind;
 
-class OperationsTest : public LinkTest {
+class OperationsTest : public ConnectedLinkTest {
 protected:
+    OperationsTest() : ConnectedLinkTest(1, 2) {}
     void SetUp() override
     {
-        LinkTest::SetUp();
-        link().setTimeout(1);
-        link().setRetry(2);
-        ASSERT_TRUE(sl->connect());
-        sim().clearHistory();
+        ConnectedLinkTest::SetUp();
         previousDelay_ = AppSettings().Delay;
         AppSettings().Delay = 0;
     }

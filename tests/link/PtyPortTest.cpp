@@ -1,7 +1,7 @@
 // The real port controls over pseudo-terminals: the serial control against
 // the mv4820-sim program, the infrared control against the simulator served
 // in-process on a pseudo-terminal.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 #include "support/PseudoTerminal.h"
 
 #include "PtyEndpoint.h"

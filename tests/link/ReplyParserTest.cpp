@@ -1,5 +1,5 @@
 // What the reply parser accepts and what it stores in the instrument model.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include "platform/OleDate.h"
 

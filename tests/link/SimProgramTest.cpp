@@ -1,6 +1,6 @@
 // The simulator program as a tester runs it: state from a file, faults from
 // the command line, served on a pseudo-terminal to the real serial control.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 #include "support/PseudoTerminal.h"
 
 #include "platform/QTimerTickSource.h"

@@ -1,6 +1,6 @@
 // Sending, receiving, resends and time-outs of the link, against the
 // in-process simulator on the hand-driven clock.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -10,16 +10,9 @@ namespace {
 using Fault = Mv4820Simulator::Fault;
 using Kind = Mv4820Simulator::FaultKind;
 
-class TransportTest : public LinkTest {
+class TransportTest : public ConnectedLinkTest {
 protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        link().setTimeout(3);
-        link().setRetry(3);
-        ASSERT_TRUE(sl->connect());
-        sim().clearHistory();
-    }
+    TransportTest() : ConnectedLinkTest(3, 3) {}
     // Ticks the exchange took, counted on the virtual clock.
     qint64 ticksOf(const std::function<void()>& run)
     {

@@ -1,5 +1,5 @@
 // Writing flagged settings to the instrument against the simulator.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include <functional>
 
@@ -7,19 +7,7 @@ namespace {
 
 using Kind = Mv4820Simulator::FaultKind;
 
-class UploadTest : public LinkTest {
-protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        link().setTimeout(1);
-        link().setRetry(2);
-        ASSERT_TRUE(sl->connect());
-        ASSERT_TRUE(link().GetInstrument(&model));
-        model.ClearChangeFlags();
-        sim().clearHistory();
-    }
-};
+class UploadTest : public SettingsReadLinkTest {};
 
 TEST_F(UploadTest, EachFlaggedSettingSendsItsBodyThenTheClosingWrite)
 {

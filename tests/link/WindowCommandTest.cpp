@@ -1,6 +1,6 @@
 // The window's commands over the real link and the in-process simulator:
 // each starts afresh, whatever an earlier command left behind.
-#include "LinkTestSupport.h"
+#include "support/ConnectedLink.h"
 
 #include "support/FakePageView.h"
 
@@ -30,14 +30,11 @@ public:
     }
 };
 
-class WindowCommandTest : public LinkTest {
+class WindowCommandTest : public ConnectedLinkTest {
 protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
-        link().setTimeout(1);
-        link().setRetry(1);
-        ASSERT_TRUE(sl->connect());
+        ConnectedLinkTest::SetUp();
         Notifier::install(&notifier);
         ops = std::make_unique<HlifLinkOperations>(link());
     }

@@ -1,10 +1,13 @@
 #include "records/trend/TrendStore.h"
 
 #include "common/DatabaseFile.h"
+#include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "platform/Transaction.h"
+#include "records/LogHeadRow.h"
 #include "records/LogRecordFields.h"
+#include "records/LogWriteScope.h"
 #include "records/SharedDatabase.h"
 #include "records/trend/PendingTrendFile.h"
 #include "records/trend/TrendFile.h"
@@ -33,6 +36,94 @@ QString outcomeText(Outcome outcome)
         return QStringLiteral("storing failed");
     }
     return QStringLiteral("storing failed");
+}
+
+Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& databasePath,
+                 const std::function<void(const QString& why)>& report)
+{
+    const auto failed = [&report](const QString& reason) {
+        report(reason);
+        return Outcome::Failed;
+    };
+    if (log.inError) {
+        if (log.pending)
+            log.pending->discard();
+        report(QStringLiteral("record in error, not stored"));
+        return Outcome::InError;
+    }
+    if (log.nothingToStore) {
+        if (log.pending)
+            log.pending->discard();
+        return Outcome::NotStored;
+    }
+    if (!log.instrument)
+        return failed(QStringLiteral("no instrument model to take the ROM number from"));
+    LogWriteScope scope(shared, databasePath);
+    if (!scope.isOpen())
+        return failed(scope.error());
+    LogDatabase& db = scope.db();
+    LogHeaderFields& header = log.header;
+    QString reason;
+    StoredName storedName;
+    const auto stored =
+        isStored(db, header.Dates, header.UserID, header.StationID, header.SerialNo, log.types, &reason, &storedName);
+    if (!stored)
+        return failed(reason);
+    if (*stored) {
+        if (!log.pending)
+            return Outcome::Duplicate;
+        const Outcome outcome = completeDuplicate(storedName, *log.pending, &reason);
+        return outcome == Outcome::Failed ? failed(reason) : outcome;
+    }
+    if (log.pending) {
+        if (!keepTrendFileApart(db, header, *log.pending, &reason))
+            return failed(reason);
+        log.pending->close();
+        qint64 samples = 0;
+        if (!header.Names.isEmpty())
+            samples = log.pending->isBegun() ? log.pending->recordCount()
+                                             : recordsIn(trendFilePath(header.FolderID, header.Names));
+        if (log.countRows)
+            log.countRows(samples);
+    }
+
+    const auto head = db.nextSeqNo(QStringLiteral("Log_Head"));
+    if (!head)
+        return failed(db.lastError());
+    const LogHeadInsert row = LogHeadRow::trendRow(*head, log.types, log.instrument->RomNumber(), header);
+    if (!LogHeadRow::insert(db, row, header, log.gases, &reason))
+        return failed(reason);
+    if (log.last
+        && !db.exec(QStringLiteral("UPDATE Log_Head SET Last=? WHERE SeqNo=?"),
+                    {LogDatabase::dateParam(*log.last), *head}, &reason))
+        return failed(reason);
+    if (log.writeRows && !log.writeRows(db, *head, &reason))
+        return failed(reason);
+
+    if (log.pending) {
+        if (!commitLog(*log.pending, scope.transaction(), db, shared, &reason))
+            return failed(reason);
+    } else if (!scope.transaction().commit()) {
+        return failed(db.lastError());
+    }
+    return Outcome::Stored;
+}
+
+bool insertRows(LogDatabase& db, const QString& table, const QString& statement, qint64 count,
+                const std::function<QVariantList(qint64 seqNo, qint64 row)>& values, QString* why)
+{
+    if (count <= 0)
+        return true;
+    auto seq = db.nextSeqNo(table);
+    if (!seq) {
+        *why = db.lastError();
+        return false;
+    }
+    for (qint64 row = 0; row < count; ++row) {
+        if (!db.exec(statement, values((*seq)++, row), why))
+            return false;
+    }
+    return true;
 }
 
 std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,

@@ -1,14 +1,18 @@
 #pragma once
 // What the trend records share when they store a log.
-#include <QString>
+#include "records/LogRecordFields.h"
 
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
 #include <optional>
 
 class LogDatabase;
 class PendingTrendFile;
 class SharedDatabase;
 class Transaction;
-struct LogHeaderFields;
+class clsInstrument;
 
 namespace TrendStore {
 
@@ -23,6 +27,52 @@ enum class Outcome {
 QString outcomeText(Outcome outcome);
 // What a record's Update answers: true unless the log was refused or is in error.
 inline bool succeeded(Outcome outcome) { return outcome != Outcome::Failed && outcome != Outcome::InError; }
+
+// One log as a trend record hands it to storeLog: what all of them store the
+// same way, and what each stores in its own way.
+struct LogToStore {
+    LogToStore(LogHeaderFields& header, const LogGasSlots& gases, int types, const clsInstrument* instrument)
+        : header(header)
+        , gases(gases)
+        , types(types)
+        , instrument(instrument)
+    {
+    }
+
+    // Names may change to keep the trend file apart from a stored log's.
+    LogHeaderFields& header;
+    const LogGasSlots& gases;
+    int types;                       // the Log_Head kind, part of the identity of a stored log
+    const clsInstrument* instrument; // gives the ROM number
+    bool inError = false;
+    bool nothingToStore = false;
+    // The parsed samples, put in place as the log's trend file when its rows
+    // commit; none for a log without a trend file (a snapshot).
+    PendingTrendFile* pending = nullptr;
+    // Written to Log_Head.Last when given.
+    std::optional<double> last;
+    // Sets header.Dcount from the samples now in the trend file (0 when the
+    // log has no name); not called for a log without a trend file.
+    std::function<void(qint64 samples)> countRows;
+    // Writes the detail rows of the log whose Log_Head row is `head`; false
+    // with the reason.
+    std::function<bool(LogDatabase& db, qint64 head, QString* why)> writeRows;
+};
+
+// Stores the log in one transaction of `shared` (or of its own connection to
+// databasePath): its Log_Head row and its detail rows, then its samples put in
+// place before the rows that name them commit. A log stored already (same
+// date, identity and kind) writes nothing, but a trend file lost or cut short
+// since is written again (completeDuplicate). With Failed or InError the
+// reason goes to `report`.
+Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& databasePath,
+                 const std::function<void(const QString& why)>& report);
+
+// Inserts `count` detail rows with `statement`, numbered on from the next
+// SeqNo of `table`; `values` gives the values of row `row` numbered `seqNo`.
+// Nothing is asked of the database for no rows. False with the reason.
+bool insertRows(LogDatabase& db, const QString& table, const QString& statement, qint64 count,
+                const std::function<QVariantList(qint64 seqNo, qint64 row)>& values, QString* why);
 
 // Where a stored log keeps its samples (its Log_Head row's names).
 struct StoredName {

@@ -1,12 +1,9 @@
 #include "records/trend/clsAlarm.h"
 
-#include "records/LogWriteScope.h"
-
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/NumberText.h"
-#include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
@@ -16,15 +13,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-
-namespace {
-
-quint16 be16(const QByteArray& b, int at)
-{
-    return static_cast<quint16>((modBinaryDump::ByteAt(b, at) << 8) | modBinaryDump::ByteAt(b, at + 1));
-}
-
-} // namespace
 
 clsAlarm::clsAlarm()
 {
@@ -64,16 +52,6 @@ void clsAlarm::setGasBaseInfo(int index, const QVariant& value)
     if (index == BaseInfoIndex::Last)
         return;
     m_header.set(index, value);
-}
-
-QVariant clsAlarm::GasListInfo(int gas, int index) const
-{
-    return gasListInfo(m_gases, gas, index);
-}
-
-void clsAlarm::setGasListInfo(int gas, int index, const QVariant& value)
-{
-    ::setGasListInfo(m_gases, gas, index, value);
 }
 
 void clsAlarm::setDataCount(int count)
@@ -169,9 +147,10 @@ bool clsAlarm::SetData(const QByteArray& block, int& position, int rowOffset)
             const int code = modBinaryDump::SentinelCode(modBinaryDump::ByteAt(block, word),
                                                          modBinaryDump::ByteAt(block, word + 1));
             // A gas the header never described has no decimals: no data.
-            v = code != 0 ? static_cast<float>(code)
-                          : LogBlockHeaderCodec::scaled(be16(block, word), m_gases[static_cast<size_t>(g)].Point)
-                                .value_or(NoData);
+            v = code != 0
+                ? static_cast<float>(code)
+                : LogBlockHeaderCodec::scaled(modBinaryDump::WordAt(block, word), m_gases[static_cast<size_t>(g)].Point)
+                      .value_or(NoData);
         }
         ok = file.write(n, g + 1, v, date) && ok;
     }
@@ -191,81 +170,36 @@ bool clsAlarm::fail(const QString& what, QString* error) const
 
 TrendStore::Outcome clsAlarm::Store(QString* error)
 {
-    using TrendStore::Outcome;
-    if (m_error) {
-        m_pending.discard();
-        fail(QStringLiteral("record in error, not stored"), error);
-        return Outcome::InError;
-    }
-    if (!m_instrument) {
-        fail(QStringLiteral("no instrument model to take the ROM number from"), error);
-        return Outcome::Failed;
-    }
-    QString why;
-    LogWriteScope scope(m_shared.get(), m_databasePath);
-    if (!scope.isOpen()) {
-        fail(scope.error(), error);
-        return Outcome::Failed;
-    }
-    LogDatabase* db = &scope.db();
-    Transaction& transaction = scope.transaction();
-    TrendStore::StoredName storedName;
-    const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
-                                             m_header.SerialNo, 2, &why, &storedName);
-    if (!stored) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
-    if (*stored) {
-        const Outcome outcome = TrendStore::completeDuplicate(storedName, m_pending, &why);
-        if (outcome == Outcome::Failed)
-            fail(why, error);
-        return outcome;
-    }
-    if (!TrendStore::keepTrendFileApart(*db, m_header, m_pending, &why)) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
-    m_pending.close();
-    if (!m_header.Names.isEmpty()) {
-        const qint64 records = m_pending.isBegun() ? m_pending.recordCount() : TrendStore::recordsIn(trendFilePath());
-        m_header.Dcount = static_cast<qint32>(std::min<qint64>(records, INT32_MAX));
-    }
+    TrendStore::LogToStore log(m_header, m_gases, 2, m_instrument);
+    log.inError = m_error;
+    log.pending = &m_pending;
+    // Dcount of an unnamed log (no trend file) stays as the header gave it.
+    log.countRows = [this](qint64 samples) {
+        if (!m_header.Names.isEmpty())
+            m_header.Dcount = static_cast<qint32>(std::min<qint64>(samples, INT32_MAX));
+    };
+    log.writeRows = [this](LogDatabase& db, qint64 head, QString* why) { return writeAlarmRows(db, head, why); };
+    return TrendStore::storeLog(log, m_shared.get(), m_databasePath, [&](const QString& why) { fail(why, error); });
+}
 
-    const auto head = db->nextSeqNo(QStringLiteral("Log_Head"));
-    if (!head) {
-        fail(db->lastError(), error);
-        return Outcome::Failed;
-    }
-    const LogHeadInsert row = LogHeadRow::trendRow(*head, 2, m_instrument->RomNumber(), m_header);
-    if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why)) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
-    if (m_dataCount > 0) {
-        auto seq = db->nextSeqNo(QStringLiteral("Alarm_Data"));
-        if (!seq) {
-            fail(db->lastError(), error);
-            return Outcome::Failed;
-        }
-        for (int i = 0; i < m_dataCount; ++i) {
-            const Sample& s = m_rows[static_cast<size_t>(i)];
-            if (!db->exec(QStringLiteral("INSERT INTO Alarm_Data (SeqNo,RelNo,Datetimes,Gas1Value,Gas2Value,"
-                                         "Gas3Value,Gas4Value,Gas5Value) VALUES (?,?,?,?,?,?,?,?)"),
-                          {(*seq)++, *head, LogDatabase::dateParam(s.DateTimes), LogHeadRow::single(s.Values[0]),
-                           LogHeadRow::single(s.Values[1]), LogHeadRow::single(s.Values[2]),
-                           LogHeadRow::single(s.Values[3]), LogHeadRow::single(s.Values[4] - m_gases[4].Full)},
-                          &why)) {
-                fail(why, error);
-                return Outcome::Failed;
-            }
-        }
-    }
-    if (!TrendStore::commitLog(m_pending, transaction, *db, m_shared.get(), &why)) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
-    return Outcome::Stored;
+bool clsAlarm::writeAlarmRows(LogDatabase& db, qint64 head, QString* why) const
+{
+    // Gas 5 is stored as its offset from full scale.
+    const auto values = [this, head](qint64 seqNo, qint64 row) {
+        const Sample& s = m_rows[static_cast<size_t>(row)];
+        return QVariantList{seqNo,
+                            head,
+                            LogDatabase::dateParam(s.DateTimes),
+                            LogHeadRow::single(s.Values[0]),
+                            LogHeadRow::single(s.Values[1]),
+                            LogHeadRow::single(s.Values[2]),
+                            LogHeadRow::single(s.Values[3]),
+                            LogHeadRow::single(s.Values[4] - m_gases[4].Full)};
+    };
+    return TrendStore::insertRows(db, QStringLiteral("Alarm_Data"),
+                                  QStringLiteral("INSERT INTO Alarm_Data (SeqNo,RelNo,Datetimes,Gas1Value,Gas2Value,"
+                                                 "Gas3Value,Gas4Value,Gas5Value) VALUES (?,?,?,?,?,?,?,?)"),
+                                  m_dataCount, values, why);
 }
 
 bool clsAlarm::Update(QString* error)
@@ -289,29 +223,8 @@ bool clsAlarm::ReLoad(QString* error)
     } else if (rows->next()) {
         using namespace LogHeadRow;
         const ::Rows& r = *rows;
-        m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-        m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-        readIdentity(r, m_header);
-        m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
-        m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
-        m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-        LogGasSlot& gas = m_gases[0];
-        gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
-        gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
-        gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
-        gas.Point = static_cast<qint16>(whole(r, QStringLiteral("Gas1Point"), -101));
-        gas.Warning = single(r, QStringLiteral("Gas1Warning"), NoData);
-        gas.Alarm = single(r, QStringLiteral("Gas1Alarm"), NoData);
-        gas.Avr = single(r, QStringLiteral("Gas1Avr"), NoData);
-        gas.Max = single(r, QStringLiteral("Gas1Max"), NoData);
-        gas.Min = single(r, QStringLiteral("Gas1Min"), NoData);
-        gas.MaxDate = date(r, QStringLiteral("Gas1MaxDate"), -101.0);
-        gas.MinDate = date(r, QStringLiteral("Gas1MinDate"), -101.0);
-        gas.Enable = flag(r, QStringLiteral("Gas1Enable"), true);
-        gas.Unit = text(r, QStringLiteral("Gas1Unit"), QString());
-        gas.Stel = single(r, QStringLiteral("Gas1Stel"), NoData);
-        gas.Twa = single(r, QStringLiteral("Gas1Twa"), NoData);
-        gas.Ratio = single(r, QStringLiteral("Gas1Ratio"), NoData);
+        readTrendHead(r, m_header);
+        readGas(r, 1, m_gases[0]);
     }
 
     m_dataCount = 0;

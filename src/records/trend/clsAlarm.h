@@ -4,10 +4,9 @@
 // on. Parsed from one 12 KB block of the alarm area, its samples go into the
 // log's trend file (record 361 is the alarm moment), held pending until the
 // log is stored. Loaded back, the record holds the 720 sample rows of gas 1.
-#include "common/GasInfoSource.h"
 #include "records/LogRecordFields.h"
-#include "records/SharedDatabase.h"
 #include "records/trend/PendingTrendFile.h"
+#include "records/trend/TrendLogRecord.h"
 #include "records/trend/TrendStore.h"
 
 #include <QByteArray>
@@ -17,9 +16,10 @@
 #include <array>
 #include <memory>
 
+class LogDatabase;
 class clsInstrument;
 
-class clsAlarm : public GasInfoSource {
+class clsAlarm : public TrendLogRecord {
 public:
     static constexpr int Rows = 720;
     static constexpr int MomentRow = 360;
@@ -37,26 +37,12 @@ public:
     clsAlarm(const clsAlarm&) = delete;
     clsAlarm& operator=(const clsAlarm&) = delete;
 
-    // ---- the record family ------------------------------------------------
+    // ---- the record family (with TrendLogRecord) ---------------------------
     void ClearDatas();
-    QString Key() const { return m_key; }
-    void setKey(const QString& key) { m_key = key; }
-    qint64 SeqNo() const { return m_seqNo; }
-    void setSeqNo(qint64 seqNo) { m_seqNo = seqNo; }
-    const clsInstrument* Instrument() const { return m_instrument; }
-    void setInstrument(const clsInstrument* instrument) { m_instrument = instrument; }
-    bool Duplicate() const { return m_duplicate; }
-    void setDuplicate(bool duplicate) { m_duplicate = duplicate; }
-    bool Error() const { return m_error; }
-    void setError(bool error) { m_error = error; }
 
     // Header fields by BaseInfoIndex; index 3 (Last) is not held: invalid.
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
-    QVariant GasListInfo(int gas, int index) const override;
-    void setGasListInfo(int gas, int index, const QVariant& value);
-    const LogHeaderFields& header() const { return m_header; }
-    const LogGasSlots& gases() const { return m_gases; }
 
     // ---- sample rows (loaded by ReLoad) -----------------------------------
     int DataCount() const { return m_dataCount; }
@@ -103,29 +89,15 @@ public:
     bool SetDataBD(const QString& line, bool test);
     QString LastLineType() const { return m_lastLineType; }
 
-    QString databasePath() const { return m_databasePath; }
-    void setDatabasePath(const QString& path) { m_databasePath = path; }
-    // The connection of the collection that holds the record; without one the
-    // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
-
 private:
     void nameLog();
     QString trendFilePath() const;
     bool fail(const QString& what, QString* error) const;
+    bool writeAlarmRows(LogDatabase& db, qint64 head, QString* why) const;
     void SetSerialLog(const QString& text) const;
     static QString StripControlChars(const QString& text);
     bool writeTextSamples(const QString& line, int slot);
 
-    QString m_key;
-    qint64 m_seqNo = 0;
-    const clsInstrument* m_instrument = nullptr;
-    QString m_databasePath;
-    std::shared_ptr<SharedDatabase> m_shared;
-    bool m_duplicate = false;
-    bool m_error = false;
-    LogHeaderFields m_header;
-    LogGasSlots m_gases;
     std::array<int, 6> m_sampleCounter{};
     std::array<Sample, Rows + 1> m_rows{};
     int m_dataCount = 0;

@@ -23,7 +23,7 @@ bool erased(const ImageBuffer& image, qint64 block)
 
 bool clsAlarms::parseBlock(clsAlarm& record, const ImageBuffer& image, const QByteArray& block, QString* why)
 {
-    const int logNo = (modBinaryDump::ByteAt(block, 2) << 8) | modBinaryDump::ByteAt(block, 3);
+    const int logNo = modBinaryDump::WordAt(block, 2);
     int cursor = 0;
     if (!record.SetHeader(block, cursor)) {
         *why = QStringLiteral("its header runs past the end of its block");

@@ -20,11 +20,6 @@ qint64 wholeSeconds(double oleDate)
     return std::llround(oleDate * SecondsPerDay);
 }
 
-quint16 be16(const QByteArray& b, int at)
-{
-    return static_cast<quint16>((modBinaryDump::ByteAt(b, at) << 8) | modBinaryDump::ByteAt(b, at + 1));
-}
-
 // A summary value or a sample word: the special value of a marker word, or
 // the word scaled by the slot's decimals.
 std::optional<float> wordValue(const QByteArray& b, int at, int decimals)
@@ -32,7 +27,7 @@ std::optional<float> wordValue(const QByteArray& b, int at, int decimals)
     const int code = modBinaryDump::SentinelCode(modBinaryDump::ByteAt(b, at), modBinaryDump::ByteAt(b, at + 1));
     if (code != 0)
         return static_cast<float>(code);
-    return LogBlockHeaderCodec::scaled(be16(b, at), decimals);
+    return LogBlockHeaderCodec::scaled(modBinaryDump::WordAt(b, at), decimals);
 }
 
 bool isMarkerWord(const QByteArray& b, int at)
@@ -86,16 +81,6 @@ void clsInterval::setGasBaseInfo(int index, const QVariant& value)
     if (index == BaseInfoIndex::Last)
         return;
     m_header.set(index, value);
-}
-
-QVariant clsInterval::GasListInfo(int gas, int index) const
-{
-    return gasListInfo(m_gases, gas, index);
-}
-
-void clsInterval::setGasListInfo(int gas, int index, const QVariant& value)
-{
-    ::setGasListInfo(m_gases, gas, index, value);
 }
 
 // ---- samples and events ------------------------------------------------------
@@ -435,7 +420,7 @@ bool clsInterval::SetData(const QByteArray& page, int& position)
     }
 
     const int code = modGasCommon::EventCodeToValue(QString::number(last));
-    const quint16 offset = be16(page, at);
+    const quint16 offset = modBinaryDump::WordAt(page, at);
     if (slot == 15) {
         for (int s = 0; s < 5; ++s) {
             if (!eventSlot(s, code, offset))

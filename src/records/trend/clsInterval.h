@@ -8,10 +8,9 @@
 // log's trend file (held pending until the log is stored). Loaded back for a
 // window (ReLoad), it holds the samples and events of a stored log, walked in
 // time order through getOrder.
-#include "common/GasInfoSource.h"
 #include "records/LogRecordFields.h"
-#include "records/SharedDatabase.h"
 #include "records/trend/PendingTrendFile.h"
+#include "records/trend/TrendLogRecord.h"
 #include "records/trend/TrendStore.h"
 
 #include <QByteArray>
@@ -24,7 +23,7 @@
 
 class clsInstrument;
 
-class clsInterval : public GasInfoSource {
+class clsInterval : public TrendLogRecord {
 public:
     // Sample rows a loaded log can hold (0 to 54000); a longer log loads
     // condensed.
@@ -52,30 +51,15 @@ public:
     clsInterval(const clsInterval&) = delete;
     clsInterval& operator=(const clsInterval&) = delete;
 
-    // ---- the record family ------------------------------------------------
+    // ---- the record family (with TrendLogRecord) ---------------------------
     void ClearDatas();
-    QString Key() const { return m_key; }
-    void setKey(const QString& key) { m_key = key; }
-    qint64 SeqNo() const { return m_seqNo; }
-    void setSeqNo(qint64 seqNo) { m_seqNo = seqNo; }
     double BaseDate() const { return m_baseDate; }
     void setBaseDate(double date) { m_baseDate = date; }
-    const clsInstrument* Instrument() const { return m_instrument; }
-    void setInstrument(const clsInstrument* instrument) { m_instrument = instrument; }
-    bool Duplicate() const { return m_duplicate; }
-    void setDuplicate(bool duplicate) { m_duplicate = duplicate; }
-    bool Error() const { return m_error; }
-    void setError(bool error) { m_error = error; }
 
     // Header fields by BaseInfoIndex (3 is Last); invalid outside 0..17.
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
-    // Gas fields of slots 0 to 4 by GasInfoIndex; invalid for other slots.
-    QVariant GasListInfo(int gas, int index) const override;
-    void setGasListInfo(int gas, int index, const QVariant& value);
 
-    const LogHeaderFields& header() const { return m_header; }
-    const LogGasSlots& gases() const { return m_gases; }
     double Last() const { return m_last; }
 
     // ---- samples and events ---------------------------------------------
@@ -168,12 +152,6 @@ public:
     QString LastLineType() const { return m_lastLineType; }
     void setLastLineType(const QString& type) { m_lastLineType = type; }
 
-    QString databasePath() const { return m_databasePath; }
-    void setDatabasePath(const QString& path) { m_databasePath = path; }
-    // The connection of the collection that holds the record; without one the
-    // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
-
 private:
 
     void nameLog();
@@ -183,20 +161,13 @@ private:
     bool eventSlot(int slot, int code, quint16 offset);
     void addSampleRow(const Sample& sample);
     void writeRawExport() const;
+    bool writeSampleRows(LogDatabase& db, qint64 head, QString* why) const;
+    bool writeEventRows(LogDatabase& db, qint64 head, QString* why) const;
     bool fail(const QString& what, QString* error) const;
     void SetSerialLog(const QString& text) const;
     bool writeTextSamples(const QString& line, int slot);
 
-    QString m_key;
-    qint64 m_seqNo = 0;
     double m_baseDate = 0.0;
-    const clsInstrument* m_instrument = nullptr;
-    QString m_databasePath;
-    std::shared_ptr<SharedDatabase> m_shared;
-    bool m_duplicate = false;
-    bool m_error = false;
-    LogHeaderFields m_header;
-    LogGasSlots m_gases;
     double m_last = 2.0;
     bool m_trailerHasValue = false;
 

@@ -2,13 +2,10 @@
 // stored one back.
 #include "records/trend/clsInterval.h"
 
-#include "records/LogWriteScope.h"
-
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
 #include "common/Globals.h"
 #include "common/NumberText.h"
-#include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/LogHeadRow.h"
@@ -20,110 +17,54 @@
 
 TrendStore::Outcome clsInterval::Store(QString* error)
 {
-    using TrendStore::Outcome;
-    if (m_error) {
-        m_pending.discard();
-        fail(QStringLiteral("record in error, not stored"), error);
-        return Outcome::InError;
-    }
-    if (m_header.Sampling == 1 && !m_trailerHasValue) {
-        m_pending.discard();
-        return Outcome::NotStored;
-    }
-    if (!m_instrument) {
-        fail(QStringLiteral("no instrument model to take the ROM number from"), error);
-        return Outcome::Failed;
-    }
-    QString why;
-    LogWriteScope scope(m_shared.get(), m_databasePath);
-    if (!scope.isOpen()) {
-        fail(scope.error(), error);
-        return Outcome::Failed;
-    }
-    LogDatabase* db = &scope.db();
-    Transaction& transaction = scope.transaction();
-    TrendStore::StoredName storedName;
-    const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
-                                             m_header.SerialNo, types(), &why, &storedName);
-    if (!stored) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
-    if (*stored) {
-        const Outcome outcome = TrendStore::completeDuplicate(storedName, m_pending, &why);
-        if (outcome == Outcome::Failed)
-            fail(why, error);
-        return outcome;
-    }
-    if (!TrendStore::keepTrendFileApart(*db, m_header, m_pending, &why)) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
+    TrendStore::LogToStore log(m_header, m_gases, types(), m_instrument);
+    log.inError = m_error;
+    // A bar-hole trend whose trailer held no real summary value.
+    log.nothingToStore = m_header.Sampling == 1 && !m_trailerHasValue;
+    log.pending = &m_pending;
+    log.last = m_last;
+    // Dcount counts the samples and the events.
+    log.countRows = [this](qint64 samples) {
+        m_header.Dcount = static_cast<qint32>(std::min<qint64>(samples + m_eventCount, INT32_MAX));
+    };
+    log.writeRows = [this](LogDatabase& db, qint64 head, QString* why) {
+        return writeSampleRows(db, head, why) && writeEventRows(db, head, why);
+    };
+    return TrendStore::storeLog(log, m_shared.get(), m_databasePath, [&](const QString& why) { fail(why, error); });
+}
 
-    m_pending.close();
-    qint64 records = 0;
-    if (!m_header.Names.isEmpty())
-        records = m_pending.isBegun() ? m_pending.recordCount() : TrendStore::recordsIn(trendFilePath());
-    m_header.Dcount = static_cast<qint32>(std::min<qint64>(records + m_eventCount, INT32_MAX));
+bool clsInterval::writeSampleRows(LogDatabase& db, qint64 head, QString* why) const
+{
+    const auto values = [this, head](qint64 seqNo, qint64 row) {
+        const Sample& s = m_samples[static_cast<size_t>(row)];
+        return QVariantList{seqNo,
+                            head,
+                            LogDatabase::dateParam(s.DateTimes),
+                            LogDatabase::dateParam(s.StartTime),
+                            LogHeadRow::single(s.Values[0]),
+                            LogHeadRow::single(s.Values[1]),
+                            LogHeadRow::single(s.Values[2]),
+                            LogHeadRow::single(s.Values[3])};
+    };
+    return TrendStore::insertRows(db, QStringLiteral("Interval_Data"),
+                                  QStringLiteral("INSERT INTO Interval_Data (SeqNo,RelNo,Datetimes,EvtTime,Gas1Value,"
+                                                 "Gas2Value,Gas3Value,Gas4Value) VALUES (?,?,?,?,?,?,?,?)"),
+                                  m_dataCount, values, why);
+}
 
-    const auto head = db->nextSeqNo(QStringLiteral("Log_Head"));
-    if (!head) {
-        fail(db->lastError(), error);
-        return Outcome::Failed;
-    }
-    const LogHeadInsert row = LogHeadRow::trendRow(*head, types(), m_instrument->RomNumber(), m_header);
-    if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why)
-        || !db->exec(QStringLiteral("UPDATE Log_Head SET Last=? WHERE SeqNo=?"),
-                     {LogDatabase::dateParam(m_last), *head}, &why)) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
-
-    if (m_dataCount > 0) {
-        auto seq = db->nextSeqNo(QStringLiteral("Interval_Data"));
-        if (!seq) {
-            fail(db->lastError(), error);
-            return Outcome::Failed;
-        }
-        for (qint64 i = 0; i < m_dataCount; ++i) {
-            const Sample& s = m_samples[static_cast<size_t>(i)];
-            if (!db->exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo,RelNo,Datetimes,EvtTime,Gas1Value,"
-                                         "Gas2Value,Gas3Value,Gas4Value) VALUES (?,?,?,?,?,?,?,?)"),
-                          {(*seq)++, *head, LogDatabase::dateParam(s.DateTimes), LogDatabase::dateParam(s.StartTime),
-                           LogHeadRow::single(s.Values[0]), LogHeadRow::single(s.Values[1]),
-                           LogHeadRow::single(s.Values[2]), LogHeadRow::single(s.Values[3])},
-                          &why)) {
-                fail(why, error);
-                return Outcome::Failed;
-            }
-        }
-    }
-    if (m_eventCount > 0) {
-        auto seq = db->nextSeqNo(QStringLiteral("Interval_Event"));
-        if (!seq) {
-            fail(db->lastError(), error);
-            return Outcome::Failed;
-        }
-        for (qint64 i = 0; i < m_eventCount; ++i) {
-            const Event& e = m_events[static_cast<size_t>(i)];
-            QVariantList values{(*seq)++, *head, LogDatabase::dateParam(e.DateTimes),
-                                LogDatabase::dateParam(e.BaseDate)};
-            for (int g = 0; g < 5; ++g)
-                values << static_cast<int>(e.Codes[static_cast<size_t>(g)]);
-            if (!db->exec(QStringLiteral("INSERT INTO Interval_Event (SeqNo,RelNo,Datetimes,BaseDate,Gas1Event,"
-                                         "Gas2Event,Gas3Event,Gas4Event,Gas5Event) VALUES (?,?,?,?,?,?,?,?,?)"),
-                          values, &why)) {
-                fail(why, error);
-                return Outcome::Failed;
-            }
-        }
-    }
-
-    if (!TrendStore::commitLog(m_pending, transaction, *db, m_shared.get(), &why)) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
-    return Outcome::Stored;
+bool clsInterval::writeEventRows(LogDatabase& db, qint64 head, QString* why) const
+{
+    const auto values = [this, head](qint64 seqNo, qint64 row) {
+        const Event& e = m_events[static_cast<size_t>(row)];
+        QVariantList columns{seqNo, head, LogDatabase::dateParam(e.DateTimes), LogDatabase::dateParam(e.BaseDate)};
+        for (int g = 0; g < 5; ++g)
+            columns << static_cast<int>(e.Codes[static_cast<size_t>(g)]);
+        return columns;
+    };
+    return TrendStore::insertRows(db, QStringLiteral("Interval_Event"),
+                                  QStringLiteral("INSERT INTO Interval_Event (SeqNo,RelNo,Datetimes,BaseDate,Gas1Event,"
+                                                 "Gas2Event,Gas3Event,Gas4Event,Gas5Event) VALUES (?,?,?,?,?,?,?,?,?)"),
+                                  m_eventCount, values, why);
 }
 
 bool clsInterval::Update(QString* error)
@@ -143,33 +84,12 @@ bool clsInterval::ReLoad(QString* error)
         } else if (rows->next()) {
             using namespace LogHeadRow;
             const Rows& r = *rows;
-            m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-            m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+            readTrendHead(r, m_header);
             m_last = date(r, QStringLiteral("Last"), OleDate::Empty);
-            readIdentity(r, m_header);
-            m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
-            m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
             m_header.Dcount = whole(r, QStringLiteral("Dcount"), 0);
-            m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
             m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
             readRanges(r, m_header);
-            LogGasSlot& gas = m_gases[0];
-            gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
-            gas.Unit = text(r, QStringLiteral("Gas1Unit"), QString());
-            gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
-            gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
-            gas.Point = static_cast<qint16>(whole(r, QStringLiteral("Gas1Point"), -101));
-            gas.Avr = single(r, QStringLiteral("Gas1Avr"), NoData);
-            gas.Max = single(r, QStringLiteral("Gas1Max"), NoData);
-            gas.Min = single(r, QStringLiteral("Gas1Min"), NoData);
-            gas.MaxDate = date(r, QStringLiteral("Gas1MaxDate"), -101.0);
-            gas.MinDate = date(r, QStringLiteral("Gas1MinDate"), -101.0);
-            gas.Enable = flag(r, QStringLiteral("Gas1Enable"), true);
-            gas.Warning = single(r, QStringLiteral("Gas1Warning"), NoData);
-            gas.Alarm = single(r, QStringLiteral("Gas1Alarm"), NoData);
-            gas.Stel = single(r, QStringLiteral("Gas1Stel"), NoData);
-            gas.Twa = single(r, QStringLiteral("Gas1Twa"), NoData);
-            gas.Ratio = single(r, QStringLiteral("Gas1Ratio"), NoData);
+            readGas(r, 1, m_gases[0]);
         }
 
         if (m_header.Dcount > CondenseAbove)

@@ -1,10 +1,7 @@
 #include "records/trend/clsSnapShot.h"
 
-#include "records/LogWriteScope.h"
-
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
-#include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
@@ -46,16 +43,6 @@ void clsSnapShot::setGasBaseInfo(int index, const QVariant& value)
     if (index == BaseInfoIndex::Last || index == BaseInfoIndex::Dcount)
         return;
     m_header.set(index, value);
-}
-
-QVariant clsSnapShot::GasListInfo(int gas, int index) const
-{
-    return gasListInfo(m_gases, gas, index);
-}
-
-void clsSnapShot::setGasListInfo(int gas, int index, const QVariant& value)
-{
-    ::setGasListInfo(m_gases, gas, index, value);
 }
 
 QVariant clsSnapShot::GasEvent(int gas, int set) const
@@ -114,11 +101,10 @@ bool clsSnapShot::SetData(const QByteArray& block, int& position, int)
         const quint8 lo = modBinaryDump::ByteAt(block, at + 1);
         const int code = modBinaryDump::SentinelCode(hi, lo);
         // A gas the header never described has no decimals: no data.
-        r.Value[static_cast<size_t>(i)] =
-            code != 0 ? static_cast<float>(code)
-                      : LogBlockHeaderCodec::scaled(static_cast<quint16>((hi << 8) | lo),
-                                                    m_gases[static_cast<size_t>(i)].Point)
-                            .value_or(NoData);
+        r.Value[static_cast<size_t>(i)] = code != 0
+            ? static_cast<float>(code)
+            : LogBlockHeaderCodec::scaled(modBinaryDump::Word(hi, lo), m_gases[static_cast<size_t>(i)].Point)
+                  .value_or(NoData);
         r.Status[static_cast<size_t>(i)] = modBinaryDump::ByteAt(block, at + 2);
     }
     position = p + 17;
@@ -136,53 +122,28 @@ bool clsSnapShot::fail(const QString& what, QString* error) const
 
 TrendStore::Outcome clsSnapShot::Store(QString* error)
 {
-    using TrendStore::Outcome;
-    if (m_error) {
-        fail(QStringLiteral("record in error, not stored"), error);
-        return Outcome::InError;
-    }
-    if (!m_instrument) {
-        fail(QStringLiteral("no instrument model to take the ROM number from"), error);
-        return Outcome::Failed;
-    }
-    QString why;
-    LogWriteScope scope(m_shared.get(), m_databasePath);
-    if (!scope.isOpen()) {
-        fail(scope.error(), error);
-        return Outcome::Failed;
-    }
-    LogDatabase* db = &scope.db();
-    Transaction& transaction = scope.transaction();
-    const auto stored = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
-                                             m_header.SerialNo, 11, &why);
-    if (!stored) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
-    if (*stored)
-        return Outcome::Duplicate;
-
-    const auto head = db->nextSeqNo(QStringLiteral("Log_Head"));
-    const auto detail = db->nextSeqNo(QStringLiteral("SnapShot"));
-    if (!head || !detail) {
-        fail(db->lastError(), error);
-        return Outcome::Failed;
-    }
-    const LogHeadInsert row = LogHeadRow::trendRow(*head, 11, m_instrument->RomNumber(), m_header);
+    // One reading, and no trend file.
     LogHeaderFields fields = m_header;
     fields.Dcount = 1;
-    if (!LogHeadRow::insert(*db, row, fields, m_gases, &why)
-        || !db->exec(QStringLiteral("UPDATE Log_Head SET Last=? WHERE SeqNo=?"),
-                     {LogDatabase::dateParam(m_last), *head}, &why)) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
+    TrendStore::LogToStore log(fields, m_gases, 11, m_instrument);
+    log.inError = m_error;
+    log.last = m_last;
+    log.writeRows = [this](LogDatabase& db, qint64 head, QString* why) { return writeReadingRow(db, head, why); };
+    return TrendStore::storeLog(log, m_shared.get(), m_databasePath, [&](const QString& why) { fail(why, error); });
+}
 
+bool clsSnapShot::writeReadingRow(LogDatabase& db, qint64 head, QString* why) const
+{
+    const auto detail = db.nextSeqNo(QStringLiteral("SnapShot"));
+    if (!detail) {
+        *why = db.lastError();
+        return false;
+    }
     QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),    QStringLiteral("UserID"),
                         QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
                         QStringLiteral("Dates")};
     QVariantList values{*detail,
-                        *head,
+                        head,
                         m_header.UserID,
                         m_header.StationID,
                         m_header.SerialNo,
@@ -202,17 +163,9 @@ TrendStore::Outcome clsSnapShot::Store(QString* error)
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    if (!db->exec(QStringLiteral("INSERT INTO SnapShot (%1) VALUES (%2)")
-                      .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                  values, &why)) {
-        fail(why, error);
-        return Outcome::Failed;
-    }
-    if (!transaction.commit()) {
-        fail(db->lastError(), error);
-        return Outcome::Failed;
-    }
-    return Outcome::Stored;
+    return db.exec(QStringLiteral("INSERT INTO SnapShot (%1) VALUES (%2)")
+                       .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                   values, why);
 }
 
 bool clsSnapShot::Update(QString* error)
@@ -232,35 +185,12 @@ bool clsSnapShot::ReLoad(QString* error)
         return fail(why, error);
     if (head->next()) {
         const ::Rows& r = *head;
-        m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-        m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+        readTrendHead(r, m_header);
         m_last = date(r, QStringLiteral("Last"), OleDate::Empty);
-        readIdentity(r, m_header);
-        m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
-        m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
-        m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
         m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
         readRanges(r, m_header);
-        for (int g = 0; g < 5; ++g) {
-            LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
-            const auto c = [g](const char* field) { return QStringLiteral("Gas%1%2").arg(g + 1).arg(QLatin1String(field)); };
-            gas.Name = text(r, c("Name"), QString());
-            gas.Full = single(r, c("Full"), NoData);
-            gas.Desit = single(r, c("Desit"), NoData);
-            gas.Point = static_cast<qint16>(whole(r, c("Point"), -101));
-            gas.Unit = text(r, c("Unit"), QString());
-            gas.Avr = single(r, c("Avr"), NoData);
-            gas.Max = single(r, c("Max"), NoData);
-            gas.Min = single(r, c("Min"), NoData);
-            gas.MaxDate = date(r, c("MaxDate"), -101.0);
-            gas.MinDate = date(r, c("MinDate"), -101.0);
-            gas.Enable = flag(r, c("Enable"), true);
-            gas.Warning = single(r, c("Warning"), NoData);
-            gas.Alarm = single(r, c("Alarm"), NoData);
-            gas.Stel = single(r, c("Stel"), NoData);
-            gas.Twa = single(r, c("Twa"), NoData);
-            gas.Ratio = single(r, c("Ratio"), NoData);
-        }
+        for (int g = 0; g < 5; ++g)
+            readGas(r, g + 1, m_gases[static_cast<size_t>(g)]);
     }
     auto detail = db->query(QStringLiteral("SELECT * FROM SnapShot WHERE RelNo=?"), {m_seqNo}, &why);
     if (!detail)

@@ -2,9 +2,8 @@
 // A snapshot (LogKind 11): one reading of every gas at one moment, with the
 // identity and gas descriptions of that moment, from one 256-byte slot of the
 // snapshot area. Stored as one Log_Head row and one SnapShot row.
-#include "common/GasInfoSource.h"
 #include "records/LogRecordFields.h"
-#include "records/SharedDatabase.h"
+#include "records/trend/TrendLogRecord.h"
 #include "records/trend/TrendStore.h"
 
 #include <QByteArray>
@@ -14,9 +13,10 @@
 #include <array>
 #include <memory>
 
+class LogDatabase;
 class clsInstrument;
 
-class clsSnapShot : public GasInfoSource {
+class clsSnapShot : public TrendLogRecord {
 public:
     // One set of readings: the value and the instrument's status byte per gas.
     struct Reading {
@@ -29,25 +29,12 @@ public:
     ~clsSnapShot() override;
 
     void ClearDatas();
-    QString Key() const { return m_key; }
-    void setKey(const QString& key) { m_key = key; }
-    qint64 SeqNo() const { return m_seqNo; }
-    void setSeqNo(qint64 seqNo) { m_seqNo = seqNo; }
     double BaseDate() const { return m_baseDate; }
     void setBaseDate(double date) { m_baseDate = date; }
-    const clsInstrument* Instrument() const { return m_instrument; }
-    void setInstrument(const clsInstrument* instrument) { m_instrument = instrument; }
-    bool Duplicate() const { return m_duplicate; }
-    void setDuplicate(bool duplicate) { m_duplicate = duplicate; }
-    bool Error() const { return m_error; }
-    void setError(bool error) { m_error = error; }
 
     // Header fields by BaseInfoIndex; 10 (Dcount) is not held: invalid.
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
-    QVariant GasListInfo(int gas, int index) const override;
-    void setGasListInfo(int gas, int index, const QVariant& value);
-    const LogHeaderFields& header() const { return m_header; }
     double Last() const { return m_last; }
 
     // Status of a gas (0-5) in reading set 0 or 1; invalid outside.
@@ -72,25 +59,11 @@ public:
     // they run past the slot.
     bool SetData(const QByteArray& block, int& position, int trendFile = 0);
 
-    QString databasePath() const { return m_databasePath; }
-    void setDatabasePath(const QString& path) { m_databasePath = path; }
-    // The connection of the collection that holds the record; without one the
-    // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
-
 private:
     bool fail(const QString& what, QString* error) const;
+    bool writeReadingRow(LogDatabase& db, qint64 head, QString* why) const;
 
-    QString m_key;
-    qint64 m_seqNo = 0;
     double m_baseDate = 0.0;
-    const clsInstrument* m_instrument = nullptr;
-    QString m_databasePath;
-    std::shared_ptr<SharedDatabase> m_shared;
-    bool m_duplicate = false;
-    bool m_error = false;
-    LogHeaderFields m_header;
     double m_last = 2.0;
-    LogGasSlots m_gases;
     std::array<Reading, 2> m_readings{};
 };

@@ -1,11 +1,13 @@
 #pragma once
-// Shared set-up of the link tests: a temporary start folder for the serial
-// log and a link wired to the in-process simulator.
+// Shared set-up of the tests that drive the real link: a temporary start
+// folder for the serial log and a link wired to the in-process simulator
+// (LinkTest), and that link connected (ConnectedLinkTest). For the test
+// programs that link the simulator library.
 #include "SimulatedLink.h"
-#include "support/TempFolder.h"
 #include "common/Globals.h"
 #include "link/LinkFrame.h"
 #include "model/clsInstrument.h"
+#include "support/TempFolder.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -57,4 +59,49 @@ protected:
 
 private:
     QString previousStart_;
+};
+
+// The link connected to the simulator, with the time-out (in ticks) and the
+// retries a test wants, and what the connection sent forgotten.
+class ConnectedLinkTest : public LinkTest {
+protected:
+    explicit ConnectedLinkTest(int timeout = 1, int retry = 1) : timeout_(timeout), retry_(retry) {}
+
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        link().setTimeout(timeout_);
+        link().setRetry(retry_);
+        ASSERT_TRUE(sl->connect());
+        sim().clearHistory();
+    }
+
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    int timeout_;
+    int retry_;
+};
+
+// The connected link after reading the instrument's settings into the model,
+// its change flags cleared: the start of every upload.
+class SettingsReadLinkTest : public ConnectedLinkTest {
+protected:
+    SettingsReadLinkTest() : ConnectedLinkTest(1, 2) {}
+
+    void SetUp() override
+    {
+        ConnectedLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(link().GetInstrument(&model));
+        model.ClearChangeFlags();
+        sim().clearHistory();
+    }
 };
