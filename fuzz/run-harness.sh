@@ -32,6 +32,11 @@ CORPUS="$BUILD/fuzz-corpus/$NAME"
 ARTIFACTS="$BUILD/fuzz-artifacts"
 mkdir -p "$CORPUS" "$ARTIFACTS"
 export QT_QPA_PLATFORM=offscreen
+# Allocation stacks of 8 frames instead of 30: every malloc and free records
+# one, which was a quarter of the time of the allocation-heavy harnesses. A
+# report still names the allocating and freeing frames; nothing goes
+# unchecked. Set ASAN_OPTIONS to override.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=8}"
 cd "$BUILD"
 "$BUILD/fuzz/$NAME/fuzz_$NAME" \
   -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=4096 \

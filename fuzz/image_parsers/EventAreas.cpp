@@ -8,7 +8,8 @@ namespace ImageParsers {
 
 void parseEventAreas(const ImageBuffer& image)
 {
-    fuzzEventAreas(image.bytes(0, image.size()));
+    // The image's own bytes, shared rather than copied.
+    fuzzEventAreas(image.data());
 }
 
 } // namespace ImageParsers

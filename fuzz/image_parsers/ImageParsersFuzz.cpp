@@ -11,8 +11,10 @@
 #include <QtGlobal>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -53,29 +55,47 @@ struct Sandbox {
     }
 };
 
-QByteArray laidIntoAreas(const uint8_t* data, size_t size)
-{
-    QByteArray image(ImageBuffer::ImageSize, static_cast<char>(0xFF));
-    for (const auto& area : Areas) {
-        const qint64 n = std::min<qint64>(area.length, static_cast<qint64>(size));
-        if (n > 0)
-            image.replace(area.first, n, reinterpret_cast<const char*>(data), n);
+// One erased image for all inputs: each input is written into its areas and
+// wiped out again afterwards, so no input pays for a fresh 512 KB image.
+class LaidImage {
+public:
+    ImageBuffer lay(const uint8_t* data, size_t size)
+    {
+        laid_ = size;
+        for (const auto& area : Areas)
+            std::memcpy(bytes_.data() + area.first, data, static_cast<size_t>(lengthIn(area.length)));
+        return ImageBuffer::fromBytes(bytes_);
     }
-    return image;
-}
+    // Only once the image handed out is gone, so the buffer is not shared.
+    void wipe()
+    {
+        for (const auto& area : Areas)
+            std::memset(bytes_.data() + area.first, 0xFF, static_cast<size_t>(lengthIn(area.length)));
+    }
+
+private:
+    qint64 lengthIn(qint64 areaLength) const { return std::min<qint64>(areaLength, static_cast<qint64>(laid_)); }
+
+    QByteArray bytes_{ImageBuffer::ImageSize, static_cast<char>(0xFF)};
+    size_t laid_ = 0;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Sandbox sandbox;
+    static LaidImage laidImage;
     const QByteArray raw(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const ImageBuffer asGiven = ImageBuffer::fromBytes(raw);
-    const ImageBuffer laid = ImageBuffer::fromBytes(laidIntoAreas(data, size));
-    for (ImageParser parse : Parsers) {
-        parse(asGiven);
-        parse(laid);
+    {
+        const ImageBuffer asGiven = ImageBuffer::fromBytes(raw);
+        const ImageBuffer laid = laidImage.lay(data, size);
+        for (ImageParser parse : Parsers) {
+            parse(asGiven);
+            parse(laid);
+        }
     }
+    laidImage.wipe();
     ImageParsers::parseTrendTextLines(raw.left(4096));
     return 0;
 }

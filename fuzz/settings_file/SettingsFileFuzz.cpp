@@ -21,11 +21,32 @@ namespace {
 // The longest line the reader takes.
 constexpr qsizetype MaxLineChars = 32767;
 
+// The settings as the program starts with them, made once: the default
+// instrument model alone is thousands of allocations, and a copy shares them.
+const AppSettingsData& startSettings()
+{
+    static const AppSettingsData settings = [] {
+        AppSettingsData s;
+        s.DefaultModel();
+        return s;
+    }();
+    return settings;
+}
+
+const GasTableData& startGasTable()
+{
+    static const GasTableData table = [] {
+        GasTableData t;
+        t.ResetToBuiltIn();
+        return t;
+    }();
+    return table;
+}
+
 void resetSettings()
 {
-    AppSettings() = AppSettingsData{};
-    GasTable() = GasTableData{};
-    GasTable().ResetToBuiltIn();
+    AppSettings() = startSettings();
+    GasTable() = startGasTable();
     Globals::TrendSearchBefore = -30;
     Globals::TrendSearchAfter = 45;
 }

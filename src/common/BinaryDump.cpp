@@ -57,7 +57,8 @@ QByteArray ReadBlock(const ImageBuffer& image, qint64 address, qint64 count)
 
 QByteArray ReadIntervalBlock(const ImageBuffer& image, qint64 address, qint64 count)
 {
-    QByteArray block = image.bytes(address, count);
+    // Copied only when the part beyond the area is marked erased.
+    QByteArray block = image.view(address, count);
     const qint64 beyond = std::max<qint64>(0, IntervalArea.end() - address);
     for (qint64 i = beyond; i < block.size(); ++i)
         block[static_cast<qsizetype>(i)] = static_cast<char>(Erased);
@@ -99,7 +100,7 @@ QString ImageText(const QByteArray& buffer, qint64 position, qint64 length)
 
 QString ImageText(const ImageBuffer& image, qint64 address, qint64 length)
 {
-    return ImageText(image.bytes(address, length), 0, length);
+    return ImageText(image.view(address, length), 0, length);
 }
 
 double ImageDate(const QByteArray& buffer, qint64 position)
@@ -115,7 +116,7 @@ double ImageDate(const QByteArray& buffer, qint64 position)
 
 double ImageDate(const ImageBuffer& image, qint64 address)
 {
-    return ImageDate(image.bytes(address, 6), 0);
+    return ImageDate(image.view(address, 6), 0);
 }
 
 int SentinelCode(quint8 first, quint8 second)
@@ -140,9 +141,12 @@ qint64 FindFirstHeader(const ImageBuffer& image, qint64 from, qint64 to)
     // keeps to the image itself.
     const qint64 first = std::max<qint64>(from, 0);
     const qint64 last = std::min<qint64>(to, image.size() - 1);
+    // [first, last] lies inside the image: read it straight, not byte by
+    // byte through the bounds check, as this scan covers whole areas.
+    const char* const bytes = image.data().constData();
     bool afterMarker = false;
     for (qint64 address = first; address <= last; ++address) {
-        if (image.u8(address) != Marker) {
+        if (static_cast<quint8>(bytes[address]) != Marker) {
             afterMarker = false;
             continue;
         }

@@ -89,6 +89,13 @@ QByteArray ImageBuffer::bytes(qint64 address, qint64 length) const
     return out;
 }
 
+QByteArray ImageBuffer::view(qint64 address, qint64 length) const
+{
+    if (length <= 0 || length > ImageSize || !has(address, length))
+        return bytes(address, length);
+    return QByteArray::fromRawData(data_.constData() + address, static_cast<qsizetype>(length));
+}
+
 const QByteArray& ImageBuffer::data() const
 {
     return data_;

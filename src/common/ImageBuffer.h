@@ -32,6 +32,11 @@ public:
     // Always length bytes (length is capped at ImageSize, negative gives none),
     // zero where the image has no data.
     QByteArray bytes(qint64 address, qint64 length) const;
+    // The same bytes, without a copy where they lie wholly inside the data:
+    // the array then reads the image's own memory, so it must not outlive
+    // the image (a change to it makes it a copy of its own). Parsers that
+    // read block after block use it rather than copy each one.
+    QByteArray view(qint64 address, qint64 length) const;
     const QByteArray& data() const;
 
 private:

@@ -182,7 +182,8 @@ protected:
         }
         for (qint64 offset = area.first; offset + area.blockSize <= end; offset += area.blockSize) {
             UiPacer::breathe();
-            const QByteArray block = image.bytes(offset, area.blockSize);
+            // A view of the image: the parsers read the block, none keeps it.
+            const QByteArray block = image.view(offset, area.blockSize);
             if (!used(block))
                 continue;
             anyUsed = true;

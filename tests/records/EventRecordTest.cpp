@@ -348,3 +348,37 @@ TEST(EventRecordTest, TroubleItemAccessorsOutsideTheItems)
 }
 
 } // namespace
+
+namespace {
+
+// Items are made as they come; the slots not made yet must read as every slot
+// read when the record had its full list: the clear date for trouble events,
+// 0 for alarm events, no gas and no event for both.
+TEST(EventRecordTest, SlotsNotYetMadeReadAsClearedSlots)
+{
+    clsTroubleEvent trouble;
+    const double cleared = trouble.Dates(0);
+    EXPECT_GT(cleared, 40000.0);
+    trouble.setGasNo(700, 3);
+    for (const int i : {0, 5, 699, 1023}) {
+        EXPECT_EQ(trouble.Dates(i), cleared) << i;
+        EXPECT_EQ(trouble.DateTimes(i), cleared) << i;
+        EXPECT_EQ(trouble.GasNo(i), 0) << i;
+        EXPECT_EQ(trouble.Events(i), 0) << i;
+    }
+    EXPECT_EQ(trouble.GasNo(700), 3);
+    EXPECT_EQ(trouble.Dates(700), cleared);
+
+    clsAlarmEvent alarm;
+    alarm.setEvents(10, 4);
+    alarm.setDates(12, 45000.5);
+    for (const int i : {0, 9, 11, 13, 1023}) {
+        EXPECT_EQ(alarm.Dates(i), 0.0) << i;
+        EXPECT_EQ(alarm.Events(i), 0) << i;
+        EXPECT_EQ(alarm.GasNo(i), 0) << i;
+    }
+    EXPECT_EQ(alarm.Events(10), 4);
+    EXPECT_EQ(alarm.Dates(12), 45000.5);
+}
+
+} // namespace

@@ -38,16 +38,28 @@ void GasEventRecord::ClearDatas()
     for (int g = 0; g < 5; ++g)
         m_gases[static_cast<size_t>(g)].clear();
     const double now = OleDate::now();
-    for (int i = 0; i < ReadableItems; ++i) {
-        Item& it = m_items[static_cast<size_t>(i)];
+    const size_t made = std::min(m_items.size(), static_cast<size_t>(ReadableItems));
+    for (size_t i = 0; i < made; ++i) {
+        Item& it = m_items[i];
         it.Events = 0;
         if (m_kind.clearSetsItemDates)
             it.Dates = now;
         else
             it.GasNo = 0;
     }
+    // The slots not made yet read the same as the ones just cleared.
+    if (m_kind.clearSetsItemDates)
+        m_unmadeDates = now;
     m_count = 0;
     m_databasePath = modMain::DatabasePath();
+}
+
+GasEventRecord::Item& GasEventRecord::slot(int index)
+{
+    const size_t needed = static_cast<size_t>(index) + 1;
+    if (m_items.size() < needed)
+        m_items.resize(needed, unmadeItem());
+    return m_items[static_cast<size_t>(index)];
 }
 
 double GasEventRecord::Dates(int index) const
@@ -58,7 +70,7 @@ double GasEventRecord::Dates(int index) const
 void GasEventRecord::setDates(int index, double date)
 {
     if (readableItem(index))
-        m_items[static_cast<size_t>(index)].Dates = date;
+        slot(index).Dates = date;
 }
 
 int GasEventRecord::Events(int index) const
@@ -69,7 +81,7 @@ int GasEventRecord::Events(int index) const
 void GasEventRecord::setEvents(int index, int code)
 {
     if (readableItem(index))
-        m_items[static_cast<size_t>(index)].Events = static_cast<qint16>(code);
+        slot(index).Events = static_cast<qint16>(code);
 }
 
 int GasEventRecord::GasNo(int index) const
@@ -80,7 +92,7 @@ int GasEventRecord::GasNo(int index) const
 void GasEventRecord::setGasNo(int index, int gasNo)
 {
     if (readableItem(index))
-        m_items[static_cast<size_t>(index)].GasNo = static_cast<qint16>(gasNo);
+        slot(index).GasNo = static_cast<qint16>(gasNo);
 }
 
 QVariant GasEventRecord::GasListInfo(int gas, int index) const
@@ -112,7 +124,7 @@ bool GasEventRecord::SetData(const QByteArray& block, int& st)
 {
     if (st < 0 || st + 1 >= block.size() || m_count >= ItemSlots)
         return false;
-    Item& it = m_items[static_cast<size_t>(m_count)];
+    Item& it = slot(m_count);
     it.GasNo = static_cast<qint16>(static_cast<quint8>(block[st]) - GasByteBase);
     it.Events = static_cast<qint16>(
         modGasCommon::EventCodeToValue(QString::number(static_cast<quint8>(block[st + 1]))));
@@ -187,7 +199,7 @@ bool GasEventRecord::Update(QString* error)
     const QString table = QLatin1String(m_kind.Table);
     const bool lookUp = !newHead || m_kind.dedupUnderNewHead;
     for (int i = 0; i < m_count; ++i) {
-        const Item& it = m_items[static_cast<size_t>(i)];
+        const Item it = item(i);
         const QVariant when = LogDatabase::dateParam(it.Dates);
         if (lookUp) {
             auto rows = db->query(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND GasNo=? AND Dates=? "
@@ -308,7 +320,7 @@ bool GasEventRecord::SetDataEventLine(const QString& line, bool test)
         return false;
     if (test)
         return true;
-    Item& it = m_items[0];
+    Item& it = slot(0);
     it.GasNo = static_cast<qint16>(digit.toInt() - 1);
     it.Events = static_cast<qint16>(modGasCommon::EventCodeToValue(chars(line, 5, 2)));
     m_count = 1;

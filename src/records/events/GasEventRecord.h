@@ -11,8 +11,8 @@
 #include <QString>
 #include <QVariant>
 
-#include <array>
 #include <memory>
+#include <vector>
 
 class clsInstrument;
 
@@ -108,11 +108,18 @@ protected:
         double Dates = 0.0;
     };
     bool readableItem(int item) const { return item >= 0 && item < ReadableItems; }
-    const Item& item(int index) const { return m_items[static_cast<size_t>(index)]; }
+    // A slot not made yet reads as the last ClearDatas left every slot.
+    Item item(int index) const
+    {
+        return static_cast<size_t>(index) < m_items.size() ? m_items[static_cast<size_t>(index)] : unmadeItem();
+    }
     void setCount(int count) { m_count = count; }
 
 private:
     bool fail(const QString& what, QString* error) const;
+    Item unmadeItem() const { return Item{0, 0, m_unmadeDates}; }
+    // The slot to write, made (with the slots before it) when missing.
+    Item& slot(int index);
 
     const Kind& m_kind;
     QString m_key;
@@ -123,6 +130,10 @@ private:
     std::shared_ptr<SharedDatabase> m_shared;
     LogHeaderFields m_header;
     LogGasSlots m_gases;
-    std::array<Item, ItemSlots> m_items{};
+    // Items are made as they come: a record of a few events does not pay for
+    // all 1,025 slots, which a scan of many records did.
+    std::vector<Item> m_items;
+    // What Dates reads in a slot not made yet.
+    double m_unmadeDates = 0.0;
     int m_count = 0;
 };

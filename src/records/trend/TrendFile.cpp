@@ -222,7 +222,9 @@ bool TrendFileWriter::open(const QString& path, bool truncate)
     m_failed = false;
     m_pages.clear();
     m_file.setFileName(path);
-    QIODevice::OpenMode mode = QIODevice::ReadWrite;
+    // The writer keeps its own pages and writes each whole: a buffer of the
+    // file's as well would only copy every page once more.
+    QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
     if (truncate)
         mode |= QIODevice::Truncate;
     if (!m_file.open(mode)) {

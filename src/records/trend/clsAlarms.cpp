@@ -47,7 +47,7 @@ bool clsAlarms::parseBlock(clsAlarm& record, const ImageBuffer& image, const QBy
         *why = QStringLiteral("its rows lie beyond the end of the memory image");
         return false;
     }
-    const QByteArray rows = image.bytes(FirstBlock + logNo * BlockSize, BlockSize);
+    const QByteArray rows = image.view(FirstBlock + logNo * BlockSize, BlockSize);
     cursor = clsAlarm::HeaderBytes;
     for (int k = 1; k <= clsAlarm::Rows; ++k) {
         record.SetData(rows, cursor, k - 361);
@@ -63,7 +63,7 @@ bool clsAlarms::parseBlock(clsAlarm& record, const ImageBuffer& image, const QBy
 
 bool clsAlarms::readBlock(const ImageBuffer& image, qint64 address, bool& anyUsed)
 {
-    const QByteArray block = image.bytes(address, BlockSize);
+    const QByteArray block = image.view(address, BlockSize);
     if (!LogBlockMarks::hasHeaderMark(block))
         return true;
     anyUsed = true;

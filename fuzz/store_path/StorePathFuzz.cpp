@@ -1,0 +1,218 @@
+// A fuzzed memory image parsed and stored into a fresh database the way the
+// download's store steps do (LogStore, every family in its order), twice:
+// the second run meets every log as stored already. Afterwards every head row
+// of a trend log must have its trend file, the second run must not have
+// added a head row, and the database must pass the engine's quick check.
+// A violation aborts, so libFuzzer keeps the input.
+//
+// The input is laid into every area of an otherwise erased image, as the
+// image-parser harness does, so each family's walk sees it. The image stays in
+// memory: the link hands it to each family as it would after loading the
+// file, without reading 512 KB from the file seven times per input.
+#include "support/FakeLink.h"
+
+#include "common/DatabaseFile.h"
+#include "common/Globals.h"
+#include "common/ImageBuffer.h"
+#include "download/LogStore.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+#include "records/trend/TrendStore.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr struct {
+    qint64 first;
+    qint64 length;
+} Areas[] = {
+    {0x00000, 0x10000}, {0x10000, 0x1E000}, {0x30000, 0x10000}, {0x40000, 0x10000},
+    {0x50000, 0x10000}, {0x60000, 0x10000}, {0x70000, 0x10000},
+};
+
+QString sandboxTemplate()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString base = QDir(shm).exists() ? shm : QDir::tempPath();
+    return base + QStringLiteral("/mv4820-fuzz-store-XXXXXX");
+}
+
+[[noreturn]] void fail(const char* what, const QString& detail = {})
+{
+    std::fprintf(stderr, "store path: %s %s\n", what, detail.toLocal8Bit().constData());
+    std::abort();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The download tests' scripted link, handing over the image in memory.
+class ImageLink : public FakeLink {
+public:
+    explicit ImageLink(const ImageBuffer& image) : image_(image) {}
+    bool ReadBinDump(const QString&, BinaryLogReader& collection, ScanResult* scan) override
+    {
+        const ScanResult result = collection.ReadBinaryLog(image_);
+        if (scan)
+            *scan = result;
+        return true;
+    }
+
+private:
+    const ImageBuffer& image_;
+};
+
+struct Sandbox {
+    QTemporaryDir dir{sandboxTemplate()};
+    QString root;
+    QString dumpPath; // named to the store, never written
+    QByteArray freshDatabase;
+    // One erased image for all inputs, the input written over its areas and
+    // wiped out again.
+    QByteArray image = QByteArray(ImageBuffer::ImageSize, char(0xFF));
+    clsInstrument instrument;
+
+    Sandbox()
+    {
+        // Every problem the parsers and the store meet is logged: noise while
+        // fuzzing, the story when a finding is run again with MV4820_FUZZ_VERBOSE.
+        if (!qEnvironmentVariableIsSet("MV4820_FUZZ_VERBOSE"))
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        root = dir.path();
+        modMain::SetDataRoot(root);
+        Globals::StartFolder = root;
+        dumpPath = QDir(root).filePath(QStringLiteral("MV4820.DAT"));
+        QString error;
+        if (!modMain::CreateDatabase(modMain::DatabasePath(), &error))
+            fail("cannot make the database:", error);
+        freshDatabase = readAll(modMain::DatabasePath());
+        instrument.setRomNumber(4820);
+    }
+
+    // A fresh database and an empty data folder, as on a new computer.
+    void startOver()
+    {
+        const QString database = modMain::DatabasePath();
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(database + QLatin1String(suffix));
+        if (!writeAll(database, freshDatabase))
+            fail("cannot write the fresh database");
+        QDir(modMain::DataFolder()).removeRecursively();
+        QDir().mkpath(modMain::DataFolder());
+        QDir(QDir(root).filePath(QStringLiteral("ErrorLogs"))).removeRecursively();
+    }
+
+    ImageBuffer layImage(const uint8_t* data, size_t size)
+    {
+        laid = size;
+        for (const auto& area : Areas)
+            std::memcpy(image.data() + area.first, data, size_t(std::min<qint64>(area.length, qint64(laid))));
+        return ImageBuffer::fromBytes(image);
+    }
+    // Only once the image handed out is gone, so the buffer is not shared.
+    void wipeImage()
+    {
+        for (const auto& area : Areas)
+            std::memset(image.data() + area.first, 0xFF, size_t(std::min<qint64>(area.length, qint64(laid))));
+    }
+    size_t laid = 0;
+};
+
+qint64 headRows(LogDatabase& db)
+{
+    auto rows = db.query(QStringLiteral("SELECT COUNT(*) FROM Log_Head"));
+    if (!rows || !rows->next())
+        fail("cannot count the head rows");
+    return rows->value(0).toLongLong();
+}
+
+void checkDatabase()
+{
+    QString error;
+    auto db = LogDatabase::open(modMain::DatabasePath(), &error);
+    if (!db)
+        fail("the database does not open after the store:", error);
+    QString findings;
+    if (db->quickCheck(modMain::OpenCheckMilliseconds, &findings) != LogDatabase::Integrity::Ok)
+        fail("the database fails its quick check:", findings);
+    // A trend log without samples has no file; one with samples keeps at
+    // least them in its file. Dcount of an interval or bar-hole trend counts
+    // its event rows too.
+    auto rows = db->query(QStringLiteral("SELECT SeqNo, Types, FolderID, Names, Dcount FROM Log_Head "
+                                         "WHERE Types IN (1, 2, 9)"),
+                          {}, &error);
+    if (!rows)
+        fail("cannot read the head rows:", error);
+    while (rows->next()) {
+        const QString name = rows->value(2).toString() + QLatin1Char('/') + rows->value(3).toString();
+        qint64 samples = rows->value(4).toLongLong();
+        if (rows->value(1).toInt() != 2) {
+            auto events = db->query(QStringLiteral("SELECT COUNT(*) FROM Interval_Event WHERE RelNo=?"),
+                                    {rows->value(0)}, &error);
+            if (!events || !events->next())
+                fail("cannot count the events of", name);
+            samples -= events->value(0).toLongLong();
+        }
+        if (samples <= 0)
+            continue;
+        const QString path = TrendStore::trendFilePath(rows->value(2).toString(), rows->value(3).toString());
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            fail("a trend log's head row has no trend file:", name);
+        if (TrendStore::recordsIn(path) < samples)
+            fail("a trend log's file holds fewer samples than its head row counts:", name);
+    }
+}
+
+qint64 storeOnce(Sandbox& sandbox, const ImageBuffer& image)
+{
+    ImageLink link(image);
+    ListReport report;
+    LogStore store(link, report, sandbox.instrument, sandbox.dumpPath, sandbox.root);
+    store.StoreAll();
+    QString error;
+    auto db = LogDatabase::open(modMain::DatabasePath(), &error);
+    if (!db)
+        fail("the database does not open after the store:", error);
+    return headRows(*db);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Sandbox sandbox;
+    sandbox.startOver();
+    {
+        const ImageBuffer image = sandbox.layImage(data, size);
+        const qint64 first = storeOnce(sandbox, image);
+        checkDatabase();
+        const qint64 again = storeOnce(sandbox, image);
+        if (again != first)
+            fail("storing the same image again added head rows:", QStringLiteral("%1 -> %2").arg(first).arg(again));
+        checkDatabase();
+    }
+    sandbox.wipeImage();
+    return 0;
+}
