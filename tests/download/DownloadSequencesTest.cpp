@@ -265,9 +265,9 @@ TEST_F(SequenceFixture, CopyIntoAnUnwritableFolderSaysWhichFolder)
         QFile blocker(blocked);
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    dumpPath = blocked + QStringLiteral("/MV4820.DAT");
     link.answers[QStringLiteral("GetFastBinDump")] = false;
-    auto s = sequences();
+    // The image lies in the start folder: here a file stands in its place.
+    DownloadSequences s(link, report, instrument, blocked);
     EXPECT_FALSE(s.DownloadLogData());
     const QString line = modMain::LoadResText(21009, {QDir::toNativeSeparators(blocked)});
     EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
@@ -276,7 +276,6 @@ TEST_F(SequenceFixture, CopyIntoAnUnwritableFolderSaysWhichFolder)
 
     // A copy that fails in a writable folder blames no folder.
     report.lines.clear();
-    dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
     EXPECT_FALSE(sequences().DownloadLogData());
     EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
     EXPECT_EQ(report.lines.size(), 2u) << "start line and failure line only";
