@@ -21,15 +21,11 @@ namespace {
 // The longest line the reader takes.
 constexpr qsizetype MaxLineChars = 32767;
 
-// The settings as the program starts with them, made once: the default
-// instrument model alone is thousands of allocations, and a copy shares them.
+// The settings as the program starts with them, made once and copied for
+// each input.
 const AppSettingsData& startSettings()
 {
-    static const AppSettingsData settings = [] {
-        AppSettingsData s;
-        s.DefaultModel();
-        return s;
-    }();
+    static const AppSettingsData settings;
     return settings;
 }
 
