@@ -6,6 +6,7 @@
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/ImageBuffer.h"
+#include "shared/LaidImage.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -17,15 +18,6 @@
 #include <cstring>
 
 namespace {
-
-// The areas (first byte, length) the input is laid into.
-constexpr struct {
-    qint64 first;
-    qint64 length;
-} Areas[] = {
-    {0x00000, 0x10000}, {0x10000, 0x1E000}, {0x30000, 0x10000}, {0x40000, 0x10000},
-    {0x50000, 0x10000}, {0x60000, 0x10000}, {0x70000, 0x10000},
-};
 
 using ImageParser = void (*)(const ImageBuffer&);
 // One entry per family of parsers.
@@ -53,31 +45,6 @@ struct Sandbox {
         QDir().mkpath(modMain::DataFolder());
         Globals::StartFolder = dir.path();
     }
-};
-
-// One erased image for all inputs: each input is written into its areas and
-// wiped out again afterwards, so no input pays for a fresh 512 KB image.
-class LaidImage {
-public:
-    ImageBuffer lay(const uint8_t* data, size_t size)
-    {
-        laid_ = size;
-        for (const auto& area : Areas)
-            std::memcpy(bytes_.data() + area.first, data, static_cast<size_t>(lengthIn(area.length)));
-        return ImageBuffer::fromBytes(bytes_);
-    }
-    // Only once the image handed out is gone, so the buffer is not shared.
-    void wipe()
-    {
-        for (const auto& area : Areas)
-            std::memset(bytes_.data() + area.first, 0xFF, static_cast<size_t>(lengthIn(area.length)));
-    }
-
-private:
-    qint64 lengthIn(qint64 areaLength) const { return std::min<qint64>(areaLength, static_cast<qint64>(laid_)); }
-
-    QByteArray bytes_{ImageBuffer::ImageSize, static_cast<char>(0xFF)};
-    size_t laid_ = 0;
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "records/trend/TrendStore.h"
+#include "shared/LaidImage.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -34,14 +35,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr struct {
-    qint64 first;
-    qint64 length;
-} Areas[] = {
-    {0x00000, 0x10000}, {0x10000, 0x1E000}, {0x30000, 0x10000}, {0x40000, 0x10000},
-    {0x50000, 0x10000}, {0x60000, 0x10000}, {0x70000, 0x10000},
-};
 
 QString sandboxTemplate()
 {
@@ -91,7 +84,7 @@ struct Sandbox {
     QByteArray freshDatabase;
     // One erased image for all inputs, the input written over its areas and
     // wiped out again.
-    QByteArray image = QByteArray(ImageBuffer::ImageSize, char(0xFF));
+    LaidImage image;
     clsInstrument instrument;
 
     Sandbox()
@@ -124,20 +117,9 @@ struct Sandbox {
         QDir(QDir(root).filePath(QStringLiteral("ErrorLogs"))).removeRecursively();
     }
 
-    ImageBuffer layImage(const uint8_t* data, size_t size)
-    {
-        laid = size;
-        for (const auto& area : Areas)
-            std::memcpy(image.data() + area.first, data, size_t(std::min<qint64>(area.length, qint64(laid))));
-        return ImageBuffer::fromBytes(image);
-    }
+    ImageBuffer layImage(const uint8_t* data, size_t size) { return image.lay(data, size); }
     // Only once the image handed out is gone, so the buffer is not shared.
-    void wipeImage()
-    {
-        for (const auto& area : Areas)
-            std::memset(image.data() + area.first, 0xFF, size_t(std::min<qint64>(area.length, qint64(laid))));
-    }
-    size_t laid = 0;
+    void wipeImage() { image.wipe(); }
 };
 
 qint64 headRows(LogDatabase& db)
