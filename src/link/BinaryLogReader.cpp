@@ -25,7 +25,7 @@ ScanResult BinaryLogReader::ReadBinaryLog(const QString& filePath)
     const std::optional<ImageBuffer> image = ImageBuffer::load(filePath, &why);
     if (!image) {
         // The image loader has logged the reason already.
-        m_problems.append(why.isEmpty() ? QStringLiteral("memory image %1 cannot be read").arg(filePath) : why);
+        problems_.append(why.isEmpty() ? QStringLiteral("memory image %1 cannot be read").arg(filePath) : why);
         return ScanResult::Failed;
     }
     return ReadBinaryLog(*image);
@@ -39,5 +39,5 @@ ScanResult BinaryLogReader::ReadBinaryLog(const ImageBuffer& image)
 void BinaryLogReader::noteProblem(const QString& text)
 {
     qWarning().noquote() << text;
-    m_problems.append(text);
+    problems_.append(text);
 }

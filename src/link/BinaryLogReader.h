@@ -25,7 +25,7 @@ public:
     ScanResult ReadBinaryLog(const ImageBuffer& image);
 
     // Problems met by the last scans (one line each), oldest first.
-    const QStringList& ScanProblems() const { return m_problems; }
+    const QStringList& ScanProblems() const { return problems_; }
 
 protected:
     virtual ScanResult scanImage(const ImageBuffer& image) = 0;
@@ -33,5 +33,5 @@ protected:
     void noteProblem(const QString& text);
 
 private:
-    QStringList m_problems;
+    QStringList problems_;
 };

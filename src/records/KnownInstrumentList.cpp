@@ -23,8 +23,8 @@ QString KnownInstrumentList::MakeInstrumentKey(const QString& serialNo, const QS
 void KnownInstrumentList::AddKnownInstrument(const QString& key)
 {
     for (int i = 0; i < UsableSlots; ++i) {
-        if (m_slots[i].isEmpty()) {
-            m_slots[i] = key;
+        if (slots_[i].isEmpty()) {
+            slots_[i] = key;
             return;
         }
     }
@@ -32,11 +32,11 @@ void KnownInstrumentList::AddKnownInstrument(const QString& key)
 
 bool KnownInstrumentList::IsKnownInstrument(const QString& key) const
 {
-    if (m_slots[0].isEmpty())
+    if (slots_[0].isEmpty())
         return false;
     const QString wanted = key.trimmed();
     for (int i = 0; i < UsableSlots; ++i) {
-        if (!m_slots[i].isEmpty() && m_slots[i].trimmed() == wanted)
+        if (!slots_[i].isEmpty() && slots_[i].trimmed() == wanted)
             return true;
     }
     return false;
@@ -45,13 +45,13 @@ bool KnownInstrumentList::IsKnownInstrument(const QString& key) const
 void KnownInstrumentList::Clear()
 {
     for (int i = 0; i < UsableSlots; ++i)
-        m_slots[i].clear();
+        slots_[i].clear();
 }
 
 int KnownInstrumentList::size() const
 {
     int n = 0;
-    for (const QString& s : m_slots)
+    for (const QString& s : slots_)
         n += s.isEmpty() ? 0 : 1;
     return n;
 }
@@ -60,7 +60,7 @@ QString KnownInstrumentList::slot(int index) const
 {
     if (index < 0 || index >= SlotCount)
         return {};
-    return m_slots[index];
+    return slots_[index];
 }
 
 bool KnownInstrumentList::NoteInstrument(const QString& serialNo, const QString& stationID,

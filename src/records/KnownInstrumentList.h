@@ -32,5 +32,5 @@ public:
                         const QString& logKindName, QString& messageString);
 
 private:
-    std::array<QString, SlotCount> m_slots;
+    std::array<QString, SlotCount> slots_;
 };

@@ -58,12 +58,12 @@ public:
         auto record = std::make_unique<Record>();
         record->setKey(key);
         record->setSeqNo(seqNo);
-        if (m_instruments)
-            record->setInstrument(m_instruments);
+        if (instruments_)
+            record->setInstrument(instruments_);
         if constexpr (requires(Record& r, std::shared_ptr<SharedDatabase> s) { r.setSharedDatabase(s); })
-            record->setSharedDatabase(m_database);
-        m_records.push_back(std::move(record));
-        return m_records.back().get();
+            record->setSharedDatabase(database_);
+        records_.push_back(std::move(record));
+        return records_.back().get();
     }
 
     // 1-based position; nullptr when there is none.
@@ -71,82 +71,82 @@ public:
     {
         if (position < 1 || position > Count())
             return nullptr;
-        return m_records[static_cast<size_t>(position - 1)].get();
+        return records_[static_cast<size_t>(position - 1)].get();
     }
     Record* Item(const QString& key) const
     {
         const int i = indexOf(key);
-        return i < 0 ? nullptr : m_records[static_cast<size_t>(i)].get();
+        return i < 0 ? nullptr : records_[static_cast<size_t>(i)].get();
     }
 
-    int Count() const { return static_cast<int>(m_records.size()); }
+    int Count() const { return static_cast<int>(records_.size()); }
 
     // Removing a missing position or key does nothing.
     void Remove(int position)
     {
         if (position >= 1 && position <= Count())
-            m_records.erase(m_records.begin() + (position - 1));
+            records_.erase(records_.begin() + (position - 1));
     }
     void Remove(const QString& key)
     {
         const int i = indexOf(key);
         if (i >= 0)
-            m_records.erase(m_records.begin() + i);
+            records_.erase(records_.begin() + i);
     }
 
     // Removes every record, last first. Collections with a known-instrument
     // list empty it too.
     virtual void Clear()
     {
-        while (!m_records.empty())
-            m_records.pop_back();
+        while (!records_.empty())
+            records_.pop_back();
     }
 
-    const clsInstrument* Instruments() const { return m_instruments; }
-    void setInstruments(const clsInstrument* instrument) { m_instruments = instrument; }
+    const clsInstrument* Instruments() const { return instruments_; }
+    void setInstruments(const clsInstrument* instrument) { instruments_ = instrument; }
 
-    QString MessageString() const { return m_messageString; }
-    void setMessageString(const QString& text) { m_messageString = text; }
+    QString MessageString() const { return messageString_; }
+    void setMessageString(const QString& text) { messageString_ = text; }
 
     // nullptr while no key is selected or the selected record has gone.
-    Record* SelectedItem() const { return m_selectedKey.isEmpty() ? nullptr : Item(m_selectedKey); }
-    void setSelectedItem(const Record* record) { m_selectedKey = record ? record->Key() : QString(); }
+    Record* SelectedItem() const { return selectedKey_.isEmpty() ? nullptr : Item(selectedKey_); }
+    void setSelectedItem(const Record* record) { selectedKey_ = record ? record->Key() : QString(); }
 
-    QString FailLine() const { return m_failLine; }
-    void setFailLine(const QString& text) { m_failLine = text; }
+    QString FailLine() const { return failLine_; }
+    void setFailLine(const QString& text) { failLine_ = text; }
 
     // A store step: the records stored from BeginStoreStep() on write through
     // one transaction of the collection's connection, each record still whole
     // or not at all, and become durable together at CommitStoreStep(). False
     // (with the reason) when that commit failed: nothing of the step is then
     // stored, its trend files are taken back. See SharedDatabase.
-    void BeginStoreStep() { m_database->beginStep(); }
-    bool CommitStoreStep(QString* error = nullptr) { return m_database->commitStep(error); }
+    void BeginStoreStep() { database_->beginStep(); }
+    bool CommitStoreStep(QString* error = nullptr) { return database_->commitStep(error); }
 
     // Walks the records in list order (for (Record* r : collection)).
     class const_iterator {
     public:
         using Inner = typename std::vector<std::unique_ptr<Record>>::const_iterator;
-        explicit const_iterator(Inner it) : m_it(it) {}
-        Record* operator*() const { return m_it->get(); }
+        explicit const_iterator(Inner it) : it_(it) {}
+        Record* operator*() const { return it_->get(); }
         const_iterator& operator++()
         {
-            ++m_it;
+            ++it_;
             return *this;
         }
-        bool operator!=(const const_iterator& other) const { return m_it != other.m_it; }
-        bool operator==(const const_iterator& other) const { return m_it == other.m_it; }
+        bool operator!=(const const_iterator& other) const { return it_ != other.it_; }
+        bool operator==(const const_iterator& other) const { return it_ == other.it_; }
 
     private:
-        Inner m_it;
+        Inner it_;
     };
-    const_iterator begin() const { return const_iterator(m_records.begin()); }
-    const_iterator end() const { return const_iterator(m_records.end()); }
+    const_iterator begin() const { return const_iterator(records_.begin()); }
+    const_iterator end() const { return const_iterator(records_.end()); }
     // The enumerator of the collection: the records in list order.
     std::vector<Record*> NewEnum() const
     {
         std::vector<Record*> all;
-        for (const auto& r : m_records)
+        for (const auto& r : records_)
             all.push_back(r.get());
         return all;
     }
@@ -212,19 +212,19 @@ protected:
 private:
     int indexOf(const QString& key) const
     {
-        for (size_t i = 0; i < m_records.size(); ++i) {
-            if (m_records[i]->Key() == key)
+        for (size_t i = 0; i < records_.size(); ++i) {
+            if (records_[i]->Key() == key)
                 return static_cast<int>(i);
         }
         return -1;
     }
 
-    std::vector<std::unique_ptr<Record>> m_records;
+    std::vector<std::unique_ptr<Record>> records_;
     // Opened by the first record stored, closed when the collection and its
     // records are gone.
-    std::shared_ptr<SharedDatabase> m_database = std::make_shared<SharedDatabase>();
-    const clsInstrument* m_instruments = nullptr;
-    QString m_messageString;
-    QString m_selectedKey;
-    QString m_failLine;
+    std::shared_ptr<SharedDatabase> database_ = std::make_shared<SharedDatabase>();
+    const clsInstrument* instruments_ = nullptr;
+    QString messageString_;
+    QString selectedKey_;
+    QString failLine_;
 };

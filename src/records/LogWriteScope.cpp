@@ -4,12 +4,12 @@
 
 LogWriteScope::LogWriteScope(SharedDatabase* shared, const QString& databasePath)
 {
-    m_db = SharedDatabase::connect(shared, databasePath, m_own, &m_error);
-    if (!m_db)
+    db_ = SharedDatabase::connect(shared, databasePath, own_, &error_);
+    if (!db_)
         return;
-    m_transaction.emplace(*m_db);
-    if (!m_transaction->isActive()) {
-        m_error = m_db->lastError();
-        m_transaction.reset();
+    transaction_.emplace(*db_);
+    if (!transaction_->isActive()) {
+        error_ = db_->lastError();
+        transaction_.reset();
     }
 }

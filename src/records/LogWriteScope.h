@@ -21,17 +21,17 @@ public:
 
     // False when the database could not be opened or the transaction could
     // not begin: nothing may be written then, error() says why.
-    bool isOpen() const { return m_transaction.has_value(); }
-    const QString& error() const { return m_error; }
+    bool isOpen() const { return transaction_.has_value(); }
+    const QString& error() const { return error_; }
 
     // Only while isOpen().
-    LogDatabase& db() { return *m_db; }
-    Transaction& transaction() { return *m_transaction; }
+    LogDatabase& db() { return *db_; }
+    Transaction& transaction() { return *transaction_; }
 
 private:
     // Declared before the transaction so that the transaction ends first.
-    std::unique_ptr<LogDatabase> m_own;
-    LogDatabase* m_db = nullptr;
-    std::optional<Transaction> m_transaction;
-    QString m_error;
+    std::unique_ptr<LogDatabase> own_;
+    LogDatabase* db_ = nullptr;
+    std::optional<Transaction> transaction_;
+    QString error_;
 };

@@ -18,46 +18,46 @@ SharedDatabase::~SharedDatabase()
 void SharedDatabase::close()
 {
     endStepTransaction(false);
-    m_db.reset();
-    m_path.clear();
+    db_.reset();
+    path_.clear();
 }
 
 LogDatabase* SharedDatabase::open(const QString& path, QString* error)
 {
-    if (m_db && (path != m_path || !QFileInfo(m_path).isFile())) {
+    if (db_ && (path != path_ || !QFileInfo(path_).isFile())) {
         // What the step stored in a file that is still there is kept; in a
         // file that has gone it is lost, and the step must say so.
-        endStepTransaction(QFileInfo(m_path).isFile());
-        m_db.reset();
-        m_path.clear();
+        endStepTransaction(QFileInfo(path_).isFile());
+        db_.reset();
+        path_.clear();
     }
-    if (!m_db) {
-        m_db = LogHeadRow::openExisting(path, error);
-        if (!m_db)
+    if (!db_) {
+        db_ = LogHeadRow::openExisting(path, error);
+        if (!db_)
             return nullptr;
-        m_path = path;
+        path_ = path;
     }
-    if (m_stepWanted && !m_step) {
+    if (stepWanted_ && !step_) {
         // A database that stayed busy for the whole wait once will not be
         // free for the next log either: the rest of the step is refused at once.
-        if (m_beginFailure.isEmpty()) {
-            auto step = std::make_unique<Transaction>(*m_db);
+        if (beginFailure_.isEmpty()) {
+            auto step = std::make_unique<Transaction>(*db_);
             if (step->isActive())
-                m_step = std::move(step);
+                step_ = std::move(step);
             else
-                m_beginFailure = QStringLiteral("the store step could not begin its transaction: %1")
-                                     .arg(m_db->lastError());
+                beginFailure_ =
+                    QStringLiteral("the store step could not begin its transaction: %1").arg(db_->lastError());
         }
-        if (!m_step) {
-            qWarning().noquote() << m_beginFailure;
-            if (m_stepFailure.isEmpty())
-                m_stepFailure = m_beginFailure;
+        if (!step_) {
+            qWarning().noquote() << beginFailure_;
+            if (stepFailure_.isEmpty())
+                stepFailure_ = beginFailure_;
             if (error)
-                *error = m_beginFailure;
+                *error = beginFailure_;
             return nullptr;
         }
     }
-    return m_db.get();
+    return db_.get();
 }
 
 LogDatabase* SharedDatabase::connect(SharedDatabase* shared, const QString& path, std::unique_ptr<LogDatabase>& own,
@@ -71,23 +71,23 @@ LogDatabase* SharedDatabase::connect(SharedDatabase* shared, const QString& path
 
 void SharedDatabase::beginStep()
 {
-    if (m_stepWanted)
+    if (stepWanted_)
         return;
-    m_stepWanted = true;
-    m_stepFailure.clear();
-    m_beginFailure.clear();
-    m_placedFiles.clear();
+    stepWanted_ = true;
+    stepFailure_.clear();
+    beginFailure_.clear();
+    placedFiles_.clear();
 }
 
 bool SharedDatabase::commitStep(QString* error)
 {
-    if (!m_stepWanted)
+    if (!stepWanted_)
         return true;
     endStepTransaction(true);
-    m_stepWanted = false;
-    const QString failure = m_stepFailure;
-    m_stepFailure.clear();
-    m_beginFailure.clear();
+    stepWanted_ = false;
+    const QString failure = stepFailure_;
+    stepFailure_.clear();
+    beginFailure_.clear();
     if (failure.isEmpty())
         return true;
     if (error)
@@ -97,33 +97,33 @@ bool SharedDatabase::commitStep(QString* error)
 
 void SharedDatabase::placedFile(const QString& path)
 {
-    if (m_step && !path.isEmpty())
-        m_placedFiles << path;
+    if (step_ && !path.isEmpty())
+        placedFiles_ << path;
 }
 
 bool SharedDatabase::endStepTransaction(bool keep)
 {
-    if (!m_step)
+    if (!step_)
         return true;
     bool committed = false;
     QString why;
     if (keep) {
-        committed = m_step->commit();
+        committed = step_->commit();
         if (!committed)
-            why = QStringLiteral("the logs of the store step could not be committed: %1").arg(m_db->lastError());
+            why = QStringLiteral("the logs of the store step could not be committed: %1").arg(db_->lastError());
     } else {
         why = QStringLiteral("the store step ended before its logs were committed");
     }
-    m_step.reset(); // rolls back what was not committed
+    step_.reset(); // rolls back what was not committed
     if (!committed) {
-        for (const QString& file : std::as_const(m_placedFiles)) {
+        for (const QString& file : std::as_const(placedFiles_)) {
             if (QFile::exists(file) && !QFile::remove(file))
                 qWarning().noquote() << "trend file" << file << "of a log that was rolled back could not be removed";
         }
-        qWarning().noquote() << why << QStringLiteral("(%1 trend files taken back)").arg(m_placedFiles.size());
-        if (m_stepFailure.isEmpty())
-            m_stepFailure = why;
+        qWarning().noquote() << why << QStringLiteral("(%1 trend files taken back)").arg(placedFiles_.size());
+        if (stepFailure_.isEmpty())
+            stepFailure_ = why;
     }
-    m_placedFiles.clear();
+    placedFiles_.clear();
     return committed;
 }

@@ -33,7 +33,7 @@ public:
     // the reason, when the file cannot be opened (the database is never
     // created here) or the step's transaction cannot begin.
     LogDatabase* open(const QString& path, QString* error);
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return db_ != nullptr; }
     // Closes the connection; a step's transaction still open on it is rolled
     // back, which fails the step.
     void close();
@@ -62,15 +62,15 @@ private:
     // files removed and fails the step. False when it was not committed.
     bool endStepTransaction(bool keep);
 
-    // Declared before m_step: the transaction must end before its connection.
-    std::unique_ptr<LogDatabase> m_db;
-    QString m_path;
-    bool m_stepWanted = false;
-    std::unique_ptr<Transaction> m_step;
-    QStringList m_placedFiles;
+    // Declared before step_: the transaction must end before its connection.
+    std::unique_ptr<LogDatabase> db_;
+    QString path_;
+    bool stepWanted_ = false;
+    std::unique_ptr<Transaction> step_;
+    QStringList placedFiles_;
     // Why a part of the running step could not be kept; empty while all is well.
-    QString m_stepFailure;
+    QString stepFailure_;
     // Why the step's transaction could not begin; the rest of the step is
     // then refused at once instead of waiting for a busy database again.
-    QString m_beginFailure;
+    QString beginFailure_;
 };

@@ -51,9 +51,9 @@ void breathe()
 }
 
 Override::Override(Hook hook, Clock clock)
-    : m_hook(std::exchange(state().hook, std::move(hook)))
-    , m_clock(std::exchange(state().clock, std::move(clock)))
-    , m_last(state().last)
+    : hook_(std::exchange(state().hook, std::move(hook)))
+    , clock_(std::exchange(state().clock, std::move(clock)))
+    , last_(state().last)
 {
     State& s = state();
     if (!s.clock)
@@ -64,9 +64,9 @@ Override::Override(Hook hook, Clock clock)
 Override::~Override()
 {
     State& s = state();
-    s.hook = std::move(m_hook);
-    s.clock = std::move(m_clock);
-    s.last = m_last;
+    s.hook = std::move(hook_);
+    s.clock = std::move(clock_);
+    s.last = last_;
 }
 
 } // namespace UiPacer

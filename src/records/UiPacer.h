@@ -31,9 +31,9 @@ public:
     Override& operator=(const Override&) = delete;
 
 private:
-    Hook m_hook;
-    Clock m_clock;
-    qint64 m_last;
+    Hook hook_;
+    Clock clock_;
+    qint64 last_;
 };
 
 } // namespace UiPacer

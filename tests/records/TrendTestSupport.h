@@ -19,20 +19,16 @@
 
 class TrendDataRoot {
 public:
-    TrendDataRoot()
-        : m_root(m_folder.path())
-    {
-        m_instrument.setRomNumber(4820);
-    }
+    TrendDataRoot() : root_(folder_.path()) { instrument_.setRomNumber(4820); }
     ~TrendDataRoot()
     {
         Globals::CondensedSwitch = false;
         Globals::RawExportSwitch = false;
     }
 
-    QString path() const { return m_folder.path(); }
-    QString file(const QString& name) const { return m_folder.file(name); }
-    const clsInstrument* instrument() const { return &m_instrument; }
+    QString path() const { return folder_.path(); }
+    QString file(const QString& name) const { return folder_.file(name); }
+    const clsInstrument* instrument() const { return &instrument_; }
 
     std::unique_ptr<LogDatabase> db() const { return LogDatabase::open(modMain::DatabasePath()); }
     qint64 count(const QString& table) const
@@ -53,7 +49,7 @@ public:
     }
 
 private:
-    TempFolder m_folder;
-    DataRoot m_root;
-    clsInstrument m_instrument;
+    TempFolder folder_;
+    DataRoot root_;
+    clsInstrument instrument_;
 };

@@ -119,16 +119,13 @@ QByteArray TrailerSpec::encode() const
     return b;
 }
 
-ImageBuilder::ImageBuilder()
-    : m_image(ImageSize, static_cast<char>(0xFF))
-{
-}
+ImageBuilder::ImageBuilder() : image_(ImageSize, static_cast<char>(0xFF)) {}
 
 ImageBuilder& ImageBuilder::put(qint64 address, const QByteArray& bytes)
 {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (address + i >= 0 && address + i < m_image.size())
-            m_image[address + i] = bytes[i];
+        if (address + i >= 0 && address + i < image_.size())
+            image_[address + i] = bytes[i];
     }
     return *this;
 }
@@ -140,9 +137,9 @@ ImageBuilder& ImageBuilder::fill(qint64 address, qint64 length, quint8 byte)
 
 quint8 ImageBuilder::at(qint64 address) const
 {
-    if (address < 0 || address >= m_image.size())
+    if (address < 0 || address >= image_.size())
         return 0;
-    return static_cast<quint8>(m_image[address]);
+    return static_cast<quint8>(image_[address]);
 }
 
 bool ImageBuilder::write(const QString& path, qint64 length) const
@@ -150,40 +147,40 @@ bool ImageBuilder::write(const QString& path, qint64 length) const
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QByteArray data = length < 0 ? m_image : m_image.left(length);
+    const QByteArray data = length < 0 ? image_ : image_.left(length);
     return file.write(data) == data.size();
 }
 
 ImageBuffer ImageBuilder::image() const
 {
-    return ImageBuffer::fromBytes(m_image);
+    return ImageBuffer::fromBytes(image_);
 }
 
 // ---- interval ring ---------------------------------------------------------
 
 void ImageBuilder::RingWriter::advance(qint64 by)
 {
-    m_at += by;
-    if (m_at > IntervalTopPage + 0xFF)
-        m_at = IntervalFirstPage + (m_at - (IntervalTopPage + 0x100));
+    at_ += by;
+    if (at_ > IntervalTopPage + 0xFF)
+        at_ = IntervalFirstPage + (at_ - (IntervalTopPage + 0x100));
 }
 
 void ImageBuilder::RingWriter::putByte(quint8 byte)
 {
-    m_image.put(m_at, QByteArray(1, static_cast<char>(byte)));
+    image_.put(at_, QByteArray(1, static_cast<char>(byte)));
     advance(1);
 }
 
 void ImageBuilder::RingWriter::ensureRoom(int bytes)
 {
-    const qint64 left = 0x100 - (m_at & 0xFF);
+    const qint64 left = 0x100 - (at_ & 0xFF);
     if (left < bytes)
         nextPage();
 }
 
 ImageBuilder::RingWriter& ImageBuilder::RingWriter::nextPage()
 {
-    const qint64 left = 0x100 - (m_at & 0xFF);
+    const qint64 left = 0x100 - (at_ & 0xFF);
     for (qint64 i = 0; i < left; ++i)
         putByte(0xFF);
     return *this;

@@ -111,10 +111,10 @@ public:
     ImageBuilder& fill(qint64 address, qint64 length, quint8 byte);
     ImageBuilder& erase(qint64 address, qint64 length) { return fill(address, length, 0xFF); }
     quint8 at(qint64 address) const;
-    const QByteArray& bytes() const { return m_image; }
-    QByteArray& bytes() { return m_image; }
+    const QByteArray& bytes() const { return image_; }
+    QByteArray& bytes() { return image_; }
     // The first `length` bytes only (a short image).
-    QByteArray truncated(qint64 length) const { return m_image.left(length); }
+    QByteArray truncated(qint64 length) const { return image_.left(length); }
 
     // Writes the image (or its first `length` bytes) to a file; false on failure.
     bool write(const QString& path, qint64 length = -1) const;
@@ -128,8 +128,8 @@ public:
     // bottom one.
     class RingWriter {
     public:
-        RingWriter(ImageBuilder& image, qint64 start) : m_image(image), m_at(start) {}
-        qint64 address() const { return m_at; }
+        RingWriter(ImageBuilder& image, qint64 start) : image_(image), at_(start) {}
+        qint64 address() const { return at_; }
         RingWriter& header(const HeaderSpec& spec);
         // A data section: the marker EE EE, then the items (the first item's
         // slot byte is the section's type byte, so it must be a run).
@@ -145,8 +145,8 @@ public:
         void putByte(quint8 byte);
         void advance(qint64 by);
 
-        ImageBuilder& m_image;
-        qint64 m_at;
+        ImageBuilder& image_;
+        qint64 at_;
     };
     RingWriter ring(qint64 start = IntervalFirstPage) { return RingWriter(*this, start); }
     // Erases `count` pages from `page` (in ring order, wrapping).
@@ -166,7 +166,7 @@ public:
                            const std::array<quint8, 5>& statuses);
 
 private:
-    QByteArray m_image;
+    QByteArray image_;
 };
 
 // A four-gas instrument (CH4, O2, H2S, CO), as its log headers and trailers

@@ -16,10 +16,10 @@ public:
 
     void Clear() override
     {
-        m_known.Clear();
+        known_.Clear();
         LogCollection<Record>::Clear();
     }
-    const KnownInstrumentList& knownInstruments() const { return m_known; }
+    const KnownInstrumentList& knownInstruments() const { return known_; }
 
     // Parses one used block into the record; false with the reason when the
     // header or the entries run past the block.
@@ -69,15 +69,15 @@ protected:
     };
 
     GasEventCollection(const modBinaryDump::ImageArea& area, QString logKindName, LineCodes codes)
-        : m_area(area)
-        , m_name(std::move(logKindName))
-        , m_codes(codes)
+        : area_(area)
+        , name_(std::move(logKindName))
+        , codes_(codes)
     {
     }
 
     ScanResult scanImage(const ImageBuffer& image) override
     {
-        typename LogCollection<Record>::Area area{m_area.first, m_area.end(), BlockSize, m_name};
+        typename LogCollection<Record>::Area area{area_.first, area_.end(), BlockSize, name_};
         return this->scanBlocks(image, area, &LogBlockMarks::hasHeaderMark, &GasEventCollection::parseBlock,
                                 [this](Record& record) { noteInstrument(record); });
     }
@@ -99,7 +99,7 @@ private:
         if (!record)
             return false;
         const QString code = line.mid(2, 2);
-        if (code.size() < 2 || code[0] != m_codes.letter)
+        if (code.size() < 2 || code[0] != codes_.letter)
             return true;
         const QChar kind = code[1];
         if (kind == QLatin1Char('D')) {
@@ -110,8 +110,8 @@ private:
                 noteInstrument(*record);
             return true;
         }
-        if (kind >= QLatin1Char('0') && kind <= m_codes.lastGasDigit)
-            return line.size() >= m_codes.eventLineLength && record->SetDataEventLine(line, test);
+        if (kind >= QLatin1Char('0') && kind <= codes_.lastGasDigit)
+            return line.size() >= codes_.eventLineLength && record->SetDataEventLine(line, test);
         if (kind == QLatin1Char('C'))
             return line.size() >= 24 && record->SetDataGasLine(line, test);
         if (kind == QLatin1Char('B'))
@@ -131,14 +131,14 @@ private:
     void noteInstrument(Record& record)
     {
         QString message = this->MessageString();
-        if (m_known.NoteInstrument(record.GasBaseInfo(BaseInfoIndex::SerialNo).toString(),
-                                   record.GasBaseInfo(BaseInfoIndex::StationID).toString(),
-                                   record.GasBaseInfo(BaseInfoIndex::UserID).toString(), m_name, message))
+        if (known_.NoteInstrument(record.GasBaseInfo(BaseInfoIndex::SerialNo).toString(),
+                                  record.GasBaseInfo(BaseInfoIndex::StationID).toString(),
+                                  record.GasBaseInfo(BaseInfoIndex::UserID).toString(), name_, message))
             this->setMessageString(message);
     }
 
-    modBinaryDump::ImageArea m_area;
-    QString m_name;
-    LineCodes m_codes;
-    KnownInstrumentList m_known;
+    modBinaryDump::ImageArea area_;
+    QString name_;
+    LineCodes codes_;
+    KnownInstrumentList known_;
 };

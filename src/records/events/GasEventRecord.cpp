@@ -23,8 +23,7 @@ constexpr int BodyGasNo = 15;
 
 } // namespace
 
-GasEventRecord::GasEventRecord(const Kind& kind)
-    : m_kind(kind)
+GasEventRecord::GasEventRecord(const Kind& kind) : kind_(kind)
 {
     ClearDatas();
 }
@@ -33,33 +32,33 @@ GasEventRecord::~GasEventRecord() = default;
 
 void GasEventRecord::ClearDatas()
 {
-    m_seqNo = 0;
-    m_header.clear();
+    seqNo_ = 0;
+    header_.clear();
     for (int g = 0; g < 5; ++g)
-        m_gases[static_cast<size_t>(g)].clear();
+        gases_[static_cast<size_t>(g)].clear();
     const double now = OleDate::now();
-    const size_t made = std::min(m_items.size(), static_cast<size_t>(ReadableItems));
+    const size_t made = std::min(items_.size(), static_cast<size_t>(ReadableItems));
     for (size_t i = 0; i < made; ++i) {
-        Item& it = m_items[i];
+        Item& it = items_[i];
         it.Events = 0;
-        if (m_kind.clearSetsItemDates)
+        if (kind_.clearSetsItemDates)
             it.Dates = now;
         else
             it.GasNo = 0;
     }
     // The slots not made yet read the same as the ones just cleared.
-    if (m_kind.clearSetsItemDates)
-        m_unmadeDates = now;
-    m_count = 0;
-    m_databasePath = modMain::DatabasePath();
+    if (kind_.clearSetsItemDates)
+        unmadeDates_ = now;
+    count_ = 0;
+    databasePath_ = modMain::DatabasePath();
 }
 
 GasEventRecord::Item& GasEventRecord::slot(int index)
 {
     const size_t needed = static_cast<size_t>(index) + 1;
-    if (m_items.size() < needed)
-        m_items.resize(needed, unmadeItem());
-    return m_items[static_cast<size_t>(index)];
+    if (items_.size() < needed)
+        items_.resize(needed, unmadeItem());
+    return items_[static_cast<size_t>(index)];
 }
 
 double GasEventRecord::Dates(int index) const
@@ -97,56 +96,56 @@ void GasEventRecord::setGasNo(int index, int gasNo)
 
 QVariant GasEventRecord::GasListInfo(int gas, int index) const
 {
-    return gasListInfo(m_gases, gas, index);
+    return gasListInfo(gases_, gas, index);
 }
 
 void GasEventRecord::setGasListInfo(int gas, int index, const QVariant& value)
 {
-    ::setGasListInfo(m_gases, gas, index, value);
+    ::setGasListInfo(gases_, gas, index, value);
 }
 
 QVariant GasEventRecord::GasBaseInfo(int index) const
 {
-    return m_header.get(index);
+    return header_.get(index);
 }
 
 void GasEventRecord::setGasBaseInfo(int index, const QVariant& value)
 {
-    m_header.set(index, value);
+    header_.set(index, value);
 }
 
 bool GasEventRecord::SetHeader(const QByteArray& block, int& st)
 {
-    return applyBlockHeader(block, st, m_header, m_gases);
+    return applyBlockHeader(block, st, header_, gases_);
 }
 
 bool GasEventRecord::SetData(const QByteArray& block, int& st)
 {
-    if (st < 0 || st + 1 >= block.size() || m_count >= ItemSlots)
+    if (st < 0 || st + 1 >= block.size() || count_ >= ItemSlots)
         return false;
-    Item& it = slot(m_count);
+    Item& it = slot(count_);
     it.GasNo = static_cast<qint16>(static_cast<quint8>(block[st]) - GasByteBase);
     it.Events = static_cast<qint16>(
         modGasCommon::EventCodeToValue(QString::number(static_cast<quint8>(block[st + 1]))));
-    it.Dates = m_header.Dates;
-    ++m_count;
+    it.Dates = header_.Dates;
+    ++count_;
     st += 2;
     return true;
 }
 
 QString GasEventRecord::GasCaption(int gasNo) const
 {
-    if (m_kind.hasBody && gasNo == BodyGasNo)
+    if (kind_.hasBody && gasNo == BodyGasNo)
         return QStringLiteral("Body");
-    if (gasNo < 0 || gasNo >= static_cast<int>(m_gases.size()))
+    if (gasNo < 0 || gasNo >= static_cast<int>(gases_.size()))
         return modGasCommon::GasCaptionOf(QString(), QString(), NoData, 0); // an undescribed slot
-    const LogGasSlot& gas = m_gases[static_cast<size_t>(gasNo)];
+    const LogGasSlot& gas = gases_[static_cast<size_t>(gasNo)];
     return modGasCommon::GasCaptionOf(gas.Name, gas.Unit, gas.Full, gas.Point);
 }
 
 bool GasEventRecord::fail(const QString& what, QString* error) const
 {
-    const QString text = QStringLiteral("%1 %2: %3").arg(QLatin1String(m_kind.Names), m_key, what);
+    const QString text = QStringLiteral("%1 %2: %3").arg(QLatin1String(kind_.Names), key_, what);
     qWarning().noquote() << text;
     if (error)
         *error = text;
@@ -155,22 +154,22 @@ bool GasEventRecord::fail(const QString& what, QString* error) const
 
 bool GasEventRecord::Update(QString* error)
 {
-    if (m_error)
+    if (error_)
         return fail(QStringLiteral("record in error, not stored"), error);
-    if (m_count <= 0)
+    if (count_ <= 0)
         return true;
 
     QString why;
-    LogWriteScope scope(m_shared.get(), m_databasePath);
+    LogWriteScope scope(shared_.get(), databasePath_);
     if (!scope.isOpen())
         return fail(scope.error(), error);
     LogDatabase* db = &scope.db();
     Transaction& transaction = scope.transaction();
     // Identity as stored and matched: trimmed, dashes when blank.
-    const QString user = m_header.get(BaseInfoIndex::UserID).toString();
-    const QString station = m_header.get(BaseInfoIndex::StationID).toString();
-    const QString serial = m_header.get(BaseInfoIndex::SerialNo).toString();
-    const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, m_kind.Types, &why);
+    const QString user = header_.get(BaseInfoIndex::UserID).toString();
+    const QString station = header_.get(BaseInfoIndex::StationID).toString();
+    const QString serial = header_.get(BaseInfoIndex::SerialNo).toString();
+    const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, kind_.Types, &why);
     if (!found)
         return fail(why, error);
 
@@ -180,25 +179,25 @@ bool GasEventRecord::Update(QString* error)
     if (!newHead) {
         if (!db->exec(QStringLiteral("UPDATE Log_Head SET Dates=? WHERE UserID=? AND StationID=? AND SerialNo=? "
                                      "AND Types=?"),
-                      {LogDatabase::dateParam(now), user, station, serial, m_kind.Types}, &why))
+                      {LogDatabase::dateParam(now), user, station, serial, kind_.Types}, &why))
             return fail(why, error);
     } else {
-        if (!m_instrument)
+        if (!instrument_)
             return fail(QStringLiteral("no instrument model to take the ROM number from"), error);
         const std::optional<qint64> next = db->nextSeqNo(QStringLiteral("Log_Head"));
         if (!next)
             return fail(db->lastError(), error);
         head = *next;
-        LogHeadInsert row = LogHeadRow::identityRow(head, QLatin1String(m_kind.Names), now, m_kind.Types,
-                                                    m_instrument->RomNumber(), user, station, serial);
-        row.withLogNo = m_kind.storesLogNo;
-        if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why))
+        LogHeadInsert row = LogHeadRow::identityRow(head, QLatin1String(kind_.Names), now, kind_.Types,
+                                                    instrument_->RomNumber(), user, station, serial);
+        row.withLogNo = kind_.storesLogNo;
+        if (!LogHeadRow::insert(*db, row, header_, gases_, &why))
             return fail(why, error);
     }
 
-    const QString table = QLatin1String(m_kind.Table);
-    const bool lookUp = !newHead || m_kind.dedupUnderNewHead;
-    for (int i = 0; i < m_count; ++i) {
+    const QString table = QLatin1String(kind_.Table);
+    const bool lookUp = !newHead || kind_.dedupUnderNewHead;
+    for (int i = 0; i < count_; ++i) {
         const Item it = item(i);
         const QVariant when = LogDatabase::dateParam(it.Dates);
         if (lookUp) {
@@ -228,22 +227,22 @@ bool GasEventRecord::Update(QString* error)
 bool GasEventRecord::ReLoad(QString* error)
 {
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    auto db = LogHeadRow::openExisting(databasePath_, &why);
     if (!db)
         return fail(why, error);
-    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
     if (!rows)
         return fail(why, error);
     if (!rows->next())
         return true;
     using namespace LogHeadRow;
     const Rows& r = *rows;
-    m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-    m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-    readIdentity(r, m_header);
-    m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
-    m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-    LogGasSlot& gas = m_gases[0];
+    header_.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
+    header_.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+    readIdentity(r, header_);
+    header_.Interval = whole(r, QStringLiteral("Interval"), 0);
+    header_.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+    LogGasSlot& gas = gases_[0];
     gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
     gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
     gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
@@ -303,13 +302,13 @@ bool GasEventRecord::SetDataDateLine(const QString& line, bool test)
     const std::optional<double> day = lineDate(line);
     const std::optional<qint64> seconds = lineSeconds(line);
     if (!day || !seconds)
-        m_error = true;
+        error_ = true;
     if (test || !day)
         return true;
-    m_header.Dates = OleDate::addSeconds(*day, seconds.value_or(0));
-    const QString prefix = m_kind.hasBody ? QStringLiteral("te") : QStringLiteral("ae");
-    m_header.Names = prefix + OleDate::format(m_header.Dates, QStringLiteral("ddHHmmss"));
-    m_header.FolderID = OleDate::format(m_header.Dates, QStringLiteral("MM/yy"));
+    header_.Dates = OleDate::addSeconds(*day, seconds.value_or(0));
+    const QString prefix = kind_.hasBody ? QStringLiteral("te") : QStringLiteral("ae");
+    header_.Names = prefix + OleDate::format(header_.Dates, QStringLiteral("ddHHmmss"));
+    header_.FolderID = OleDate::format(header_.Dates, QStringLiteral("MM/yy"));
     return true;
 }
 
@@ -323,7 +322,7 @@ bool GasEventRecord::SetDataEventLine(const QString& line, bool test)
     Item& it = slot(0);
     it.GasNo = static_cast<qint16>(digit.toInt() - 1);
     it.Events = static_cast<qint16>(modGasCommon::EventCodeToValue(chars(line, 5, 2)));
-    m_count = 1;
+    count_ = 1;
     return true;
 }
 
@@ -332,7 +331,7 @@ bool GasEventRecord::SetDataGasLine(const QString& line, bool test)
     if (line.size() < 69)
         return false;
     bool result = true;
-    LogGasSlot& gas4 = m_gases[3];
+    LogGasSlot& gas4 = gases_[3];
     const QString name4 = chars(line, 5, 3);
     if (name4 == QLatin1String("***") || name4.trimmed().isEmpty()) {
         if (!test)
@@ -348,7 +347,7 @@ bool GasEventRecord::SetDataGasLine(const QString& line, bool test)
     } else {
         result = false;
     }
-    LogGasSlot& gas5 = m_gases[4];
+    LogGasSlot& gas5 = gases_[4];
     const QString name5 = chars(line, 57, 4);
     if (name5 == QLatin1String("****") || name5.trimmed().isEmpty()) {
         if (!test)
@@ -370,9 +369,9 @@ bool GasEventRecord::SetDataSerialLine(const QString& line, bool test)
     const QString count = chars(line, 18, 4);
     const bool numeric = modMain::IsDigits(count) && count.size() == 4;
     if (!test) {
-        m_header.SerialNo = modMain::BlankToDashes(chars(line, 5, 12), 2);
+        header_.SerialNo = modMain::BlankToDashes(chars(line, 5, 12), 2);
         if (numeric)
-            m_count = std::min(count.toInt(), ItemSlots);
+            count_ = std::min(count.toInt(), ItemSlots);
     }
     return numeric;
 }

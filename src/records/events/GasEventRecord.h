@@ -39,14 +39,14 @@ public:
 
     void ClearDatas();
 
-    QString Key() const { return m_key; }
-    void setKey(const QString& key) { m_key = key; }
-    bool Error() const { return m_error; }
-    void setError(bool error) { m_error = error; }
-    qint64 SeqNo() const { return m_seqNo; }
-    void setSeqNo(qint64 seqNo) { m_seqNo = seqNo; }
-    const clsInstrument* Instrument() const { return m_instrument; }
-    void setInstrument(const clsInstrument* instrument) { m_instrument = instrument; }
+    QString Key() const { return key_; }
+    void setKey(const QString& key) { key_ = key; }
+    bool Error() const { return error_; }
+    void setError(bool error) { error_ = error; }
+    qint64 SeqNo() const { return seqNo_; }
+    void setSeqNo(qint64 seqNo) { seqNo_ = seqNo; }
+    const clsInstrument* Instrument() const { return instrument_; }
+    void setInstrument(const clsInstrument* instrument) { instrument_ = instrument; }
 
     // Item accessors; an index outside 0..1023 reads Dates as now, Events and
     // GasNo as 0, and ignores a set.
@@ -56,7 +56,7 @@ public:
     void setEvents(int item, int code);
     int GasNo(int item) const;
     void setGasNo(int item, int gasNo);
-    int DataCount() const { return m_count; }
+    int DataCount() const { return count_; }
 
     QVariant GasListInfo(int gas, int index) const override;
     void setGasListInfo(int gas, int index, const QVariant& value);
@@ -92,12 +92,12 @@ public:
     // The caption stored with an event of this gas number.
     QString GasCaption(int gasNo) const;
 
-    QString databasePath() const { return m_databasePath; }
-    void setDatabasePath(const QString& path) { m_databasePath = path; }
+    QString databasePath() const { return databasePath_; }
+    void setDatabasePath(const QString& path) { databasePath_ = path; }
     // The connection of the collection that holds the record; without one the
     // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
-    const LogHeaderFields& header() const { return m_header; }
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
+    const LogHeaderFields& header() const { return header_; }
 
 protected:
     explicit GasEventRecord(const Kind& kind);
@@ -111,29 +111,29 @@ protected:
     // A slot not made yet reads as the last ClearDatas left every slot.
     Item item(int index) const
     {
-        return static_cast<size_t>(index) < m_items.size() ? m_items[static_cast<size_t>(index)] : unmadeItem();
+        return static_cast<size_t>(index) < items_.size() ? items_[static_cast<size_t>(index)] : unmadeItem();
     }
-    void setCount(int count) { m_count = count; }
+    void setCount(int count) { count_ = count; }
 
 private:
     bool fail(const QString& what, QString* error) const;
-    Item unmadeItem() const { return Item{0, 0, m_unmadeDates}; }
+    Item unmadeItem() const { return Item{0, 0, unmadeDates_}; }
     // The slot to write, made (with the slots before it) when missing.
     Item& slot(int index);
 
-    const Kind& m_kind;
-    QString m_key;
-    bool m_error = false;
-    qint64 m_seqNo = 0;
-    const clsInstrument* m_instrument = nullptr;
-    QString m_databasePath;
-    std::shared_ptr<SharedDatabase> m_shared;
-    LogHeaderFields m_header;
-    LogGasSlots m_gases;
+    const Kind& kind_;
+    QString key_;
+    bool error_ = false;
+    qint64 seqNo_ = 0;
+    const clsInstrument* instrument_ = nullptr;
+    QString databasePath_;
+    std::shared_ptr<SharedDatabase> shared_;
+    LogHeaderFields header_;
+    LogGasSlots gases_;
     // Items are made as they come: a record of a few events does not pay for
     // all 1,025 slots, which a scan of many records did.
-    std::vector<Item> m_items;
+    std::vector<Item> items_;
     // What Dates reads in a slot not made yet.
-    double m_unmadeDates = 0.0;
-    int m_count = 0;
+    double unmadeDates_ = 0.0;
+    int count_ = 0;
 };

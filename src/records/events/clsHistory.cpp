@@ -42,45 +42,45 @@ clsHistory::clsHistory()
 
 void clsHistory::ClearDatas()
 {
-    m_databasePath = modMain::DatabasePath();
-    m_instrument = nullptr;
-    m_error = false;
-    m_header.clear();
+    databasePath_ = modMain::DatabasePath();
+    instrument_ = nullptr;
+    error_ = false;
+    header_.clear();
     for (int g = 0; g < 5; ++g)
-        m_gases[static_cast<size_t>(g)].clear();
-    m_rows.clear();
-    m_dcount = 0;
-    m_dataCount = 0;
+        gases_[static_cast<size_t>(g)].clear();
+    rows_.clear();
+    dcount_ = 0;
+    dataCount_ = 0;
 }
 
 int clsHistory::LogKind() const
 {
-    return m_header.Sampling == 0 ? CalibrationKind : BumpKind;
+    return header_.Sampling == 0 ? CalibrationKind : BumpKind;
 }
 
 void clsHistory::setDcount(int rows)
 {
-    m_dcount = std::clamp(rows, 0, addressableRows());
+    dcount_ = std::clamp(rows, 0, addressableRows());
 }
 
 QVariant clsHistory::GasBaseInfo(int index) const
 {
-    return m_header.get(index);
+    return header_.get(index);
 }
 
 void clsHistory::setGasBaseInfo(int index, const QVariant& value)
 {
-    m_header.set(index, value);
+    header_.set(index, value);
 }
 
 QVariant clsHistory::GasListInfo(int gas, int index) const
 {
-    return gasListInfo(m_gases, gas, index);
+    return gasListInfo(gases_, gas, index);
 }
 
 void clsHistory::setGasListInfo(int gas, int index, const QVariant& value)
 {
-    ::setGasListInfo(m_gases, gas, index, value);
+    ::setGasListInfo(gases_, gas, index, value);
 }
 
 const clsHistory::Row* clsHistory::rowIfAny(int row) const
@@ -88,14 +88,14 @@ const clsHistory::Row* clsHistory::rowIfAny(int row) const
     static const Row cleared;
     if (row < 0 || row >= addressableRows())
         return nullptr;
-    return row < static_cast<int>(m_rows.size()) ? &m_rows[static_cast<size_t>(row)] : &cleared;
+    return row < static_cast<int>(rows_.size()) ? &rows_[static_cast<size_t>(row)] : &cleared;
 }
 
 clsHistory::Row& clsHistory::rowToWrite(int row)
 {
-    if (row >= static_cast<int>(m_rows.size()))
-        m_rows.resize(static_cast<size_t>(row) + 1);
-    return m_rows[static_cast<size_t>(row)];
+    if (row >= static_cast<int>(rows_.size()))
+        rows_.resize(static_cast<size_t>(row) + 1);
+    return rows_[static_cast<size_t>(row)];
 }
 
 const clsHistory::Cell* clsHistory::cell(int gas, int row) const
@@ -179,17 +179,17 @@ qint64 clsHistory::CellID(int gas, int row) const
 
 void clsHistory::AddHistory(int gas, double date, float before, float after, const QString& name, int /*decimals*/)
 {
-    if (m_dcount >= TextPathRows || gas < 0 || gas >= GasSlots)
+    if (dcount_ >= TextPathRows || gas < 0 || gas >= GasSlots)
         return;
     int row = -1;
-    for (int i = 0; i < m_dcount; ++i) {
+    for (int i = 0; i < dcount_; ++i) {
         if (rowIfAny(i)->Dates == date)
             row = i;
     }
     if (row < 0) {
-        row = m_dcount;
+        row = dcount_;
         rowToWrite(row).Dates = date;
-        ++m_dcount;
+        ++dcount_;
     }
     Cell& c = rowToWrite(row).cells[static_cast<size_t>(gas)];
     c.Before = before;
@@ -199,7 +199,7 @@ void clsHistory::AddHistory(int gas, double date, float before, float after, con
 
 bool clsHistory::SetHeader(const QByteArray& block, int& st)
 {
-    return applyBlockHeader(block, st, m_header, m_gases);
+    return applyBlockHeader(block, st, header_, gases_);
 }
 
 bool clsHistory::SetData(const QByteArray& block, int& st)
@@ -215,22 +215,22 @@ bool clsHistory::SetData(const QByteArray& block, int& st)
     const int length = bump ? BumpEntryBytes : CalibrationEntryBytes;
     if (!modBinaryDump::InRange(block, st, length))
         return false;
-    m_header.Sampling = bump ? 1 : 0;
+    header_.Sampling = bump ? 1 : 0;
 
-    const LogGasSlot& gas = m_gases[static_cast<size_t>(slot)];
+    const LogGasSlot& gas = gases_[static_cast<size_t>(slot)];
     if (gas.Point != -101) {
-        int row = m_dcount;
-        if (row > 0 && rowIfAny(row - 1)->Dates == m_header.Dates)
+        int row = dcount_;
+        if (row > 0 && rowIfAny(row - 1)->Dates == header_.Dates)
             row -= 1;
         Row& r = rowToWrite(row);
-        r.Dates = m_header.Dates;
+        r.Dates = header_.Dates;
         Cell& c = r.cells[static_cast<size_t>(slot)];
         const auto at = [&](int k) { return static_cast<quint8>(block[st + k]); };
         c.Before = scaled(at(1), at(2), gas.Point);
         c.After = scaled(at(3), at(4), gas.Point);
         c.GasName = gas.Name;
         c.Judge = bump ? static_cast<qint16>(at(5) + 1) : 0;
-        m_dcount = row + 1;
+        dcount_ = row + 1;
     }
     st += length;
     return true;
@@ -243,7 +243,7 @@ void clsHistory::SetSerialLog(const QString& text) const
 
 bool clsHistory::fail(const QString& what, QString* error) const
 {
-    const QString text = QStringLiteral("History %1: %2").arg(m_key, what);
+    const QString text = QStringLiteral("History %1: %2").arg(key_, what);
     qWarning().noquote() << text;
     if (error)
         *error = text;
@@ -252,12 +252,12 @@ bool clsHistory::fail(const QString& what, QString* error) const
 
 bool clsHistory::HistoryUpdate(QString* error)
 {
-    if (m_error)
+    if (error_)
         return fail(QStringLiteral("record in error, not stored"), error);
-    if (!m_instrument)
+    if (!instrument_)
         return fail(QStringLiteral("no instrument model to take the ROM number from"), error);
     QString why;
-    LogWriteScope scope(m_shared.get(), m_databasePath);
+    LogWriteScope scope(shared_.get(), databasePath_);
     if (!scope.isOpen())
         return fail(scope.error(), error);
     LogDatabase* db = &scope.db();
@@ -266,9 +266,9 @@ bool clsHistory::HistoryUpdate(QString* error)
     const int kind = LogKind();
     const bool bump = kind == BumpKind;
     // Identity as stored and matched: trimmed, dashes when blank.
-    const QString user = m_header.get(BaseInfoIndex::UserID).toString();
-    const QString station = m_header.get(BaseInfoIndex::StationID).toString();
-    const QString serial = m_header.get(BaseInfoIndex::SerialNo).toString();
+    const QString user = header_.get(BaseInfoIndex::UserID).toString();
+    const QString station = header_.get(BaseInfoIndex::StationID).toString();
+    const QString serial = header_.get(BaseInfoIndex::SerialNo).toString();
     const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, kind, &why);
     if (!found)
         return fail(why, error);
@@ -285,8 +285,8 @@ bool clsHistory::HistoryUpdate(QString* error)
     const double now = OleDate::now();
     const LogHeadInsert row =
         LogHeadRow::identityRow(head, bump ? QStringLiteral("Bump Test") : QStringLiteral("Calibration Histories"), now,
-                                kind, m_instrument->RomNumber(), user, station, serial);
-    if (!LogHeadRow::insert(*db, row, m_header, m_gases, &why))
+                                kind, instrument_->RomNumber(), user, station, serial);
+    if (!LogHeadRow::insert(*db, row, header_, gases_, &why))
         return fail(why, error);
 
     const QString table = bump ? QStringLiteral("Bump") : QStringLiteral("cHistory");
@@ -303,7 +303,7 @@ bool clsHistory::HistoryUpdate(QString* error)
                                   .arg(table, columns.join(QLatin1Char(',')),
                                        QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
 
-    for (int i = 0; i < m_dcount; ++i) {
+    for (int i = 0; i < dcount_; ++i) {
         const Row& r = *rowIfAny(i);
         const QVariant when = LogDatabase::dateParam(r.Dates);
         auto existing = db->query(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND Dates=? LIMIT 1").arg(table),
@@ -323,7 +323,7 @@ bool clsHistory::HistoryUpdate(QString* error)
                             LogDatabase::dateParam(now),
                             when};
         for (int g = 0; g < 5; ++g) {
-            const LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
+            const LogGasSlot& gas = gases_[static_cast<size_t>(g)];
             const Cell& c = r.cells[static_cast<size_t>(g)];
             values << gas.Name << LogHeadRow::single(gas.Desit) << int(gas.Point) << gas.Unit << gas.Enable
                    << LogHeadRow::single(c.Before) << LogHeadRow::single(c.After);
@@ -341,21 +341,21 @@ bool clsHistory::HistoryUpdate(QString* error)
 bool clsHistory::ReLoad(QString* error)
 {
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    auto db = LogHeadRow::openExisting(databasePath_, &why);
     if (!db)
         return fail(why, error);
     using namespace LogHeadRow;
-    auto head = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+    auto head = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
     if (!head)
         return fail(why, error);
     int kind = 0;
     if (head->next()) {
         const Rows& r = *head;
         kind = whole(r, QStringLiteral("Types"), 0);
-        readIdentity(r, m_header);
-        m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-        m_header.Dates = date(r, QStringLiteral("Dates"), m_header.Dates);
-        LogGasSlot& gas = m_gases[0];
+        readIdentity(r, header_);
+        header_.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+        header_.Dates = date(r, QStringLiteral("Dates"), header_.Dates);
+        LogGasSlot& gas = gases_[0];
         gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
         gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
         gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
@@ -367,10 +367,10 @@ bool clsHistory::ReLoad(QString* error)
     const bool bump = kind != CalibrationKind;
     const QString table = bump ? QStringLiteral("Bump") : QStringLiteral("cHistory");
     auto rows = db->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC, SeqNo DESC").arg(table),
-                          {m_seqNo}, &why);
+                          {seqNo_}, &why);
     if (!rows)
         return fail(why, error);
-    m_dataCount = rows->count();
+    dataCount_ = rows->count();
     for (int i = 0; rows->next(); ++i) {
         const Rows& r = *rows;
         Row& row = rowToWrite(i);

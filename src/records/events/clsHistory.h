@@ -32,16 +32,16 @@ public:
     clsHistory& operator=(const clsHistory&) = delete;
 
     // Rows that the last ReLoad found.
-    int DataCount() const { return m_dataCount; }
-    QString Key() const { return m_key; }
-    void setKey(const QString& key) { m_key = key; }
-    bool Error() const { return m_error; }
-    void setError(bool error) { m_error = error; }
+    int DataCount() const { return dataCount_; }
+    QString Key() const { return key_; }
+    void setKey(const QString& key) { key_ = key; }
+    bool Error() const { return error_; }
+    void setError(bool error) { error_ = error; }
     // Loads the stored log SeqNo (clear the record first): the head row's
     // identity and gas 1, and every detail row, newest first.
     bool ReLoad(QString* error = nullptr);
-    qint64 SeqNo() const { return m_seqNo; }
-    void setSeqNo(qint64 seqNo) { m_seqNo = seqNo; }
+    qint64 SeqNo() const { return seqNo_; }
+    void setSeqNo(qint64 seqNo) { seqNo_ = seqNo; }
     // Text-path row entry: joins the last row of an equal date or appends one
     // (at most 300 rows); `decimals` is not used.
     void AddHistory(int gas, double date, float before, float after, const QString& name, int decimals);
@@ -49,12 +49,12 @@ public:
     void setDcount(int rows);
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
-    const clsInstrument* Instrument() const { return m_instrument; }
-    void setInstrument(const clsInstrument* instrument) { m_instrument = instrument; }
+    const clsInstrument* Instrument() const { return instrument_; }
+    void setInstrument(const clsInstrument* instrument) { instrument_ = instrument; }
     QVariant GasListInfo(int gas, int index) const override;
     void setGasListInfo(int gas, int index, const QVariant& value);
     // Rows held from the image or the text path.
-    int Dcount() const { return m_dcount; }
+    int Dcount() const { return dcount_; }
 
     // Row and cell accessors; a row or gas outside the record reads the
     // cleared value (date 0, -101, judgement 0, empty name) and ignores a set.
@@ -89,11 +89,11 @@ public:
     // 3 for a calibration history, 10 for a bump test (from Sampling).
     int LogKind() const;
 
-    QString databasePath() const { return m_databasePath; }
-    void setDatabasePath(const QString& path) { m_databasePath = path; }
+    QString databasePath() const { return databasePath_; }
+    void setDatabasePath(const QString& path) { databasePath_ = path; }
     // The connection of the collection that holds the record; without one the
     // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
 
 private:
     struct Cell {
@@ -109,7 +109,7 @@ private:
     };
     // Rows are made when first written: a record addresses InitialRows rows
     // from the start, and a scan makes hundreds of records that use a few.
-    int addressableRows() const { return std::max(InitialRows, static_cast<int>(m_rows.size())); }
+    int addressableRows() const { return std::max(InitialRows, static_cast<int>(rows_.size())); }
     // The row as held, or the cleared row when it was never written; nullptr
     // outside the addressable rows.
     const Row* rowIfAny(int row) const;
@@ -120,15 +120,15 @@ private:
     Cell* cell(int gas, int row);
     bool fail(const QString& what, QString* error) const;
 
-    QString m_key;
-    qint64 m_seqNo = 0;
-    int m_dataCount = 0;
-    QString m_databasePath;
-    std::shared_ptr<SharedDatabase> m_shared;
-    const clsInstrument* m_instrument = nullptr;
-    bool m_error = false;
-    LogHeaderFields m_header;
-    LogGasSlots m_gases;
-    std::vector<Row> m_rows;
-    int m_dcount = 0;
+    QString key_;
+    qint64 seqNo_ = 0;
+    int dataCount_ = 0;
+    QString databasePath_;
+    std::shared_ptr<SharedDatabase> shared_;
+    const clsInstrument* instrument_ = nullptr;
+    bool error_ = false;
+    LogHeaderFields header_;
+    LogGasSlots gases_;
+    std::vector<Row> rows_;
+    int dcount_ = 0;
 };

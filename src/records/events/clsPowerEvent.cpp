@@ -29,14 +29,14 @@ clsPowerEvent::clsPowerEvent()
 
 clsPowerEvent::Item clsPowerEvent::itemAt(int item) const
 {
-    return item >= 0 && size_t(item) < m_items.size() ? m_items[size_t(item)] : Item();
+    return item >= 0 && size_t(item) < items_.size() ? items_[size_t(item)] : Item();
 }
 
 clsPowerEvent::Item& clsPowerEvent::slot(int item)
 {
-    if (m_items.size() <= size_t(item))
-        m_items.resize(size_t(item) + 1);
-    return m_items[size_t(item)];
+    if (items_.size() <= size_t(item))
+        items_.resize(size_t(item) + 1);
+    return items_[size_t(item)];
 }
 
 qint32 clsPowerEvent::LogCnt(int item) const
@@ -74,56 +74,56 @@ void clsPowerEvent::setDates(int item, double date)
 
 void clsPowerEvent::ClearDatas()
 {
-    m_error = false;
-    m_seqNo = 0;
-    m_count = 0;
-    m_header.clear();
+    error_ = false;
+    seqNo_ = 0;
+    count_ = 0;
+    header_.clear();
     for (int g = 0; g < 5; ++g)
-        m_gases[static_cast<size_t>(g)].clear();
-    m_items.clear();
-    m_databasePath = modMain::DatabasePath();
+        gases_[static_cast<size_t>(g)].clear();
+    items_.clear();
+    databasePath_ = modMain::DatabasePath();
 }
 
 QVariant clsPowerEvent::GasListInfo(int gas, int index) const
 {
-    return gasListInfo(m_gases, gas, index);
+    return gasListInfo(gases_, gas, index);
 }
 
 void clsPowerEvent::setGasListInfo(int gas, int index, const QVariant& value)
 {
-    ::setGasListInfo(m_gases, gas, index, value);
+    ::setGasListInfo(gases_, gas, index, value);
 }
 
 void clsPowerEvent::setDataCount(int count)
 {
-    m_count = std::clamp(count, 0, ReadableItems);
+    count_ = std::clamp(count, 0, ReadableItems);
 }
 
 QVariant clsPowerEvent::GasBaseInfo(int index) const
 {
-    return m_header.get(index);
+    return header_.get(index);
 }
 
 void clsPowerEvent::setGasBaseInfo(int index, const QVariant& value)
 {
-    m_header.set(index, value);
+    header_.set(index, value);
 }
 
 bool clsPowerEvent::SetData(const QByteArray& block)
 {
-    if (m_count >= ItemSlots || block.size() < PowerBlockBytes)
+    if (count_ >= ItemSlots || block.size() < PowerBlockBytes)
         return false;
-    Item& it = slot(m_count);
+    Item& it = slot(count_);
     it.LogCnt = static_cast<quint8>(block[0]) * 256 + static_cast<quint8>(block[1]);
     it.Dates = modBinaryDump::ImageDate(block, 2);
     it.PowerOn = static_cast<quint8>(block[8]) == PowerOnByte;
-    ++m_count;
+    ++count_;
     return true;
 }
 
 bool clsPowerEvent::fail(const QString& what, QString* error) const
 {
-    const QString text = QStringLiteral("Power Events %1: %2").arg(m_key, what);
+    const QString text = QStringLiteral("Power Events %1: %2").arg(key_, what);
     qWarning().noquote() << text;
     if (error)
         *error = text;
@@ -132,23 +132,23 @@ bool clsPowerEvent::fail(const QString& what, QString* error) const
 
 bool clsPowerEvent::Update(QString* error)
 {
-    if (m_error)
+    if (error_)
         return fail(QStringLiteral("record in error, not stored"), error);
-    if (m_count <= 0)
+    if (count_ <= 0)
         return true;
-    if (!m_instrument)
+    if (!instrument_)
         return fail(QStringLiteral("no instrument model to take the identity from"), error);
 
     QString why;
-    LogWriteScope scope(m_shared.get(), m_databasePath);
+    LogWriteScope scope(shared_.get(), databasePath_);
     if (!scope.isOpen())
         return fail(scope.error(), error);
     LogDatabase* db = &scope.db();
     Transaction& transaction = scope.transaction();
 
-    const QString user = modMain::BlankToDashes(m_instrument->UserID(), 0);
-    const QString station = modMain::BlankToDashes(m_instrument->StationID(), 1);
-    const QString serial = modMain::BlankToDashes(m_instrument->SerialNo(), 2);
+    const QString user = modMain::BlankToDashes(instrument_->UserID(), 0);
+    const QString station = modMain::BlankToDashes(instrument_->StationID(), 1);
+    const QString serial = modMain::BlankToDashes(instrument_->SerialNo(), 2);
     const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, Types, &why);
     if (!found)
         return fail(why, error);
@@ -165,14 +165,14 @@ bool clsPowerEvent::Update(QString* error)
             return fail(db->lastError(), error);
         head = *next;
         LogHeadInsert row = LogHeadRow::identityRow(head, QStringLiteral("Power Events"), now, Types,
-                                                    m_instrument->RomNumber(), user, station, serial);
+                                                    instrument_->RomNumber(), user, station, serial);
         row.withLogNo = false;
         LogHeaderFields zeroed; // a power head stores no interval, counts or ranges
-        if (!LogHeadRow::insert(*db, row, zeroed, m_gases, &why))
+        if (!LogHeadRow::insert(*db, row, zeroed, gases_, &why))
             return fail(why, error);
     }
 
-    for (int i = 0; i < m_count; ++i) {
+    for (int i = 0; i < count_; ++i) {
         const Item it = itemAt(i);
         const QVariant when = LogDatabase::dateParam(it.Dates);
         auto rows = db->query(QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
@@ -197,27 +197,27 @@ bool clsPowerEvent::Update(QString* error)
 bool clsPowerEvent::ReLoad(QString* error)
 {
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    auto db = LogHeadRow::openExisting(databasePath_, &why);
     if (!db)
         return fail(why, error);
-    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
     if (!rows)
         return fail(why, error);
     if (!rows->next())
         return true;
     using namespace LogHeadRow;
     const Rows& r = *rows;
-    m_header.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-    m_header.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-    readIdentity(r, m_header);
-    m_header.Interval = whole(r, QStringLiteral("Interval"), 0);
-    m_header.Dcount = whole(r, QStringLiteral("Dcount"), 0);
-    m_header.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
-    m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
-    m_header.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-    readRanges(r, m_header);
+    header_.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
+    header_.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+    readIdentity(r, header_);
+    header_.Interval = whole(r, QStringLiteral("Interval"), 0);
+    header_.Dcount = whole(r, QStringLiteral("Dcount"), 0);
+    header_.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
+    header_.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
+    header_.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+    readRanges(r, header_);
     for (int g = 0; g < 4; ++g) {
-        LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
+        LogGasSlot& gas = gases_[static_cast<size_t>(g)];
         const QString p = QStringLiteral("Gas%1").arg(g + 1);
         gas.Name = text(r, p + QLatin1String("Name"), QString());
         gas.Unit = text(r, p + QLatin1String("Unit"), QString());
@@ -241,9 +241,9 @@ bool clsPowerEvent::ReLoad(QString* error)
 
 bool clsPowerEvent::SetDataF0(const QString& line, bool test)
 {
-    if (test || m_count >= ItemSlots)
+    if (test || count_ >= ItemSlots)
         return true;
-    Item& it = slot(m_count);
+    Item& it = slot(count_);
     const QString d = line.mid(4, 6);
     const QString t = line.mid(10, 6);
     std::optional<double> when;
@@ -253,11 +253,11 @@ bool clsPowerEvent::SetDataF0(const QString& line, bool test)
     if (when) {
         it.Dates = *when;
     } else {
-        m_error = true;
+        error_ = true;
         it.Dates = 0.0;
         RecordSerialLog::append(QStringLiteral("<<< improper date in SetDataF0() >>> ") + line);
     }
     it.PowerOn = line.mid(16, 4) == QLatin1String("1111");
-    ++m_count;
+    ++count_;
     return true;
 }

@@ -35,10 +35,10 @@ public:
     double Dates(int item) const;
     void setDates(int item, double date);
 
-    QString Key() const { return m_key; }
-    void setKey(const QString& key) { m_key = key; }
-    bool Error() const { return m_error; }
-    void setError(bool error) { m_error = error; }
+    QString Key() const { return key_; }
+    void setKey(const QString& key) { key_ = key; }
+    bool Error() const { return error_; }
+    void setError(bool error) { error_ = error; }
     void ClearDatas();
 
     QVariant GasListInfo(int gas, int index) const override;
@@ -47,12 +47,12 @@ public:
     void setDataCount(int count);
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
-    int DataCount() const { return m_count; }
+    int DataCount() const { return count_; }
 
-    const clsInstrument* Instrument() const { return m_instrument; }
-    void setInstrument(const clsInstrument* instrument) { m_instrument = instrument; }
-    qint64 SeqNo() const { return m_seqNo; }
-    void setSeqNo(qint64 seqNo) { m_seqNo = seqNo; }
+    const clsInstrument* Instrument() const { return instrument_; }
+    void setInstrument(const clsInstrument* instrument) { instrument_ = instrument; }
+    qint64 SeqNo() const { return seqNo_; }
+    void setSeqNo(qint64 seqNo) { seqNo_ = seqNo; }
 
     // Stores the events under the instrument's power-event head, one
     // transaction; an event whose moment is stored already is skipped. A
@@ -72,11 +72,11 @@ public:
     // date that does not read sets Error and is logged. Always true.
     bool SetDataF0(const QString& line, bool test);
 
-    QString databasePath() const { return m_databasePath; }
-    void setDatabasePath(const QString& path) { m_databasePath = path; }
+    QString databasePath() const { return databasePath_; }
+    void setDatabasePath(const QString& path) { databasePath_ = path; }
     // The connection of the collection that holds the record; without one the
     // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
 
 private:
     struct Item {
@@ -91,16 +91,16 @@ private:
     Item& slot(int item);
     bool fail(const QString& what, QString* error) const;
 
-    QString m_key;
-    bool m_error = false;
-    qint64 m_seqNo = 0;
-    const clsInstrument* m_instrument = nullptr;
-    QString m_databasePath;
-    std::shared_ptr<SharedDatabase> m_shared;
-    LogHeaderFields m_header;
-    LogGasSlots m_gases;
+    QString key_;
+    bool error_ = false;
+    qint64 seqNo_ = 0;
+    const clsInstrument* instrument_ = nullptr;
+    QString databasePath_;
+    std::shared_ptr<SharedDatabase> shared_;
+    LogHeaderFields header_;
+    LogGasSlots gases_;
     // Items are made as they come: a record of a few events does not pay
     // for the full list, which a scan of many records did.
-    std::vector<Item> m_items;
-    int m_count = 0;
+    std::vector<Item> items_;
+    int count_ = 0;
 };

@@ -2,7 +2,7 @@
 
 void clsPowerEvents::Clear()
 {
-    m_known.Clear();
+    known_.Clear();
     LogCollection<clsPowerEvent>::Clear();
 }
 
@@ -17,10 +17,10 @@ ScanResult clsPowerEvents::scanImage(const ImageBuffer& image)
     };
     const auto note = [this](clsPowerEvent& record) {
         QString message = MessageString();
-        if (m_known.NoteInstrument(record.GasBaseInfo(BaseInfoIndex::SerialNo).toString(),
-                                   record.GasBaseInfo(BaseInfoIndex::StationID).toString(),
-                                   record.GasBaseInfo(BaseInfoIndex::UserID).toString(),
-                                   QStringLiteral("Power Events"), message))
+        if (known_.NoteInstrument(record.GasBaseInfo(BaseInfoIndex::SerialNo).toString(),
+                                  record.GasBaseInfo(BaseInfoIndex::StationID).toString(),
+                                  record.GasBaseInfo(BaseInfoIndex::UserID).toString(), QStringLiteral("Power Events"),
+                                  message))
             setMessageString(message);
     };
     return scanBlocks(image, area, &LogBlockMarks::isNotErased, parse, note);
@@ -44,10 +44,10 @@ bool clsPowerEvents::SetDatas(const QString& rawLine, bool test)
                 ok = record->SetDataF0(line, test);
                 if (!test) {
                     QString message = MessageString();
-                    if (m_known.NoteInstrument(record->GasBaseInfo(BaseInfoIndex::SerialNo).toString(),
-                                               record->GasBaseInfo(BaseInfoIndex::StationID).toString(),
-                                               record->GasBaseInfo(BaseInfoIndex::UserID).toString(),
-                                               QStringLiteral("Power Events"), message))
+                    if (known_.NoteInstrument(record->GasBaseInfo(BaseInfoIndex::SerialNo).toString(),
+                                              record->GasBaseInfo(BaseInfoIndex::StationID).toString(),
+                                              record->GasBaseInfo(BaseInfoIndex::UserID).toString(),
+                                              QStringLiteral("Power Events"), message))
                         setMessageString(message);
                 }
             }

@@ -16,11 +16,11 @@ public:
     // The text-line entry, which nothing in the program feeds: lines of the
     // code FD add one event to the record of the line's log number.
     bool SetDatas(const QString& line, bool test);
-    const KnownInstrumentList& knownInstruments() const { return m_known; }
+    const KnownInstrumentList& knownInstruments() const { return known_; }
 
 protected:
     ScanResult scanImage(const ImageBuffer& image) override;
 
 private:
-    KnownInstrumentList m_known;
+    KnownInstrumentList known_;
 };

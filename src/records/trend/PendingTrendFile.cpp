@@ -112,23 +112,22 @@ PendingTrendFile::~PendingTrendFile()
 bool PendingTrendFile::begin(const QString& finalPath)
 {
     discard();
-    m_committedPath.clear();
+    committedPath_.clear();
     if (finalPath.isEmpty())
         return false;
-    m_finalPath = finalPath;
-    m_partPath = finalPath
-                 + QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(nextPendingId++);
-    markLive(m_partPath, true);
+    finalPath_ = finalPath;
+    partPath_ = finalPath + QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(nextPendingId++);
+    markLive(partPath_, true);
     sweepOnce(folderOf(finalPath));
-    m_failed = !m_writer.open(m_partPath, true);
-    return !m_failed;
+    failed_ = !writer_.open(partPath_, true);
+    return !failed_;
 }
 
 bool PendingTrendFile::setFinalPath(const QString& finalPath)
 {
-    if (!isBegun() || finalPath.isEmpty() || folderOf(finalPath) != folderOf(m_finalPath))
+    if (!isBegun() || finalPath.isEmpty() || folderOf(finalPath) != folderOf(finalPath_))
         return false;
-    m_finalPath = finalPath;
+    finalPath_ = finalPath;
     return true;
 }
 
@@ -136,55 +135,55 @@ bool PendingTrendFile::reopen()
 {
     if (!isBegun())
         return false;
-    if (m_writer.isOpen())
+    if (writer_.isOpen())
         return true;
-    if (!m_writer.open(m_partPath, false))
-        m_failed = true;
-    return !m_failed;
+    if (!writer_.open(partPath_, false))
+        failed_ = true;
+    return !failed_;
 }
 
 bool PendingTrendFile::close()
 {
-    if (!m_writer.isOpen())
+    if (!writer_.isOpen())
         return !failed();
-    m_records = m_writer.recordCount();
-    if (!m_writer.close())
-        m_failed = true;
-    return !m_failed;
+    records_ = writer_.recordCount();
+    if (!writer_.close())
+        failed_ = true;
+    return !failed_;
 }
 
 bool PendingTrendFile::commit(QString* error)
 {
     // Only what this commit puts in place may be taken back by undoCommit().
-    m_committedPath.clear();
+    committedPath_.clear();
     if (!isBegun())
         return true;
     close();
-    if (m_failed) {
+    if (failed_) {
         if (error)
-            *error = QStringLiteral("the samples of %1 could not be written").arg(m_finalPath);
+            *error = QStringLiteral("the samples of %1 could not be written").arg(finalPath_);
         return false;
     }
     // The rows that will name this file commit with a full sync, and the
     // instrument's memory may be cleared two seconds later: the samples must
     // be on the disk before the rename makes them the trend file.
-    if (!DurableFile::syncFile(m_partPath, error))
+    if (!DurableFile::syncFile(partPath_, error))
         return false;
     // rename() replaces the target in one step, so the trend file is never
     // seen half written.
-    if (std::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_finalPath).constData()) != 0) {
+    if (std::rename(QFile::encodeName(partPath_).constData(), QFile::encodeName(finalPath_).constData()) != 0) {
         if (error)
-            *error = QStringLiteral("the trend file %1 could not be put in place").arg(m_finalPath);
+            *error = QStringLiteral("the trend file %1 could not be put in place").arg(finalPath_);
         return false;
     }
     // And the new name itself, before the database commit that points at it.
     QString folderError;
-    const bool nameDurable = DurableFile::syncFolder(folderOf(m_finalPath), &folderError);
-    markLive(m_partPath, false);
-    m_committedPath = m_finalPath;
-    m_finalPath.clear();
-    m_partPath.clear();
-    m_records = 0;
+    const bool nameDurable = DurableFile::syncFolder(folderOf(finalPath_), &folderError);
+    markLive(partPath_, false);
+    committedPath_ = finalPath_;
+    finalPath_.clear();
+    partPath_.clear();
+    records_ = 0;
     if (!nameDurable) {
         // The file is in place but may not survive a power loss: the caller
         // takes it back (undoCommit) and the log is not stored.
@@ -207,26 +206,26 @@ bool PendingTrendFile::commitAs(const QString& path, QString* error)
             *error = QStringLiteral("the folder of the trend file %1 could not be made").arg(path);
         return false;
     }
-    m_finalPath = path;
+    finalPath_ = path;
     return commit(error);
 }
 
 void PendingTrendFile::undoCommit()
 {
-    if (!m_committedPath.isEmpty())
-        QFile::remove(m_committedPath);
-    m_committedPath.clear();
+    if (!committedPath_.isEmpty())
+        QFile::remove(committedPath_);
+    committedPath_.clear();
 }
 
 void PendingTrendFile::discard()
 {
     if (!isBegun())
         return;
-    m_writer.close();
-    QFile::remove(m_partPath);
-    markLive(m_partPath, false);
-    m_finalPath.clear();
-    m_partPath.clear();
-    m_records = 0;
-    m_failed = false;
+    writer_.close();
+    QFile::remove(partPath_);
+    markLive(partPath_, false);
+    finalPath_.clear();
+    partPath_.clear();
+    records_ = 0;
+    failed_ = false;
 }

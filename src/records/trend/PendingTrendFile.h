@@ -31,14 +31,14 @@ public:
     // another log's file). False when the path lies in another folder.
     bool setFinalPath(const QString& finalPath);
 
-    bool isBegun() const { return !m_finalPath.isEmpty(); }
-    bool isOpen() const { return m_writer.isOpen(); }
-    bool failed() const { return m_failed || m_writer.failed(); }
-    TrendFileWriter& writer() { return m_writer; }
-    QString finalPath() const { return m_finalPath; }
-    QString partPath() const { return m_partPath; }
+    bool isBegun() const { return !finalPath_.isEmpty(); }
+    bool isOpen() const { return writer_.isOpen(); }
+    bool failed() const { return failed_ || writer_.failed(); }
+    TrendFileWriter& writer() { return writer_; }
+    QString finalPath() const { return finalPath_; }
+    QString partPath() const { return partPath_; }
     // Records written so far (0 before begin()).
-    qint64 recordCount() const { return m_writer.isOpen() ? m_writer.recordCount() : m_records; }
+    qint64 recordCount() const { return writer_.isOpen() ? writer_.recordCount() : records_; }
 
     // Puts the samples in place of the trend file (replacing any file there)
     // and forgets them. False, with the reason, when that fails.
@@ -51,17 +51,17 @@ public:
     // the log, so no row names it).
     void undoCommit();
     // The trend file the last commit put in place; empty when there was none.
-    QString committedPath() const { return m_committedPath; }
+    QString committedPath() const { return committedPath_; }
     // Throws the pending samples away.
     void discard();
 
 private:
-    TrendFileWriter m_writer;
-    QString m_finalPath;
-    QString m_partPath;
-    QString m_committedPath;
-    qint64 m_records = 0;
-    bool m_failed = false;
+    TrendFileWriter writer_;
+    QString finalPath_;
+    QString partPath_;
+    QString committedPath_;
+    qint64 records_ = 0;
+    bool failed_ = false;
 };
 
 namespace PendingTrendFiles {

@@ -169,40 +169,40 @@ std::optional<TrendFileReader> TrendFileReader::open(const QString& path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return std::nullopt;
     TrendFileReader reader;
-    reader.m_file = std::make_unique<QFile>(path);
-    if (!reader.m_file->open(QIODevice::ReadOnly))
+    reader.file_ = std::make_unique<QFile>(path);
+    if (!reader.file_->open(QIODevice::ReadOnly))
         return std::nullopt;
-    reader.m_size = reader.m_file->size();
-    reader.m_count = modTrendFile::RecordCount(reader.m_size);
+    reader.size_ = reader.file_->size();
+    reader.count_ = modTrendFile::RecordCount(reader.size_);
     return reader;
 }
 
 bool TrendFileReader::fill(qint64 firstRecord)
 {
     const qint64 offset = (firstRecord - 1) * modTrendFile::RecordSize;
-    const qint64 records = std::min(ReaderChunkRecords, m_count - firstRecord + 1);
-    m_chunk = QByteArray(records * modTrendFile::RecordSize, '\0');
-    if (offset < m_size) {
-        if (!m_file->seek(offset))
+    const qint64 records = std::min(ReaderChunkRecords, count_ - firstRecord + 1);
+    chunk_ = QByteArray(records * modTrendFile::RecordSize, '\0');
+    if (offset < size_) {
+        if (!file_->seek(offset))
             return false;
-        const qint64 want = std::min<qint64>(m_chunk.size(), m_size - offset);
-        if (m_file->read(m_chunk.data(), want) < 0)
+        const qint64 want = std::min<qint64>(chunk_.size(), size_ - offset);
+        if (file_->read(chunk_.data(), want) < 0)
             return false;
     }
-    m_chunkFirst = firstRecord;
+    chunkFirst_ = firstRecord;
     return true;
 }
 
 bool TrendFileReader::read(qint64 record, TrendRecord& out)
 {
-    if (record < 1 || record > m_count)
+    if (record < 1 || record > count_)
         return false;
-    const qint64 held = m_chunk.size() / modTrendFile::RecordSize;
-    if (m_chunkFirst == 0 || record < m_chunkFirst || record >= m_chunkFirst + held) {
+    const qint64 held = chunk_.size() / modTrendFile::RecordSize;
+    if (chunkFirst_ == 0 || record < chunkFirst_ || record >= chunkFirst_ + held) {
         if (!fill(record))
             return false;
     }
-    const char* p = m_chunk.constData() + (record - m_chunkFirst) * modTrendFile::RecordSize;
+    const char* p = chunk_.constData() + (record - chunkFirst_) * modTrendFile::RecordSize;
     out.date = qFromLittleEndian<double>(p);
     for (int g = 0; g < modTrendFile::GasColumns; ++g)
         out.values[static_cast<size_t>(g)] = qFromLittleEndian<float>(p + 8 + 4 * g);
@@ -219,43 +219,43 @@ TrendFileWriter::~TrendFileWriter()
 bool TrendFileWriter::open(const QString& path, bool truncate)
 {
     close();
-    m_failed = false;
-    m_pages.clear();
-    m_file.setFileName(path);
+    failed_ = false;
+    pages_.clear();
+    file_.setFileName(path);
     // The writer keeps its own pages and writes each whole: a buffer of the
     // file's as well would only copy every page once more.
     QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
     if (truncate)
         mode |= QIODevice::Truncate;
-    if (!m_file.open(mode)) {
-        m_failed = true;
+    if (!file_.open(mode)) {
+        failed_ = true;
         return false;
     }
-    m_fileBytes = m_file.size();
+    fileBytes_ = file_.size();
     return true;
 }
 
 char* TrendFileWriter::slot(qint64 record)
 {
     const qint64 page = (record - 1) / PageRecords;
-    auto it = m_pages.find(page);
-    if (it == m_pages.end()) {
-        if (m_pages.size() >= MaxPages && !flushAll())
+    auto it = pages_.find(page);
+    if (it == pages_.end()) {
+        if (pages_.size() >= MaxPages && !flushAll())
             return nullptr;
         QByteArray bytes(PageRecords * modTrendFile::RecordSize, '\0');
         const qint64 offset = page * PageRecords * modTrendFile::RecordSize;
-        const qint64 onDisk = m_file.size();
+        const qint64 onDisk = file_.size();
         if (offset < onDisk) {
-            if (!m_file.seek(offset))
+            if (!file_.seek(offset))
                 return nullptr;
-            if (m_file.read(bytes.data(), std::min<qint64>(bytes.size(), onDisk - offset)) < 0)
+            if (file_.read(bytes.data(), std::min<qint64>(bytes.size(), onDisk - offset)) < 0)
                 return nullptr;
         }
-        it = m_pages.emplace(page, std::move(bytes)).first;
+        it = pages_.emplace(page, std::move(bytes)).first;
     }
     const qint64 end = record * modTrendFile::RecordSize;
-    if (end > m_fileBytes)
-        m_fileBytes = end;
+    if (end > fileBytes_)
+        fileBytes_ = end;
     return it->second.data() + ((record - 1) % PageRecords) * modTrendFile::RecordSize;
 }
 
@@ -263,13 +263,13 @@ bool TrendFileWriter::write(qint64 record, int column, float value, double date)
 {
     if (record < 1 || column < 1 || column > modTrendFile::GasColumns)
         return false;
-    if (!m_file.isOpen()) {
-        m_failed = true;
+    if (!file_.isOpen()) {
+        failed_ = true;
         return false;
     }
     char* p = slot(record);
     if (!p) {
-        m_failed = true;
+        failed_ = true;
         return false;
     }
     qToLittleEndian(date, p);
@@ -282,13 +282,13 @@ bool TrendFileWriter::writeRecord(qint64 record, double date,
 {
     if (record < 1)
         return false;
-    if (!m_file.isOpen()) {
-        m_failed = true;
+    if (!file_.isOpen()) {
+        failed_ = true;
         return false;
     }
     char* p = slot(record);
     if (!p) {
-        m_failed = true;
+        failed_ = true;
         return false;
     }
     qToLittleEndian(date, p);
@@ -299,36 +299,36 @@ bool TrendFileWriter::writeRecord(qint64 record, double date,
 
 qint64 TrendFileWriter::recordCount() const
 {
-    return modTrendFile::RecordCount(m_fileBytes);
+    return modTrendFile::RecordCount(fileBytes_);
 }
 
 bool TrendFileWriter::flushPage(qint64 page, const QByteArray& bytes)
 {
     const qint64 offset = page * PageRecords * modTrendFile::RecordSize;
-    const qint64 length = std::min<qint64>(bytes.size(), m_fileBytes - offset);
+    const qint64 length = std::min<qint64>(bytes.size(), fileBytes_ - offset);
     if (length <= 0)
         return true;
-    return m_file.seek(offset) && m_file.write(bytes.constData(), length) == length;
+    return file_.seek(offset) && file_.write(bytes.constData(), length) == length;
 }
 
 bool TrendFileWriter::flushAll()
 {
     bool ok = true;
-    for (const auto& [page, bytes] : m_pages)
+    for (const auto& [page, bytes] : pages_)
         ok = flushPage(page, bytes) && ok;
-    m_pages.clear();
+    pages_.clear();
     if (!ok)
-        m_failed = true;
+        failed_ = true;
     return ok;
 }
 
 bool TrendFileWriter::close()
 {
-    if (!m_file.isOpen())
-        return !m_failed;
+    if (!file_.isOpen())
+        return !failed_;
     flushAll();
-    m_file.close();
-    if (m_file.error() != QFileDevice::NoError)
-        m_failed = true;
-    return !m_failed;
+    file_.close();
+    if (file_.error() != QFileDevice::NoError)
+        failed_ = true;
+    return !failed_;
 }

@@ -83,7 +83,7 @@ public:
     TrendFileReader(TrendFileReader&&) = default;
     TrendFileReader& operator=(TrendFileReader&&) = default;
 
-    qint64 count() const { return m_count; }
+    qint64 count() const { return count_; }
     // Record n (1-based). Reading forward is buffered; bytes past the end of
     // the file read as 0. False for n outside 1..count() or a read failure.
     bool read(qint64 record, TrendRecord& out);
@@ -92,11 +92,11 @@ private:
     TrendFileReader() = default;
     bool fill(qint64 firstRecord);
 
-    std::unique_ptr<QFile> m_file;
-    qint64 m_count = 0;
-    qint64 m_size = 0;
-    QByteArray m_chunk;
-    qint64 m_chunkFirst = 0; // first record held in m_chunk (1-based), 0 = none
+    std::unique_ptr<QFile> file_;
+    qint64 count_ = 0;
+    qint64 size_ = 0;
+    QByteArray chunk_;
+    qint64 chunkFirst_ = 0; // first record held in chunk_ (1-based), 0 = none
 };
 
 // Writes samples into a trend file through a small page cache, so a parse that
@@ -112,8 +112,8 @@ public:
     // Opens (creating) the file; with `truncate` an existing one is emptied,
     // otherwise it is written in place and never shortened.
     bool open(const QString& path, bool truncate);
-    bool isOpen() const { return m_file.isOpen(); }
-    QString path() const { return m_file.fileName(); }
+    bool isOpen() const { return file_.isOpen(); }
+    QString path() const { return file_.fileName(); }
 
     // The date of record n and the value of gas column 1 to 5 (0 stored as -100).
     bool write(qint64 record, int column, float value, double date);
@@ -124,7 +124,7 @@ public:
     qint64 recordCount() const;
     // Writes what is cached and closes; false when any write failed.
     bool close();
-    bool failed() const { return m_failed; }
+    bool failed() const { return failed_; }
 
 private:
     static constexpr qint64 PageRecords = 512;
@@ -134,8 +134,8 @@ private:
     bool flushPage(qint64 page, const QByteArray& bytes);
     bool flushAll();
 
-    QFile m_file;
-    qint64 m_fileBytes = 0; // size of the file as it will be after flushing
-    std::map<qint64, QByteArray> m_pages;
-    bool m_failed = false;
+    QFile file_;
+    qint64 fileBytes_ = 0; // size of the file as it will be after flushing
+    std::map<qint64, QByteArray> pages_;
+    bool failed_ = false;
 };

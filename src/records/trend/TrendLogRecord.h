@@ -16,37 +16,37 @@ class clsInstrument;
 
 class TrendLogRecord : public GasInfoSource {
 public:
-    QString Key() const { return m_key; }
-    void setKey(const QString& key) { m_key = key; }
-    qint64 SeqNo() const { return m_seqNo; }
-    void setSeqNo(qint64 seqNo) { m_seqNo = seqNo; }
-    const clsInstrument* Instrument() const { return m_instrument; }
-    void setInstrument(const clsInstrument* instrument) { m_instrument = instrument; }
-    bool Duplicate() const { return m_duplicate; }
-    void setDuplicate(bool duplicate) { m_duplicate = duplicate; }
-    bool Error() const { return m_error; }
-    void setError(bool error) { m_error = error; }
+    QString Key() const { return key_; }
+    void setKey(const QString& key) { key_ = key; }
+    qint64 SeqNo() const { return seqNo_; }
+    void setSeqNo(qint64 seqNo) { seqNo_ = seqNo; }
+    const clsInstrument* Instrument() const { return instrument_; }
+    void setInstrument(const clsInstrument* instrument) { instrument_ = instrument; }
+    bool Duplicate() const { return duplicate_; }
+    void setDuplicate(bool duplicate) { duplicate_ = duplicate; }
+    bool Error() const { return error_; }
+    void setError(bool error) { error_ = error; }
 
     // Gas fields of slots 0 to 4 by GasInfoIndex; invalid for other slots.
-    QVariant GasListInfo(int gas, int index) const override { return gasListInfo(m_gases, gas, index); }
-    void setGasListInfo(int gas, int index, const QVariant& value) { ::setGasListInfo(m_gases, gas, index, value); }
-    const LogHeaderFields& header() const { return m_header; }
-    const LogGasSlots& gases() const { return m_gases; }
+    QVariant GasListInfo(int gas, int index) const override { return gasListInfo(gases_, gas, index); }
+    void setGasListInfo(int gas, int index, const QVariant& value) { ::setGasListInfo(gases_, gas, index, value); }
+    const LogHeaderFields& header() const { return header_; }
+    const LogGasSlots& gases() const { return gases_; }
 
-    QString databasePath() const { return m_databasePath; }
-    void setDatabasePath(const QString& path) { m_databasePath = path; }
+    QString databasePath() const { return databasePath_; }
+    void setDatabasePath(const QString& path) { databasePath_ = path; }
     // The connection of the collection that holds the record; without one the
     // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { m_shared = std::move(shared); }
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
 
 protected:
-    QString m_key;
-    qint64 m_seqNo = 0;
-    const clsInstrument* m_instrument = nullptr;
-    QString m_databasePath;
-    std::shared_ptr<SharedDatabase> m_shared;
-    bool m_duplicate = false;
-    bool m_error = false;
-    LogHeaderFields m_header;
-    LogGasSlots m_gases;
+    QString key_;
+    qint64 seqNo_ = 0;
+    const clsInstrument* instrument_ = nullptr;
+    QString databasePath_;
+    std::shared_ptr<SharedDatabase> shared_;
+    bool duplicate_ = false;
+    bool error_ = false;
+    LogHeaderFields header_;
+    LogGasSlots gases_;
 };

@@ -45,7 +45,7 @@ public:
     void setGasBaseInfo(int index, const QVariant& value);
 
     // ---- sample rows (loaded by ReLoad) -----------------------------------
-    int DataCount() const { return m_dataCount; }
+    int DataCount() const { return dataCount_; }
     // 720 or more sets 720; a negative count is ignored.
     void setDataCount(int count);
     // Date value 0 outside rows 0..719.
@@ -77,8 +77,8 @@ public:
     // each gas, dated Dates + rowOffset * Interval. Position advances by 16.
     bool SetData(const QByteArray& block, int& position, int rowOffset);
     int SampleCounter(int gas) const;
-    void DiscardTrendFile() { m_pending.discard(); }
-    const PendingTrendFile& pendingTrendFile() const { return m_pending; }
+    void DiscardTrendFile() { pending_.discard(); }
+    const PendingTrendFile& pendingTrendFile() const { return pending_; }
 
     // ---- text-line entry (no caller feeds it) ------------------------------
     bool SetData96(const QString& line, bool test);
@@ -87,7 +87,7 @@ public:
     bool SetDataXX(const QString& line, bool test);
     bool SetDataB0(const QString& line, bool test, bool continuation);
     bool SetDataBD(const QString& line, bool test);
-    QString LastLineType() const { return m_lastLineType; }
+    QString LastLineType() const { return lastLineType_; }
 
 private:
     void nameLog();
@@ -98,9 +98,9 @@ private:
     static QString StripControlChars(const QString& text);
     bool writeTextSamples(const QString& line, int slot);
 
-    std::array<int, 6> m_sampleCounter{};
-    std::array<Sample, Rows + 1> m_rows{};
-    int m_dataCount = 0;
-    QString m_lastLineType;
-    PendingTrendFile m_pending;
+    std::array<int, 6> sampleCounter_{};
+    std::array<Sample, Rows + 1> rows_{};
+    int dataCount_ = 0;
+    QString lastLineType_;
+    PendingTrendFile pending_;
 };

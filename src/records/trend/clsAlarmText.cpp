@@ -40,23 +40,23 @@ bool clsAlarm::SetDataBD(const QString& line, bool test)
     const auto interval = NumberText::toNumber(mid(line, 17, 4));
     const bool bad = !day || !time || !interval;
     if (bad)
-        m_error = true;
+        error_ = true;
     if (test)
         return true;
     if (day)
-        m_header.Dates = time ? OleDate::addSeconds(*day, *time) : *day;
+        header_.Dates = time ? OleDate::addSeconds(*day, *time) : *day;
     if (interval)
-        m_header.Interval = static_cast<qint32>(std::lround(*interval));
-    if (!m_error) {
+        header_.Interval = static_cast<qint32>(std::lround(*interval));
+    if (!error_) {
         nameLog();
-        if (m_header.Sampling != 0)
-            m_header.Names.replace(0, 2, QStringLiteral("iv"));
-        modTrendFile::CreateTrendFolders(modMain::DataFolder(), m_header.FolderID);
+        if (header_.Sampling != 0)
+            header_.Names.replace(0, 2, QStringLiteral("iv"));
+        modTrendFile::CreateTrendFolders(modMain::DataFolder(), header_.FolderID);
         QString why;
-        if (auto db = LogHeadRow::openExisting(m_databasePath, &why))
-            m_duplicate = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
-                                               m_header.SerialNo, 2, &why)
-                              .value_or(false);
+        if (auto db = LogHeadRow::openExisting(databasePath_, &why))
+            duplicate_ =
+                TrendStore::isStored(*db, header_.Dates, header_.UserID, header_.StationID, header_.SerialNo, 2, &why)
+                    .value_or(false);
     }
     if (bad)
         SetSerialLog(QStringLiteral("<<< improper date in SetDataBD() >>> ") + line);
@@ -66,10 +66,10 @@ bool clsAlarm::SetDataBD(const QString& line, bool test)
 bool clsAlarm::SetDataBB(const QString& line, bool test)
 {
     if (!test) {
-        m_header.SerialNo = modMain::BlankToDashes(mid(line, 5, 12), modMain::SerialNoKind);
+        header_.SerialNo = modMain::BlankToDashes(mid(line, 5, 12), modMain::SerialNoKind);
         const QString sampling = mid(line, 23, 1);
         if (!sampling.isEmpty() && modMain::IsDigits(sampling))
-            m_header.Sampling = static_cast<qint16>(sampling.toInt());
+            header_.Sampling = static_cast<qint16>(sampling.toInt());
     }
     return NumberText::isNumeric(mid(line, 18, 4));
 }
@@ -81,13 +81,13 @@ bool clsAlarm::SetDataBC(const QString& line, bool test)
     bool gas4 = true;
     if (isBlankOrStars(mid(line, 5, 3), 3)) {
         if (!test)
-            m_gases[3].Enable = false;
+            gases_[3].Enable = false;
     } else {
         const auto full = NumberText::toNumber(mid(line, 47, 5));
         const auto step = NumberText::toNumber(mid(line, 52, 5));
         gas4 = full && step;
         if (gas4 && !test) {
-            LogGasSlot& g = m_gases[3];
+            LogGasSlot& g = gases_[3];
             g.Enable = true;
             g.Name = (mid(line, 5, 3) + mid(line, 18, 3) + mid(line, 31, 3) + mid(line, 44, 3)).trimmed();
             g.Full = static_cast<float>(*full);
@@ -97,7 +97,7 @@ bool clsAlarm::SetDataBC(const QString& line, bool test)
     }
     if (isBlankOrStars(mid(line, 57, 4), 4)) {
         if (!test)
-            m_gases[4].Enable = false;
+            gases_[4].Enable = false;
         return gas4;
     }
     const auto full = NumberText::toNumber(mid(line, 61, 5));
@@ -105,7 +105,7 @@ bool clsAlarm::SetDataBC(const QString& line, bool test)
     if (!full || !step)
         return false;
     if (!test) {
-        LogGasSlot& g = m_gases[4];
+        LogGasSlot& g = gases_[4];
         g.Enable = true;
         g.Name = mid(line, 57, 4);
         g.Full = static_cast<float>(*full);
@@ -121,7 +121,7 @@ bool clsAlarm::SetData96(const QString& line, bool test)
         const QString digit = mid(line, at + 6, 1);
         if (!digit.isEmpty() && modMain::IsDigits(digit)) {
             if (!test) {
-                LogGasSlot& g = m_gases[static_cast<size_t>(slot)];
+                LogGasSlot& g = gases_[static_cast<size_t>(slot)];
                 g.Name = mid(line, at, 3);
                 g.Full = modGasCommon::TextToValue(mid(line, at + 3, 4));
                 g.Desit = modGasCommon::TextToValue(mid(line, at + 7, 3) + digit);
@@ -130,7 +130,7 @@ bool clsAlarm::SetData96(const QString& line, bool test)
         }
         if (mid(line, at, 3) == QLatin1String("   ")) {
             if (!test) {
-                LogGasSlot& g = m_gases[static_cast<size_t>(slot)];
+                LogGasSlot& g = gases_[static_cast<size_t>(slot)];
                 g.Name.clear();
                 g.Full = NoData;
                 g.Desit = NoData;
@@ -152,8 +152,8 @@ bool clsAlarm::SetDataXX(const QString& line, bool test)
     if (!n || *n < 1 || *n > Rows || *n != std::floor(*n))
         return false;
     if (!test) {
-        Sample& s = m_rows[static_cast<size_t>(*n) - 1];
-        s.DateTimes = OleDate::addSeconds(m_header.Dates, (static_cast<qint64>(*n) - 181) * m_header.Interval);
+        Sample& s = rows_[static_cast<size_t>(*n) - 1];
+        s.DateTimes = OleDate::addSeconds(header_.Dates, (static_cast<qint64>(*n) - 181) * header_.Interval);
         for (int g = 0; g < 5; ++g)
             s.Values[static_cast<size_t>(g)] = NoData;
     }
@@ -163,18 +163,18 @@ bool clsAlarm::SetDataXX(const QString& line, bool test)
 bool clsAlarm::writeTextSamples(const QString& line, int slot)
 {
     const auto failWith = [&](int number, const QString& description) {
-        m_error = true;
+        error_ = true;
         SetSerialLog(QStringLiteral("<<< error catch in SetDataB0() >>> %1:%2").arg(number).arg(description));
         return true;
     };
     if (slot < 0 || slot > 5)
         return failWith(SubscriptError, QStringLiteral("Subscript out of range"));
-    const bool open = m_pending.isBegun() ? m_pending.reopen() : OpenTrendFile();
+    const bool open = pending_.isBegun() ? pending_.reopen() : OpenTrendFile();
     if (!open)
         return failWith(FileAccessError, QStringLiteral("Path/File access error"));
     const QString digits = modRunLength::DecodeRunLength(line);
-    const LogGasSlot& gas = m_gases[static_cast<size_t>(slot)];
-    int& counter = m_sampleCounter[static_cast<size_t>(slot)];
+    const LogGasSlot& gas = gases_[static_cast<size_t>(slot)];
+    int& counter = sampleCounter_[static_cast<size_t>(slot)];
     for (qsizetype i = 0; i + 4 <= digits.size(); i += 4) {
         const QString word = digits.mid(i, 4);
         bool ok = false;
@@ -192,13 +192,13 @@ bool clsAlarm::writeTextSamples(const QString& line, int slot)
         else if (word != QLatin1String("FFFF") && !gas.Name.isEmpty()) {
             v = static_cast<float>(number * std::pow(0.1, gas.Point));
             if (slot == 4)
-                v -= m_gases[4].Full;
+                v -= gases_[4].Full;
         }
-        const double date = OleDate::addSeconds(m_header.Dates, qint64(counter - 361) * m_header.Interval);
-        if (m_header.Sampling != 2)
-            m_pending.writer().write(counter, slot + 1, v, date);
+        const double date = OleDate::addSeconds(header_.Dates, qint64(counter - 361) * header_.Interval);
+        if (header_.Sampling != 2)
+            pending_.writer().write(counter, slot + 1, v, date);
         else if (counter >= 361 && counter <= 540)
-            m_pending.writer().write(counter - 360, slot + 1, v, date);
+            pending_.writer().write(counter - 360, slot + 1, v, date);
     }
     CloseTrendFile();
     return true;
@@ -206,22 +206,22 @@ bool clsAlarm::writeTextSamples(const QString& line, int slot)
 
 bool clsAlarm::SetDataB0(const QString& line, bool test, bool continuation)
 {
-    if (m_duplicate || m_error)
+    if (duplicate_ || error_)
         return true;
     if (!continuation) {
-        m_lastLineType = mid(line, 3, 2);
+        lastLineType_ = mid(line, 3, 2);
         return true;
     }
     if (test)
         return true;
-    return writeTextSamples(line, m_lastLineType.right(1).toInt() - 1);
+    return writeTextSamples(line, lastLineType_.right(1).toInt() - 1);
 }
 
 bool clsAlarms::SetDatas(const QString& text, bool test)
 {
     QString line = StripControlChars(text, 127);
-    QString logNo = m_lastLogNo;
-    QString type = m_lastType;
+    QString logNo = lastLogNo_;
+    QString type = lastType_;
     bool continuation = true;
     if (line.startsWith(QLatin1Char('/'))) {
         line = line.mid(1);
@@ -261,7 +261,7 @@ bool clsAlarms::SetDatas(const QString& text, bool test)
     }
     if (test && !result)
         setFailLine(FailLine() + QStringLiteral("\r\n") + line);
-    m_lastLogNo = logNo;
-    m_lastType = type;
+    lastLogNo_ = logNo;
+    lastType_ = type;
     return result;
 }

@@ -32,6 +32,6 @@ private:
     // An image that ends inside the area: the blocks wholly inside it.
     ScanResult scanShortImage(const ImageBuffer& image);
 
-    QString m_lastLogNo;
-    QString m_lastType;
+    QString lastLogNo_;
+    QString lastType_;
 };

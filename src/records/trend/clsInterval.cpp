@@ -54,33 +54,33 @@ clsInterval::~clsInterval() = default;
 
 void clsInterval::ClearDatas()
 {
-    m_seqNo = 0;
-    m_dataCount = 0;
-    m_eventCount = 0;
-    m_databasePath = modMain::DatabasePath();
-    m_sampleCounter.fill(0);
-    m_duplicate = false;
-    m_error = false;
-    m_header.clear();
-    m_last = OleDate::Empty;
-    m_trailerHasValue = false;
+    seqNo_ = 0;
+    dataCount_ = 0;
+    eventCount_ = 0;
+    databasePath_ = modMain::DatabasePath();
+    sampleCounter_.fill(0);
+    duplicate_ = false;
+    error_ = false;
+    header_.clear();
+    last_ = OleDate::Empty;
+    trailerHasValue_ = false;
     for (int g = 0; g < 5; ++g)
-        m_gases[static_cast<size_t>(g)].clear();
-    m_pending.discard();
+        gases_[static_cast<size_t>(g)].clear();
+    pending_.discard();
 }
 
 QVariant clsInterval::GasBaseInfo(int index) const
 {
     if (index == BaseInfoIndex::Last)
-        return m_last;
-    return m_header.get(index);
+        return last_;
+    return header_.get(index);
 }
 
 void clsInterval::setGasBaseInfo(int index, const QVariant& value)
 {
     if (index == BaseInfoIndex::Last)
         return;
-    m_header.set(index, value);
+    header_.set(index, value);
 }
 
 // ---- samples and events ------------------------------------------------------
@@ -89,81 +89,81 @@ void clsInterval::setDataCount(qint64 count)
 {
     if (count < 0 || count >= CondenseAbove)
         return;
-    if (static_cast<qint64>(m_samples.size()) < count)
-        m_samples.resize(static_cast<size_t>(count));
-    m_dataCount = count;
+    if (static_cast<qint64>(samples_.size()) < count)
+        samples_.resize(static_cast<size_t>(count));
+    dataCount_ = count;
 }
 
 void clsInterval::setEventCount(qint64 count)
 {
     if (count < 0 || count > EventRows)
         return;
-    if (static_cast<qint64>(m_events.size()) < count)
-        m_events.resize(static_cast<size_t>(count));
-    m_eventCount = count;
+    if (static_cast<qint64>(events_.size()) < count)
+        events_.resize(static_cast<size_t>(count));
+    eventCount_ = count;
 }
 
 double clsInterval::DateTimes(qint64 row) const
 {
-    return row >= 0 && row < m_dataCount ? m_samples[static_cast<size_t>(row)].DateTimes : 0.0;
+    return row >= 0 && row < dataCount_ ? samples_[static_cast<size_t>(row)].DateTimes : 0.0;
 }
 
 void clsInterval::setDateTimes(qint64 row, double date)
 {
-    if (row >= 0 && row < m_dataCount)
-        m_samples[static_cast<size_t>(row)].DateTimes = date;
+    if (row >= 0 && row < dataCount_)
+        samples_[static_cast<size_t>(row)].DateTimes = date;
 }
 
 double clsInterval::StartTime(qint64 row) const
 {
-    return row >= 0 && row < m_dataCount ? m_samples[static_cast<size_t>(row)].StartTime : 0.0;
+    return row >= 0 && row < dataCount_ ? samples_[static_cast<size_t>(row)].StartTime : 0.0;
 }
 
 void clsInterval::setStartTime(qint64 row, double date)
 {
-    if (row >= 0 && row < m_dataCount)
-        m_samples[static_cast<size_t>(row)].StartTime = date;
+    if (row >= 0 && row < dataCount_)
+        samples_[static_cast<size_t>(row)].StartTime = date;
 }
 
 double clsInterval::EventDateTimes(qint64 row) const
 {
-    return row >= 0 && row < m_eventCount ? m_events[static_cast<size_t>(row)].DateTimes : 0.0;
+    return row >= 0 && row < eventCount_ ? events_[static_cast<size_t>(row)].DateTimes : 0.0;
 }
 
 void clsInterval::setEventDateTimes(qint64 row, double date)
 {
-    if (row >= 0 && row < m_eventCount)
-        m_events[static_cast<size_t>(row)].DateTimes = date;
+    if (row >= 0 && row < eventCount_)
+        events_[static_cast<size_t>(row)].DateTimes = date;
 }
 
 QVariant clsInterval::GasValue(int gas, qint64 row) const
 {
-    if (gas < 0 || gas > 4 || row < 0 || row >= m_dataCount)
+    if (gas < 0 || gas > 4 || row < 0 || row >= dataCount_)
         return {};
-    return m_samples[static_cast<size_t>(row)].Values[static_cast<size_t>(gas)];
+    return samples_[static_cast<size_t>(row)].Values[static_cast<size_t>(gas)];
 }
 
 void clsInterval::setGasValue(int gas, qint64 row, const QVariant& value)
 {
-    if (gas < 0 || gas > 4 || row < 0 || row >= m_dataCount)
+    if (gas < 0 || gas > 4 || row < 0 || row >= dataCount_)
         return;
     if (const auto n = variantNumber(value))
-        m_samples[static_cast<size_t>(row)].Values[static_cast<size_t>(gas)] = static_cast<float>(*n);
+        samples_[static_cast<size_t>(row)].Values[static_cast<size_t>(gas)] = static_cast<float>(*n);
 }
 
 QVariant clsInterval::GasEvent(int gas, qint64 row) const
 {
-    if (gas < 0 || gas > 5 || row < 0 || row >= m_eventCount)
+    if (gas < 0 || gas > 5 || row < 0 || row >= eventCount_)
         return {};
-    return m_events[static_cast<size_t>(row)].Codes[static_cast<size_t>(gas)];
+    return events_[static_cast<size_t>(row)].Codes[static_cast<size_t>(gas)];
 }
 
 void clsInterval::setGasEvent(int gas, qint64 row, const QVariant& value)
 {
-    if (gas < 0 || gas > 5 || row < 0 || row >= m_eventCount)
+    if (gas < 0 || gas > 5 || row < 0 || row >= eventCount_)
         return;
     if (const auto n = variantNumber(value))
-        m_events[static_cast<size_t>(row)].Codes[static_cast<size_t>(gas)] = static_cast<float>(*n);
+        events_[static_cast<size_t>(row)].Codes[static_cast<size_t>(gas)] = static_cast<float>(*n);
 }
 
 qint64 clsInterval::AddEvents(int gas, double date, int code, double base)
@@ -172,24 +172,24 @@ qint64 clsInterval::AddEvents(int gas, double date, int code, double base)
         return -1;
     const qint64 when = wholeSeconds(date);
     qint64 row = -1;
-    for (qint64 i = m_eventCount - 1; i >= 0; --i) {
-        const Event& e = m_events[static_cast<size_t>(i)];
+    for (qint64 i = eventCount_ - 1; i >= 0; --i) {
+        const Event& e = events_[static_cast<size_t>(i)];
         if (wholeSeconds(e.DateTimes) == when && e.Codes[static_cast<size_t>(gas)] == NoData) {
             row = i;
             break;
         }
     }
     if (row < 0) {
-        if (m_eventCount >= EventRows)
+        if (eventCount_ >= EventRows)
             return -1;
-        row = m_eventCount;
-        if (static_cast<qint64>(m_events.size()) <= row)
-            m_events.resize(static_cast<size_t>(row + 1));
+        row = eventCount_;
+        if (static_cast<qint64>(events_.size()) <= row)
+            events_.resize(static_cast<size_t>(row + 1));
         for (int g = 0; g < 5; ++g)
-            m_events[static_cast<size_t>(row)].Codes[static_cast<size_t>(g)] = NoData;
-        ++m_eventCount;
+            events_[static_cast<size_t>(row)].Codes[static_cast<size_t>(g)] = NoData;
+        ++eventCount_;
     }
-    Event& e = m_events[static_cast<size_t>(row)];
+    Event& e = events_[static_cast<size_t>(row)];
     e.DateTimes = date;
     e.Codes[static_cast<size_t>(gas)] = static_cast<float>(code);
     e.BaseDate = base;
@@ -222,23 +222,23 @@ qint64 clsInterval::AddValue(int gas, double date, float value)
         return -1;
     const qint64 when = wholeSeconds(date);
     qint64 row = -1;
-    for (qint64 i = m_dataCount - 1; i >= 0; --i) {
-        if (wholeSeconds(m_samples[static_cast<size_t>(i)].DateTimes) == when) {
+    for (qint64 i = dataCount_ - 1; i >= 0; --i) {
+        if (wholeSeconds(samples_[static_cast<size_t>(i)].DateTimes) == when) {
             row = i;
             break;
         }
     }
     if (row < 0) {
-        if (m_dataCount >= SampleRows)
+        if (dataCount_ >= SampleRows)
             return -1;
-        row = m_dataCount;
-        if (static_cast<qint64>(m_samples.size()) <= row)
-            m_samples.resize(static_cast<size_t>(row + 1));
+        row = dataCount_;
+        if (static_cast<qint64>(samples_.size()) <= row)
+            samples_.resize(static_cast<size_t>(row + 1));
         for (int g = 0; g < 4; ++g)
-            m_samples[static_cast<size_t>(row)].Values[static_cast<size_t>(g)] = NoData;
-        ++m_dataCount;
+            samples_[static_cast<size_t>(row)].Values[static_cast<size_t>(g)] = NoData;
+        ++dataCount_;
     }
-    Sample& s = m_samples[static_cast<size_t>(row)];
+    Sample& s = samples_[static_cast<size_t>(row)];
     s.DateTimes = date;
     s.Values[static_cast<size_t>(gas)] = value;
     return row;
@@ -246,36 +246,36 @@ qint64 clsInterval::AddValue(int gas, double date, float value)
 
 void clsInterval::setGetOrder(qint64 n)
 {
-    m_sampleCursor = n;
-    m_eventCursor = n;
+    sampleCursor_ = n;
+    eventCursor_ = n;
 }
 
 qint64 clsInterval::getOrder()
 {
-    const bool samplesLeft = m_sampleCursor >= 0 && m_sampleCursor < m_dataCount;
-    const bool eventsLeft = m_eventCursor >= 0 && m_eventCursor < m_eventCount;
+    const bool samplesLeft = sampleCursor_ >= 0 && sampleCursor_ < dataCount_;
+    const bool eventsLeft = eventCursor_ >= 0 && eventCursor_ < eventCount_;
     if (samplesLeft && eventsLeft) {
-        const qint64 sample = wholeSeconds(m_samples[static_cast<size_t>(m_sampleCursor)].DateTimes);
-        const qint64 event = wholeSeconds(m_events[static_cast<size_t>(m_eventCursor)].DateTimes);
+        const qint64 sample = wholeSeconds(samples_[static_cast<size_t>(sampleCursor_)].DateTimes);
+        const qint64 event = wholeSeconds(events_[static_cast<size_t>(eventCursor_)].DateTimes);
         if (event - sample >= 0)
-            return ++m_sampleCursor;
-        return -(++m_eventCursor);
+            return ++sampleCursor_;
+        return -(++eventCursor_);
     }
     if (samplesLeft)
-        return ++m_sampleCursor;
+        return ++sampleCursor_;
     if (eventsLeft)
-        return -(++m_eventCursor);
+        return -(++eventCursor_);
     return 0;
 }
 
 qint64 clsInterval::SerchDatas(double date, qint64 start) const
 {
     qint64 found = -1;
-    for (qint64 i = std::max<qint64>(start, 0); i < m_dataCount; ++i) {
-        const double d = m_samples[static_cast<size_t>(i)].DateTimes;
+    for (qint64 i = std::max<qint64>(start, 0); i < dataCount_; ++i) {
+        const double d = samples_[static_cast<size_t>(i)].DateTimes;
         if (!(d > date))
             continue;
-        if (found < 0 || m_samples[static_cast<size_t>(found)].DateTimes >= d)
+        if (found < 0 || samples_[static_cast<size_t>(found)].DateTimes >= d)
             found = i;
     }
     return found;
@@ -284,11 +284,11 @@ qint64 clsInterval::SerchDatas(double date, qint64 start) const
 qint64 clsInterval::SerchEvent(double date, qint64 start) const
 {
     qint64 found = -1;
-    for (qint64 i = std::max<qint64>(start, 0); i < m_eventCount; ++i) {
-        const double d = m_events[static_cast<size_t>(i)].DateTimes;
+    for (qint64 i = std::max<qint64>(start, 0); i < eventCount_; ++i) {
+        const double d = events_[static_cast<size_t>(i)].DateTimes;
         if (!(d > date))
             continue;
-        if (found < 0 || m_events[static_cast<size_t>(found)].DateTimes >= d)
+        if (found < 0 || events_[static_cast<size_t>(found)].DateTimes >= d)
             found = i;
     }
     return found;
@@ -302,9 +302,9 @@ qint64 clsInterval::SerchValue(double date) const
         return 0;
     qint64 s = SerchDatas(date, 0);
     qint64 e = SerchEvent(date, 0);
-    if (s >= 0 && !(m_samples[static_cast<size_t>(s)].DateTimes > low))
+    if (s >= 0 && !(samples_[static_cast<size_t>(s)].DateTimes > low))
         s = -1;
-    if (e >= 0 && !(m_events[static_cast<size_t>(e)].DateTimes > low))
+    if (e >= 0 && !(events_[static_cast<size_t>(e)].DateTimes > low))
         e = -1;
     if (s < 0 && e < 0)
         return 0;
@@ -312,82 +312,82 @@ qint64 clsInterval::SerchValue(double date) const
         return -(e + 1);
     if (e < 0)
         return s + 1;
-    const qint64 sample = wholeSeconds(m_samples[static_cast<size_t>(s)].DateTimes);
-    const qint64 event = wholeSeconds(m_events[static_cast<size_t>(e)].DateTimes);
+    const qint64 sample = wholeSeconds(samples_[static_cast<size_t>(s)].DateTimes);
+    const qint64 event = wholeSeconds(events_[static_cast<size_t>(e)].DateTimes);
     return sample >= event ? -(e + 1) : s + 1;
 }
 
 void clsInterval::addSampleRow(const Sample& sample)
 {
-    if (m_dataCount >= SampleRows)
+    if (dataCount_ >= SampleRows)
         return;
-    if (static_cast<qint64>(m_samples.size()) <= m_dataCount)
-        m_samples.resize(static_cast<size_t>(m_dataCount + 1));
-    Sample& row = m_samples[static_cast<size_t>(m_dataCount)];
-    row.No = m_dataCount;
+    if (static_cast<qint64>(samples_.size()) <= dataCount_)
+        samples_.resize(static_cast<size_t>(dataCount_ + 1));
+    Sample& row = samples_[static_cast<size_t>(dataCount_)];
+    row.No = dataCount_;
     row.DateTimes = sample.DateTimes;
     row.Values = sample.Values;
-    ++m_dataCount;
+    ++dataCount_;
 }
 
 // ---- parsing ---------------------------------------------------------------
 
 void clsInterval::nameLog()
 {
-    m_header.Names = QStringLiteral("iv") + OleDate::format(m_header.Dates, QStringLiteral("ddHHmmss"))
-                     + QLatin1Char('_') + m_header.SerialNo;
-    m_header.FolderID = OleDate::format(m_header.Dates, QStringLiteral("MM/yy"));
+    header_.Names = QStringLiteral("iv") + OleDate::format(header_.Dates, QStringLiteral("ddHHmmss")) + QLatin1Char('_')
+        + header_.SerialNo;
+    header_.FolderID = OleDate::format(header_.Dates, QStringLiteral("MM/yy"));
 }
 
 QString clsInterval::trendFilePath() const
 {
-    return TrendStore::trendFilePath(m_header.FolderID, m_header.Names);
+    return TrendStore::trendFilePath(header_.FolderID, header_.Names);
 }
 
 bool clsInterval::SetHeader(const QByteArray& page, int& position)
 {
-    if (!applyLogBlockHeader(page, position, m_header, m_gases))
+    if (!applyLogBlockHeader(page, position, header_, gases_))
         return false;
     nameLog();
-    if (!modTrendFile::CreateTrendFolders(modMain::DataFolder(), m_header.FolderID))
-        qWarning().noquote() << "trend folders of" << m_header.Names << "could not be made";
+    if (!modTrendFile::CreateTrendFolders(modMain::DataFolder(), header_.FolderID))
+        qWarning().noquote() << "trend folders of" << header_.Names << "could not be made";
     return true;
 }
 
 bool clsInterval::OpenTrendFile()
 {
-    if (m_pending.isBegun())
-        return m_pending.reopen();
+    if (pending_.isBegun())
+        return pending_.reopen();
     const QString path = trendFilePath();
-    return !path.isEmpty() && m_pending.begin(path);
+    return !path.isEmpty() && pending_.begin(path);
 }
 
 void clsInterval::CloseTrendFile()
 {
-    m_pending.close();
+    pending_.close();
 }
 
 qint64 clsInterval::SampleCounter(int gas) const
 {
-    return gas >= 0 && gas < 5 ? m_sampleCounter[static_cast<size_t>(gas)] : 0;
+    return gas >= 0 && gas < 5 ? sampleCounter_[static_cast<size_t>(gas)] : 0;
 }
 
 bool clsInterval::eventSlot(int slot, int code, quint16 offset)
 {
-    const bool named = !m_gases[static_cast<size_t>(slot)].Name.isEmpty();
-    const bool bodyOnSlot0 = slot == 0 && code == -175 && !m_gases[4].Name.isEmpty();
+    const bool named = !gases_[static_cast<size_t>(slot)].Name.isEmpty();
+    const bool bodyOnSlot0 = slot == 0 && code == -175 && !gases_[4].Name.isEmpty();
     if (!named && !bodyOnSlot0)
         return true;
     if (slot > 4)
         return false; // events of a described sixth gas have no sample counter to time them by
     qint64 seconds = offset;
     if (seconds > 900) {
-        if (m_header.Interval == 0)
+        if (header_.Interval == 0)
             return false;
-        seconds %= m_header.Interval;
+        seconds %= header_.Interval;
     }
-    seconds += m_sampleCounter[static_cast<size_t>(slot)] * m_header.Interval;
-    return AddEvents(slot, OleDate::addSeconds(m_header.Dates, seconds), code, m_header.Dates) >= 0;
+    seconds += sampleCounter_[static_cast<size_t>(slot)] * header_.Interval;
+    return AddEvents(slot, OleDate::addSeconds(header_.Dates, seconds), code, header_.Dates) >= 0;
 }
 
 bool clsInterval::SetData(const QByteArray& page, int& position)
@@ -405,14 +405,14 @@ bool clsInterval::SetData(const QByteArray& page, int& position)
             return true;
         if (slot > 4)
             return false;
-        const auto value = wordValue(page, at, m_gases[static_cast<size_t>(slot)].Point);
-        if (!value || !m_pending.isOpen())
+        const auto value = wordValue(page, at, gases_[static_cast<size_t>(slot)].Point);
+        if (!value || !pending_.isOpen())
             return false;
-        qint64& counter = m_sampleCounter[static_cast<size_t>(slot)];
-        TrendFileWriter& file = m_pending.writer();
+        qint64& counter = sampleCounter_[static_cast<size_t>(slot)];
+        TrendFileWriter& file = pending_.writer();
         for (int k = 0; k < last; ++k) {
             ++counter;
-            const double date = OleDate::addSeconds(m_header.Dates, counter * m_header.Interval);
+            const double date = OleDate::addSeconds(header_.Dates, counter * header_.Interval);
             if (!file.write(counter, slot + 1, *value, date))
                 return false;
         }
@@ -444,7 +444,7 @@ bool clsInterval::SetTrailer(const QByteArray& page, int& position)
     bool hasValue = false;
     const auto summary = [&](int at, int decimals) {
         const auto v = wordValue(page, at, decimals);
-        if (v && !isMarkerWord(page, at) && m_header.Sampling == 1)
+        if (v && !isMarkerWord(page, at) && header_.Sampling == 1)
             hasValue = true;
         return v.value_or(NoData);
     };
@@ -463,7 +463,7 @@ bool clsInterval::SetTrailer(const QByteArray& page, int& position)
             slot = code - 0x60;
         if (!modBinaryDump::InRange(page, p, 19))
             return false;
-        const int decimals = m_gases[static_cast<size_t>(slot)].Point;
+        const int decimals = gases_[static_cast<size_t>(slot)].Point;
         Section s{slot, 0, 0, 0, 0, 0};
         s.avr = summary(p + 1, decimals);
         s.max = summary(p + 3, decimals);
@@ -476,11 +476,11 @@ bool clsInterval::SetTrailer(const QByteArray& page, int& position)
     ++p;
     if (!modBinaryDump::InRange(page, p, 6))
         return false;
-    m_last = trailerDate(page, p);
+    last_ = trailerDate(page, p);
     p += 6;
 
     for (const Section& s : sections) {
-        LogGasSlot& gas = m_gases[static_cast<size_t>(s.slot)];
+        LogGasSlot& gas = gases_[static_cast<size_t>(s.slot)];
         gas.Avr = s.avr;
         gas.Max = s.max;
         gas.MaxDate = s.maxDate;
@@ -488,14 +488,14 @@ bool clsInterval::SetTrailer(const QByteArray& page, int& position)
         gas.MinDate = s.minDate;
     }
     if (hasValue)
-        m_trailerHasValue = true;
+        trailerHasValue_ = true;
     position = p;
     return true;
 }
 
 bool clsInterval::fail(const QString& what, QString* error) const
 {
-    const QString text = QStringLiteral("interval trend %1: %2").arg(m_header.Names, what);
+    const QString text = QStringLiteral("interval trend %1: %2").arg(header_.Names, what);
     qWarning().noquote() << text;
     if (error)
         *error = text;

@@ -53,22 +53,22 @@ public:
 
     // ---- the record family (with TrendLogRecord) ---------------------------
     void ClearDatas();
-    double BaseDate() const { return m_baseDate; }
-    void setBaseDate(double date) { m_baseDate = date; }
+    double BaseDate() const { return baseDate_; }
+    void setBaseDate(double date) { baseDate_ = date; }
 
     // Header fields by BaseInfoIndex (3 is Last); invalid outside 0..17.
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
 
-    double Last() const { return m_last; }
+    double Last() const { return last_; }
 
     // ---- samples and events ---------------------------------------------
-    qint64 DataCount() const { return m_dataCount; }
+    qint64 DataCount() const { return dataCount_; }
     // Taken only from 0 to 53999.
     void setDataCount(qint64 count);
-    qint64 ValueCount() const { return m_valueCount; }
-    void setValueCount(qint64 count) { m_valueCount = count; }
-    qint64 EventCount() const { return m_eventCount; }
+    qint64 ValueCount() const { return valueCount_; }
+    void setValueCount(qint64 count) { valueCount_ = count; }
+    qint64 EventCount() const { return eventCount_; }
     void setEventCount(qint64 count);
 
     // Date value 0 outside the rows in use.
@@ -139,23 +139,23 @@ public:
     // it runs past the page.
     bool SetTrailer(const QByteArray& page, int& position);
     qint64 SampleCounter(int gas) const;
-    bool TrailerHasValue() const { return m_trailerHasValue; }
+    bool TrailerHasValue() const { return trailerHasValue_; }
     // Drops the pending samples (a log that failed to parse).
-    void DiscardTrendFile() { m_pending.discard(); }
-    const PendingTrendFile& pendingTrendFile() const { return m_pending; }
+    void DiscardTrendFile() { pending_.discard(); }
+    const PendingTrendFile& pendingTrendFile() const { return pending_; }
 
     // ---- text-line entry (no caller feeds it) ------------------------------
     bool SetDataAD(const QString& line, bool test);
     bool SetDataAE(const QString& line, bool test);
     bool SetDataA0(const QString& line, bool test, bool continuation);
     bool SetDataAC(const QString& line, bool test);
-    QString LastLineType() const { return m_lastLineType; }
-    void setLastLineType(const QString& type) { m_lastLineType = type; }
+    QString LastLineType() const { return lastLineType_; }
+    void setLastLineType(const QString& type) { lastLineType_ = type; }
 
 private:
 
     void nameLog();
-    bool isBarHole() const { return m_header.Sampling != 0; }
+    bool isBarHole() const { return header_.Sampling != 0; }
     int types() const { return isBarHole() ? 9 : 1; }
     QString trendFilePath() const;
     bool eventSlot(int slot, int code, quint16 offset);
@@ -167,19 +167,19 @@ private:
     void SetSerialLog(const QString& text) const;
     bool writeTextSamples(const QString& line, int slot);
 
-    double m_baseDate = 0.0;
-    double m_last = 2.0;
-    bool m_trailerHasValue = false;
+    double baseDate_ = 0.0;
+    double last_ = 2.0;
+    bool trailerHasValue_ = false;
 
-    std::vector<Sample> m_samples;
-    std::vector<Event> m_events;
-    qint64 m_dataCount = 0;
-    qint64 m_valueCount = 0;
-    qint64 m_eventCount = 0;
-    qint64 m_sampleCursor = 0;
-    qint64 m_eventCursor = 0;
-    std::array<qint64, 5> m_sampleCounter{};
+    std::vector<Sample> samples_;
+    std::vector<Event> events_;
+    qint64 dataCount_ = 0;
+    qint64 valueCount_ = 0;
+    qint64 eventCount_ = 0;
+    qint64 sampleCursor_ = 0;
+    qint64 eventCursor_ = 0;
+    std::array<qint64, 5> sampleCounter_{};
 
-    PendingTrendFile m_pending;
-    QString m_lastLineType;
+    PendingTrendFile pending_;
+    QString lastLineType_;
 };

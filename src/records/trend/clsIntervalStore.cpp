@@ -17,26 +17,26 @@
 
 TrendStore::Outcome clsInterval::Store(QString* error)
 {
-    TrendStore::LogToStore log(m_header, m_gases, types(), m_instrument);
-    log.inError = m_error;
+    TrendStore::LogToStore log(header_, gases_, types(), instrument_);
+    log.inError = error_;
     // A bar-hole trend whose trailer held no real summary value.
-    log.nothingToStore = m_header.Sampling == 1 && !m_trailerHasValue;
-    log.pending = &m_pending;
-    log.last = m_last;
+    log.nothingToStore = header_.Sampling == 1 && !trailerHasValue_;
+    log.pending = &pending_;
+    log.last = last_;
     // Dcount counts the samples and the events.
     log.countRows = [this](qint64 samples) {
-        m_header.Dcount = static_cast<qint32>(std::min<qint64>(samples + m_eventCount, INT32_MAX));
+        header_.Dcount = static_cast<qint32>(std::min<qint64>(samples + eventCount_, INT32_MAX));
     };
     log.writeRows = [this](LogDatabase& db, qint64 head, QString* why) {
         return writeSampleRows(db, head, why) && writeEventRows(db, head, why);
     };
-    return TrendStore::storeLog(log, m_shared.get(), m_databasePath, [&](const QString& why) { fail(why, error); });
+    return TrendStore::storeLog(log, shared_.get(), databasePath_, [&](const QString& why) { fail(why, error); });
 }
 
 bool clsInterval::writeSampleRows(LogDatabase& db, qint64 head, QString* why) const
 {
     const auto values = [this, head](qint64 seqNo, qint64 row) {
-        const Sample& s = m_samples[static_cast<size_t>(row)];
+        const Sample& s = samples_[static_cast<size_t>(row)];
         return QVariantList{seqNo,
                             head,
                             LogDatabase::dateParam(s.DateTimes),
@@ -49,13 +49,13 @@ bool clsInterval::writeSampleRows(LogDatabase& db, qint64 head, QString* why) co
     return TrendStore::insertRows(db, QStringLiteral("Interval_Data"),
                                   QStringLiteral("INSERT INTO Interval_Data (SeqNo,RelNo,Datetimes,EvtTime,Gas1Value,"
                                                  "Gas2Value,Gas3Value,Gas4Value) VALUES (?,?,?,?,?,?,?,?)"),
-                                  m_dataCount, values, why);
+                                  dataCount_, values, why);
 }
 
 bool clsInterval::writeEventRows(LogDatabase& db, qint64 head, QString* why) const
 {
     const auto values = [this, head](qint64 seqNo, qint64 row) {
-        const Event& e = m_events[static_cast<size_t>(row)];
+        const Event& e = events_[static_cast<size_t>(row)];
         QVariantList columns{seqNo, head, LogDatabase::dateParam(e.DateTimes), LogDatabase::dateParam(e.BaseDate)};
         for (int g = 0; g < 5; ++g)
             columns << static_cast<int>(e.Codes[static_cast<size_t>(g)]);
@@ -64,7 +64,7 @@ bool clsInterval::writeEventRows(LogDatabase& db, qint64 head, QString* why) con
     return TrendStore::insertRows(db, QStringLiteral("Interval_Event"),
                                   QStringLiteral("INSERT INTO Interval_Event (SeqNo,RelNo,Datetimes,BaseDate,Gas1Event,"
                                                  "Gas2Event,Gas3Event,Gas4Event,Gas5Event) VALUES (?,?,?,?,?,?,?,?,?)"),
-                                  m_eventCount, values, why);
+                                  eventCount_, values, why);
 }
 
 bool clsInterval::Update(QString* error)
@@ -76,38 +76,38 @@ bool clsInterval::ReLoad(QString* error)
 {
     bool ok = true;
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    auto db = LogHeadRow::openExisting(databasePath_, &why);
     if (db) {
-        auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+        auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
         if (!rows) {
             ok = fail(why, error);
         } else if (rows->next()) {
             using namespace LogHeadRow;
             const Rows& r = *rows;
-            readTrendHead(r, m_header);
-            m_last = date(r, QStringLiteral("Last"), OleDate::Empty);
-            m_header.Dcount = whole(r, QStringLiteral("Dcount"), 0);
-            m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
-            readRanges(r, m_header);
-            readGas(r, 1, m_gases[0]);
+            readTrendHead(r, header_);
+            last_ = date(r, QStringLiteral("Last"), OleDate::Empty);
+            header_.Dcount = whole(r, QStringLiteral("Dcount"), 0);
+            header_.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
+            readRanges(r, header_);
+            readGas(r, 1, gases_[0]);
         }
 
-        if (m_header.Dcount > CondenseAbove)
+        if (header_.Dcount > CondenseAbove)
             Globals::CondensedSwitch = true;
 
-        m_dataCount = 0;
-        if (!m_header.Names.isEmpty()) {
+        dataCount_ = 0;
+        if (!header_.Names.isEmpty()) {
             const QString path = trendFilePath();
             auto file = TrendFileReader::open(path);
             if (file) {
                 const bool condensed = Globals::CondensedSwitch;
                 const qint64 n = file->count();
-                m_samples.reserve(static_cast<size_t>(std::min<qint64>(n, SampleRows)));
+                samples_.reserve(static_cast<size_t>(std::min<qint64>(n, SampleRows)));
                 Sample previous;
                 bool previousChanged = true;
                 bool havePrevious = false;
                 TrendRecord record;
-                for (qint64 i = 0; i < n && m_dataCount < SampleRows; ++i) {
+                for (qint64 i = 0; i < n && dataCount_ < SampleRows; ++i) {
                     if (!file->read(i + 1, record)) {
                         ok = fail(QStringLiteral("trend file %1 could not be read").arg(path), error);
                         break;
@@ -116,8 +116,8 @@ bool clsInterval::ReLoad(QString* error)
                     current.DateTimes = record.date;
                     for (int g = 0; g < 5; ++g)
                         current.Values[static_cast<size_t>(g)] = modTrendFile::ReadValue(record.values[static_cast<size_t>(g)]);
-                    const bool changed = i == n - 1 || m_dataCount == 0 || !havePrevious
-                                         || current.Values != previous.Values;
+                    const bool changed =
+                        i == n - 1 || dataCount_ == 0 || !havePrevious || current.Values != previous.Values;
                     if (condensed && !previousChanged && changed)
                         addSampleRow(previous);
                     if (changed || !condensed)
@@ -126,33 +126,33 @@ bool clsInterval::ReLoad(QString* error)
                     previousChanged = changed;
                     havePrevious = true;
                 }
-                if (n > 0 && m_dataCount >= SampleRows)
-                    qWarning().noquote() << "interval trend" << m_header.Names << "holds more samples than"
-                                         << SampleRows << "rows; the rest is not shown";
+                if (n > 0 && dataCount_ >= SampleRows)
+                    qWarning().noquote() << "interval trend" << header_.Names << "holds more samples than" << SampleRows
+                                         << "rows; the rest is not shown";
             } else if (QFileInfo::exists(path)) {
                 ok = fail(QStringLiteral("trend file %1 could not be opened").arg(path), error);
             }
         }
-        m_valueCount = m_dataCount;
+        valueCount_ = dataCount_;
 
         auto events = db->query(QStringLiteral("SELECT * FROM Interval_Event WHERE RelNo=? AND BaseDate=? "
                                                "ORDER BY SeqNo"),
-                                {m_seqNo, LogDatabase::dateParam(m_header.Dates)}, &why);
+                                {seqNo_, LogDatabase::dateParam(header_.Dates)}, &why);
         if (!events) {
             ok = fail(why, error);
         } else if (events->count() > 0) {
             const qint64 n = std::min<qint64>(events->count(), EventRows);
-            if (static_cast<qint64>(m_events.size()) < n)
-                m_events.resize(static_cast<size_t>(n));
-            m_eventCount = n;
+            if (static_cast<qint64>(events_.size()) < n)
+                events_.resize(static_cast<size_t>(n));
+            eventCount_ = n;
             for (qint64 i = 0; i < n && events->next(); ++i) {
-                Event& e = m_events[static_cast<size_t>(i)];
+                Event& e = events_[static_cast<size_t>(i)];
                 e.No = events->value(QStringLiteral("SeqNo")).toLongLong();
                 e.DateTimes = LogHeadRow::date(*events, QStringLiteral("DateTimes"), OleDate::now());
                 e.Codes[0] = LogHeadRow::single(*events, QStringLiteral("Gas1Event"), NoData);
             }
         }
-    } else if (QFileInfo::exists(m_databasePath)) {
+    } else if (QFileInfo::exists(databasePath_)) {
         ok = fail(why, error);
     }
 
@@ -164,19 +164,19 @@ bool clsInterval::ReLoad(QString* error)
 void clsInterval::writeRawExport() const
 {
     QStringList lines;
-    for (qint64 i = 0; i < m_dataCount; ++i) {
-        const Sample& s = m_samples[static_cast<size_t>(i)];
+    for (qint64 i = 0; i < dataCount_; ++i) {
+        const Sample& s = samples_[static_cast<size_t>(i)];
         QString line = RawExport::dateText(s.DateTimes);
         for (float v : s.Values)
             line += QLatin1Char(',') + NumberText::generalSingle(v);
         lines << line;
     }
-    for (qint64 i = 0; i < m_eventCount; ++i) {
-        const Event& e = m_events[static_cast<size_t>(i)];
+    for (qint64 i = 0; i < eventCount_; ++i) {
+        const Event& e = events_[static_cast<size_t>(i)];
         QString line = RawExport::dateText(e.DateTimes);
         for (int g = 0; g < 5; ++g)
             line += QLatin1Char(',') + modGasCommon::ValueText(e.Codes[static_cast<size_t>(g)], 0);
         lines << line;
     }
-    RawExport::write(m_header.Names, lines);
+    RawExport::write(header_.Names, lines);
 }

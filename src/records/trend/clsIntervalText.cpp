@@ -35,23 +35,23 @@ bool clsInterval::SetDataAD(const QString& line, bool test)
     if (!day || !time || !interval)
         bad = true;
     if (bad)
-        m_error = true;
+        error_ = true;
     if (test)
         return true;
     if (day)
-        m_header.Dates = *day;
+        header_.Dates = *day;
     if (day && time)
-        m_header.Dates = OleDate::addSeconds(*day, *time);
+        header_.Dates = OleDate::addSeconds(*day, *time);
     if (interval)
-        m_header.Interval = static_cast<qint32>(std::lround(*interval));
-    if (!m_error) {
+        header_.Interval = static_cast<qint32>(std::lround(*interval));
+    if (!error_) {
         nameLog();
-        modTrendFile::CreateTrendFolders(modMain::DataFolder(), m_header.FolderID);
+        modTrendFile::CreateTrendFolders(modMain::DataFolder(), header_.FolderID);
         QString why;
-        if (auto db = LogHeadRow::openExisting(m_databasePath, &why)) {
-            m_duplicate = TrendStore::isStored(*db, m_header.Dates, m_header.UserID, m_header.StationID,
-                                               m_header.SerialNo, types(), &why)
-                              .value_or(false);
+        if (auto db = LogHeadRow::openExisting(databasePath_, &why)) {
+            duplicate_ = TrendStore::isStored(*db, header_.Dates, header_.UserID, header_.StationID, header_.SerialNo,
+                                              types(), &why)
+                             .value_or(false);
         }
     }
     if (bad)
@@ -98,7 +98,7 @@ bool clsInterval::SetDataAE(const QString& line, bool test)
     if (test)
         return true;
 
-    LogGasSlot& gas = m_gases[static_cast<size_t>(slot)];
+    LogGasSlot& gas = gases_[static_cast<size_t>(slot)];
     gas.Avr = modGasCommon::TextToValue(mid(line, 5, 5));
     const float value = modGasCommon::TextToValue(mid(line, 10, 5));
     if (minimumSide) {
@@ -116,7 +116,7 @@ bool clsInterval::SetDataAE(const QString& line, bool test)
 bool clsInterval::writeTextSamples(const QString& line, int slot)
 {
     const auto failWith = [&](int number, const QString& description) {
-        m_error = true;
+        error_ = true;
         SetSerialLog(QStringLiteral("<<< error catch in SetDataA0() >>> %1:%2").arg(number).arg(description));
         return true;
     };
@@ -125,9 +125,9 @@ bool clsInterval::writeTextSamples(const QString& line, int slot)
     if (!OpenTrendFile())
         return failWith(FileAccessError, QStringLiteral("Path/File access error"));
     const QString digits = modRunLength::DecodeRunLength(line);
-    const LogGasSlot& gas = m_gases[static_cast<size_t>(slot)];
-    qint64& counter = m_sampleCounter[static_cast<size_t>(slot)];
-    TrendFileWriter& file = m_pending.writer();
+    const LogGasSlot& gas = gases_[static_cast<size_t>(slot)];
+    qint64& counter = sampleCounter_[static_cast<size_t>(slot)];
+    TrendFileWriter& file = pending_.writer();
     for (qsizetype i = 0; i + 4 <= digits.size(); i += 4) {
         const QString word = digits.mid(i, 4);
         bool ok = false;
@@ -147,7 +147,7 @@ bool clsInterval::writeTextSamples(const QString& line, int slot)
             if (slot == 4)
                 value -= gas.Full;
         }
-        file.write(counter, slot + 1, value, OleDate::addSeconds(m_header.Dates, counter * m_header.Interval));
+        file.write(counter, slot + 1, value, OleDate::addSeconds(header_.Dates, counter * header_.Interval));
     }
     CloseTrendFile();
     return true;
@@ -155,32 +155,32 @@ bool clsInterval::writeTextSamples(const QString& line, int slot)
 
 bool clsInterval::SetDataA0(const QString& line, bool test, bool continuation)
 {
-    if (m_duplicate || m_error)
+    if (duplicate_ || error_)
         return true;
     if (continuation) {
         if (test)
             return true;
-        const int digit = m_lastLineType.right(1).toInt();
+        const int digit = lastLineType_.right(1).toInt();
         return writeTextSamples(line, digit - 1);
     }
-    m_lastLineType = mid(line, 3, 2);
+    lastLineType_ = mid(line, 3, 2);
     if (line.size() < 24)
         return true;
     const int slot = mid(line, 4, 1).toInt() - 1;
-    if (slot < 0 || slot > 5 || (slot == 5 && !m_gases[5].Name.isEmpty())) {
-        m_error = true;
+    if (slot < 0 || slot > 5 || (slot == 5 && !gases_[5].Name.isEmpty())) {
+        error_ = true;
         SetSerialLog(QStringLiteral("<<< error catch in SetDataA0() >>> %1:%2")
                          .arg(SubscriptError)
                          .arg(QStringLiteral("Subscript out of range")));
         return true;
     }
-    if (test || slot == 5 || m_gases[static_cast<size_t>(slot)].Name.isEmpty())
+    if (test || slot == 5 || gases_[static_cast<size_t>(slot)].Name.isEmpty())
         return true;
     const int code = modGasCommon::EventCodeToValue(mid(line, 5, 2));
     const auto offset = NumberText::toNumber(mid(line, 24, 4));
-    const qint64 seconds = m_sampleCounter[static_cast<size_t>(slot)] * m_header.Interval
-                           + (offset ? static_cast<qint64>(std::llround(*offset)) : 0);
-    AddEvents(slot, OleDate::addSeconds(m_header.Dates, seconds), code, m_header.Dates);
+    const qint64 seconds = sampleCounter_[static_cast<size_t>(slot)] * header_.Interval
+        + (offset ? static_cast<qint64>(std::llround(*offset)) : 0);
+    AddEvents(slot, OleDate::addSeconds(header_.Dates, seconds), code, header_.Dates);
     return true;
 }
 
@@ -191,14 +191,14 @@ bool clsInterval::SetDataAC(const QString& line, bool test)
     bool ok = true;
     if (isBlankOrStars(mid(line, 5, 3), 3)) {
         if (!test)
-            m_gases[3].Enable = false;
+            gases_[3].Enable = false;
     } else {
         const auto full = NumberText::toNumber(mid(line, 47, 5));
         const auto step = NumberText::toNumber(mid(line, 52, 5));
         if (!full || !step) {
             ok = false;
         } else if (!test) {
-            LogGasSlot& gas = m_gases[3];
+            LogGasSlot& gas = gases_[3];
             gas.Enable = true;
             gas.Name = (mid(line, 5, 3) + mid(line, 18, 3) + mid(line, 31, 3) + mid(line, 44, 3)).trimmed();
             gas.Full = static_cast<float>(*full);
@@ -208,14 +208,14 @@ bool clsInterval::SetDataAC(const QString& line, bool test)
     }
     if (isBlankOrStars(mid(line, 57, 4), 4)) {
         if (!test)
-            m_gases[4].Enable = false;
+            gases_[4].Enable = false;
     } else {
         const auto full = NumberText::toNumber(mid(line, 61, 5));
         const auto step = NumberText::toNumber(mid(line, 66, 5));
         if (!full || !step) {
             ok = false;
         } else if (!test) {
-            LogGasSlot& gas = m_gases[4];
+            LogGasSlot& gas = gases_[4];
             gas.Enable = true;
             gas.Name = mid(line, 57, 4);
             gas.Full = static_cast<float>(*full);

@@ -152,8 +152,8 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
 {
     using TrendStore::mid;
     QString line = StripControlChars(text, 127);
-    QString logNo = m_lastLogNo;
-    QString type = m_lastType;
+    QString logNo = lastLogNo_;
+    QString type = lastType_;
     bool continuation = true;
     if (line.startsWith(QLatin1Char('/'))) {
         line = line.mid(1);
@@ -162,7 +162,7 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
             logNo = mid(line, 1, 2);
             type = mid(line, 3, 2);
         } else {
-            line = m_lastLogNo + m_lastType + line;
+            line = lastLogNo_ + lastType_ + line;
         }
     }
     const QString key = logNo + QStringLiteral(" L");
@@ -209,7 +209,7 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
     }
     if (test && !result)
         setFailLine(FailLine() + QStringLiteral("\r\n") + line);
-    m_lastLogNo = logNo;
-    m_lastType = type;
+    lastLogNo_ = logNo;
+    lastType_ = type;
     return result;
 }

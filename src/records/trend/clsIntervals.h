@@ -21,6 +21,6 @@ protected:
     ScanResult scanImage(const ImageBuffer& image) override;
 
 private:
-    QString m_lastLogNo;
-    QString m_lastType;
+    QString lastLogNo_;
+    QString lastType_;
 };

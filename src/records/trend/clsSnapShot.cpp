@@ -19,37 +19,37 @@ clsSnapShot::~clsSnapShot() = default;
 
 void clsSnapShot::ClearDatas()
 {
-    m_error = false;
-    m_duplicate = false;
-    m_seqNo = 0;
-    m_header.clear();
-    m_last = OleDate::Empty;
+    error_ = false;
+    duplicate_ = false;
+    seqNo_ = 0;
+    header_.clear();
+    last_ = OleDate::Empty;
     for (int g = 0; g < 5; ++g)
-        m_gases[static_cast<size_t>(g)].clear();
-    m_databasePath = modMain::DatabasePath();
+        gases_[static_cast<size_t>(g)].clear();
+    databasePath_ = modMain::DatabasePath();
 }
 
 QVariant clsSnapShot::GasBaseInfo(int index) const
 {
     if (index == BaseInfoIndex::Last)
-        return m_last;
+        return last_;
     if (index == BaseInfoIndex::Dcount)
         return {};
-    return m_header.get(index);
+    return header_.get(index);
 }
 
 void clsSnapShot::setGasBaseInfo(int index, const QVariant& value)
 {
     if (index == BaseInfoIndex::Last || index == BaseInfoIndex::Dcount)
         return;
-    m_header.set(index, value);
+    header_.set(index, value);
 }
 
 QVariant clsSnapShot::GasEvent(int gas, int set) const
 {
     if (gas < 0 || gas > 5 || set < 0 || set > 1)
         return {};
-    return m_readings[static_cast<size_t>(set)].Status[static_cast<size_t>(gas)];
+    return readings_[static_cast<size_t>(set)].Status[static_cast<size_t>(gas)];
 }
 
 void clsSnapShot::setGasEvent(int gas, int set, const QVariant& value)
@@ -57,14 +57,14 @@ void clsSnapShot::setGasEvent(int gas, int set, const QVariant& value)
     if (gas < 0 || gas > 5 || set < 0 || set > 1)
         return;
     if (const auto n = variantNumber(value))
-        m_readings[static_cast<size_t>(set)].Status[static_cast<size_t>(gas)] = static_cast<float>(*n);
+        readings_[static_cast<size_t>(set)].Status[static_cast<size_t>(gas)] = static_cast<float>(*n);
 }
 
 QVariant clsSnapShot::GasValue(int gas) const
 {
     if (gas < 0 || gas > 5)
         return {};
-    return m_readings[0].Value[static_cast<size_t>(gas)];
+    return readings_[0].Value[static_cast<size_t>(gas)];
 }
 
 void clsSnapShot::setGasValue(int gas, const QVariant& value)
@@ -72,7 +72,7 @@ void clsSnapShot::setGasValue(int gas, const QVariant& value)
     if (gas < 0 || gas > 5)
         return;
     if (const auto n = variantNumber(value))
-        m_readings[0].Value[static_cast<size_t>(gas)] = static_cast<float>(*n);
+        readings_[0].Value[static_cast<size_t>(gas)] = static_cast<float>(*n);
 }
 
 bool clsSnapShot::SetHeader(const QByteArray& block, int& position)
@@ -80,12 +80,12 @@ bool clsSnapShot::SetHeader(const QByteArray& block, int& position)
     LogBlockHeaderRules rules;
     rules.snapshotCodes = true;
     rules.serialEtxRule = false;
-    if (!applyLogBlockHeader(block, position, m_header, m_gases, rules))
+    if (!applyLogBlockHeader(block, position, header_, gases_, rules))
         return false;
-    m_header.Names = QStringLiteral("ss") + OleDate::format(m_header.Dates, QStringLiteral("ddHHmmss"))
-                     + QLatin1Char('_') + m_header.SerialNo;
-    m_header.FolderID = OleDate::format(m_header.Dates, QStringLiteral("MM/yy"));
-    m_last = OleDate::now();
+    header_.Names = QStringLiteral("ss") + OleDate::format(header_.Dates, QStringLiteral("ddHHmmss")) + QLatin1Char('_')
+        + header_.SerialNo;
+    header_.FolderID = OleDate::format(header_.Dates, QStringLiteral("MM/yy"));
+    last_ = OleDate::now();
     return true;
 }
 
@@ -94,7 +94,7 @@ bool clsSnapShot::SetData(const QByteArray& block, int& position, int)
     const int p = position;
     if (!modBinaryDump::InRange(block, p, 15))
         return false;
-    Reading& r = m_readings[0];
+    Reading& r = readings_[0];
     for (int i = 0; i < 5; ++i) {
         const int at = p + 3 * i;
         const quint8 hi = modBinaryDump::ByteAt(block, at);
@@ -103,7 +103,7 @@ bool clsSnapShot::SetData(const QByteArray& block, int& position, int)
         // A gas the header never described has no decimals: no data.
         r.Value[static_cast<size_t>(i)] = code != 0
             ? static_cast<float>(code)
-            : LogBlockHeaderCodec::scaled(modBinaryDump::Word(hi, lo), m_gases[static_cast<size_t>(i)].Point)
+            : LogBlockHeaderCodec::scaled(modBinaryDump::Word(hi, lo), gases_[static_cast<size_t>(i)].Point)
                   .value_or(NoData);
         r.Status[static_cast<size_t>(i)] = modBinaryDump::ByteAt(block, at + 2);
     }
@@ -113,7 +113,7 @@ bool clsSnapShot::SetData(const QByteArray& block, int& position, int)
 
 bool clsSnapShot::fail(const QString& what, QString* error) const
 {
-    const QString text = QStringLiteral("snapshot %1: %2").arg(m_header.Names, what);
+    const QString text = QStringLiteral("snapshot %1: %2").arg(header_.Names, what);
     qWarning().noquote() << text;
     if (error)
         *error = text;
@@ -123,13 +123,13 @@ bool clsSnapShot::fail(const QString& what, QString* error) const
 TrendStore::Outcome clsSnapShot::Store(QString* error)
 {
     // One reading, and no trend file.
-    LogHeaderFields fields = m_header;
+    LogHeaderFields fields = header_;
     fields.Dcount = 1;
-    TrendStore::LogToStore log(fields, m_gases, 11, m_instrument);
-    log.inError = m_error;
-    log.last = m_last;
+    TrendStore::LogToStore log(fields, gases_, 11, instrument_);
+    log.inError = error_;
+    log.last = last_;
     log.writeRows = [this](LogDatabase& db, qint64 head, QString* why) { return writeReadingRow(db, head, why); };
-    return TrendStore::storeLog(log, m_shared.get(), m_databasePath, [&](const QString& why) { fail(why, error); });
+    return TrendStore::storeLog(log, shared_.get(), databasePath_, [&](const QString& why) { fail(why, error); });
 }
 
 bool clsSnapShot::writeReadingRow(LogDatabase& db, qint64 head, QString* why) const
@@ -144,21 +144,21 @@ bool clsSnapShot::writeReadingRow(LogDatabase& db, qint64 head, QString* why) co
                         QStringLiteral("Dates")};
     QVariantList values{*detail,
                         head,
-                        m_header.UserID,
-                        m_header.StationID,
-                        m_header.SerialNo,
+                        header_.UserID,
+                        header_.StationID,
+                        header_.SerialNo,
                         LogDatabase::dateParam(OleDate::now()),
-                        LogDatabase::dateParam(m_header.Dates)};
+                        LogDatabase::dateParam(header_.Dates)};
     for (int g = 0; g < 5; ++g) {
-        const LogGasSlot& gas = m_gases[static_cast<size_t>(g)];
+        const LogGasSlot& gas = gases_[static_cast<size_t>(g)];
         const QString p = QStringLiteral("Gas%1").arg(g + 1);
         for (const char* c : {"Name", "Full", "Desit", "Point", "Unit", "Enable", "val", "sts"})
             columns << p + QLatin1String(c);
         values << (gas.Name.isEmpty() ? QStringLiteral(" ") : gas.Name) << LogHeadRow::single(gas.Full)
                << LogHeadRow::single(gas.Desit) << int(gas.Point)
                << (gas.Unit.isEmpty() ? QStringLiteral(" ") : gas.Unit) << gas.Enable
-               << LogHeadRow::single(m_readings[0].Value[static_cast<size_t>(g)])
-               << static_cast<int>(m_readings[0].Status[static_cast<size_t>(g)]);
+               << LogHeadRow::single(readings_[0].Value[static_cast<size_t>(g)])
+               << static_cast<int>(readings_[0].Status[static_cast<size_t>(g)]);
     }
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
@@ -176,27 +176,27 @@ bool clsSnapShot::Update(QString* error)
 bool clsSnapShot::ReLoad(QString* error)
 {
     QString why;
-    auto db = LogHeadRow::openExisting(m_databasePath, &why);
+    auto db = LogHeadRow::openExisting(databasePath_, &why);
     if (!db)
-        return QFileInfo::exists(m_databasePath) ? fail(why, error) : true;
+        return QFileInfo::exists(databasePath_) ? fail(why, error) : true;
     using namespace LogHeadRow;
-    auto head = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {m_seqNo}, &why);
+    auto head = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
     if (!head)
         return fail(why, error);
     if (head->next()) {
         const ::Rows& r = *head;
-        readTrendHead(r, m_header);
-        m_last = date(r, QStringLiteral("Last"), OleDate::Empty);
-        m_header.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
-        readRanges(r, m_header);
+        readTrendHead(r, header_);
+        last_ = date(r, QStringLiteral("Last"), OleDate::Empty);
+        header_.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
+        readRanges(r, header_);
         for (int g = 0; g < 5; ++g)
-            readGas(r, g + 1, m_gases[static_cast<size_t>(g)]);
+            readGas(r, g + 1, gases_[static_cast<size_t>(g)]);
     }
-    auto detail = db->query(QStringLiteral("SELECT * FROM SnapShot WHERE RelNo=?"), {m_seqNo}, &why);
+    auto detail = db->query(QStringLiteral("SELECT * FROM SnapShot WHERE RelNo=?"), {seqNo_}, &why);
     if (!detail)
         return fail(why, error);
     if (detail->next()) {
-        Reading& reading = m_readings[0];
+        Reading& reading = readings_[0];
         reading.SeqNo = detail->value(QStringLiteral("SeqNo")).toLongLong();
         for (int g = 0; g < 5; ++g) {
             reading.Value[static_cast<size_t>(g)] = single(*detail, QStringLiteral("Gas%1val").arg(g + 1), NoData);

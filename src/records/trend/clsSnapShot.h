@@ -29,13 +29,13 @@ public:
     ~clsSnapShot() override;
 
     void ClearDatas();
-    double BaseDate() const { return m_baseDate; }
-    void setBaseDate(double date) { m_baseDate = date; }
+    double BaseDate() const { return baseDate_; }
+    void setBaseDate(double date) { baseDate_ = date; }
 
     // Header fields by BaseInfoIndex; 10 (Dcount) is not held: invalid.
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
-    double Last() const { return m_last; }
+    double Last() const { return last_; }
 
     // Status of a gas (0-5) in reading set 0 or 1; invalid outside.
     QVariant GasEvent(int gas, int set) const;
@@ -43,7 +43,7 @@ public:
     // Value of a gas (0-5) in reading set 0; invalid outside.
     QVariant GasValue(int gas) const;
     void setGasValue(int gas, const QVariant& value);
-    const Reading& reading(int set) const { return m_readings[set == 1 ? 1 : 0]; }
+    const Reading& reading(int set) const { return readings_[set == 1 ? 1 : 0]; }
 
     // Stores the snapshot (Log_Head row and SnapShot row) in one transaction,
     // unless it is stored already (same moment, identity, kind) or in error.
@@ -63,7 +63,7 @@ private:
     bool fail(const QString& what, QString* error) const;
     bool writeReadingRow(LogDatabase& db, qint64 head, QString* why) const;
 
-    double m_baseDate = 0.0;
-    double m_last = 2.0;
-    std::array<Reading, 2> m_readings{};
+    double baseDate_ = 0.0;
+    double last_ = 2.0;
+    std::array<Reading, 2> readings_{};
 };

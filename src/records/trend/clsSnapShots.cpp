@@ -4,7 +4,7 @@
 
 void clsSnapShots::Clear()
 {
-    m_known.Clear();
+    known_.Clear();
     LogCollection<clsSnapShot>::Clear();
 }
 
@@ -27,10 +27,10 @@ ScanResult clsSnapShots::scanImage(const ImageBuffer& image)
     };
     const auto known = [this](clsSnapShot& record) {
         QString message = MessageString();
-        if (m_known.NoteInstrument(record.GasBaseInfo(BaseInfoIndex::SerialNo).toString(),
-                                   record.GasBaseInfo(BaseInfoIndex::StationID).toString(),
-                                   record.GasBaseInfo(BaseInfoIndex::UserID).toString(), QStringLiteral("SnapShot"),
-                                   message))
+        if (known_.NoteInstrument(record.GasBaseInfo(BaseInfoIndex::SerialNo).toString(),
+                                  record.GasBaseInfo(BaseInfoIndex::StationID).toString(),
+                                  record.GasBaseInfo(BaseInfoIndex::UserID).toString(), QStringLiteral("SnapShot"),
+                                  message))
             setMessageString(message);
     };
     return scanBlocks(image, area, &LogBlockMarks::hasHeaderMark, parse, known);

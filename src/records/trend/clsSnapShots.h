@@ -8,11 +8,11 @@
 class clsSnapShots : public LogCollection<clsSnapShot> {
 public:
     void Clear() override;
-    const KnownInstrumentList& knownInstruments() const { return m_known; }
+    const KnownInstrumentList& knownInstruments() const { return known_; }
 
 protected:
     ScanResult scanImage(const ImageBuffer& image) override;
 
 private:
-    KnownInstrumentList m_known;
+    KnownInstrumentList known_;
 };
