@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTimer>
 
@@ -122,7 +123,9 @@ SettingsWriteResult frmMain::SaveDisplaySettings()
     AppSettingsData& settings = AppSettings();
     FontSetting chosen;
     modMain::CopyFont(chosen, cmdOptionDisp[0]->font());
-    settings.Font.Name = chosen.Name;
+    // The family the font really is: a font-config alias ("Sans Serif") would
+    // come back under another name than the button showed.
+    settings.Font.Name = QFontInfo(cmdOptionDisp[0]->font()).family();
     settings.Font.Size = chosen.Size;
     settings.Font.Bold = chosen.Bold;
     settings.Font.Italic = chosen.Italic;

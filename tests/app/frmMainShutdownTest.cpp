@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -45,7 +46,9 @@ TEST_F(ShutdownTest, ClosingAsksAndOnYesWritesTheSettingsAndReleasesTheLock)
     EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.mdb")));
 
     const QString ini = readFile("MV4820.ini");
-    EXPECT_TRUE(ini.contains("\nFont\t'" + w.cmdOptionDisp[0]->font().family() + "'\t")) << ini.toStdString();
+    // Saved under the family the button's font resolves to.
+    EXPECT_TRUE(ini.contains("\nFont\t'" + QFontInfo(w.cmdOptionDisp[0]->font()).family() + "'\t"))
+        << ini.toStdString();
     // Only the first graph colour is saved, last on its line.
     EXPECT_TRUE(ini.contains(graphColourLine(LongRgb::make(12, 34, 56)))) << ini.toStdString();
 }

@@ -90,6 +90,12 @@ TEST_F(StartupTest, EmptyFolderStartsWithTheBuiltInValues)
     EXPECT_TRUE(w.rtbLog->Lines().isEmpty());
     EXPECT_EQ(w.cmdOptionDisp[0]->text(), UiShared::fontCaption(AppSettings().Font, w.cmdOptionDisp[0]));
     EXPECT_FALSE(w.cmdOptionDisp[0]->text().startsWith("("));
+
+    // The font the button names is the one saved, so the next start shows the
+    // same name.
+    const QString shown = w.cmdOptionDisp[0]->text();
+    w.SaveDisplaySettings();
+    EXPECT_EQ(UiShared::fontCaption(AppSettings().Font), shown);
 }
 
 TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
