@@ -94,16 +94,6 @@ void GasEventRecord::setGasNo(int index, int gasNo)
         slot(index).GasNo = static_cast<qint16>(gasNo);
 }
 
-QVariant GasEventRecord::GasListInfo(int gas, int index) const
-{
-    return gasListInfo(gases_, gas, index);
-}
-
-void GasEventRecord::setGasListInfo(int gas, int index, const QVariant& value)
-{
-    ::setGasListInfo(gases_, gas, index, value);
-}
-
 QVariant GasEventRecord::GasBaseInfo(int index) const
 {
     return header_.get(index);

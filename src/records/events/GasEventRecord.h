@@ -3,9 +3,7 @@
 // its two-byte entries (gas, event code), all dated with the header date.
 // Storing keeps one Log_Head row per instrument identity and kind and adds the
 // events that are not stored yet.
-#include "common/GasInfoSource.h"
-#include "records/LogRecordFields.h"
-#include "records/SharedDatabase.h"
+#include "records/LogRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +14,7 @@
 
 class clsInstrument;
 
-class GasEventRecord : public GasInfoSource {
+class GasEventRecord : public LogRecord {
 public:
     // What tells the two event kinds apart.
     struct Kind {
@@ -39,15 +37,6 @@ public:
 
     void ClearDatas();
 
-    QString Key() const { return key_; }
-    void setKey(const QString& key) { key_ = key; }
-    bool Error() const { return error_; }
-    void setError(bool error) { error_ = error; }
-    qint64 SeqNo() const { return seqNo_; }
-    void setSeqNo(qint64 seqNo) { seqNo_ = seqNo; }
-    const clsInstrument* Instrument() const { return instrument_; }
-    void setInstrument(const clsInstrument* instrument) { instrument_ = instrument; }
-
     // Item accessors; an index outside 0..1023 reads Dates as now, Events and
     // GasNo as 0, and ignores a set.
     double Dates(int item) const;
@@ -58,8 +47,6 @@ public:
     void setGasNo(int item, int gasNo);
     int DataCount() const { return count_; }
 
-    QVariant GasListInfo(int gas, int index) const override;
-    void setGasListInfo(int gas, int index, const QVariant& value);
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
 
@@ -92,13 +79,6 @@ public:
     // The caption stored with an event of this gas number.
     QString GasCaption(int gasNo) const;
 
-    QString databasePath() const { return databasePath_; }
-    void setDatabasePath(const QString& path) { databasePath_ = path; }
-    // The connection of the collection that holds the record; without one the
-    // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
-    const LogHeaderFields& header() const { return header_; }
-
 protected:
     explicit GasEventRecord(const Kind& kind);
 
@@ -122,14 +102,6 @@ private:
     Item& slot(int index);
 
     const Kind& kind_;
-    QString key_;
-    bool error_ = false;
-    qint64 seqNo_ = 0;
-    const clsInstrument* instrument_ = nullptr;
-    QString databasePath_;
-    std::shared_ptr<SharedDatabase> shared_;
-    LogHeaderFields header_;
-    LogGasSlots gases_;
     // Items are made as they come: a record of a few events does not pay for
     // all 1,025 slots, which a scan of many records did.
     std::vector<Item> items_;

@@ -84,16 +84,6 @@ void clsPowerEvent::ClearDatas()
     databasePath_ = modMain::DatabasePath();
 }
 
-QVariant clsPowerEvent::GasListInfo(int gas, int index) const
-{
-    return gasListInfo(gases_, gas, index);
-}
-
-void clsPowerEvent::setGasListInfo(int gas, int index, const QVariant& value)
-{
-    ::setGasListInfo(gases_, gas, index, value);
-}
-
 void clsPowerEvent::setDataCount(int count)
 {
     count_ = std::clamp(count, 0, ReadableItems);

@@ -2,9 +2,7 @@
 // Power-on and power-off events (LogKind 7). A power block of the image holds
 // one event and no block header; the stored head takes its identity from the
 // instrument model.
-#include "common/GasInfoSource.h"
-#include "records/LogRecordFields.h"
-#include "records/SharedDatabase.h"
+#include "records/LogRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +14,7 @@
 
 class clsInstrument;
 
-class clsPowerEvent : public GasInfoSource {
+class clsPowerEvent : public LogRecord {
 public:
     static constexpr int ItemSlots = 1025;
     static constexpr int ReadableItems = 1024;
@@ -35,24 +33,13 @@ public:
     double Dates(int item) const;
     void setDates(int item, double date);
 
-    QString Key() const { return key_; }
-    void setKey(const QString& key) { key_ = key; }
-    bool Error() const { return error_; }
-    void setError(bool error) { error_ = error; }
     void ClearDatas();
 
-    QVariant GasListInfo(int gas, int index) const override;
-    void setGasListInfo(int gas, int index, const QVariant& value);
     // Sets the item count, at most 1024.
     void setDataCount(int count);
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
     int DataCount() const { return count_; }
-
-    const clsInstrument* Instrument() const { return instrument_; }
-    void setInstrument(const clsInstrument* instrument) { instrument_ = instrument; }
-    qint64 SeqNo() const { return seqNo_; }
-    void setSeqNo(qint64 seqNo) { seqNo_ = seqNo; }
 
     // Stores the events under the instrument's power-event head, one
     // transaction; an event whose moment is stored already is skipped. A
@@ -72,12 +59,6 @@ public:
     // date that does not read sets Error and is logged. Always true.
     bool SetDataF0(const QString& line, bool test);
 
-    QString databasePath() const { return databasePath_; }
-    void setDatabasePath(const QString& path) { databasePath_ = path; }
-    // The connection of the collection that holds the record; without one the
-    // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
-
 private:
     struct Item {
         qint32 LogCnt = 0;
@@ -91,14 +72,6 @@ private:
     Item& slot(int item);
     bool fail(const QString& what, QString* error) const;
 
-    QString key_;
-    bool error_ = false;
-    qint64 seqNo_ = 0;
-    const clsInstrument* instrument_ = nullptr;
-    QString databasePath_;
-    std::shared_ptr<SharedDatabase> shared_;
-    LogHeaderFields header_;
-    LogGasSlots gases_;
     // Items are made as they come: a record of a few events does not pay
     // for the full list, which a scan of many records did.
     std::vector<Item> items_;

@@ -1,52 +1,13 @@
 #pragma once
 // What the trend records (alarm trend, interval and bar-hole trend, snapshot)
-// hold and answer alike: their key in the collection, the stored log they
-// were loaded from, the instrument model, the header and gas slots, and the
-// database they are stored in.
-#include "common/GasInfoSource.h"
-#include "records/LogRecordFields.h"
-#include "records/SharedDatabase.h"
+// hold beyond every log record: whether the log was found stored already.
+#include "records/LogRecord.h"
 
-#include <QString>
-#include <QVariant>
-
-#include <memory>
-
-class clsInstrument;
-
-class TrendLogRecord : public GasInfoSource {
+class TrendLogRecord : public LogRecord {
 public:
-    QString Key() const { return key_; }
-    void setKey(const QString& key) { key_ = key; }
-    qint64 SeqNo() const { return seqNo_; }
-    void setSeqNo(qint64 seqNo) { seqNo_ = seqNo; }
-    const clsInstrument* Instrument() const { return instrument_; }
-    void setInstrument(const clsInstrument* instrument) { instrument_ = instrument; }
     bool Duplicate() const { return duplicate_; }
     void setDuplicate(bool duplicate) { duplicate_ = duplicate; }
-    bool Error() const { return error_; }
-    void setError(bool error) { error_ = error; }
-
-    // Gas fields of slots 0 to 4 by GasInfoIndex; invalid for other slots.
-    QVariant GasListInfo(int gas, int index) const override { return gasListInfo(gases_, gas, index); }
-    void setGasListInfo(int gas, int index, const QVariant& value) { ::setGasListInfo(gases_, gas, index, value); }
-    const LogHeaderFields& header() const { return header_; }
-    const LogGasSlots& gases() const { return gases_; }
-
-    QString databasePath() const { return databasePath_; }
-    void setDatabasePath(const QString& path) { databasePath_ = path; }
-    // The connection of the collection that holds the record; without one the
-    // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
 
 protected:
-    QString key_;
-    qint64 seqNo_ = 0;
-    const clsInstrument* instrument_ = nullptr;
-    QString databasePath_;
-    std::shared_ptr<SharedDatabase> shared_;
     bool duplicate_ = false;
-    bool error_ = false;
-    LogHeaderFields header_;
-    LogGasSlots gases_;
 };

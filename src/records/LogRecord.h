@@ -1,0 +1,49 @@
+#pragma once
+// What every record of a stored log holds and answers alike, trend or event:
+// its key in the collection, the stored log it was loaded from, the
+// instrument model, the header and gas slots, and the database it is stored
+// in.
+#include "common/GasInfoSource.h"
+#include "records/LogRecordFields.h"
+#include "records/SharedDatabase.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class clsInstrument;
+
+class LogRecord : public GasInfoSource {
+public:
+    QString Key() const { return key_; }
+    void setKey(const QString& key) { key_ = key; }
+    qint64 SeqNo() const { return seqNo_; }
+    void setSeqNo(qint64 seqNo) { seqNo_ = seqNo; }
+    const clsInstrument* Instrument() const { return instrument_; }
+    void setInstrument(const clsInstrument* instrument) { instrument_ = instrument; }
+    bool Error() const { return error_; }
+    void setError(bool error) { error_ = error; }
+
+    // Gas fields of slots 0 to 4 by GasInfoIndex; invalid for other slots.
+    QVariant GasListInfo(int gas, int index) const override { return gasListInfo(gases_, gas, index); }
+    void setGasListInfo(int gas, int index, const QVariant& value) { ::setGasListInfo(gases_, gas, index, value); }
+    const LogHeaderFields& header() const { return header_; }
+    const LogGasSlots& gases() const { return gases_; }
+
+    QString databasePath() const { return databasePath_; }
+    void setDatabasePath(const QString& path) { databasePath_ = path; }
+    // The connection of the collection that holds the record; without one the
+    // record opens the database for each store.
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
+
+protected:
+    QString key_;
+    qint64 seqNo_ = 0;
+    const clsInstrument* instrument_ = nullptr;
+    QString databasePath_;
+    std::shared_ptr<SharedDatabase> shared_;
+    bool error_ = false;
+    LogHeaderFields header_;
+    LogGasSlots gases_;
+};
