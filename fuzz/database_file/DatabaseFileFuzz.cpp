@@ -15,6 +15,7 @@
 #include "common/DatabaseLock.h"
 #include "common/Globals.h"
 #include "platform/LogDatabase.h"
+#include "shared/FuzzFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -31,26 +32,6 @@
 
 namespace {
 
-// A folder in memory where the system has one.
-QString sandboxTemplate()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    const QString base = QDir(shm).exists() ? shm : QDir::tempPath();
-    return base + QStringLiteral("/mv4820-fuzz-db-XXXXXX");
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 [[noreturn]] void fail(const char* what, const QString& detail = {})
 {
     std::fprintf(stderr, "database file: %s %s\n", what, detail.toLocal8Bit().constData());
@@ -58,7 +39,7 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 }
 
 struct Sandbox {
-    QTemporaryDir dir{sandboxTemplate()};
+    QTemporaryDir dir{sandboxTemplate("db")};
     QString root;
     QString database;
     QByteArray ownDatabase;

@@ -16,6 +16,7 @@
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 #include "platform/ManualTickSource.h"
+#include "shared/FuzzFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,13 +39,6 @@ namespace {
 constexpr qint64 MaxTicks = 2'000'000;
 constexpr int MaxSends = 20'000;
 
-QString sandboxTemplate()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    const QString base = QDir(shm).exists() ? shm : QDir::tempPath();
-    return base + QStringLiteral("/mv4820-fuzz-dump-XXXXXX");
-}
-
 [[noreturn]] void fail(const char* what, qint64 value)
 {
     std::fprintf(stderr, "dump sequences: %s (%lld)\n", what, static_cast<long long>(value));
@@ -53,7 +47,7 @@ QString sandboxTemplate()
 
 struct Sandbox {
     std::unique_ptr<QCoreApplication> app;
-    QTemporaryDir dir{sandboxTemplate()};
+    QTemporaryDir dir{sandboxTemplate("dump")};
     QString image;
     QString listing;
     int runs = 0;

@@ -6,6 +6,7 @@
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/ImageBuffer.h"
+#include "shared/FuzzFiles.h"
 #include "shared/LaidImage.h"
 
 #include <QDir>
@@ -26,16 +27,8 @@ constexpr ImageParser Parsers[] = {
     &ImageParsers::parseEventAreas,
 };
 
-// A folder in memory where the system has one: the parsers write trend files.
-QString sandboxTemplate()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    const QString base = QDir(shm).exists() ? shm : QDir::tempPath();
-    return base + QStringLiteral("/mv4820-fuzz-XXXXXX");
-}
-
 struct Sandbox {
-    QTemporaryDir dir{sandboxTemplate()};
+    QTemporaryDir dir{sandboxTemplate("parse")};
     Sandbox()
     {
         // The parsers log every problem they meet; at fuzzing speed that is noise.

@@ -18,6 +18,7 @@
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "records/trend/TrendStore.h"
+#include "shared/FuzzFiles.h"
 #include "shared/LaidImage.h"
 
 #include <QByteArray>
@@ -36,29 +37,10 @@
 
 namespace {
 
-QString sandboxTemplate()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    const QString base = QDir(shm).exists() ? shm : QDir::tempPath();
-    return base + QStringLiteral("/mv4820-fuzz-store-XXXXXX");
-}
-
 [[noreturn]] void fail(const char* what, const QString& detail = {})
 {
     std::fprintf(stderr, "store path: %s %s\n", what, detail.toLocal8Bit().constData());
     std::abort();
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // The download tests' scripted link, handing over the image in memory.
@@ -78,7 +60,7 @@ private:
 };
 
 struct Sandbox {
-    QTemporaryDir dir{sandboxTemplate()};
+    QTemporaryDir dir{sandboxTemplate("store")};
     QString root;
     QString dumpPath; // named to the store, never written
     QByteArray freshDatabase;

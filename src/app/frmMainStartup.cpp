@@ -43,6 +43,18 @@ namespace {
 // The title of the program's own message boxes.
 const QString ProgramTitle = QStringLiteral("MV-4820");
 
+// The USB serial converter at settings.UsbComPort, with the lines and line
+// settings the instrument's converter cable needs.
+void useConverter(uclHlif& link, const AppSettingsData& settings)
+{
+    link.setSerialComm(true);
+    link.setCommPort(settings.UsbComPort);
+    link.setRTSEnable(true);
+    link.setDTREnable(true);
+    link.setHandshaking(2);
+    link.setSettings(settings.UsbSerialSettings);
+}
+
 } // namespace
 
 void frmMain::runStep(const QString& name, bool ok)
@@ -292,12 +304,7 @@ bool frmMain::OpenUsbSerialPort()
     }
     bool onConverter = false;
     if (settings.UsbComPort != 0) {
-        link_->setSerialComm(true);
-        link_->setCommPort(settings.UsbComPort);
-        link_->setRTSEnable(true);
-        link_->setDTREnable(true);
-        link_->setHandshaking(2);
-        link_->setSettings(settings.UsbSerialSettings);
+        useConverter(*link_, settings);
         onConverter = true;
     } else {
         link_->setSerialComm(false);
@@ -339,12 +346,7 @@ void frmMain::WatchSerialPort()
         return;
     AppSettingsData& settings = AppSettings();
     settings.UsbComPort = static_cast<qint16>(search.port);
-    link_->setSerialComm(true);
-    link_->setCommPort(settings.UsbComPort);
-    link_->setRTSEnable(true);
-    link_->setDTREnable(true);
-    link_->setHandshaking(2);
-    link_->setSettings(settings.UsbSerialSettings);
+    useConverter(*link_, settings);
     link_->setPortOpen(true);
     if (!link_->PortOpen())
         return;
