@@ -9,10 +9,12 @@
 // Phases come from the log box as the sequences write it: instrument
 // information, memory copy, and storing.
 //
-// The copy is also set against its own line time (copy_ratio), and after each
-// run a bare client reads the same blocks from the same simulator with plain
-// write and read calls (bare_copy_ratio): the floor that the simulator's
-// pacing and the pseudo-terminal leave on this machine at that moment.
+// The copy is also set against its own line time (copy_ratio). After each run
+// a bare client repeats every exchange of the download on the same simulator
+// with plain write and read calls: bare_ratio for all of them, bare_copy_ratio
+// for the block exchanges of the copy. They are the floor that the
+// simulator's pacing and the pseudo-terminal leave on this machine at that
+// moment.
 #include "LiveProgram.h"
 #include "MemoryImages.h"
 #include "SimulatorProcess.h"
@@ -72,13 +74,52 @@ qsizetype blockExchangeBytes()
     return uclHlif::BuildFrame("EP,R,0000", LinkFrame::EOT).size() + uclHlif::BlockBytes;
 }
 
-// The same memory exchanges without the program: a bare client on the
-// terminal, one plain write and blocking reads per block, no event loop, no
-// window, no files. What it takes beyond the line time is the simulator's and
-// the terminal's own turnaround, a floor no program goes below on this
-// machine at this moment. Nothing while the program still has the port open.
-// Each block must come back as the image holds it.
-std::optional<double> bareCopySeconds(const QString& device, const QList<int>& blocks, const QByteArray& image)
+// The same exchanges without the program: a bare client on the terminal
+// sends every command the program sent during the download, one plain write
+// and blocking reads per exchange, no event loop, no window, no files, no
+// database. What it takes beyond the line time is the simulator's and the
+// terminal's own turnaround, a floor no program goes below on this machine at
+// that moment. Nothing while the program still has the port open. Each block
+// must come back as the image holds it.
+struct BareTimes {
+    double all = 0;    // every exchange of the download
+    double blocks = 0; // the memory block exchanges of the copy among them
+    double others = 0; // the rest: the instrument information's exchanges
+};
+
+bool readBlock(int fd, QByteArray& reply)
+{
+    char buffer[2 * uclHlif::BlockBytes];
+    reply.clear();
+    while (reply.size() < uclHlif::BlockBytes) {
+        pollfd ready{fd, POLLIN, 0};
+        const ssize_t n = ::poll(&ready, 1, WaitMs) > 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+        if (n <= 0)
+            return false;
+        reply.append(buffer, n);
+    }
+    return true;
+}
+
+// A framed reply ends with its end byte; an ACK, busy or NAK answer is one byte.
+bool readFramed(int fd, QByteArray& reply)
+{
+    char buffer[512];
+    reply.clear();
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const ssize_t n = ::poll(&ready, 1, WaitMs) > 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+        if (n <= 0)
+            return false;
+        reply.append(buffer, n);
+        const char last = reply.back();
+        if (last == LinkFrame::EOT || (reply.size() == 1 && reply.front() != LinkFrame::STX))
+            return true;
+    }
+}
+
+std::optional<BareTimes> bareExchanges(const QString& device, const QList<QByteArray>& commands,
+                                       const QByteArray& image)
 {
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -90,27 +131,28 @@ std::optional<double> bareCopySeconds(const QString& device, const QList<int>& b
         ::cfsetspeed(&raw, B921600);
         ok = ::tcsetattr(fd, TCSANOW, &raw) == 0 && ::tcflush(fd, TCIOFLUSH) == 0;
     }
+    BareTimes times;
     QElapsedTimer clock;
     clock.start();
-    char buffer[2 * uclHlif::BlockBytes];
-    QByteArray block;
-    for (qsizetype i = 0; ok && i < blocks.size(); ++i) {
-        const QByteArray number = QByteArray::number(blocks.at(i), 16).toUpper().rightJustified(4, '0');
-        const QByteArray frame = uclHlif::BuildFrame("EP,R," + number, LinkFrame::EOT);
+    QByteArray reply;
+    for (qsizetype i = 0; ok && i < commands.size(); ++i) {
+        const QByteArray& body = commands.at(i);
+        const QByteArray frame = uclHlif::BuildFrame(body, LinkFrame::EOT);
+        const bool isBlock = body.startsWith("EP,R,");
+        const qint64 start = clock.nsecsElapsed();
         ok = ::write(fd, frame.constData(), size_t(frame.size())) == frame.size();
-        block.clear();
-        while (ok && block.size() < uclHlif::BlockBytes) {
-            pollfd ready{fd, POLLIN, 0};
-            const ssize_t n = ::poll(&ready, 1, WaitMs) > 0 ? ::read(fd, buffer, sizeof buffer) : -1;
-            ok = n > 0;
-            if (ok)
-                block.append(buffer, n);
+        if (ok && isBlock) {
+            const qsizetype block = body.mid(5).toInt(nullptr, 16);
+            ok = readBlock(fd, reply) && reply == image.mid(block * uclHlif::BlockBytes, uclHlif::BlockBytes);
+            times.blocks += (clock.nsecsElapsed() - start) / 1e9;
+        } else if (ok) {
+            ok = readFramed(fd, reply);
+            times.others += (clock.nsecsElapsed() - start) / 1e9;
         }
-        ok = ok && block == image.mid(qsizetype(blocks.at(i)) * uclHlif::BlockBytes, uclHlif::BlockBytes);
     }
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    times.all = clock.nsecsElapsed() / 1e9;
     ::close(fd);
-    return ok ? std::optional<double>(seconds) : std::nullopt;
+    return ok ? std::optional<BareTimes>(times) : std::nullopt;
 }
 
 // Seconds at which the box first showed each line.
@@ -152,7 +194,9 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     }
 
     double seconds = 0;
-    double bareSeconds = 0;
+    double bareSeconds = 0;      // every exchange, bare
+    double bareCopySeconds = 0;  // the block exchanges among them, bare
+    double bareOtherSeconds = 0; // the other exchanges, bare
     qint64 bytes = 0;
     qint64 blocks = 0;
     Phases phases;
@@ -193,13 +237,11 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
         }
         seconds += elapsed;
         bytes += after->total() - before->total();
-        const QList<QByteArray> commands = sim.commands();
-        QList<int> blocksRead;
-        for (qsizetype i = commandsBefore; i < commands.size(); ++i) {
-            if (commands.at(i).startsWith("EP,R,"))
-                blocksRead << commands.at(i).mid(5).toInt(nullptr, 16);
+        const QList<QByteArray> commands = sim.commands().mid(commandsBefore);
+        for (const QByteArray& command : commands) {
+            if (command.startsWith("EP,R,"))
+                ++blocks;
         }
-        blocks += blocksRead.size();
         phases.instrument += box.at(5415) - box.at(5414);
         phases.copy += box.at(5418) - box.at(5465);
         phases.store += box.at(5459) - box.at(5418);
@@ -207,12 +249,14 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
             steps[i] += box.at(StoreSteps[i].to) - box.at(StoreSteps[i].from);
         ++runs;
         live.reset(); // the port is the bare client's now
-        const auto bare = bareCopySeconds(sim.device(), blocksRead, composed.image.bytes());
+        const auto bare = bareExchanges(sim.device(), commands, composed.image.bytes());
         if (!bare) {
-            state.SkipWithError("the bare client could not read the blocks");
+            state.SkipWithError("the bare client could not repeat the exchanges");
             return;
         }
-        bareSeconds += *bare;
+        bareSeconds += bare->all;
+        bareCopySeconds += bare->blocks;
+        bareOtherSeconds += bare->others;
         sim.stop(WaitMs);
     }
     if (runs == 0)
@@ -224,6 +268,7 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     state.counters["total_s"] = seconds / runs;
     state.counters["ratio"] = seconds / runs / lineLimit;
     state.counters["instrument_s"] = phases.instrument / runs;
+    state.counters["bare_instrument_s"] = bareOtherSeconds / runs;
     state.counters["copy_s"] = phases.copy / runs;
     // The copy on its own: each block is one request and its 512 bytes, so
     // this ratio shows the turnaround of the memory exchanges apart from the
@@ -231,7 +276,10 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     const double copyLineLimit = double(blocks) / runs * double(blockExchangeBytes()) * BitsPerByte / Baud;
     state.counters["copy_line_s"] = copyLineLimit;
     state.counters["copy_ratio"] = copyLineLimit > 0 ? phases.copy / runs / copyLineLimit : 0;
-    state.counters["bare_copy_ratio"] = copyLineLimit > 0 ? bareSeconds / runs / copyLineLimit : 0;
+    state.counters["bare_copy_ratio"] = copyLineLimit > 0 ? bareCopySeconds / runs / copyLineLimit : 0;
+    // The whole download's floor on this machine: the same exchanges with no
+    // program around them. ratio - bare_ratio is what the program adds.
+    state.counters["bare_ratio"] = bareSeconds / runs / lineLimit;
     state.counters["store_s"] = phases.store / runs;
     QString label = QStringLiteral("store s:");
     for (size_t i = 0; i < steps.size(); ++i)
