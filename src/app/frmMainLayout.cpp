@@ -435,16 +435,19 @@ void frmMain::arrangeHistoryPage(const TwipRect& page)
 
     const HistoryFrame calibration{fraMenu41, optHistory, vfgHistory, cmdLastCal};
     const HistoryFrame bump{fraMenu42, optBumpHistory, vfgBumpHistory, cmdLastBump};
-    // The frames start below the page's own title, never over it.
+    // The frames lie inside the page (their places count from its top-left
+    // corner): they start below the page's own title, never over it, and end
+    // a little above its bottom edge, so the lower grid shows its last row and
+    // its frame at the window's smallest size too.
     const double titleBottom = fraMenu[PageHistory]->fontMetrics().height() * UiShared::twipsPerPixelY(this);
     const double top = std::max(pagePlace.Top, titleBottom);
-    const double lost = top - pagePlace.Top;
+    const double bottom = H - 60;
     if (BumpHistoryEmpty) {
-        arrangeFrame(calibration, top, H - 120 - lost);
+        arrangeFrame(calibration, top, bottom - top);
         fraMenu42->setVisible(false);
     } else {
-        arrangeFrame(calibration, top, H / 2 - lost);
-        arrangeFrame(bump, top + g.Height(fraMenu41), H / 2);
+        arrangeFrame(calibration, top, H / 2 - top);
+        arrangeFrame(bump, H / 2, bottom - H / 2);
         fraMenu42->setVisible(true);
     }
 }

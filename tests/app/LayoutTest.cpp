@@ -304,12 +304,14 @@ TEST_F(LayoutTest, HistoryPageWithOneOrTwoFrames)
         arranged(frmMain::PageHistory);
         const TwipRect calibration = rect(w.fraMenu41);
         // The frame's caption starts below the page's title (they were drawn
-        // over each other), and the frame still ends where it always did.
+        // over each other), and the frames end inside the page: the lower one
+        // used to reach 120 twips below it, its last grid row and its frame
+        // cut off.
         const double titleBottom =
             w.fraMenu[frmMain::PageHistory]->fontMetrics().height() * UiShared::twipsPerPixelY(&w);
         EXPECT_GE(calibration.Top + Tol, titleBottom);
         EXPECT_GT(calibration.Top, 120);
-        EXPECT_NEAR(calibration.Bottom(), 120 + (empty ? H() - 120 : H() / 2), Tol);
+        EXPECT_NEAR(calibration.Bottom(), empty ? H() - 60 : H() / 2, Tol);
         EXPECT_NEAR(rect(w.optHistory[1]).Width, W() / 4, Tol);
         EXPECT_NEAR(rect(w.optHistory[1]).Left, 60 + W() / 4 + 120, Tol);
         const TwipRect grid = rect(w.vfgHistory);
@@ -321,8 +323,11 @@ TEST_F(LayoutTest, HistoryPageWithOneOrTwoFrames)
         EXPECT_NEAR(rect(w.cmdLastCal).Width, grid.Width * 0.142, Tol);
         EXPECT_EQ(UiShared::isShownFlag(w.fraMenu42), !empty);
         if (!empty) {
-            EXPECT_NEAR(rect(w.fraMenu42).Top, 120 + H() / 2, Tol);
-            EXPECT_NEAR(rect(w.fraMenu42).Height, H() / 2, Tol);
+            EXPECT_NEAR(rect(w.fraMenu42).Top, H() / 2, Tol);
+            EXPECT_NEAR(rect(w.fraMenu42).Bottom(), H() - 60, Tol);
+            const QRect page = w.fraMenu[frmMain::PageHistory]->rect();
+            EXPECT_TRUE(page.contains(w.fraMenu42->geometry())) << "the lower frame reaches out of the page";
+            EXPECT_TRUE(w.fraMenu42->rect().contains(w.vfgBumpHistory->geometry()));
         }
         window.reset();
         modMain::CloseLogDatabase();
