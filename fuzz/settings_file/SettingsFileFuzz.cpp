@@ -60,11 +60,15 @@ QList<QByteArray> linesOf(const QByteArray& content)
 // A text read from a line near the length limit may come back longer than
 // the limit (quotes, longer number texts); such a file says nothing about the
 // round trip.
-bool withinLineLimit(const QByteArray& content)
+bool withinLineLimit(const QList<QByteArray>& lines)
 {
-    for (const QByteArray& line : linesOf(content))
-        if (QString::fromUtf8(line).size() > MaxLineChars - 64)
+    constexpr qsizetype Limit = MaxLineChars - 64;
+    for (const QByteArray& line : lines) {
+        // UTF-8 never takes fewer bytes than UTF-16 code units, so a short
+        // line needs no decoding to be known short.
+        if (line.size() > Limit && QString::fromUtf8(line).size() > Limit)
             return false;
+    }
     return true;
 }
 
@@ -83,13 +87,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+void checkRoundTrip(const std::uint8_t* data, std::size_t size)
 {
-    resetSettings();
-    modMain::ReadSettingsBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    // A view of libFuzzer's bytes: the reader keeps none of them.
+    modMain::ReadSettingsBytes(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     const QByteArray first = modMain::SettingsFileContent();
-    if (!withinLineLimit(first))
-        return 0;
+    const QList<QByteArray> a = linesOf(first);
+    if (!withinLineLimit(a))
+        return;
 
     resetSettings();
     const SettingsReadResult again = modMain::ReadSettingsBytes(first);
@@ -97,12 +105,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the written file does not read back whole", first, QByteArray::number(again.skippedLines.value(0)));
     const QByteArray second = modMain::SettingsFileContent();
 
-    const QList<QByteArray> a = linesOf(first);
     const QList<QByteArray> b = linesOf(second);
     if (a.size() != b.size())
         fail("line counts differ", first, second);
     for (qsizetype i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && !changingLine(a[i]))
             fail("a line differs", a[i], b[i]);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    resetSettings();
+    checkRoundTrip(data, size);
+    // The settings read are let go within the input too: libFuzzer runs an
+    // input a second time (a leak check) whenever it ends holding more
+    // allocations than it started with.
+    resetSettings();
     return 0;
 }
