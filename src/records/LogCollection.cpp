@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 QString blockKey(qint64 offset)
 {
     return QString::number(offset) + QStringLiteral(" L");
@@ -9,10 +11,14 @@ QString blockKey(qint64 offset)
 
 QString StripControlChars(const QString& text, int highest)
 {
+    const auto keeps = [highest](QChar c) { return c.unicode() >= 32 && c.unicode() <= highest; };
+    // Most lines hold nothing to strip: they are given back shared, not copied.
+    if (!text.isEmpty() && std::all_of(text.cbegin(), text.cend(), keeps))
+        return text;
     QString kept;
     kept.reserve(text.size());
     for (const QChar c : text) {
-        if (c.unicode() >= 32 && c.unicode() <= highest)
+        if (keeps(c))
             kept.append(c);
     }
     return kept;

@@ -50,7 +50,8 @@ bool isInside(const QString& folder, const QString& path)
 {
     // The system sees the path's bytes up to a NUL: a path with one is not
     // the path checked here.
-    if (QFile::encodeName(path).contains('\0') || QFile::encodeName(folder).contains('\0'))
+    // (Only a NUL character encodes to a NUL byte.)
+    if (path.contains(QChar::Null) || folder.contains(QChar::Null))
         return false;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
     const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
