@@ -8,7 +8,9 @@
 #include "common/SettingsFile.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -47,23 +49,32 @@ void resetSettings()
     Globals::TrendSearchAfter = 45;
 }
 
-bool changingLine(const QByteArray& line)
+bool changingLine(QByteArrayView line)
 {
     return line.startsWith("Execute Count\t") || line.startsWith(";      Last update = ");
 }
 
-QList<QByteArray> linesOf(const QByteArray& content)
+// The lines as split('\n') gives them, as views of the file: the harness
+// compares them and keeps none.
+QList<QByteArrayView> linesOf(const QByteArray& content)
 {
-    return content.split('\n');
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    for (qsizetype end = content.indexOf('\n'); end >= 0; end = content.indexOf('\n', start)) {
+        lines << QByteArrayView(content).sliced(start, end - start);
+        start = end + 1;
+    }
+    lines << QByteArrayView(content).sliced(start);
+    return lines;
 }
 
 // A text read from a line near the length limit may come back longer than
 // the limit (quotes, longer number texts); such a file says nothing about the
 // round trip.
-bool withinLineLimit(const QList<QByteArray>& lines)
+bool withinLineLimit(const QList<QByteArrayView>& lines)
 {
     constexpr qsizetype Limit = MaxLineChars - 64;
-    for (const QByteArray& line : lines) {
+    for (const QByteArrayView line : lines) {
         // UTF-8 never takes fewer bytes than UTF-16 code units, so a short
         // line needs no decoding to be known short.
         if (line.size() > Limit && QString::fromUtf8(line).size() > Limit)
@@ -72,9 +83,10 @@ bool withinLineLimit(const QList<QByteArray>& lines)
     return true;
 }
 
-[[noreturn]] void fail(const char* what, const QByteArray& a, const QByteArray& b)
+[[noreturn]] void fail(const char* what, QByteArrayView a, QByteArrayView b)
 {
-    std::fprintf(stderr, "settings round trip: %s\n--- first\n%s\n--- second\n%s\n", what, a.constData(), b.constData());
+    std::fprintf(stderr, "settings round trip: %s\n--- first\n%.*s\n--- second\n%.*s\n", what, int(a.size()), a.data(),
+                 int(b.size()), b.data());
     std::abort();
 }
 
@@ -83,6 +95,8 @@ bool withinLineLimit(const QList<QByteArray>& lines)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Every damaged line is logged; a fuzz run would only print them.
+    // Switched off by category they are not even formatted.
+    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     return 0;
 }
@@ -95,7 +109,7 @@ void checkRoundTrip(const std::uint8_t* data, std::size_t size)
     modMain::ReadSettingsBytes(
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     const QByteArray first = modMain::SettingsFileContent();
-    const QList<QByteArray> a = linesOf(first);
+    const QList<QByteArrayView> a = linesOf(first);
     if (!withinLineLimit(a))
         return;
 
@@ -105,7 +119,7 @@ void checkRoundTrip(const std::uint8_t* data, std::size_t size)
         fail("the written file does not read back whole", first, QByteArray::number(again.skippedLines.value(0)));
     const QByteArray second = modMain::SettingsFileContent();
 
-    const QList<QByteArray> b = linesOf(second);
+    const QList<QByteArrayView> b = linesOf(second);
     if (a.size() != b.size())
         fail("line counts differ", first, second);
     for (qsizetype i = 0; i < a.size(); ++i)

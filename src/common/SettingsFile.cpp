@@ -556,11 +556,19 @@ const SettingRow kRows[] = {
     {"INSTRUMENT PASSWORD", &applyInstrumentPassword},
 };
 
+// The row of a key as the file spells it, in any case.
 const SettingRow* findRow(const QString& key)
 {
-    for (const SettingRow& row : kRows)
-        if (key == QLatin1String(row.key))
+    // An ASCII key is matched as it stands: upper-casing it would copy it for
+    // every line. Others go through the full Unicode mapping, which can turn
+    // a character outside ASCII into a letter of a key.
+    const bool ascii = std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString upper = ascii ? QString() : key.toUpper();
+    for (const SettingRow& row : kRows) {
+        const QLatin1StringView name(row.key);
+        if (ascii ? name.compare(key, Qt::CaseInsensitive) == 0 : upper == name)
             return &row;
+    }
     return nullptr;
 }
 
@@ -569,10 +577,7 @@ const SettingRow* findRow(const QString& key)
 // first tried as a copy that keeps only the characters that shape its tokens.
 bool fitsTokenizer(const QString& text, clsToken& tokens)
 {
-    qsizetype mostTokens = 1;
-    for (const QChar c : text)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\''))
-            ++mostTokens;
+    const qsizetype mostTokens = 1 + text.count(QLatin1Char('\t')) + text.count(QLatin1Char('\''));
     if (mostTokens <= clsToken::SlotCount)
         return true;
     QString shape(text.size(), QLatin1Char('x'));
@@ -594,7 +599,7 @@ std::optional<QString> applyLine(const QString& text, clsToken& tokens, const Li
         return QStringLiteral("too many values");
     if (tokens.TokenCount() < 2)
         return std::nullopt;
-    const SettingRow* row = findRow(tokens.Tokens(0).toUpper());
+    const SettingRow* row = findRow(tokens.Tokens(0));
     if (!row)
         return QStringLiteral("unknown key");
     QString reason;
