@@ -80,16 +80,22 @@ QString decodeSettings(QByteArrayView bytes)
 // Splits at CR LF, LF or CR; a last line without an end counts too.
 QStringList splitLines(const QString& text)
 {
+    // The next CR and the next LF are looked for a line at a time, not
+    // character by character.
     QStringList lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+    qsizetype nextCr = text.indexOf(QLatin1Char('\r'));
+    qsizetype nextLf = text.indexOf(QLatin1Char('\n'));
+    while (nextCr >= 0 || nextLf >= 0) {
+        const qsizetype end = nextCr < 0 ? nextLf : nextLf < 0 ? nextCr : std::min(nextCr, nextLf);
+        lines << text.mid(start, end - start);
+        start = end + 1;
+        if (end == nextCr && start < text.size() && text.at(start) == QLatin1Char('\n'))
+            ++start;
+        if (nextCr >= 0 && nextCr < start)
+            nextCr = text.indexOf(QLatin1Char('\r'), start);
+        if (nextLf >= 0 && nextLf < start)
+            nextLf = text.indexOf(QLatin1Char('\n'), start);
     }
     if (start < text.size())
         lines << text.mid(start);

@@ -131,6 +131,8 @@ std::vector<LineCase> lineCases()
              EXPECT_TRUE(S().SerialLogOn);
              EXPECT_NE(S().Font.Name, QStringLiteral("X"));
          }},
+        // Unknown keys are left out by line number: the numbers show where the lines end.
+        {"lines end at CR LF, CR or LF", "a\t1\r\nb\t1\rc\t1\n\rd\t1\r\n\r\ne\t1\r", {1, 2, 3, 5, 7}, [] {}},
         {"FONT upper case, size not a number", "FONT\t'Courier New'\tbig", {},
          [] {
              EXPECT_EQ(S().Font.Name, QStringLiteral("Courier New"));
