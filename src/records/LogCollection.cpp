@@ -17,10 +17,13 @@ QString StripControlChars(const QString& text, int highest)
         return text;
     QString kept;
     kept.reserve(text.size());
+    kept.resize(text.size());
+    QChar* out = kept.data();
     for (const QChar c : text) {
         if (keeps(c))
-            kept.append(c);
+            *out++ = c;
     }
+    kept.resize(out - kept.constData());
     return kept;
 }
 

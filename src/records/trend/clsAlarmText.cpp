@@ -232,7 +232,7 @@ bool clsAlarms::SetDatas(const QString& text, bool test)
     const QString key = logNo + QStringLiteral(" L");
     clsAlarm* record = Item(key);
     if (!record)
-        record = Add(key, 0);
+        record = append(key, 0);
 
     bool result = false;
     if (type == QLatin1String("BD")) {

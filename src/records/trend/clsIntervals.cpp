@@ -95,7 +95,7 @@ ScanResult clsIntervals::scanImage(const ImageBuffer& image)
                 const QString key = blockKey(address + position);
                 clsInterval* record = Item(key);
                 if (!record)
-                    record = Add(key, 0);
+                    record = append(key, 0);
                 record->ClearDatas();
                 record->setError(false);
                 anyLog = true;
@@ -168,7 +168,7 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
     const QString key = logNo + QStringLiteral(" L");
     clsInterval* record = Item(key);
     if (!record)
-        record = Add(key, 0);
+        record = append(key, 0);
 
     bool result = false;
     if (type == QLatin1String("AB")) {
