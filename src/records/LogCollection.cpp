@@ -3,10 +3,14 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cstdio>
 
 QString blockKey(qint64 offset)
 {
-    return QString::number(offset) + QStringLiteral(" L");
+    // One allocation: keys are made for every used block of every scan.
+    char text[24];
+    const int n = std::snprintf(text, sizeof text, "%lld L", static_cast<long long>(offset));
+    return QString::fromLatin1(text, n);
 }
 
 QString StripControlChars(const QString& text, int highest)

@@ -158,7 +158,7 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
     if (line.startsWith(QLatin1Char('/'))) {
         line = line.mid(1);
         continuation = false;
-        if (mid(line, 3, 1) == QLatin1String("A")) {
+        if (line.size() >= 3 && line.at(2) == QLatin1Char('A')) { // mid(line, 3, 1) is "A"
             logNo = mid(line, 1, 2);
             type = mid(line, 3, 2);
         } else {
