@@ -150,23 +150,24 @@ bool clsAlarm::SetData(const QByteArray& block, int& position, int rowOffset)
     position += RowBytes;
     if (!modBinaryDump::InRange(block, at, RowBytes) || !pending_.isOpen())
         return false;
-    const quint8 mask = modBinaryDump::ByteAt(block, at + 1);
+    // The row lies inside the block (checked above): its bytes are read straight.
+    const auto* row = reinterpret_cast<const quint8*>(block.constData()) + at;
+    const quint8 mask = row[1];
     const double date = OleDate::addSeconds(header_.Dates, qint64(rowOffset) * header_.Interval);
     TrendFileWriter& file = pending_.writer();
     bool ok = true;
     for (int g = 0; g < 5; ++g) {
-        const int word = at + 2 + 2 * g;
+        const quint8* word = row + 2 + 2 * g;
         int& n = sampleCounter_[static_cast<size_t>(g)];
         ++n;
         float v = NoData;
         if (mask & (1 << g)) {
-            const int code = modBinaryDump::SentinelCode(modBinaryDump::ByteAt(block, word),
-                                                         modBinaryDump::ByteAt(block, word + 1));
+            const int code = modBinaryDump::SentinelCode(word[0], word[1]);
             // A gas the header never described has no decimals: no data.
-            v = code != 0
-                ? static_cast<float>(code)
-                : LogBlockHeaderCodec::scaled(modBinaryDump::WordAt(block, word), gases_[static_cast<size_t>(g)].Point)
-                      .value_or(NoData);
+            v = code != 0 ? static_cast<float>(code)
+                          : LogBlockHeaderCodec::scaled(modBinaryDump::Word(word[0], word[1]),
+                                                        gases_[static_cast<size_t>(g)].Point)
+                                .value_or(NoData);
         }
         ok = file.write(n, g + 1, v, date) && ok;
     }
