@@ -106,9 +106,7 @@ std::optional<double> toNumber(const QString& text)
     if (begin == end)
         return std::nullopt;
 
-    // Never longer than the text: one allocation at most, not one per growth.
     std::string plain;
-    plain.reserve(static_cast<size_t>(end - begin));
     qsizetype i = begin;
     auto at = [&](qsizetype k) { return k < end ? text.at(k).unicode() : char16_t(0); };
     if (at(i) == u'+' || at(i) == u'-')
