@@ -433,7 +433,7 @@ bool clsInterval::SetData(const QByteArray& page, int& position)
         return true;
     }
 
-    const int code = modGasCommon::EventCodeToValue(QString::number(last));
+    const int code = modGasCommon::EventCodeToValue(last);
     const quint16 offset = modBinaryDump::WordAt(page, at);
     if (slot == 15) {
         for (int s = 0; s < 5; ++s) {
