@@ -10,8 +10,9 @@
 #include "shared/LaidImage.h"
 
 #include <QDir>
-#include <QtGlobal>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstddef>
@@ -31,7 +32,9 @@ struct Sandbox {
     QTemporaryDir dir{sandboxTemplate("parse")};
     Sandbox()
     {
-        // The parsers log every problem they meet; at fuzzing speed that is noise.
+        // The parsers log every problem they meet; at fuzzing speed that is
+        // noise. Switched off by category they are not even formatted.
+        QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         // Trend files written while parsing land here, never beside the program.
         modMain::SetDataRoot(dir.path());

@@ -38,10 +38,16 @@ void parseTrendTextLines(const QByteArray& text)
 {
     clsIntervals intervals;
     clsAlarms alarms;
-    for (const QByteArray& line : text.split('\n')) {
-        const QString s = QString::fromLatin1(line);
+    // The lines as split('\n') gives them, each made a text once.
+    QByteArrayView rest(text);
+    while (true) {
+        const qsizetype end = rest.indexOf('\n');
+        const QString s = QString::fromLatin1(end < 0 ? rest : rest.first(end));
         intervals.SetDatas(s, true);
         alarms.SetDatas(s, true);
+        if (end < 0)
+            break;
+        rest = rest.sliced(end + 1);
     }
 }
 

@@ -8,7 +8,9 @@
 #include "common/SettingsFile.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -47,30 +49,44 @@ void resetSettings()
     Globals::TrendSearchAfter = 45;
 }
 
-bool changingLine(const QByteArray& line)
+bool changingLine(QByteArrayView line)
 {
     return line.startsWith("Execute Count\t") || line.startsWith(";      Last update = ");
 }
 
-QList<QByteArray> linesOf(const QByteArray& content)
+// The lines as split('\n') gives them, as views of the file: the harness
+// compares them and keeps none.
+QList<QByteArrayView> linesOf(const QByteArray& content)
 {
-    return content.split('\n');
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    for (qsizetype end = content.indexOf('\n'); end >= 0; end = content.indexOf('\n', start)) {
+        lines << QByteArrayView(content).sliced(start, end - start);
+        start = end + 1;
+    }
+    lines << QByteArrayView(content).sliced(start);
+    return lines;
 }
 
 // A text read from a line near the length limit may come back longer than
 // the limit (quotes, longer number texts); such a file says nothing about the
 // round trip.
-bool withinLineLimit(const QByteArray& content)
+bool withinLineLimit(const QList<QByteArrayView>& lines)
 {
-    for (const QByteArray& line : linesOf(content))
-        if (QString::fromUtf8(line).size() > MaxLineChars - 64)
+    constexpr qsizetype Limit = MaxLineChars - 64;
+    for (const QByteArrayView line : lines) {
+        // UTF-8 never takes fewer bytes than UTF-16 code units, so a short
+        // line needs no decoding to be known short.
+        if (line.size() > Limit && QString::fromUtf8(line).size() > Limit)
             return false;
+    }
     return true;
 }
 
-[[noreturn]] void fail(const char* what, const QByteArray& a, const QByteArray& b)
+[[noreturn]] void fail(const char* what, QByteArrayView a, QByteArrayView b)
 {
-    std::fprintf(stderr, "settings round trip: %s\n--- first\n%s\n--- second\n%s\n", what, a.constData(), b.constData());
+    std::fprintf(stderr, "settings round trip: %s\n--- first\n%.*s\n--- second\n%.*s\n", what, int(a.size()), a.data(),
+                 int(b.size()), b.data());
     std::abort();
 }
 
@@ -79,17 +95,23 @@ bool withinLineLimit(const QByteArray& content)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Every damaged line is logged; a fuzz run would only print them.
+    // Switched off by category they are not even formatted.
+    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+void checkRoundTrip(const std::uint8_t* data, std::size_t size)
 {
-    resetSettings();
-    modMain::ReadSettingsBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    // A view of libFuzzer's bytes: the reader keeps none of them.
+    modMain::ReadSettingsBytes(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     const QByteArray first = modMain::SettingsFileContent();
-    if (!withinLineLimit(first))
-        return 0;
+    const QList<QByteArrayView> a = linesOf(first);
+    if (!withinLineLimit(a))
+        return;
 
     resetSettings();
     const SettingsReadResult again = modMain::ReadSettingsBytes(first);
@@ -97,12 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the written file does not read back whole", first, QByteArray::number(again.skippedLines.value(0)));
     const QByteArray second = modMain::SettingsFileContent();
 
-    const QList<QByteArray> a = linesOf(first);
-    const QList<QByteArray> b = linesOf(second);
+    const QList<QByteArrayView> b = linesOf(second);
     if (a.size() != b.size())
         fail("line counts differ", first, second);
     for (qsizetype i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && !changingLine(a[i]))
             fail("a line differs", a[i], b[i]);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    resetSettings();
+    checkRoundTrip(data, size);
+    // The settings read are let go within the input too: libFuzzer runs an
+    // input a second time (a leak check) whenever it ends holding more
+    // allocations than it started with.
+    resetSettings();
     return 0;
 }

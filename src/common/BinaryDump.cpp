@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -143,23 +144,24 @@ qint64 FindFirstHeader(const ImageBuffer& image, qint64 from, qint64 to)
     const qint64 last = std::min<qint64>(to, image.size() - 1);
     // [first, last] lies inside the image: read it straight, not byte by
     // byte through the bounds check, as this scan covers whole areas.
+    // Areas are mostly erased: memchr finds the next marker byte.
     const char* const bytes = image.data().constData();
-    bool afterMarker = false;
-    for (qint64 address = first; address <= last; ++address) {
-        if (static_cast<quint8>(bytes[address]) != Marker) {
-            afterMarker = false;
+    qint64 address = first;
+    while (address <= last) {
+        const void* hit = std::memchr(bytes + address, Marker, static_cast<size_t>(last - address + 1));
+        if (!hit)
+            return -1;
+        const qint64 second = static_cast<const char*>(hit) - bytes + 1;
+        if (second > last)
+            return -1;
+        address = second + 1;
+        if (static_cast<quint8>(bytes[second]) != Marker)
             continue;
-        }
-        if (!afterMarker) {
-            afterMarker = true;
-            continue;
-        }
         // The type byte lies 4 bytes after the first marker byte, and may lie beyond `to`.
-        const quint8 type = image.u8(address + 3);
+        const quint8 type = image.u8(second + 3);
         if (type == 0x00 || type == 0x40)
-            return address - 1;
+            return second - 1;
         // The second byte of a refused pair does not begin a new one.
-        afterMarker = false;
     }
     return -1;
 }

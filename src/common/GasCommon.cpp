@@ -186,6 +186,19 @@ QString UnitSuffix(int modeCode, float ratio, float value, float fullScale, cons
     return QLatin1Char(' ') + unit;
 }
 
+namespace {
+
+int eventValue(double number)
+{
+    for (const EventRun& run : EventRuns) {
+        if (number >= run.first && number <= run.last)
+            return run.value - static_cast<int>(number - run.first);
+    }
+    return SpecialValue::NoData;
+}
+
+} // namespace
+
 int EventCodeToValue(const QString& codeText)
 {
     const auto number = NumberText::toNumber(codeText);
@@ -193,11 +206,12 @@ int EventCodeToValue(const QString& codeText)
         return 0;
     if (std::trunc(*number) != *number)
         return SpecialValue::NoData;
-    for (const EventRun& run : EventRuns) {
-        if (*number >= run.first && *number <= run.last)
-            return run.value - static_cast<int>(*number - run.first);
-    }
-    return SpecialValue::NoData;
+    return eventValue(*number);
+}
+
+int EventCodeToValue(int code)
+{
+    return eventValue(code);
 }
 
 int StatusToCode(int status)

@@ -47,6 +47,8 @@ QString UnitSuffix(int modeCode, float ratio, float value, float fullScale, cons
 // The special value of an instrument event code given as decimal text; 0 when
 // the text is not a number, -101 for a number that is not an event code.
 int EventCodeToValue(const QString& codeText);
+// The same for a code already a number (an image byte): no text to read.
+int EventCodeToValue(int code);
 // The alarm state of a snapshot gas status byte.
 int StatusToCode(int status);
 // A reply value: its number, or the state named by its first three letters

@@ -80,16 +80,22 @@ QString decodeSettings(QByteArrayView bytes)
 // Splits at CR LF, LF or CR; a last line without an end counts too.
 QStringList splitLines(const QString& text)
 {
+    // The next CR and the next LF are looked for a line at a time, not
+    // character by character.
     QStringList lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+    qsizetype nextCr = text.indexOf(QLatin1Char('\r'));
+    qsizetype nextLf = text.indexOf(QLatin1Char('\n'));
+    while (nextCr >= 0 || nextLf >= 0) {
+        const qsizetype end = nextCr < 0 ? nextLf : nextLf < 0 ? nextCr : std::min(nextCr, nextLf);
+        lines << text.mid(start, end - start);
+        start = end + 1;
+        if (end == nextCr && start < text.size() && text.at(start) == QLatin1Char('\n'))
+            ++start;
+        if (nextCr >= 0 && nextCr < start)
+            nextCr = text.indexOf(QLatin1Char('\r'), start);
+        if (nextLf >= 0 && nextLf < start)
+            nextLf = text.indexOf(QLatin1Char('\n'), start);
     }
     if (start < text.size())
         lines << text.mid(start);
@@ -556,11 +562,19 @@ const SettingRow kRows[] = {
     {"INSTRUMENT PASSWORD", &applyInstrumentPassword},
 };
 
+// The row of a key as the file spells it, in any case.
 const SettingRow* findRow(const QString& key)
 {
-    for (const SettingRow& row : kRows)
-        if (key == QLatin1String(row.key))
+    // An ASCII key is matched as it stands: upper-casing it would copy it for
+    // every line. Others go through the full Unicode mapping, which can turn
+    // a character outside ASCII into a letter of a key.
+    const bool ascii = std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString upper = ascii ? QString() : key.toUpper();
+    for (const SettingRow& row : kRows) {
+        const QLatin1StringView name(row.key);
+        if (ascii ? name.compare(key, Qt::CaseInsensitive) == 0 : upper == name)
             return &row;
+    }
     return nullptr;
 }
 
@@ -569,10 +583,7 @@ const SettingRow* findRow(const QString& key)
 // first tried as a copy that keeps only the characters that shape its tokens.
 bool fitsTokenizer(const QString& text, clsToken& tokens)
 {
-    qsizetype mostTokens = 1;
-    for (const QChar c : text)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\''))
-            ++mostTokens;
+    const qsizetype mostTokens = 1 + text.count(QLatin1Char('\t')) + text.count(QLatin1Char('\''));
     if (mostTokens <= clsToken::SlotCount)
         return true;
     QString shape(text.size(), QLatin1Char('x'));
@@ -594,7 +605,7 @@ std::optional<QString> applyLine(const QString& text, clsToken& tokens, const Li
         return QStringLiteral("too many values");
     if (tokens.TokenCount() < 2)
         return std::nullopt;
-    const SettingRow* row = findRow(tokens.Tokens(0).toUpper());
+    const SettingRow* row = findRow(tokens.Tokens(0));
     if (!row)
         return QStringLiteral("unknown key");
     QString reason;

@@ -64,13 +64,16 @@ QString BlankToDashes(const QString& text, int kind)
     const QString trimmed = TrimBlanks(text);
     if (!trimmed.isEmpty())
         return trimmed;
+    // Shared texts: every record header is cleared to these, many times per image.
+    static const QString idDashes(UserIdWidth, QLatin1Char('-'));
+    static const QString serialDashes(SerialNoWidth, QLatin1Char('-'));
     switch (kind) {
     case UserIdKind:
     case StationIdKind:
-        return QString(UserIdWidth, QLatin1Char('-'));
+        return idDashes;
     case SerialNoKind:
     case DummySerialKind:
-        return QString(SerialNoWidth, QLatin1Char('-'));
+        return serialDashes;
     default:
         return QStringLiteral("*");
     }

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <utility>
+
 void clsToken::MarkerList::add(const QString& entry)
 {
     if (count < MaxMarkers)
@@ -26,17 +28,6 @@ void clsToken::MarkerList::set(int index, const QString& value)
 {
     if (index >= 0 && index < MaxMarkers)
         entries[static_cast<size_t>(index)] = value;
-}
-
-bool clsToken::MarkerList::contains(QChar ch) const
-{
-    for (int i = 0; i < count; ++i) {
-        const QString& entry = entries[static_cast<size_t>(i)];
-        // Entries are single characters; an entry of another length never matches.
-        if (entry.size() == 1 && entry.at(0) == ch)
-            return true;
-    }
-    return false;
 }
 
 void clsToken::AddDelimiters(const QString& delimChara)
@@ -137,14 +128,7 @@ bool clsToken::setSource(const QString& source)
 
 int clsToken::CharClass(QChar ch) const
 {
-    // The later list wins: comment marker over quote character over delimiter.
-    if (comments_.contains(ch))
-        return Comment;
-    if (strings_.contains(ch))
-        return Quote;
-    if (delimiters_.contains(ch))
-        return Delimiter;
-    return Plain;
+    return charClasses().of(ch);
 }
 
 bool clsToken::storeToken(const QString& token)
@@ -158,43 +142,80 @@ bool clsToken::storeToken(const QString& token)
     return true;
 }
 
+clsToken::CharClasses clsToken::charClasses() const
+{
+    // In the order CharClass tries them: the later list wins.
+    CharClasses classes;
+    const auto addList = [&classes](const MarkerList& list, CharClassCode code) {
+        for (int i = 0; i < list.count; ++i) {
+            const QString& entry = list.entries[static_cast<size_t>(i)];
+            if (entry.size() == 1)
+                classes.marks[static_cast<size_t>(classes.count++)] = {entry.at(0).unicode(), code};
+        }
+    };
+    addList(comments_, Comment);
+    addList(strings_, Quote);
+    addList(delimiters_, Delimiter);
+    return classes;
+}
+
+int clsToken::CharClasses::of(QChar ch) const
+{
+    for (int i = 0; i < count; ++i)
+        if (marks[static_cast<size_t>(i)].ch == ch.unicode())
+            return marks[static_cast<size_t>(i)].code;
+    return Plain;
+}
+
 bool clsToken::Tokenize()
 {
     tokenCount_ = 0;
+    // A token is the characters from runStart on, after `pending` (which holds
+    // what came before a doubled quote). Whole runs are copied at once: a line
+    // is split far more often than a token holds a doubled quote.
+    const QStringView source(source_);
+    const CharClasses classes = charClasses();
     QString pending;
+    qsizetype runStart = 0;
+    const auto tokenTo = [&](qsizetype end) {
+        const QStringView run = source.sliced(runStart, end - runStart);
+        if (pending.isEmpty())
+            return run.isEmpty() ? QString() : run.toString();
+        pending.append(run);
+        return std::exchange(pending, QString());
+    };
     bool inQuotes = false;
-    for (qsizetype i = 0; i < source_.size(); ++i) {
-        const QChar ch = source_.at(i);
-        switch (CharClass(ch)) {
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QChar ch = source.at(i);
+        switch (classes.of(ch)) {
         case Delimiter:
-            if (inQuotes) {
-                pending.append(ch);
-            } else {
-                if (!pending.isEmpty() && !storeToken(pending))
+            if (!inQuotes) {
+                const QString token = tokenTo(i);
+                if (!token.isEmpty() && !storeToken(token))
                     return false;
-                pending.clear();
+                runStart = i + 1;
             }
             break;
         case Quote:
             // Inside a quoted part a doubled quote character stands for one
             // (how a text holding the quote character is written).
-            if (inQuotes && i + 1 < source_.size() && source_.at(i + 1) == ch) {
-                pending.append(ch);
+            if (inQuotes && i + 1 < source.size() && source.at(i + 1) == ch) {
+                pending.append(source.sliced(runStart, i + 1 - runStart));
                 ++i;
+                runStart = i + 1;
                 break;
             }
             // Text gathered since the last delimiter is dropped when a quoted
             // part begins; any quote character closes it, even an empty one.
-            if (inQuotes && !storeToken(pending))
+            if (inQuotes && !storeToken(tokenTo(i)))
                 return false;
             inQuotes = !inQuotes;
             pending.clear();
+            runStart = i + 1;
             break;
         case Comment:
-            if (inQuotes) {
-                pending.append(ch);
+            if (inQuotes)
                 break;
-            }
             // The comment goes to the slot after the last token, uncounted.
             if (tokenCount_ >= SlotCount) {
                 qWarning("Line holds more than %d tokens; its comment is dropped.", SlotCount);
@@ -203,11 +224,11 @@ bool clsToken::Tokenize()
             tokens_[static_cast<size_t>(tokenCount_)] = source_.mid(i + 1);
             return true;
         default:
-            pending.append(ch);
             break;
         }
     }
-    if (!pending.isEmpty())
-        return storeToken(pending);
+    const QString token = tokenTo(source.size());
+    if (!token.isEmpty())
+        return storeToken(token);
     return true;
 }

@@ -52,9 +52,20 @@ private:
         void clear();
         QString get(int index) const;
         void set(int index, const QString& value);
-        bool contains(QChar ch) const;
     };
     enum CharClassCode { Plain = 0, Delimiter = 1, Quote = 2, Comment = 3 };
+    // The one-character entries of the three lists, looked up per character
+    // of a run without going through the lists' texts.
+    struct CharClasses {
+        struct Mark {
+            char16_t ch = 0;
+            CharClassCode code = Plain;
+        };
+        std::array<Mark, 3 * MaxMarkers> marks{};
+        int count = 0;
+        int of(QChar ch) const;
+    };
+    CharClasses charClasses() const;
 
     bool Tokenize();
     int CharClass(QChar ch) const;

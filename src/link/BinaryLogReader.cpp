@@ -1,8 +1,12 @@
 #include "link/BinaryLogReader.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 #include <optional>
+
+// A category of their own, so that a run that does not want the problems of
+// a scan logged (a fuzzer) can switch them off before they are formatted.
+Q_LOGGING_CATEGORY(lcImageScan, "mv4820.scan")
 
 QString scanResultText(ScanResult result)
 {
@@ -38,6 +42,6 @@ ScanResult BinaryLogReader::ReadBinaryLog(const ImageBuffer& image)
 
 void BinaryLogReader::noteProblem(const QString& text)
 {
-    qWarning().noquote() << text;
+    qCWarning(lcImageScan).noquote() << text;
     problems_.append(text);
 }

@@ -2,19 +2,32 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cstdio>
+
 QString blockKey(qint64 offset)
 {
-    return QString::number(offset) + QStringLiteral(" L");
+    // One allocation: keys are made for every used block of every scan.
+    char text[24];
+    const int n = std::snprintf(text, sizeof text, "%lld L", static_cast<long long>(offset));
+    return QString::fromLatin1(text, n);
 }
 
 QString StripControlChars(const QString& text, int highest)
 {
+    const auto keeps = [highest](QChar c) { return c.unicode() >= 32 && c.unicode() <= highest; };
+    // Most lines hold nothing to strip: they are given back shared, not copied.
+    if (!text.isEmpty() && std::all_of(text.cbegin(), text.cend(), keeps))
+        return text;
     QString kept;
     kept.reserve(text.size());
+    kept.resize(text.size());
+    QChar* out = kept.data();
     for (const QChar c : text) {
-        if (c.unicode() >= 32 && c.unicode() <= highest)
-            kept.append(c);
+        if (keeps(c))
+            *out++ = c;
     }
+    kept.resize(out - kept.constData());
     return kept;
 }
 

@@ -55,15 +55,7 @@ public:
     {
         if (indexOf(key) >= 0)
             return nullptr;
-        auto record = std::make_unique<Record>();
-        record->setKey(key);
-        record->setSeqNo(seqNo);
-        if (instruments_)
-            record->setInstrument(instruments_);
-        if constexpr (requires(Record& r, std::shared_ptr<SharedDatabase> s) { r.setSharedDatabase(s); })
-            record->setSharedDatabase(database_);
-        records_.push_back(std::move(record));
-        return records_.back().get();
+        return append(key, seqNo);
     }
 
     // 1-based position; nullptr when there is none.
@@ -152,6 +144,20 @@ public:
     }
 
 protected:
+    // Add for a key known to be missing (just looked up with Item).
+    Record* append(const QString& key, qint64 seqNo)
+    {
+        auto record = std::make_unique<Record>();
+        record->setKey(key);
+        record->setSeqNo(seqNo);
+        if (instruments_)
+            record->setInstrument(instruments_);
+        if constexpr (requires(Record & r, std::shared_ptr<SharedDatabase> s) { r.setSharedDatabase(s); })
+            record->setSharedDatabase(database_);
+        records_.push_back(std::move(record));
+        return records_.back().get();
+    }
+
     // An area of equal blocks: [first, end) in steps of `blockSize`.
     struct Area {
         qint64 first;
@@ -190,7 +196,7 @@ protected:
             const QString key = blockKey(offset);
             Record* record = Item(key);
             if (!record)
-                record = Add(key, 0);
+                record = append(key, 0);
             QString why;
             if (!parse(*record, block, &why)) {
                 failed = true;

@@ -1,8 +1,8 @@
 #include "records/UiPacer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
+#include <ctime>
 #include <utility>
 
 namespace UiPacer {
@@ -15,17 +15,30 @@ void processPendingEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// The coarse clock: the walks read it after every item, and its grain of a
+// few milliseconds is nothing against IntervalMs.
+qint64 coarseMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Counted from the first use of the pacer.
 qint64 monotonicMs()
 {
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed();
+    static const qint64 start = coarseMs();
+    return coarseMs() - start;
 }
+
+constexpr int ClockStride = 32;
 
 struct State {
     Hook hook = processPendingEvents;
     Clock clock = monotonicMs;
+    // The default clock is called directly, not through `clock`.
+    bool defaultClock = true;
+    int unclocked = 0;
     qint64 last = 0;
 };
 
@@ -40,7 +53,12 @@ State& state()
 void breathe()
 {
     State& s = state();
-    const qint64 now = s.clock();
+    // The default clock is read every ClockStride items only: an item takes
+    // microseconds, so a pump comes at most that many items late.
+    if (s.defaultClock && ++s.unclocked < ClockStride)
+        return;
+    s.unclocked = 0;
+    const qint64 now = s.defaultClock ? monotonicMs() : s.clock();
     if (now - s.last < IntervalMs)
         return;
     // Taken before the hook runs: the events it processes may well call back
@@ -53,9 +71,11 @@ void breathe()
 Override::Override(Hook hook, Clock clock)
     : hook_(std::exchange(state().hook, std::move(hook)))
     , clock_(std::exchange(state().clock, std::move(clock)))
+    , defaultClock_(state().defaultClock)
     , last_(state().last)
 {
     State& s = state();
+    s.defaultClock = !s.clock;
     if (!s.clock)
         s.clock = monotonicMs;
     s.last = s.clock();
@@ -66,6 +86,7 @@ Override::~Override()
     State& s = state();
     s.hook = std::move(hook_);
     s.clock = std::move(clock_);
+    s.defaultClock = defaultClock_;
     s.last = last_;
 }
 

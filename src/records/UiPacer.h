@@ -33,6 +33,7 @@ public:
 private:
     Hook hook_;
     Clock clock_;
+    bool defaultClock_;
     qint64 last_;
 };
 

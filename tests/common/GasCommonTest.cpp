@@ -85,6 +85,9 @@ TEST(EventCodes, ToSpecialValues)
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(EventCodeToValue(text), value) << text;
+    // An image byte given as a number means what its decimal text means.
+    for (int code = -1; code <= 256; ++code)
+        EXPECT_EQ(EventCodeToValue(code), EventCodeToValue(QString::number(code))) << code;
 }
 
 TEST(StatusToCode, BitOrder)

@@ -125,6 +125,14 @@ std::vector<LineCase> lineCases()
              EXPECT_FALSE(S().Font.Italic);
              EXPECT_TRUE(S().Font.Underline);
          }},
+        // U+017F upper-cases to S, and U+0131 to I: the key is Serial Log File.
+        {"keys match as upper-cased, beyond ASCII too", QStringLiteral(u"\u017Ferial Log F\u0131le\tON\nFonts\t'X'"), {2},
+         [] {
+             EXPECT_TRUE(S().SerialLogOn);
+             EXPECT_NE(S().Font.Name, QStringLiteral("X"));
+         }},
+        // Unknown keys are left out by line number: the numbers show where the lines end.
+        {"lines end at CR LF, CR or LF", "a\t1\r\nb\t1\rc\t1\n\rd\t1\r\n\r\ne\t1\r", {1, 2, 3, 5, 7}, [] {}},
         {"FONT upper case, size not a number", "FONT\t'Courier New'\tbig", {},
          [] {
              EXPECT_EQ(S().Font.Name, QStringLiteral("Courier New"));

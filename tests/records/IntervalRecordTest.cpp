@@ -73,6 +73,39 @@ TEST(IntervalRecord, AddEventsSharesRowsOfOneMoment)
     EXPECT_FALSE(r.GasEvent(0, 2).isValid());
 }
 
+TEST(IntervalRecord, AddEventsFindsTheRowsOfAMomentAfterTheRowsChanged)
+{
+    clsInterval r;
+    // Interleaved moments: each takes its own rows, the later row of a moment
+    // once its earlier row holds the gas.
+    const double m[] = {at(10, 0, 0), at(10, 0, 1), at(11, 0, 0)};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(r.AddEvents(0, m[k % 3], -104, 0), k);
+    EXPECT_EQ(r.AddEvents(1, m[1], -103, 0), 4); // the last row of that moment free for gas 1
+    EXPECT_EQ(r.AddEvents(1, m[1], -103, 0), 1);
+    EXPECT_EQ(r.AddEvents(1, m[1], -103, 0), 6);
+
+    // A row moved to another moment is found there, and no longer at its old one.
+    r.setEventDateTimes(5, at(12, 0, 0));
+    EXPECT_EQ(r.AddEvents(1, at(12, 0, 0), -103, 0), 5);
+    EXPECT_EQ(r.AddEvents(1, m[2], -103, 0), 2);
+    EXPECT_EQ(r.AddEvents(1, m[2], -103, 0), 7);
+
+    // A code set back to no data frees its row again.
+    r.setGasEvent(0, 3, NoData);
+    EXPECT_EQ(r.AddEvents(0, m[0], -105, 0), 3);
+
+    // Rows dropped by a smaller count are not found; rows taken back in are.
+    r.setEventCount(2);
+    EXPECT_EQ(r.AddEvents(2, m[2], -103, 0), 2);
+    EXPECT_EQ(r.EventCount(), 3);
+    r.setEventCount(8);
+    EXPECT_EQ(r.AddEvents(3, at(12, 0, 0), -103, 0), 5);
+    r.ClearDatas();
+    EXPECT_EQ(r.AddEvents(0, m[0], -104, 0), 0);
+    EXPECT_EQ(r.EventCount(), 1);
+}
+
 TEST(IntervalRecord, SearchesFindTheEarliestLaterRow)
 {
     clsInterval r;

@@ -115,8 +115,7 @@ bool GasEventRecord::SetData(const QByteArray& block, int& st)
         return false;
     Item& it = slot(count_);
     it.GasNo = static_cast<qint16>(static_cast<quint8>(block[st]) - GasByteBase);
-    it.Events = static_cast<qint16>(
-        modGasCommon::EventCodeToValue(QString::number(static_cast<quint8>(block[st + 1]))));
+    it.Events = static_cast<qint16>(modGasCommon::EventCodeToValue(static_cast<quint8>(block[st + 1])));
     it.Dates = header_.Dates;
     ++count_;
     st += 2;

@@ -49,7 +49,7 @@ bool clsHistorys::SetDatas(int gas, const QString& line, bool test)
     const QString key = QStringLiteral("01 L");
     clsHistory* record = Item(key);
     if (!record)
-        record = Add(key, 0);
+        record = append(key, 0);
     if (!record)
         return false;
     if (record->Instrument() == nullptr && Instruments())

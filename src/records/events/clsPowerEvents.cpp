@@ -37,7 +37,7 @@ bool clsPowerEvents::SetDatas(const QString& rawLine, bool test)
             const QString key = line.left(2) + QStringLiteral(" L");
             clsPowerEvent* record = Item(key);
             if (!record)
-                record = Add(key, 0);
+                record = append(key, 0);
             if (line.mid(2, 2) != QLatin1String("FD")) {
                 ok = true;
             } else if (record && line.size() >= 24) {

@@ -50,7 +50,8 @@ bool isInside(const QString& folder, const QString& path)
 {
     // The system sees the path's bytes up to a NUL: a path with one is not
     // the path checked here.
-    if (QFile::encodeName(path).contains('\0') || QFile::encodeName(folder).contains('\0'))
+    // (Only a NUL character encodes to a NUL byte.)
+    if (path.contains(QChar::Null) || folder.contains(QChar::Null))
         return false;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
     const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -221,6 +222,7 @@ bool TrendFileWriter::open(const QString& path, bool truncate)
     close();
     failed_ = false;
     pages_.clear();
+    lastPageBytes_ = nullptr;
     file_.setFileName(path);
     // The writer keeps its own pages and writes each whole: a buffer of the
     // file's as well would only copy every page once more.
@@ -238,25 +240,29 @@ bool TrendFileWriter::open(const QString& path, bool truncate)
 char* TrendFileWriter::slot(qint64 record)
 {
     const qint64 page = (record - 1) / PageRecords;
-    auto it = pages_.find(page);
-    if (it == pages_.end()) {
-        if (pages_.size() >= MaxPages && !flushAll())
-            return nullptr;
-        QByteArray bytes(PageRecords * modTrendFile::RecordSize, '\0');
-        const qint64 offset = page * PageRecords * modTrendFile::RecordSize;
-        const qint64 onDisk = file_.size();
-        if (offset < onDisk) {
-            if (!file_.seek(offset))
+    if (!lastPageBytes_ || page != lastPage_) {
+        auto it = pages_.find(page);
+        if (it == pages_.end()) {
+            if (pages_.size() >= MaxPages && !flushAll())
                 return nullptr;
-            if (file_.read(bytes.data(), std::min<qint64>(bytes.size(), onDisk - offset)) < 0)
-                return nullptr;
+            QByteArray bytes(PageRecords * modTrendFile::RecordSize, '\0');
+            const qint64 offset = page * PageRecords * modTrendFile::RecordSize;
+            const qint64 onDisk = file_.size();
+            if (offset < onDisk) {
+                if (!file_.seek(offset))
+                    return nullptr;
+                if (file_.read(bytes.data(), std::min<qint64>(bytes.size(), onDisk - offset)) < 0)
+                    return nullptr;
+            }
+            it = pages_.emplace(page, std::move(bytes)).first;
         }
-        it = pages_.emplace(page, std::move(bytes)).first;
+        lastPage_ = page;
+        lastPageBytes_ = it->second.data();
     }
     const qint64 end = record * modTrendFile::RecordSize;
     if (end > fileBytes_)
         fileBytes_ = end;
-    return it->second.data() + ((record - 1) % PageRecords) * modTrendFile::RecordSize;
+    return lastPageBytes_ + ((record - 1) % PageRecords) * modTrendFile::RecordSize;
 }
 
 bool TrendFileWriter::write(qint64 record, int column, float value, double date)
@@ -317,6 +323,7 @@ bool TrendFileWriter::flushAll()
     for (const auto& [page, bytes] : pages_)
         ok = flushPage(page, bytes) && ok;
     pages_.clear();
+    lastPageBytes_ = nullptr;
     if (!ok)
         failed_ = true;
     return ok;

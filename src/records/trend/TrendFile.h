@@ -137,5 +137,8 @@ private:
     QFile file_;
     qint64 fileBytes_ = 0; // size of the file as it will be after flushing
     std::map<qint64, QByteArray> pages_;
+    // The page written last: a log's samples mostly go to one page in turn.
+    qint64 lastPage_ = -1;
+    char* lastPageBytes_ = nullptr;
     bool failed_ = false;
 };

@@ -21,6 +21,19 @@ clsAlarm::clsAlarm()
 
 clsAlarm::~clsAlarm() = default;
 
+const clsAlarm::Sample& clsAlarm::rowAt(int row) const
+{
+    static const Sample blank;
+    return rows_ ? (*rows_)[static_cast<size_t>(row)] : blank;
+}
+
+clsAlarm::Sample& clsAlarm::writableRow(int row)
+{
+    if (!rows_)
+        rows_ = std::make_unique<std::array<Sample, Rows + 1>>();
+    return (*rows_)[static_cast<size_t>(row)];
+}
+
 void clsAlarm::ClearDatas()
 {
     for (int g = 0; g < 5; ++g)
@@ -32,9 +45,12 @@ void clsAlarm::ClearDatas()
     header_.clear();
     for (int g = 0; g < 5; ++g)
         gases_[static_cast<size_t>(g)].clear();
-    for (int k = 0; k < Rows; ++k) {
-        rows_[static_cast<size_t>(k)].No = 0;
-        rows_[static_cast<size_t>(k)].Values[0] = 0.0f;
+    if (rows_) {
+        for (int k = 0; k < Rows; ++k) {
+            Sample& s = (*rows_)[static_cast<size_t>(k)];
+            s.No = 0;
+            s.Values[0] = 0.0f;
+        }
     }
     databasePath_ = modMain::DatabasePath();
     pending_.discard();
@@ -63,26 +79,26 @@ void clsAlarm::setDataCount(int count)
 
 double clsAlarm::DateTimes(int row) const
 {
-    return row >= 0 && row < Rows ? rows_[static_cast<size_t>(row)].DateTimes : 0.0;
+    return row >= 0 && row < Rows ? rowAt(row).DateTimes : 0.0;
 }
 
 void clsAlarm::setDateTimes(int row, double date)
 {
     if (row >= 0 && row < Rows)
-        rows_[static_cast<size_t>(row)].DateTimes = date;
+        writableRow(row).DateTimes = date;
 }
 
 float clsAlarm::value(int gas, int row) const
 {
     if (gas < 0 || gas > 4 || row < 0 || row >= Rows)
         return 0.0f;
-    return rows_[static_cast<size_t>(row)].Values[static_cast<size_t>(gas)];
+    return rowAt(row).Values[static_cast<size_t>(gas)];
 }
 
 void clsAlarm::setValue(int gas, int row, float value)
 {
     if (gas >= 0 && gas <= 4 && row >= 0 && row < Rows)
-        rows_[static_cast<size_t>(row)].Values[static_cast<size_t>(gas)] = value;
+        writableRow(row).Values[static_cast<size_t>(gas)] = value;
 }
 
 // ---- parsing ---------------------------------------------------------------
@@ -134,23 +150,24 @@ bool clsAlarm::SetData(const QByteArray& block, int& position, int rowOffset)
     position += RowBytes;
     if (!modBinaryDump::InRange(block, at, RowBytes) || !pending_.isOpen())
         return false;
-    const quint8 mask = modBinaryDump::ByteAt(block, at + 1);
+    // The row lies inside the block (checked above): its bytes are read straight.
+    const auto* row = reinterpret_cast<const quint8*>(block.constData()) + at;
+    const quint8 mask = row[1];
     const double date = OleDate::addSeconds(header_.Dates, qint64(rowOffset) * header_.Interval);
     TrendFileWriter& file = pending_.writer();
     bool ok = true;
     for (int g = 0; g < 5; ++g) {
-        const int word = at + 2 + 2 * g;
+        const quint8* word = row + 2 + 2 * g;
         int& n = sampleCounter_[static_cast<size_t>(g)];
         ++n;
         float v = NoData;
         if (mask & (1 << g)) {
-            const int code = modBinaryDump::SentinelCode(modBinaryDump::ByteAt(block, word),
-                                                         modBinaryDump::ByteAt(block, word + 1));
+            const int code = modBinaryDump::SentinelCode(word[0], word[1]);
             // A gas the header never described has no decimals: no data.
-            v = code != 0
-                ? static_cast<float>(code)
-                : LogBlockHeaderCodec::scaled(modBinaryDump::WordAt(block, word), gases_[static_cast<size_t>(g)].Point)
-                      .value_or(NoData);
+            v = code != 0 ? static_cast<float>(code)
+                          : LogBlockHeaderCodec::scaled(modBinaryDump::Word(word[0], word[1]),
+                                                        gases_[static_cast<size_t>(g)].Point)
+                                .value_or(NoData);
         }
         ok = file.write(n, g + 1, v, date) && ok;
     }
@@ -186,7 +203,7 @@ bool clsAlarm::writeAlarmRows(LogDatabase& db, qint64 head, QString* why) const
 {
     // Gas 5 is stored as its offset from full scale.
     const auto values = [this, head](qint64 seqNo, qint64 row) {
-        const Sample& s = rows_[static_cast<size_t>(row)];
+        const Sample& s = rowAt(static_cast<int>(row));
         return QVariantList{seqNo,
                             head,
                             LogDatabase::dateParam(s.DateTimes),
@@ -240,7 +257,7 @@ bool clsAlarm::ReLoad(QString* error)
                 ok = fail(QStringLiteral("trend file %1 could not be read").arg(path), error);
                 break;
             }
-            Sample& s = rows_[static_cast<size_t>(k - 1)];
+            Sample& s = writableRow(k - 1);
             s.No = k - 1;
             s.DateTimes = record.date;
             s.Values[0] = modTrendFile::ReadValue(record.values[0]);
@@ -253,7 +270,7 @@ bool clsAlarm::ReLoad(QString* error)
     if (Globals::RawExportSwitch) {
         QStringList lines;
         for (int i = 0; i < dataCount_; ++i) {
-            const Sample& s = rows_[static_cast<size_t>(i)];
+            const Sample& s = rowAt(i);
             QString line = RawExport::dateText(s.DateTimes);
             for (int g = 0; g < 5; ++g)
                 line += QLatin1Char(',') + NumberText::generalSingle(s.Values[static_cast<size_t>(g)]);

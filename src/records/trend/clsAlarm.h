@@ -98,8 +98,14 @@ private:
     static QString StripControlChars(const QString& text);
     bool writeTextSamples(const QString& line, int slot);
 
+    // Rows not yet made read as blank ones: they are made on the first write,
+    // so the many records parsed from an image, which never load rows, do not
+    // each clear 29 KB.
+    const Sample& rowAt(int row) const;
+    Sample& writableRow(int row);
+
     std::array<int, 6> sampleCounter_{};
-    std::array<Sample, Rows + 1> rows_{};
+    std::unique_ptr<std::array<Sample, Rows + 1>> rows_;
     int dataCount_ = 0;
     QString lastLineType_;
     PendingTrendFile pending_;

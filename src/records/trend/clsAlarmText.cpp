@@ -152,7 +152,7 @@ bool clsAlarm::SetDataXX(const QString& line, bool test)
     if (!n || *n < 1 || *n > Rows || *n != std::floor(*n))
         return false;
     if (!test) {
-        Sample& s = rows_[static_cast<size_t>(*n) - 1];
+        Sample& s = writableRow(static_cast<int>(*n) - 1);
         s.DateTimes = OleDate::addSeconds(header_.Dates, (static_cast<qint64>(*n) - 181) * header_.Interval);
         for (int g = 0; g < 5; ++g)
             s.Values[static_cast<size_t>(g)] = NoData;
@@ -232,7 +232,7 @@ bool clsAlarms::SetDatas(const QString& text, bool test)
     const QString key = logNo + QStringLiteral(" L");
     clsAlarm* record = Item(key);
     if (!record)
-        record = Add(key, 0);
+        record = append(key, 0);
 
     bool result = false;
     if (type == QLatin1String("BD")) {

@@ -70,7 +70,7 @@ bool clsAlarms::readBlock(const ImageBuffer& image, qint64 address, bool& anyUse
     const QString key = blockKey(address);
     clsAlarm* record = Item(key);
     if (!record)
-        record = Add(key, 0);
+        record = append(key, 0);
     record->ClearDatas();
     QString why;
     if (parseBlock(*record, image, block, &why))

@@ -57,6 +57,7 @@ void clsInterval::ClearDatas()
     seqNo_ = 0;
     dataCount_ = 0;
     eventCount_ = 0;
+    eventIndex_.clear();
     databasePath_ = modMain::DatabasePath();
     sampleCounter_.fill(0);
     duplicate_ = false;
@@ -101,6 +102,7 @@ void clsInterval::setEventCount(qint64 count)
     if (static_cast<qint64>(events_.size()) < count)
         events_.resize(static_cast<size_t>(count));
     eventCount_ = count;
+    eventIndex_.clear();
 }
 
 double clsInterval::DateTimes(qint64 row) const
@@ -132,8 +134,10 @@ double clsInterval::EventDateTimes(qint64 row) const
 
 void clsInterval::setEventDateTimes(qint64 row, double date)
 {
-    if (row >= 0 && row < eventCount_)
+    if (row >= 0 && row < eventCount_) {
         events_[static_cast<size_t>(row)].DateTimes = date;
+        eventIndex_.clear();
+    }
 }
 
 QVariant clsInterval::GasValue(int gas, qint64 row) const
@@ -166,15 +170,24 @@ void clsInterval::setGasEvent(int gas, qint64 row, const QVariant& value)
         events_[static_cast<size_t>(row)].Codes[static_cast<size_t>(gas)] = static_cast<float>(*n);
 }
 
+void clsInterval::indexEvents()
+{
+    if (eventIndex_.size() > eventCount_)
+        eventIndex_.clear();
+    for (qint64 i = eventIndex_.size(); i < eventCount_; ++i)
+        eventIndex_.add(wholeSeconds(events_[static_cast<size_t>(i)].DateTimes));
+}
+
 qint64 clsInterval::AddEvents(int gas, double date, int code, double base)
 {
     if (gas < 0 || gas > 5)
         return -1;
     const qint64 when = wholeSeconds(date);
+    indexEvents();
+    // The last row of that second still free for this gas.
     qint64 row = -1;
-    for (qint64 i = eventCount_ - 1; i >= 0; --i) {
-        const Event& e = events_[static_cast<size_t>(i)];
-        if (wholeSeconds(e.DateTimes) == when && e.Codes[static_cast<size_t>(gas)] == NoData) {
+    for (qint64 i = eventIndex_.last(when); i >= 0; i = eventIndex_.earlier(i)) {
+        if (events_[static_cast<size_t>(i)].Codes[static_cast<size_t>(gas)] == NoData) {
             row = i;
             break;
         }
@@ -188,6 +201,7 @@ qint64 clsInterval::AddEvents(int gas, double date, int code, double base)
         for (int g = 0; g < 5; ++g)
             events_[static_cast<size_t>(row)].Codes[static_cast<size_t>(g)] = NoData;
         ++eventCount_;
+        eventIndex_.add(when);
     }
     Event& e = events_[static_cast<size_t>(row)];
     e.DateTimes = date;
@@ -419,7 +433,7 @@ bool clsInterval::SetData(const QByteArray& page, int& position)
         return true;
     }
 
-    const int code = modGasCommon::EventCodeToValue(QString::number(last));
+    const int code = modGasCommon::EventCodeToValue(last);
     const quint16 offset = modBinaryDump::WordAt(page, at);
     if (slot == 15) {
         for (int s = 0; s < 5; ++s) {

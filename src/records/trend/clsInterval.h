@@ -9,6 +9,7 @@
 // window (ReLoad), it holds the samples and events of a stored log, walked in
 // time order through getOrder.
 #include "records/LogRecordFields.h"
+#include "records/trend/EventRowIndex.h"
 #include "records/trend/PendingTrendFile.h"
 #include "records/trend/TrendLogRecord.h"
 #include "records/trend/TrendStore.h"
@@ -159,6 +160,8 @@ private:
     int types() const { return isBarHole() ? 9 : 1; }
     QString trendFilePath() const;
     bool eventSlot(int slot, int code, quint16 offset);
+    // Brings the index of the event rows up to the rows in use.
+    void indexEvents();
     void addSampleRow(const Sample& sample);
     void writeRawExport() const;
     bool writeSampleRows(LogDatabase& db, qint64 head, QString* why) const;
@@ -176,6 +179,8 @@ private:
     qint64 dataCount_ = 0;
     qint64 valueCount_ = 0;
     qint64 eventCount_ = 0;
+    // Cleared wherever rows change other than by AddEvents.
+    EventRowIndex eventIndex_;
     qint64 sampleCursor_ = 0;
     qint64 eventCursor_ = 0;
     std::array<qint64, 5> sampleCounter_{};

@@ -145,6 +145,7 @@ bool clsInterval::ReLoad(QString* error)
             if (static_cast<qint64>(events_.size()) < n)
                 events_.resize(static_cast<size_t>(n));
             eventCount_ = n;
+            eventIndex_.clear();
             for (qint64 i = 0; i < n && events->next(); ++i) {
                 Event& e = events_[static_cast<size_t>(i)];
                 e.No = events->value(QStringLiteral("SeqNo")).toLongLong();

@@ -95,7 +95,7 @@ ScanResult clsIntervals::scanImage(const ImageBuffer& image)
                 const QString key = blockKey(address + position);
                 clsInterval* record = Item(key);
                 if (!record)
-                    record = Add(key, 0);
+                    record = append(key, 0);
                 record->ClearDatas();
                 record->setError(false);
                 anyLog = true;
@@ -158,7 +158,7 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
     if (line.startsWith(QLatin1Char('/'))) {
         line = line.mid(1);
         continuation = false;
-        if (mid(line, 3, 1) == QLatin1String("A")) {
+        if (line.size() >= 3 && line.at(2) == QLatin1Char('A')) { // mid(line, 3, 1) is "A"
             logNo = mid(line, 1, 2);
             type = mid(line, 3, 2);
         } else {
@@ -168,7 +168,7 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
     const QString key = logNo + QStringLiteral(" L");
     clsInterval* record = Item(key);
     if (!record)
-        record = Add(key, 0);
+        record = append(key, 0);
 
     bool result = false;
     if (type == QLatin1String("AB")) {
