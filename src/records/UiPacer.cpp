@@ -31,14 +31,11 @@ qint64 monotonicMs()
     return coarseMs() - start;
 }
 
-constexpr int ClockStride = 32;
-
 struct State {
     Hook hook = processPendingEvents;
     Clock clock = monotonicMs;
     // The default clock is called directly, not through `clock`.
     bool defaultClock = true;
-    int unclocked = 0;
     qint64 last = 0;
 };
 
@@ -53,11 +50,8 @@ State& state()
 void breathe()
 {
     State& s = state();
-    // The default clock is read every ClockStride items only: an item takes
-    // microseconds, so a pump comes at most that many items late.
-    if (s.defaultClock && ++s.unclocked < ClockStride)
-        return;
-    s.unclocked = 0;
+    // Read after every item: a stored log can take milliseconds, so skipping
+    // reads would leave the windows unanswered for many of them.
     const qint64 now = s.defaultClock ? monotonicMs() : s.clock();
     if (now - s.last < IntervalMs)
         return;
