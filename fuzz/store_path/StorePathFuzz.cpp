@@ -104,15 +104,9 @@ struct Sandbox {
     void wipeImage() { image.wipe(); }
 };
 
-qint64 headRows(LogDatabase& db)
-{
-    auto rows = db.query(QStringLiteral("SELECT COUNT(*) FROM Log_Head"));
-    if (!rows || !rows->next())
-        fail("cannot count the head rows");
-    return rows->value(0).toLongLong();
-}
-
-void checkDatabase()
+// Checks the database after a store and counts its head rows, on one
+// connection: each new one reads the whole schema again.
+qint64 checkDatabase()
 {
     QString error;
     auto db = LogDatabase::open(modMain::DatabasePath(), &error);
@@ -147,19 +141,18 @@ void checkDatabase()
         if (TrendStore::recordsIn(path) < samples)
             fail("a trend log's file holds fewer samples than its head row counts:", name);
     }
+    auto count = db->query(QStringLiteral("SELECT COUNT(*) FROM Log_Head"), {}, &error);
+    if (!count || !count->next())
+        fail("cannot count the head rows:", error);
+    return count->value(0).toLongLong();
 }
 
-qint64 storeOnce(Sandbox& sandbox, const ImageBuffer& image)
+void storeOnce(Sandbox& sandbox, const ImageBuffer& image)
 {
     ImageLink link(image);
     ListReport report;
     LogStore store(link, report, sandbox.instrument, sandbox.dumpPath, sandbox.root);
     store.StoreAll();
-    QString error;
-    auto db = LogDatabase::open(modMain::DatabasePath(), &error);
-    if (!db)
-        fail("the database does not open after the store:", error);
-    return headRows(*db);
 }
 
 } // namespace
@@ -170,12 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sandbox.startOver();
     {
         const ImageBuffer image = sandbox.layImage(data, size);
-        const qint64 first = storeOnce(sandbox, image);
-        checkDatabase();
-        const qint64 again = storeOnce(sandbox, image);
+        storeOnce(sandbox, image);
+        const qint64 first = checkDatabase();
+        storeOnce(sandbox, image);
+        const qint64 again = checkDatabase();
         if (again != first)
             fail("storing the same image again added head rows:", QStringLiteral("%1 -> %2").arg(first).arg(again));
-        checkDatabase();
     }
     sandbox.wipeImage();
     return 0;
