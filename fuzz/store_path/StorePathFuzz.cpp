@@ -202,6 +202,12 @@ qint64 checkDatabase(Sandbox& sandbox)
     auto count = db->query(QStringLiteral("SELECT COUNT(*) FROM Log_Head"), {}, &error);
     if (!count || !count->next())
         fail("cannot count the head rows:", error);
+    // The pages read stay cached until the next input's file is read: an
+    // input that read more of them than the last one would end with more
+    // allocations than frees, which libFuzzer takes for a possible leak and
+    // runs again (and then searches the whole heap).
+    if (!db->exec(QStringLiteral("PRAGMA shrink_memory"), {}, &error))
+        fail("cannot free the check's cached pages:", error);
     return count->value(0).toLongLong();
 }
 
