@@ -115,16 +115,16 @@ public:
     QString FailLine() const { return failLine_; }
     void setFailLine(const QString& text) { failLine_ = text; }
 
-    // A store step: the records stored from BeginStoreStep() on write through
-    // one transaction of the collection's connection, each record still whole
-    // or not at all, and become durable together at CommitStoreStep(). False
-    // (with the reason) when that commit failed: nothing of the step is then
-    // stored, its trend files are taken back. See SharedDatabase.
     // The connection the records added from now on share: one for all the
     // steps of a download instead of a new one (which reads the whole schema
     // again) per collection.
     void setSharedDatabase(std::shared_ptr<SharedDatabase> database) { database_ = std::move(database); }
 
+    // A store step: the records stored from BeginStoreStep() on write through
+    // one transaction of the collection's connection, each record still whole
+    // or not at all, and become durable together at CommitStoreStep(). False
+    // (with the reason) when that commit failed: nothing of the step is then
+    // stored, its trend files are taken back. See SharedDatabase.
     void BeginStoreStep() { database_->beginStep(); }
     bool CommitStoreStep(QString* error = nullptr) { return database_->commitStep(error); }
 
