@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,8 @@ struct Sandbox {
     QString database;
     QByteArray ownDatabase;
     QByteArray foreignDatabase;
+    // This input's file; its buffer is reused (see patchInto).
+    QByteArray file;
     DatabaseLock lock;
 
     Sandbox()
@@ -74,10 +77,15 @@ struct Sandbox {
     }
 };
 
-QByteArray patched(QByteArray base, const uint8_t* data, size_t size)
+// The patched base is made in `file`, whose buffer is kept from input to
+// input: a fresh copy of a base file is one of the sanitizer's large
+// allocations (mapped, faulted in and unmapped again every time).
+void patchInto(QByteArray& file, const QByteArray& base, const uint8_t* data, size_t size)
 {
+    file.resize(base.size());
+    std::memcpy(file.data(), base.constData(), size_t(base.size()));
     if (base.isEmpty())
-        return base;
+        return;
     size_t at = 0;
     while (at + 4 <= size) {
         const qsizetype offset =
@@ -85,10 +93,27 @@ QByteArray patched(QByteArray base, const uint8_t* data, size_t size)
         const size_t length = std::min<size_t>(data[at + 3], size - at - 4);
         at += 4;
         const qsizetype n = std::min<qsizetype>(qsizetype(length), base.size() - offset);
-        std::memcpy(base.data() + offset, data + at, size_t(n));
+        std::memcpy(file.data() + offset, data + at, size_t(n));
         at += length;
     }
-    return base;
+}
+
+// Whether the file at `path` holds exactly `bytes`, read in pieces into a
+// buffer kept from call to call rather than into a new whole-file copy.
+bool fileHolds(const QString& path, const QByteArray& bytes)
+{
+    static std::vector<char> piece(64 * 1024);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() != bytes.size())
+        return false;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qint64 got = file.read(piece.data(), qint64(piece.size()));
+        if (got <= 0 || got > bytes.size() - at || std::memcmp(piece.data(), bytes.constData() + at, size_t(got)) != 0)
+            return false;
+        at += qsizetype(got);
+    }
+    return file.read(piece.data(), 1) == 0;
 }
 
 } // namespace
@@ -98,16 +123,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Sandbox sandbox;
     if (size < 1)
         return 0;
-    QByteArray file;
+    QByteArray& file = sandbox.file;
     switch (data[0] % 3) {
     case 0:
-        file = QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+        file.resize(qsizetype(size - 1));
+        std::memcpy(file.data(), data + 1, size - 1);
         break;
     case 1:
-        file = patched(sandbox.ownDatabase, data + 1, size - 1);
+        patchInto(file, sandbox.ownDatabase, data + 1, size - 1);
         break;
     default:
-        file = patched(sandbox.foreignDatabase, data + 1, size - 1);
+        patchInto(file, sandbox.foreignDatabase, data + 1, size - 1);
         break;
     }
     sandbox.clearSideFiles();
@@ -122,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("a new database replaced the file at the path");
         // The start checked the file before taking it; only a file the start
         // then changed (tables or indexes added) needs the check again.
-        if (readAll(sandbox.database) != file) {
+        if (!fileHolds(sandbox.database, file)) {
             const DatabaseCheck check = modMain::CheckDatabase(sandbox.database, modMain::OpenCheckMilliseconds);
             if (check.status != DatabaseCheck::Status::Ok)
                 fail("the file taken for the run does not pass its check:", check.findings);
@@ -130,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!modMain::DatabaseRefusal(sandbox.database).isEmpty())
             fail("the file taken for the run is refused");
     } else {
-        if (readAll(sandbox.database) != file)
+        if (!fileHolds(sandbox.database, file))
             fail("a refused file was changed:", opened.error);
         if ((opened.foreignFile || opened.damaged) && modMain::DatabaseRefusal(sandbox.database).isEmpty())
             fail("a refused file is open to writers:", opened.error);

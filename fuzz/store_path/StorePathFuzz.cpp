@@ -34,6 +34,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,11 +62,36 @@ private:
     const ImageBuffer& image_;
 };
 
+// The engine's file change counter and the number it is valid for (the
+// header's bytes 24 and 92, big-endian).
+constexpr int ChangeCounterAt = 24;
+constexpr int ValidForAt = 92;
+
+quint32 bigEndianAt(const QByteArray& bytes, int at)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData() + at);
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | b[3];
+}
+
+void setBigEndianAt(QByteArray& bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
 struct Sandbox {
     QTemporaryDir dir{sandboxTemplate("store")};
     QString root;
     QString dumpPath; // named to the store, never written
     QByteArray freshDatabase;
+    bool validForCounter = false;
+    // The checks' connection, kept from input to input: a new one would read
+    // the whole schema again. The engine keeps the pages it has read for as
+    // long as the file's change counter stays the same; every fresh database
+    // gets a counter of its own (see startOver), so none is taken for the
+    // file the last input left. A database at a new file is opened anew.
+    std::unique_ptr<LogDatabase> checkDb;
+    ino_t checkInode = 0;
     // One erased image for all inputs, the input written over its areas and
     // wiped out again.
     LaidImage image;
@@ -83,6 +111,9 @@ struct Sandbox {
         if (!modMain::CreateDatabase(modMain::DatabasePath(), &error))
             fail("cannot make the database:", error);
         freshDatabase = readAll(modMain::DatabasePath());
+        if (freshDatabase.size() < 100)
+            fail("the fresh database has no header");
+        validForCounter = bigEndianAt(freshDatabase, ValidForAt) == bigEndianAt(freshDatabase, ChangeCounterAt);
         instrument.setRomNumber(4820);
     }
 
@@ -92,6 +123,14 @@ struct Sandbox {
         const QString database = modMain::DatabasePath();
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             QFile::remove(database + QLatin1String(suffix));
+        // Far more than the commits of one input apart, so the counter the
+        // last input left is never met again on the next one. With the same
+        // counter every input, the kept connection read the last input's
+        // pages: the second store "added" head rows that were never there.
+        const quint32 counter = bigEndianAt(freshDatabase, ChangeCounterAt) + 0x10000;
+        setBigEndianAt(freshDatabase, ChangeCounterAt, counter);
+        if (validForCounter)
+            setBigEndianAt(freshDatabase, ValidForAt, counter);
         if (!writeAll(database, freshDatabase))
             fail("cannot write the fresh database");
         QDir(modMain::DataFolder()).removeRecursively();
@@ -99,25 +138,38 @@ struct Sandbox {
         QDir(QDir(root).filePath(QStringLiteral("ErrorLogs"))).removeRecursively();
     }
 
+    // The connection to check the database through: the kept one while the
+    // database is still the file it was opened on.
+    LogDatabase& checkConnection()
+    {
+        const QString database = modMain::DatabasePath();
+        struct stat info {};
+        if (::stat(QFile::encodeName(database).constData(), &info) != 0
+            || LogDatabase::fileKind(database) != LogDatabase::FileKind::SQLite)
+            checkDb.reset();
+        if (checkDb && info.st_ino != checkInode)
+            checkDb.reset();
+        if (!checkDb) {
+            QString error;
+            checkDb = LogDatabase::open(database, &error);
+            if (!checkDb)
+                fail("the database does not open after the store:", error);
+            checkInode = info.st_ino;
+        }
+        return *checkDb;
+    }
+
     ImageBuffer layImage(const uint8_t* data, size_t size) { return image.lay(data, size); }
     // Only once the image handed out is gone, so the buffer is not shared.
     void wipeImage() { image.wipe(); }
 };
 
-qint64 headRows(LogDatabase& db)
+// Checks the database after a store and counts its head rows, on one
+// connection: each new one reads the whole schema again.
+qint64 checkDatabase(Sandbox& sandbox)
 {
-    auto rows = db.query(QStringLiteral("SELECT COUNT(*) FROM Log_Head"));
-    if (!rows || !rows->next())
-        fail("cannot count the head rows");
-    return rows->value(0).toLongLong();
-}
-
-void checkDatabase()
-{
+    LogDatabase* db = &sandbox.checkConnection();
     QString error;
-    auto db = LogDatabase::open(modMain::DatabasePath(), &error);
-    if (!db)
-        fail("the database does not open after the store:", error);
     QString findings;
     if (db->quickCheck(modMain::OpenCheckMilliseconds, &findings) != LogDatabase::Integrity::Ok)
         fail("the database fails its quick check:", findings);
@@ -147,19 +199,24 @@ void checkDatabase()
         if (TrendStore::recordsIn(path) < samples)
             fail("a trend log's file holds fewer samples than its head row counts:", name);
     }
+    auto count = db->query(QStringLiteral("SELECT COUNT(*) FROM Log_Head"), {}, &error);
+    if (!count || !count->next())
+        fail("cannot count the head rows:", error);
+    // The pages read stay cached until the next input's file is read: an
+    // input that read more of them than the last one would end with more
+    // allocations than frees, which libFuzzer takes for a possible leak and
+    // runs again (and then searches the whole heap).
+    if (!db->exec(QStringLiteral("PRAGMA shrink_memory"), {}, &error))
+        fail("cannot free the check's cached pages:", error);
+    return count->value(0).toLongLong();
 }
 
-qint64 storeOnce(Sandbox& sandbox, const ImageBuffer& image)
+void storeOnce(Sandbox& sandbox, const ImageBuffer& image)
 {
     ImageLink link(image);
     ListReport report;
     LogStore store(link, report, sandbox.instrument, sandbox.dumpPath, sandbox.root);
     store.StoreAll();
-    QString error;
-    auto db = LogDatabase::open(modMain::DatabasePath(), &error);
-    if (!db)
-        fail("the database does not open after the store:", error);
-    return headRows(*db);
 }
 
 } // namespace
@@ -170,12 +227,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sandbox.startOver();
     {
         const ImageBuffer image = sandbox.layImage(data, size);
-        const qint64 first = storeOnce(sandbox, image);
-        checkDatabase();
-        const qint64 again = storeOnce(sandbox, image);
+        storeOnce(sandbox, image);
+        const qint64 first = checkDatabase(sandbox);
+        storeOnce(sandbox, image);
+        const qint64 again = checkDatabase(sandbox);
         if (again != first)
             fail("storing the same image again added head rows:", QStringLiteral("%1 -> %2").arg(first).arg(again));
-        checkDatabase();
     }
     sandbox.wipeImage();
     return 0;

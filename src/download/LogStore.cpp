@@ -7,6 +7,7 @@
 #include "download/ErrorSerialLog.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
+#include "records/SharedDatabase.h"
 #include "records/UiPacer.h"
 #include "records/events/clsAlarmEvents.h"
 #include "records/events/clsHistorys.h"
@@ -64,6 +65,7 @@ LogStore::LogStore(LinkOperations& link, DownloadReport& report, const clsInstru
     , instrument_(instrument)
     , dumpPath_(std::move(dumpPath))
     , startFolder_(std::move(startFolder))
+    , database_(std::make_shared<SharedDatabase>())
 {
     outcomes_.fill(StoreOutcome::NoData);
 }
@@ -101,6 +103,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     const QDateTime started = QDateTime::currentDateTime();
 
     Collection collection;
+    collection.setSharedDatabase(database_);
     ScanResult scan = ScanResult::Failed;
     link_.ReadBinDump(dumpPath_, collection, &scan);
     treeDirty_ = true;

@@ -18,9 +18,11 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class DownloadReport;
 class LinkOperations;
+class SharedDatabase;
 class clsInstrument;
 
 enum class StoreOutcome {
@@ -72,6 +74,9 @@ private:
     const clsInstrument& instrument_;
     QString dumpPath_;
     QString startFolder_;
+    // One connection for every step: each step still commits (and syncs) on
+    // its own, but the schema is read once per store, not once per family.
+    std::shared_ptr<SharedDatabase> database_;
     std::array<StoreOutcome, LogFamilyCount> outcomes_{};
     bool treeDirty_ = false;
     int keptLogs_ = 0;

@@ -15,6 +15,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <optional>
+
 namespace {
 
 // Texts of the serial log.
@@ -306,9 +308,11 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
     const qint64 inImage = qBound<qint64>(0, ImageBytes - dumpOffset_, taken);
     if (inImage > 0) {
         // A running dump holds the image open; a single block read opens it.
-        QFile single(binDumpPath_);
-        QFile* image = imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_ ? imageFile_.get()
-                                                                                                : &single;
+        // Made only then: a dump writes each piece of every block here.
+        std::optional<QFile> single;
+        QFile* image = imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_
+            ? imageFile_.get()
+            : &single.emplace(binDumpPath_);
         // The pieces of a block follow one another: no seek between them.
         if (binDumpPath_.isEmpty() || !(image->isOpen() || image->open(QIODevice::ReadWrite))
             || (image->pos() != dumpOffset_ && !image->seek(dumpOffset_))

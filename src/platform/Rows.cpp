@@ -4,10 +4,18 @@
 
 #include <QDebug>
 
+namespace {
+// Up to this many columns a name is looked up by walking them: cheaper than
+// making a hash for every query (most name a column or two).
+constexpr qsizetype WalkedColumns = 16;
+} // namespace
+
 Rows::Rows(QStringList columns, std::vector<QVariantList> data)
     : columns_(std::move(columns))
     , data_(std::move(data))
 {
+    if (columns_.size() <= WalkedColumns)
+        return;
     for (int i = 0; i < columns_.size(); ++i) {
         const QString key = columns_.at(i).toLower();
         // The first of two equally named columns wins, as a join's "Select *" would show it.
@@ -42,6 +50,14 @@ const QVariantList* Rows::currentRow() const
 
 int Rows::columnIndex(const QString& column) const
 {
+    if (columns_.size() <= WalkedColumns) {
+        // The first of two equally named columns wins here too.
+        for (int i = 0; i < columns_.size(); ++i) {
+            if (columns_.at(i).compare(column, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
     return index_.value(column.toLower(), -1);
 }
 

@@ -38,6 +38,7 @@ private:
     const QVariantList* currentRow() const;
 
     QStringList columns_;
+    // Lower-case name to position, made only for results of many columns.
     QHash<QString, int> index_;
     std::vector<QVariantList> data_;
     int current_ = -1;

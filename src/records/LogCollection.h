@@ -107,6 +107,11 @@ public:
     QString FailLine() const { return failLine_; }
     void setFailLine(const QString& text) { failLine_ = text; }
 
+    // The connection the records added from now on share: one for all the
+    // steps of a download instead of a new one (which reads the whole schema
+    // again) per collection.
+    void setSharedDatabase(std::shared_ptr<SharedDatabase> database) { database_ = std::move(database); }
+
     // A store step: the records stored from BeginStoreStep() on write through
     // one transaction of the collection's connection, each record still whole
     // or not at all, and become durable together at CommitStoreStep(). False

@@ -2,6 +2,7 @@
 #include "platform/LogDatabase.h"
 
 #include "platform/OleDate.h"
+#include "platform/Rows.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -225,6 +226,32 @@ TEST_F(LogDatabaseTest, RowsCountIsExactBeforeTheFirstMove)
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->count(), 0);
     EXPECT_FALSE(empty->next());
+}
+
+TEST(RowsTest, ColumnsAreFoundWithoutCaseAndTheFirstOfTwoNamesWins)
+{
+    // Narrow results are searched column by column, wide ones through an
+    // index: both must answer alike.
+    for (const int width : {3, 16, 17, 120}) {
+        SCOPED_TRACE(width);
+        QStringList columns;
+        QVariantList row;
+        for (int i = 0; i < width - 2; ++i) {
+            columns << QStringLiteral("Col%1").arg(i);
+            row << i;
+        }
+        columns << QStringLiteral("SeqNo") << QStringLiteral("SEQNO");
+        row << QStringLiteral("first") << QStringLiteral("second");
+        Rows rows(columns, {row});
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.value(QStringLiteral("seqno")).toString(), "first");
+        EXPECT_EQ(rows.value(QStringLiteral("SeqNo")).toString(), "first");
+        EXPECT_EQ(rows.value(QStringLiteral("COL0")).toInt(), 0);
+        EXPECT_TRUE(rows.hasColumn(QStringLiteral("col%1").arg(width - 3)));
+        EXPECT_FALSE(rows.hasColumn(QStringLiteral("Col%1").arg(width - 2)));
+        EXPECT_FALSE(rows.hasColumn(QStringLiteral("SeqN")));
+        EXPECT_FALSE(rows.value(QStringLiteral("NoSuchColumn")).isValid());
+    }
 }
 
 TEST_F(LogDatabaseTest, NextSeqNoIsHighestPlusOne)
