@@ -14,9 +14,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <fcntl.h>
-#include <stdlib.h>
-
 namespace {
 
 // A serial port that refuses to open with the given fault.
@@ -112,17 +109,13 @@ TEST_F(SerialPortReportTest, AnOpenPortIsGreenAndSaysNothing)
 {
     if (!pseudoTerminalsAvailable())
         GTEST_SKIP() << "no pseudo-terminals here";
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const QString slave = QString::fromLocal8Bit(::ptsname(master));
-    frmMain& w = startOnDevice(slave);
+    const PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.isOpen());
+    frmMain& w = startOnDevice(terminal.slave());
     EXPECT_TRUE(w.uclHL6130().PortOpen());
     EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampOk.Back);
     EXPECT_TRUE(logBoxLines().isEmpty());
     window.reset();
-    ::close(master);
 }
 
 TEST_F(SerialPortReportTest, NoConverterIsSaidOnceAndTheLampStaysOff)
@@ -140,47 +133,25 @@ TEST_F(SerialPortReportTest, NoConverterIsSaidOnceAndTheLampStaysOff)
     EXPECT_EQ(lines.filter("No USB serial converter").size(), 1);
 }
 
-// A pseudo-terminal standing in for the converter: closing the master side
-// is the converter pulled out.
-class FakeConverter {
-public:
-    FakeConverter()
-    {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
-            device_ = QString::fromLocal8Bit(::ptsname(master_));
-    }
-    ~FakeConverter() { unplug(); }
-    void unplug()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-        master_ = -1;
-    }
-    QString device() const { return device_; }
-
-private:
-    int master_ = -1;
-    QString device_;
-};
-
 TEST_F(SerialPortReportTest, AConverterPulledOutIsToldAndOpenedAgainWhereItComesBack)
 {
     if (!pseudoTerminalsAvailable())
         GTEST_SKIP() << "no pseudo-terminals here";
-    auto first = std::make_unique<FakeConverter>();
-    ASSERT_FALSE(first->device().isEmpty());
+    // A pseudo-terminal stands in for the converter; closing its master side
+    // is the converter pulled out.
+    PseudoTerminal first;
+    ASSERT_TRUE(first.isOpen());
     const auto plugIn = [this](const QString& device) {
         finder.ports = QList<UsbPortEntry>{{device, QString(), UsbPortNames::portNameForDevicePath(device)}};
     };
-    plugIn(first->device());
+    plugIn(first.slave());
     frmMain& w = startOn(std::make_unique<SerialPortControl>());
     ASSERT_TRUE(w.uclHL6130().PortOpen());
     EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampOk.Back);
 
     // Pulled out: the port closes, the lamp leaves green, one line says so.
     finder.ports = QList<UsbPortEntry>{};
-    first->unplug();
+    first.close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.uclHL6130().PortOpen(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.shpStatus[0]->BackColor() != w.LampOk.Back; }, 2000));
     // An exchange now fails at once rather than waiting out its retries.
@@ -192,10 +163,10 @@ TEST_F(SerialPortReportTest, AConverterPulledOutIsToldAndOpenedAgainWhereItComes
     EXPECT_EQ(logBoxLines().filter("was lost").size(), 1);
 
     // Back under another device path: found by its identity and opened.
-    FakeConverter second;
-    plugIn(second.device());
+    const PseudoTerminal second;
+    plugIn(second.slave());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.uclHL6130().PortOpen(); }, 6000));
-    EXPECT_EQ(w.uclHL6130().PortName(), second.device());
+    EXPECT_EQ(w.uclHL6130().PortName(), second.slave());
     EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampOk.Back);
     EXPECT_EQ(logBoxLines().filter("is open again").size(), 1);
     EXPECT_TRUE(readFile("SerialLog.log").contains("is open again"));

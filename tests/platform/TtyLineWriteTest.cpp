@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
@@ -38,14 +36,11 @@ TEST(TtyLineWrite, AFrameLeavesBeforeTheEventLoopRuns)
 {
     if (!pseudoTerminalsAvailable())
         GTEST_SKIP() << "no pseudo-terminals here";
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    const PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.isOpen());
 
     SerialPortControl port;
-    port.setPortName(slave);
+    port.setPortName(terminal.slave());
     ASSERT_TRUE(port.setSettings(QStringLiteral("921600,n,8,1")));
     ASSERT_TRUE(port.setPortOpen(true));
 
@@ -53,8 +48,7 @@ TEST(TtyLineWrite, AFrameLeavesBeforeTheEventLoopRuns)
                              "0001EP,R,0000\x03"
                              "5A\x04";
     ASSERT_TRUE(port.SendText(frame));
-    EXPECT_EQ(readMaster(master, frame.size(), 2000), frame);
+    EXPECT_EQ(readMaster(terminal.master(), frame.size(), 2000), frame);
 
     port.setPortOpen(false);
-    ::close(master);
 }
