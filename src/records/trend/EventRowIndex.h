@@ -2,6 +2,7 @@
 // The event rows of an interval trend by their whole second, so that filing
 // an event finds the rows of its moment without walking every row: a log
 // parsed from a full ring holds thousands of events.
+#include <QHash>
 #include <QtGlobal>
 
 #include <vector>
@@ -14,20 +15,13 @@ public:
     // Adds the next row (row size()) under its second.
     void add(qint64 second);
     // The last row of that second, -1 when none.
-    qint64 last(qint64 second) const;
+    qint64 last(qint64 second) const { return lastOf_.value(second, -1); }
     // The row of the same second before `row`, -1 when none.
     qint64 earlier(qint64 row) const { return earlier_[static_cast<size_t>(row)]; }
 
 private:
-    struct Slot {
-        qint64 second = 0;
-        qint64 row = -1; // -1: free
-    };
-    size_t slotOf(qint64 second) const;
-    void grow();
-
-    // Open addressing, a power of two in size, never more than half full.
-    std::vector<Slot> slots_;
+    // The rows of one second form a chain: the last one here, each one's
+    // predecessor in earlier_.
+    QHash<qint64, qint64> lastOf_;
     std::vector<qint64> earlier_;
-    size_t seconds_ = 0;
 };
