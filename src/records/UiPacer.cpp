@@ -34,8 +34,6 @@ qint64 monotonicMs()
 struct State {
     Hook hook = processPendingEvents;
     Clock clock = monotonicMs;
-    // The default clock is called directly, not through `clock`.
-    bool defaultClock = true;
     qint64 last = 0;
 };
 
@@ -52,7 +50,7 @@ void breathe()
     State& s = state();
     // Read after every item: a stored log can take milliseconds, so skipping
     // reads would leave the windows unanswered for many of them.
-    const qint64 now = s.defaultClock ? monotonicMs() : s.clock();
+    const qint64 now = s.clock();
     if (now - s.last < IntervalMs)
         return;
     // Taken before the hook runs: the events it processes may well call back
@@ -65,11 +63,9 @@ void breathe()
 Override::Override(Hook hook, Clock clock)
     : hook_(std::exchange(state().hook, std::move(hook)))
     , clock_(std::exchange(state().clock, std::move(clock)))
-    , defaultClock_(state().defaultClock)
     , last_(state().last)
 {
     State& s = state();
-    s.defaultClock = !s.clock;
     if (!s.clock)
         s.clock = monotonicMs;
     s.last = s.clock();
@@ -80,7 +76,6 @@ Override::~Override()
     State& s = state();
     s.hook = std::move(hook_);
     s.clock = std::move(clock_);
-    s.defaultClock = defaultClock_;
     s.last = last_;
 }
 

@@ -33,7 +33,6 @@ public:
 private:
     Hook hook_;
     Clock clock_;
-    bool defaultClock_;
     qint64 last_;
 };
 
