@@ -205,6 +205,7 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     for (auto _ : state) {
         TempFolder startFolder;
         SimulatorProcess sim(QStringLiteral(MV4820_SIM_EXE));
+        sim.setOutputFile(instrumentFolder.file(QStringLiteral("simulator.out")));
         if (!sim.start({QStringLiteral("--image"), imagePath, QStringLiteral("--serial"), QString::fromLatin1(SerialNo),
                         QStringLiteral("--baud"), QString::number(Baud)},
                        WaitMs)) {

@@ -2,10 +2,11 @@
 
 #include "common/Globals.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QTime>
 
+#include <limits>
 #include <mutex>
 
 #ifdef Q_OS_UNIX
@@ -128,6 +129,21 @@ bool appendLine(const QString& filePath, const QByteArray& line)
 
 #endif
 
+// "hh:mm:ss" of now, worked out once a second: the local time reads the
+// zone file each time, and an exchange writes a line or two every
+// millisecond.
+QString timeOfDay()
+{
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("HH:mm:ss"));
+        second = now;
+    }
+    return text;
+}
+
 } // namespace
 
 QString pathIn(const QString& folder)
@@ -153,7 +169,7 @@ bool writeBareLine(const QString& text)
 
 bool writeLine(const QString& text)
 {
-    return writeBareLine(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text);
+    return writeBareLine(timeOfDay() + QLatin1Char(' ') + text);
 }
 
 } // namespace SerialLog

@@ -298,34 +298,42 @@ void uclHlif::discardReceived(const QByteArray& bytes, const char* why)
 
 void uclHlif::writeBlockBytes(const QByteArray& bytes)
 {
-    // Only the rest of the running block is taken, and only inside the image:
-    // bytes past the block would land on the next block's place (or past the
-    // end of the image) and are dropped.
+    // Only the rest of the running block is taken: bytes past the block would
+    // land on the next block's place (or past the end of the image) and are
+    // dropped.
     const qint64 room = qMax<qint64>(0, blockSize_ - blockReceived_);
     const qint64 taken = qMin<qint64>(bytes.size(), room);
     if (taken < bytes.size())
         discardReceived(bytes.mid(taken), "beyond the memory block");
-    const qint64 inImage = qBound<qint64>(0, ImageBytes - dumpOffset_, taken);
-    if (inImage > 0) {
-        // A running dump holds the image open; a single block read opens it.
-        // Made only then: a dump writes each piece of every block here.
-        std::optional<QFile> single;
-        QFile* image = imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_
-            ? imageFile_.get()
-            : &single.emplace(binDumpPath_);
-        // The pieces of a block follow one another: no seek between them.
-        if (binDumpPath_.isEmpty() || !(image->isOpen() || image->open(QIODevice::ReadWrite))
-            || (image->pos() != dumpOffset_ && !image->seek(dumpOffset_))
-            || image->write(bytes.constData(), inImage) != inImage) {
-            writeSerialLog(QStringLiteral("<<< Image write error >>> ") + binDumpPath_);
-            status_ = StatusFailure;
-            return;
-        }
-    }
-    dumpOffset_ += taken;
+    blockBytes_.append(bytes.constData(), taken);
     blockReceived_ += taken;
-    if (blockReceived_ >= blockSize_)
-        status_ = StatusSuccess;
+    if (blockReceived_ < blockSize_)
+        return;
+    // The block goes to the image in one write once the whole of it is here
+    // (it comes in many small pieces); one cut short by its time-out leaves
+    // the image as it was.
+    if (!writeImageBytes(dumpOffset_, blockBytes_)) {
+        writeSerialLog(QStringLiteral("<<< Image write error >>> ") + binDumpPath_);
+        status_ = StatusFailure;
+        return;
+    }
+    dumpOffset_ += blockReceived_;
+    status_ = StatusSuccess;
+}
+
+bool uclHlif::writeImageBytes(qint64 offset, const QByteArray& bytes)
+{
+    // Only what lies inside the image is written.
+    const qint64 inImage = qBound<qint64>(0, ImageBytes - offset, bytes.size());
+    if (inImage == 0)
+        return true;
+    // A running dump holds the image open; a single block read opens it.
+    std::optional<QFile> single;
+    QFile* image = imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_
+        ? imageFile_.get()
+        : &single.emplace(binDumpPath_);
+    return !binDumpPath_.isEmpty() && (image->isOpen() || image->open(QIODevice::ReadWrite))
+        && (image->pos() == offset || image->seek(offset)) && image->write(bytes.constData(), inImage) == inImage;
 }
 
 void uclHlif::onInfraredEvent(int eventCode)
@@ -759,6 +767,8 @@ bool uclHlif::ReadMemoryBlock(int block)
     }
     dumpOffset_ = qint64(block) * BlockBytes;
     blockReceived_ = 0;
+    blockBytes_.clear();
+    blockBytes_.reserve(BlockBytes);
     infrared_->setBlockLength(BlockBytes);
     DataSend(BuildFrame("EP,R," + number, LinkFrame::EOT), true);
     status_ = StatusDumpBlock;

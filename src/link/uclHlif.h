@@ -233,6 +233,7 @@ private:
     void onSerialData();
     void onInfraredData();
     void writeBlockBytes(const QByteArray& bytes);
+    bool writeImageBytes(qint64 offset, const QByteArray& bytes);
     void runFrameLoop();
     void brokenFrame();
     bool isNeverResent() const;
@@ -311,6 +312,8 @@ private:
     qint64 blockSize_ = BlockBytes;
     qint64 dumpOffset_ = 0;
     qint64 blockReceived_ = 0;
+    // The running block's bytes so far.
+    QByteArray blockBytes_;
     std::unique_ptr<QFile> imageFile_;
     // Ticks since the last received data (a CR-only piece is judged broken
     // only once the line has been quiet this long).

@@ -17,19 +17,38 @@ SimulatorProcess::~SimulatorProcess() { stop(5000); }
 
 bool SimulatorProcess::start(const QStringList& arguments, int waitMs)
 {
+    if (!outputPath_.isEmpty()) {
+        process_.setStandardOutputFile(outputPath_, QIODevice::Truncate);
+        output_.setFileName(outputPath_);
+    }
     process_.start(executable_, QStringList{QStringLiteral("--stdin-watch"), QStringLiteral("--trace")} + arguments);
     if (!process_.waitForStarted(waitMs))
         return false;
-    if (!QTest::qWaitFor([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, waitMs)
-        || !process_.canReadLine())
+    if (!outputPath_.isEmpty() && !output_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    device_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    // The first line names the device.
+    const bool named = QTest::qWaitFor(
+        [&] {
+            pending_ += takeOutput();
+            return pending_.contains('\n') || process_.state() == QProcess::NotRunning;
+        },
+        waitMs);
+    const qsizetype end = pending_.indexOf('\n');
+    if (!named || end < 0)
+        return false;
+    device_ = QString::fromLocal8Bit(pending_.left(end)).trimmed();
+    pending_.remove(0, end + 1);
     return device_.startsWith(QLatin1Char('/'));
+}
+
+QByteArray SimulatorProcess::takeOutput()
+{
+    return outputPath_.isEmpty() ? process_.readAllStandardOutput() : output_.readAll();
 }
 
 void SimulatorProcess::readOutput()
 {
-    pending_ += process_.readAllStandardOutput();
+    pending_ += takeOutput();
     for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
         const QByteArray line = pending_.left(end);
         pending_.remove(0, end + 1);

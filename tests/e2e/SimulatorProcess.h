@@ -4,6 +4,7 @@
 // standard output every command it received and, when asked, the bytes that
 // crossed the line.
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -20,6 +21,10 @@ public:
     };
 
     explicit SimulatorProcess(QString executable);
+    // Its standard output goes to this file instead of a pipe, read only when
+    // asked: a pipe wakes the caller's event loop at every command it prints,
+    // which a benchmark would count as the program's own time. Before start().
+    void setOutputFile(const QString& path) { outputPath_ = path; }
     ~SimulatorProcess();
     SimulatorProcess(const SimulatorProcess&) = delete;
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
@@ -51,6 +56,7 @@ public:
 
 private:
     void readOutput();
+    QByteArray takeOutput();
     // Asks for the byte counts and waits for them: everything it printed
     // before is then read.
     bool sync(int waitMs);
@@ -58,6 +64,8 @@ private:
     QString executable_;
     QProcess process_;
     QString device_;
+    QString outputPath_;
+    QFile output_;
     QByteArray pending_;
     QList<QByteArray> commands_;
     QList<LineBytes> answers_;
