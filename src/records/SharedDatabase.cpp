@@ -1,5 +1,6 @@
 #include "records/SharedDatabase.h"
 
+#include "platform/DurableFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/Transaction.h"
 #include "records/LogHeadRow.h"
@@ -7,6 +8,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 SharedDatabase::SharedDatabase() = default;
 
@@ -101,6 +103,23 @@ void SharedDatabase::placedFile(const QString& path)
         placedFiles_ << path;
 }
 
+bool SharedDatabase::syncPlacedFolders(QString* why) const
+{
+    QSet<QString> synced;
+    for (const QString& file : placedFiles_) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (synced.contains(folder))
+            continue;
+        QString error;
+        if (!DurableFile::syncFolder(folder, &error)) {
+            *why = QStringLiteral("the trend files of the store step could not be made durable: %1").arg(error);
+            return false;
+        }
+        synced.insert(folder);
+    }
+    return true;
+}
+
 bool SharedDatabase::endStepTransaction(bool keep)
 {
     if (!step_)
@@ -108,8 +127,8 @@ bool SharedDatabase::endStepTransaction(bool keep)
     bool committed = false;
     QString why;
     if (keep) {
-        committed = step_->commit();
-        if (!committed)
+        committed = syncPlacedFolders(&why) && step_->commit();
+        if (!committed && why.isEmpty())
             why = QStringLiteral("the logs of the store step could not be committed: %1").arg(db_->lastError());
     } else {
         why = QStringLiteral("the store step ended before its logs were committed");

@@ -8,8 +8,9 @@
 // is written inside one outer transaction, its own transaction becoming a
 // savepoint of it. A log that fails is rolled back alone; the others become
 // durable together at commitStep(), with one sync of the disk instead of one
-// per log. The trend files that logs of the step have put in place are taken
-// back when that commit fails, so no file is left that no row names.
+// per log; the folders of the trend files its logs put in place are synced
+// once each, just before that commit. The trend files are taken back when the
+// commit fails, so no file is left that no row names.
 // Without a step each log commits by itself, as before.
 #include <QString>
 #include <QStringList>
@@ -52,15 +53,22 @@ public:
     // (its rows are then rolled back and its trend files removed). A step in
     // which no log was stored commits nothing and succeeds.
     bool commitStep(QString* error);
-    // A trend file a log of the running step has just put in place: removed
-    // again when the step's commit fails. Ignored outside a step.
+    // A trend file a log of the running step has just put in place: its
+    // folder is synced before the step's commit, and the file removed again
+    // when that commit fails. Ignored outside a step.
     void placedFile(const QString& path);
+    // True while a step's transaction is open: a log's trend file put in
+    // place now may leave its folder's sync to the step (placedFile()).
+    bool holdsStep() const { return step_ != nullptr; }
 
 private:
     // Ends the step's transaction on the held connection: commits it when
     // `keep`, else rolls it back. A part that was not committed has its trend
     // files removed and fails the step. False when it was not committed.
     bool endStepTransaction(bool keep);
+    // Syncs each folder that a placed trend file lies in, once: the new names
+    // must be on the disk before the commit that names them.
+    bool syncPlacedFolders(QString* why) const;
 
     // Declared before step_: the transaction must end before its connection.
     std::unique_ptr<LogDatabase> db_;

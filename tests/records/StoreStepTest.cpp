@@ -4,6 +4,7 @@
 #include "TrendTestSupport.h"
 #include "support/EventImageBuilder.h"
 
+#include "platform/DurableFile.h"
 #include "records/events/clsAlarmEvents.h"
 #include "records/trend/TrendStore.h"
 #include "records/trend/clsAlarms.h"
@@ -199,4 +200,42 @@ TEST(StoreStepTest, RecordsStoredOutsideAStepCommitOneByOne)
     EXPECT_TRUE(logs.CommitStoreStep()) << "no step was begun";
     EXPECT_EQ(root.count(QStringLiteral("Log_Head")), 2);
     EXPECT_EQ(root.trendFiles(), filesOfStoredLogs(*root.db()));
+}
+
+TEST(StoreStepTest, TrendFileNamesReachTheDiskOnceAFolderBeforeTheStepCommits)
+{
+    // Each file's samples are synced before its rename; the folder that holds
+    // the new names once for the whole step, while no row names them yet.
+    TrendDataRoot root;
+    QStringList syncs;
+    DurableFile::setObserver([&](const QString& what) {
+        syncs << (what.startsWith(QLatin1String("folder "))
+                      ? QStringLiteral("folder, %1 logs committed").arg(root.count(QStringLiteral("Log_Head")))
+                      : QStringLiteral("file"));
+    });
+    const StepRun run = runStep<clsAlarms>(threeLogs(), root.instrument());
+    DurableFile::setObserver({});
+    EXPECT_TRUE(run.committed);
+    EXPECT_EQ(syncs, (QStringList{"file", "file", "file", "folder, 0 logs committed"}));
+    EXPECT_EQ(root.count(QStringLiteral("Log_Head")), 3);
+    EXPECT_EQ(root.trendFiles(), filesOfStoredLogs(*root.db()));
+}
+
+TEST(StoreStepTest, StepIsNotCommittedWhenTheFolderOfItsTrendFilesCannotBeSynced)
+{
+    // The data folder taken away while the step runs: its names cannot be
+    // made durable, so no row may name them.
+    TrendDataRoot root;
+    clsAlarms logs;
+    logs.ReadBinaryLog(threeLogs());
+    logs.BeginStoreStep();
+    for (auto* record : logs) {
+        record->setInstrument(root.instrument());
+        EXPECT_TRUE(record->Update());
+    }
+    ASSERT_TRUE(QDir(modMain::DataFolder()).removeRecursively());
+    QString error;
+    EXPECT_FALSE(logs.CommitStoreStep(&error));
+    EXPECT_TRUE(error.contains(QLatin1String("could not be made durable"))) << error.toStdString();
+    EXPECT_EQ(root.count(QStringLiteral("Log_Head")), 0);
 }

@@ -154,6 +154,16 @@ bool PendingTrendFile::close()
 
 bool PendingTrendFile::commit(QString* error)
 {
+    return commitFile(true, error);
+}
+
+bool PendingTrendFile::commitLeavingFolderSync(QString* error)
+{
+    return commitFile(false, error);
+}
+
+bool PendingTrendFile::commitFile(bool syncFolder, QString* error)
+{
     // Only what this commit puts in place may be taken back by undoCommit().
     committedPath_.clear();
     if (!isBegun())
@@ -178,7 +188,7 @@ bool PendingTrendFile::commit(QString* error)
     }
     // And the new name itself, before the database commit that points at it.
     QString folderError;
-    const bool nameDurable = DurableFile::syncFolder(folderOf(finalPath_), &folderError);
+    const bool nameDurable = !syncFolder || DurableFile::syncFolder(folderOf(finalPath_), &folderError);
     markLive(partPath_, false);
     committedPath_ = finalPath_;
     finalPath_.clear();

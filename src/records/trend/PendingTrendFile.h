@@ -43,6 +43,10 @@ public:
     // Puts the samples in place of the trend file (replacing any file there)
     // and forgets them. False, with the reason, when that fails.
     bool commit(QString* error = nullptr);
+    // As commit(), but leaves the sync of the folder (the new name) to the
+    // caller, who must do it before the database commit that names the file:
+    // a store step syncs each of its folders once for all its logs.
+    bool commitLeavingFolderSync(QString* error = nullptr);
     // As commit(), but puts the samples at `path`, in whatever folder of the
     // data folder it lies (made when missing): the trend file of a stored log
     // written again.
@@ -60,6 +64,7 @@ private:
     QString finalPath_;
     QString partPath_;
     QString committedPath_;
+    bool commitFile(bool syncFolder, QString* error);
     qint64 records_ = 0;
     bool failed_ = false;
 };

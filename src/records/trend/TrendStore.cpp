@@ -259,7 +259,10 @@ bool keepTrendFileApart(LogDatabase& db, LogHeaderFields& header, PendingTrendFi
 bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, SharedDatabase* shared,
                QString* why)
 {
-    if (!pending.commit(why)) {
+    // Inside a store step the folder is synced once for all the step's logs,
+    // before the step's commit.
+    const bool stepSyncsFolder = shared && shared->holdsStep() && transaction.isNested();
+    if (!(stepSyncsFolder ? pending.commitLeavingFolderSync(why) : pending.commit(why))) {
         // A file put in place but not made durable goes again with the rows.
         pending.undoCommit();
         return false;
@@ -270,7 +273,7 @@ bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase&
             *why = db.lastError();
         return false;
     }
-    if (shared && transaction.isNested())
+    if (stepSyncsFolder)
         shared->placedFile(pending.committedPath());
     return true;
 }
