@@ -101,9 +101,12 @@ std::vector<TableDescriptor> buildTables()
                                QStringLiteral("Alarm_Type")};
     const QStringList datedKey{QStringLiteral("RelNo"), QStringLiteral("Dates")};
     for (TableDescriptor& t : tables) {
-        if (t.name == QLatin1String("Log_Head"))
+        if (t.name == QLatin1String("Log_Head")) {
             t.indexedColumns.push_back({QStringLiteral("Dates")});
-        else if (t.name == QLatin1String("Alarm_Event") || t.name == QLatin1String("Trouble_Event"))
+            // The events, histories and power events of an instrument share
+            // one head row per kind, found (and dated) by its identity.
+            t.indexedColumns.push_back({QStringLiteral("SerialNo"), QStringLiteral("Types")});
+        } else if (t.name == QLatin1String("Alarm_Event") || t.name == QLatin1String("Trouble_Event"))
             t.indexedColumns.push_back(eventKey);
         else if (t.name == QLatin1String("Power_Event") || t.name == QLatin1String("Bump")
                  || t.name == QLatin1String("cHistory"))
