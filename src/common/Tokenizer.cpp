@@ -175,6 +175,22 @@ bool clsToken::Tokenize()
     // is split far more often than a token holds a doubled quote.
     const QStringView source(source_);
     const CharClasses classes = charClasses();
+    // Only the marker characters shape the tokens: each is found with a
+    // search of the text (where each one next stands is kept), so the
+    // characters between them are never looked at one by one.
+    std::array<qsizetype, 3 * MaxMarkers> nextAt;
+    nextAt.fill(-2); // not looked for yet; -1: none left
+    const auto nextMarker = [&](qsizetype from) {
+        qsizetype nearest = -1;
+        for (int k = 0; k < classes.count; ++k) {
+            qsizetype& at = nextAt[static_cast<size_t>(k)];
+            if (at != -1 && at < from)
+                at = source.indexOf(QChar(classes.marks[static_cast<size_t>(k)].ch), from);
+            if (at >= 0 && (nearest < 0 || at < nearest))
+                nearest = at;
+        }
+        return nearest;
+    };
     QString pending;
     qsizetype runStart = 0;
     const auto tokenTo = [&](qsizetype end) {
@@ -185,7 +201,7 @@ bool clsToken::Tokenize()
         return std::exchange(pending, QString());
     };
     bool inQuotes = false;
-    for (qsizetype i = 0; i < source.size(); ++i) {
+    for (qsizetype i = nextMarker(0); i >= 0; i = nextMarker(i + 1)) {
         const QChar ch = source.at(i);
         switch (classes.of(ch)) {
         case Delimiter:

@@ -106,6 +106,13 @@ public:
 
     QString FailLine() const { return failLine_; }
     void setFailLine(const QString& text) { failLine_ = text; }
+    // A refused line joins the text in place: a copy of the whole text per
+    // refused line made reading a damaged collection quadratic.
+    void appendFailLine(const QString& line)
+    {
+        failLine_ += QLatin1StringView("\r\n");
+        failLine_ += line;
+    }
 
     // The connection the records added from now on share: one for all the
     // steps of a download instead of a new one (which reads the whole schema

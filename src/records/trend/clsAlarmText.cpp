@@ -260,7 +260,7 @@ bool clsAlarms::SetDatas(const QString& text, bool test)
         result = true;
     }
     if (test && !result)
-        setFailLine(FailLine() + QStringLiteral("\r\n") + line);
+        appendFailLine(line);
     lastLogNo_ = logNo;
     lastType_ = type;
     return result;

@@ -208,7 +208,7 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
         result = true;
     }
     if (test && !result)
-        setFailLine(FailLine() + QStringLiteral("\r\n") + line);
+        appendFailLine(line);
     lastLogNo_ = logNo;
     lastType_ = type;
     return result;
