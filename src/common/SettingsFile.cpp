@@ -78,18 +78,20 @@ QString decodeSettings(QByteArrayView bytes)
     return fromWindows1252(bytes);
 }
 
-// Splits at CR LF, LF or CR; a last line without an end counts too.
-QStringList splitLines(const QString& text)
+// Splits at CR LF, LF or CR; a last line without an end counts too. The
+// lines are parts of the text, not copies.
+QList<QStringView> splitLines(const QString& text)
 {
     // The next CR and the next LF are looked for a line at a time, not
     // character by character.
-    QStringList lines;
+    QList<QStringView> lines;
+    lines.reserve(text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) + 1);
     qsizetype start = 0;
     qsizetype nextCr = text.indexOf(QLatin1Char('\r'));
     qsizetype nextLf = text.indexOf(QLatin1Char('\n'));
     while (nextCr >= 0 || nextLf >= 0) {
         const qsizetype end = nextCr < 0 ? nextLf : nextLf < 0 ? nextCr : std::min(nextCr, nextLf);
-        lines << text.mid(start, end - start);
+        lines << QStringView(text).sliced(start, end - start);
         start = end + 1;
         if (end == nextCr && start < text.size() && text.at(start) == QLatin1Char('\n'))
             ++start;
@@ -99,7 +101,7 @@ QStringList splitLines(const QString& text)
             nextLf = text.indexOf(QLatin1Char('\n'), start);
     }
     if (start < text.size())
-        lines << text.mid(start);
+        lines << QStringView(text).sliced(start);
     return lines;
 }
 
@@ -595,7 +597,7 @@ const SettingRow* findRow(const QString& key)
 // The tokenizer logs a line that holds more values than it has slots, and a
 // settings line may hold a password. A line that might be such a line is
 // first tried as a copy that keeps only the characters that shape its tokens.
-bool fitsTokenizer(const QString& text, clsToken& tokens)
+bool fitsTokenizer(QStringView text, clsToken& tokens)
 {
     const qsizetype mostTokens = 1 + text.count(QLatin1Char('\t')) + text.count(QLatin1Char('\''));
     if (mostTokens <= clsToken::SlotCount)
@@ -611,7 +613,7 @@ bool fitsTokenizer(const QString& text, clsToken& tokens)
 
 // Applies one line; nullopt when it is applied or holds no setting, else why
 // it was left out (never a value of the line).
-std::optional<QString> applyLine(const QString& text, clsToken& tokens, const LineValues& values)
+std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineValues& values)
 {
     if (text.size() > MaxLineChars)
         return QStringLiteral("line too long");
@@ -638,7 +640,8 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
             --end;
         bytes = bytes.first(end);
     }
-    const QStringList lines = splitLines(decodeSettings(bytes));
+    const QString text = decodeSettings(bytes);
+    const QList<QStringView> lines = splitLines(text);
 
     clsToken tokens;
     tokens.ClearComments();
