@@ -156,6 +156,18 @@ public:
     }
 
 protected:
+    // The key of a text log's record ("<log number> L"). The last one is
+    // kept: a log's lines come one after another, and a key made for every
+    // line was most of a text scan's allocations.
+    const QString& textLogKey(const QString& logNo)
+    {
+        if (textKey_.isEmpty() || textKeyLogNo_ != logNo) {
+            textKeyLogNo_ = logNo;
+            textKey_ = logNo + QStringLiteral(" L");
+        }
+        return textKey_;
+    }
+
     // Add for a key known to be missing (just looked up with Item).
     Record* append(const QString& key, qint64 seqNo)
     {
@@ -245,4 +257,6 @@ private:
     QString messageString_;
     QString selectedKey_;
     QString failLine_;
+    QString textKeyLogNo_;
+    QString textKey_;
 };
