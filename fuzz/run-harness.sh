@@ -37,7 +37,17 @@ export QT_QPA_PLATFORM=offscreen
 # report still names the allocating and freeing frames; nothing goes
 # unchecked. Set ASAN_OPTIONS to override.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=8}"
+# A lone worker reads its corpus folder once. Reading it again (libFuzzer
+# does every second, for files that other workers add) ran every kept file
+# that added no coverage a second time: a tenth of a 30-second run spent on
+# inputs this process had just run. Workers sharing the folder keep reading.
+RELOAD=(-reload=0)
+for arg in "$@"; do
+  case "$arg" in
+    -jobs=* | -workers=* | -fork=* | -reload=*) RELOAD=() ;;
+  esac
+done
 cd "$BUILD"
 "$BUILD/fuzz/$NAME/fuzz_$NAME" \
-  -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=4096 \
+  -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=4096 "${RELOAD[@]}" \
   -artifact_prefix="$ARTIFACTS/" "$@" "$CORPUS" "$HERE/seeds"

@@ -21,6 +21,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -77,18 +78,20 @@ QString decodeSettings(QByteArrayView bytes)
     return fromWindows1252(bytes);
 }
 
-// Splits at CR LF, LF or CR; a last line without an end counts too.
-QStringList splitLines(const QString& text)
+// Splits at CR LF, LF or CR; a last line without an end counts too. The
+// lines are parts of the text, not copies.
+QList<QStringView> splitLines(const QString& text)
 {
     // The next CR and the next LF are looked for a line at a time, not
     // character by character.
-    QStringList lines;
+    QList<QStringView> lines;
+    lines.reserve(text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) + 1);
     qsizetype start = 0;
     qsizetype nextCr = text.indexOf(QLatin1Char('\r'));
     qsizetype nextLf = text.indexOf(QLatin1Char('\n'));
     while (nextCr >= 0 || nextLf >= 0) {
         const qsizetype end = nextCr < 0 ? nextLf : nextLf < 0 ? nextCr : std::min(nextCr, nextLf);
-        lines << text.mid(start, end - start);
+        lines << QStringView(text).sliced(start, end - start);
         start = end + 1;
         if (end == nextCr && start < text.size() && text.at(start) == QLatin1Char('\n'))
             ++start;
@@ -98,7 +101,7 @@ QStringList splitLines(const QString& text)
             nextLf = text.indexOf(QLatin1Char('\n'), start);
     }
     if (start < text.size())
-        lines << text.mid(start);
+        lines << QStringView(text).sliced(start);
     return lines;
 }
 
@@ -117,6 +120,15 @@ std::optional<double> numberOf(const QString& text)
     return NumberText::toNumber(text);
 }
 
+// True when the text upper-cased is the word (upper case). ASCII text is
+// compared as it stands, without an upper-cased copy; other text goes through
+// the full Unicode mapping.
+bool isWord(const QString& text, QLatin1StringView word)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? text.compare(word, Qt::CaseInsensitive) == 0 : text.toUpper() == word;
+}
+
 enum class Width { Integer, Long };
 
 // The values of one setting line; value n is token n. Every number getter
@@ -132,7 +144,7 @@ public:
     // A missing value reads as empty (and so as its fallback or as False).
     QString text(int n) const { return n < tokens_.TokenCount() ? tokens_.Tokens(n) : QString(); }
     bool isNumber(int n) const { return numberOf(text(n)).has_value(); }
-    bool flag(int n) const { return text(n).toUpper() == QLatin1String("TRUE"); }
+    bool flag(int n) const { return isWord(text(n), QLatin1StringView("TRUE")); }
 
     // A whole number, halves rounded to even.
     std::optional<qint64> whole(int n, qint64 fallback, Width width) const
@@ -508,10 +520,11 @@ bool writtenOnly(const LineValues&, QString&)
 }
 
 const SettingRow kRows[] = {
-    {"EXECUTE COUNT", [](const LineValues& v, QString&) { return take(v.longValue(1, 0), AppSettings().ExecuteCount); }},
+    {"EXECUTE COUNT",
+     [](const LineValues& v, QString&) { return take(v.longValue(1, 0), AppSettings().ExecuteCount); }},
     {"SERIAL LOG FILE",
      [](const LineValues& v, QString&) {
-         AppSettings().SerialLogOn = v.text(1).toUpper() == QLatin1String("ON");
+         AppSettings().SerialLogOn = isWord(v.text(1), QLatin1StringView("ON"));
          return true;
      }},
     {"FACTORY RECORD SUFFIX", &applyFactoryRecordSuffix},
@@ -545,9 +558,12 @@ const SettingRow kRows[] = {
     {"PRT WIDTH", &applyPrintWidth},
     {"MV-4820", &applyProgramPassword},
     {"DATALOCATION", &applyDataLocation},
-    {"CALUNITONWAIT", [](const LineValues& v, QString&) { return take(v.integer(1, 120), AppSettings().CalUnitOnWait); }},
-    {"CALSPANONWAIT", [](const LineValues& v, QString&) { return take(v.integer(1, 120), AppSettings().CalSpanOnWait); }},
-    {"CALSPANOFFWAIT", [](const LineValues& v, QString&) { return take(v.integer(1, 30), AppSettings().CalSpanOffWait); }},
+    {"CALUNITONWAIT",
+     [](const LineValues& v, QString&) { return take(v.integer(1, 120), AppSettings().CalUnitOnWait); }},
+    {"CALSPANONWAIT",
+     [](const LineValues& v, QString&) { return take(v.integer(1, 120), AppSettings().CalSpanOnWait); }},
+    {"CALSPANOFFWAIT",
+     [](const LineValues& v, QString&) { return take(v.integer(1, 30), AppSettings().CalSpanOffWait); }},
     {"COMPLETELY VIEW",
      [](const LineValues& v, QString&) {
          AppSettings().CompletelyView = v.flag(1);
@@ -581,7 +597,7 @@ const SettingRow* findRow(const QString& key)
 // The tokenizer logs a line that holds more values than it has slots, and a
 // settings line may hold a password. A line that might be such a line is
 // first tried as a copy that keeps only the characters that shape its tokens.
-bool fitsTokenizer(const QString& text, clsToken& tokens)
+bool fitsTokenizer(QStringView text, clsToken& tokens)
 {
     const qsizetype mostTokens = 1 + text.count(QLatin1Char('\t')) + text.count(QLatin1Char('\''));
     if (mostTokens <= clsToken::SlotCount)
@@ -597,7 +613,7 @@ bool fitsTokenizer(const QString& text, clsToken& tokens)
 
 // Applies one line; nullopt when it is applied or holds no setting, else why
 // it was left out (never a value of the line).
-std::optional<QString> applyLine(const QString& text, clsToken& tokens, const LineValues& values)
+std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineValues& values)
 {
     if (text.size() > MaxLineChars)
         return QStringLiteral("line too long");
@@ -624,7 +640,8 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
             --end;
         bytes = bytes.first(end);
     }
-    const QStringList lines = splitLines(decodeSettings(bytes));
+    const QString text = decodeSettings(bytes);
+    const QList<QStringView> lines = splitLines(text);
 
     clsToken tokens;
     tokens.ClearComments();
@@ -658,73 +675,136 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
 
 // --- Writing -----------------------------------------------------------------
 
-QString flagText(bool v)
-{
-    return v ? QStringLiteral("True") : QStringLiteral("False");
-}
+// The file's text is built in one buffer, each value appended where it
+// stands: a list of line texts, each joined from a list of value texts, made
+// several allocations per value.
+class SettingsText {
+public:
+    // The values of a line.
+    struct Whole {
+        qint64 value;
+    };
+    // The shortest text that reads back as the same 32-bit value, with a
+    // point whatever the user's regional settings. A bare value may never be
+    // empty: the reader would take the next value in its place.
+    struct Real {
+        float value;
+    };
+    // STEL and TWA: "no value" is written as the file's -1, so that a value
+    // read from the file is written back as it was.
+    struct Point {
+        float value;
+    };
+    struct Flag {
+        bool value;
+    };
+    struct UpperFlag {
+        bool value;
+    };
+    // A quote inside is doubled, which the reader takes as one quote.
+    struct Quoted {
+        const QString& text;
+    };
+    // A value written bare loses what stands before a ";" in it and is split
+    // at a quote; between quotes it reads back whole.
+    struct Bare {
+        const QString& text;
+    };
 
-QString upperFlagText(bool v)
-{
-    return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-}
+    SettingsText() { text_.reserve(InitialChars); }
 
-// The shortest text that reads back as the same 32-bit value, with a point
-// whatever the user's regional settings. A bare value may never be empty: the
-// reader would take the next value in its place.
-QString realText(float v)
-{
-    return std::isfinite(v) ? NumberText::generalSingle(v) : QStringLiteral("0");
-}
+    // A line as it stands (a comment, or empty).
+    void line(QLatin1StringView text)
+    {
+        text_ += text;
+        text_ += LineEnd;
+    }
+    void line(const QString& text)
+    {
+        text_ += text;
+        text_ += LineEnd;
+    }
 
-// STEL and TWA: "no value" is written as the file's -1, so that a value read
-// from the file is written back as it was.
-QString pointText(float v)
-{
-    return v == float(SpecialValue::NoData) ? QStringLiteral("-1") : realText(v);
-}
+    template <class... Values>
+    void setting(QLatin1StringView key, const Values&... values)
+    {
+        text_ += key;
+        ((text_ += QLatin1Char('\t'), put(values)), ...);
+        text_ += LineEnd;
+    }
 
-QString colourText(std::uint32_t colour)
-{
-    // A Long in the file: the same bits read back through the reader's range.
-    return QString::number(static_cast<qint32>(colour));
-}
+    QString take() { return std::move(text_); }
 
-// A text value may not carry a line end (it would start a line of its own)
-// nor a TAB (it would move the later values).
-QString oneLine(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return t;
-}
+private:
+    // A written file is about 2,700 characters.
+    static constexpr qsizetype InitialChars = 4096;
+    static constexpr QLatin1StringView LineEnd{"\r\n"};
 
-// A quote inside is doubled, which the reader takes as one quote.
-QString quoted(const QString& text)
-{
-    QString t = oneLine(text);
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
+    void put(QLatin1StringView v) { text_ += v; }
+    void put(const QString& v) { text_ += v; }
+    void put(Whole v)
+    {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v.value);
+        text_ += QLatin1StringView(buffer, result.ptr);
+    }
+    void put(Real v)
+    {
+        if (!std::isfinite(v.value)) {
+            text_ += QLatin1Char('0');
+            return;
+        }
+        // As NumberText::generalSingle writes it, without a text of its own.
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v.value);
+        std::replace(buffer, result.ptr, 'e', 'E');
+        text_ += QLatin1StringView(buffer, result.ptr);
+    }
+    void put(Point v)
+    {
+        if (v.value == float(SpecialValue::NoData))
+            text_ += QLatin1StringView("-1");
+        else
+            put(Real{v.value});
+    }
+    void put(Flag v) { text_ += v.value ? QLatin1StringView("True") : QLatin1StringView("False"); }
+    void put(UpperFlag v) { text_ += v.value ? QLatin1StringView("TRUE") : QLatin1StringView("FALSE"); }
+    void put(Quoted v)
+    {
+        text_ += QLatin1Char('\'');
+        putOneLine(v.text, true);
+        text_ += QLatin1Char('\'');
+    }
+    void put(Bare v)
+    {
+        if (v.text.contains(QLatin1Char(';')) || v.text.contains(QLatin1Char('\'')))
+            put(Quoted{v.text});
+        else
+            putOneLine(v.text, false);
+    }
 
-// A value written bare loses what stands before a ";" in it and is split at a
-// quote; between quotes it reads back whole.
-QString bareText(const QString& text)
-{
-    return text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('\'')) ? quoted(text) : oneLine(text);
-}
+    // A text value may not carry a line end (it would start a line of its
+    // own) nor a TAB (it would move the later values).
+    void putOneLine(const QString& text, bool doubleQuotes)
+    {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+                text_ += QLatin1Char(' ');
+            else if (doubleQuotes && c == QLatin1Char('\''))
+                text_ += QLatin1StringView("''");
+            else
+                text_ += c;
+        }
+    }
 
-QString line(const QString& key, const QStringList& values)
-{
-    return key + QLatin1Char('\t') + values.join(QLatin1Char('\t'));
-}
+    QString text_;
+};
 
 // At most four decimals, as the text of the float that the reader will make
 // of them, so that it is written back the same.
-QString fontSizeText(float size)
+SettingsText::Real fontSize(float size)
 {
-    return realText(static_cast<float>(roundHalfEven(double(size), 4)));
+    return {static_cast<float>(roundHalfEven(double(size), 4))};
 }
 
 // The program password as the file keeps it: its hash. A password not yet
@@ -742,109 +822,141 @@ QString storedPasswordText()
     return modMain::ScrambleText(modMain::ScrambleText(password));
 }
 
-QStringList settingsLines()
+QString settingsText()
 {
+    using Whole = SettingsText::Whole;
+    using Real = SettingsText::Real;
+    using Point = SettingsText::Point;
+    using Flag = SettingsText::Flag;
+    using UpperFlag = SettingsText::UpperFlag;
+    using Quoted = SettingsText::Quoted;
+    using Bare = SettingsText::Bare;
+    using L = QLatin1StringView;
+
     AppSettingsData& s = AppSettings();
     const DefaultModelValues& m = s.DefaultModel;
     const qint32 count = s.ExecuteCount < std::numeric_limits<qint32>::max() ? s.ExecuteCount + 1 : s.ExecuteCount;
     const bool english = !MessageCatalog::has(101) || modMain::LoadResText(101) == QLatin1String("EN");
-    const auto orDefault = [](qint16 v, int whenZero) { return QString::number(v == 0 ? whenZero : v); };
+    const auto orDefault = [](qint16 v, int whenZero) { return Whole{v == 0 ? whenZero : v}; };
     const bool dispCalLimitOn = m.DispCalLimit == 1 || m.DispCalLimit == -1;
+    // A Long in the file: the same bits read back through the reader's range.
+    const auto colour = [](std::uint32_t c) { return Whole{static_cast<qint32>(c)}; };
 
-    QStringList out;
-    out << QStringLiteral(";") << QStringLiteral(";            MV-4820 Data logger program")
-        << QStringLiteral(";      Last update = ")
-               + QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
-        << QStringLiteral(";         Delimiter is tab,comma(,) character")
-        << QStringLiteral(";           This file is changed set menu") << QStringLiteral(";")
-        << (english ? MakerLineEnglish : MakerLineNative) << QStringLiteral(";") << QString();
-    out << line(QStringLiteral("Execute Count"), {QString::number(count)})
-        << line(QStringLiteral("Serial Log File"), {s.SerialLogOn ? QStringLiteral("ON") : QStringLiteral("OFF")})
-        << line(QStringLiteral("Factory Record Suffix"), {bareText(s.FactoryRecordSuffix)})
-        << line(QStringLiteral("IrCOMM Num"), {QString::number(s.UsbComPort)})
-        << line(QStringLiteral("COMM Settings"), {bareText(s.UsbSerialSettings)})
-        << line(QStringLiteral("Timeout"), {orDefault(s.Timeout, 3)})
-        << line(QStringLiteral("Delay"), {orDefault(s.Delay, 300)})
-        << line(QStringLiteral("Retry"), {orDefault(s.Retry, 3)}) << QString();
-    out << QStringLiteral(";") << QStringLiteral("; Formats = Autoload enable, Auto remove data enable")
-        << QStringLiteral(";") << line(QStringLiteral("Auto Load Mode"), {flagText(s.AutoLoad), flagText(s.AutoRemove)})
-        << QString();
-    out << QStringLiteral(";") << QStringLiteral("; Formats = Name , Size , Bold , Italic , Underline (Font setting)")
-        << QStringLiteral(";")
-        << line(QStringLiteral("Font"), {quoted(s.Font.Name), fontSizeText(s.Font.Size), flagText(s.Font.Bold),
-                                         flagText(s.Font.Italic), flagText(s.Font.Underline)})
-        << QString();
-    out << QStringLiteral(";") << QStringLiteral("; Formats = Scale , Back , Cursor (RGB) (Color datas), Gas1")
-        << QStringLiteral(";")
-        << line(QStringLiteral("Graph Color"), {colourText(s.ScaleColor), colourText(s.BackColor),
-                                                colourText(s.CursorColor), colourText(s.GraphColor[0])})
-        << QString();
-    out << QStringLiteral(";") << QStringLiteral("; Formats = Gas1 (Calibration Range ... Serial Value Format)")
-        << QStringLiteral(";") << line(QStringLiteral("Calib. Range"), {realText(s.CalibRange[0])}) << QString();
-    out << QStringLiteral(";") << QStringLiteral("; Gas Instrument Information.") << QStringLiteral(";")
-        << QStringLiteral("; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc")
-        << line(QStringLiteral("DefaultValue1"),
-                {QString::number(m.CalLimit), QString::number(m.LcdBackLight), QString::number(m.AlarmMode),
-                 QString::number(m.Intervals), QString::number(dispCalLimitOn ? 1 : 0), QString::number(m.CalCheck)})
-        << QStringLiteral("; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword")
-        << line(QStringLiteral("DefaultValue2"),
-                {QString::number(m.LogOverWrite), QString::number(m.FlowValue), QString::number(m.AlarmO2),
-                 QString::number(m.AutoZero), QString::number(m.DemandZero)});
-    out << QStringLiteral(";") << QStringLiteral("; Gas Instrument Information.")
-        << QStringLiteral("; Format = No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , "
-                          "Digit , FullSacle , AutoCal ,  Fact AutoCal. , GraphColor")
-        << QStringLiteral(";")
-        << line(QStringLiteral("Gas Inst"),
-                {QStringLiteral("1"), quoted(m.GasName), upperFlagText(m.GasEnabled), flagText(s.GasLocked[0]),
-                 QString::number(m.GasPoint), quoted(m.GasUnit), realText(m.Warning), realText(m.Alarm),
-                 pointText(m.Stel), pointText(m.Twa), realText(m.GasDesit), realText(m.GasFullScale),
-                 realText(m.AutoCalib), realText(s.FactAutoCal[0]), colourText(s.GraphColor[0])})
-        << QString();
-    out << QStringLiteral(";") << QStringLiteral(";Changed Gas Lists")
-        << QStringLiteral("; Format = GasNo , No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL "
-                          ", TWA , Digit , FullSacle , AutoCal")
-        << QStringLiteral(";") << QStringLiteral("; GasNo 1");
+    SettingsText out;
+    out.line(L(";"));
+    out.line(L(";            MV-4820 Data logger program"));
+    out.line(QStringLiteral(";      Last update = ")
+             + QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    out.line(L(";         Delimiter is tab,comma(,) character"));
+    out.line(L(";           This file is changed set menu"));
+    out.line(L(";"));
+    out.line(english ? MakerLineEnglish : MakerLineNative);
+    out.line(L(";"));
+    out.line(L(""));
+    out.setting(L("Execute Count"), Whole{count});
+    out.setting(L("Serial Log File"), s.SerialLogOn ? L("ON") : L("OFF"));
+    out.setting(L("Factory Record Suffix"), Bare{s.FactoryRecordSuffix});
+    out.setting(L("IrCOMM Num"), Whole{s.UsbComPort});
+    out.setting(L("COMM Settings"), Bare{s.UsbSerialSettings});
+    out.setting(L("Timeout"), orDefault(s.Timeout, 3));
+    out.setting(L("Delay"), orDefault(s.Delay, 300));
+    out.setting(L("Retry"), orDefault(s.Retry, 3));
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L("; Formats = Autoload enable, Auto remove data enable"));
+    out.line(L(";"));
+    out.setting(L("Auto Load Mode"), Flag{s.AutoLoad}, Flag{s.AutoRemove});
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L("; Formats = Name , Size , Bold , Italic , Underline (Font setting)"));
+    out.line(L(";"));
+    out.setting(L("Font"), Quoted{s.Font.Name}, fontSize(s.Font.Size), Flag{s.Font.Bold}, Flag{s.Font.Italic},
+                Flag{s.Font.Underline});
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L("; Formats = Scale , Back , Cursor (RGB) (Color datas), Gas1"));
+    out.line(L(";"));
+    out.setting(L("Graph Color"), colour(s.ScaleColor), colour(s.BackColor), colour(s.CursorColor),
+                colour(s.GraphColor[0]));
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L("; Formats = Gas1 (Calibration Range ... Serial Value Format)"));
+    out.line(L(";"));
+    out.setting(L("Calib. Range"), Real{s.CalibRange[0]});
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L("; Gas Instrument Information."));
+    out.line(L(";"));
+    out.line(L("; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc"));
+    out.setting(L("DefaultValue1"), Whole{m.CalLimit}, Whole{m.LcdBackLight}, Whole{m.AlarmMode}, Whole{m.Intervals},
+                Whole{dispCalLimitOn ? 1 : 0}, Whole{m.CalCheck});
+    out.line(L("; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword"));
+    out.setting(L("DefaultValue2"), Whole{m.LogOverWrite}, Whole{m.FlowValue}, Whole{m.AlarmO2}, Whole{m.AutoZero},
+                Whole{m.DemandZero});
+    out.line(L(";"));
+    out.line(L("; Gas Instrument Information."));
+    out.line(L("; Format = No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , "
+               "Digit , FullSacle , AutoCal ,  Fact AutoCal. , GraphColor"));
+    out.line(L(";"));
+    out.setting(L("Gas Inst"), L("1"), Quoted{m.GasName}, UpperFlag{m.GasEnabled}, Flag{s.GasLocked[0]},
+                Whole{m.GasPoint}, Quoted{m.GasUnit}, Real{m.Warning}, Real{m.Alarm}, Point{m.Stel}, Point{m.Twa},
+                Real{m.GasDesit}, Real{m.GasFullScale}, Real{m.AutoCalib}, Real{s.FactAutoCal[0]},
+                colour(s.GraphColor[0]));
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L(";Changed Gas Lists"));
+    out.line(L("; Format = GasNo , No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL "
+               ", TWA , Digit , FullSacle , AutoCal"));
+    out.line(L(";"));
+    out.line(L("; GasNo 1"));
     for (int e = 0; e < GasTableData::Entries - 1; ++e) {
         const GasTableEntry& g = *GasTable().entry(0, e);
-        out << line(QStringLiteral("ChgGas"),
-                    {QStringLiteral("1"), QString::number(e + 1), quoted(g.Name), upperFlagText(g.Enabled),
-                     flagText(g.Locked), QString::number(g.Points), quoted(g.Unit), realText(g.Warning),
-                     realText(g.Alarm), pointText(g.Stel), pointText(g.Twa), realText(g.Digit), realText(g.FullScale),
-                     realText(g.AutoCal)});
+        out.setting(L("ChgGas"), L("1"), Whole{e + 1}, Quoted{g.Name}, UpperFlag{g.Enabled}, Flag{g.Locked},
+                    Whole{g.Points}, Quoted{g.Unit}, Real{g.Warning}, Real{g.Alarm}, Point{g.Stel}, Point{g.Twa},
+                    Real{g.Digit}, Real{g.FullScale}, Real{g.AutoCal});
     }
-    out << QStringLiteral(";")
-        << QStringLiteral("; Calibration Timer 1 : Cal.Unit On After Zero Calib, Bitween wait time.")
-        << line(QStringLiteral("CalUnitOnWait"), {QString::number(s.CalUnitOnWait)})
-        << QStringLiteral("; Calibration Timer 2 : Span Gas valve On To Span Calib, Bitween wait time.")
-        << line(QStringLiteral("CalSpanOnWait"), {QString::number(s.CalSpanOnWait)})
-        << QStringLiteral("; Calibration Timer 3 : Span valve Off After Cal.Unit Off, Bitween wait time.")
-        << line(QStringLiteral("CalSpanOffWait"), {QString::number(s.CalSpanOffWait)}) << QString();
-    out << QStringLiteral("; ") << QStringLiteral("; Format = SerialNo,StationID,UserID")
-        << line(QStringLiteral("Data Select"),
-                {flagText(s.DataSelect[0]), flagText(s.DataSelect[1]), flagText(s.DataSelect[2])})
-        << QString();
-    out << QStringLiteral(";") << QStringLiteral("; Formats = Form status , Form width , Form height (Twips value)")
-        << QStringLiteral(";")
-        << line(QStringLiteral("Size Values"),
-                {QString::number(s.WindowState), realText(s.WindowWidth), realText(s.WindowHeight)})
-        << QString();
-    out << QStringLiteral(";") << QStringLiteral("; Formats = Printing Data Line Width, Printing Scale Line Width")
-        << QStringLiteral(";") << line(QStringLiteral("Prt Width"), {realText(s.PrintWidth[0]), realText(s.PrintWidth[1])})
-        << QString();
-    out << QStringLiteral(";") << QStringLiteral("; Format = True or False") << QStringLiteral(";")
-        << line(QStringLiteral("Completely View"), {flagText(s.CompletelyView)}) << QString();
-    out << QStringLiteral(";") << QStringLiteral("; ; Format = Before Event , After Event") << QStringLiteral(";")
-        << line(QStringLiteral("Trend Search"),
-                {QString::number(Globals::TrendSearchBefore), QString::number(Globals::TrendSearchAfter)})
-        << QString();
-    out << QStringLiteral(";") << line(QStringLiteral("Completely Read"), {flagText(s.CompletelyRead)})
-        << QStringLiteral(";")
-        << line(QStringLiteral("MV-4820"), {storedPasswordText()})
-        << QStringLiteral(";") << line(QStringLiteral("DataLocation"), {bareText(s.DataLocation)});
-    out << QStringLiteral(";") << QStringLiteral("; Instrument user password given to a reset instrument model")
-        << line(QStringLiteral("Instrument Password"),
-                {modMain::ScrambleText(modMain::ScrambleText(s.InstrumentUserPassword))});
-    return out;
+    out.line(L(";"));
+    out.line(L("; Calibration Timer 1 : Cal.Unit On After Zero Calib, Bitween wait time."));
+    out.setting(L("CalUnitOnWait"), Whole{s.CalUnitOnWait});
+    out.line(L("; Calibration Timer 2 : Span Gas valve On To Span Calib, Bitween wait time."));
+    out.setting(L("CalSpanOnWait"), Whole{s.CalSpanOnWait});
+    out.line(L("; Calibration Timer 3 : Span valve Off After Cal.Unit Off, Bitween wait time."));
+    out.setting(L("CalSpanOffWait"), Whole{s.CalSpanOffWait});
+    out.line(L(""));
+    out.line(L("; "));
+    out.line(L("; Format = SerialNo,StationID,UserID"));
+    out.setting(L("Data Select"), Flag{s.DataSelect[0]}, Flag{s.DataSelect[1]}, Flag{s.DataSelect[2]});
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L("; Formats = Form status , Form width , Form height (Twips value)"));
+    out.line(L(";"));
+    out.setting(L("Size Values"), Whole{s.WindowState}, Real{s.WindowWidth}, Real{s.WindowHeight});
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L("; Formats = Printing Data Line Width, Printing Scale Line Width"));
+    out.line(L(";"));
+    out.setting(L("Prt Width"), Real{s.PrintWidth[0]}, Real{s.PrintWidth[1]});
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L("; Format = True or False"));
+    out.line(L(";"));
+    out.setting(L("Completely View"), Flag{s.CompletelyView});
+    out.line(L(""));
+    out.line(L(";"));
+    out.line(L("; ; Format = Before Event , After Event"));
+    out.line(L(";"));
+    out.setting(L("Trend Search"), Whole{Globals::TrendSearchBefore}, Whole{Globals::TrendSearchAfter});
+    out.line(L(""));
+    out.line(L(";"));
+    out.setting(L("Completely Read"), Flag{s.CompletelyRead});
+    out.line(L(";"));
+    out.setting(L("MV-4820"), storedPasswordText());
+    out.line(L(";"));
+    out.setting(L("DataLocation"), Bare{s.DataLocation});
+    out.line(L(";"));
+    out.line(L("; Instrument user password given to a reset instrument model"));
+    out.setting(L("Instrument Password"), modMain::ScrambleText(modMain::ScrambleText(s.InstrumentUserPassword)));
+    return out.take();
 }
 
 
@@ -888,7 +1000,7 @@ SettingsReadResult ReadSettingsBytes(const QByteArray& content)
 
 QByteArray SettingsFileContent()
 {
-    return (settingsLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return settingsText().toUtf8();
 }
 
 SettingsWriteResult WriteSettings()

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <utility>
 
 void clsToken::MarkerList::add(const QString& entry)
@@ -126,20 +127,55 @@ bool clsToken::setSource(const QString& source)
     return Tokenize();
 }
 
+bool clsToken::setSource(QStringView source)
+{
+    assignKeepingBuffer(source_, source);
+    return Tokenize();
+}
+
+void clsToken::assignKeepingBuffer(QString& target, QStringView text)
+{
+    // A job splits line after line: the buffer of the last line's text is
+    // written over when no copy of it is held elsewhere and it is large
+    // enough, instead of a new text per line and per token.
+    const bool overlaps =
+        !text.isEmpty() && text.data() >= target.constData() && text.data() < target.constData() + target.capacity();
+    if (text.isEmpty() || overlaps || !target.isDetached() || target.capacity() < text.size()) {
+        target = text.toString();
+        return;
+    }
+    target.resize(text.size());
+    std::copy(text.begin(), text.end(), target.begin());
+}
+
 int clsToken::CharClass(QChar ch) const
 {
     return charClasses().of(ch);
 }
 
-bool clsToken::storeToken(const QString& token)
+bool clsToken::storeToken(QString&& token)
 {
-    if (tokenCount_ < 0 || tokenCount_ >= SlotCount) {
-        // The line itself is not logged: it may carry a password.
-        qWarning("Line holds more than %d tokens; the rest is dropped.", SlotCount);
+    if (!hasFreeSlot())
         return false;
-    }
-    tokens_[static_cast<size_t>(tokenCount_++)] = token;
+    tokens_[static_cast<size_t>(tokenCount_++)] = std::move(token);
     return true;
+}
+
+bool clsToken::storeToken(QStringView run)
+{
+    if (!hasFreeSlot())
+        return false;
+    assignKeepingBuffer(tokens_[static_cast<size_t>(tokenCount_++)], run);
+    return true;
+}
+
+bool clsToken::hasFreeSlot() const
+{
+    if (tokenCount_ >= 0 && tokenCount_ < SlotCount)
+        return true;
+    // The line itself is not logged: it may carry a password.
+    qWarning("Line holds more than %d tokens; the rest is dropped.", SlotCount);
+    return false;
 }
 
 clsToken::CharClasses clsToken::charClasses() const
@@ -175,23 +211,42 @@ bool clsToken::Tokenize()
     // is split far more often than a token holds a doubled quote.
     const QStringView source(source_);
     const CharClasses classes = charClasses();
+    // Only the marker characters shape the tokens: each is found with a
+    // search of the text (where each one next stands is kept), so the
+    // characters between them are never looked at one by one.
+    std::array<qsizetype, 3 * MaxMarkers> nextAt;
+    nextAt.fill(-2); // not looked for yet; -1: none left
+    const auto nextMarker = [&](qsizetype from) {
+        qsizetype nearest = -1;
+        for (int k = 0; k < classes.count; ++k) {
+            qsizetype& at = nextAt[static_cast<size_t>(k)];
+            if (at != -1 && at < from)
+                at = source.indexOf(QChar(classes.marks[static_cast<size_t>(k)].ch), from);
+            if (at >= 0 && (nearest < 0 || at < nearest))
+                nearest = at;
+        }
+        return nearest;
+    };
     QString pending;
     qsizetype runStart = 0;
-    const auto tokenTo = [&](qsizetype end) {
+    // Stores the token that ends at `end`; an empty one only when asked.
+    const auto storeTo = [&](qsizetype end, bool keepEmpty) {
         const QStringView run = source.sliced(runStart, end - runStart);
-        if (pending.isEmpty())
-            return run.isEmpty() ? QString() : run.toString();
-        pending.append(run);
-        return std::exchange(pending, QString());
+        if (!pending.isEmpty()) {
+            pending.append(run);
+            return storeToken(std::exchange(pending, QString()));
+        }
+        if (!run.isEmpty())
+            return storeToken(run);
+        return !keepEmpty || storeToken(QString());
     };
     bool inQuotes = false;
-    for (qsizetype i = 0; i < source.size(); ++i) {
+    for (qsizetype i = nextMarker(0); i >= 0; i = nextMarker(i + 1)) {
         const QChar ch = source.at(i);
         switch (classes.of(ch)) {
         case Delimiter:
             if (!inQuotes) {
-                const QString token = tokenTo(i);
-                if (!token.isEmpty() && !storeToken(token))
+                if (!storeTo(i, false))
                     return false;
                 runStart = i + 1;
             }
@@ -207,7 +262,7 @@ bool clsToken::Tokenize()
             }
             // Text gathered since the last delimiter is dropped when a quoted
             // part begins; any quote character closes it, even an empty one.
-            if (inQuotes && !storeToken(tokenTo(i)))
+            if (inQuotes && !storeTo(i, true))
                 return false;
             inQuotes = !inQuotes;
             pending.clear();
@@ -227,8 +282,5 @@ bool clsToken::Tokenize()
             break;
         }
     }
-    const QString token = tokenTo(source.size());
-    if (!token.isEmpty())
-        return storeToken(token);
-    return true;
+    return storeTo(source.size(), false);
 }

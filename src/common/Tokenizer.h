@@ -43,6 +43,9 @@ public:
     // a comment after more tokens) than the 51 slots: the first 51 are kept,
     // TokenCount is 51 and the rest of the line is dropped.
     bool setSource(const QString& source);
+    // The same for a part of a longer text (a line of a file): the text is
+    // copied into the buffer kept from the last call when it can be.
+    bool setSource(QStringView source);
 
 private:
     struct MarkerList {
@@ -69,7 +72,10 @@ private:
 
     bool Tokenize();
     int CharClass(QChar ch) const;
-    bool storeToken(const QString& token);
+    bool storeToken(QString&& token);
+    bool storeToken(QStringView run);
+    bool hasFreeSlot() const;
+    static void assignKeepingBuffer(QString& target, QStringView text);
 
     QString source_;
     MarkerList delimiters_;

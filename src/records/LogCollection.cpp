@@ -15,7 +15,10 @@ QString blockKey(qint64 offset)
 
 QString StripControlChars(const QString& text, int highest)
 {
-    const auto keeps = [highest](QChar c) { return c.unicode() >= 32 && c.unicode() <= highest; };
+    // One comparison a character: a code below 32 wraps round to far above
+    // the span from 32 to `highest`.
+    const unsigned span = highest >= 32 ? unsigned(highest - 32) : 0;
+    const auto keeps = [highest, span](QChar c) { return highest >= 32 && unsigned(c.unicode()) - 32u <= span; };
     // Most lines hold nothing to strip: they are given back shared, not copied.
     if (!text.isEmpty() && std::all_of(text.cbegin(), text.cend(), keeps))
         return text;

@@ -106,6 +106,13 @@ public:
 
     QString FailLine() const { return failLine_; }
     void setFailLine(const QString& text) { failLine_ = text; }
+    // A refused line joins the text in place: a copy of the whole text per
+    // refused line made reading a damaged collection quadratic.
+    void appendFailLine(const QString& line)
+    {
+        failLine_ += QLatin1StringView("\r\n");
+        failLine_ += line;
+    }
 
     // The connection the records added from now on share: one for all the
     // steps of a download instead of a new one (which reads the whole schema
@@ -149,6 +156,18 @@ public:
     }
 
 protected:
+    // The key of a text log's record ("<log number> L"). The last one is
+    // kept: a log's lines come one after another, and a key made for every
+    // line was most of a text scan's allocations.
+    const QString& textLogKey(const QString& logNo)
+    {
+        if (textKey_.isEmpty() || textKeyLogNo_ != logNo) {
+            textKeyLogNo_ = logNo;
+            textKey_ = logNo + QStringLiteral(" L");
+        }
+        return textKey_;
+    }
+
     // Add for a key known to be missing (just looked up with Item).
     Record* append(const QString& key, qint64 seqNo)
     {
@@ -238,4 +257,6 @@ private:
     QString messageString_;
     QString selectedKey_;
     QString failLine_;
+    QString textKeyLogNo_;
+    QString textKey_;
 };

@@ -58,6 +58,40 @@ TEST(clsToken, SettingsLines)
     }
 }
 
+TEST(clsToken, LinesOfOneTextSplitLikeSeparateTexts)
+{
+    // One tokenizer fed the lines of a file as parts of its text writes each
+    // line over the buffers of the last one: the tokens must be those of a
+    // fresh tokenizer, and texts read out earlier must keep their value.
+    QString file;
+    for (const char* line : {"Font\t'MS Gothic'\t9\tFalse", "a\tb", "'it''s'\tz;note", "", "key\tvalue\t;note",
+                             "longer first token\tx\ty\tz", "'x y'\tz", "ab'cd'"})
+        file += QLatin1String(line) + QLatin1Char('\n');
+    const QList<QStringView> lines = QStringView(file).split(QLatin1Char('\n'));
+    clsToken reused = settingsTokenizer();
+    QStringList held;
+    QStringList heldValues;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            clsToken fresh = settingsTokenizer();
+            const bool freshFits = fresh.setSource(lines[i].toString());
+            EXPECT_EQ(reused.setSource(lines[i]), freshFits);
+            EXPECT_EQ(reused.Source(), fresh.Source());
+            EXPECT_EQ(counted(reused), counted(fresh)) << lines[i].toString().toStdString();
+            if (lines[i].contains(QLatin1Char(';'))) { // the comment's slot; others keep earlier tokens
+                EXPECT_EQ(reused.Tokens(reused.TokenCount()), fresh.Tokens(fresh.TokenCount()));
+            }
+            EXPECT_EQ(held, heldValues);
+            // Every third line is held on to (its buffers are then shared);
+            // the others are let go, so the next line reuses them.
+            held = i % 3 == 0 ? counted(reused) << reused.Source() : QStringList();
+            heldValues.clear();
+            for (const QString& text : held)
+                heldValues << QString(text.constData(), text.size());
+        }
+    }
+}
+
 TEST(clsToken, ReplyLinesWithTwoDelimiters)
 {
     clsToken token;

@@ -200,3 +200,21 @@ TEST(CollectionScanTest, RandomBlocksNeverReadOutsideTheImage)
 }
 
 } // namespace
+
+TEST(CollectionScanTest, StripControlCharsKeepsTheSpanFrom32ToTheHighest)
+{
+    const struct {
+        QString text;
+        int highest;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("plain text"), 126, QStringLiteral("plain text")},
+        {QString(QChar(31)) + QStringLiteral(" a") + QChar(0) + QChar(126) + QChar(127), 126,
+         QStringLiteral(" a") + QChar(126)},
+        {QStringLiteral("a") + QChar(127) + QChar(128) + QChar(0xFFFF), 127, QStringLiteral("a") + QChar(127)},
+        {QStringLiteral("\r\n\t"), 127, QString()},
+        {QStringLiteral("abc"), 20, QString()}, // nothing lies at or above 32 and at or below 20
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StripControlChars(c.text, c.highest), c.kept) << c.text.toStdString() << " " << c.highest;
+}

@@ -7,6 +7,14 @@
 
 namespace {
 
+// A field as read back: a text's length, else the kind of value. Numbers
+// and dates are not made into texts: that formatting was a fifth of the
+// allocations of a fuzzed image and reads nothing more of the record.
+qint64 fieldWeight(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString ? value.toString().size() : value.typeId();
+}
+
 // Reads every field back, so a fuzzer sees any access the parse left unsafe.
 template <class Record>
 qint64 touchGasEvents(const Record& r)
@@ -15,10 +23,10 @@ qint64 touchGasEvents(const Record& r)
     for (int i = 0; i < r.DataCount() && i < Record::ReadableItems; ++i)
         sum += r.GasNo(i) + r.Events(i) + r.GasCaption(r.GasNo(i)).size();
     for (int k = 0; k < 18; ++k)
-        sum += r.GasBaseInfo(k).toString().size();
+        sum += fieldWeight(r.GasBaseInfo(k));
     for (int g = 0; g < 5; ++g)
         for (int k = 0; k < 16; ++k)
-            sum += r.GasListInfo(g, k).toString().size();
+            sum += fieldWeight(r.GasListInfo(g, k));
     return sum;
 }
 

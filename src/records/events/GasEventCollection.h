@@ -55,7 +55,7 @@ public:
     {
         const bool ok = setDatas(rawLine, test);
         if (test && !ok)
-            this->setFailLine(this->FailLine() + QStringLiteral("\r\n") + StripControlChars(rawLine));
+            this->appendFailLine(StripControlChars(rawLine));
         return ok;
     }
 

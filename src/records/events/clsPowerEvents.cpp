@@ -54,6 +54,6 @@ bool clsPowerEvents::SetDatas(const QString& rawLine, bool test)
         }
     }
     if (test && !ok)
-        setFailLine(FailLine() + QStringLiteral("\r\n") + line);
+        appendFailLine(line);
     return ok;
 }

@@ -229,7 +229,7 @@ bool clsAlarms::SetDatas(const QString& text, bool test)
         type = mid(line, 3, 2);
         continuation = false;
     }
-    const QString key = logNo + QStringLiteral(" L");
+    const QString& key = textLogKey(logNo);
     clsAlarm* record = Item(key);
     if (!record)
         record = append(key, 0);
@@ -260,7 +260,7 @@ bool clsAlarms::SetDatas(const QString& text, bool test)
         result = true;
     }
     if (test && !result)
-        setFailLine(FailLine() + QStringLiteral("\r\n") + line);
+        appendFailLine(line);
     lastLogNo_ = logNo;
     lastType_ = type;
     return result;

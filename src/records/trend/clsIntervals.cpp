@@ -165,7 +165,7 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
             line = lastLogNo_ + lastType_ + line;
         }
     }
-    const QString key = logNo + QStringLiteral(" L");
+    const QString& key = textLogKey(logNo);
     clsInterval* record = Item(key);
     if (!record)
         record = append(key, 0);
@@ -208,7 +208,7 @@ bool clsIntervals::SetDatas(const QString& text, bool test)
         result = true;
     }
     if (test && !result)
-        setFailLine(FailLine() + QStringLiteral("\r\n") + line);
+        appendFailLine(line);
     lastLogNo_ = logNo;
     lastType_ = type;
     return result;
