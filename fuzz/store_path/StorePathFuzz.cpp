@@ -21,6 +21,7 @@
 #include "records/trend/TrendStore.h"
 #include "shared/FuzzFiles.h"
 #include "shared/LaidImage.h"
+#include "shared/LocalTimeZone.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -107,6 +108,7 @@ struct Sandbox {
 
     Sandbox()
     {
+        readLocalTimeZoneOnce();
         // Every problem the parsers and the store meet is logged: noise while
         // fuzzing, the story when a finding is run again with MV4820_FUZZ_VERBOSE.
         if (!qEnvironmentVariableIsSet("MV4820_FUZZ_VERBOSE"))
