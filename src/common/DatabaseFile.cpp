@@ -114,8 +114,6 @@ void refuse(const QString& path, const QString& why)
     refusalText() = why;
 }
 
-// The program's tables or columns that the file lacks; empty when it has all
-// (tables that older versions lacked are added at the upgrade, not required).
 // The case-folded names of each table's columns, in the order of
 // DatabaseSchema::Tables(): made once, not at every check.
 const std::vector<QStringList>& foldedColumnNames()
@@ -134,6 +132,8 @@ const std::vector<QStringList>& foldedColumnNames()
     return names;
 }
 
+// The program's tables or columns that the file lacks; empty when it has all
+// (tables that older versions lacked are added at the upgrade, not required).
 QStringList missingParts(LogDatabase& db, QString* error)
 {
     QStringList missing;
