@@ -35,8 +35,13 @@ export QT_QPA_PLATFORM=offscreen
 # Allocation stacks of 8 frames instead of 30: every malloc and free records
 # one, which was a quarter of the time of the allocation-heavy harnesses. A
 # report still names the allocating and freeing frames; nothing goes
-# unchecked. Set ASAN_OPTIONS to override.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=8}"
+# unchecked. Freed memory is kept by the process instead of being handed
+# back to the system every few seconds: each hand-back flushed every core's
+# address cache and the next allocations faulted the pages in again (about a sixth
+# of the store-path harness's time); the quarantine and every check stay as
+# they are, only the resident size stays at its peak. Set ASAN_OPTIONS to
+# override.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=8:allocator_release_to_os_interval_ms=-1}"
 # A lone worker reads its corpus folder once. Reading it again (libFuzzer
 # does every second, for files that other workers add) ran every kept file
 # that added no coverage a second time: a tenth of a 30-second run spent on

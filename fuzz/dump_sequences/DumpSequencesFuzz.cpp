@@ -17,6 +17,7 @@
 #include "model/clsInstrument.h"
 #include "platform/ManualTickSource.h"
 #include "shared/FuzzFiles.h"
+#include "shared/LocalTimeZone.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +55,7 @@ struct Sandbox {
 
     Sandbox()
     {
+        readLocalTimeZoneOnce();
         static int argc = 1;
         static char name[] = "fuzz_dump_sequences";
         static char* argv[] = {name, nullptr};

@@ -17,9 +17,11 @@
 #include "download/LogStore.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
+#include "records/SharedDatabase.h"
 #include "records/trend/TrendStore.h"
 #include "shared/FuzzFiles.h"
 #include "shared/LaidImage.h"
+#include "shared/LocalTimeZone.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -92,6 +94,13 @@ struct Sandbox {
     // file the last input left. A database at a new file is opened anew.
     std::unique_ptr<LogDatabase> checkDb;
     ino_t checkInode = 0;
+    // The stores' connection, kept from store to store and input to input
+    // the same way: each new one read the whole schema again and prepared
+    // every statement anew (a fifth of an input). A store is a run of steps
+    // on it, as a download's seven are; the change counter keeps the pages
+    // of the last input from being taken for the fresh file's.
+    std::shared_ptr<SharedDatabase> storeDb = std::make_shared<SharedDatabase>();
+    ino_t storeInode = 0;
     // One erased image for all inputs, the input written over its areas and
     // wiped out again.
     LaidImage image;
@@ -99,6 +108,7 @@ struct Sandbox {
 
     Sandbox()
     {
+        readLocalTimeZoneOnce();
         // Every problem the parsers and the store meet is logged: noise while
         // fuzzing, the story when a finding is run again with MV4820_FUZZ_VERBOSE.
         if (!qEnvironmentVariableIsSet("MV4820_FUZZ_VERBOSE"))
@@ -133,6 +143,14 @@ struct Sandbox {
             setBigEndianAt(freshDatabase, ValidForAt, counter);
         if (!writeAll(database, freshDatabase))
             fail("cannot write the fresh database");
+        // The fresh bytes go into the file the stores' connection is open on;
+        // should it be another file now, the next store opens it anew.
+        struct stat info {};
+        if (::stat(QFile::encodeName(database).constData(), &info) != 0)
+            fail("the fresh database is gone");
+        if (info.st_ino != storeInode)
+            storeDb->close();
+        storeInode = info.st_ino;
         QDir(modMain::DataFolder()).removeRecursively();
         QDir().mkpath(modMain::DataFolder());
         QDir(QDir(root).filePath(QStringLiteral("ErrorLogs"))).removeRecursively();
@@ -215,8 +233,20 @@ void storeOnce(Sandbox& sandbox, const ImageBuffer& image)
 {
     ImageLink link(image);
     ListReport report;
-    LogStore store(link, report, sandbox.instrument, sandbox.dumpPath, sandbox.root);
+    LogStore store(link, report, sandbox.instrument, sandbox.dumpPath, sandbox.root, sandbox.storeDb);
     store.StoreAll();
+}
+
+// The stores' connection keeps the pages it read, like the checks' one (see
+// checkDatabase): let them go before the input ends.
+void releaseStorePages(Sandbox& sandbox)
+{
+    if (!sandbox.storeDb->isOpen())
+        return;
+    QString error;
+    LogDatabase* db = sandbox.storeDb->open(modMain::DatabasePath(), &error);
+    if (!db || !db->exec(QStringLiteral("PRAGMA shrink_memory"), {}, &error))
+        fail("cannot free the stores' cached pages:", error);
 }
 
 } // namespace
@@ -234,6 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (again != first)
             fail("storing the same image again added head rows:", QStringLiteral("%1 -> %2").arg(first).arg(again));
     }
+    releaseStorePages(sandbox);
     sandbox.wipeImage();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -113,27 +114,49 @@ void refuse(const QString& path, const QString& why)
     refusalText() = why;
 }
 
+// The case-folded names of each table's columns, in the order of
+// DatabaseSchema::Tables(): made once, not at every check.
+const std::vector<QStringList>& foldedColumnNames()
+{
+    static const std::vector<QStringList> names = [] {
+        std::vector<QStringList> tables;
+        for (const TableDescriptor& table : DatabaseSchema::Tables()) {
+            QStringList folded;
+            folded.reserve(qsizetype(table.columns.size()));
+            for (const ColumnDescriptor& column : table.columns)
+                folded << column.name.toCaseFolded();
+            tables.push_back(std::move(folded));
+        }
+        return tables;
+    }();
+    return names;
+}
+
 // The program's tables or columns that the file lacks; empty when it has all
 // (tables that older versions lacked are added at the upgrade, not required).
 QStringList missingParts(LogDatabase& db, QString* error)
 {
     QStringList missing;
-    for (const TableDescriptor& table : DatabaseSchema::Tables()) {
+    const std::vector<TableDescriptor>& tables = DatabaseSchema::Tables();
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const TableDescriptor& table = tables[t];
         if (!table.createdByProgram || table.addedLater)
             continue;
         auto rows = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.name}, error);
         if (!rows)
             return {};
         QSet<QString> present;
+        present.reserve(qsizetype(table.columns.size()));
         while (rows->next())
             present.insert(rows->value(0).toString().toCaseFolded());
         if (present.isEmpty()) {
             missing << QStringLiteral("table %1").arg(table.name);
             continue;
         }
-        for (const ColumnDescriptor& column : table.columns) {
-            if (!present.contains(column.name.toCaseFolded()))
-                missing << QStringLiteral("column %1.%2").arg(table.name, column.name);
+        const QStringList& folded = foldedColumnNames()[t];
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            if (!present.contains(folded[qsizetype(c)]))
+                missing << QStringLiteral("column %1.%2").arg(table.name, table.columns[c].name);
         }
     }
     return missing;

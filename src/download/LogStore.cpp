@@ -59,13 +59,13 @@ bool storeRecord<clsHistory>(clsHistory& record, QString* error)
 } // namespace
 
 LogStore::LogStore(LinkOperations& link, DownloadReport& report, const clsInstrument& instrument, QString dumpPath,
-                   QString startFolder)
+                   QString startFolder, std::shared_ptr<SharedDatabase> database)
     : link_(link)
     , report_(report)
     , instrument_(instrument)
     , dumpPath_(std::move(dumpPath))
     , startFolder_(std::move(startFolder))
-    , database_(std::make_shared<SharedDatabase>())
+    , database_(database ? std::move(database) : std::make_shared<SharedDatabase>())
 {
     outcomes_.fill(StoreOutcome::NoData);
 }

@@ -38,8 +38,12 @@ constexpr int LogFamilyCount = 7;
 class LogStore {
 public:
     // `startFolder` holds the serial log that is kept after failures.
+    // `database` is the connection to store through; by default the store
+    // opens its own at the first log. A caller that stores into the same file
+    // again and again hands one over (see SharedDatabase: a step is a step,
+    // whoever held the connection before).
     LogStore(LinkOperations& link, DownloadReport& report, const clsInstrument& instrument, QString dumpPath,
-             QString startFolder);
+             QString startFolder, std::shared_ptr<SharedDatabase> database = {});
 
     StoreOutcome StoreIntervalTrend();
     StoreOutcome StoreSnapShots();

@@ -74,42 +74,58 @@ LogHeadInsert identityRow(qint64 seqNo, const QString& names, double dates, int 
     return row;
 }
 
-bool insert(LogDatabase& db, const LogHeadInsert& row, const LogHeaderFields& header, const LogGasSlots& gases,
-            QString* error)
+namespace {
+
+// The columns of a head row in the order insert() binds them; the text is the
+// same for every row of a variant, so it is made once.
+QString headInsertText(bool withLogNo)
 {
     QStringList columns{QStringLiteral("SeqNo"), QStringLiteral("Names"), QStringLiteral("Dates")};
-    QVariantList values{row.SeqNo, row.Names, LogDatabase::dateParam(row.Dates)};
-    if (row.withLogNo) {
+    if (withLogNo)
         columns << QStringLiteral("LogNo");
-        values << header.LogNo;
-    }
     columns << QStringLiteral("UserID") << QStringLiteral("StationID") << QStringLiteral("SerialNo")
             << QStringLiteral("Types") << QStringLiteral("RomNum") << QStringLiteral("Interval")
             << QStringLiteral("Sampling") << QStringLiteral("FolderID") << QStringLiteral("Dcount")
             << QStringLiteral("LunchBreak") << QStringLiteral("LEL_lo") << QStringLiteral("LEL_hi")
             << QStringLiteral("ppm_lo") << QStringLiteral("ppm_hi") << QStringLiteral("vol_lo")
             << QStringLiteral("vol_hi");
+    for (int g = 0; g < 5; ++g) {
+        const QString p = QStringLiteral("Gas%1").arg(g + 1);
+        for (const char* c : {"Name", "Full", "Desit", "Enable", "Point", "Unit", "Max", "Avr", "Min", "MaxDate",
+                              "MinDate", "Warning", "Alarm", "Stel", "Twa", "Ratio"})
+            columns << p + QLatin1String(c);
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO Log_Head (%1) VALUES (%2)")
+        .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+bool insert(LogDatabase& db, const LogHeadInsert& row, const LogHeaderFields& header, const LogGasSlots& gases,
+            QString* error)
+{
+    static const QString withLogNo = headInsertText(true);
+    static const QString withoutLogNo = headInsertText(false);
+    QVariantList values;
+    values.reserve(102);
+    values << row.SeqNo << row.Names << LogDatabase::dateParam(row.Dates);
+    if (row.withLogNo)
+        values << header.LogNo;
     values << row.UserID << row.StationID << row.SerialNo << row.Types << row.RomNum << header.Interval
            << int(header.Sampling) << row.FolderID << header.Dcount << int(header.LunchBreak);
     for (qint32 r : header.Ranges)
         values << r;
     for (int g = 0; g < 5; ++g) {
         const LogGasSlot& gas = gases[static_cast<size_t>(g)];
-        const QString p = QStringLiteral("Gas%1").arg(g + 1);
-        for (const char* c : {"Name", "Full", "Desit", "Enable", "Point", "Unit", "Max", "Avr", "Min", "MaxDate",
-                              "MinDate", "Warning", "Alarm", "Stel", "Twa", "Ratio"})
-            columns << p + QLatin1String(c);
         values << blankIfEmpty(gas.Name) << single(gas.Full) << single(gas.Desit) << gas.Enable << int(gas.Point)
                << blankIfEmpty(gas.Unit) << single(gas.Max) << single(gas.Avr) << single(gas.Min)
                << LogDatabase::dateParam(gas.MaxDate) << LogDatabase::dateParam(gas.MinDate) << single(gas.Warning)
                << single(gas.Alarm) << single(gas.Stel) << single(gas.Twa) << single(gas.Ratio);
     }
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO Log_Head (%1) VALUES (%2)")
-                            .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    return db.exec(sql, values, error);
+    return db.exec(row.withLogNo ? withLogNo : withoutLogNo, values, error);
 }
 
 std::optional<qint64> find(LogDatabase& db, const QString& userID, const QString& stationID,

@@ -12,6 +12,7 @@
 #include "common/MessageCatalog.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
+#include "records/SharedDatabase.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -250,6 +251,30 @@ TEST_F(StoreFixture, StoredLogWhoseTrendFileIsMissingOrShortGetsItWrittenAgain)
     ASSERT_TRUE(QDir(modMain::DataFolder()).removeRecursively());
     ASSERT_TRUE(store().StoreAll());
     EXPECT_EQ(trendFileSizes(), whole);
+}
+
+// A caller storing into the same file again and again hands its connection
+// to each store: the logs met again are known as stored through it, and the
+// next store still sees what the last one committed.
+TEST_F(StoreFixture, ConnectionHandedOnStoresEachLogOnce)
+{
+    const DenseImage dense = DenseImage::build();
+    ASSERT_TRUE(dense.image.write(dumpPath));
+    auto connection = std::make_shared<SharedDatabase>();
+    ASSERT_TRUE(LogStore(link, report, instrument, dumpPath, folder.path(), connection).StoreAll());
+    EXPECT_TRUE(connection->isOpen()) << "the store must write through the connection it was given";
+    const qint64 heads = count(QStringLiteral("Log_Head"));
+    const qint64 snapShots = count(QStringLiteral("SnapShot"));
+    const auto files = trendFileSizes();
+    ASSERT_GE(heads, 6);
+    ASSERT_GE(snapShots, 1);
+
+    report.lines.clear();
+    EXPECT_TRUE(LogStore(link, report, instrument, dumpPath, folder.path(), connection).StoreAll());
+    EXPECT_EQ(count(QStringLiteral("Log_Head")), heads);
+    EXPECT_EQ(count(QStringLiteral("SnapShot")), snapShots);
+    EXPECT_EQ(trendFileSizes(), files);
+    EXPECT_EQ(report.countColour(LogBoxColor::Failure), 0);
 }
 
 // A data folder that cannot be written: the failure says so, and where, once
