@@ -23,16 +23,16 @@ std::string shortestFixed(T value)
     return std::string(buffer, result.ptr);
 }
 
+// The shortest general text of the value, written into a buffer of the
+// caller's: no allocation. Empty when it does not fit.
 template <typename T>
-std::string shortestGeneral(T value)
+QLatin1StringView shortestGeneral(T value, char (&buffer)[64])
 {
-    char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (result.ec != std::errc())
         return {};
-    std::string text(buffer, result.ptr);
-    std::replace(text.begin(), text.end(), 'e', 'E');
-    return text;
+    std::replace(buffer, result.ptr, 'e', 'E');
+    return QLatin1StringView(buffer, result.ptr);
 }
 
 // Rounds a plain decimal text ("-12.345") to the given decimals, a half away
@@ -165,16 +165,22 @@ QString formatDouble(double value, int decimals)
 
 QString generalSingle(float value)
 {
-    if (!std::isfinite(value))
-        return {};
-    return QString::fromLatin1(shortestGeneral(value).c_str());
+    QString text;
+    appendGeneralSingle(text, value);
+    return text;
+}
+
+void appendGeneralSingle(QString& text, float value)
+{
+    char buffer[64];
+    if (std::isfinite(value))
+        text += shortestGeneral(value, buffer);
 }
 
 QString generalDouble(double value)
 {
-    if (!std::isfinite(value))
-        return {};
-    return QString::fromLatin1(shortestGeneral(value).c_str());
+    char buffer[64];
+    return std::isfinite(value) ? QString(shortestGeneral(value, buffer)) : QString();
 }
 
 } // namespace NumberText

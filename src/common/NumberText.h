@@ -23,6 +23,8 @@ QString formatDouble(double value, int decimals);
 // The general number text: the shortest decimal text that reads back as the
 // same value ("500", "0.5", "-101").
 QString generalSingle(float value);
+// The same text appended to `text` (nothing for a non-finite value).
+void appendGeneralSingle(QString& text, float value);
 QString generalDouble(double value);
 
 } // namespace NumberText

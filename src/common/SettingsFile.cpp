@@ -754,11 +754,7 @@ private:
             text_ += QLatin1Char('0');
             return;
         }
-        // As NumberText::generalSingle writes it, without a text of its own.
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v.value);
-        std::replace(buffer, result.ptr, 'e', 'E');
-        text_ += QLatin1StringView(buffer, result.ptr);
+        NumberText::appendGeneralSingle(text_, v.value);
     }
     void put(Point v)
     {

@@ -23,7 +23,6 @@ QString StripControlChars(const QString& text, int highest)
     if (!text.isEmpty() && std::all_of(text.cbegin(), text.cend(), keeps))
         return text;
     QString kept;
-    kept.reserve(text.size());
     kept.resize(text.size());
     QChar* out = kept.data();
     for (const QChar c : text) {
