@@ -8,6 +8,7 @@
 #include "common/ImageBuffer.h"
 #include "shared/FuzzFiles.h"
 #include "shared/LaidImage.h"
+#include "shared/LocalTimeZone.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -32,6 +33,7 @@ struct Sandbox {
     QTemporaryDir dir{sandboxTemplate("parse")};
     Sandbox()
     {
+        readLocalTimeZoneOnce();
         // The parsers log every problem they meet; at fuzzing speed that is
         // noise. Switched off by category they are not even formatted.
         QLoggingCategory::setFilterRules(QStringLiteral("*=false"));

@@ -19,7 +19,7 @@ void processPendingEvents()
 // few milliseconds is nothing against IntervalMs.
 qint64 coarseMs()
 {
-    timespec now{};
+    timespec now; // filled by the call
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
@@ -33,8 +33,12 @@ qint64 monotonicMs()
 
 struct State {
     Hook hook = processPendingEvents;
-    Clock clock = monotonicMs;
+    // Empty for the default clock, which is then called directly: the walks
+    // read the clock after every item.
+    Clock clock;
     qint64 last = 0;
+
+    qint64 now() const { return clock ? clock() : monotonicMs(); }
 };
 
 State& state()
@@ -50,7 +54,7 @@ void breathe()
     State& s = state();
     // Read after every item: a stored log can take milliseconds, so skipping
     // reads would leave the windows unanswered for many of them.
-    const qint64 now = s.clock();
+    const qint64 now = s.now();
     if (now - s.last < IntervalMs)
         return;
     // Taken before the hook runs: the events it processes may well call back
@@ -66,9 +70,7 @@ Override::Override(Hook hook, Clock clock)
     , last_(state().last)
 {
     State& s = state();
-    if (!s.clock)
-        s.clock = monotonicMs;
-    s.last = s.clock();
+    s.last = s.now();
 }
 
 Override::~Override()

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace modTrendFile;
 
 TEST(TrendFileNames, MakeSafeFileNameReplacesWhatNoFileNameMayHold)
@@ -185,6 +188,112 @@ TEST(PendingTrendFile, SamplesAreOnTheDiskBeforeTheRenameAndTheNameAfterIt)
     ASSERT_TRUE(p.commit());
     DurableFile::setObserver({});
     EXPECT_EQ(syncs, (QStringList{"file " + part + " (unnamed)", "folder " + dir.path() + " (named)"}));
+}
+
+namespace {
+
+// A value of its own for every log, record and column, so a sample that lands
+// in another log's file or at another record shows.
+float sampleOf(int log, qint64 record, int column)
+{
+    return float(log * 1000000 + record * 10 + column);
+}
+
+void writeSamples(TrendFileWriter& w, int log, qint64 from, qint64 to)
+{
+    for (qint64 n = from; n <= to; ++n)
+        for (int c = 1; c <= GasColumns; ++c)
+            ASSERT_TRUE(w.write(n, c, sampleOf(log, n, c), 40000.0 + n));
+}
+
+void expectSamples(const QString& path, int log, qint64 records)
+{
+    auto r = TrendFileReader::open(path);
+    ASSERT_TRUE(r) << path.toStdString();
+    ASSERT_EQ(r->count(), records) << path.toStdString();
+    TrendRecord rec;
+    for (qint64 n = 1; n <= records; ++n) {
+        ASSERT_TRUE(r->read(n, rec));
+        ASSERT_EQ(rec.date, 40000.0 + n) << "log " << log << " record " << n;
+        for (int c = 1; c <= GasColumns; ++c)
+            ASSERT_EQ(ReadValue(rec.values[size_t(c - 1)]), sampleOf(log, n, c)) << "log " << log << " record " << n;
+    }
+}
+
+QStringList partFiles(const TempFolder& dir)
+{
+    return QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files);
+}
+
+} // namespace
+
+TEST(PendingTrendFile, SamplesSetAsideInMemoryOrOnTheDiskCommitWhole)
+{
+    // Records per page of the writer's cache, and the pages it holds.
+    constexpr qint64 Page = 512;
+    constexpr qint64 CachePages = 64;
+    const struct {
+        const char* what;
+        qint64 first;  // records written before the log is set aside
+        qint64 second; // records written after it is taken up again
+        bool partFileWhileAside;
+    } cases[] = {
+        {"a short log stays in memory", 40, 3, false},
+        {"a log longer than the cache goes to its pending file", CachePages * Page + 700, 10, true},
+        {"no samples at all still commit an empty trend file", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        PendingTrendFile p;
+        ASSERT_TRUE(p.begin(dir.file("iv.Dat")));
+        writeSamples(p.writer(), 1, 1, c.first);
+        ASSERT_TRUE(p.close());
+        EXPECT_EQ(partFiles(dir).size(), c.partFileWhileAside ? 1 : 0);
+        EXPECT_EQ(p.recordCount(), c.first);
+        ASSERT_TRUE(p.reopen());
+        writeSamples(p.writer(), 1, c.first + 1, c.first + c.second);
+        ASSERT_TRUE(p.commit());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"iv.Dat"});
+        expectSamples(dir.file("iv.Dat"), 1, c.first + c.second);
+    }
+}
+
+TEST(PendingTrendFile, LogsSetAsideBeyondTheMemoryBudgetGoToTheirPendingFiles)
+{
+    TempFolder dir;
+    // Each log fills the whole cache, so only a few fit in the budget.
+    constexpr qint64 Records = 64 * 512;
+    constexpr qint64 LogBytes = Records * RecordSize;
+    constexpr int InMemory = int(TrendFileWriter::ParkedBudget / LogBytes);
+    constexpr int Logs = InMemory + 3;
+    std::vector<std::unique_ptr<PendingTrendFile>> logs;
+    for (int i = 0; i < Logs; ++i) {
+        logs.push_back(std::make_unique<PendingTrendFile>());
+        ASSERT_TRUE(logs.back()->begin(dir.file(QStringLiteral("iv%1.Dat").arg(i))));
+        writeSamples(logs.back()->writer(), i, 1, Records);
+        ASSERT_TRUE(logs.back()->close());
+    }
+    EXPECT_EQ(partFiles(dir).size(), Logs - InMemory);
+
+    // Taking them up again frees the budget; every log still has only its own samples.
+    for (int i = 0; i < Logs; ++i) {
+        ASSERT_TRUE(logs[size_t(i)]->reopen());
+        writeSamples(logs[size_t(i)]->writer(), i, Records + 1, Records + 2);
+        ASSERT_TRUE(logs[size_t(i)]->commit());
+    }
+    EXPECT_TRUE(partFiles(dir).isEmpty());
+    for (int i = 0; i < Logs; ++i)
+        expectSamples(dir.file(QStringLiteral("iv%1.Dat").arg(i)), i, Records + 2);
+
+    // A log thrown away leaves no file, whether its samples were on the disk or not.
+    PendingTrendFile spilled;
+    ASSERT_TRUE(spilled.begin(dir.file("long.Dat")));
+    writeSamples(spilled.writer(), 7, 1, Records + 1);
+    EXPECT_EQ(partFiles(dir).size(), 1);
+    spilled.discard();
+    EXPECT_TRUE(partFiles(dir).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.file("long.Dat")));
 }
 
 TEST(TrendFileNames, LocateRefusesAPathTheSystemWouldCutAtANul)

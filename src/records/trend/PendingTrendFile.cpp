@@ -119,8 +119,9 @@ bool PendingTrendFile::begin(const QString& finalPath)
     partPath_ = finalPath + QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(nextPendingId++);
     markLive(partPath_, true);
     sweepOnce(folderOf(finalPath));
-    failed_ = !writer_.open(partPath_, true);
-    return !failed_;
+    writer_.openDeferred(partPath_);
+    failed_ = false;
+    return true;
 }
 
 bool PendingTrendFile::setFinalPath(const QString& finalPath)
@@ -135,9 +136,7 @@ bool PendingTrendFile::reopen()
 {
     if (!isBegun())
         return false;
-    if (writer_.isOpen())
-        return true;
-    if (!writer_.open(partPath_, false))
+    if (!writer_.resume())
         failed_ = true;
     return !failed_;
 }
@@ -147,7 +146,7 @@ bool PendingTrendFile::close()
     if (!writer_.isOpen())
         return !failed();
     records_ = writer_.recordCount();
-    if (!writer_.close())
+    if (!writer_.park())
         failed_ = true;
     return !failed_;
 }
@@ -168,7 +167,10 @@ bool PendingTrendFile::commitFile(bool syncFolder, QString* error)
     committedPath_.clear();
     if (!isBegun())
         return true;
-    close();
+    records_ = writer_.recordCount();
+    // Made now if the samples were all kept in memory so far.
+    if (!writer_.close())
+        failed_ = true;
     if (failed_) {
         if (error)
             *error = QStringLiteral("the samples of %1 could not be written").arg(finalPath_);
@@ -231,8 +233,10 @@ void PendingTrendFile::discard()
 {
     if (!isBegun())
         return;
-    writer_.close();
-    QFile::remove(partPath_);
+    const bool made = writer_.fileMade();
+    writer_.drop();
+    if (made)
+        QFile::remove(partPath_);
     markLive(partPath_, false);
     finalPath_.clear();
     partPath_.clear();

@@ -4,9 +4,11 @@
 // whose parse fails, never touches the trend file of the stored log; a new
 // log's samples replace the file only together with its database rows.
 //
-// The pending file is "<trend file>.<process>-<n>.part" in the trend file's
-// folder. Nothing reads such a file as a log; one that a crash left behind is
-// removed when the program next writes into that folder.
+// The samples stay in memory while they are few (most logs); only a long log
+// or the commit puts them in the pending file "<trend file>.<process>-<n>.part"
+// in the trend file's folder, so a log found stored already costs no file.
+// Nothing reads such a file as a log; one that a crash left behind is removed
+// when the program next writes into that folder.
 #include "records/trend/TrendFile.h"
 
 #include <QString>
@@ -21,9 +23,10 @@ public:
     // Starts the samples of the trend file at `finalPath` afresh; an earlier
     // pending file of this object is dropped.
     bool begin(const QString& finalPath);
-    // Opens the pending file again after close() for more samples.
+    // Takes up the samples again after close() for more of them.
     bool reopen();
-    // Flushes and closes the pending file; its samples stay pending.
+    // Sets the samples aside (in memory or in the pending file); they stay
+    // pending.
     bool close();
 
     // Puts the samples under another trend-file name of the same folder when

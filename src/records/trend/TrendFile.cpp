@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -46,6 +48,26 @@ std::optional<QString> folderPart(const QString& text)
     return part;
 }
 
+QString cleanAbsolute(const QString& path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QFileInfo(path).absoluteFilePath());
+}
+
+// Every log of a walk asks about the same data folder, so the last absolute
+// one is kept (a relative one depends on the working folder).
+QString cleanDataFolder(const QString& folder)
+{
+    if (!QDir::isAbsolutePath(folder))
+        return cleanAbsolute(folder);
+    thread_local QString lastFolder;
+    thread_local QString lastClean;
+    if (folder != lastFolder) {
+        lastClean = QDir::cleanPath(folder);
+        lastFolder = folder;
+    }
+    return lastClean;
+}
+
 bool isInside(const QString& folder, const QString& path)
 {
     // The system sees the path's bytes up to a NUL: a path with one is not
@@ -53,9 +75,9 @@ bool isInside(const QString& folder, const QString& path)
     // (Only a NUL character encodes to a NUL byte.)
     if (path.contains(QChar::Null) || folder.contains(QChar::Null))
         return false;
-    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return full.startsWith(root + QLatin1Char('/'));
+    const QString root = cleanDataFolder(folder);
+    const QString full = cleanAbsolute(path);
+    return full.size() > root.size() && full.startsWith(root) && full.at(root.size()) == QLatin1Char('/');
 }
 
 } // namespace
@@ -212,6 +234,21 @@ bool TrendFileReader::read(qint64 record, TrendRecord& out)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The bytes that parked writers hold in memory, all writers together.
+std::atomic<qint64> parkedTotal{0};
+
+bool takeParkedBytes(qint64 bytes)
+{
+    if (parkedTotal.fetch_add(bytes) + bytes <= TrendFileWriter::ParkedBudget)
+        return true;
+    parkedTotal.fetch_sub(bytes);
+    return false;
+}
+
+} // namespace
+
 TrendFileWriter::~TrendFileWriter()
 {
     close();
@@ -220,9 +257,9 @@ TrendFileWriter::~TrendFileWriter()
 bool TrendFileWriter::open(const QString& path, bool truncate)
 {
     close();
+    forgetPages();
     failed_ = false;
-    pages_.clear();
-    lastPageBytes_ = nullptr;
+    deferred_ = false;
     file_.setFileName(path);
     // The writer keeps its own pages and writes each whole: a buffer of the
     // file's as well would only copy every page once more.
@@ -233,43 +270,84 @@ bool TrendFileWriter::open(const QString& path, bool truncate)
         failed_ = true;
         return false;
     }
-    fileBytes_ = file_.size();
+    fileBytes_ = diskBytes_ = file_.size();
+    state_ = State::Open;
     return true;
+}
+
+void TrendFileWriter::openDeferred(const QString& path)
+{
+    close();
+    forgetPages();
+    failed_ = false;
+    deferred_ = true;
+    file_.setFileName(path);
+    fileBytes_ = diskBytes_ = 0;
+    state_ = State::Open;
+}
+
+bool TrendFileWriter::makeFile()
+{
+    if (!deferred_)
+        return true;
+    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::Truncate)) {
+        failed_ = true;
+        return false;
+    }
+    deferred_ = false;
+    diskBytes_ = 0;
+    return true;
+}
+
+QByteArray* TrendFileWriter::pageFor(qint64 page)
+{
+    auto it = pages_.find(page);
+    if (it != pages_.end())
+        return &it->second;
+    if (pages_.size() >= MaxPages && !flushAll())
+        return nullptr;
+    QByteArray bytes;
+    const qint64 offset = page * PageBytes;
+    if (offset < diskBytes_) {
+        bytes = QByteArray(std::min(PageBytes, diskBytes_ - offset), '\0');
+        if (!file_.seek(offset) || file_.read(bytes.data(), bytes.size()) < 0)
+            return nullptr;
+    }
+    return &pages_.emplace(page, std::move(bytes)).first->second;
 }
 
 char* TrendFileWriter::slot(qint64 record)
 {
     const qint64 page = (record - 1) / PageRecords;
-    if (!lastPageBytes_ || page != lastPage_) {
-        auto it = pages_.find(page);
-        if (it == pages_.end()) {
-            if (pages_.size() >= MaxPages && !flushAll())
-                return nullptr;
-            QByteArray bytes(PageRecords * modTrendFile::RecordSize, '\0');
-            const qint64 offset = page * PageRecords * modTrendFile::RecordSize;
-            const qint64 onDisk = file_.size();
-            if (offset < onDisk) {
-                if (!file_.seek(offset))
-                    return nullptr;
-                if (file_.read(bytes.data(), std::min<qint64>(bytes.size(), onDisk - offset)) < 0)
-                    return nullptr;
-            }
-            it = pages_.emplace(page, std::move(bytes)).first;
+    const qint64 at = ((record - 1) % PageRecords) * modTrendFile::RecordSize;
+    if (!lastPageBytes_ || page != lastPage_ || at + modTrendFile::RecordSize > lastPageSize_) {
+        QByteArray* bytes = pageFor(page);
+        if (!bytes)
+            return nullptr;
+        // A page grows with the records written into it: most logs are far
+        // shorter than one page.
+        const qint64 need = at + modTrendFile::RecordSize;
+        if (bytes->size() < need) {
+            const qint64 had = bytes->size();
+            const qint64 grown = std::min(PageBytes, std::max({need, 2 * had, 32 * modTrendFile::RecordSize}));
+            bytes->resize(grown);
+            std::memset(bytes->data() + had, 0, static_cast<size_t>(grown - had));
         }
         lastPage_ = page;
-        lastPageBytes_ = it->second.data();
+        lastPageBytes_ = bytes->data();
+        lastPageSize_ = bytes->size();
     }
     const qint64 end = record * modTrendFile::RecordSize;
     if (end > fileBytes_)
         fileBytes_ = end;
-    return lastPageBytes_ + ((record - 1) % PageRecords) * modTrendFile::RecordSize;
+    return lastPageBytes_ + at;
 }
 
 bool TrendFileWriter::write(qint64 record, int column, float value, double date)
 {
     if (record < 1 || column < 1 || column > modTrendFile::GasColumns)
         return false;
-    if (!file_.isOpen()) {
+    if (state_ != State::Open) {
         failed_ = true;
         return false;
     }
@@ -288,7 +366,7 @@ bool TrendFileWriter::writeRecord(qint64 record, double date,
 {
     if (record < 1)
         return false;
-    if (!file_.isOpen()) {
+    if (state_ != State::Open) {
         failed_ = true;
         return false;
     }
@@ -310,32 +388,90 @@ qint64 TrendFileWriter::recordCount() const
 
 bool TrendFileWriter::flushPage(qint64 page, const QByteArray& bytes)
 {
-    const qint64 offset = page * PageRecords * modTrendFile::RecordSize;
+    const qint64 offset = page * PageBytes;
     const qint64 length = std::min<qint64>(bytes.size(), fileBytes_ - offset);
     if (length <= 0)
         return true;
-    return file_.seek(offset) && file_.write(bytes.constData(), length) == length;
+    if (!file_.seek(offset) || file_.write(bytes.constData(), length) != length)
+        return false;
+    diskBytes_ = std::max(diskBytes_, offset + length);
+    return true;
 }
 
 bool TrendFileWriter::flushAll()
 {
-    bool ok = true;
-    for (const auto& [page, bytes] : pages_)
-        ok = flushPage(page, bytes) && ok;
-    pages_.clear();
-    lastPageBytes_ = nullptr;
+    bool ok = makeFile();
+    if (ok) {
+        for (const auto& [page, bytes] : pages_)
+            ok = flushPage(page, bytes) && ok;
+    }
+    forgetPages();
     if (!ok)
         failed_ = true;
     return ok;
 }
 
+void TrendFileWriter::forgetPages()
+{
+    pages_.clear();
+    lastPageBytes_ = nullptr;
+}
+
+void TrendFileWriter::unpark()
+{
+    parkedTotal.fetch_sub(parkedBytes_);
+    parkedBytes_ = 0;
+}
+
 bool TrendFileWriter::close()
 {
-    if (!file_.isOpen())
+    if (state_ == State::Closed)
         return !failed_;
+    unpark();
+    state_ = State::Closed;
     flushAll();
-    file_.close();
-    if (file_.error() != QFileDevice::NoError)
-        failed_ = true;
+    if (file_.isOpen()) {
+        file_.close();
+        if (file_.error() != QFileDevice::NoError)
+            failed_ = true;
+    }
     return !failed_;
+}
+
+bool TrendFileWriter::park()
+{
+    if (state_ != State::Open)
+        return !failed_;
+    qint64 bytes = 0;
+    for (const auto& page : pages_)
+        bytes += page.second.size();
+    if (!deferred_ || !takeParkedBytes(bytes))
+        return close();
+    parkedBytes_ = bytes;
+    state_ = State::Parked;
+    return !failed_;
+}
+
+bool TrendFileWriter::resume()
+{
+    switch (state_) {
+    case State::Open:
+        return true;
+    case State::Parked:
+        unpark();
+        state_ = State::Open;
+        return true;
+    case State::Closed:
+        break;
+    }
+    return !file_.fileName().isEmpty() && open(file_.fileName(), false);
+}
+
+void TrendFileWriter::drop()
+{
+    unpark();
+    forgetPages();
+    if (file_.isOpen())
+        file_.close();
+    state_ = State::Closed;
 }

@@ -104,6 +104,10 @@ private:
 // not grow with the length of the log.
 class TrendFileWriter {
 public:
+    // Bytes that the samples set aside by all writers (park) may hold in
+    // memory at once; beyond it a writer puts its samples in its file.
+    static constexpr qint64 ParkedBudget = qint64(8) << 20;
+
     TrendFileWriter() = default;
     ~TrendFileWriter();
     TrendFileWriter(const TrendFileWriter&) = delete;
@@ -112,8 +116,14 @@ public:
     // Opens (creating) the file; with `truncate` an existing one is emptied,
     // otherwise it is written in place and never shortened.
     bool open(const QString& path, bool truncate);
-    bool isOpen() const { return file_.isOpen(); }
+    // Starts an empty file at `path` that is made only when its samples
+    // outgrow the cache or at close(): samples dropped before then never
+    // cost a file.
+    void openDeferred(const QString& path);
+    bool isOpen() const { return state_ == State::Open; }
     QString path() const { return file_.fileName(); }
+    // The file exists on the disk (a deferred one once it had to be made).
+    bool fileMade() const { return !deferred_ && !file_.fileName().isEmpty(); }
 
     // The date of record n and the value of gas column 1 to 5 (0 stored as -100).
     bool write(qint64 record, int column, float value, double date);
@@ -122,23 +132,44 @@ public:
 
     // Records the file holds (written or present before).
     qint64 recordCount() const;
-    // Writes what is cached and closes; false when any write failed.
+    // Writes what is cached and closes; false when any write failed. A
+    // deferred file is made now, even when it holds no samples.
     bool close();
+    // Stops writing for now: a deferred file not yet made keeps its samples in
+    // memory while they fit in ParkedBudget; otherwise as close().
+    bool park();
+    // Writes again after park() or close(), where the samples left off.
+    bool resume();
+    // Forgets the cached samples and closes without writing them.
+    void drop();
     bool failed() const { return failed_; }
 
 private:
     static constexpr qint64 PageRecords = 512;
+    static constexpr qint64 PageBytes = PageRecords * modTrendFile::RecordSize;
     static constexpr size_t MaxPages = 64;
 
+    enum class State { Closed, Open, Parked };
+
     char* slot(qint64 record);
+    QByteArray* pageFor(qint64 page);
+    bool makeFile();
     bool flushPage(qint64 page, const QByteArray& bytes);
     bool flushAll();
+    void unpark();
+    void forgetPages();
 
     QFile file_;
+    State state_ = State::Closed;
+    // The file is still to be made (openDeferred).
+    bool deferred_ = false;
     qint64 fileBytes_ = 0; // size of the file as it will be after flushing
+    qint64 diskBytes_ = 0; // size of the file on the disk
+    qint64 parkedBytes_ = 0;
     std::map<qint64, QByteArray> pages_;
     // The page written last: a log's samples mostly go to one page in turn.
     qint64 lastPage_ = -1;
     char* lastPageBytes_ = nullptr;
+    qint64 lastPageSize_ = 0;
     bool failed_ = false;
 };
