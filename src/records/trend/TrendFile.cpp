@@ -324,12 +324,12 @@ char* TrendFileWriter::slot(qint64 record)
         QByteArray* bytes = pageFor(page);
         if (!bytes)
             return nullptr;
-        // A page grows with the records written into it: most logs are far
-        // shorter than one page.
+        // A page grows with the records written into it, fourfold so that a
+        // full one is moved twice: most logs are far shorter than one page.
         const qint64 need = at + modTrendFile::RecordSize;
         if (bytes->size() < need) {
             const qint64 had = bytes->size();
-            const qint64 grown = std::min(PageBytes, std::max({need, 2 * had, 32 * modTrendFile::RecordSize}));
+            const qint64 grown = std::min(PageBytes, std::max({need, 4 * had, PageBytes / 16}));
             bytes->resize(grown);
             std::memset(bytes->data() + had, 0, static_cast<size_t>(grown - had));
         }
