@@ -145,7 +145,6 @@ bool PendingTrendFile::close()
 {
     if (!writer_.isOpen())
         return !failed();
-    records_ = writer_.recordCount();
     if (!writer_.park())
         failed_ = true;
     return !failed_;
@@ -167,7 +166,6 @@ bool PendingTrendFile::commitFile(bool syncFolder, QString* error)
     committedPath_.clear();
     if (!isBegun())
         return true;
-    records_ = writer_.recordCount();
     // Made now if the samples were all kept in memory so far.
     if (!writer_.close())
         failed_ = true;
@@ -195,7 +193,6 @@ bool PendingTrendFile::commitFile(bool syncFolder, QString* error)
     committedPath_ = finalPath_;
     finalPath_.clear();
     partPath_.clear();
-    records_ = 0;
     if (!nameDurable) {
         // The file is in place but may not survive a power loss: the caller
         // takes it back (undoCommit) and the log is not stored.
@@ -240,6 +237,5 @@ void PendingTrendFile::discard()
     markLive(partPath_, false);
     finalPath_.clear();
     partPath_.clear();
-    records_ = 0;
     failed_ = false;
 }

@@ -41,7 +41,7 @@ public:
     QString finalPath() const { return finalPath_; }
     QString partPath() const { return partPath_; }
     // Records written so far (0 before begin()).
-    qint64 recordCount() const { return writer_.isOpen() ? writer_.recordCount() : records_; }
+    qint64 recordCount() const { return isBegun() ? writer_.recordCount() : 0; }
 
     // Puts the samples in place of the trend file (replacing any file there)
     // and forgets them. False, with the reason, when that fails.
@@ -68,7 +68,6 @@ private:
     QString partPath_;
     QString committedPath_;
     bool commitFile(bool syncFolder, QString* error);
-    qint64 records_ = 0;
     bool failed_ = false;
 };
 

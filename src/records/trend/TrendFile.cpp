@@ -257,7 +257,6 @@ TrendFileWriter::~TrendFileWriter()
 bool TrendFileWriter::open(const QString& path, bool truncate)
 {
     close();
-    forgetPages();
     failed_ = false;
     deferred_ = false;
     file_.setFileName(path);
@@ -278,7 +277,6 @@ bool TrendFileWriter::open(const QString& path, bool truncate)
 void TrendFileWriter::openDeferred(const QString& path)
 {
     close();
-    forgetPages();
     failed_ = false;
     deferred_ = true;
     file_.setFileName(path);
