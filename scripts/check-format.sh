@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Checks that the C++ lines changed since BASE (default: the commit before
-# HEAD) are laid out as .clang-format says; lines nobody touched are left
-# alone. Prints what would change and the command that fixes it; exits 1 when
-# anything would.
+# Checks that every C++ file of the tree is laid out as .clang-format says.
+# Lists the files that differ and the command that fixes them; exits 1 when
+# any does. With --fix it formats them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v git-clang-format >/dev/null || { echo "check-format: git-clang-format is missing (package clang-format)" >&2; exit 1; }
-base=${1:-HEAD~1}
-git rev-parse --verify -q "$base" >/dev/null || { echo "check-format: no commit $base, nothing to check"; exit 0; }
-# Moved files keep their layout: only added and modified files are checked.
-mapfile -t files < <(git diff -M --diff-filter=AM --name-only "$base" HEAD -- '*.cpp' '*.h')
-((${#files[@]})) || { echo "check-format: no changed C++ files"; exit 0; }
-out=$(git clang-format --quiet --diff --extensions cpp,h "$base" HEAD -- "${files[@]}" 2>&1 || true)
-if [ -n "$out" ] && [ "$out" != "no modified files to format" ]; then
-    echo "$out"
-    echo "check-format: changed lines are not formatted; fix with: git clang-format $base"
+command -v clang-format >/dev/null || { echo "check-format: clang-format is missing (package clang-format)" >&2; exit 1; }
+mapfile -t bad < <(git ls-files -z -- '*.cpp' '*.h' \
+    | xargs -0 -P"$(nproc)" -n 25 clang-format --dry-run 2>&1 \
+    | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+if ((${#bad[@]})); then
+    if [ "${1:-}" = "--fix" ]; then
+        clang-format -i "${bad[@]}"
+        echo "check-format: formatted ${#bad[@]} files"
+        exit 0
+    fi
+    printf '  %s\n' "${bad[@]}"
+    echo "check-format: ${#bad[@]} files are not formatted; fix with: scripts/check-format.sh --fix"
     exit 1
 fi
-echo "check-format: changed lines are formatted"
+echo "check-format: every C++ file is formatted"

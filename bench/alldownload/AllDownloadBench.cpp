@@ -65,7 +65,7 @@ struct StoreStep {
     int to;
 };
 const StoreStep StoreSteps[] = {{"interval", 5418, 5467}, {"snapshot", 5467, 5423}, {"alarm", 5423, 5447},
-                                {"alarm_ev", 5447, 5452}, {"trouble", 5452, 5454}, {"history", 5454, 5457},
+                                {"alarm_ev", 5447, 5452}, {"trouble", 5452, 5454},  {"history", 5454, 5457},
                                 {"power", 5457, 5459}};
 
 // Bytes of one memory block exchange on the line: the request and the block.

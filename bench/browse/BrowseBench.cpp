@@ -3,16 +3,16 @@
 // filled table and graph), switching views afterwards, and the text export.
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"
-#include "graph/uclZetGraph.h"
 #include "browse/LogBrowsePage.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
-#include "platform/OleDate.h"
+#include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/ManualTickSource.h"
+#include "platform/OleDate.h"
 #include "platform/PortControl.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/TrendFile.h"
@@ -63,7 +63,8 @@ struct Fixture {
     Fixture()
     {
         Globals::StartFolder = dir.path();
-        auto link = std::make_unique<uclHlif>(std::make_unique<NoPort>(), nullptr, std::make_unique<ManualTickSource>());
+        auto link =
+            std::make_unique<uclHlif>(std::make_unique<NoPort>(), nullptr, std::make_unique<ManualTickSource>());
         window = std::make_unique<frmMain>(std::move(link));
         ready = store();
     }

@@ -74,7 +74,10 @@ struct EventRow {
 
 EventRow eventRow(int i)
 {
-    return {i + 1, 1 + i / 5000, qint64(i) * 30, qint64(i / 5000) * 5000 * 30,
+    return {i + 1,
+            1 + i / 5000,
+            qint64(i) * 30,
+            qint64(i / 5000) * 5000 * 30,
             {-102 - i % 5, -102, -103 - i % 3, -101, -193 - i % 5}};
 }
 
@@ -115,10 +118,11 @@ void InsertEventRowsThroughLogDatabase(benchmark::State& state)
         bool ok = true;
         for (int i = 0; i < EventRows && ok; ++i) {
             const EventRow row = eventRow(i);
-            ok = db->exec(InsertEvent, {row.seqNo, row.relNo,
-                                        LogDatabase::dateParam(OleDate::addSeconds(start, row.secondsFromStart)),
-                                        LogDatabase::dateParam(OleDate::addSeconds(start, row.baseSecondsFromStart)),
-                                        row.events[0], row.events[1], row.events[2], row.events[3], row.events[4]});
+            ok = db->exec(InsertEvent,
+                          {row.seqNo, row.relNo,
+                           LogDatabase::dateParam(OleDate::addSeconds(start, row.secondsFromStart)),
+                           LogDatabase::dateParam(OleDate::addSeconds(start, row.baseSecondsFromStart)), row.events[0],
+                           row.events[1], row.events[2], row.events[3], row.events[4]});
         }
         if (!ok || !transaction.commit())
             state.SkipWithError("insert or commit refused");

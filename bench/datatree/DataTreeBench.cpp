@@ -4,13 +4,13 @@
 #include "app/KeyedTreeWidget.h"
 #include "common/DatabaseFile.h"
 #include "common/MessageCatalog.h"
-#include "platform/OleDate.h"
 #include "datatree/LogDeletion.h"
 #include "datatree/LogTreeBuilder.h"
 #include "datatree/NodeList.h"
 #include "datatree/NodeWhere.h"
 #include "datatree/TreeKeys.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 #include "records/trend/TrendFile.h"
 
 #include <QApplication>
@@ -38,7 +38,9 @@ std::unique_ptr<LogDatabase> freshDatabase(const QString& path)
 
 QString monthOf(int i)
 {
-    return QStringLiteral("%1/%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(14 + i / 12 % 2, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1/%2")
+        .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+        .arg(14 + i / 12 % 2, 2, 10, QLatin1Char('0'));
 }
 
 // 10,000 logs over 50 serials, 8 stations, 5 users, 24 months and every kind.
@@ -50,9 +52,11 @@ bool fillMixed(LogDatabase& db, int logs)
     for (int i = 0; i < logs; ++i) {
         const int kind = kinds[i % 9];
         const bool history = kind == 3 || kind == 5 || kind == 6 || kind == 7 || kind == 10;
-        db.exec(InsertHead, {i + 1, kind, QStringLiteral("log%1").arg(i), QStringLiteral("SN%1").arg(i % 50, 4, 10, QLatin1Char('0')),
-                                QStringLiteral("ST%1").arg(i / 7 % 8), QStringLiteral("OP%1").arg(i / 3 % 5),
-                                history ? QStringLiteral("-----") : monthOf(i / 11), LogDatabase::dateParam(start + i * 0.07)});
+        db.exec(InsertHead,
+                {i + 1, kind, QStringLiteral("log%1").arg(i),
+                 QStringLiteral("SN%1").arg(i % 50, 4, 10, QLatin1Char('0')), QStringLiteral("ST%1").arg(i / 7 % 8),
+                 QStringLiteral("OP%1").arg(i / 3 % 5), history ? QStringLiteral("-----") : monthOf(i / 11),
+                 LogDatabase::dateParam(start + i * 0.07)});
     }
     return transaction.commit();
 }
@@ -68,7 +72,8 @@ void BuildTreeOfTenThousandLogs(benchmark::State& state)
     KeyedTreeWidget tree;
     int nodes = 0;
     for (auto _ : state) {
-        const TreeBuildResult r = LogTreeBuilder::Build(tree, db.get(), {true, true, true}, true, QStringLiteral("root"));
+        const TreeBuildResult r =
+            LogTreeBuilder::Build(tree, db.get(), {true, true, true}, true, QStringLiteral("root"));
         nodes = r.nodes;
     }
     state.counters["nodes"] = nodes;
@@ -87,9 +92,10 @@ void ListFolderOfFortyThousandLogs(benchmark::State& state)
         Transaction transaction(*db);
         const double start = *OleDate::make(2015, 6, 1, 0, 0, 0);
         for (int i = 0; i < 40000; ++i) {
-            db->exec(InsertHead, {i + 1, 1, QStringLiteral("iv%1").arg((i * 7919) % 40000, 6, 10, QLatin1Char('0')),
-                                     QStringLiteral("SN0001"), QStringLiteral("ST1"), QStringLiteral("OP1"),
-                                     QStringLiteral("06/15"), LogDatabase::dateParam(start + i / 1440.0)});
+            db->exec(InsertHead,
+                     {i + 1, 1, QStringLiteral("iv%1").arg((i * 7919) % 40000, 6, 10, QLatin1Char('0')),
+                      QStringLiteral("SN0001"), QStringLiteral("ST1"), QStringLiteral("OP1"), QStringLiteral("06/15"),
+                      LogDatabase::dateParam(start + i / 1440.0)});
         }
         transaction.commit();
     }
@@ -123,13 +129,15 @@ void DeleteGroupOfFiveThousandLogs(benchmark::State& state)
             qint64 detail = 1;
             for (int i = 0; i < 10000; ++i) {
                 const QString station = i % 2 == 0 ? QStringLiteral("ST1") : QStringLiteral("ST2");
-                db->exec(InsertHead, {i + 1, 1, QStringLiteral("iv%1").arg(i), QStringLiteral("SN1"), station,
-                                         QStringLiteral("OP1"), QStringLiteral("06/15"),
-                                         LogDatabase::dateParam(42000 + i)});
+                db->exec(InsertHead,
+                         {i + 1, 1, QStringLiteral("iv%1").arg(i), QStringLiteral("SN1"), station,
+                          QStringLiteral("OP1"), QStringLiteral("06/15"), LogDatabase::dateParam(42000 + i)});
                 for (int k = 0; k < 20; ++k)
-                    db->exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo, RelNo) VALUES (?, ?)"), {detail++, i + 1});
+                    db->exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo, RelNo) VALUES (?, ?)"),
+                             {detail++, i + 1});
                 for (int k = 0; k < 2; ++k)
-                    db->exec(QStringLiteral("INSERT INTO Interval_Event (SeqNo, RelNo) VALUES (?, ?)"), {detail++, i + 1});
+                    db->exec(QStringLiteral("INSERT INTO Interval_Event (SeqNo, RelNo) VALUES (?, ?)"),
+                             {detail++, i + 1});
             }
             filled = transaction.commit();
             QDir().mkpath(dataFolder + QStringLiteral("/15/06"));

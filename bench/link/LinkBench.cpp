@@ -53,13 +53,16 @@ constexpr int kBaud = 921600;
 constexpr double kBitsPerByte = 10.0;
 constexpr int kConnectMs = 20000;
 
-double lineMs(qint64 bytes, int baud) { return bytes * kBitsPerByte * 1000.0 / baud; }
+double lineMs(qint64 bytes, int baud)
+{
+    return bytes * kBitsPerByte * 1000.0 / baud;
+}
 
 // The link of the program on a pseudo-terminal's slave device.
 std::unique_ptr<uclHlif> connectLink(const QString& device, clsInstrument& model, const QString& imagePath)
 {
-    auto link = std::make_unique<uclHlif>(std::make_unique<SerialPortControl>(), nullptr,
-                                          std::make_unique<QTimerTickSource>());
+    auto link =
+        std::make_unique<uclHlif>(std::make_unique<SerialPortControl>(), nullptr, std::make_unique<QTimerTickSource>());
     link->setInstrument(&model);
     link->setBinDumpPath(imagePath);
     link->setTimeout(3);
@@ -200,11 +203,11 @@ QByteArray halfFullImage()
     fill(0, 63); // power events
     for (int record = 0; record < 5; ++record)
         fill(128 + record * 24, 128 + record * 24 + 23); // five of the ten alarm trends
-    fill(384, 447); // snapshots
-    fill(512, 575); // interval trend
-    fill(640, 703); // alarm events
-    fill(768, 831); // trouble events
-    fill(896, 959); // histories
+    fill(384, 447);                                      // snapshots
+    fill(512, 575);                                      // interval trend
+    fill(640, 703);                                      // alarm events
+    fill(768, 831);                                      // trouble events
+    fill(896, 959);                                      // histories
     return image;
 }
 

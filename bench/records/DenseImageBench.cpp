@@ -130,7 +130,7 @@ struct TableRows {
 // What one stored log consists of.
 struct LogWrite {
     std::map<std::string, std::vector<Row>> rows; // by table
-    std::string trendPath;                         // relative to the data folder; empty for none
+    std::string trendPath;                        // relative to the data folder; empty for none
     QByteArray trendBytes;
     sqlite3_int64 family = 0; // its Types, bar-hole trends counted as interval trends
 };
@@ -288,7 +288,7 @@ bool writeBaseline(const Baseline& b, const Sandbox& target, bool byStep)
     if (sqlite3_open_v2(target.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
     bool ok = sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK
-              && sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
     std::map<std::string, sqlite3_stmt*> statements;
     for (const auto& [table, insert] : b.inserts) {
         sqlite3_stmt* s = nullptr;
@@ -303,8 +303,9 @@ bool writeBaseline(const Baseline& b, const Sandbox& target, bool byStep)
         const bool closes = !byStep || i + 1 == b.logs.size() || b.logs[i + 1].family != log.family;
         if (!log.trendPath.empty()) {
             std::FILE* f = std::fopen((data + log.trendPath).c_str(), "wb");
-            ok = f && std::fwrite(log.trendBytes.constData(), 1, static_cast<size_t>(log.trendBytes.size()), f)
-                          == static_cast<size_t>(log.trendBytes.size());
+            ok = f
+                && std::fwrite(log.trendBytes.constData(), 1, static_cast<size_t>(log.trendBytes.size()), f)
+                    == static_cast<size_t>(log.trendBytes.size());
             ok = f && std::fclose(f) == 0 && ok;
         }
         if (opens)

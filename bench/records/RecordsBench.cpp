@@ -94,7 +94,8 @@ void BM_ParseIntervalRing(benchmark::State& state)
             state.SkipWithError("not every log was read");
     }
     state.counters["logs"] = ring.logs;
-    state.counters["samples/s"] = benchmark::Counter(double(ring.samples), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["samples/s"] =
+        benchmark::Counter(double(ring.samples), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ParseIntervalRing)->Unit(benchmark::kMillisecond);
 
@@ -118,7 +119,8 @@ void BM_ParseAndStoreIntervalRing(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["logs"] = ring.logs;
-    state.counters["samples/s"] = benchmark::Counter(double(ring.samples), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["samples/s"] =
+        benchmark::Counter(double(ring.samples), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ParseAndStoreIntervalRing)->Unit(benchmark::kMillisecond);
 

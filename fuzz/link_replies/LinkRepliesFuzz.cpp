@@ -23,7 +23,11 @@ class FuzzPort : public PortControl {
 public:
     bool Available() const override { return true; }
     bool PortOpen() const override { return open_; }
-    bool setPortOpen(bool open) override { open_ = open; return true; }
+    bool setPortOpen(bool open) override
+    {
+        open_ = open;
+        return true;
+    }
     int CommPort() const override { return 1; }
     void setCommPort(int) override {}
     QString PortName() const override { return QStringLiteral("fuzz"); }
@@ -37,7 +41,12 @@ public:
     int Handshaking() const override { return 0; }
     void setHandshaking(int) override {}
     bool SendText(const QByteArray&) override { return open_; }
-    QByteArray ReceivedData() override { QByteArray b; b.swap(pending_); return b; }
+    QByteArray ReceivedData() override
+    {
+        QByteArray b;
+        b.swap(pending_);
+        return b;
+    }
     int LineStatus() const override { return LineCts | LineDsr; }
 
     void deliver(const QByteArray& bytes)

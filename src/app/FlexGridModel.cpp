@@ -387,7 +387,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
             // General: numbers to the right, texts to the left.
             bool number = false;
             texts_[r][c].toDouble(&number);
-            return QVariant::fromValue(number ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+            return QVariant::fromValue(number ? (Qt::AlignRight | Qt::AlignVCenter)
+                                              : (Qt::AlignLeft | Qt::AlignVCenter));
         }
         return QVariant::fromValue(qtAlignment(alignment));
     }

@@ -34,7 +34,7 @@ public:
     // of the rows whose merge flag is set.
     enum MergeMode : int { MergeNever = 0, MergeFree = 1, MergeRestrictRows = 2 };
 
-    static constexpr std::uint32_t FixedBackColor = 0xC8D0D4;   // RGB(212, 208, 200)
+    static constexpr std::uint32_t FixedBackColor = 0xC8D0D4; // RGB(212, 208, 200)
 
     explicit FlexGridModel(QObject* parent = nullptr);
 
@@ -155,7 +155,7 @@ private:
     int fixedRows_ = 1;
     int fixedCols_ = 0;
     QList<QList<QString>> texts_;
-    QList<QList<CellFormat>> formats_;   // grows on first use per row
+    QList<QList<CellFormat>> formats_; // grows on first use per row
     QList<int> colWidths_;
     QList<bool> colHidden_;
     QList<int> colAlignment_;

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 struct LogBoxLine {
-    QString text;            // as appended, line ends included
-    std::uint32_t colour;    // Long RGB (0x00BBGGRR)
+    QString text;         // as appended, line ends included
+    std::uint32_t colour; // Long RGB (0x00BBGGRR)
 };
 
 class LogBox : public QTextEdit {

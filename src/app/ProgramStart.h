@@ -10,8 +10,8 @@ class SingleInstance;
 namespace ProgramStart {
 
 struct Switches {
-    bool debug = false;        // "-DEBUG"
-    bool powerEvent = false;   // "-MV4820"
+    bool debug = false;      // "-DEBUG"
+    bool powerEvent = false; // "-MV4820"
 };
 
 // The switches in the arguments after the program's own name, found in any

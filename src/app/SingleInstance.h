@@ -18,9 +18,9 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     enum class Outcome {
-        Acquired,          // this is now the only running copy
-        AnotherRunning,    // a live copy holds the lock
-        Unavailable,       // the lock file cannot be made (permissions, disk)
+        Acquired,       // this is now the only running copy
+        AnotherRunning, // a live copy holds the lock
+        Unavailable,    // the lock file cannot be made (permissions, disk)
     };
     Outcome acquire();
     bool held() const;

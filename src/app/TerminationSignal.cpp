@@ -21,7 +21,8 @@ extern "C" void onTerminationSignal(int)
 } // namespace
 
 TerminationSignal::TerminationSignal(std::function<void()> action, QObject* parent)
-    : QObject(parent), action_(std::move(action))
+    : QObject(parent)
+    , action_(std::move(action))
 {
     if (g_pair[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pair) != 0) {
         qWarning() << "Termination signal: no socket pair; SIGTERM ends the program without its shutdown";

@@ -43,7 +43,7 @@
 namespace {
 
 // Design sizes (twips) of the controls whose size no layout rule sets.
-constexpr double LineHeight = 300;      // labels, check and option boxes
+constexpr double LineHeight = 300; // labels, check and option boxes
 constexpr double ButtonHeight = 375;
 constexpr double LampSide = 255;
 
@@ -274,7 +274,8 @@ void frmMain::buildInstrumentPage()
     for (int k = 0; k < 10; ++k) {
         const int i = order[k];
         const bool valueBox = i == 3 || i == 4 || i == 5 || i == 7 || i == 9;
-        lblInst[i] = valueBox ? makeValueBox(fraInstCeneter, "lblInst", i) : makeIndexed<QLabel>(fraInstCeneter, "lblInst", i);
+        lblInst[i] =
+            valueBox ? makeValueBox(fraInstCeneter, "lblInst", i) : makeIndexed<QLabel>(fraInstCeneter, "lblInst", i);
         geometry_.place(lblInst[i], 0, k * rowPitch, 2400, LineHeight);
     }
     geometry_.place(fraInstCeneter, 0, 0, 2400, 10 * rowPitch);
@@ -446,7 +447,8 @@ void frmMain::buildOptionPage()
         int label;
         double top;
     };
-    const Row rows[] = {{0, 0}, {1, pitch}, {2, 2 * pitch}, {7, 3 * pitch}, {8, 4 * pitch}, {3, 5 * pitch}, {4, 6 * pitch}};
+    const Row rows[] = {{0, 0},         {1, pitch},     {2, 2 * pitch}, {7, 3 * pitch},
+                        {8, 4 * pitch}, {3, 5 * pitch}, {4, 6 * pitch}};
     for (const Row& r : rows) {
         lblOption[r.label] = makeIndexed<QLabel>(fraOptionCenter1, "lblOption", r.label);
         geometry_.place(lblOption[r.label], 0, r.top + 30, fieldLeft - 120, LineHeight);

@@ -60,7 +60,14 @@ class frmMain : public QWidget {
     Q_OBJECT
 public:
     // Page indexes of fraMenu.
-    enum Page : int { PageDownload = 0, PageInstrument = 1, PageData = 2, PageBrowse = 3, PageHistory = 4, PageOption = 5 };
+    enum Page : int {
+        PageDownload = 0,
+        PageInstrument = 1,
+        PageData = 2,
+        PageBrowse = 3,
+        PageHistory = 4,
+        PageOption = 5
+    };
     // Outer size before any rule changes it, and the smallest outer size.
     static constexpr double InitialWidth = 12195;
     static constexpr double InitialHeight = 9765;
@@ -81,7 +88,7 @@ public:
     // Download page.
     std::array<QGroupBox*, 4> fraDown{};
     std::array<LampShape*, 4> shpStatus{};
-    std::array<QLabel*, 12> lblStatus{};   // 0-9 and 11; 10 is not used
+    std::array<QLabel*, 12> lblStatus{}; // 0-9 and 11; 10 is not used
     std::array<QLabel*, 2> lblTitle{};
     LogBox* rtbLog = nullptr;
     std::array<QCheckBox*, 2> chkAutoLoad{};

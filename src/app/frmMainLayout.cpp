@@ -235,7 +235,8 @@ void frmMain::arrangeDownloadPage(const TwipRect& page)
     g.move(chkAutoLoad[0], 120, 240, automatic.Width - 240, automatic.Height / 5);
     g.move(chkAutoLoad[1], 120, g.rect(chkAutoLoad[0]).Bottom() + 60, automatic.Width - 240, automatic.Height / 5);
 
-    g.move(fraDown[2], log.Right() + 60, automatic.Bottom(), W - log.Width - 240, H - automatic.Top - automatic.Height - 120);
+    g.move(fraDown[2], log.Right() + 60, automatic.Bottom(), W - log.Width - 240,
+           H - automatic.Top - automatic.Height - 120);
     const TwipRect commands = g.rect(fraDown[2]);
     const double buttonHeight = Globals::FactoryMode ? (commands.Height - 1080) / 12 : (commands.Height - 900) / 9;
     g.move(cmdDown[0], 120, 240, commands.Width - 240, buttonHeight);
@@ -477,7 +478,8 @@ void frmMain::arrangeOptionPage(const TwipRect& page)
         const TwipRect grid = g.rect(vfgCal);
         const double lefts[] = {120, grid.Width - grid.Width * 0.666, grid.Width - grid.Width * 0.333 - 120};
         for (int i = 0; i < int(cmdCal.size()); ++i)
-            g.move(cmdCal[i], lefts[i], grid.Bottom() + 120, grid.Width * 0.31, cal.Height - grid.Top - grid.Height - 240);
+            g.move(cmdCal[i], lefts[i], grid.Bottom() + 120, grid.Width * 0.31,
+                   cal.Height - grid.Top - grid.Height - 240);
     }
     g.move(vfgOption, 120, fonts.Bottom() + 120, W - 240, H - fonts.Top - fonts.Height - 360);
 

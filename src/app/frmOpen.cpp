@@ -105,7 +105,8 @@ frmOpen::~frmOpen()
 
 QString frmOpen::versionLine(const QString& languageTag)
 {
-    return QStringLiteral("P.No.") + (languageTag == QLatin1String("JP") ? QStringLiteral("31742") : QStringLiteral("31743"));
+    return QStringLiteral("P.No.")
+        + (languageTag == QLatin1String("JP") ? QStringLiteral("31742") : QStringLiteral("31743"));
 }
 
 QString frmOpen::platformLine()
@@ -121,7 +122,7 @@ QString frmOpen::platformLine()
 QString frmOpen::companyName(const QString& languageTag)
 {
     return languageTag == QLatin1String("EN") ? QStringLiteral("MV-4820 Software Developers")
-                                               : QStringLiteral("MV-4820 ソフトウェア開発チーム");
+                                              : QStringLiteral("MV-4820 ソフトウェア開発チーム");
 }
 
 void frmOpen::ArrangeControls()
@@ -131,15 +132,12 @@ void frmOpen::ArrangeControls()
         label->adjustSize();
 
     imgVapomark->setGeometry(px(120), px(840), 120, 180);
-    resize(lblCompany->width() + imgVapomark->width() + px(360),
-           lblTitle->height() + imgVapomark->height() + px(450));
+    resize(lblCompany->width() + imgVapomark->width() + px(360), lblTitle->height() + imgVapomark->height() + px(450));
 
     fraOpen->setGeometry(px(60), 0, width() - px(120), height() - px(120));
     const int frameWidth = fraOpen->width();
     const int frameHeight = fraOpen->height();
-    const auto alignRight = [&](QLabel* label, int top) {
-        label->move(frameWidth - px(120) - label->width(), top);
-    };
+    const auto alignRight = [&](QLabel* label, int top) { label->move(frameWidth - px(120) - label->width(), top); };
 
     lblTitle->move(px(240), px(240));
     lblTM->move(lblTitle->x() + lblTitle->width() + px(120), px(240));

@@ -25,7 +25,7 @@ constexpr int TextCancel = 6005;
 constexpr int TextCancelling = 6006;
 constexpr int TextNowWriting = 6058;
 
-constexpr double Margin = 60;          // twips around and between the controls
+constexpr double Margin = 60; // twips around and between the controls
 constexpr int WidthPixels = 288;
 constexpr double WidthTwips = 240;
 constexpr int AnimationPixels = 64;
@@ -103,7 +103,8 @@ void frmUpload::Open()
     // Every opening starts with the button shown, so the first size is the
     // one with the button; the layout corrects it once the state is applied.
     const QSizeF outer = outerSizeTwips(true);
-    const QSize outerPixels(DialogSupport::toPixels(outer.width(), this), DialogSupport::toPixels(outer.height(), this));
+    const QSize outerPixels(DialogSupport::toPixels(outer.width(), this),
+                            DialogSupport::toPixels(outer.height(), this));
     DialogSupport::centreOnScreen(this, outerPixels);
 
     const OpeningLook look = lookFor(Globals::OpState);
@@ -160,7 +161,8 @@ void frmUpload::ArrangeControls()
     arranging_ = true;
     const bool withButton = !cmdUpload->isHidden();
     const QSizeF outer = outerSizeTwips(withButton);
-    const QSize outerPixels(DialogSupport::toPixels(outer.width(), this), DialogSupport::toPixels(outer.height(), this));
+    const QSize outerPixels(DialogSupport::toPixels(outer.width(), this),
+                            DialogSupport::toPixels(outer.height(), this));
     const QSize client = DialogSupport::clientSizeFor(this, outerPixels);
     if (size() != client)
         resize(client);

@@ -43,7 +43,7 @@ public:
 
     // The text, title and button the opening gives for an operation state.
     struct OpeningLook {
-        int textId = 0;      // title and text
+        int textId = 0; // title and text
         bool cancelable = false;
     };
     static OpeningLook lookFor(int opState);

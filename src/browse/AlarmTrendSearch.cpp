@@ -1,7 +1,7 @@
 #include "browse/AlarmTrendSearch.h"
 
-#include "platform/OleDate.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 
 #include <cmath>
 
@@ -21,13 +21,13 @@ bool IsSearchCell(const QString& text, bool coloured)
 }
 
 qint64 FindAlarmTrendNear(LogDatabase& database, qint64 seqNo, const QString& serialNo, double eventTime,
-    int beforeSeconds, int afterSeconds, QString* error)
+                          int beforeSeconds, int afterSeconds, QString* error)
 {
     const QVariant start = LogDatabase::dateParam(OleDate::addSeconds(eventTime, beforeSeconds));
     const QVariant end = LogDatabase::dateParam(OleDate::addSeconds(eventTime, afterSeconds));
     auto rows = database.query(QStringLiteral("SELECT SeqNo, Dates FROM Log_Head WHERE Types=? AND SerialNo=? "
                                               "AND SeqNo<>? AND Dates>=? AND Dates<=? ORDER BY Dates"),
-        {2, serialNo, seqNo, start, end}, error);
+                               {2, serialNo, seqNo, start, end}, error);
     if (!rows)
         return -1;
     qint64 result = -1;

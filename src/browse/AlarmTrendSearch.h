@@ -20,6 +20,6 @@ bool IsSearchCell(const QString& text, bool coloured);
 // none (or the database cannot be read; the reason then goes to *error).
 // Between two equally near trends the earlier wins.
 qint64 FindAlarmTrendNear(LogDatabase& database, qint64 seqNo, const QString& serialNo, double eventTime,
-    int beforeSeconds, int afterSeconds, QString* error = nullptr);
+                          int beforeSeconds, int afterSeconds, QString* error = nullptr);
 
 } // namespace AlarmTrendSearch

@@ -4,9 +4,9 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
-#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 #include "records/LogRecordFields.h"
 #include "records/events/clsHistory.h"
 #include "records/trend/clsAlarm.h"
@@ -118,11 +118,13 @@ bool writeInterval(LineWriter& w, int kind, clsInterval& r, const Options& o)
     const double last = r.GasBaseInfo(BaseInfoIndex::Last).toDouble();
     const double start = r.GasBaseInfo(BaseInfoIndex::Dates).toDouble();
 
-    w.line({barHole ? QStringLiteral("MV-4820 Data Sample (Bar Hole)") : QStringLiteral("MV-4820 Data Sample (Interval Trend)")});
+    w.line({barHole ? QStringLiteral("MV-4820 Data Sample (Bar Hole)")
+                    : QStringLiteral("MV-4820 Data Sample (Interval Trend)")});
     w.line({LoadResText(5604), LoadResText(5605)});
     w.line({LoadResText(5606), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
-    w.line({LoadResText(5607),
-        dates.exportText(start) + LoadResText(5676) + (last == OleDate::Empty ? QString() : dates.exportText(last))});
+    w.line(
+        {LoadResText(5607),
+         dates.exportText(start) + LoadResText(5676) + (last == OleDate::Empty ? QString() : dates.exportText(last))});
     identity(w, r);
     if (barHole)
         w.line({QStringLiteral("-----"), QStringLiteral("-----")});
@@ -130,18 +132,19 @@ bool writeInterval(LineWriter& w, int kind, clsInterval& r, const Options& o)
         w.line({LoadResText(5611), QString::number(r.DataCount() + r.EventCount())});
     w.line({LoadResText(5612), r.GasBaseInfo(BaseInfoIndex::Interval).toString()});
     w.line({LoadResText(5750), LoadResText(5613), LoadResText(5614), LoadResText(5663), LoadResText(5642),
-        LoadResText(5643)});
+            LoadResText(5643)});
     const float max = r.GasListInfo(0, GasInfoIndex::Max).toFloat();
-    w.line({modGasCommon::GasCaption(r, 0),
-        statistic(enabled, BrowseFormat::fullScaleText(r.GasListInfo(0, GasInfoIndex::Avr).toFloat(), gas), gas.unit),
-        statistic(enabled, BrowseFormat::fullScaleText(max, gas), gas.unit),
-        enabled ? modMain::FormatEventTime(max, r.GasListInfo(0, GasInfoIndex::MaxDate).toDouble())
-                : QStringLiteral("-----"),
-        statistic(enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Warning).toFloat(), gas.point),
-            gas.unit),
-        statistic(enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Alarm).toFloat(), gas.point),
-            gas.unit),
-        QString()});
+    w.line(
+        {modGasCommon::GasCaption(r, 0),
+         statistic(enabled, BrowseFormat::fullScaleText(r.GasListInfo(0, GasInfoIndex::Avr).toFloat(), gas), gas.unit),
+         statistic(enabled, BrowseFormat::fullScaleText(max, gas), gas.unit),
+         enabled ? modMain::FormatEventTime(max, r.GasListInfo(0, GasInfoIndex::MaxDate).toDouble())
+                 : QStringLiteral("-----"),
+         statistic(enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Warning).toFloat(), gas.point),
+                   gas.unit),
+         statistic(enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Alarm).toFloat(), gas.point),
+                   gas.unit),
+         QString()});
     w.endLine();
     if (barHole) {
         w.endLine();
@@ -195,11 +198,11 @@ void writeAlarm(LineWriter& w, const clsAlarm& r, const Options& o)
     w.line({LoadResText(5612), r.GasBaseInfo(BaseInfoIndex::Interval).toString()});
     w.line({LoadResText(5750), LoadResText(5642), LoadResText(5643)});
     w.line({modGasCommon::GasCaption(r, 0),
-        statistic(gas.enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Warning).toFloat(), gas.point),
-            gas.unit),
-        statistic(gas.enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Alarm).toFloat(), gas.point),
-            gas.unit),
-        QString(), QString()});
+            statistic(gas.enabled,
+                      modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Warning).toFloat(), gas.point), gas.unit),
+            statistic(gas.enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Alarm).toFloat(), gas.point),
+                      gas.unit),
+            QString(), QString()});
     w.line({LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(r, 0)});
     for (int i = 0; i < r.DataCount(); ++i) {
         QStringList fields{QString::number(i + 1), dates.exportText(r.DateTimes(i))};
@@ -214,7 +217,8 @@ void writeHistory(LineWriter& w, int kind, const clsHistory& r)
     BrowseFormat::DateTexts dates;
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
     const bool bump = kind == BrowseTables::KindBumpTest;
-    w.line({bump ? QStringLiteral("MV-4820 Data Sample (Bump Test)") : QStringLiteral("MV-4820 Data Sample (Cal. History)")});
+    w.line({bump ? QStringLiteral("MV-4820 Data Sample (Bump Test)")
+                 : QStringLiteral("MV-4820 Data Sample (Cal. History)")});
     identity(w, r);
     w.line({LoadResText(5668), dates.exportText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
     w.endLine();
@@ -230,7 +234,9 @@ void writeHistory(LineWriter& w, int kind, const clsHistory& r)
         if (bump) {
             const int judge = int(std::lround(r.Judge(0, i)));
             w.line({QString(), QString(), LoadResText(5683),
-                judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : QStringLiteral("-----")});
+                    judge == 2       ? QStringLiteral("PASS")
+                        : judge == 1 ? QStringLiteral("FAIL")
+                                     : QStringLiteral("-----")});
         }
     }
     w.endLine();
@@ -290,8 +296,8 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
         w.endLine();
         return true;
     }
-    auto detail = database->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC").arg(table),
-        {relNo}, &why);
+    auto detail =
+        database->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC").arg(table), {relNo}, &why);
     if (!detail)
         return fail(error, why);
     qint64 n = 0;
@@ -306,7 +312,8 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
             break;
         }
         case BrowseTables::KindPowerEvents:
-            fields << (detail->value(QStringLiteral("Power_Type")).toBool() ? QStringLiteral("ON") : QStringLiteral("OFF"));
+            fields << (detail->value(QStringLiteral("Power_Type")).toBool() ? QStringLiteral("ON")
+                                                                            : QStringLiteral("OFF"));
             break;
         default:
             fields << text(*detail, QStringLiteral("SensorNo")) << text(*detail, QStringLiteral("GasName"))
@@ -332,8 +339,9 @@ void writeSnapshot(LineWriter& w, const clsSnapShot& r)
     w.endLine();
     w.line({LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(r, 0)});
     const int status = modGasCommon::StatusToCode(int(std::lround(r.GasEvent(0, 0).toFloat())));
-    w.fieldsOnly({QStringLiteral("1"), dates.exportText(date), BrowseFormat::fullScaleText(r.GasValue(0).toFloat(), gas),
-        modGasCommon::ValueText(float(status), gas.point)});
+    w.fieldsOnly({QStringLiteral("1"), dates.exportText(date),
+                  BrowseFormat::fullScaleText(r.GasValue(0).toFloat(), gas),
+                  modGasCommon::ValueText(float(status), gas.point)});
     w.endLine();
 }
 
@@ -360,7 +368,7 @@ QString field(const QString& text, QChar separator)
 }
 
 bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
-    const Options& options, QString* error)
+           const Options& options, QString* error)
 {
     LineWriter w(out, options.separator);
     switch (kind) {

@@ -38,6 +38,6 @@ QString field(const QString& text, QChar separator);
 // be read (a missing head row of an event log, a failing statement) or a
 // write fails; what was written so far is then not a complete file.
 bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
-    const Options& options, QString* error = nullptr);
+           const Options& options, QString* error = nullptr);
 
 } // namespace BrowseExport

@@ -3,9 +3,9 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
-#include "platform/OleDate.h"
 #include "common/ValueCodes.h"
 #include "graph/uclZetGraph.h"
+#include "platform/OleDate.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
@@ -130,7 +130,8 @@ float AlarmValue(const Channel& ch, float v, float w)
 QStringList ZoomEntries(int sampleCount)
 {
     QStringList entries{QStringLiteral("1")};
-    const std::pair<int, const char*> steps[] = {{30, "3"}, {50, "5"}, {100, "10"}, {200, "20"}, {300, "30"}, {500, "50"}};
+    const std::pair<int, const char*> steps[] = {{30, "3"},   {50, "5"},   {100, "10"},
+                                                 {200, "20"}, {300, "30"}, {500, "50"}};
     for (const auto& [above, text] : steps) {
         if (sampleCount > above)
             entries << QString::fromLatin1(text);
@@ -148,7 +149,7 @@ FillResult FillInterval(uclZetGraph& graph, clsInterval& record, const FillOptio
     graph.setEventVisible(0, options.eventsOn);
     const qint64 count = record.DataCount();
     titles(graph, record.GasBaseInfo(BaseInfoIndex::Names).toString(), 5624, record.DateTimes(0),
-        record.DateTimes(count - 1));
+           record.DateTimes(count - 1));
 
     // Runs of unchanged readings keep their first sample and the one just
     // before the next change; every change stays where it happened.
@@ -211,11 +212,11 @@ FillResult FillAlarm(uclZetGraph& graph, const clsAlarm& record, const FillOptio
     result.gasCaption = modGasCommon::GasCaption(record, 0);
     // A full scale never set gives the graph its own default scale.
     graph.AddSample(record.GasListInfo(0, GasInfoIndex::Name).toString(), options.colour, valueFormat(ch.decimals),
-        ch.full > 0.0f ? ch.full : 10.0f);
+                    ch.full > 0.0f ? ch.full : 10.0f);
     graph.setEventVisible(0, options.eventsOn);
     const int count = record.DataCount();
     titles(graph, record.GasBaseInfo(BaseInfoIndex::Names).toString(), 5625, record.DateTimes(0),
-        record.DateTimes(count - 1));
+           record.DateTimes(count - 1));
     for (int i = 0; i < count; ++i) {
         graph.setValueX(i, record.DateTimes(i));
         graph.setValueY(0, i, AlarmValue(ch, record.value(0, i), record.value(4, i)));

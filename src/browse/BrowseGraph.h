@@ -22,10 +22,10 @@ constexpr float Gap = -0.01f;
 // Channel 0 of a trend as the value rules read it.
 struct Channel {
     bool enabled = false;
-    float full = -101.0f;   // -101: never set
+    float full = -101.0f; // -101: never set
     int decimals = 0;
-    float ratio = -101.0f;  // the ppm-per-vol% factor of a combustible gas
-    float full4 = -101.0f;  // full scale of channel 4 (alarm trend)
+    float ratio = -101.0f; // the ppm-per-vol% factor of a combustible gas
+    float full4 = -101.0f; // full scale of channel 4 (alarm trend)
 };
 
 // The graph value of an interval trend sample: v is channel 0, w channel 4,

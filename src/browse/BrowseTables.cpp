@@ -98,8 +98,8 @@ QStringList identityRows(const Record& r, int idCaption, int id)
 }
 
 void fillTrendSummary(FG& s, int kind, const GasInfoSource& gasSource, const QVariant& names, double dates,
-    const QVariant& last, const QVariant& serial, const QVariant& station, const QVariant& user,
-    const QVariant& interval, qint64 dataCount, qint64 eventCount)
+                      const QVariant& last, const QVariant& serial, const QVariant& station, const QVariant& user,
+                      const QVariant& interval, qint64 dataCount, qint64 eventCount)
 {
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(gasSource);
     const bool alarm = kind == KindAlarmTrend;
@@ -213,19 +213,19 @@ bool FillSummary(FG& s, int kind, const Records& records)
         std::unique_ptr<clsInterval> empty;
         const clsInterval& r = orEmpty(records.interval, empty);
         fillTrendSummary(s, kind, r, r.GasBaseInfo(BaseInfoIndex::Names),
-            r.GasBaseInfo(BaseInfoIndex::Dates).toDouble(), r.GasBaseInfo(BaseInfoIndex::Last),
-            r.GasBaseInfo(BaseInfoIndex::SerialNo), r.GasBaseInfo(BaseInfoIndex::StationID),
-            r.GasBaseInfo(BaseInfoIndex::UserID), r.GasBaseInfo(BaseInfoIndex::Interval), r.DataCount(),
-            r.EventCount());
+                         r.GasBaseInfo(BaseInfoIndex::Dates).toDouble(), r.GasBaseInfo(BaseInfoIndex::Last),
+                         r.GasBaseInfo(BaseInfoIndex::SerialNo), r.GasBaseInfo(BaseInfoIndex::StationID),
+                         r.GasBaseInfo(BaseInfoIndex::UserID), r.GasBaseInfo(BaseInfoIndex::Interval), r.DataCount(),
+                         r.EventCount());
         return true;
     }
     case KindAlarmTrend: {
         std::unique_ptr<clsAlarm> empty;
         const clsAlarm& r = orEmpty(records.alarm, empty);
-        fillTrendSummary(s, kind, r, r.GasBaseInfo(BaseInfoIndex::Names),
-            r.GasBaseInfo(BaseInfoIndex::Dates).toDouble(), QVariant(), r.GasBaseInfo(BaseInfoIndex::SerialNo),
-            r.GasBaseInfo(BaseInfoIndex::StationID), r.GasBaseInfo(BaseInfoIndex::UserID),
-            r.GasBaseInfo(BaseInfoIndex::Interval), r.DataCount(), 0);
+        fillTrendSummary(
+            s, kind, r, r.GasBaseInfo(BaseInfoIndex::Names), r.GasBaseInfo(BaseInfoIndex::Dates).toDouble(), QVariant(),
+            r.GasBaseInfo(BaseInfoIndex::SerialNo), r.GasBaseInfo(BaseInfoIndex::StationID),
+            r.GasBaseInfo(BaseInfoIndex::UserID), r.GasBaseInfo(BaseInfoIndex::Interval), r.DataCount(), 0);
         return true;
     }
     case KindCalHistory:
@@ -263,7 +263,7 @@ bool FillSummary(FG& s, int kind, const Records& records)
 }
 
 IntervalTableResult FillIntervalTable(FG& table, FG& summary, clsInterval& record, bool eventOnly, bool condensed,
-    bool debugRows)
+                                      bool debugRows)
 {
     IntervalTableResult result;
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(record);
@@ -403,10 +403,12 @@ void FillHistoryTable(FG& table, const clsHistory& record, int kind)
     for (int i = 0; i < n; ++i) {
         const int r = perEntry * i + 1;
         row(table, r, {QString::number(i + 1), dateText(record.Dates(i)), LoadResText(5631), record.GasName(0, i)});
-        row(table, r + 1, {QString(), QString(), LoadResText(bump ? 5682 : 5633),
-                               modGasCommon::ValueText(record.Before(0, i), gas.point)});
-        row(table, r + 2, {QString(), QString(), LoadResText(bump ? 5681 : 5634),
-                               modGasCommon::ValueText(record.After(0, i), gas.point)});
+        row(table, r + 1,
+            {QString(), QString(), LoadResText(bump ? 5682 : 5633),
+             modGasCommon::ValueText(record.Before(0, i), gas.point)});
+        row(table, r + 2,
+            {QString(), QString(), LoadResText(bump ? 5681 : 5634),
+             modGasCommon::ValueText(record.After(0, i), gas.point)});
         if (bump) {
             const int judge = int(std::lround(record.Judge(0, i)));
             const QString text = judge == 2 ? QStringLiteral("PASS")
@@ -435,8 +437,8 @@ void FillSnapshotTable(FG& table, const clsSnapShot& record)
     resetGrid(table, 3, 3);
     const int g = record.GasValue(0).toFloat() == NoData ? 4 : 0;
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(record, g);
-    const QString reading = BrowseFormat::withUnit(
-        BrowseFormat::fullScaleText(record.GasValue(g).toFloat(), gas), gas.unit);
+    const QString reading =
+        BrowseFormat::withUnit(BrowseFormat::fullScaleText(record.GasValue(g).toFloat(), gas), gas.unit);
     const int status = modGasCommon::StatusToCode(int(std::lround(record.GasEvent(g, 0).toFloat())));
     row(table, 0, {LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(record, g)});
     row(table, 1, {QStringLiteral("1"), dateText(record.GasBaseInfo(BaseInfoIndex::Dates).toDouble()), reading});

@@ -70,8 +70,8 @@ struct IntervalTableResult {
 constexpr int LeftAlignRowLimit = 5400;
 
 // Interval trend table (kind 1); rewrites rows 2 and 6 of the summary.
-IntervalTableResult FillIntervalTable(FlexGridModel& table, FlexGridModel& summary, clsInterval& record,
-    bool eventOnly, bool condensed, bool debugRows);
+IntervalTableResult FillIntervalTable(FlexGridModel& table, FlexGridModel& summary, clsInterval& record, bool eventOnly,
+                                      bool condensed, bool debugRows);
 // Alarm trend table (kind 2): one row per sample, row 361 the alarm moment.
 void FillAlarmTable(FlexGridModel& table, const clsAlarm& record);
 // The first row to show so that the alarm row stands in the middle when
@@ -85,6 +85,6 @@ void FillSnapshotTable(FlexGridModel& table, const clsSnapShot& record);
 // the engine's reason, when a statement failed (the grid then holds what was
 // read before the failure).
 bool FillEventTable(FlexGridModel& table, FlexGridModel& summary, int kind, qint64 seqNo, LogDatabase& database,
-    QString* error = nullptr);
+                    QString* error = nullptr);
 
 } // namespace BrowseTables

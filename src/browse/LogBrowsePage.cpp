@@ -147,7 +147,12 @@ namespace {
 class ShowLogOnFirstShow : public QObject {
 public:
     ShowLogOnFirstShow(frmMain& window, int kind, qint64 seqNo, bool graph, bool summary)
-        : QObject(&window), window_(window), kind_(kind), seqNo_(seqNo), graph_(graph), summary_(summary)
+        : QObject(&window)
+        , window_(window)
+        , kind_(kind)
+        , seqNo_(seqNo)
+        , graph_(graph)
+        , summary_(summary)
     {
         window.installEventFilter(this);
     }
@@ -155,22 +160,23 @@ public:
     {
         if (watched == &window_ && event->type() == QEvent::Show) {
             window_.removeEventFilter(this);
-            QTimer::singleShot(300, &window_, [w = &window_, kind = kind_, seqNo = seqNo_, graph = graph_, summary = summary_] {
-                w->CurrentKind = kind;
-                w->CurrentSeqNo = seqNo;
-                w->optBrowse[0]->setChecked(true);
-                w->LoadBrowseData();
-                if (summary)
-                    w->vfgSummary->setVisible(true);
-                for (QGroupBox* frame : w->fraMenu)
-                    frame->setVisible(false);
-                w->fraMenu[frmMain::PageBrowse]->setVisible(true);
-                w->ArrangeControls();
-                if (graph && w->optBrowse[1]->isEnabled()) {
-                    w->optBrowse[1]->setChecked(true);
-                    LogBrowsePage::of(*w).optBrowse_Click();
-                }
-            });
+            QTimer::singleShot(300, &window_,
+                               [w = &window_, kind = kind_, seqNo = seqNo_, graph = graph_, summary = summary_] {
+                                   w->CurrentKind = kind;
+                                   w->CurrentSeqNo = seqNo;
+                                   w->optBrowse[0]->setChecked(true);
+                                   w->LoadBrowseData();
+                                   if (summary)
+                                       w->vfgSummary->setVisible(true);
+                                   for (QGroupBox* frame : w->fraMenu)
+                                       frame->setVisible(false);
+                                   w->fraMenu[frmMain::PageBrowse]->setVisible(true);
+                                   w->ArrangeControls();
+                                   if (graph && w->optBrowse[1]->isEnabled()) {
+                                       w->optBrowse[1]->setChecked(true);
+                                       LogBrowsePage::of(*w).optBrowse_Click();
+                                   }
+                               });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -207,7 +213,7 @@ LogBrowsePage::LogBrowsePage(frmMain& window) : QObject(&window), w_(window)
         const qint64 seqNo = asked[1].toLongLong(&seqOk);
         if (kindOk && seqOk)
             new ShowLogOnFirstShow(w_, kind, seqNo, asked.size() > 2 && asked[2].contains(QLatin1Char('g')),
-                asked.size() > 2 && asked[2].contains(QLatin1Char('s')));
+                                   asked.size() > 2 && asked[2].contains(QLatin1Char('s')));
     }
 }
 
@@ -229,8 +235,9 @@ void LogBrowsePage::connectHandlers()
     for (int i = 0; i < 4; ++i)
         connect(w_.cmdBrowse[i], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
     connect(w_.zetGraph, &uclZetGraph::MouseDown, this,
-        [this](int& button, int&, float& x, float& y) { zetGraph_MouseDown(button, x, y); });
-    connect(w_.zetGraph, &uclZetGraph::MouseMove, this, [this](int&, int&, float& x, float& y) { zetGraph_MouseMove(x, y); });
+            [this](int& button, int&, float& x, float& y) { zetGraph_MouseDown(button, x, y); });
+    connect(w_.zetGraph, &uclZetGraph::MouseMove, this,
+            [this](int&, int&, float& x, float& y) { zetGraph_MouseMove(x, y); });
     // The graph tells assistive tools its titles and the cursor's readout.
     connect(w_.zetGraph, &uclZetGraph::MouseUp, this, [this](int&, int&, float&, float&) { describeGraph(); });
     connect(w_.zetGraph, &uclZetGraph::KeyUp, this, [this](int&, int&) { describeGraph(); });
@@ -285,7 +292,8 @@ qint64 LogBrowsePage::CountValidSamples(const clsInterval& record)
 void LogBrowsePage::setCaption(int kindText)
 {
     const QString base = LoadResText(5151);
-    w_.fraMenu[frmMain::PageBrowse]->setTitle(kindText ? base + QLatin1Char('(') + LoadResText(kindText) + QLatin1Char(')') : base);
+    w_.fraMenu[frmMain::PageBrowse]->setTitle(
+        kindText ? base + QLatin1Char('(') + LoadResText(kindText) + QLatin1Char(')') : base);
 }
 
 void LogBrowsePage::setCommands(bool print, bool summary)
@@ -510,8 +518,8 @@ void LogBrowsePage::FillBrowseTable()
         if (w_.optBrowse[0]->isChecked()) {
             switch (kind) {
             case KindInterval: {
-                IntervalTableResult result = FillIntervalTable(table, summary, *recs.interval,
-                    w_.chkEvent->isChecked(), Globals::CondensedSwitch, Globals::DebugSwitch);
+                IntervalTableResult result = FillIntervalTable(table, summary, *recs.interval, w_.chkEvent->isChecked(),
+                                                               Globals::CondensedSwitch, Globals::DebugSwitch);
                 rowDates_ = std::move(result.rowDates);
                 break;
             }
@@ -874,7 +882,7 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
     if (!ok) {
         qWarning().noquote() << "Log Browse: export to" << fileName << "failed:" << why;
         Notifier::current().inform(LoadResText(5165, {QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + why}),
-            LoadResText(5158), NoticeIcon::Error);
+                                   LoadResText(5158), NoticeIcon::Error);
         return false;
     }
     w_.ExportPath = fileName;
@@ -904,7 +912,7 @@ bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
     if (!ok) {
         qWarning().noquote() << "Log Browse: bitmap" << fileName << "could not be written:" << why;
         Notifier::current().inform(LoadResText(5165, {QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + why}),
-            LoadResText(5158), NoticeIcon::Error);
+                                   LoadResText(5158), NoticeIcon::Error);
         return false;
     }
     w_.ExportPath = fileName;
@@ -921,8 +929,8 @@ qint64 LogBrowsePage::FindAlarmTrendNear(qint64 seqNo, const QString& serialNo, 
         qWarning().noquote() << "Log Browse: trend search without database:" << why;
         return -1;
     }
-    const qint64 found = AlarmTrendSearch::FindAlarmTrendNear(*database, seqNo, serialNo, eventTime,
-        Globals::TrendSearchBefore, Globals::TrendSearchAfter, &why);
+    const qint64 found = AlarmTrendSearch::FindAlarmTrendNear(
+        *database, seqNo, serialNo, eventTime, Globals::TrendSearchBefore, Globals::TrendSearchAfter, &why);
     if (found < 0 && !why.isEmpty())
         qWarning().noquote() << "Log Browse: trend search failed:" << why;
     return found;

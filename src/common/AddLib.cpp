@@ -2,8 +2,8 @@
 
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
-#include "common/NumberText.h"
 #include "common/Notifier.h"
+#include "common/NumberText.h"
 #include "platform/UsbPortFinder.h"
 
 #include <cmath>
@@ -44,7 +44,7 @@ UsbPortSearch SearchUsbSerialPort(const QString& deviceId, const UsbPortFinder& 
         const auto port = portNumberOf(entries->first().portName);
         if (!port) {
             qWarning("USB serial converter port name \"%s\" holds no port number",
-                qUtf8Printable(entries->first().portName));
+                     qUtf8Printable(entries->first().portName));
             return search;
         }
         search.port = *port;
@@ -65,7 +65,7 @@ bool FindUsbSerialPort(const QString& deviceId, const UsbPortFinder& finder)
         return false;
     if (search.count > 1) {
         Notifier::current().inform(modMain::LoadResText(MoreThanOneConverterText),
-            modMain::LoadResText(MoreThanOneConverterTitle), NoticeIcon::Error);
+                                   modMain::LoadResText(MoreThanOneConverterTitle), NoticeIcon::Error);
     }
     AppSettings().UsbComPort = static_cast<qint16>(search.port);
     return true;

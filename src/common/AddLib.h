@@ -17,9 +17,9 @@ void SetUsbSerialSettings();
 
 // What a search for converters gave.
 struct UsbPortSearch {
-    bool finderWorked = false;  // false: nothing could be asked; the port is left alone
-    int count = 0;              // converters found
-    int port = 0;               // the port of the one converter, else 0
+    bool finderWorked = false; // false: nothing could be asked; the port is left alone
+    int count = 0;             // converters found
+    int port = 0;              // the port of the one converter, else 0
 };
 UsbPortSearch SearchUsbSerialPort(const QString& deviceId, const UsbPortFinder& finder);
 

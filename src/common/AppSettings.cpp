@@ -19,7 +19,7 @@ constexpr qsizetype MaxShippedLine = 1024;
 
 struct ShippedDefaults {
     bool loaded = false;
-    QHash<QString, QString> values;   // by upper-cased key
+    QHash<QString, QString> values; // by upper-cased key
     QSet<QString> reportedMissing;
 };
 

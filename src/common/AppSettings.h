@@ -17,7 +17,7 @@
 #include <cstdint>
 
 struct FontSetting {
-    QString Name;            // empty: the toolkit's default family
+    QString Name; // empty: the toolkit's default family
     float Size = 9;
     bool Bold = false;
     bool Italic = false;
@@ -82,13 +82,13 @@ struct DefaultModelValues {
 };
 
 struct AppSettingsData {
-    qint32 ExecuteCount = 0;            // counts the writes of the settings file
-    bool SerialLogOn = false;           // keep the serial logs of earlier runs
+    qint32 ExecuteCount = 0;  // counts the writes of the settings file
+    bool SerialLogOn = false; // keep the serial logs of earlier runs
     QString FactoryRecordSuffix;
-    qint16 UsbComPort = 0;              // port of the USB serial converter, 0 = none
+    qint16 UsbComPort = 0; // port of the USB serial converter, 0 = none
     QString UsbSerialSettings;
-    qint16 Timeout = 3;                 // link reply time-out, seconds
-    qint16 Delay = 0;                   // link wait before polling a data clear
+    qint16 Timeout = 3; // link reply time-out, seconds
+    qint16 Delay = 0;   // link wait before polling a data clear
     qint16 Retry = 3;
     bool AutoLoad = false;
     bool AutoRemove = false;
@@ -98,12 +98,12 @@ struct AppSettingsData {
     std::uint32_t ScaleColor = 1;
     std::uint32_t BackColor = longRgb(240, 240, 240);
     std::uint32_t CursorColor = longRgb(64, 64, 255);
-    std::array<std::uint32_t, 1> GraphColor{longRgb(0, 255, 0)};   // per gas; gas 1 only
+    std::array<std::uint32_t, 1> GraphColor{longRgb(0, 255, 0)}; // per gas; gas 1 only
 
-    qint16 LimitDays = 0;                    // days before a due date that count as due
-    std::array<float, 1> CalibRange{50};     // per gas; gas 1 only
-    std::array<bool, 2> GasLocked{};         // gases 1 and 2
-    std::array<float, 1> FactAutoCal{-101};  // per gas; gas 1 only
+    qint16 LimitDays = 0;                   // days before a due date that count as due
+    std::array<float, 1> CalibRange{50};    // per gas; gas 1 only
+    std::array<bool, 2> GasLocked{};        // gases 1 and 2
+    std::array<float, 1> FactAutoCal{-101}; // per gas; gas 1 only
 
     qint16 CalUnitOnWait = 45;
     qint16 CalSpanOnWait = 90;
@@ -116,13 +116,13 @@ struct AppSettingsData {
     float WindowWidth = 12195;
     float WindowHeight = 9765;
 
-    std::array<float, 2> PrintWidth{1, 1};   // data line, frame and scale lines
+    std::array<float, 2> PrintWidth{1, 1}; // data line, frame and scale lines
     bool CompletelyView = true;
     bool CompletelyRead = false;
     // Program login password: a hash made by ProgramPassword::SetPassword.
     // A plain text here (a shipped default) is hashed before it is written.
     QString Password;
-    QString DataLocation;                    // data root; the start folder when empty
+    QString DataLocation; // data root; the start folder when empty
     // The instrument's user password that a reset model starts with; the
     // model sends it to the instrument, so it is kept as text (scrambled in
     // the file). Never logged.

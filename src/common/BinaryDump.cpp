@@ -109,9 +109,9 @@ double ImageDate(const QByteArray& buffer, qint64 position)
     if (!InRange(buffer, position, 6))
         return OleDate::Empty;
     const int year = 2000 + ByteAt(buffer, position) % 100;
-    const auto date = OleDate::make(year, ByteAt(buffer, position + 1), ByteAt(buffer, position + 2),
-                                    ByteAt(buffer, position + 3), ByteAt(buffer, position + 4),
-                                    ByteAt(buffer, position + 5));
+    const auto date =
+        OleDate::make(year, ByteAt(buffer, position + 1), ByteAt(buffer, position + 2), ByteAt(buffer, position + 3),
+                      ByteAt(buffer, position + 4), ByteAt(buffer, position + 5));
     return date.value_or(OleDate::Empty);
 }
 
@@ -212,8 +212,8 @@ RingArea FindAlarmArea(const ImageBuffer& image)
     return {oldest, erased - page, RingMode::Wrapped};
 }
 
-bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qint64& address, int& position,
-                       int size, QByteArray& buffer, int& erasedRun)
+bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qint64& address, int& position, int size,
+                       QByteArray& buffer, int& erasedRun)
 {
     constexpr qint64 page = IntervalArea.pageSize;
     bool goOn = true;

@@ -71,8 +71,8 @@ RingArea FindIntervalArea(const ImageBuffer& image);
 RingArea FindAlarmArea(const ImageBuffer& image);
 // Reads the next page of the interval walk into buffer; false to stop. mode,
 // address, position, buffer and erasedRun are carried from call to call.
-bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qint64& address, int& position,
-                       int size, QByteArray& buffer, int& erasedRun);
+bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qint64& address, int& position, int size,
+                       QByteArray& buffer, int& erasedRun);
 
 // Writes size bytes of 0xFF from the start of the file, creating it when
 // missing; an existing longer file keeps its tail. False when it cannot.

@@ -84,9 +84,9 @@ std::optional<QString> foreignFileMessage(const QString& path)
     const QString nativePath = QDir::toNativeSeparators(path);
     qWarning().noquote() << "Log database:" << nativePath << "is" << kind << "and is left as it is";
     const QString text = modMain::LoadResText(message, {nativePath});
-    return text.isEmpty() ? QStringLiteral("%1 is %2, not a database of this program; it is left as it is.")
-                                .arg(nativePath, kind)
-                          : text;
+    return text.isEmpty()
+        ? QStringLiteral("%1 is %2, not a database of this program; it is left as it is.").arg(nativePath, kind)
+        : text;
 }
 
 constexpr int DamagedFileMessage = 304;
@@ -234,7 +234,8 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
         check.findings = findings;
         check.message = LoadResText(DamagedFileMessage, {nativePath, findings});
         if (check.message.isEmpty())
-            check.message = QStringLiteral("%1 is damaged: %2. Nothing has been changed in it.").arg(nativePath, findings);
+            check.message =
+                QStringLiteral("%1 is damaged: %2. Nothing has been changed in it.").arg(nativePath, findings);
         return check;
     };
     QString error;
@@ -260,8 +261,8 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
         check.status = Status::Foreign;
         check.findings = QStringLiteral("it lacks %1").arg(listed(missing));
         qWarning().noquote() << "Log database:" << nativePath << check.findings << "; it is left as it is";
-        check.message = LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + check.findings
-                        + QLatin1Char(')');
+        check.message =
+            LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + check.findings + QLatin1Char(')');
         return check;
     }
     check.status = Status::Ok;
@@ -277,8 +278,8 @@ QString DataRootFor(const QString& dataLocation, const QString& startFolder)
         fit = fit && c.unicode() >= 32 && c.unicode() != 127;
     if (fit && (QFileInfo(dataLocation).isDir() || QDir().mkpath(dataLocation)))
         return dataLocation;
-    qWarning().noquote() << "Data location" << dataLocation << "is no folder that exists or can be made; the start folder"
-                         << startFolder << "is used";
+    qWarning().noquote() << "Data location" << dataLocation
+                         << "is no folder that exists or can be made; the start folder" << startFolder << "is used";
     return startFolder;
 }
 

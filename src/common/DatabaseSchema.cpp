@@ -52,45 +52,102 @@ std::vector<TableDescriptor> buildTables()
 {
     std::vector<TableDescriptor> tables;
     tables.push_back(table("Log_Head",
-        {Key, {"Names", T::Varchar, 40}, UserID, StationID, SerialNo, {"RomNum", T::Integer}, {"Types", T::Integer},
-         {"LogNo", T::Integer}, {"Dcount", T::Integer}, {"FolderID", T::Varchar, 10}, Dates, {"Last", T::Date},
-         {"Interval", T::Integer}, {"Sampling", T::Integer}, {"LunchBreak", T::Integer}, {"LEL_lo", T::Integer},
-         {"LEL_hi", T::Integer}, {"ppm_lo", T::Integer}, {"ppm_hi", T::Integer}, {"vol_lo", T::Integer},
-         {"vol_hi", T::Integer}},
-        {{"Gas#Name", T::Varchar, 20}, {"Gas#Full", T::Float}, {"Gas#Desit", T::Float}, {"Gas#Enable", T::YesNo},
-         {"Gas#Point", T::Integer}, {"Gas#Unit", T::Varchar, 5}, {"Gas#Avr", T::Float}, {"Gas#Max", T::Float},
-         {"Gas#Min", T::Float}, {"Gas#Warning", T::Float}, {"Gas#Alarm", T::Float}, {"Gas#TWA", T::Float},
-         {"Gas#STEL", T::Float}, {"Gas#MaxDate", T::Date}, {"Gas#MinDate", T::Date}, {"Gas#Ratio", T::Float}}));
+                           {Key,
+                            {"Names", T::Varchar, 40},
+                            UserID,
+                            StationID,
+                            SerialNo,
+                            {"RomNum", T::Integer},
+                            {"Types", T::Integer},
+                            {"LogNo", T::Integer},
+                            {"Dcount", T::Integer},
+                            {"FolderID", T::Varchar, 10},
+                            Dates,
+                            {"Last", T::Date},
+                            {"Interval", T::Integer},
+                            {"Sampling", T::Integer},
+                            {"LunchBreak", T::Integer},
+                            {"LEL_lo", T::Integer},
+                            {"LEL_hi", T::Integer},
+                            {"ppm_lo", T::Integer},
+                            {"ppm_hi", T::Integer},
+                            {"vol_lo", T::Integer},
+                            {"vol_hi", T::Integer}},
+                           {{"Gas#Name", T::Varchar, 20},
+                            {"Gas#Full", T::Float},
+                            {"Gas#Desit", T::Float},
+                            {"Gas#Enable", T::YesNo},
+                            {"Gas#Point", T::Integer},
+                            {"Gas#Unit", T::Varchar, 5},
+                            {"Gas#Avr", T::Float},
+                            {"Gas#Max", T::Float},
+                            {"Gas#Min", T::Float},
+                            {"Gas#Warning", T::Float},
+                            {"Gas#Alarm", T::Float},
+                            {"Gas#TWA", T::Float},
+                            {"Gas#STEL", T::Float},
+                            {"Gas#MaxDate", T::Date},
+                            {"Gas#MinDate", T::Date},
+                            {"Gas#Ratio", T::Float}}));
     tables.push_back(table("Interval_Data", {Key, RelNo, {"Datetimes", T::Date}, {"EvtTime", T::Date}},
-        {{"Gas#Value", T::Float}, {"Gas#cnt", T::Integer}}));
+                           {{"Gas#Value", T::Float}, {"Gas#cnt", T::Integer}}));
     tables.push_back(table("Interval_Event", {Key, RelNo, {"Datetimes", T::Date}, {"BaseDate", T::Date}},
-        {{"Gas#Event", T::Integer}}));
+                           {{"Gas#Event", T::Integer}}));
     tables.push_back(table("Alarm_Data", {Key, RelNo, {"Datetimes", T::Date}}, {{"Gas#Value", T::Float}}));
     tables.push_back(table("SnapShot", {Key, RelNo, UserID, StationID, SerialNo, WriteDates, Dates},
-        {{"Gas#Name", T::Varchar, 20}, {"Gas#Full", T::Float}, {"Gas#Desit", T::Float}, {"Gas#Point", T::Integer},
-         {"Gas#Unit", T::Varchar, 5}, {"Gas#Enable", T::YesNo}, {"Gas#val", T::Float}, {"Gas#sts", T::Integer}}));
+                           {{"Gas#Name", T::Varchar, 20},
+                            {"Gas#Full", T::Float},
+                            {"Gas#Desit", T::Float},
+                            {"Gas#Point", T::Integer},
+                            {"Gas#Unit", T::Varchar, 5},
+                            {"Gas#Enable", T::YesNo},
+                            {"Gas#val", T::Float},
+                            {"Gas#sts", T::Integer}}));
     tables.push_back(table("Bump", {Key, RelNo, UserID, StationID, SerialNo, WriteDates, Dates},
-        {{"Gas#Name", T::Varchar, 20}, {"Gas#Desit", T::Float}, {"Gas#Point", T::Integer}, {"Gas#Unit", T::Varchar, 5},
-         {"Gas#Enable", T::YesNo}, {"Gas#Before", T::Float}, {"Gas#After", T::Float}, {"Gas#Judge", T::Integer}}));
+                           {{"Gas#Name", T::Varchar, 20},
+                            {"Gas#Desit", T::Float},
+                            {"Gas#Point", T::Integer},
+                            {"Gas#Unit", T::Varchar, 5},
+                            {"Gas#Enable", T::YesNo},
+                            {"Gas#Before", T::Float},
+                            {"Gas#After", T::Float},
+                            {"Gas#Judge", T::Integer}}));
     tables.push_back(table("cHistory", {Key, RelNo, UserID, StationID, SerialNo, WriteDates, Dates},
-        {{"Gas#Name", T::Varchar, 20}, {"Gas#Desit", T::Float}, {"Gas#Point", T::Integer}, {"Gas#Unit", T::Varchar, 5},
-         {"Gas#Enable", T::YesNo}, {"Gas#Before", T::Float}, {"Gas#After", T::Float}}));
+                           {{"Gas#Name", T::Varchar, 20},
+                            {"Gas#Desit", T::Float},
+                            {"Gas#Point", T::Integer},
+                            {"Gas#Unit", T::Varchar, 5},
+                            {"Gas#Enable", T::YesNo},
+                            {"Gas#Before", T::Float},
+                            {"Gas#After", T::Float}}));
     tables.push_back(table("cLatestHist", {Key, UserID, StationID, SerialNo, WriteDates, {"CalLimit", T::Integer}},
-        {{"Gas#Name", T::Varchar, 20}, {"Gas#Desit", T::Float}, {"Gas#Point", T::Integer}, {"Gas#Unit", T::Varchar, 5},
-         {"Gas#Enable", T::YesNo}, {"Gas#AutoCal", T::Float}, {"Gas#CalDate", T::Date}, {"Gas#Before", T::Float},
-         {"Gas#After", T::Float}}));
+                           {{"Gas#Name", T::Varchar, 20},
+                            {"Gas#Desit", T::Float},
+                            {"Gas#Point", T::Integer},
+                            {"Gas#Unit", T::Varchar, 5},
+                            {"Gas#Enable", T::YesNo},
+                            {"Gas#AutoCal", T::Float},
+                            {"Gas#CalDate", T::Date},
+                            {"Gas#Before", T::Float},
+                            {"Gas#After", T::Float}}));
     tables.push_back(table("cLatestBumpHist", {Key, UserID, StationID, SerialNo, WriteDates, {"BumpLimit", T::Integer}},
-        {{"Gas#Name", T::Varchar, 20}, {"Gas#Desit", T::Float}, {"Gas#Point", T::Integer}, {"Gas#Unit", T::Varchar, 5},
-         {"Gas#Enable", T::YesNo}, {"Gas#Concentration", T::Float}, {"Gas#BumpDate", T::Date},
-         {"Gas#Result", T::Float}}));
+                           {{"Gas#Name", T::Varchar, 20},
+                            {"Gas#Desit", T::Float},
+                            {"Gas#Point", T::Integer},
+                            {"Gas#Unit", T::Varchar, 5},
+                            {"Gas#Enable", T::YesNo},
+                            {"Gas#Concentration", T::Float},
+                            {"Gas#BumpDate", T::Date},
+                            {"Gas#Result", T::Float}}));
     tables.back().addedLater = true;
     const std::initializer_list<Raw> eventColumns{
         Key, RelNo, {"GasNo", T::Integer}, {"GasName", T::Varchar, 20}, {"Alarm_Type", T::Integer}, Dates};
     tables.push_back(table("Alarm_Event", eventColumns));
     tables.push_back(table("Trouble_Event", eventColumns));
     tables.push_back(table("Power_Event", {Key, RelNo, {"LogCnt", T::Long}, Dates, {"Power_Type", T::YesNo}}));
-    tables.push_back(table("SensorHistory", {Key, RelNo, {"SensorNo", T::Integer}, {"GasName", T::Varchar, 20},
-                                             {"FullScale", T::Float}, Dates}));
+    tables.push_back(
+        table("SensorHistory",
+              {Key, RelNo, {"SensorNo", T::Integer}, {"GasName", T::Varchar, 20}, {"FullScale", T::Float}, Dates}));
     tables.back().createdByProgram = false;
     // A download looks a log up by its date and identity before storing it,
     // and each event or history row by its log and its own key: without an

@@ -70,15 +70,15 @@ struct CodeWord {
 
 // Status words of codes in event lists; several differ from the display texts.
 constexpr CodeWord CodeWords[] = {
-    {-102, "NORMAL"}, {-103, "WARNING"}, {-104, "ALARM"}, {-105, "STEL"}, {-106, "TWA"}, {-107, "OVER"},
-    {-118, "*****"}, {-121, "NODATA"},
-    {-130, "Fail(Air)"}, {-131, "Fail(Span)"}, {-132, "Fail(Sens.)"}, {-133, "Fail(Com.)"},
-    {-134, "Fail(Ram)"}, {-135, "Fail(Rom)"}, {-136, "Fail(Ext.)"}, {-137, "Fail(Fol.)"},
-    {-150, "Fail(ALK.)"}, {-151, "Fail(Li-ion)"}, {-152, "Fail(FLOW)"}, {-153, "Fail(RAM)"},
-    {-154, "Fail(ROM)"}, {-155, "Fail(FRAM)"}, {-156, "Fail(FLA.)"}, {-157, "Fail(CLO.)"}, {-158, "NORMAL"},
-    {-170, "CALON"}, {-171, "CALOFF"}, {-172, "CLR"}, {-173, "LEL"}, {-174, "ppm"}, {-175, "vol"},
-    {-176, "EL. ON"}, {-177, "EL.OFF"}, {-178, "CATON"}, {-179, "CATOFF"}, {-180, "AIR"},
-    {-193, "-WARNING"}, {-194, "-ALARM"}, {-195, "-STEL"}, {-196, "-TWA"}, {-197, "-OVER"},
+    {-102, "NORMAL"},      {-103, "WARNING"},    {-104, "ALARM"},        {-105, "STEL"},       {-106, "TWA"},
+    {-107, "OVER"},        {-118, "*****"},      {-121, "NODATA"},       {-130, "Fail(Air)"},  {-131, "Fail(Span)"},
+    {-132, "Fail(Sens.)"}, {-133, "Fail(Com.)"}, {-134, "Fail(Ram)"},    {-135, "Fail(Rom)"},  {-136, "Fail(Ext.)"},
+    {-137, "Fail(Fol.)"},  {-150, "Fail(ALK.)"}, {-151, "Fail(Li-ion)"}, {-152, "Fail(FLOW)"}, {-153, "Fail(RAM)"},
+    {-154, "Fail(ROM)"},   {-155, "Fail(FRAM)"}, {-156, "Fail(FLA.)"},   {-157, "Fail(CLO.)"}, {-158, "NORMAL"},
+    {-170, "CALON"},       {-171, "CALOFF"},     {-172, "CLR"},          {-173, "LEL"},        {-174, "ppm"},
+    {-175, "vol"},         {-176, "EL. ON"},     {-177, "EL.OFF"},       {-178, "CATON"},      {-179, "CATOFF"},
+    {-180, "AIR"},         {-193, "-WARNING"},   {-194, "-ALARM"},       {-195, "-STEL"},      {-196, "-TWA"},
+    {-197, "-OVER"},
 };
 
 // Instrument event codes come in runs: first code, last code, special value
@@ -167,7 +167,7 @@ QString OverText(const QString& valueText, float fullScale)
 }
 
 QString UnitSuffix(int modeCode, float ratio, float value, float fullScale, const QString& overRangeUnit,
-    const QString& unit)
+                   const QString& unit)
 {
     if (ratio > 0.0f) {
         switch (modeCode) {
@@ -241,9 +241,15 @@ float TextToValue(const QString& text)
         int value;
     };
     static constexpr Prefix prefixes[] = {
-        {"OVE", SpecialValue::Over}, {"WAR", SpecialValue::Warning}, {"ALR", SpecialValue::Alarm},
-        {"STE", SpecialValue::Stel}, {"TWA", SpecialValue::Twa}, {"NOR", SpecialValue::Normal},
-        {"FAI", 0}, {"MAX", 0}, {"MIN", 0},
+        {"OVE", SpecialValue::Over},
+        {"WAR", SpecialValue::Warning},
+        {"ALR", SpecialValue::Alarm},
+        {"STE", SpecialValue::Stel},
+        {"TWA", SpecialValue::Twa},
+        {"NOR", SpecialValue::Normal},
+        {"FAI", 0},
+        {"MAX", 0},
+        {"MIN", 0},
     };
     for (const Prefix& p : prefixes) {
         if (prefix == QLatin1String(p.text))

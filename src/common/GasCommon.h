@@ -15,10 +15,10 @@ namespace modGasCommon {
 // What kind of text ValueText produced.
 enum ValueKind : int {
     NumberKind = 0,
-    AlarmStateKind = 1,      // an alarm state or its end
-    FailureFirstKind = 2,    // -130 to -137
-    FailureSecondKind = 3,   // -150 to -158
-    OperationKind = 4,       // -170 to -180
+    AlarmStateKind = 1,    // an alarm state or its end
+    FailureFirstKind = 2,  // -130 to -137
+    FailureSecondKind = 3, // -150 to -158
+    OperationKind = 4,     // -170 to -180
     NoValueKind = 9,
 };
 
@@ -42,7 +42,7 @@ QString OverText(const QString& valueText, float fullScale);
 // ""); otherwise " " and the over-range unit when one is given and the value
 // is above the full scale, else " " and the unit.
 QString UnitSuffix(int modeCode, float ratio, float value, float fullScale, const QString& overRangeUnit,
-    const QString& unit);
+                   const QString& unit);
 
 // The special value of an instrument event code given as decimal text; 0 when
 // the text is not a number, -101 for a number that is not an event code.
@@ -93,8 +93,8 @@ struct GasDescriptor {
     QString name;
     bool enabled = false;
     float fullScale = 0;
-    float desit = 0;    // resolution step
-    qint16 point = 0;   // decimals
+    float desit = 0;  // resolution step
+    qint16 point = 0; // decimals
     QString unit;
 };
 constexpr int GasDescriptorLength = 25;

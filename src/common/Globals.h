@@ -43,7 +43,15 @@ inline bool ReplyReceived = false;
 
 // Operation in progress: 0 idle, 1 log-data download or memory dump, 3 zero
 // calibration, 4 span calibration, 5 all download, 6 automatic mode, 8 export.
-enum OpStateCode : int { OpIdle = 0, OpLogData = 1, OpZeroCal = 3, OpSpanCal = 4, OpAllDownload = 5, OpAutoMode = 6, OpExport = 8 };
+enum OpStateCode : int {
+    OpIdle = 0,
+    OpLogData = 1,
+    OpZeroCal = 3,
+    OpSpanCal = 4,
+    OpAllDownload = 5,
+    OpAutoMode = 6,
+    OpExport = 8
+};
 inline int OpState = OpIdle;
 
 // Trend search window around an event (seconds) and the trend it found.

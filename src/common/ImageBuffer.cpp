@@ -9,10 +9,7 @@
 #include <cstring>
 #include <limits>
 
-ImageBuffer::ImageBuffer(QByteArray bytes)
-    : data_(std::move(bytes))
-{
-}
+ImageBuffer::ImageBuffer(QByteArray bytes) : data_(std::move(bytes)) {}
 
 std::optional<ImageBuffer> ImageBuffer::load(const QString& path, QString* error)
 {

@@ -55,7 +55,7 @@ Table parseTable(const QString& text, const QString& origin)
         const int id = tab > 0 ? line.left(tab).trimmed().toInt(&ok) : 0;
         if (!ok || id <= 0 || id > 65535) {
             qWarning("String table %s: line %lld is not \"number<TAB>text\"", qUtf8Printable(origin),
-                static_cast<long long>(i + 1));
+                     static_cast<long long>(i + 1));
             continue;
         }
         if (table.contains(id))
@@ -184,7 +184,7 @@ QString LoadResText(int id, const QVariantList& args)
             if (!s.reportedMissing.contains(id)) {
                 s.reportedMissing.insert(id);
                 qWarning("String table (%s) has no entry %d",
-                    language == MessageCatalog::Language::Japanese ? "Japanese" : "English", id);
+                         language == MessageCatalog::Language::Japanese ? "Japanese" : "English", id);
             }
             return {};
         }

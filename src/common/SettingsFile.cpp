@@ -50,10 +50,10 @@ const QString MakerLineNative = QStringLiteral(";      MV-4820 Data Logger Manag
 
 // Windows-1252 differs from Latin-1 only in 0x80 to 0x9F. The five codes it
 // leaves undefined keep their Latin-1 meaning, as Windows decodes them.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString fromWindows1252(QByteArrayView bytes)
 {
@@ -136,10 +136,7 @@ enum class Width { Integer, Long };
 // does not fit its field, which leaves the whole line out.
 class LineValues {
 public:
-    explicit LineValues(const clsToken& tokens)
-        : tokens_(tokens)
-    {
-    }
+    explicit LineValues(const clsToken& tokens) : tokens_(tokens) {}
 
     // A missing value reads as empty (and so as its fallback or as False).
     QString text(int n) const { return n < tokens_.TokenCount() ? tokens_.Tokens(n) : QString(); }
@@ -153,8 +150,10 @@ public:
         if (!number)
             return fallback;
         const double rounded = roundHalfEven(*number);
-        const double low = width == Width::Integer ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
-        const double high = width == Width::Integer ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
+        const double low =
+            width == Width::Integer ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
+        const double high =
+            width == Width::Integer ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
         if (!(rounded >= low && rounded <= high))
             return std::nullopt;
         return static_cast<qint64>(rounded);
@@ -268,7 +267,7 @@ bool applyProgramPassword(const LineValues& v, QString& reason)
         return false;
     }
     if (!ProgramPassword::SetPassword(*plain))
-        AppSettings().Password = *plain;   // checked as text until a write can hash it
+        AppSettings().Password = *plain; // checked as text until a write can hash it
     return true;
 }
 
@@ -403,8 +402,8 @@ bool applyChgGas(const LineValues& v, QString& reason)
     }
     const std::optional<qint16> channel = v.integer(1, 0);
     const std::optional<qint16> number = v.integer(2, 0);
-    GasTableEntry* e = (channel && number && *channel == FileChannel) ? GasTable().entry(*channel - 1, *number - 1)
-                                                                      : nullptr;
+    GasTableEntry* e =
+        (channel && number && *channel == FileChannel) ? GasTable().entry(*channel - 1, *number - 1) : nullptr;
     if (!e) {
         reason = QStringLiteral("gas table channel or entry out of range");
         return false;
@@ -510,7 +509,7 @@ bool applyFactoryRecordSuffix(const LineValues& v, QString& reason)
 using Apply = bool (*)(const LineValues&, QString& reason);
 
 struct SettingRow {
-    const char* key;   // as matched: upper case
+    const char* key; // as matched: upper case
     Apply apply;
 };
 
@@ -658,7 +657,8 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
         if (const std::optional<QString> reason = applyLine(lines.at(i), tokens, values)) {
             result.skippedLines << number;
             if (result.skippedLines.size() <= MaxLoggedLines)
-                qCWarning(lcSettings).noquote() << QStringLiteral("Settings file line %1 left out: %2").arg(number).arg(*reason);
+                qCWarning(lcSettings).noquote()
+                    << QStringLiteral("Settings file line %1 left out: %2").arg(number).arg(*reason);
         }
     }
     if (result.skippedLines.size() > MaxLoggedLines)
@@ -667,8 +667,9 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
     if (oversized) {
         result.stoppedAtLine = static_cast<int>(lines.size()) + 1;
         result.reason = QStringLiteral("file larger than a settings file can be");
-        qCWarning(lcSettings).noquote()
-            << QStringLiteral("Settings file: reading ends at line %1: %2").arg(result.stoppedAtLine).arg(result.reason);
+        qCWarning(lcSettings).noquote() << QStringLiteral("Settings file: reading ends at line %1: %2")
+                                               .arg(result.stoppedAtLine)
+                                               .arg(result.reason);
     }
     return result;
 }
@@ -955,7 +956,6 @@ QString settingsText()
     return out.take();
 }
 
-
 } // namespace
 
 namespace modMain {
@@ -1010,13 +1010,15 @@ SettingsWriteResult WriteSettingsFile(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
-        qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, result.error);
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, result.error);
         return result;
     }
     const QByteArray text = SettingsFileContent();
     if (file.write(text) != text.size() || !file.commit()) {
         result.error = file.errorString();
-        qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, result.error);
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, result.error);
         return result;
     }
     result.ok = true;

@@ -15,13 +15,13 @@
 
 struct SettingsReadResult {
     bool fileFound = false;
-    int linesRead = 0;         // lines looked at
-    QList<int> skippedLines;   // 1-based lines left out because they could not be applied
+    int linesRead = 0;       // lines looked at
+    QList<int> skippedLines; // 1-based lines left out because they could not be applied
     // 1-based line at which the reading ended before the end of the file (the
     // file cannot be opened: 1; larger than a settings file can be: the line
     // that the size limit cuts); 0 when read to the end.
     int stoppedAtLine = 0;
-    QString reason;            // why it stopped; never holds a value of the file
+    QString reason; // why it stopped; never holds a value of the file
 };
 
 struct SettingsWriteResult {

@@ -34,9 +34,9 @@ std::optional<quint8> hexByte(const QString& pair)
     quint32 value = 0;
     for (const QChar ch : pair) {
         const int digit = (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) ? ch.unicode() - '0'
-            : (ch >= QLatin1Char('a') && ch <= QLatin1Char('f')) ? ch.unicode() - 'a' + 10
-            : (ch >= QLatin1Char('A') && ch <= QLatin1Char('F')) ? ch.unicode() - 'A' + 10
-                                                                  : -1;
+            : (ch >= QLatin1Char('a') && ch <= QLatin1Char('f'))             ? ch.unicode() - 'a' + 10
+            : (ch >= QLatin1Char('A') && ch <= QLatin1Char('F'))             ? ch.unicode() - 'A' + 10
+                                                                             : -1;
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + static_cast<quint32>(digit);

@@ -17,10 +17,10 @@ namespace modMain {
 
 // Which identity field a text is; decides the placeholder of an empty one.
 enum IdentityKind : int {
-    UserIdKind = 0,       // 16 "-"
-    StationIdKind = 1,    // 16 "-"
-    SerialNoKind = 2,     // 20 "-"
-    DummySerialKind = 3,  // manufacture number, 20 "-"
+    UserIdKind = 0,      // 16 "-"
+    StationIdKind = 1,   // 16 "-"
+    SerialNoKind = 2,    // 20 "-"
+    DummySerialKind = 3, // manufacture number, 20 "-"
 };
 // Widths of the identity fields.
 constexpr int UserIdWidth = 16;

@@ -31,7 +31,7 @@ constexpr int EndWarning = -193;
 constexpr int EndOver = -197;
 
 // Raw 16-bit words that may reach a display unconverted.
-constexpr int RawWordDD = 56797;  // DD DD
+constexpr int RawWordDD = 56797; // DD DD
 constexpr int RawWordFF07 = 65287;
 constexpr int RawWordFF = 65535;
 

@@ -58,12 +58,12 @@ QPixmap draw(const QString& name)
         const char* letter;
     };
     static const Tile tiles[] = {
-        {"MV4820", QColor(40, 90, 160), "M"},     {"Interval0", QColor(0, 128, 0), "I"},
-        {"Interval1", QColor(0, 150, 110), "I"},  {"Interval2", QColor(60, 120, 60), "I"},
-        {"Alarm0", QColor(200, 40, 40), "A"},     {"History", QColor(90, 70, 160), "C"},
-        {"AEvent", QColor(220, 100, 0), "E"},     {"TEvent", QColor(150, 110, 0), "T"},
-        {"PEvent", QColor(100, 100, 100), "P"},   {"Change", QColor(0, 110, 150), "S"},
-        {"Barhole", QColor(120, 80, 40), "B"},    {"BumpTest", QColor(160, 0, 120), "B"},
+        {"MV4820", QColor(40, 90, 160), "M"},    {"Interval0", QColor(0, 128, 0), "I"},
+        {"Interval1", QColor(0, 150, 110), "I"}, {"Interval2", QColor(60, 120, 60), "I"},
+        {"Alarm0", QColor(200, 40, 40), "A"},    {"History", QColor(90, 70, 160), "C"},
+        {"AEvent", QColor(220, 100, 0), "E"},    {"TEvent", QColor(150, 110, 0), "T"},
+        {"PEvent", QColor(100, 100, 100), "P"},  {"Change", QColor(0, 110, 150), "S"},
+        {"Barhole", QColor(120, 80, 40), "B"},   {"BumpTest", QColor(160, 0, 120), "B"},
         {"SnapShot", QColor(0, 90, 200), "S"},
     };
     for (const Tile& t : tiles) {

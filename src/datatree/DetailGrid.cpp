@@ -5,13 +5,13 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
-#include "platform/OleDate.h"
 #include "common/Rounding.h"
 #include "common/SharedFunctions.h"
 #include "datatree/DateText.h"
 #include "datatree/EventDetail.h"
 #include "datatree/TreeKeys.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 #include "records/trend/TrendFile.h"
 
 #include <QDebug>
@@ -134,8 +134,10 @@ void startTrendGrid(FlexGridModel& grid, int rows)
 void writeIdentityRows(FlexGridModel& grid, const Rows& head)
 {
     writeRow(grid, 1, {res(5606), text(head, QStringLiteral("Names"))});
-    writeRow(grid, 3, {res(5608), modMain::BlankToDashes(text(head, QStringLiteral("SerialNo")), modMain::SerialNoKind)});
-    writeRow(grid, 4, {res(5609), modMain::BlankToDashes(text(head, QStringLiteral("StationID")), modMain::StationIdKind)});
+    writeRow(grid, 3,
+             {res(5608), modMain::BlankToDashes(text(head, QStringLiteral("SerialNo")), modMain::SerialNoKind)});
+    writeRow(grid, 4,
+             {res(5609), modMain::BlankToDashes(text(head, QStringLiteral("StationID")), modMain::StationIdKind)});
     writeRow(grid, 5, {res(5610), modMain::BlankToDashes(text(head, QStringLiteral("UserID")), modMain::UserIdKind)});
 }
 
@@ -144,8 +146,8 @@ QString generalDate(const Rows& head, const QString& column)
     return DateText::General(head.date(column));
 }
 
-void fillAlarmTrend(FlexGridModel& grid, LogDatabase* database, std::optional<qint64> seqNo,
-    const QString& dataFolder, DetailResult& result)
+void fillAlarmTrend(FlexGridModel& grid, LogDatabase* database, std::optional<qint64> seqNo, const QString& dataFolder,
+                    DetailResult& result)
 {
     if (seqNo)
         result.alarmMoment = ReadAlarmMomentValue(database, *seqNo, dataFolder);
@@ -182,7 +184,8 @@ void fillSnapshot(FlexGridModel& grid, LogDatabase* database, std::optional<qint
     }
     std::optional<Rows> snap;
     if (database && head) {
-        snap = database->query(QStringLiteral("SELECT * FROM SnapShot WHERE RelNo = ? ORDER BY Dates DESC"), {heldSeqNo});
+        snap =
+            database->query(QStringLiteral("SELECT * FROM SnapShot WHERE RelNo = ? ORDER BY Dates DESC"), {heldSeqNo});
     }
     if (snap && snap->next()) {
         Gas gas;
@@ -224,7 +227,7 @@ void fillIntervalTrend(FlexGridModel& grid, LogDatabase* database, std::optional
     writeRow(grid, 10, {res(5614), gas.reading(number(*head, QStringLiteral("Gas1Max")))});
     const QString maxTime = gas.enabled
         ? modMain::FormatEventTime(number(*head, QStringLiteral("Gas1Max")),
-              head->date(QStringLiteral("Gas1MaxDate")).value_or(OleDate::Empty))
+                                   head->date(QStringLiteral("Gas1MaxDate")).value_or(OleDate::Empty))
         : Dashes;
     writeRow(grid, 11, {res(5663), maxTime});
     writeRow(grid, 12, {res(5642), gas.limit(number(*head, QStringLiteral("Gas1Warning")))});

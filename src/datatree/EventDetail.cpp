@@ -72,7 +72,7 @@ HistoryGas historyGasOf(const Rows& record, float headerFullScale)
     gas.point = record.value(QStringLiteral("Gas1Point")).toInt();
     gas.unit = record.value(QStringLiteral("Gas1Unit")).toString();
     gas.caption = modGasCommon::GasCaptionOf(record.value(QStringLiteral("Gas1Name")).toString(), gas.unit,
-        headerFullScale, gas.point);
+                                             headerFullScale, gas.point);
     return gas;
 }
 
@@ -80,15 +80,16 @@ QStringList recordCells(QChar letter, const Rows& record, float headerFullScale)
 {
     switch (letter.unicode()) {
     case u'P':
-        return {dateOf(record), record.value(QStringLiteral("Power_Type")).toBool() ? QStringLiteral("ON")
-                                                                                    : QStringLiteral("OFF")};
+        return {dateOf(record),
+                record.value(QStringLiteral("Power_Type")).toBool() ? QStringLiteral("ON") : QStringLiteral("OFF")};
     case u'Q':
         return {dateOf(record), record.value(QStringLiteral("SensorNo")).toString(),
-            record.value(QStringLiteral("GasName")).toString(), record.value(QStringLiteral("FullScale")).toString()};
+                record.value(QStringLiteral("GasName")).toString(),
+                record.value(QStringLiteral("FullScale")).toString()};
     case u'W':
     case u'V':
         return {dateOf(record), record.value(QStringLiteral("GasName")).toString(),
-            modGasCommon::CodeText(record.value(QStringLiteral("Alarm_Type")).toInt())};
+                modGasCommon::CodeText(record.value(QStringLiteral("Alarm_Type")).toInt())};
     default:
         break;
     }
@@ -167,8 +168,8 @@ void Fill(FlexGridModel& grid, LogDatabase* database, QChar letter, std::optiona
     const QString table = QString::fromLatin1(layout->table);
     if (database && relNo != 0 && database->tableExists(table)) {
         QString error;
-        records = database->query(
-            QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table), {relNo}, &error);
+        records = database->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table),
+                                  {relNo}, &error);
         if (!records)
             qWarning() << "Detail grid: the records of log" << relNo << "cannot be read:" << error;
     }

@@ -49,7 +49,7 @@ bool run(LogDatabase& database, const QString& sql, const QVariantList& values, 
 // The trend files of the rows a condition selects, read inside the
 // transaction so they match exactly the rows deleted.
 bool collectTrendFiles(LogDatabase& database, const NodeClause& clause, std::vector<TrendFileRef>& files,
-    DeletionResult& result)
+                       DeletionResult& result)
 {
     QString error;
     auto rows = database.query(
@@ -60,8 +60,8 @@ bool collectTrendFiles(LogDatabase& database, const NodeClause& clause, std::vec
         return false;
     }
     while (rows->next()) {
-        files.push_back({rows->value(QStringLiteral("FolderID")).toString(),
-            rows->value(QStringLiteral("Names")).toString()});
+        files.push_back(
+            {rows->value(QStringLiteral("FolderID")).toString(), rows->value(QStringLiteral("Names")).toString()});
     }
     return true;
 }
@@ -127,10 +127,10 @@ void clearTrendFolders(const QString& dataFolder, DeletionResult& result)
 
 const QStringList& DetailTables()
 {
-    static const QStringList tables{QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event"),
-        QStringLiteral("Alarm_Data"), QStringLiteral("cHistory"), QStringLiteral("Alarm_Event"),
-        QStringLiteral("Trouble_Event"), QStringLiteral("Power_Event"), QStringLiteral("Bump"),
-        QStringLiteral("SnapShot")};
+    static const QStringList tables{
+        QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event"), QStringLiteral("Alarm_Data"),
+        QStringLiteral("cHistory"),      QStringLiteral("Alarm_Event"),    QStringLiteral("Trouble_Event"),
+        QStringLiteral("Power_Event"),   QStringLiteral("Bump"),           QStringLiteral("SnapShot")};
     return tables;
 }
 
@@ -195,7 +195,7 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
         const QString owners = QStringLiteral("SELECT SeqNo FROM Log_Head WHERE ") + clause.sql;
         for (const QString& t : tables) {
             if (!run(database, QStringLiteral("DELETE FROM %1 WHERE RelNo IN (%2)").arg(t, owners), clause.values,
-                    result))
+                     result))
                 return result;
         }
         if (!run(database, QStringLiteral("DELETE FROM Log_Head WHERE ") + clause.sql, clause.values, result))

@@ -15,9 +15,9 @@
 class LogDatabase;
 
 struct DeletionResult {
-    bool ok = false;         // the statements committed
-    qint64 logsDeleted = 0;  // Log_Head rows removed
-    QStringList filesLeft;   // trend files that could not be removed
+    bool ok = false;        // the statements committed
+    qint64 logsDeleted = 0; // Log_Head rows removed
+    QStringList filesLeft;  // trend files that could not be removed
     QString error;
 };
 

@@ -30,9 +30,9 @@ QString foldAscii(const QString& text)
 }
 
 struct Entry {
-    QStringList shown;   // one text per level, the month folder last
+    QStringList shown; // one text per level, the month folder last
     QStringList folded;
-    int kindOrder = -1;  // place of the type folder, -1 for none
+    int kindOrder = -1; // place of the type folder, -1 for none
 };
 
 bool before(const Entry& a, const Entry& b)
@@ -80,7 +80,7 @@ const QTreeWidgetItem* nodeAt(const QTreeWidgetItem* item, int wanted, int& inde
 } // namespace
 
 TreeBuildResult Build(KeyedTreeWidget& tree, LogDatabase* database, const TreeGrouping& grouping, bool powerEvents,
-    const QString& rootText)
+                      const QString& rootText)
 {
     TreeBuildResult result;
     const QSignalBlocker quiet(tree);

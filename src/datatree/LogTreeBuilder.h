@@ -17,9 +17,9 @@ struct TreeGrouping {
 };
 
 struct TreeBuildResult {
-    bool ok = true;       // false: the query failed; the tree holds the root alone
+    bool ok = true; // false: the query failed; the tree holds the root alone
     QString error;
-    int nodes = 0;        // nodes added, the root included
+    int nodes = 0; // nodes added, the root included
 };
 
 namespace LogTreeBuilder {
@@ -28,7 +28,7 @@ namespace LogTreeBuilder {
 // tree holds the root alone. Power-event folders appear only with
 // powerEvents set.
 TreeBuildResult Build(KeyedTreeWidget& tree, LogDatabase* database, const TreeGrouping& grouping, bool powerEvents,
-    const QString& rootText);
+                      const QString& rootText);
 
 // Position of the node among all nodes in tree order (root 1, then depth
 // first); 0 for no node.

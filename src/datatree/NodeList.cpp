@@ -40,7 +40,6 @@ void showSortState(KeyedTreeWidget& list, Qt::SortOrder order)
     list.header()->setSortIndicator(0, order);
 }
 
-
 // Header of the first column and text of a folder row, by the child's letter.
 void folderRowTexts(QChar letter, const QString& childText, QString& header, QString& text)
 {
@@ -120,8 +119,8 @@ QString textOf(const Rows& rows, const char* column)
     return rows.value(QString::fromLatin1(column)).toString();
 }
 
-NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatabase* database,
-    const QString& key, QChar letter, bool showHidden)
+NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatabase* database, const QString& key,
+                        QChar letter, bool showHidden)
 {
     NodeListResult result;
     result.layout = NodeListResult::Layout::Logs;
@@ -134,7 +133,7 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         rows = database->query(QStringLiteral("SELECT SeqNo, Names, SerialNo, StationID, UserID, Dates, Sampling "
                                               "FROM Log_Head WHERE ")
                                    + clause.sql,
-            clause.values, &result.error);
+                               clause.values, &result.error);
     }
     if (!rows || rows->count() == 0) {
         result.folderContent = true;
@@ -153,8 +152,9 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         if (!number)
             continue;
         const QString name = modMain::TrimBlanks(textOf(*rows, "Names"));
-        auto* row = new QTreeWidgetItem(QStringList{name, textOf(*rows, "SerialNo"), textOf(*rows, "StationID"), textOf(*rows, "UserID"),
-            generalDate(rows->date(QStringLiteral("Dates")))});
+        auto* row =
+            new QTreeWidgetItem(QStringList{name, textOf(*rows, "SerialNo"), textOf(*rows, "StationID"),
+                                            textOf(*rows, "UserID"), generalDate(rows->date(QStringLiteral("Dates")))});
         row->setData(0, KeyedTreeWidget::KeyRole, TreeKeys::MakeKey(QString::number(seqNo), kind->itemLetter));
         row->setIcon(0, DataIcons::Icon(iconOf(letter, *kind, sampling)));
         items.emplace_back(name, row);
@@ -162,7 +162,7 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
     // Sorted once before the list sees the rows: a long folder fills in one
     // step. Rows compare by their text as the list's own sorting does.
     std::stable_sort(items.begin(), items.end(),
-        [](const auto& a, const auto& b) { return QString::compare(a.first, b.first) < 0; });
+                     [](const auto& a, const auto& b) { return QString::compare(a.first, b.first) < 0; });
     QList<QTreeWidgetItem*> sorted;
     sorted.reserve(qsizetype(items.size()));
     for (const auto& item : items)
@@ -187,11 +187,11 @@ QStringList FolderHeaders()
 QStringList LogHeaders()
 {
     return {QStringLiteral("Name"), QStringLiteral("SerialNo"), QStringLiteral("StationID"), QStringLiteral("UserID"),
-        QStringLiteral("Date/Time")};
+            QStringLiteral("Date/Time")};
 }
 
 NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatabase* database, const QString& key,
-    bool showHidden)
+                    bool showHidden)
 {
     const QChar letter = TreeKeys::LetterOf(key);
     const QSignalBlocker quiet(list);

@@ -34,7 +34,7 @@ QStringList LogHeaders();
 
 // showHidden: alarm trends of Sampling 2 are listed too (test mode).
 NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatabase* database, const QString& key,
-    bool showHidden);
+                    bool showHidden);
 
 // A header click: reverses a sorted list, sorts an unsorted one ascending.
 void ToggleSort(KeyedTreeWidget& list);

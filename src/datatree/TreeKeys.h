@@ -20,11 +20,11 @@ constexpr QChar RootLetter = u'#';
 
 // One stored-log kind with the letters and texts the data page shows it by.
 struct KindInfo {
-    int logKind;         // Log_Head.Types, also the BrowseKind it opens as
-    QChar folderLetter;  // type folder in the tree
-    QChar itemLetter;    // stored log in the list
-    int captionId;       // type-folder caption
-    const char* icon;    // list icon of its logs
+    int logKind;        // Log_Head.Types, also the BrowseKind it opens as
+    QChar folderLetter; // type folder in the tree
+    QChar itemLetter;   // stored log in the list
+    int captionId;      // type-folder caption
+    const char* icon;   // list icon of its logs
 };
 
 // Every kind in the order the type folders appear under a month folder.

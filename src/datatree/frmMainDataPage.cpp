@@ -31,8 +31,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,8 +62,11 @@ public:
     // The watched objects are kept as plain addresses and only compared: the
     // filter may still see events while the window takes its controls down.
     DataPageMouse(frmMain& window, QObject* parent)
-        : QObject(parent), window_(window), treeViewport_(window.tvwLog->viewport()),
-          listViewport_(window.lvwLog->viewport()), list_(window.lvwLog)
+        : QObject(parent)
+        , window_(window)
+        , treeViewport_(window.tvwLog->viewport())
+        , listViewport_(window.lvwLog->viewport())
+        , list_(window.lvwLog)
     {
     }
 
@@ -141,14 +144,14 @@ void frmMain::connectDataPage()
     for (int i = 0; i < int(chkLog.size()); ++i)
         connect(chkLog[i], &QCheckBox::clicked, this, [this, i] { chkLog_Click(i); });
     connect(tvwLog, &QTreeWidget::itemClicked, this,
-        [this](QTreeWidgetItem* item) { tvwLog_NodeClick(KeyedTreeWidget::KeyOf(item)); });
+            [this](QTreeWidgetItem* item) { tvwLog_NodeClick(KeyedTreeWidget::KeyOf(item)); });
     // Moving through the tree or the list with the keys acts as a click.
     connect(tvwLog, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item && QApplication::mouseButtons() == Qt::NoButton && tvwLog->hasFocus())
             tvwLog_NodeClick(KeyedTreeWidget::KeyOf(item));
     });
     connect(lvwLog, &QTreeWidget::itemClicked, this,
-        [this](QTreeWidgetItem* item) { lvwLog_ItemClick(KeyedTreeWidget::KeyOf(item)); });
+            [this](QTreeWidgetItem* item) { lvwLog_ItemClick(KeyedTreeWidget::KeyOf(item)); });
     connect(lvwLog, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item && QApplication::mouseButtons() == Qt::NoButton && lvwLog->hasFocus())
             lvwLog_ItemClick(KeyedTreeWidget::KeyOf(item));
@@ -174,8 +177,8 @@ void frmMain::BuildLogTree()
         grouping.serialNo = chkLog[0]->isChecked();
         grouping.stationId = chkLog[1]->isChecked();
         grouping.userId = chkLog[2]->isChecked();
-        const TreeBuildResult built = LogTreeBuilder::Build(
-            *tvwLog, database.get(), grouping, Globals::PowerEventSwitch, modMain::LoadResText(5107));
+        const TreeBuildResult built = LogTreeBuilder::Build(*tvwLog, database.get(), grouping,
+                                                            Globals::PowerEventSwitch, modMain::LoadResText(5107));
         if (built.ok)
             TreeDirty = false;
         else
@@ -431,7 +434,8 @@ void frmMain::mnuDelete_Click()
         result = LogDeletion::DeleteEverything(*database, modMain::TrendFolder());
     } else if (group) {
         const NodeClause clause = MakeNodeWhere(key);
-        result = clause.isEmpty() ? DeletionResult{} : LogDeletion::DeleteGroup(*database, clause, modMain::TrendFolder());
+        result =
+            clause.isEmpty() ? DeletionResult{} : LogDeletion::DeleteGroup(*database, clause, modMain::TrendFolder());
         if (clause.isEmpty())
             result.error = QStringLiteral("the node is no longer in the tree");
     } else {
@@ -441,18 +445,17 @@ void frmMain::mnuDelete_Click()
     if (!result.ok) {
         qWarning() << "Data page: deleting" << key << "failed:" << result.error;
         Notifier::current().inform(modMain::LoadResText(5396, {result.error}), modMain::LoadResText(5318),
-            NoticeIcon::Error);
+                                   NoticeIcon::Error);
     } else if (!result.filesLeft.isEmpty()) {
         Notifier::current().inform(modMain::LoadResText(5397, {result.filesLeft.join(QStringLiteral("~c"))}),
-            modMain::LoadResText(5318), NoticeIcon::Warning);
+                                   modMain::LoadResText(5318), NoticeIcon::Warning);
     }
 
     // The page shows the stored data as it now is, whatever happened.
     if (everything || group) {
         const QTreeWidgetItem* node = tvwLog->Item(key);
-        const int parentIndex = node && node->parent()
-            ? LogTreeBuilder::IndexOf(*tvwLog, KeyedTreeWidget::KeyOf(node->parent()))
-            : 0;
+        const int parentIndex =
+            node && node->parent() ? LogTreeBuilder::IndexOf(*tvwLog, KeyedTreeWidget::KeyOf(node->parent())) : 0;
         TreeDirty = true;
         BuildLogTree();
         const QString shown = everything ? QString() : LogTreeBuilder::KeyAt(*tvwLog, parentIndex);

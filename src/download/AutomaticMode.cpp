@@ -49,8 +49,8 @@ bool AutomaticMode::removeData()
     const DatabaseCheck check = modMain::CheckDatabase(modMain::DatabasePath(), modMain::EraseCheckMilliseconds);
     if (check.status != DatabaseCheck::Status::Ok) {
         const QString why = check.message.isEmpty()
-                                ? QStringLiteral("the log database %1 is missing").arg(modMain::DatabasePath())
-                                : check.message;
+            ? QStringLiteral("the log database %1 is missing").arg(modMain::DatabasePath())
+            : check.message;
         view_.AppendLogLine(why, LogBoxColor::Failure);
         view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialRemovalFailed));

@@ -34,8 +34,8 @@ QString CalibrationCommands::resultLine(int gas, bool adjusted) const
     const QString name = instrument_.GasName(gas);
     if (adjusted)
         return name + QStringLiteral("  ") + res(AdjustmentComplete) + QStringLiteral("\r\n");
-    return name + QStringLiteral("(")
-        + modGasCommon::ValueText(readings_[size_t(gas)], instrument_.GasPoint(gas)) + QStringLiteral(") Failed\r\n");
+    return name + QStringLiteral("(") + modGasCommon::ValueText(readings_[size_t(gas)], instrument_.GasPoint(gas))
+        + QStringLiteral(") Failed\r\n");
 }
 
 void CalibrationCommands::begin(int opState, int titleId)

@@ -84,10 +84,18 @@ void DownloadPage::cmdDown_Click(int index)
     link_.setCancel(false);
     SaveDownloadButtons();
     switch (index) {
-    case AllDownload: allDownload(); break;
-    case InstrumentInfo: instrumentOnly(false); break;
-    case LoggerData: loggerData(); break;
-    case GetAndSave: instrumentOnly(true); break;
+    case AllDownload:
+        allDownload();
+        break;
+    case InstrumentInfo:
+        instrumentOnly(false);
+        break;
+    case LoggerData:
+        loggerData();
+        break;
+    case GetAndSave:
+        instrumentOnly(true);
+        break;
     case ClearData:
         if (!clearData())
             return;
@@ -96,7 +104,8 @@ void DownloadPage::cmdDown_Click(int index)
         if (!powerOff())
             return;
         break;
-    default: break;
+    default:
+        break;
     }
     checkClocks();
 }

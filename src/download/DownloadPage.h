@@ -26,7 +26,11 @@ public:
     virtual void setOptionEnabled(bool enabled) = 0;
     virtual bool AutoLoadChecked(int index) const = 0;
     virtual void setAutoLoadEnabled(int index, bool enabled) = 0;
-    virtual void setAutoLoadChecked(int index, bool checked) { (void)index; (void)checked; }
+    virtual void setAutoLoadChecked(int index, bool checked)
+    {
+        (void)index;
+        (void)checked;
+    }
     // Waits this many ticks of the window's 100 ms timer while events run;
     // the wait ends even when the timer stops.
     virtual void WaitTicks(int ticks) { (void)ticks; }
@@ -43,7 +47,14 @@ public:
 
 class DownloadPage {
 public:
-    enum Button : int { AllDownload = 0, InstrumentInfo = 1, LoggerData = 2, ClearData = 3, PowerOff = 4, GetAndSave = 5 };
+    enum Button : int {
+        AllDownload = 0,
+        InstrumentInfo = 1,
+        LoggerData = 2,
+        ClearData = 3,
+        PowerOff = 4,
+        GetAndSave = 5
+    };
 
     // `startFolder` holds the memory image and the serial log; empty: the
     // program's start folder when they are used.

@@ -9,11 +9,11 @@
 namespace ErrorSerialLog {
 
 enum class KeepResult {
-    Moved,      // the log is now in ErrorLogs
-    NoLog,      // there was no current log; the folder exists
-    NameTaken,  // a log was already kept under this second's name; the
-                // current log stays where it is
-    Failed,     // the folder could not be made or the file not moved
+    Moved,     // the log is now in ErrorLogs
+    NoLog,     // there was no current log; the folder exists
+    NameTaken, // a log was already kept under this second's name; the
+               // current log stays where it is
+    Failed,    // the folder could not be made or the file not moved
 };
 
 // The target name for the moment: "SerialLog_20150623_143005.log".

@@ -82,9 +82,9 @@ QString SettingsRecordPath(const QString& folder, const QString& suffix)
 {
     QString safe;
     for (const QChar c : suffix) {
-        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('_')
-            || c == QLatin1Char('.');
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.');
         if (allowed)
             safe += c;
     }
@@ -170,14 +170,10 @@ QStringList SettingsRecordFields(const clsInstrument& m, double now)
         return f;
     }
     const int decimals = m.GasPoint(0);
-    f << m.GasName(0)
-      << modGasCommon::FormatValue5(m.Warning(0), decimals)
-      << modGasCommon::FormatValue5(m.Alarm(0), decimals)
-      << modGasCommon::FormatValue5(m.Stel(0), decimals)
-      << modGasCommon::FormatValue5(m.Twa(0), decimals)
-      << modGasCommon::FormatValue5(m.AutoCalib(0), decimals)
-      << OleDate::format(m.CalibDate(0), DateFormat)
-      << modGasCommon::FormatValue5(m.CalibBefore(0), decimals)
+    f << m.GasName(0) << modGasCommon::FormatValue5(m.Warning(0), decimals)
+      << modGasCommon::FormatValue5(m.Alarm(0), decimals) << modGasCommon::FormatValue5(m.Stel(0), decimals)
+      << modGasCommon::FormatValue5(m.Twa(0), decimals) << modGasCommon::FormatValue5(m.AutoCalib(0), decimals)
+      << OleDate::format(m.CalibDate(0), DateFormat) << modGasCommon::FormatValue5(m.CalibBefore(0), decimals)
       << modGasCommon::FormatValue5(m.CalibAfter(0), decimals);
     return f;
 }
@@ -186,13 +182,16 @@ bool AppendSettingsRecord(const QString& path, const clsInstrument& model, doubl
 {
     if (!QFileInfo::exists(path)) {
         QFile created(path);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !writeAll(created, CsvLine(SettingsTitleFields()))) {
-            qWarning().noquote() << "Settings record not written: cannot create" << path << "-" << created.errorString();
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+            || !writeAll(created, CsvLine(SettingsTitleFields()))) {
+            qWarning().noquote() << "Settings record not written: cannot create" << path << "-"
+                                 << created.errorString();
             return false;
         }
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || !writeAll(file, CsvLine(SettingsRecordFields(model, now)))) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)
+        || !writeAll(file, CsvLine(SettingsRecordFields(model, now)))) {
         qWarning().noquote() << "Settings record not written: cannot append to" << path << "-" << file.errorString();
         return false;
     }

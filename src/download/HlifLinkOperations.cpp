@@ -11,7 +11,10 @@ HlifLinkOperations::HlifLinkOperations(uclHlif& link, QObject* parent) : QObject
 
 void HlifLinkOperations::connectEvents()
 {
-    connect(&link_, &uclHlif::OnConnect, this, [this] { if (listener_) listener_->OnConnect(); });
+    connect(&link_, &uclHlif::OnConnect, this, [this] {
+        if (listener_)
+            listener_->OnConnect();
+    });
     connect(&link_, &uclHlif::Densty, this, [this](float a, float b, float c, float d, float e) {
         std::array<float, 5> values{a, b, c, d, e};
         if (listener_)
@@ -22,18 +25,39 @@ void HlifLinkOperations::connectEvents()
         if (listener_)
             listener_->ConnectRetry(retry);
     });
-    connect(&link_, &uclHlif::InstMessage, this, [this](const QString& t) { if (listener_) listener_->InstMessage(t); });
-    connect(&link_, &uclHlif::InterMessage, this, [this](const QString& t) { if (listener_) listener_->InterMessage(t); });
-    connect(&link_, &uclHlif::AlarmMessage, this, [this](const QString& t) { if (listener_) listener_->AlarmMessage(t); });
-    connect(&link_, &uclHlif::DumpMessage, this, [this](const QString& t) { if (listener_) listener_->DumpMessage(t); });
-    connect(&link_, &uclHlif::OnDisconnect, this, [this] { if (listener_) listener_->OnDisconnect(); });
+    connect(&link_, &uclHlif::InstMessage, this, [this](const QString& t) {
+        if (listener_)
+            listener_->InstMessage(t);
+    });
+    connect(&link_, &uclHlif::InterMessage, this, [this](const QString& t) {
+        if (listener_)
+            listener_->InterMessage(t);
+    });
+    connect(&link_, &uclHlif::AlarmMessage, this, [this](const QString& t) {
+        if (listener_)
+            listener_->AlarmMessage(t);
+    });
+    connect(&link_, &uclHlif::DumpMessage, this, [this](const QString& t) {
+        if (listener_)
+            listener_->DumpMessage(t);
+    });
+    connect(&link_, &uclHlif::OnDisconnect, this, [this] {
+        if (listener_)
+            listener_->OnDisconnect();
+    });
     connect(&link_, &uclHlif::IrDAError, this, [this](int code) {
         qint16 error = static_cast<qint16>(code);
         if (listener_)
             listener_->IrDAError(error);
     });
-    connect(&link_, &uclHlif::StsTransmit, this, [this] { if (listener_) listener_->StsTransmit(); });
-    connect(&link_, &uclHlif::StsIdle, this, [this] { if (listener_) listener_->StsIdle(); });
+    connect(&link_, &uclHlif::StsTransmit, this, [this] {
+        if (listener_)
+            listener_->StsTransmit();
+    });
+    connect(&link_, &uclHlif::StsIdle, this, [this] {
+        if (listener_)
+            listener_->StsIdle();
+    });
 }
 
 bool HlifLinkOperations::PortOpen() const
@@ -41,26 +65,68 @@ bool HlifLinkOperations::PortOpen() const
     return link_.PortOpen();
 }
 
-bool HlifLinkOperations::Connected() const { return link_.Connected(); }
-QString HlifLinkOperations::LastRefusal() const { return link_.LastRefusal(); }
-bool HlifLinkOperations::Cancel() const { return link_.Cancel(); }
-void HlifLinkOperations::setCancel(bool cancel) { link_.setCancel(cancel); }
-bool HlifLinkOperations::BinaryRetry() const { return link_.BinaryRetry(); }
-void HlifLinkOperations::setTimerEnabled(bool enabled) { link_.setTimerEnabled(enabled); }
-void HlifLinkOperations::setRunDensty(bool run) { link_.setRunDensty(run); }
-bool HlifLinkOperations::ZeroStatus(int index) const { return link_.ZeroStatus(index); }
-bool HlifLinkOperations::SpanStatus(int index) const { return link_.SpanStatus(index); }
-void HlifLinkOperations::AddLog(const QString& text) { link_.AddLog(text); }
-bool HlifLinkOperations::GetInstrument(clsInstrument& model) { return link_.GetInstrument(&model); }
-bool HlifLinkOperations::GetLatestHistory(clsInstrument& model) { return link_.GetLatestHistory(&model); }
-bool HlifLinkOperations::GetLatestBumpHistory(clsInstrument& model) { return link_.GetLatestBumpHistory(&model); }
+bool HlifLinkOperations::Connected() const
+{
+    return link_.Connected();
+}
+QString HlifLinkOperations::LastRefusal() const
+{
+    return link_.LastRefusal();
+}
+bool HlifLinkOperations::Cancel() const
+{
+    return link_.Cancel();
+}
+void HlifLinkOperations::setCancel(bool cancel)
+{
+    link_.setCancel(cancel);
+}
+bool HlifLinkOperations::BinaryRetry() const
+{
+    return link_.BinaryRetry();
+}
+void HlifLinkOperations::setTimerEnabled(bool enabled)
+{
+    link_.setTimerEnabled(enabled);
+}
+void HlifLinkOperations::setRunDensty(bool run)
+{
+    link_.setRunDensty(run);
+}
+bool HlifLinkOperations::ZeroStatus(int index) const
+{
+    return link_.ZeroStatus(index);
+}
+bool HlifLinkOperations::SpanStatus(int index) const
+{
+    return link_.SpanStatus(index);
+}
+void HlifLinkOperations::AddLog(const QString& text)
+{
+    link_.AddLog(text);
+}
+bool HlifLinkOperations::GetInstrument(clsInstrument& model)
+{
+    return link_.GetInstrument(&model);
+}
+bool HlifLinkOperations::GetLatestHistory(clsInstrument& model)
+{
+    return link_.GetLatestHistory(&model);
+}
+bool HlifLinkOperations::GetLatestBumpHistory(clsInstrument& model)
+{
+    return link_.GetLatestBumpHistory(&model);
+}
 
 bool HlifLinkOperations::GetBinDump(QString& filePath, int firstBlock, int lastBlock)
 {
     return link_.GetBinDump(filePath, firstBlock, lastBlock);
 }
 
-bool HlifLinkOperations::GetFastBinDump(QString& filePath) { return link_.GetFastBinDump(filePath); }
+bool HlifLinkOperations::GetFastBinDump(QString& filePath)
+{
+    return link_.GetFastBinDump(filePath);
+}
 
 bool HlifLinkOperations::ReadBinDump(const QString& filePath, BinaryLogReader& collection, ScanResult* scan)
 {
@@ -72,14 +138,29 @@ bool HlifLinkOperations::ReadBinDump(const QString& filePath, BinaryLogReader& c
     return true;
 }
 
-bool HlifLinkOperations::SetInstrument(clsInstrument& model) { return link_.SetInstrument(&model); }
+bool HlifLinkOperations::SetInstrument(clsInstrument& model)
+{
+    return link_.SetInstrument(&model);
+}
 
 bool HlifLinkOperations::SetDateTime(double oleDate)
 {
     return link_.SetDateTime(OleDate::toDateTime(oleDate));
 }
 
-bool HlifLinkOperations::BodyDataClear() { return link_.BodyDataClear(); }
-bool HlifLinkOperations::BodyPowerOff() { return link_.BodyPowerOff(); }
-bool HlifLinkOperations::ZeroCal(const QString& gasFlags) { return link_.ZeroCal(gasFlags); }
-bool HlifLinkOperations::SpanCal(const QString& gasFlags) { return link_.SpanCal(gasFlags); }
+bool HlifLinkOperations::BodyDataClear()
+{
+    return link_.BodyDataClear();
+}
+bool HlifLinkOperations::BodyPowerOff()
+{
+    return link_.BodyPowerOff();
+}
+bool HlifLinkOperations::ZeroCal(const QString& gasFlags)
+{
+    return link_.ZeroCal(gasFlags);
+}
+bool HlifLinkOperations::SpanCal(const QString& gasFlags)
+{
+    return link_.SpanCal(gasFlags);
+}

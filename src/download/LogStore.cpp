@@ -162,7 +162,8 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             link_.AddLog(problems.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
             link_.AddLog(res(texts.serialFailed, {StepTexts::Now(), StepTexts::Elapsed(started)}));
         } else {
-            const QString what = texts.serial == Serial::SnapShot ? QStringLiteral("Snap Shot") : QStringLiteral("History");
+            const QString what =
+                texts.serial == Serial::SnapShot ? QStringLiteral("Snap Shot") : QStringLiteral("History");
             link_.AddLog(what + QStringLiteral(" failed: ") + problems.join(QStringLiteral("; ")));
         }
         qWarning().noquote() << "Store step failed:" << problems.join(QStringLiteral("; "));
@@ -179,7 +180,8 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
         if (texts.serial == Serial::Numbered)
             link_.AddLog(res(texts.serialFinished, {StepTexts::Now(), StepTexts::Elapsed(started)}));
         else if (texts.serial == Serial::SnapShot)
-            link_.AddLog(QStringLiteral("Snap Shot finished[Time =") + StepTexts::Elapsed(started) + QStringLiteral("]"));
+            link_.AddLog(QStringLiteral("Snap Shot finished[Time =") + StepTexts::Elapsed(started)
+                         + QStringLiteral("]"));
     }
     if (failed)
         keepSerialLog();
@@ -281,13 +283,20 @@ StoreOutcome LogStore::StorePowerEvents()
 StoreOutcome LogStore::Store(LogFamily family)
 {
     switch (family) {
-    case LogFamily::IntervalTrend: return StoreIntervalTrend();
-    case LogFamily::SnapShots: return StoreSnapShots();
-    case LogFamily::AlarmTrend: return StoreAlarmTrend();
-    case LogFamily::AlarmEvents: return StoreAlarmEvents();
-    case LogFamily::TroubleEvents: return StoreTroubleEvents();
-    case LogFamily::History: return StoreHistory();
-    case LogFamily::PowerEvents: return StorePowerEvents();
+    case LogFamily::IntervalTrend:
+        return StoreIntervalTrend();
+    case LogFamily::SnapShots:
+        return StoreSnapShots();
+    case LogFamily::AlarmTrend:
+        return StoreAlarmTrend();
+    case LogFamily::AlarmEvents:
+        return StoreAlarmEvents();
+    case LogFamily::TroubleEvents:
+        return StoreTroubleEvents();
+    case LogFamily::History:
+        return StoreHistory();
+    case LogFamily::PowerEvents:
+        return StorePowerEvents();
     }
     return StoreOutcome::Failed;
 }

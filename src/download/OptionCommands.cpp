@@ -39,7 +39,9 @@ OptionCommands::OptionCommands(LinkOperations& link, DownloadPageView& view, cls
     , instrument_(instrument)
 {
     CheckAlarmOrder = [this](int gas) { return OptionChecks::CheckAlarmOrder(instrument_, gas); };
-    CheckAutoCalRange = [this](int gas, float value) { return OptionChecks::CheckAutoCalRange(instrument_, gas, value); };
+    CheckAutoCalRange = [this](int gas, float value) {
+        return OptionChecks::CheckAutoCalRange(instrument_, gas, value);
+    };
 }
 
 void OptionCommands::openProgress()

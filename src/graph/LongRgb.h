@@ -6,7 +6,13 @@
 
 namespace LongRgb {
 
-inline QColor toQColor(std::uint32_t colour) { return QColor(red(colour), green(colour), blue(colour)); }
-inline std::uint32_t fromQColor(const QColor& colour) { return make(colour.red(), colour.green(), colour.blue()); }
+inline QColor toQColor(std::uint32_t colour)
+{
+    return QColor(red(colour), green(colour), blue(colour));
+}
+inline std::uint32_t fromQColor(const QColor& colour)
+{
+    return make(colour.red(), colour.green(), colour.blue());
+}
 
 } // namespace LongRgb

@@ -32,10 +32,7 @@ QStringList splitLines(const QString& text)
 // where a trace turns inside a column.
 class ColumnMerger {
 public:
-    explicit ColumnMerger(std::vector<QLineF>& out)
-        : out_(out)
-    {
-    }
+    explicit ColumnMerger(std::vector<QLineF>& out) : out_(out) {}
 
     void add(const QPointF& from, const QPointF& to)
     {
@@ -142,7 +139,10 @@ std::unique_ptr<PainterTwipSurface> PainterTwipSurface::forPrinter(QPainter& pai
     return std::make_unique<PainterTwipSurface>(painter, TwipsPerInch / dpi, TwipsPerInch / dpi, true, LongRgb::White);
 }
 
-bool PainterTwipSurface::canDraw() const { return painter_.isActive() && painter_.device() != nullptr; }
+bool PainterTwipSurface::canDraw() const
+{
+    return painter_.isActive() && painter_.device() != nullptr;
+}
 
 double PainterTwipSurface::scaleWidth() const
 {
@@ -158,16 +158,26 @@ void PainterTwipSurface::clear()
 {
     if (!canDraw())
         return;
-    painter_.fillRect(QRect(0, 0, painter_.device()->width(), painter_.device()->height()), LongRgb::toQColor(backColor_));
+    painter_.fillRect(QRect(0, 0, painter_.device()->width(), painter_.device()->height()),
+                      LongRgb::toQColor(backColor_));
     setCurrentX(0.0);
     setCurrentY(0.0);
 }
 
-QFont PainterTwipSurface::font() const { return painter_.font(); }
+QFont PainterTwipSurface::font() const
+{
+    return painter_.font();
+}
 
-void PainterTwipSurface::setFont(const QFont& font) { painter_.setFont(font); }
+void PainterTwipSurface::setFont(const QFont& font)
+{
+    painter_.setFont(font);
+}
 
-double PainterTwipSurface::fontSize() const { return painter_.font().pointSizeF(); }
+double PainterTwipSurface::fontSize() const
+{
+    return painter_.font().pointSizeF();
+}
 
 void PainterTwipSurface::setFontSize(double points)
 {
@@ -176,7 +186,10 @@ void PainterTwipSurface::setFontSize(double points)
     painter_.setFont(f);
 }
 
-bool PainterTwipSurface::fontBold() const { return painter_.font().bold(); }
+bool PainterTwipSurface::fontBold() const
+{
+    return painter_.font().bold();
+}
 
 void PainterTwipSurface::setFontBold(bool bold)
 {
@@ -258,7 +271,7 @@ double PainterTwipSurface::textHeight(const QString& text) const
 }
 
 const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText& text, const QString& content,
-                                                                      int quarterX)
+                                                                     int quarterX)
 {
     constexpr std::size_t MaxSpritesPerText = 64;
     const std::uint32_t colour = foreColor();
@@ -274,8 +287,8 @@ const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText&
     const int left = margin + static_cast<int>(std::ceil(std::max(0.0, -ink.left())));
     const int top = margin + static_cast<int>(std::ceil(std::max(0.0, -(fontMetrics.ascent() + ink.top()))));
     const int right = static_cast<int>(std::ceil(std::max(text.advance, ink.right()))) + 1 + margin;
-    const int bottom = static_cast<int>(std::ceil(std::max(fontMetrics.height(), fontMetrics.ascent() + ink.bottom())))
-        + 1 + margin;
+    const int bottom =
+        static_cast<int>(std::ceil(std::max(fontMetrics.height(), fontMetrics.ascent() + ink.bottom()))) + 1 + margin;
     QImage image(left + right, top + bottom, QImage::Format_ARGB32_Premultiplied);
     const QPaintDevice* device = painter_.device();
     image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
@@ -430,7 +443,7 @@ bool PainterTwipSurface::canUseSprites() const
 }
 
 const PainterTwipSurface::PolygonSprite* PainterTwipSurface::polygonSprite(const QList<QPoint>& devicePoints,
-                                                                          std::uint32_t colour, const QRect& bounds)
+                                                                           std::uint32_t colour, const QRect& bounds)
 {
     constexpr int MaxSpriteSide = 64;
     constexpr std::size_t MaxSprites = 64;

@@ -9,9 +9,7 @@
 #include <QPainter>
 #include <QPen>
 
-ZetGraphCanvas::ZetGraphCanvas(uclZetGraph& owner, QWidget* parent)
-    : QWidget(parent)
-    , owner_(owner)
+ZetGraphCanvas::ZetGraphCanvas(uclZetGraph& owner, QWidget* parent) : QWidget(parent), owner_(owner)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -73,12 +71,30 @@ void ZetGraphCanvas::paintEvent(QPaintEvent* event)
     }
 }
 
-void ZetGraphCanvas::mousePressEvent(QMouseEvent* event) { owner_.pictureMousePress(event); }
-void ZetGraphCanvas::mouseReleaseEvent(QMouseEvent* event) { owner_.pictureMouseRelease(event); }
-void ZetGraphCanvas::mouseDoubleClickEvent(QMouseEvent* event) { owner_.pictureDoubleClick(event); }
-void ZetGraphCanvas::mouseMoveEvent(QMouseEvent* event) { owner_.pictureMouseMove(event); }
-void ZetGraphCanvas::keyPressEvent(QKeyEvent* event) { owner_.pictureKeyPress(event); }
-void ZetGraphCanvas::keyReleaseEvent(QKeyEvent* event) { owner_.pictureKeyRelease(event); }
+void ZetGraphCanvas::mousePressEvent(QMouseEvent* event)
+{
+    owner_.pictureMousePress(event);
+}
+void ZetGraphCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    owner_.pictureMouseRelease(event);
+}
+void ZetGraphCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    owner_.pictureDoubleClick(event);
+}
+void ZetGraphCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    owner_.pictureMouseMove(event);
+}
+void ZetGraphCanvas::keyPressEvent(QKeyEvent* event)
+{
+    owner_.pictureKeyPress(event);
+}
+void ZetGraphCanvas::keyReleaseEvent(QKeyEvent* event)
+{
+    owner_.pictureKeyRelease(event);
+}
 
 void ZetGraphCanvas::focusInEvent(QFocusEvent* event)
 {

@@ -18,7 +18,10 @@ QChar firstSeparatorIn(const QString& pattern, QChar fallback)
     return fallback;
 }
 
-bool isDigitPlaceholder(QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); }
+bool isDigitPlaceholder(QChar c)
+{
+    return c == QLatin1Char('#') || c == QLatin1Char('0');
+}
 
 struct NumberPattern {
     QString prefix;
@@ -85,7 +88,10 @@ QString applyIntegerDigits(QString digits, int forcedIntegerDigits)
     return result;
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 // Counts how many times the character at pos repeats (case-insensitive).
 qsizetype runLength(const QString& pattern, qsizetype pos)
@@ -107,9 +113,15 @@ QChar decimalSign()
     return sign.isEmpty() ? QLatin1Char('.') : sign.at(0);
 }
 
-QChar dateSeparator() { return firstSeparatorIn(QLocale().dateFormat(QLocale::ShortFormat), QLatin1Char('/')); }
+QChar dateSeparator()
+{
+    return firstSeparatorIn(QLocale().dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
+}
 
-QChar timeSeparator() { return firstSeparatorIn(QLocale().timeFormat(QLocale::ShortFormat), QLatin1Char(':')); }
+QChar timeSeparator()
+{
+    return firstSeparatorIn(QLocale().timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+}
 
 QString number(float value, const QString& pattern)
 {

@@ -20,7 +20,10 @@ T& growTo(std::vector<T>& items, int index)
     return items[static_cast<std::size_t>(index)];
 }
 
-bool inRange(int i, int slotCount) { return i >= 0 && i < slotCount; }
+bool inRange(int i, int slotCount)
+{
+    return i >= 0 && i < slotCount;
+}
 
 } // namespace
 
@@ -44,7 +47,10 @@ QString EventRecord::label(int k) const
     return k >= 0 && static_cast<std::size_t>(k) < labels.size() ? labels[static_cast<std::size_t>(k)] : QString();
 }
 
-ZetGraphModel::ZetGraphModel() { resetSeriesTables(); }
+ZetGraphModel::ZetGraphModel()
+{
+    resetSeriesTables();
+}
 
 void ZetGraphModel::resetSeriesTables()
 {
@@ -156,7 +162,7 @@ QString ZetGraphModel::eventFlag(int s, int k) const
     if (isSeries(s))
         return events[static_cast<std::size_t>(s)].label(k);
     return k >= 0 && static_cast<std::size_t>(k) < commonLabels.size() ? commonLabels[static_cast<std::size_t>(k)]
-                                                                        : QString();
+                                                                       : QString();
 }
 
 void ZetGraphModel::setEventFlag(int s, int k, const QString& text)
@@ -177,7 +183,8 @@ int ZetGraphModel::eventCount(int s) const
 void ZetGraphModel::setEventCount(int s, int count)
 {
     if (isSlot(s))
-        eventCounts[static_cast<std::size_t>(s)] = std::clamp(count, 0, static_cast<int>(std::numeric_limits<std::int16_t>::max()));
+        eventCounts[static_cast<std::size_t>(s)] =
+            std::clamp(count, 0, static_cast<int>(std::numeric_limits<std::int16_t>::max()));
 }
 
 bool ZetGraphModel::eventVisible(int s) const
@@ -197,7 +204,10 @@ void ZetGraphModel::setEventVisible(int s, bool visible)
         commonEventFlag = visible;
 }
 
-void ZetGraphModel::setSampleCount(int count) { sampleCount = std::clamp(count, 0, SampleSlots); }
+void ZetGraphModel::setSampleCount(int count)
+{
+    sampleCount = std::clamp(count, 0, SampleSlots);
+}
 
 float ZetGraphModel::xData(double pos) const
 {

@@ -12,10 +12,10 @@ namespace ZetGraph {
 
 // A sample without value; lines leave a gap there and the readout shows "-----".
 constexpr float NoValue = -0.01f;
-constexpr int MaxSampleIndex = 16360;          // highest sample index
+constexpr int MaxSampleIndex = 16360;           // highest sample index
 constexpr int SampleSlots = MaxSampleIndex + 1; // samples per series and X entries
-constexpr int MaxEvents = 2048;                // events per series that can be written
-constexpr int EventSlots = MaxEvents + 1;      // readable event indexes 0 to 2048
+constexpr int MaxEvents = 2048;                 // events per series that can be written
+constexpr int EventSlots = MaxEvents + 1;       // readable event indexes 0 to 2048
 constexpr int CommonLabelSlots = MaxEvents + 1;
 constexpr char DefaultFormatX[] = "mm/dd hh:nn:ss";
 constexpr char DefaultFormatY[] = "##0.0";
@@ -173,7 +173,13 @@ inline LinearMap ZetGraphModel::yMap(int s) const
     return LinearMap{record.minY, -static_cast<double>(record.yScale), bottom};
 }
 
-inline float ZetGraphModel::xPos(double value) const { return xMap()(value); }
-inline float ZetGraphModel::yPos(double value, int s) const { return yMap(s)(value); }
+inline float ZetGraphModel::xPos(double value) const
+{
+    return xMap()(value);
+}
+inline float ZetGraphModel::yPos(double value, int s) const
+{
+    return yMap(s)(value);
+}
 
 } // namespace ZetGraph

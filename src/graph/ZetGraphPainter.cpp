@@ -51,8 +51,14 @@ int roundToInt(double value)
 }
 
 // Seconds against the shown range, compared in double as the range is single.
-bool atOrAbove(std::int32_t seconds, float bound) { return static_cast<double>(seconds) >= bound; }
-bool atOrBelow(std::int32_t seconds, float bound) { return static_cast<double>(seconds) <= bound; }
+bool atOrAbove(std::int32_t seconds, float bound)
+{
+    return static_cast<double>(seconds) >= bound;
+}
+bool atOrBelow(std::int32_t seconds, float bound)
+{
+    return static_cast<double>(seconds) <= bound;
+}
 bool inShownRange(const ZetGraphModel& model, std::int32_t seconds)
 {
     return atOrAbove(seconds, model.minX) && atOrBelow(seconds, model.maxX);
@@ -74,16 +80,17 @@ void workOutXRange(ZetGraphModel& model)
         model.maxX = static_cast<float>(largest);
     }
     model.posXStp = (model.maxX - model.minX) / 10.0f;
-    model.xScale = model.maxX != model.minX ? finiteOrZero(model.plotWidth / (static_cast<double>(model.maxX) - model.minX))
-                                            : 0.0f;
+    model.xScale = model.maxX != model.minX
+        ? finiteOrZero(model.plotWidth / (static_cast<double>(model.maxX) - model.minX))
+        : 0.0f;
 }
 
 void drawTitles(const ZetGraphModel& model, TwipSurface& surface)
 {
     const double gap = 1.5 * surface.textHeight(QStringLiteral("8888"));
     if (!model.titleTop.isEmpty())
-        surface.printTextAt((surface.scaleWidth() - surface.textWidth(model.titleTop)) / 2.0,
-                            model.plotTop - gap, model.titleTop);
+        surface.printTextAt((surface.scaleWidth() - surface.textWidth(model.titleTop)) / 2.0, model.plotTop - gap,
+                            model.titleTop);
     if (!model.titleBottom.isEmpty())
         surface.printTextAt((surface.scaleWidth() - surface.textWidth(model.titleBottom)) / 2.0,
                             static_cast<double>(model.plotTop) + model.plotHeight + gap, model.titleBottom);
@@ -99,7 +106,8 @@ void drawGridLine(TwipSurface& surface, double x1, double y1, double x2, double 
 void drawXScale(const ZetGraphModel& model, TwipSurface& surface, std::uint32_t gridColour)
 {
     const double range = static_cast<double>(model.maxX) - model.minX;
-    const double divisions = model.posXStp != 0.0f && model.zoom != 0 ? range / (static_cast<double>(model.posXStp) / model.zoom) : 0.0;
+    const double divisions =
+        model.posXStp != 0.0f && model.zoom != 0 ? range / (static_cast<double>(model.posXStp) / model.zoom) : 0.0;
     const int c = safeCount(divisions, std::numeric_limits<int>::max());
     int step = c > 0 ? safeCount(static_cast<double>(model.sampleCount) / c, std::numeric_limits<int>::max()) : 0;
     if (step <= 0)
@@ -137,8 +145,8 @@ void drawHorizontalGrid(const ZetGraphModel& model, TwipSurface& surface, const 
     }
 }
 
-void drawSeriesName(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen,
-                    const QString& name, double column)
+void drawSeriesName(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen, const QString& name,
+                    double column)
 {
     const double size = surface.fontSize();
     if (name.size() > 3)
@@ -244,7 +252,8 @@ QString readoutText(ZetGraphModel& model, int c)
             record.format = QString::fromLatin1(DefaultFormatY);
         const float v = record.sample(c);
         text += record.name + QStringLiteral(" : ")
-            + (v == NoValue ? QStringLiteral("-----") : ZetGraphFormat::number(v, record.format)) + QStringLiteral("\r\n");
+            + (v == NoValue ? QStringLiteral("-----") : ZetGraphFormat::number(v, record.format))
+            + QStringLiteral("\r\n");
     }
     return text;
 }
@@ -424,7 +433,8 @@ CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, c
     const std::int32_t cursorSeconds = model.xSeconds(c);
     placement.lineX = model.xPos(cursorSeconds);
     placement.lineTop = static_cast<float>(model.plotTop + screen.twipsPerPixelY);
-    placement.lineBottom = static_cast<float>(static_cast<double>(model.plotTop) + model.plotHeight - screen.twipsPerPixelY);
+    placement.lineBottom =
+        static_cast<float>(static_cast<double>(model.plotTop) + model.plotHeight - screen.twipsPerPixelY);
 
     model.formatX = QString::fromLatin1(DefaultFormatX);
     placement.readout = readoutText(model, c);
@@ -439,12 +449,12 @@ CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, c
         lowest = bottom;
 
     placement.labelSize = measureLabel ? measureLabel(placement.readout) : QSizeF();
-    placement.labelTop = static_cast<float>(lowest - placement.labelSize.height()
-                                            + model.labelOffset * screen.twipsPerPixelY);
+    placement.labelTop =
+        static_cast<float>(lowest - placement.labelSize.height() + model.labelOffset * screen.twipsPerPixelY);
     const bool leftHalf = cursorSeconds <= model.minX + (static_cast<double>(model.maxX) - model.minX) / 2.0;
-    placement.labelLeft = static_cast<float>(leftHalf ? placement.lineX + 2.0 * screen.twipsPerPixelX
-                                                      : placement.lineX - placement.labelSize.width()
-                                                          - 2.0 * screen.twipsPerPixelX);
+    placement.labelLeft =
+        static_cast<float>(leftHalf ? placement.lineX + 2.0 * screen.twipsPerPixelX
+                                    : placement.lineX - placement.labelSize.width() - 2.0 * screen.twipsPerPixelX);
     return placement;
 }
 

@@ -29,26 +29,45 @@ constexpr double ScrollBarGapTwips = 60.0;
 int hostKeyCode(int qtKey)
 {
     switch (qtKey) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return ZetGraph::KeyLeft;
-    case Qt::Key_Up: return ZetGraph::KeyUp;
-    case Qt::Key_Right: return ZetGraph::KeyRight;
-    case Qt::Key_Down: return ZetGraph::KeyDown;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: break;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return ZetGraph::KeyLeft;
+    case Qt::Key_Up:
+        return ZetGraph::KeyUp;
+    case Qt::Key_Right:
+        return ZetGraph::KeyRight;
+    case Qt::Key_Down:
+        return ZetGraph::KeyDown;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        break;
     }
     if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
         return qtKey;
@@ -72,21 +91,35 @@ int hostButtons(Qt::MouseButtons buttons)
 QCursor pointerShape(int pointer, const QPixmap& icon)
 {
     switch (pointer) {
-    case 2: return Qt::CrossCursor;
-    case 3: return Qt::IBeamCursor;
+    case 2:
+        return Qt::CrossCursor;
+    case 3:
+        return Qt::IBeamCursor;
     case 5:
-    case 15: return Qt::SizeAllCursor;
-    case 6: return Qt::SizeBDiagCursor;
-    case 7: return Qt::SizeVerCursor;
-    case 8: return Qt::SizeFDiagCursor;
-    case 9: return Qt::SizeHorCursor;
-    case 10: return Qt::UpArrowCursor;
-    case 11: return Qt::WaitCursor;
-    case 12: return Qt::ForbiddenCursor;
-    case 13: return Qt::BusyCursor;
-    case 14: return Qt::WhatsThisCursor;
-    case 99: return icon.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(icon);
-    default: return Qt::ArrowCursor;
+    case 15:
+        return Qt::SizeAllCursor;
+    case 6:
+        return Qt::SizeBDiagCursor;
+    case 7:
+        return Qt::SizeVerCursor;
+    case 8:
+        return Qt::SizeFDiagCursor;
+    case 9:
+        return Qt::SizeHorCursor;
+    case 10:
+        return Qt::UpArrowCursor;
+    case 11:
+        return Qt::WaitCursor;
+    case 12:
+        return Qt::ForbiddenCursor;
+    case 13:
+        return Qt::BusyCursor;
+    case 14:
+        return Qt::WhatsThisCursor;
+    case 99:
+        return icon.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(icon);
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -100,8 +133,7 @@ QStringList readoutLines(const QString& readout)
 
 } // namespace
 
-uclZetGraph::uclZetGraph(QWidget* parent)
-    : QFrame(parent)
+uclZetGraph::uclZetGraph(QWidget* parent) : QFrame(parent)
 {
     canvas_ = new ZetGraphCanvas(*this, this);
     canvas_->setObjectName(QStringLiteral("picGraph"));
@@ -119,15 +151,24 @@ uclZetGraph::uclZetGraph(QWidget* parent)
 
 uclZetGraph::~uclZetGraph() = default;
 
-double uclZetGraph::screenTwipsPerPixelX() const { return TwipsPerInch / std::max(1, logicalDpiX()); }
-double uclZetGraph::screenTwipsPerPixelY() const { return TwipsPerInch / std::max(1, logicalDpiY()); }
+double uclZetGraph::screenTwipsPerPixelX() const
+{
+    return TwipsPerInch / std::max(1, logicalDpiX());
+}
+double uclZetGraph::screenTwipsPerPixelY() const
+{
+    return TwipsPerInch / std::max(1, logicalDpiY());
+}
 
 ZetGraph::ScreenMetrics uclZetGraph::screen() const
 {
     return ZetGraph::ScreenMetrics{screenTwipsPerPixelX(), screenTwipsPerPixelY()};
 }
 
-QWidget* uclZetGraph::picture() const { return canvas_; }
+QWidget* uclZetGraph::picture() const
+{
+    return canvas_;
+}
 
 // ---- series and samples -------------------------------------------------
 
@@ -136,17 +177,47 @@ int uclZetGraph::AddSample(const QString& name, std::uint32_t colour, const QStr
     return model_.addSample(name, colour, format, fullScale);
 }
 
-void uclZetGraph::Clear() { model_.clear(); }
+void uclZetGraph::Clear()
+{
+    model_.clear();
+}
 
-int uclZetGraph::SampleDataCount() const { return model_.seriesCount(); }
-int uclZetGraph::SampleCount() const { return model_.sampleCount; }
-void uclZetGraph::setSampleCount(int count) { model_.setSampleCount(count); }
-double uclZetGraph::valueX(int i) const { return model_.xDate(i); }
-void uclZetGraph::setValueX(int i, double date) { model_.setValueX(i, date); }
-double uclZetGraph::DataX(int i) const { return model_.xDate(i); }
-void uclZetGraph::setDataX(int i, double date) { model_.setDataX(i, date); }
-float uclZetGraph::valueY(int s, int i) const { return model_.sample(s, i); }
-void uclZetGraph::setValueY(int s, int i, float value) { model_.setValueY(s, i, value); }
+int uclZetGraph::SampleDataCount() const
+{
+    return model_.seriesCount();
+}
+int uclZetGraph::SampleCount() const
+{
+    return model_.sampleCount;
+}
+void uclZetGraph::setSampleCount(int count)
+{
+    model_.setSampleCount(count);
+}
+double uclZetGraph::valueX(int i) const
+{
+    return model_.xDate(i);
+}
+void uclZetGraph::setValueX(int i, double date)
+{
+    model_.setValueX(i, date);
+}
+double uclZetGraph::DataX(int i) const
+{
+    return model_.xDate(i);
+}
+void uclZetGraph::setDataX(int i, double date)
+{
+    model_.setDataX(i, date);
+}
+float uclZetGraph::valueY(int s, int i) const
+{
+    return model_.sample(s, i);
+}
+void uclZetGraph::setValueY(int s, int i, float value)
+{
+    model_.setValueY(s, i, value);
+}
 
 QString uclZetGraph::ValueName(int s) const
 {
@@ -194,14 +265,38 @@ void uclZetGraph::setSampleVisible(int s, bool visible)
 
 // ---- events -------------------------------------------------------------
 
-double uclZetGraph::EventX(int s, int k) const { return model_.eventEntry(s, k).date; }
-void uclZetGraph::setEventX(int s, int k, double date) { model_.setEventX(s, k, date); }
-QString uclZetGraph::EventFlag(int s, int k) const { return model_.eventFlag(s, k); }
-void uclZetGraph::setEventFlag(int s, int k, const QString& text) { model_.setEventFlag(s, k, text); }
-int uclZetGraph::EventCount(int s) const { return model_.eventCount(s); }
-void uclZetGraph::setEventCount(int s, int count) { model_.setEventCount(s, count); }
-bool uclZetGraph::EventVisible(int s) const { return model_.eventVisible(s); }
-void uclZetGraph::setEventVisible(int s, bool visible) { model_.setEventVisible(s, visible); }
+double uclZetGraph::EventX(int s, int k) const
+{
+    return model_.eventEntry(s, k).date;
+}
+void uclZetGraph::setEventX(int s, int k, double date)
+{
+    model_.setEventX(s, k, date);
+}
+QString uclZetGraph::EventFlag(int s, int k) const
+{
+    return model_.eventFlag(s, k);
+}
+void uclZetGraph::setEventFlag(int s, int k, const QString& text)
+{
+    model_.setEventFlag(s, k, text);
+}
+int uclZetGraph::EventCount(int s) const
+{
+    return model_.eventCount(s);
+}
+void uclZetGraph::setEventCount(int s, int count)
+{
+    model_.setEventCount(s, count);
+}
+bool uclZetGraph::EventVisible(int s) const
+{
+    return model_.eventVisible(s);
+}
+void uclZetGraph::setEventVisible(int s, bool visible)
+{
+    model_.setEventVisible(s, visible);
+}
 
 void uclZetGraph::SearchEvent(float x, std::int32_t y, double& date, QString& name) const
 {
@@ -212,12 +307,27 @@ void uclZetGraph::SearchEvent(float x, std::int32_t y, double& date, QString& na
 
 // ---- ranges and scales ----------------------------------------------------
 
-float uclZetGraph::MinX() const { return model_.minX; }
-void uclZetGraph::setMinX(float value) { model_.minX = value; }
-float uclZetGraph::MaxX() const { return model_.maxX; }
-void uclZetGraph::setMaxX(float value) { model_.maxX = value; }
+float uclZetGraph::MinX() const
+{
+    return model_.minX;
+}
+void uclZetGraph::setMinX(float value)
+{
+    model_.minX = value;
+}
+float uclZetGraph::MaxX() const
+{
+    return model_.maxX;
+}
+void uclZetGraph::setMaxX(float value)
+{
+    model_.maxX = value;
+}
 
-float uclZetGraph::MinY(int s) const { return model_.isSlot(s) ? model_.series[static_cast<std::size_t>(s)].minY : 0.0f; }
+float uclZetGraph::MinY(int s) const
+{
+    return model_.isSlot(s) ? model_.series[static_cast<std::size_t>(s)].minY : 0.0f;
+}
 
 void uclZetGraph::setMinY(int s, float value)
 {
@@ -225,7 +335,10 @@ void uclZetGraph::setMinY(int s, float value)
         model_.series[static_cast<std::size_t>(s)].minY = value;
 }
 
-float uclZetGraph::MaxY(int s) const { return model_.isSlot(s) ? model_.series[static_cast<std::size_t>(s)].maxY : 0.0f; }
+float uclZetGraph::MaxY(int s) const
+{
+    return model_.isSlot(s) ? model_.series[static_cast<std::size_t>(s)].maxY : 0.0f;
+}
 
 void uclZetGraph::setMaxY(int s, float value)
 {
@@ -233,14 +346,20 @@ void uclZetGraph::setMaxY(int s, float value)
         model_.series[static_cast<std::size_t>(s)].maxY = value;
 }
 
-float uclZetGraph::PosXStp() const { return model_.posXStp; }
+float uclZetGraph::PosXStp() const
+{
+    return model_.posXStp;
+}
 
 float uclZetGraph::PosYStp(int s) const
 {
     return model_.isSlot(s) ? model_.series[static_cast<std::size_t>(s)].posYStp : 0.0f;
 }
 
-int uclZetGraph::Zoom() const { return model_.zoom; }
+int uclZetGraph::Zoom() const
+{
+    return model_.zoom;
+}
 
 void uclZetGraph::setZoom(int zoom)
 {
@@ -279,15 +398,42 @@ void uclZetGraph::onScroll(int value)
 
 // ---- titles, formats and look -------------------------------------------
 
-QString uclZetGraph::TitleTop() const { return model_.titleTop; }
-void uclZetGraph::setTitleTop(const QString& title) { model_.titleTop = title; }
-QString uclZetGraph::TitleBottom() const { return model_.titleBottom; }
-void uclZetGraph::setTitleBottom(const QString& title) { model_.titleBottom = title; }
-QString uclZetGraph::FormatX() const { return model_.formatX; }
-void uclZetGraph::setFormatX(const QString& format) { model_.formatX = format; }
-std::uint32_t uclZetGraph::ScaleColor() const { return model_.scaleColor; }
-void uclZetGraph::setScaleColor(std::uint32_t colour) { model_.scaleColor = colour; }
-std::uint32_t uclZetGraph::BackColor() const { return backColor_; }
+QString uclZetGraph::TitleTop() const
+{
+    return model_.titleTop;
+}
+void uclZetGraph::setTitleTop(const QString& title)
+{
+    model_.titleTop = title;
+}
+QString uclZetGraph::TitleBottom() const
+{
+    return model_.titleBottom;
+}
+void uclZetGraph::setTitleBottom(const QString& title)
+{
+    model_.titleBottom = title;
+}
+QString uclZetGraph::FormatX() const
+{
+    return model_.formatX;
+}
+void uclZetGraph::setFormatX(const QString& format)
+{
+    model_.formatX = format;
+}
+std::uint32_t uclZetGraph::ScaleColor() const
+{
+    return model_.scaleColor;
+}
+void uclZetGraph::setScaleColor(std::uint32_t colour)
+{
+    model_.scaleColor = colour;
+}
+std::uint32_t uclZetGraph::BackColor() const
+{
+    return backColor_;
+}
 
 void uclZetGraph::setBackColor(std::uint32_t colour)
 {
@@ -296,7 +442,10 @@ void uclZetGraph::setBackColor(std::uint32_t colour)
     Cls();
 }
 
-std::uint32_t uclZetGraph::CursorColor() const { return cursorColor_; }
+std::uint32_t uclZetGraph::CursorColor() const
+{
+    return cursorColor_;
+}
 
 void uclZetGraph::setCursorColor(std::uint32_t colour)
 {
@@ -306,7 +455,10 @@ void uclZetGraph::setCursorColor(std::uint32_t colour)
     canvas_->setOverlay(overlay);
 }
 
-bool uclZetGraph::CursorVisible() const { return cursorVisible_; }
+bool uclZetGraph::CursorVisible() const
+{
+    return cursorVisible_;
+}
 
 void uclZetGraph::setCursorVisible(bool visible)
 {
@@ -316,11 +468,26 @@ void uclZetGraph::setCursorVisible(bool visible)
     canvas_->setOverlay(overlay);
 }
 
-float uclZetGraph::DrawLineWidth() const { return model_.drawLineWidth; }
-void uclZetGraph::setDrawLineWidth(float width) { model_.drawLineWidth = width; }
-float uclZetGraph::ScaleLineWidth() const { return model_.scaleLineWidth; }
-void uclZetGraph::setScaleLineWidth(float width) { model_.scaleLineWidth = width; }
-QFont uclZetGraph::Font() const { return canvas_->font(); }
+float uclZetGraph::DrawLineWidth() const
+{
+    return model_.drawLineWidth;
+}
+void uclZetGraph::setDrawLineWidth(float width)
+{
+    model_.drawLineWidth = width;
+}
+float uclZetGraph::ScaleLineWidth() const
+{
+    return model_.scaleLineWidth;
+}
+void uclZetGraph::setScaleLineWidth(float width)
+{
+    model_.scaleLineWidth = width;
+}
+QFont uclZetGraph::Font() const
+{
+    return canvas_->font();
+}
 
 void uclZetGraph::setAppearance(int appearance)
 {
@@ -351,14 +518,38 @@ void uclZetGraph::applyFrameStyle()
 
 // ---- drawing surface ------------------------------------------------------
 
-float uclZetGraph::SetDrawLeft() const { return model_.drawLeft; }
-void uclZetGraph::setSetDrawLeft(float value) { model_.drawLeft = value; }
-float uclZetGraph::SetDrawTop() const { return model_.drawTop; }
-void uclZetGraph::setSetDrawTop(float value) { model_.drawTop = value; }
-float uclZetGraph::SetDrawWidth() const { return model_.drawWidth; }
-void uclZetGraph::setSetDrawWidth(float value) { model_.drawWidth = value; }
-float uclZetGraph::SetDrawHeight() const { return model_.drawHeight; }
-void uclZetGraph::setSetDrawHeight(float value) { model_.drawHeight = value; }
+float uclZetGraph::SetDrawLeft() const
+{
+    return model_.drawLeft;
+}
+void uclZetGraph::setSetDrawLeft(float value)
+{
+    model_.drawLeft = value;
+}
+float uclZetGraph::SetDrawTop() const
+{
+    return model_.drawTop;
+}
+void uclZetGraph::setSetDrawTop(float value)
+{
+    model_.drawTop = value;
+}
+float uclZetGraph::SetDrawWidth() const
+{
+    return model_.drawWidth;
+}
+void uclZetGraph::setSetDrawWidth(float value)
+{
+    model_.drawWidth = value;
+}
+float uclZetGraph::SetDrawHeight() const
+{
+    return model_.drawHeight;
+}
+void uclZetGraph::setSetDrawHeight(float value)
+{
+    model_.drawHeight = value;
+}
 
 void uclZetGraph::Refresh()
 {
@@ -404,12 +595,27 @@ float uclZetGraph::TextHeight(const QString& text) const
     return static_cast<float>((text.count(QLatin1Char('\n')) + 1) * metrics.height() * screenTwipsPerPixelY());
 }
 
-QImage uclZetGraph::Picture() const { return canvas_->image(); }
+QImage uclZetGraph::Picture() const
+{
+    return canvas_->image();
+}
 
-float uclZetGraph::xPos(float x) const { return model_.xPos(x); }
-float uclZetGraph::yPos(float v, int s) const { return model_.yPos(v, s); }
-float uclZetGraph::xData(float pos) const { return model_.xData(pos); }
-float uclZetGraph::yData(float pos, int s) const { return model_.yData(pos, s); }
+float uclZetGraph::xPos(float x) const
+{
+    return model_.xPos(x);
+}
+float uclZetGraph::yPos(float v, int s) const
+{
+    return model_.yPos(v, s);
+}
+float uclZetGraph::xData(float pos) const
+{
+    return model_.xData(pos);
+}
+float uclZetGraph::yData(float pos, int s) const
+{
+    return model_.yData(pos, s);
+}
 
 void uclZetGraph::resizeEvent(QResizeEvent* event)
 {

@@ -23,9 +23,9 @@ enum Column : int { GasColumn = 0, UseColumn = 1, AutoCalColumn = 2, ReadingColu
 // What the check needs of gas g = row - 1.
 struct GasContext {
     float fullScale = 0;
-    float step = 0;          // resolution step
+    float step = 0; // resolution step
     int decimals = 0;
-    float stored = -101;     // the factory auto-calibration value now
+    float stored = -101; // the factory auto-calibration value now
     // The option grid's auto-calibration range check for this gas.
     std::function<bool(float)> autoCalInRange;
 };

@@ -2,9 +2,9 @@
 
 #include "app/FlexGridModel.h"
 #include "common/GasCommon.h"
+#include "common/GasTable.h"
 #include "common/MessageCatalog.h"
 #include "instrument/InstrumentGrids.h"
-#include "common/GasTable.h"
 #include "model/clsInstrument.h"
 
 #include <cmath>
@@ -38,7 +38,8 @@ void Fill(FlexGridModel& grid, const clsInstrument& model, const clsInstrument& 
         }
     } else {
         grid.setTextMatrix(GasRow, 0, InstrumentGrids::Gas0Caption(defaults));
-        grid.setCellCheckedAt(GasRow, UseColumn, model.GasEnabled(0) ? FlexGridModel::Checked : FlexGridModel::Unchecked);
+        grid.setCellCheckedAt(GasRow, UseColumn,
+                              model.GasEnabled(0) ? FlexGridModel::Checked : FlexGridModel::Unchecked);
         grid.setCellBackColorAt(GasRow, UseColumn, FlexGridModel::FixedBackColor);
         grid.setCellBackColorAt(GasRow, AutoCalColumn, FlexGridModel::FixedBackColor);
         if (input.factory) {

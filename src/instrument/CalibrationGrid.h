@@ -14,7 +14,7 @@ constexpr int UseColumn = 1;
 constexpr int AutoCalColumn = 2;
 constexpr int ReadingColumn = 3;
 // Background of the factory's own columns.
-constexpr std::uint32_t FactoryColour = 0xFFFFC0;   // RGB(192, 255, 255)
+constexpr std::uint32_t FactoryColour = 0xFFFFC0; // RGB(192, 255, 255)
 
 struct FillInput {
     bool dataPresent = false;

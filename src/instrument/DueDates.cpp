@@ -1,9 +1,9 @@
 #include "instrument/DueDates.h"
 
-#include "common/SharedFunctions.h"
 #include "common/MessageCatalog.h"
-#include "platform/OleDate.h"
 #include "common/Rounding.h"
+#include "common/SharedFunctions.h"
+#include "platform/OleDate.h"
 
 #include <cmath>
 #include <limits>

@@ -24,7 +24,7 @@ constexpr qint16 StaleRowDays = 91;
 // What the rules read besides their arguments: the computer's time and the
 // warning window of the settings ("LIMITDAYS").
 struct DueClock {
-    double now = 0;          // OLE date
+    double now = 0; // OLE date
     qint16 limitDays = 0;
 };
 // The computer's clock now and the settings' window.

@@ -52,8 +52,8 @@ HistoryCommands::DeleteResult HistoryCommands::DeleteLatestCalibration(const QSt
     auto database = LogDatabase::open(databasePath, &result.error);
     if (!database)
         return result;
-    if (!database->exec(QStringLiteral("DELETE FROM cLatestHist WHERE SerialNo = ? AND UserID = ?"),
-                        {serialNo, userId}, &result.error))
+    if (!database->exec(QStringLiteral("DELETE FROM cLatestHist WHERE SerialNo = ? AND UserID = ?"), {serialNo, userId},
+                        &result.error))
         return result;
     result.ok = true;
     result.removed = database->changes();

@@ -26,13 +26,15 @@ constexpr int WrittenColumn = 5;
 struct Columns {
     const char* limit;
     const char* date;
-    QStringList values;   // the value columns of the full record
+    QStringList values; // the value columns of the full record
 };
 
 Columns columnsOf(Kind kind)
 {
     if (kind == Kind::Calibration)
-        return {"CalLimit", "Gas1CalDate", {QStringLiteral("Gas1Before"), QStringLiteral("Gas1After"), QStringLiteral("Gas1AutoCal")}};
+        return {"CalLimit",
+                "Gas1CalDate",
+                {QStringLiteral("Gas1Before"), QStringLiteral("Gas1After"), QStringLiteral("Gas1AutoCal")}};
     return {"BumpLimit", "Gas1BumpDate", {QStringLiteral("Gas1Result"), QStringLiteral("Gas1Concentration")}};
 }
 
@@ -152,7 +154,8 @@ int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::D
         const int decimals = rows.value(QStringLiteral("Gas1Point")).toInt(&pointOk);
         int column = DateColumn + 1;
         for (const QString& valueColumn : columns.values)
-            grid.setTextMatrix(row, column++, modGasCommon::ValueText(valueOf(rows, valueColumn), pointOk ? decimals : 0));
+            grid.setTextMatrix(row, column++,
+                               modGasCommon::ValueText(valueOf(rows, valueColumn), pointOk ? decimals : 0));
         grid.setTextMatrix(row, lastColumn, DueDates::GetRemainingDaysText(date, limit, clock));
         if (due != 0)
             grid.setCellBackColorAt(row, lastColumn, due);
@@ -164,7 +167,8 @@ int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::D
 
 bool DeleteLatestCalibration(LogDatabase& database, const QString& serialNo, const QString& userId, QString* error)
 {
-    return database.exec(QStringLiteral("DELETE FROM cLatestHist WHERE SerialNo=? AND UserID=?"), {serialNo, userId}, error);
+    return database.exec(QStringLiteral("DELETE FROM cLatestHist WHERE SerialNo=? AND UserID=?"), {serialNo, userId},
+                         error);
 }
 
 } // namespace HistoryLists

@@ -244,9 +244,12 @@ QVariant IdListModel::data(const QModelIndex& index, int role) const
         return index.column() == 0 ? QString::number(r + 1) : ids_[size_t(r)];
     if (role == Qt::BackgroundRole && index.column() == 1) {
         switch (marks_[size_t(r)]) {
-        case Mark::Valid: return toColor(ValidColor);
-        case Mark::Invalid: return toColor(InvalidColor);
-        case Mark::None: break;
+        case Mark::Valid:
+            return toColor(ValidColor);
+        case Mark::Invalid:
+            return toColor(InvalidColor);
+        case Mark::None:
+            break;
         }
     }
     if (role == Qt::AccessibleDescriptionRole && index.column() == 1 && marks_[size_t(r)] == Mark::Invalid)

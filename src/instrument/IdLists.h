@@ -47,8 +47,8 @@ QByteArray ExportText(const QStringList& ids);
 enum class ImportError { None, TooManyLines, LineTooLong, TooManyFields };
 struct ImportResult {
     ImportError error = ImportError::None;
-    int line = 0;            // 1-based line of the fault
-    QStringList ids;         // one per line read, entry 0 first
+    int line = 0;    // 1-based line of the fault
+    QStringList ids; // one per line read, entry 0 first
     bool ok() const { return error == ImportError::None; }
 };
 // Reads a whole list file. Lines end with CR LF, LF or CR; each is split at

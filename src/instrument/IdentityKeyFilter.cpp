@@ -6,11 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-IdentityKeyFilter::IdentityKeyFilter(QLineEdit* box, int width)
-    : QObject(box)
-    , width_(width)
-{
-}
+IdentityKeyFilter::IdentityKeyFilter(QLineEdit* box, int width) : QObject(box), width_(width) {}
 
 void IdentityKeyFilter::install(QLineEdit* box, int width)
 {
@@ -56,7 +52,8 @@ bool IdentityKeyFilter::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     const QString typed = key->text();
     // Editing and moving keys (no text, or control characters) pass.
-    if (!box || typed.size() != 1 || typed[0].unicode() < 32 || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    if (!box || typed.size() != 1 || typed[0].unicode() < 32
+        || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return QObject::eventFilter(watched, event);
     const int length = int(box->text().size()) - int(box->selectedText().size());
     if (!Accepts(typed[0], length, width_)) {

@@ -91,9 +91,12 @@ State ChooseState(int linkStatus, bool commFlags, bool sampleLoaded)
 QString Caption(State state)
 {
     switch (state) {
-    case State::NotConnected: return res(5057);
-    case State::SampleData: return res(5058);
-    case State::Connected: break;
+    case State::NotConnected:
+        return res(5057);
+    case State::SampleData:
+        return res(5058);
+    case State::Connected:
+        break;
     }
     return res(5059);
 }
@@ -129,8 +132,9 @@ void FillCalibrationGrid(FlexGridModel& grid, const clsInstrument& model, const 
     }
     case State::SampleData:
         WriteRow(grid, GasRow, 0,
-                 {Gas0Caption(model), DueDates::FormatValidDate(model.CalibDate(0)), Gas0Value(model, model.CalibBefore(0)),
-                  Gas0Value(model, model.CalibAfter(0)), Gas0Value(model, model.AutoCalib(0))});
+                 {Gas0Caption(model), DueDates::FormatValidDate(model.CalibDate(0)),
+                  Gas0Value(model, model.CalibBefore(0)), Gas0Value(model, model.CalibAfter(0)),
+                  Gas0Value(model, model.AutoCalib(0))});
         break;
     case State::Connected: {
         if (!model.GasEnabled(0)) {
@@ -139,8 +143,8 @@ void FillCalibrationGrid(FlexGridModel& grid, const clsInstrument& model, const 
         }
         const QString date = DueDates::FormatValidDate(model.CalibDate(0));
         WriteRow(grid, GasRow, 0,
-                 {Gas0Caption(model), date, Gas0Value(model, model.CalibBefore(0)), Gas0Value(model, model.CalibAfter(0)),
-                  Gas0Value(model, model.AutoCalib(0))});
+                 {Gas0Caption(model), date, Gas0Value(model, model.CalibBefore(0)),
+                  Gas0Value(model, model.CalibAfter(0)), Gas0Value(model, model.AutoCalib(0))});
         if (context.spanOfGas0 && !SpanTook(model.CalibDate(0), context.clock.now)) {
             // The instrument kept its old calibration date: the span failed.
             for (int column = 1; column < grid.Cols(); ++column)
@@ -159,7 +163,8 @@ void FillCalibrationGrid(FlexGridModel& grid, const clsInstrument& model, const 
     // The value columns are centred; the gas label and the date keep the
     // grid's alignment.
     grid.Cell(FlexGridModel::SettingAlignment, 0, 0, 1, grid.Cols() - 1, FlexGridModel::AlignCenterCenter);
-    grid.Cell(FlexGridModel::SettingAlignment, 2, 2, grid.Rows() - 1, grid.Cols() - 1, FlexGridModel::AlignCenterCenter);
+    grid.Cell(FlexGridModel::SettingAlignment, 2, 2, grid.Rows() - 1, grid.Cols() - 1,
+              FlexGridModel::AlignCenterCenter);
 }
 
 void FillBumpGrid(FlexGridModel& grid, const clsInstrument& model, const FillContext& context)
@@ -177,8 +182,8 @@ void FillBumpGrid(FlexGridModel& grid, const clsInstrument& model, const FillCon
     }
     case State::SampleData:
         WriteRow(grid, GasRow, 0,
-                 {Gas0Caption(model), DueDates::FormatValidDate(model.BumpDates(0)), Gas0Value(model, model.BumpResult(0)),
-                  Gas0Value(model, model.BumpConcentration(0))});
+                 {Gas0Caption(model), DueDates::FormatValidDate(model.BumpDates(0)),
+                  Gas0Value(model, model.BumpResult(0)), Gas0Value(model, model.BumpConcentration(0))});
         break;
     case State::Connected: {
         if (!model.GasEnabled(0)) {
@@ -220,7 +225,8 @@ void FillSensorGrid(FlexGridModel& grid, const clsInstrument& model, const FillC
                  {Gas0Value(model, model.Warning(0)), Gas0Value(model, model.Alarm(0)), Gas0Value(model, model.Stel(0)),
                   Gas0Value(model, model.Twa(0))});
     }
-    grid.Cell(FlexGridModel::SettingAlignment, 1, 1, grid.Rows() - 1, grid.Cols() - 1, FlexGridModel::AlignCenterCenter);
+    grid.Cell(FlexGridModel::SettingAlignment, 1, 1, grid.Rows() - 1, grid.Cols() - 1,
+              FlexGridModel::AlignCenterCenter);
 }
 
 } // namespace InstrumentInfoPage

@@ -3,13 +3,13 @@
 #include "app/UiShared.h"
 #include "app/frmMain.h"
 #include "app/frmUpload.h"
-#include "common/SharedFunctions.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
-#include "platform/OleDate.h"
+#include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
+#include "platform/OleDate.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -46,9 +46,7 @@ QString elapsed(double start, double end)
 
 } // namespace
 
-OptionDisplayButtons::OptionDisplayButtons(frmMain& window)
-    : QObject(&window)
-    , window_(window)
+OptionDisplayButtons::OptionDisplayButtons(frmMain& window) : QObject(&window), window_(window)
 {
     chooseFont = [&window](const FontSetting& current) -> std::optional<FontSetting> {
         bool ok = false;
@@ -70,16 +68,23 @@ OptionDisplayButtons::OptionDisplayButtons(frmMain& window)
 void OptionDisplayButtons::Click(int index)
 {
     switch (index) {
-    case FontButton: chooseDisplayFont(); break;
-    case ColourButton: chooseTraceColour(); break;
+    case FontButton:
+        chooseDisplayFont();
+        break;
+    case ColourButton:
+        chooseTraceColour();
+        break;
     case FactorySettingsButton:
         if (openFactorySettings) {
             openFactorySettings();
             window_.ShowOptionPage();
         }
         break;
-    case MemoryListButton: DownloadMemoryList(); break;
-    default: break;
+    case MemoryListButton:
+        DownloadMemoryList();
+        break;
+    default:
+        break;
     }
 }
 

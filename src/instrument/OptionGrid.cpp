@@ -93,7 +93,8 @@ void Fill(FlexGridModel& grid, const clsInstrument& model, const clsInstrument& 
         grid.setCellBackColorAt(GasRow, ValueColumn(OptionChecks::WarningKind, factory), DueDates::Red);
         grid.setCellBackColorAt(GasRow, ValueColumn(OptionChecks::AlarmKind, factory), DueDates::Red);
     }
-    grid.Cell(FlexGridModel::SettingAlignment, 1, 1, grid.Rows() - 1, grid.Cols() - 1, FlexGridModel::AlignCenterCenter);
+    grid.Cell(FlexGridModel::SettingAlignment, 1, 1, grid.Rows() - 1, grid.Cols() - 1,
+              FlexGridModel::AlignCenterCenter);
 }
 
 void Color(FlexGridModel& grid, const clsInstrument& model, bool factory)
@@ -104,7 +105,8 @@ void Color(FlexGridModel& grid, const clsInstrument& model, bool factory)
     for (int row = GasRow; row < grid.Rows(); ++row) {
         const int gas = GasOfRow(row);
         const bool ordered = OptionChecks::CheckAlarmOrder(model, gas);
-        const std::optional<std::uint32_t> orderColour = ordered ? std::nullopt : std::optional<std::uint32_t>(DueDates::Red);
+        const std::optional<std::uint32_t> orderColour =
+            ordered ? std::nullopt : std::optional<std::uint32_t>(DueDates::Red);
         grid.setCellBackColorAt(row, warning, orderColour);
         grid.setCellBackColorAt(row, alarm, orderColour);
         const bool spanOk = OptionChecks::CheckAutoCalRange(model, gas, model.AutoCalib(gas));

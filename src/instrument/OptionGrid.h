@@ -11,13 +11,16 @@ class clsInstrument;
 namespace OptionGrid {
 
 constexpr int GasRow = 2;
-constexpr int EnableColumn = 1;   // factory layout only
+constexpr int EnableColumn = 1; // factory layout only
 
 // Column of a value in the layout: kind 1 warning, 2 alarm, 3 STEL, 4 TWA,
 // 5 auto calibration; one place to the right in the factory layout.
 int ValueColumn(int kind, bool factory);
 // The gas shown in a row (row 2 is gas 0); -1 for a caption row.
-inline int GasOfRow(int row) { return row >= GasRow ? row - GasRow : -1; }
+inline int GasOfRow(int row)
+{
+    return row >= GasRow ? row - GasRow : -1;
+}
 
 struct FillInput {
     // Instrument data present (link not idle and settings read).

@@ -22,20 +22,32 @@ QString shown(const clsInstrument& model, int gas, float value)
 void storeSetPoint(clsInstrument& model, int gas, int kind, float value)
 {
     switch (kind) {
-    case OptionChecks::WarningKind: model.setWarning(gas, value); break;
-    case OptionChecks::AlarmKind: model.setAlarm(gas, value); break;
-    case OptionChecks::StelKind: model.setStel(gas, value); break;
-    default: model.setTwa(gas, value); break;
+    case OptionChecks::WarningKind:
+        model.setWarning(gas, value);
+        break;
+    case OptionChecks::AlarmKind:
+        model.setAlarm(gas, value);
+        break;
+    case OptionChecks::StelKind:
+        model.setStel(gas, value);
+        break;
+    default:
+        model.setTwa(gas, value);
+        break;
     }
 }
 
 float storedSetPoint(const clsInstrument& model, int gas, int kind)
 {
     switch (kind) {
-    case OptionChecks::WarningKind: return model.Warning(gas);
-    case OptionChecks::AlarmKind: return model.Alarm(gas);
-    case OptionChecks::StelKind: return model.Stel(gas);
-    default: return model.Twa(gas);
+    case OptionChecks::WarningKind:
+        return model.Warning(gas);
+    case OptionChecks::AlarmKind:
+        return model.Alarm(gas);
+    case OptionChecks::StelKind:
+        return model.Stel(gas);
+    default:
+        return model.Twa(gas);
     }
 }
 
@@ -81,7 +93,8 @@ Outcome validateEdit(clsInstrument& model, int row, int col, const QString& text
             outcome.accepted = true;
         } else if (number) {
             const float v = float(*number);
-            outcome.accepted = v >= 0.0f && v <= model.GasFullScale(gas) && OptionChecks::CheckAutoCalRange(model, gas, v);
+            outcome.accepted =
+                v >= 0.0f && v <= model.GasFullScale(gas) && OptionChecks::CheckAutoCalRange(model, gas, v);
             if (outcome.accepted)
                 model.setAutoCalib(gas, modGasCommon::RoundToStep(v, model.GasDesit(gas)));
         }

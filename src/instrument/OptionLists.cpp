@@ -6,8 +6,9 @@ namespace OptionLists {
 
 const QStringList& FixedIntervals()
 {
-    static const QStringList entries{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("60"),
-                                     QStringLiteral("180"), QStringLiteral("300"), QStringLiteral("600")};
+    static const QStringList entries{QStringLiteral("10"), QStringLiteral("20"),  QStringLiteral("30"),
+                                     QStringLiteral("60"), QStringLiteral("180"), QStringLiteral("300"),
+                                     QStringLiteral("600")};
     return entries;
 }
 

@@ -55,8 +55,8 @@ void switchOn(frmMain& window, int gas, int row)
     const std::optional<int> chosen = SelectGas ? SelectGas(gas) : std::nullopt;
     clsInstrument& model = window.Instrument();
     if (chosen && *chosen >= 0 && GasTableFunctions::ApplyGasTableEntry(model, gas, *chosen)) {
-        const QString caption = modGasCommon::GasCaptionOf(model.GasName(gas), model.GasUnit(gas), model.GasFullScale(gas),
-                                                           model.GasPoint(gas));
+        const QString caption = modGasCommon::GasCaptionOf(model.GasName(gas), model.GasUnit(gas),
+                                                           model.GasFullScale(gas), model.GasPoint(gas));
         if (caption.startsWith(QLatin1String("O2")) || caption.startsWith(QLatin1String("OXY")))
             model.setAlarmO2(1);
         auto& factAutoCal = AppSettings().FactAutoCal;

@@ -185,7 +185,8 @@ int codeOf(Rule rule, const QString& text)
 {
     const QString t = comparable(text);
     switch (rule) {
-    case Rule::OffOn: return t == QLatin1String("OFF") ? 0 : 1;
+    case Rule::OffOn:
+        return t == QLatin1String("OFF") ? 0 : 1;
     case Rule::AlarmMode:
         return sameText(text, DownloadTexts::AlarmModeReset) ? 0 : 1;
     case Rule::CalCheck:
@@ -197,13 +198,20 @@ int codeOf(Rule rule, const QString& text)
             : sameText(text, DownloadTexts::SpecForeign)   ? 1
             : sameText(text, DownloadTexts::SpecGermany)   ? 2
                                                            : 0;
-    case Rule::HcMode: return t == QLatin1String("AUTO") ? 0 : t == QLatin1String("VOL") ? 2 : 1;
-    case Rule::AlarmO2: return t == QLatin1String("H-L") ? 0 : 1;
-    case Rule::BumpTime: return numberCode(text, {{45, 1}, {60, 2}, {90, 3}});
-    case Rule::Threshold: return numberCode(text, {{20, 1}, {30, 2}, {40, 3}, {50, 4}});
-    case Rule::FailCal: return numberCode(text, {{120, 1}});
-    case Rule::BhTime: return numberCode(text, {{45, 1}, {60, 2}});
-    case Rule::None: break;
+    case Rule::HcMode:
+        return t == QLatin1String("AUTO") ? 0 : t == QLatin1String("VOL") ? 2 : 1;
+    case Rule::AlarmO2:
+        return t == QLatin1String("H-L") ? 0 : 1;
+    case Rule::BumpTime:
+        return numberCode(text, {{45, 1}, {60, 2}, {90, 3}});
+    case Rule::Threshold:
+        return numberCode(text, {{20, 1}, {30, 2}, {40, 3}, {50, 4}});
+    case Rule::FailCal:
+        return numberCode(text, {{120, 1}});
+    case Rule::BhTime:
+        return numberCode(text, {{45, 1}, {60, 2}});
+    case Rule::None:
+        break;
     }
     return -1;
 }
@@ -211,27 +219,29 @@ int codeOf(Rule rule, const QString& text)
 // ---- Copy lists ----------------------------------------------------------------
 
 const std::initializer_list<Member> WholeCopyHead{
-    Member::RomNumber, Member::UserID, Member::StationID, Member::SerialNo, Member::SysDate, Member::SysDateOffset,
-    Member::DummySerial, Member::HcMode, Member::AlarmMode, Member::DispCalLimit, Member::CalLimit,
-    Member::CalCheck, Member::LogOverWrite, Member::LcdBackLight, Member::autoBackLight, Member::AlarmOnOff,
-    Member::StelTwaOnOff, Member::BumpTime, Member::BumpThreshold, Member::BumpFailAfter, Member::BumpFailCalTime,
-    Member::LcBhMode, Member::BhTime, Member::LcBuzzer};
-const std::initializer_list<Member> WholeCopyTail{Member::FlowLevel, Member::AlarmO2, Member::SpecType,
-                                                  Member::AutoZero, Member::DemandZero, Member::UseUserPassword,
+    Member::RomNumber,       Member::UserID,       Member::StationID,    Member::SerialNo,      Member::SysDate,
+    Member::SysDateOffset,   Member::DummySerial,  Member::HcMode,       Member::AlarmMode,     Member::DispCalLimit,
+    Member::CalLimit,        Member::CalCheck,     Member::LogOverWrite, Member::LcdBackLight,  Member::autoBackLight,
+    Member::AlarmOnOff,      Member::StelTwaOnOff, Member::BumpTime,     Member::BumpThreshold, Member::BumpFailAfter,
+    Member::BumpFailCalTime, Member::LcBhMode,     Member::BhTime,       Member::LcBuzzer};
+const std::initializer_list<Member> WholeCopyTail{Member::FlowLevel,    Member::AlarmO2,    Member::SpecType,
+                                                  Member::AutoZero,     Member::DemandZero, Member::UseUserPassword,
                                                   Member::UserPassword2};
 const std::initializer_list<Member> WholeCopyGas{
-    Member::GasName, Member::GasDesit, Member::GasPoint, Member::GasUnit, Member::GasFullScale, Member::GasEnabled,
-    Member::Warning, Member::Alarm, Member::Stel, Member::Twa, Member::AutoCalib, Member::Zero, Member::OverScale};
+    Member::GasName,    Member::GasDesit, Member::GasPoint, Member::GasUnit, Member::GasFullScale,
+    Member::GasEnabled, Member::Warning,  Member::Alarm,    Member::Stel,    Member::Twa,
+    Member::AutoCalib,  Member::Zero,     Member::OverScale};
 
 const std::initializer_list<Member> ChangedCopyHead{
-    Member::UserID, Member::StationID, Member::SerialNo, Member::DummySerial, Member::HcMode, Member::AlarmMode,
-    Member::DispCalLimit, Member::CalLimit, Member::CalCheck, Member::LogOverWrite, Member::LcdBackLight,
-    Member::autoBackLight, Member::AlarmOnOff, Member::StelTwaOnOff, Member::BumpTime, Member::BumpThreshold,
-    Member::BumpFailAfter, Member::BumpFailCalTime, Member::LcBhMode, Member::BhTime, Member::LcBuzzer};
+    Member::UserID,        Member::StationID,     Member::SerialNo,        Member::DummySerial,  Member::HcMode,
+    Member::AlarmMode,     Member::DispCalLimit,  Member::CalLimit,        Member::CalCheck,     Member::LogOverWrite,
+    Member::LcdBackLight,  Member::autoBackLight, Member::AlarmOnOff,      Member::StelTwaOnOff, Member::BumpTime,
+    Member::BumpThreshold, Member::BumpFailAfter, Member::BumpFailCalTime, Member::LcBhMode,     Member::BhTime,
+    Member::LcBuzzer};
 const std::initializer_list<Member>& ChangedCopyTail = WholeCopyTail;
 const std::initializer_list<Member> ChangedCopyGas{Member::GasPoint, Member::GasEnabled, Member::Warning,
-                                                   Member::Alarm, Member::Stel, Member::Twa, Member::Zero,
-                                                   Member::OverScale};
+                                                   Member::Alarm,    Member::Stel,       Member::Twa,
+                                                   Member::Zero,     Member::OverScale};
 
 void copyMembers(clsInstrument& target, const clsInstrument& source, std::initializer_list<Member> members,
                  bool onlyChanged)
@@ -443,10 +453,11 @@ frmFsDialog::frmFsDialog(QWidget* parent)
         double left;
         double top;
     };
-    for (const ButtonPlace& p : {ButtonPlace{&cmdStationExport, "cmdStationExport", exportText, TextStationList, 4800, 4800},
-                                 ButtonPlace{&cmdStationImport, "cmdStationImport", importText, TextStationList, 4800, 5460},
-                                 ButtonPlace{&cmdUserExport, "cmdUserExport", exportText, TextUserList, 9480, 4800},
-                                 ButtonPlace{&cmdUserImport, "cmdUserImport", importText, TextUserList, 9480, 5460}}) {
+    for (const ButtonPlace& p :
+         {ButtonPlace{&cmdStationExport, "cmdStationExport", exportText, TextStationList, 4800, 4800},
+          ButtonPlace{&cmdStationImport, "cmdStationImport", importText, TextStationList, 4800, 5460},
+          ButtonPlace{&cmdUserExport, "cmdUserExport", exportText, TextUserList, 9480, 4800},
+          ButtonPlace{&cmdUserImport, "cmdUserImport", importText, TextUserList, 9480, 5460}}) {
         // The caption's run of blanks puts its two words on two lines of
         // the narrow button.
         QString shown = p.text;
@@ -656,7 +667,8 @@ void frmFsDialog::cmdOK_Click()
         Activate();
     // Both lists go into command frames: neither is taken with an improper
     // entry in it.
-    for (const auto& [valid, list] : {std::pair{StationGridValid(), TextStationList}, std::pair{UserGridValid(), TextUserList}}) {
+    for (const auto& [valid, list] :
+         {std::pair{StationGridValid(), TextStationList}, std::pair{UserGridValid(), TextUserList}}) {
         if (!valid) {
             Notifier::current().inform(modMain::LoadResText(MsgImproper, {modMain::LoadResText(list)}),
                                        modMain::LoadResText(TitleProgram), NoticeIcon::Error);
@@ -698,8 +710,9 @@ void frmFsDialog::ExportClicked(bool stationList)
                                    modMain::LoadResText(TitleProgram), NoticeIcon::Error);
         return;
     }
-    const QString path = ChooseFile ? ChooseFile(true, stationList ? QStringLiteral("Station.csv") : QStringLiteral("User.csv"))
-                                    : QString();
+    const QString path = ChooseFile
+        ? ChooseFile(true, stationList ? QStringLiteral("Station.csv") : QStringLiteral("User.csv"))
+        : QString();
     if (path.isEmpty())
         return;
     if (!ExportList(stationList, path)) {

@@ -38,11 +38,29 @@ constexpr int ListColumn = 2;
 enum RowKind : int { TextRow = 0, ListRow = 2 };
 // Rows by what they hold.
 enum Row : int {
-    RowDummySerial = 1, RowAlarmMode = 2, RowLogOverWrite = 3, RowCalLimit = 4, RowDispCalLimit = 5,
-    RowCalCheck = 6, RowSpecType = 7, RowHcMode = 8, RowAlarmO2 = 9, RowAutoBackLight = 10,
-    RowLcdBackLight = 11, RowAlarmOnOff = 12, RowStelTwaOnOff = 13, RowBumpTime = 14, RowBumpThreshold = 15,
-    RowBumpFailCalTime = 16, RowBumpFailAfter = 17, RowLcBhMode = 18, RowBhTime = 19, RowLcBuzzer = 20,
-    RowAutoZero = 21, RowDemandZero = 22, RowFlowLevel = 23,
+    RowDummySerial = 1,
+    RowAlarmMode = 2,
+    RowLogOverWrite = 3,
+    RowCalLimit = 4,
+    RowDispCalLimit = 5,
+    RowCalCheck = 6,
+    RowSpecType = 7,
+    RowHcMode = 8,
+    RowAlarmO2 = 9,
+    RowAutoBackLight = 10,
+    RowLcdBackLight = 11,
+    RowAlarmOnOff = 12,
+    RowStelTwaOnOff = 13,
+    RowBumpTime = 14,
+    RowBumpThreshold = 15,
+    RowBumpFailCalTime = 16,
+    RowBumpFailAfter = 17,
+    RowLcBhMode = 18,
+    RowBhTime = 19,
+    RowLcBuzzer = 20,
+    RowAutoZero = 21,
+    RowDemandZero = 22,
+    RowFlowLevel = 23,
 };
 
 // Member by member through the model's setters (so the target's flags are

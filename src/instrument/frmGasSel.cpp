@@ -6,8 +6,8 @@
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
 #include "common/GasCommon.h"
-#include "common/MessageCatalog.h"
 #include "common/GasTable.h"
+#include "common/MessageCatalog.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -51,8 +51,8 @@ void frmMain::ShowCalHistory()
     const int view = selectedView(optHistory);
     if (view >= 0) {
         Rows rows = readList(HistoryLists::Kind::Calibration).value_or(Rows());
-        const int count =
-            HistoryLists::Fill(vfgHistory->model(), HistoryLists::Kind::Calibration, view, rows, DueDates::CurrentClock());
+        const int count = HistoryLists::Fill(vfgHistory->model(), HistoryLists::Kind::Calibration, view, rows,
+                                             DueDates::CurrentClock());
         if (count == 0)
             Notifier::current().inform(modMain::LoadResText(5352), modMain::LoadResText(5353), NoticeIcon::Error);
     }

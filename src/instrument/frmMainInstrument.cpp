@@ -21,8 +21,7 @@ namespace {
 // Fills a page without showing it half done; it keeps its visibility.
 class HiddenWhileFilled {
 public:
-    explicit HiddenWhileFilled(QWidget* page)
-        : page_(page)
+    explicit HiddenWhileFilled(QWidget* page) : page_(page)
     {
         if (page_)
             page_->setUpdatesEnabled(false);

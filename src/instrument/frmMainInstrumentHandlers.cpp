@@ -4,13 +4,13 @@
 #include "app/frmMain.h"
 
 #include "app/FlexGrid.h"
+#include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
-#include "common/Globals.h"
 #include "instrument/IdentityKeyFilter.h"
 #include "instrument/OptionDisplayButtons.h"
-#include "instrument/OptionGridEdit.h"
 #include "instrument/OptionGrid.h"
+#include "instrument/OptionGridEdit.h"
 #include "instrument/OptionSensorSwitch.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
@@ -66,9 +66,15 @@ void frmMain::ConnectInstrumentHandlers()
             clsInstrument& model = Instrument();
             const QString text = txtOption[i]->text();
             switch (i) {
-            case 0: model.setSerialNo(text); break;
-            case 1: model.setStationID(text); break;
-            default: model.setUserID(text); break;
+            case 0:
+                model.setSerialNo(text);
+                break;
+            case 1:
+                model.setStationID(text);
+                break;
+            default:
+                model.setUserID(text);
+                break;
             }
         });
     }
@@ -76,7 +82,9 @@ void frmMain::ConnectInstrumentHandlers()
     // The set-point grid: the operator types values in place. The busy flag
     // keeps the program's own rebuilding of the grid out of these hooks.
     FlexGridModel::EditHooks hooks;
-    hooks.beforeEdit = [this](int row, int col) { return !OptionGridBusy && OptionGridEdit::MayEdit(vfgOption->model(), row, col); };
+    hooks.beforeEdit = [this](int row, int col) {
+        return !OptionGridBusy && OptionGridEdit::MayEdit(vfgOption->model(), row, col);
+    };
     hooks.validateEdit = [this](int row, int col, QString& text) {
         if (OptionGridBusy)
             return true;
@@ -101,7 +109,8 @@ void frmMain::ConnectInstrumentHandlers()
     // Font, colour, factory settings and memory list buttons.
     auto* displayButtons = new OptionDisplayButtons(*this);
     for (int i = 0; i < int(cmdOptionDisp.size()); ++i)
-        connect(cmdOptionDisp[i], &QPushButton::clicked, displayButtons, [displayButtons, i] { displayButtons->Click(i); });
+        connect(cmdOptionDisp[i], &QPushButton::clicked, displayButtons,
+                [displayButtons, i] { displayButtons->Click(i); });
 
     // Accessible names: a value box or field is named by its caption.
     // Value boxes of the Instruments page and the caption each stands under.

@@ -50,17 +50,37 @@ QString showControlChars(const QByteArray& bytes)
             continue;
         }
         switch (code) {
-        case STX: text += QLatin1String("[STX]"); break;
-        case ETX: text += QLatin1String("[ETX]"); break;
-        case EOT: text += QLatin1String("[EOT]"); break;
-        case ENQ: text += QLatin1String("[ENQ]"); break;
-        case ACK: text += QLatin1String("[ACK]"); break;
-        case NAK: text += QLatin1String("[NAK]"); break;
-        case ETB: text += QLatin1String("[ETB]"); break;
-        case SUB: text += QLatin1String("[SUB]"); break;
-        case ESC: text += QLatin1String("[ESC]"); break;
+        case STX:
+            text += QLatin1String("[STX]");
+            break;
+        case ETX:
+            text += QLatin1String("[ETX]");
+            break;
+        case EOT:
+            text += QLatin1String("[EOT]");
+            break;
+        case ENQ:
+            text += QLatin1String("[ENQ]");
+            break;
+        case ACK:
+            text += QLatin1String("[ACK]");
+            break;
+        case NAK:
+            text += QLatin1String("[NAK]");
+            break;
+        case ETB:
+            text += QLatin1String("[ETB]");
+            break;
+        case SUB:
+            text += QLatin1String("[SUB]");
+            break;
+        case ESC:
+            text += QLatin1String("[ESC]");
+            break;
         case LF:
-        case CR: text += QChar(code); break;
+        case CR:
+            text += QChar(code);
+            break;
         default:
             text += QStringLiteral("[%1]").arg(code, 2, 16, QLatin1Char('0')).toUpper();
             break;

@@ -64,7 +64,7 @@ private:
             return false;
         struct stat opened {};
         const bool writable = ::fstat(fd, &opened) == 0 && (S_ISREG(opened.st_mode) || S_ISCHR(opened.st_mode))
-                              && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+            && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
         if (!writable) {
             ::close(fd);
             return false;

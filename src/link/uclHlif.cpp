@@ -47,16 +47,18 @@ QString nowText()
 } // namespace
 
 uclHlif::uclHlif(QObject* parent)
-    : uclHlif(std::make_unique<SerialPortControl>(),
-              std::unique_ptr<PortControl>(IrdaPortControl::fromEnvironment()),
+    : uclHlif(std::make_unique<SerialPortControl>(), std::unique_ptr<PortControl>(IrdaPortControl::fromEnvironment()),
               std::make_unique<QTimerTickSource>(), parent)
 {
 }
 
 uclHlif::uclHlif(std::unique_ptr<PortControl> serial, std::unique_ptr<PortControl> infrared,
                  std::unique_ptr<TickSource> ticks, QObject* parent)
-    : QObject(parent), serial_(std::move(serial)), infrared_(std::move(infrared)), ticks_(std::move(ticks)),
-      scratchModel_(std::make_unique<clsInstrument>())
+    : QObject(parent)
+    , serial_(std::move(serial))
+    , infrared_(std::move(infrared))
+    , ticks_(std::move(ticks))
+    , scratchModel_(std::make_unique<clsInstrument>())
 {
     if (!serial_)
         serial_ = std::make_unique<SerialPortControl>();
@@ -111,7 +113,10 @@ void uclHlif::initialise()
 // ---------------------------------------------------------------------------
 // Properties
 
-void uclHlif::AddLog(const QString& vData) { writeSerialLog(vData); }
+void uclHlif::AddLog(const QString& vData)
+{
+    writeSerialLog(vData);
+}
 
 int uclHlif::Timeout() const
 {
@@ -124,16 +129,37 @@ void uclHlif::setTimeout(int seconds)
     timeoutTicks_ = qBound(0, seconds, 3600) * 10;
 }
 
-bool uclHlif::infraredActive() const { return !serialComm_ && infrared_->Available(); }
+bool uclHlif::infraredActive() const
+{
+    return !serialComm_ && infrared_->Available();
+}
 
-PortControl* uclHlif::activePort() const { return infraredActive() ? infrared_.get() : serial_.get(); }
+PortControl* uclHlif::activePort() const
+{
+    return infraredActive() ? infrared_.get() : serial_.get();
+}
 
-int uclHlif::CommPort() const { return activePort()->CommPort(); }
-void uclHlif::setCommPort(int port) { serial_->setCommPort(port); }
-QString uclHlif::PortName() const { return serial_->PortName(); }
-void uclHlif::setPortName(const QString& device) { serial_->setPortName(device); }
+int uclHlif::CommPort() const
+{
+    return activePort()->CommPort();
+}
+void uclHlif::setCommPort(int port)
+{
+    serial_->setCommPort(port);
+}
+QString uclHlif::PortName() const
+{
+    return serial_->PortName();
+}
+void uclHlif::setPortName(const QString& device)
+{
+    serial_->setPortName(device);
+}
 
-bool uclHlif::PortOpen() const { return activePort()->PortOpen(); }
+bool uclHlif::PortOpen() const
+{
+    return activePort()->PortOpen();
+}
 
 void uclHlif::setPortOpen(bool open)
 {
@@ -158,13 +184,34 @@ bool uclHlif::InfraredAvailable() const
     return infrared_->Available();
 }
 
-bool uclHlif::DTREnable() const { return activePort()->DTREnable(); }
-void uclHlif::setDTREnable(bool on) { activePort()->setDTREnable(on); }
-int uclHlif::Handshaking() const { return activePort()->Handshaking(); }
-void uclHlif::setHandshaking(int mode) { activePort()->setHandshaking(mode); }
-bool uclHlif::RTSEnable() const { return activePort()->RTSEnable(); }
-void uclHlif::setRTSEnable(bool on) { activePort()->setRTSEnable(on); }
-QString uclHlif::Settings() const { return activePort()->Settings(); }
+bool uclHlif::DTREnable() const
+{
+    return activePort()->DTREnable();
+}
+void uclHlif::setDTREnable(bool on)
+{
+    activePort()->setDTREnable(on);
+}
+int uclHlif::Handshaking() const
+{
+    return activePort()->Handshaking();
+}
+void uclHlif::setHandshaking(int mode)
+{
+    activePort()->setHandshaking(mode);
+}
+bool uclHlif::RTSEnable() const
+{
+    return activePort()->RTSEnable();
+}
+void uclHlif::setRTSEnable(bool on)
+{
+    activePort()->setRTSEnable(on);
+}
+QString uclHlif::Settings() const
+{
+    return activePort()->Settings();
+}
 
 void uclHlif::setSettings(const QString& settings)
 {
@@ -190,10 +237,19 @@ bool uclHlif::DisConnect()
     return false;
 }
 
-bool uclHlif::TimerEnabled() const { return ticks_->linkTimerRunning(); }
-void uclHlif::setTimerEnabled(bool on) { ticks_->setLinkTimerRunning(on); }
+bool uclHlif::TimerEnabled() const
+{
+    return ticks_->linkTimerRunning();
+}
+void uclHlif::setTimerEnabled(bool on)
+{
+    ticks_->setLinkTimerRunning(on);
+}
 
-bool uclHlif::RunDensty() const { return ticks_->readingTimerRunning(); }
+bool uclHlif::RunDensty() const
+{
+    return ticks_->readingTimerRunning();
+}
 
 void uclHlif::setRunDensty(bool on)
 {
@@ -360,7 +416,8 @@ void uclHlif::onInfraredEvent(int eventCode)
     }
     default:
         status_ = StatusFailure;
-        writeSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)").arg(nowText()).arg(eventCode).arg(infrared_->ErrorNumber()));
+        writeSerialLog(
+            QStringLiteral("IrDA Error[%1][%2] (%3)").arg(nowText()).arg(eventCode).arg(infrared_->ErrorNumber()));
         break;
     }
 }
@@ -398,7 +455,7 @@ bool uclHlif::isNeverResent() const
 {
     // Factory defaults, data clear, zero and span calibration must not run twice.
     return lastFrame_.contains("UX,W") || lastFrame_.contains("XC,W") || lastFrame_.contains("SZ,W")
-           || lastFrame_.contains("S1,W");
+        || lastFrame_.contains("S1,W");
 }
 
 namespace {
@@ -616,8 +673,7 @@ void uclHlif::onLineChange()
 
 bool uclHlif::exchangePending() const
 {
-    return status_ == StatusMultiRead || status_ == StatusRead || status_ == StatusWrite
-        || status_ == StatusDumpBlock;
+    return status_ == StatusMultiRead || status_ == StatusRead || status_ == StatusWrite || status_ == StatusDumpBlock;
 }
 
 void uclHlif::onSerialError(int eventCode)
@@ -684,9 +740,9 @@ qint64 uclHlif::exchangeBoundMs() const
 
 bool uclHlif::waitExchange(int statusCode)
 {
-    const bool inTime = pumpWhile(
-        [this, statusCode] { return status_ == statusCode && !(statusCode == StatusDumpBlock && cancel_); },
-        exchangeBoundMs());
+    const bool inTime =
+        pumpWhile([this, statusCode] { return status_ == statusCode && !(statusCode == StatusDumpBlock && cancel_); },
+                  exchangeBoundMs());
     if (!inTime) {
         writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
         status_ = StatusFailure;
@@ -788,6 +844,12 @@ bool uclHlif::WaitTicks(int ticks)
 // ---------------------------------------------------------------------------
 // Serial log
 
-void uclHlif::writeSerialLog(const QString& text) { SerialLog::writeLine(text); }
+void uclHlif::writeSerialLog(const QString& text)
+{
+    SerialLog::writeLine(text);
+}
 
-void uclHlif::logDated(int textId) { writeSerialLog(modMain::LoadResText(textId, {nowText()})); }
+void uclHlif::logDated(int textId)
+{
+    writeSerialLog(modMain::LoadResText(textId, {nowText()}));
+}

@@ -18,8 +18,8 @@ QList<QByteArray> buildDownloadList()
 {
     QList<QByteArray> list = {
         "VP,R,", "XZ,R,", "XS,R,****", "IN,R,", "HN,R,", "HC,R,", "AP,R,", "XP,R,", "SD,R,",
-        "SM,R,", "SC,R,", "XB,R,", "XW,R,", "XT,R,", "GJ,R,", "A1,R,", "A2,R,", "HA,R,",
-        "VS,R,", "SA,R,", "UJ,R,", "SJ,R,", "SG,R,", "CP,R,", "BU,R,", "AF,R,",
+        "SM,R,", "SC,R,", "XB,R,",     "XW,R,", "XT,R,", "GJ,R,", "A1,R,", "A2,R,", "HA,R,",
+        "VS,R,", "SA,R,", "UJ,R,",     "SJ,R,", "SG,R,", "CP,R,", "BU,R,", "AF,R,",
     };
     for (int n = 0; n < kStationEntries; ++n)
         list.append("XS,R," + QByteArray::number(n, 16).toUpper().rightJustified(4, '0'));

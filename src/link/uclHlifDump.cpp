@@ -93,7 +93,10 @@ QString elapsedText(const QElapsedTimer& timer)
     return QTime(0, 0).addMSecs(int(qMin<qint64>(timer.elapsed(), 86399999))).toString(QStringLiteral("hh:mm:ss"));
 }
 
-QByteArray blockNumber(int block) { return QByteArray::number(block & 0xFFFF, 16).toUpper().rightJustified(4, '0'); }
+QByteArray blockNumber(int block)
+{
+    return QByteArray::number(block & 0xFFFF, 16).toUpper().rightJustified(4, '0');
+}
 
 } // namespace
 

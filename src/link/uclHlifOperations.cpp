@@ -45,8 +45,7 @@ bool validGasFlag(const QString& flag)
 
 bool resultIsZero(const QString& result, int index)
 {
-    return result.size() == kGasChannels && index >= 0 && index < kGasChannels
-           && result.at(index) == QLatin1Char('0');
+    return result.size() == kGasChannels && index >= 0 && index < kGasChannels && result.at(index) == QLatin1Char('0');
 }
 
 } // namespace
@@ -88,9 +87,15 @@ bool uclHlif::dataClear(const QByteArray& code)
     return done;
 }
 
-bool uclHlif::BodyDataClear() { return dataClear("XC"); }
+bool uclHlif::BodyDataClear()
+{
+    return dataClear("XC");
+}
 
-bool uclHlif::PowerDataClear() { return dataClear("XY"); }
+bool uclHlif::PowerDataClear()
+{
+    return dataClear("XY");
+}
 
 bool uclHlif::DefaultInstrument()
 {
@@ -132,7 +137,10 @@ bool uclHlif::BodyPowerOff()
     return answered;
 }
 
-bool uclHlif::SetPump(bool Values) { return Exchange(Values ? "BP,W,1" : "BP,W,0", StatusWrite); }
+bool uclHlif::SetPump(bool Values)
+{
+    return Exchange(Values ? "BP,W,1" : "BP,W,0", StatusWrite);
+}
 
 bool uclHlif::ZeroCal(const QString& GasFlag)
 {
@@ -164,6 +172,12 @@ bool uclHlif::SpanCal(const QString& GasFlag)
     return false;
 }
 
-bool uclHlif::ZeroStatus(int IndexNo) const { return resultIsZero(zeroResult_, IndexNo); }
+bool uclHlif::ZeroStatus(int IndexNo) const
+{
+    return resultIsZero(zeroResult_, IndexNo);
+}
 
-bool uclHlif::SpanStatus(int IndexNo) const { return resultIsZero(spanResult_, IndexNo); }
+bool uclHlif::SpanStatus(int IndexNo) const
+{
+    return resultIsZero(spanResult_, IndexNo);
+}

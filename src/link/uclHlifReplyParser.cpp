@@ -41,7 +41,10 @@ QByteArray trimBlanks(const QByteArray& field)
     return field.mid(begin, end - begin);
 }
 
-QString text(const QByteArray& field) { return QString::fromLatin1(field); }
+QString text(const QByteArray& field)
+{
+    return QString::fromLatin1(field);
+}
 
 // An identity text (serial number, user or station ID) names the stored logs
 // and their files: printable ASCII only, the whole of it in one field.
@@ -128,7 +131,11 @@ QList<QByteArray> splitFields(const QByteArray& fields)
 class LinkReplyDecoder {
 public:
     LinkReplyDecoder(uclHlif& link, const QByteArray& frame, char resultChar, const QByteArray& fields)
-        : link_(link), m_(link.model()), frame_(frame), result_(resultChar), tokens_(splitFields(fields))
+        : link_(link)
+        , m_(link.model())
+        , frame_(frame)
+        , result_(resultChar)
+        , tokens_(splitFields(fields))
     {
     }
 
@@ -567,9 +574,9 @@ bool LinkReplyDecoder::bumpSettings()
     if (count() != 4)
         return false;
     return rangedField(0, 3, &M::setBumpTime, &M::setChange_BumpTime)
-           && rangedField(1, 4, &M::setBumpThreshold, &M::setChange_BumpThreshold)
-           && rangedField(2, 1, &M::setBumpFailCalTime, &M::setChange_BumpFailCalTime)
-           && rangedField(3, 1, &M::setBumpFailAfter, &M::setChange_BumpFailAfter);
+        && rangedField(1, 4, &M::setBumpThreshold, &M::setChange_BumpThreshold)
+        && rangedField(2, 1, &M::setBumpFailCalTime, &M::setChange_BumpFailCalTime)
+        && rangedField(3, 1, &M::setBumpFailAfter, &M::setChange_BumpFailAfter);
 }
 
 bool LinkReplyDecoder::bumpLimitDecimal(Setter16 set, FlagSetter clear, bool asSwitch)
@@ -728,8 +735,8 @@ bool LinkReplyDecoder::barHoleSettings()
         return false;
     }
     return rangedField(0, 1, &M::setLcBhMode, &M::setChange_LcBhMode)
-           && rangedField(1, 2, &M::setBhTime, &M::setChange_BhTime)
-           && rangedField(2, 1, &M::setLcBuzzer, &M::setChange_LcBuzzer);
+        && rangedField(1, 2, &M::setBhTime, &M::setChange_BhTime)
+        && rangedField(2, 1, &M::setLcBuzzer, &M::setChange_LcBuzzer);
 }
 
 bool LinkReplyDecoder::gasSwitches(bool overScale)
@@ -920,8 +927,7 @@ void uclHlif::writeDumpListLine(const QString& line)
 void uclHlif::writeDumpLines()
 {
     if (dumpListFile_ && dumpListFile_->isOpen()) {
-        writeDumpListLine(QStringLiteral(
-            "Adrs   +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F   List Of ASCII   "));
+        writeDumpListLine(QStringLiteral("Adrs   +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F   List Of ASCII   "));
         writeDumpListLine(QString(74, QLatin1Char('-')));
         for (int i = 0; i < 16; ++i)
             writeDumpListLine(address6(dumpLineAddress_[size_t(i)]) + QLatin1Char(' ')

@@ -49,9 +49,18 @@ std::optional<QByteArray> fixedText(const QString& text, int width)
     return field.toLatin1();
 }
 
-QByteArray decimal(int value) { return QByteArray::number(value); }
-QByteArray hex4(int value) { return QByteArray::number(quint16(value), 16).toUpper().rightJustified(4, '0'); }
-QByteArray onOff(int value) { return value != 0 ? "1" : "0"; }
+QByteArray decimal(int value)
+{
+    return QByteArray::number(value);
+}
+QByteArray hex4(int value)
+{
+    return QByteArray::number(quint16(value), 16).toUpper().rightJustified(4, '0');
+}
+QByteArray onOff(int value)
+{
+    return value != 0 ? "1" : "0";
+}
 
 std::optional<QByteArray> value5(float value, int decimals)
 {
@@ -157,12 +166,13 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
         if (m.Change_StelTwaOnOff())
             write("StelTwaOnOff", number("AM,W,", decimal(m.StelTwaOnOff())));
         if (m.Change_BumpTime() || m.Change_BumpThreshold() || m.Change_BumpFailAfter() || m.Change_BumpFailCalTime())
-            write("the bump settings", number("BU,W,", decimal(m.BumpTime()) + ',' + decimal(m.BumpThreshold()) + ','
-                                                           + decimal(m.BumpFailCalTime()) + ','
-                                                           + decimal(m.BumpFailAfter())));
+            write("the bump settings",
+                  number("BU,W,",
+                         decimal(m.BumpTime()) + ',' + decimal(m.BumpThreshold()) + ',' + decimal(m.BumpFailCalTime())
+                             + ',' + decimal(m.BumpFailAfter())));
         if (m.Change_LcBhMode() || m.Change_BhTime() || m.Change_LcBuzzer())
-            write("the leak-check settings", number("WB,W,", decimal(m.LcBhMode()) + ',' + decimal(m.BhTime()) + ','
-                                                                 + decimal(m.LcBuzzer())));
+            write("the leak-check settings",
+                  number("WB,W,", decimal(m.LcBhMode()) + ',' + decimal(m.BhTime()) + ',' + decimal(m.LcBuzzer())));
         if (m.Change_AlarmOnOff())
             write("AlarmOnOff", number("AF,W,", decimal(m.AlarmOnOff())));
         if (m.Change_AlarmO2() && write("AlarmO2", number("AT,W,", decimal(m.AlarmO2()))))
@@ -203,7 +213,8 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
             }
         }
 
-        if (anyOf(&clsInstrument::Change_Stel) && write("Stel", [&] { return gasValues("AS,W,", &clsInstrument::Stel); }))
+        if (anyOf(&clsInstrument::Change_Stel)
+            && write("Stel", [&] { return gasValues("AS,W,", &clsInstrument::Stel); }))
             clearAll(&clsInstrument::setChange_Stel);
         if (anyOf(&clsInstrument::Change_Twa) && write("Twa", [&] { return gasValues("AW,W,", &clsInstrument::Twa); }))
             clearAll(&clsInstrument::setChange_Twa);

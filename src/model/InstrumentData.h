@@ -70,9 +70,9 @@ struct LineItem {
 };
 
 struct InstrumentData : QSharedData {
-    static constexpr int SlotCount = 6;       // slots 0..5; the program uses 0..4
+    static constexpr int SlotCount = 6; // slots 0..5; the program uses 0..4
     static constexpr int UsedSlots = 5;
-    static constexpr int ListSize = 129;      // entries 0..128; 0..127 in use
+    static constexpr int ListSize = 129; // entries 0..128; 0..127 in use
     static constexpr int UsedListEntries = 128;
     static constexpr int AnalogCount = 9;
     static constexpr int LimitCount = 6;

@@ -30,13 +30,15 @@ std::unique_ptr<LogDatabase> openExistingDatabase(const char* operation)
         return nullptr;
     // A file refused at start-up (damaged, another program's) is never written to.
     if (const QString refusal = modMain::DatabaseRefusal(path); !refusal.isEmpty()) {
-        qCWarning(lcInstrumentModel).noquote() << QStringLiteral("clsInstrument.%1: %2").arg(QLatin1String(operation), refusal);
+        qCWarning(lcInstrumentModel).noquote()
+            << QStringLiteral("clsInstrument.%1: %2").arg(QLatin1String(operation), refusal);
         return nullptr;
     }
     QString error;
     auto db = LogDatabase::open(path, &error);
     if (!db)
-        qCWarning(lcInstrumentModel).noquote() << QStringLiteral("clsInstrument.%1: %2").arg(QLatin1String(operation), error);
+        qCWarning(lcInstrumentModel).noquote()
+            << QStringLiteral("clsInstrument.%1: %2").arg(QLatin1String(operation), error);
     return db;
 }
 
@@ -136,7 +138,7 @@ bool replaceLatestRow(LogDatabase& db, const LatestRowTable& target, const clsIn
         return false;
     }
 
-    QStringList columns{QStringLiteral("SeqNo"), QStringLiteral("UserID"), QStringLiteral("SerialNo"),
+    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("UserID"),     QStringLiteral("SerialNo"),
                         QStringLiteral("StationID"), QStringLiteral("WriteDates"), QLatin1String(target.limitColumn)};
     QVariantList values{*seqNo, userID, serialNo, stationID, LogDatabase::dateParam(OleDate::now()), target.limit};
     for (int gas = 0; gas < clsInstrument::UsedSlots; ++gas) {
@@ -204,18 +206,19 @@ bool clsInstrument::HistoryUpdate()
         return false;
     Transaction transaction(*db);
     if (!transaction.isActive()) {
-        qCWarning(lcInstrumentModel).noquote() << QStringLiteral("clsInstrument.HistoryUpdate: %1").arg(db->lastError());
+        qCWarning(lcInstrumentModel).noquote()
+            << QStringLiteral("clsInstrument.HistoryUpdate: %1").arg(db->lastError());
         return false;
     }
 
-    const QStringList calibrationColumns{QStringLiteral("Name"),   QStringLiteral("Desit"),   QStringLiteral("Point"),
-                                         QStringLiteral("Unit"),   QStringLiteral("Enable"),  QStringLiteral("AutoCal"),
+    const QStringList calibrationColumns{QStringLiteral("Name"),    QStringLiteral("Desit"),  QStringLiteral("Point"),
+                                         QStringLiteral("Unit"),    QStringLiteral("Enable"), QStringLiteral("AutoCal"),
                                          QStringLiteral("CalDate"), QStringLiteral("Before"), QStringLiteral("After")};
     const bool calibrationDone = replaceLatestRow(
         *db, {"cLatestHist", "CalLimit", CalLimit()}, *this, calibrationColumns, [this](QVariantList& v, int gas) {
             v << GasName(gas) << singleParam(GasDesit(gas)) << GasPoint(gas) << GasUnit(gas) << GasEnabled(gas)
-              << singleParam(AutoCalib(gas)) << LogDatabase::dateParam(CalibDate(gas))
-              << singleParam(CalibBefore(gas)) << singleParam(CalibAfter(gas));
+              << singleParam(AutoCalib(gas)) << LogDatabase::dateParam(CalibDate(gas)) << singleParam(CalibBefore(gas))
+              << singleParam(CalibAfter(gas));
         });
     if (!calibrationDone)
         return false;
@@ -226,8 +229,9 @@ bool clsInstrument::HistoryUpdate()
     for (int gas = 0; gas < UsedSlots; ++gas)
         bumpData = bumpData || BumpDates(gas) > 0;
     if (BumpFunction() == 1 && bumpData) {
-        const QStringList bumpColumns{QStringLiteral("Name"),  QStringLiteral("Desit"),         QStringLiteral("Point"),
-                                      QStringLiteral("Unit"),  QStringLiteral("Enable"),        QStringLiteral("Concentration"),
+        const QStringList bumpColumns{QStringLiteral("Name"),     QStringLiteral("Desit"),
+                                      QStringLiteral("Point"),    QStringLiteral("Unit"),
+                                      QStringLiteral("Enable"),   QStringLiteral("Concentration"),
                                       QStringLiteral("BumpDate"), QStringLiteral("Result")};
         const bool bumpDone = replaceLatestRow(
             *db, {"cLatestBumpHist", "BumpLimit", BumpLimit()}, *this, bumpColumns, [this](QVariantList& v, int gas) {
@@ -240,8 +244,8 @@ bool clsInstrument::HistoryUpdate()
     }
 
     if (!transaction.commit()) {
-        qCWarning(lcInstrumentModel).noquote() << QStringLiteral("clsInstrument.HistoryUpdate: commit refused: %1")
-                                                 .arg(db->lastError());
+        qCWarning(lcInstrumentModel).noquote()
+            << QStringLiteral("clsInstrument.HistoryUpdate: commit refused: %1").arg(db->lastError());
         return false;
     }
     return true;

@@ -350,14 +350,22 @@ int firstIndex(IndexRule)
 int lastIndex(IndexRule rule)
 {
     switch (rule) {
-    case IndexRule::None: return 0;
-    case IndexRule::Slot: return D::UsedSlots - 1;
-    case IndexRule::SlotUnchecked: return D::SlotCount - 1;
-    case IndexRule::ListEntry: return D::UsedListEntries - 1;
-    case IndexRule::Analog: return D::AnalogCount - 1;
-    case IndexRule::Limit: return D::LimitCount - 1;
-    case IndexRule::LineItemLI: return D::LineItemCount - 1;
-    case IndexRule::LineItemLS: return D::LineSetCount - 1;
+    case IndexRule::None:
+        return 0;
+    case IndexRule::Slot:
+        return D::UsedSlots - 1;
+    case IndexRule::SlotUnchecked:
+        return D::SlotCount - 1;
+    case IndexRule::ListEntry:
+        return D::UsedListEntries - 1;
+    case IndexRule::Analog:
+        return D::AnalogCount - 1;
+    case IndexRule::Limit:
+        return D::LimitCount - 1;
+    case IndexRule::LineItemLI:
+        return D::LineItemCount - 1;
+    case IndexRule::LineItemLS:
+        return D::LineSetCount - 1;
     }
     return 0;
 }
@@ -366,9 +374,12 @@ int storageCount(IndexRule rule)
 {
     switch (rule) {
     case IndexRule::Slot:
-    case IndexRule::SlotUnchecked: return D::SlotCount;
-    case IndexRule::ListEntry: return D::ListSize;
-    default: return lastIndex(rule) + 1;
+    case IndexRule::SlotUnchecked:
+        return D::SlotCount;
+    case IndexRule::ListEntry:
+        return D::ListSize;
+    default:
+        return lastIndex(rule) + 1;
     }
 }
 

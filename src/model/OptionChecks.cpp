@@ -31,11 +31,16 @@ bool isOxygenName(const QString& name)
 float DefaultAutoCalLimit(int gas)
 {
     switch (gas) {
-    case 0: return 10.0f;
-    case 1: return 19.5f;
-    case 2: return 10.0f;
-    case 3: return 25.0f;
-    default: return 0.0f;
+    case 0:
+        return 10.0f;
+    case 1:
+        return 19.5f;
+    case 2:
+        return 10.0f;
+    case 3:
+        return 25.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -55,17 +60,23 @@ bool CheckSetPointRange(const clsInstrument& model, int gas, float v, int kind)
         if (stelOrTwa)
             return false;
         switch (model.AlarmO2()) {
-        case 0: return within(v, OxygenLow, OxygenHigh);
-        case 1: return within(v, OxygenLow, OxygenModeOneHigh);
+        case 0:
+            return within(v, OxygenLow, OxygenHigh);
+        case 1:
+            return within(v, OxygenLow, OxygenModeOneHigh);
         case 2:
             if (kind == WarningKind)
                 return v <= model.Alarm(1);
             return within(v, model.Warning(1), model.GasFullScale(1));
-        default: return false;
+        default:
+            return false;
         }
-    case 2: return within(v, 0.0f, ToxicHigh);
-    case 3: return within(v, 0.0f, OtherHigh);
-    default: return false;
+    case 2:
+        return within(v, 0.0f, ToxicHigh);
+    case 3:
+        return within(v, 0.0f, OtherHigh);
+    default:
+        return false;
     }
 }
 

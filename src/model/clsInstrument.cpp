@@ -20,12 +20,18 @@ T readAs(const void* p, ValueType storage)
         return storage == ValueType::Text ? *static_cast<const QString*>(p) : QString();
     } else {
         switch (storage) {
-        case ValueType::Boolean: return static_cast<T>(*static_cast<const bool*>(p));
-        case ValueType::Integer: return static_cast<T>(*static_cast<const qint16*>(p));
-        case ValueType::Long: return static_cast<T>(*static_cast<const qint32*>(p));
-        case ValueType::Single: return static_cast<T>(*static_cast<const float*>(p));
-        case ValueType::Double: return static_cast<T>(*static_cast<const double*>(p));
-        case ValueType::Text: break;
+        case ValueType::Boolean:
+            return static_cast<T>(*static_cast<const bool*>(p));
+        case ValueType::Integer:
+            return static_cast<T>(*static_cast<const qint16*>(p));
+        case ValueType::Long:
+            return static_cast<T>(*static_cast<const qint32*>(p));
+        case ValueType::Single:
+            return static_cast<T>(*static_cast<const float*>(p));
+        case ValueType::Double:
+            return static_cast<T>(*static_cast<const double*>(p));
+        case ValueType::Text:
+            break;
         }
         return T{};
     }
@@ -39,12 +45,23 @@ void writeAs(void* p, ValueType storage, const T& v)
             *static_cast<QString*>(p) = v;
     } else {
         switch (storage) {
-        case ValueType::Boolean: *static_cast<bool*>(p) = static_cast<bool>(v); break;
-        case ValueType::Integer: *static_cast<qint16*>(p) = static_cast<qint16>(v); break;
-        case ValueType::Long: *static_cast<qint32*>(p) = static_cast<qint32>(v); break;
-        case ValueType::Single: *static_cast<float*>(p) = static_cast<float>(v); break;
-        case ValueType::Double: *static_cast<double*>(p) = static_cast<double>(v); break;
-        case ValueType::Text: break;
+        case ValueType::Boolean:
+            *static_cast<bool*>(p) = static_cast<bool>(v);
+            break;
+        case ValueType::Integer:
+            *static_cast<qint16*>(p) = static_cast<qint16>(v);
+            break;
+        case ValueType::Long:
+            *static_cast<qint32*>(p) = static_cast<qint32>(v);
+            break;
+        case ValueType::Single:
+            *static_cast<float*>(p) = static_cast<float>(v);
+            break;
+        case ValueType::Double:
+            *static_cast<double*>(p) = static_cast<double>(v);
+            break;
+        case ValueType::Text:
+            break;
         }
     }
 }
@@ -55,18 +72,22 @@ void writeAs(void* p, ValueType storage, const T& v)
 void logIndexError(const char* name, int index, IndexRule rule)
 {
     qCWarning(lcInstrumentModel).noquote() << QStringLiteral("clsInstrument: %1(%2) outside %3..%4, ignored")
-                                             .arg(QLatin1String(name))
-                                             .arg(index)
-                                             .arg(firstIndex(rule))
-                                             .arg(lastIndex(rule));
+                                                  .arg(QLatin1String(name))
+                                                  .arg(index)
+                                                  .arg(firstIndex(rule))
+                                                  .arg(lastIndex(rule));
 }
 
 bool passes(IndexRule rule, int index, const char* name)
 {
     switch (checkIndex(rule, index)) {
-    case IndexCheck::Ok: return true;
-    case IndexCheck::Ignored: return false;
-    case IndexCheck::Error: logIndexError(name, index, rule); return false;
+    case IndexCheck::Ok:
+        return true;
+    case IndexCheck::Ignored:
+        return false;
+    case IndexCheck::Error:
+        logIndexError(name, index, rule);
+        return false;
     }
     return false;
 }
@@ -80,8 +101,7 @@ InstrumentData& mutableView(const InstrumentData* data)
 
 } // namespace
 
-clsInstrument::clsInstrument()
-    : d(new InstrumentData)
+clsInstrument::clsInstrument() : d(new InstrumentData)
 {
     ClearDatas();
 }
@@ -155,12 +175,18 @@ void clsInstrument::putFlag(Flag f, int index, bool v)
 QVariant clsInstrument::value(Member m, int index) const
 {
     switch (member(m).type) {
-    case ValueType::Text: return get<QString>(m, index);
-    case ValueType::Boolean: return get<bool>(m, index);
-    case ValueType::Integer: return QVariant::fromValue(get<qint16>(m, index));
-    case ValueType::Long: return QVariant::fromValue(get<qint32>(m, index));
-    case ValueType::Single: return QVariant::fromValue(get<float>(m, index));
-    case ValueType::Double: return get<double>(m, index);
+    case ValueType::Text:
+        return get<QString>(m, index);
+    case ValueType::Boolean:
+        return get<bool>(m, index);
+    case ValueType::Integer:
+        return QVariant::fromValue(get<qint16>(m, index));
+    case ValueType::Long:
+        return QVariant::fromValue(get<qint32>(m, index));
+    case ValueType::Single:
+        return QVariant::fromValue(get<float>(m, index));
+    case ValueType::Double:
+        return get<double>(m, index);
     }
     return {};
 }
@@ -168,12 +194,24 @@ QVariant clsInstrument::value(Member m, int index) const
 void clsInstrument::setValue(Member m, int index, const QVariant& v)
 {
     switch (member(m).type) {
-    case ValueType::Text: set<QString>(m, index, v.toString()); break;
-    case ValueType::Boolean: set<bool>(m, index, v.toBool()); break;
-    case ValueType::Integer: set<qint16>(m, index, v.value<qint16>()); break;
-    case ValueType::Long: set<qint32>(m, index, v.value<qint32>()); break;
-    case ValueType::Single: set<float>(m, index, v.value<float>()); break;
-    case ValueType::Double: set<double>(m, index, v.toDouble()); break;
+    case ValueType::Text:
+        set<QString>(m, index, v.toString());
+        break;
+    case ValueType::Boolean:
+        set<bool>(m, index, v.toBool());
+        break;
+    case ValueType::Integer:
+        set<qint16>(m, index, v.value<qint16>());
+        break;
+    case ValueType::Long:
+        set<qint32>(m, index, v.value<qint32>());
+        break;
+    case ValueType::Single:
+        set<float>(m, index, v.value<float>());
+        break;
+    case ValueType::Double:
+        set<double>(m, index, v.toDouble());
+        break;
     }
 }
 
@@ -320,24 +358,60 @@ QString clsInstrument::KeepPrintable(const QString& text)
 
 // --- Typed accessors -----------------------------------------------------------
 
-#define MODEL_VALUE(Type, Name)                                                       \
-    Type clsInstrument::Name() const { return get<Type>(Member::Name, 0); }            \
-    void clsInstrument::set##Name(Type v) { set<Type>(Member::Name, 0, v); }
-#define MODEL_TEXT(Name)                                                              \
-    QString clsInstrument::Name() const { return get<QString>(Member::Name, 0); }      \
-    void clsInstrument::set##Name(const QString& v) { set<QString>(Member::Name, 0, v); }
-#define MODEL_INDEXED(Type, Name)                                                     \
-    Type clsInstrument::Name(int n) const { return get<Type>(Member::Name, n); }       \
-    void clsInstrument::set##Name(int n, Type v) { set<Type>(Member::Name, n, v); }
-#define MODEL_INDEXED_TEXT(Name)                                                      \
-    QString clsInstrument::Name(int n) const { return get<QString>(Member::Name, n); } \
-    void clsInstrument::set##Name(int n, const QString& v) { set<QString>(Member::Name, n, v); }
-#define MODEL_FLAG(Name)                                                              \
-    bool clsInstrument::Name() const { return getFlag(Flag::Name, 0); }                \
-    void clsInstrument::set##Name(bool v) { putFlag(Flag::Name, 0, v); }
-#define MODEL_INDEXED_FLAG(Name)                                                      \
-    bool clsInstrument::Name(int n) const { return getFlag(Flag::Name, n); }           \
-    void clsInstrument::set##Name(int n, bool v) { putFlag(Flag::Name, n, v); }
+#define MODEL_VALUE(Type, Name)                                                                                        \
+    Type clsInstrument::Name() const                                                                                   \
+    {                                                                                                                  \
+        return get<Type>(Member::Name, 0);                                                                             \
+    }                                                                                                                  \
+    void clsInstrument::set##Name(Type v)                                                                              \
+    {                                                                                                                  \
+        set<Type>(Member::Name, 0, v);                                                                                 \
+    }
+#define MODEL_TEXT(Name)                                                                                               \
+    QString clsInstrument::Name() const                                                                                \
+    {                                                                                                                  \
+        return get<QString>(Member::Name, 0);                                                                          \
+    }                                                                                                                  \
+    void clsInstrument::set##Name(const QString& v)                                                                    \
+    {                                                                                                                  \
+        set<QString>(Member::Name, 0, v);                                                                              \
+    }
+#define MODEL_INDEXED(Type, Name)                                                                                      \
+    Type clsInstrument::Name(int n) const                                                                              \
+    {                                                                                                                  \
+        return get<Type>(Member::Name, n);                                                                             \
+    }                                                                                                                  \
+    void clsInstrument::set##Name(int n, Type v)                                                                       \
+    {                                                                                                                  \
+        set<Type>(Member::Name, n, v);                                                                                 \
+    }
+#define MODEL_INDEXED_TEXT(Name)                                                                                       \
+    QString clsInstrument::Name(int n) const                                                                           \
+    {                                                                                                                  \
+        return get<QString>(Member::Name, n);                                                                          \
+    }                                                                                                                  \
+    void clsInstrument::set##Name(int n, const QString& v)                                                             \
+    {                                                                                                                  \
+        set<QString>(Member::Name, n, v);                                                                              \
+    }
+#define MODEL_FLAG(Name)                                                                                               \
+    bool clsInstrument::Name() const                                                                                   \
+    {                                                                                                                  \
+        return getFlag(Flag::Name, 0);                                                                                 \
+    }                                                                                                                  \
+    void clsInstrument::set##Name(bool v)                                                                              \
+    {                                                                                                                  \
+        putFlag(Flag::Name, 0, v);                                                                                     \
+    }
+#define MODEL_INDEXED_FLAG(Name)                                                                                       \
+    bool clsInstrument::Name(int n) const                                                                              \
+    {                                                                                                                  \
+        return getFlag(Flag::Name, n);                                                                                 \
+    }                                                                                                                  \
+    void clsInstrument::set##Name(int n, bool v)                                                                       \
+    {                                                                                                                  \
+        putFlag(Flag::Name, n, v);                                                                                     \
+    }
 
 MODEL_TEXT(Key)
 MODEL_TEXT(MessageString)

@@ -25,7 +25,8 @@ bool syncPath(const QString& path, int flags, const char* what, QString* error)
     const int fd = ::open(name.constData(), flags | O_CLOEXEC);
     if (fd < 0) {
         if (error)
-            *error = QStringLiteral("%1 could not be opened to sync: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            *error = QStringLiteral("%1 could not be opened to sync: %2")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     int rc;

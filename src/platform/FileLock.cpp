@@ -77,8 +77,8 @@ void shareWithFolderGroup(int fd, const QByteArray& path)
         || file.st_uid != ::geteuid() || (file.st_mode & S_IWGRP))
         return;
     if (::fchmod(fd, (file.st_mode & 07777) | S_IRGRP | S_IWGRP) != 0)
-        qWarning().noquote() << "FileLock: could not make" << QFile::decodeName(path) << "group-writable:"
-                             << systemText(errno);
+        qWarning().noquote() << "FileLock: could not make" << QFile::decodeName(path)
+                             << "group-writable:" << systemText(errno);
 }
 
 } // namespace

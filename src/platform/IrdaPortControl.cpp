@@ -14,14 +14,17 @@ constexpr int kMaxQueuedBlocks = 64;
 } // namespace
 
 IrdaPortControl::IrdaPortControl(const QString& device, QObject* parent)
-    : PortControl(parent), line_(new TtyLine(this)), device_(device)
+    : PortControl(parent)
+    , line_(new TtyLine(this))
+    , device_(device)
 {
     connect(line_, &TtyLine::received, this, &IrdaPortControl::onReceived);
     connect(line_, &TtyLine::failed, this, [this](TtyLine::Failure failure) {
         if (failure == TtyLine::Failure::LineLost) {
             // The adapter is gone: report it, then give the tty up.
             raiseError(ErrorTimedOut);
-            QMetaObject::invokeMethod(this, [this] { setPortOpen(false); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { setPortOpen(false); }, Qt::QueuedConnection);
         } else {
             raiseError(ErrorConnectionReset);
         }
@@ -44,7 +47,10 @@ bool IrdaPortControl::Available() const
     return ::stat(path.constData(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-bool IrdaPortControl::PortOpen() const { return line_->isOpen(); }
+bool IrdaPortControl::PortOpen() const
+{
+    return line_->isOpen();
+}
 
 bool IrdaPortControl::setPortOpen(bool open)
 {
@@ -60,7 +66,8 @@ bool IrdaPortControl::setPortOpen(bool open)
         return true;
     if (!Available())
         return false;
-    const TtyLine::OpenResult result = line_->open(device_, options_.settings(), options_.handshaking(), options_.dtr(), options_.rts());
+    const TtyLine::OpenResult result =
+        line_->open(device_, options_.settings(), options_.handshaking(), options_.dtr(), options_.rts());
     if (result == TtyLine::OpenResult::Opened) {
         connected_ = false;
         return true;

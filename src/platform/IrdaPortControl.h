@@ -77,8 +77,8 @@ private:
     int errorNumber_ = 0;
     int blockLength_ = 0;
     QString dumpFilePath_;
-    QByteArray pending_;          // text mode
-    QByteArray partialBlock_;     // dump mode
-    QList<QByteArray> blocks_;    // collected, not yet written
+    QByteArray pending_;       // text mode
+    QByteArray partialBlock_;  // dump mode
+    QList<QByteArray> blocks_; // collected, not yet written
     bool dataQueued_ = false;
 };

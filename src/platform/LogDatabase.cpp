@@ -3,11 +3,11 @@
 #include "platform/OleDate.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QStringList>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -39,8 +39,8 @@ bool applyConnectionSettings(sqlite3* db, QString* error)
     for (const char* pragma : pragmas) {
         char* message = nullptr;
         if (sqlite3_exec(db, pragma, nullptr, nullptr, &message) != SQLITE_OK) {
-            *error = QStringLiteral("%1 refused: %2").arg(QString::fromLatin1(pragma),
-                                                        message ? QString::fromUtf8(message) : engineText(db));
+            *error = QStringLiteral("%1 refused: %2")
+                         .arg(QString::fromLatin1(pragma), message ? QString::fromUtf8(message) : engineText(db));
             sqlite3_free(message);
             return false;
         }
@@ -83,11 +83,7 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
 
 } // namespace
 
-LogDatabase::LogDatabase(sqlite3* handle, QString path)
-    : db_(handle)
-    , path_(std::move(path))
-{
-}
+LogDatabase::LogDatabase(sqlite3* handle, QString path) : db_(handle), path_(std::move(path)) {}
 
 LogDatabase::~LogDatabase()
 {
@@ -161,7 +157,8 @@ LogDatabase::Integrity LogDatabase::quickCheck(int timeoutMs, QString* findings)
     // The engine calls this every few thousand steps; a non-zero answer
     // interrupts the check, so a huge file or a slow share cannot hang the caller.
     sqlite3_progress_handler(
-        db_, 1000, [](void* d) { return static_cast<Deadline*>(d)->clock.hasExpired(static_cast<Deadline*>(d)->ms) ? 1 : 0; },
+        db_, 1000,
+        [](void* d) { return static_cast<Deadline*>(d)->clock.hasExpired(static_cast<Deadline*>(d)->ms) ? 1 : 0; },
         &deadline);
     QStringList found;
     Integrity result = Integrity::Ok;
@@ -262,8 +259,8 @@ sqlite3_stmt* LogDatabase::prepare(const QString& sql, QString* error)
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    const int rc = sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, &tail);
     if (rc != SQLITE_OK) {
         fail(engineText(db_), sql, error);
         sqlite3_finalize(statement);
@@ -447,8 +444,8 @@ std::optional<qint64> LogDatabase::nextSeqNo(const QString& table)
 
 bool LogDatabase::tableExists(const QString& table)
 {
-    auto rows = query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                      {table});
+    auto rows =
+        query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
     return rows && rows->count() > 0;
 }
 

@@ -15,8 +15,8 @@
 #include <QVariantList>
 
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;

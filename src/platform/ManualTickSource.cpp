@@ -4,7 +4,10 @@
 
 ManualTickSource::ManualTickSource(QObject* parent) : TickSource(parent) {}
 
-void ManualTickSource::setLinkTimerRunning(bool running) { linkRunning_ = running; }
+void ManualTickSource::setLinkTimerRunning(bool running)
+{
+    linkRunning_ = running;
+}
 
 void ManualTickSource::setReadingTimerRunning(bool running)
 {

@@ -24,7 +24,10 @@ void QTimerTickSource::setLinkTimerRunning(bool running)
         linkTimer_.stop();
 }
 
-bool QTimerTickSource::linkTimerRunning() const { return linkTimer_.isActive(); }
+bool QTimerTickSource::linkTimerRunning() const
+{
+    return linkTimer_.isActive();
+}
 
 void QTimerTickSource::setReadingTimerRunning(bool running)
 {
@@ -34,7 +37,10 @@ void QTimerTickSource::setReadingTimerRunning(bool running)
         readingTimer_.stop();
 }
 
-bool QTimerTickSource::readingTimerRunning() const { return readingTimer_.isActive(); }
+bool QTimerTickSource::readingTimerRunning() const
+{
+    return readingTimer_.isActive();
+}
 
 void QTimerTickSource::idle()
 {

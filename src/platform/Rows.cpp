@@ -10,9 +10,7 @@ namespace {
 constexpr qsizetype WalkedColumns = 16;
 } // namespace
 
-Rows::Rows(QStringList columns, std::vector<QVariantList> data)
-    : columns_(std::move(columns))
-    , data_(std::move(data))
+Rows::Rows(QStringList columns, std::vector<QVariantList> data) : columns_(std::move(columns)), data_(std::move(data))
 {
     if (columns_.size() <= WalkedColumns)
         return;

@@ -5,8 +5,7 @@
 
 #include <QMetaObject>
 
-SerialPortControl::SerialPortControl(QObject* parent)
-    : PortControl(parent), line_(new TtyLine(this))
+SerialPortControl::SerialPortControl(QObject* parent) : PortControl(parent), line_(new TtyLine(this))
 {
     connect(line_, &TtyLine::received, this, &SerialPortControl::onReceived);
     connect(line_, &TtyLine::failed, this, [this](TtyLine::Failure failure) { onFailed(int(failure)); });
@@ -36,7 +35,10 @@ PortControl::OpenFault SerialPortControl::faultOf(int openResult)
     return OpenFault::Other;
 }
 
-bool SerialPortControl::PortOpen() const { return line_->isOpen(); }
+bool SerialPortControl::PortOpen() const
+{
+    return line_->isOpen();
+}
 
 bool SerialPortControl::setPortOpen(bool open)
 {
@@ -79,7 +81,10 @@ QString SerialPortControl::PortName() const
     return portName_.isEmpty() ? deviceForPort(commPort_) : portName_;
 }
 
-void SerialPortControl::setPortName(const QString& device) { portName_ = device; }
+void SerialPortControl::setPortName(const QString& device)
+{
+    portName_ = device;
+}
 
 bool SerialPortControl::SendText(const QByteArray& data)
 {

@@ -9,23 +9,34 @@ std::optional<QSerialPort::Parity> parityOf(const QString& field)
     if (field.size() != 1)
         return std::nullopt;
     switch (field.at(0).toLower().toLatin1()) {
-    case 'n': return QSerialPort::NoParity;
-    case 'e': return QSerialPort::EvenParity;
-    case 'o': return QSerialPort::OddParity;
-    case 'm': return QSerialPort::MarkParity;
-    case 's': return QSerialPort::SpaceParity;
-    default: return std::nullopt;
+    case 'n':
+        return QSerialPort::NoParity;
+    case 'e':
+        return QSerialPort::EvenParity;
+    case 'o':
+        return QSerialPort::OddParity;
+    case 'm':
+        return QSerialPort::MarkParity;
+    case 's':
+        return QSerialPort::SpaceParity;
+    default:
+        return std::nullopt;
     }
 }
 
 QChar parityLetter(QSerialPort::Parity parity)
 {
     switch (parity) {
-    case QSerialPort::EvenParity: return QLatin1Char('e');
-    case QSerialPort::OddParity: return QLatin1Char('o');
-    case QSerialPort::MarkParity: return QLatin1Char('m');
-    case QSerialPort::SpaceParity: return QLatin1Char('s');
-    default: return QLatin1Char('n');
+    case QSerialPort::EvenParity:
+        return QLatin1Char('e');
+    case QSerialPort::OddParity:
+        return QLatin1Char('o');
+    case QSerialPort::MarkParity:
+        return QLatin1Char('m');
+    case QSerialPort::SpaceParity:
+        return QLatin1Char('s');
+    default:
+        return QLatin1Char('n');
     }
 }
 

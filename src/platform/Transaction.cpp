@@ -4,8 +4,7 @@
 
 #include <sqlite3.h>
 
-Transaction::Transaction(LogDatabase& database)
-    : database_(database)
+Transaction::Transaction(LogDatabase& database) : database_(database)
 {
     const bool engineIdle = sqlite3_get_autocommit(database_.db_) != 0;
     if (database_.transactionDepth_ > 0 && engineIdle) {

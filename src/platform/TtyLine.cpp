@@ -25,7 +25,8 @@ TtyLine::~TtyLine()
         port_.close();
 }
 
-TtyLine::OpenResult TtyLine::open(const QString& device, const SerialSettings& settings, int handshaking, bool dtr, bool rts)
+TtyLine::OpenResult TtyLine::open(const QString& device, const SerialSettings& settings, int handshaking, bool dtr,
+                                  bool rts)
 {
     if (port_.isOpen())
         return OpenResult::Opened;
@@ -87,14 +88,17 @@ void TtyLine::close()
     received_.clear();
 }
 
-bool TtyLine::isOpen() const { return port_.isOpen(); }
+bool TtyLine::isOpen() const
+{
+    return port_.isOpen();
+}
 
 bool TtyLine::applySettings(const SerialSettings& settings)
 {
     if (!port_.isOpen())
         return true;
     const bool ok = port_.setBaudRate(settings.baudRate) && port_.setParity(settings.parity)
-                    && port_.setDataBits(settings.dataBits) && port_.setStopBits(settings.stopBits);
+        && port_.setDataBits(settings.dataBits) && port_.setStopBits(settings.stopBits);
     port_.clearError();
     return ok;
 }
@@ -134,7 +138,7 @@ bool TtyLine::hungUp()
     const auto fd = port_.handle();
     if (!port_.isOpen() || fd < 0)
         return false;
-    pollfd probe {int(fd), POLLIN, 0};
+    pollfd probe{int(fd), POLLIN, 0};
     return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 

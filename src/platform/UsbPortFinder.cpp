@@ -99,7 +99,7 @@ UsbPortEntry entryFor(const QString& devicePath, const QString& description)
 std::optional<UsbDeviceId> UsbDeviceId::parse(const QString& deviceId)
 {
     static const QRegularExpression pattern(QStringLiteral("^VID_([0-9A-F]{4})&PID_([0-9A-F]{4})$"),
-        QRegularExpression::CaseInsensitiveOption);
+                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(deviceId.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
@@ -179,7 +179,8 @@ std::optional<QList<UsbPortEntry>> SerialPortInfoFinder::QueryPorts(const QStrin
     const QString overridden = UsbPortNames::overrideDevicePath();
     if (!overridden.isEmpty()) {
         qInfo("%s points the serial link at %s", UsbPortNames::OverrideVariable, qUtf8Printable(overridden));
-        return QList<UsbPortEntry>{entryFor(overridden, QStringLiteral("set by %1").arg(UsbPortNames::OverrideVariable))};
+        return QList<UsbPortEntry>{
+            entryFor(overridden, QStringLiteral("set by %1").arg(UsbPortNames::OverrideVariable))};
     }
 
     struct Found {

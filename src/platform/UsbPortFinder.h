@@ -29,9 +29,9 @@ struct UsbDeviceId {
 };
 
 struct UsbPortEntry {
-    QString devicePath;   // "/dev/ttyUSB0"
-    QString description;  // what the system tells of the device
-    QString portName;     // "COM1"
+    QString devicePath;  // "/dev/ttyUSB0"
+    QString description; // what the system tells of the device
+    QString portName;    // "COM1"
 };
 
 namespace UsbPortNames {

@@ -32,7 +32,8 @@ KindLayout layoutOf(int dataType)
         return {{no, date, QStringLiteral("Power")}, {1, 1, 1, 0, 0}, {1, 0, 0, 0, 0}};
     default:
         return {{no, date, QStringLiteral("SensorNO"), QStringLiteral("Gas"), QStringLiteral("FullScale")},
-                {1, 1, 1, 1, 1}, {1, 0, 0, 0, 1}};
+                {1, 1, 1, 1, 1},
+                {1, 0, 0, 0, 1}};
     }
 }
 
@@ -67,7 +68,9 @@ QStringList dataRow(int dataType, const Rows& rows, qint64 number)
     }
     case 7: {
         const QString type = QStringLiteral("Power_Type");
-        cells << (rows.isNull(type) ? QString() : rows.value(type).toBool() ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        cells << (rows.isNull(type)               ? QString()
+                      : rows.value(type).toBool() ? QStringLiteral("ON")
+                                                  : QStringLiteral("OFF"));
         break;
     }
     default:
@@ -100,11 +103,16 @@ namespace EventReport {
 QString TableOf(int dataType)
 {
     switch (dataType) {
-    case 5: return QStringLiteral("Alarm_Event");
-    case 6: return QStringLiteral("Trouble_Event");
-    case 7: return QStringLiteral("Power_Event");
-    case 8: return QStringLiteral("SensorHistory");
-    default: return {};
+    case 5:
+        return QStringLiteral("Alarm_Event");
+    case 6:
+        return QStringLiteral("Trouble_Event");
+    case 7:
+        return QStringLiteral("Power_Event");
+    case 8:
+        return QStringLiteral("SensorHistory");
+    default:
+        return {};
     }
 }
 
@@ -143,8 +151,8 @@ bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 se
     head.reset();
 
     // The table name comes from the fixed list above, never from outside.
-    auto rows = database->query(
-        QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table), {relNo}, &why);
+    auto rows = database->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table),
+                                {relNo}, &why);
     if (!rows) {
         qWarning() << "Report: the rows of log" << seqNo << "could not be read from" << table << ":" << why;
         return true;

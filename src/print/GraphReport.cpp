@@ -4,9 +4,9 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
-#include "platform/OleDate.h"
 #include "graph/TwipSurface.h"
 #include "graph/uclZetGraph.h"
+#include "platform/OleDate.h"
 #include "print/ReportFrame.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
@@ -29,7 +29,10 @@ Values sampleValues(const clsInterval& record, qint64 sample)
     return values;
 }
 
-QString seriesFormat(int decimals) { return QStringLiteral("#") + modGasCommon::DecimalFormat(decimals); }
+QString seriesFormat(int decimals)
+{
+    return QStringLiteral("#") + modGasCommon::DecimalFormat(decimals);
+}
 
 QString bottomTitle(double first, double last)
 {
@@ -68,8 +71,8 @@ void fillInterval(uclZetGraph& graph, clsInterval& record)
         if (code > 0) {
             const qint64 i = code - 1;
             const Values values = sampleValues(record, i);
-            const bool taken = i == 0 || i == count - 1 || values != lastTaken
-                || sampleValues(record, i + 1) != lastTaken;
+            const bool taken =
+                i == 0 || i == count - 1 || values != lastTaken || sampleValues(record, i + 1) != lastTaken;
             if (taken) {
                 graph.setValueX(k, record.DateTimes(i));
                 graph.setValueY(0, k, GraphReport::IntervalPoint(record, i));
@@ -81,8 +84,8 @@ void fillInterval(uclZetGraph& graph, clsInterval& record)
             break;
     }
     graph.setSampleCount(k);
-    const bool shown = record.GasListInfo(0, GasInfoIndex::Enable).toBool()
-        || record.GasListInfo(4, GasInfoIndex::Enable).toBool();
+    const bool shown =
+        record.GasListInfo(0, GasInfoIndex::Enable).toBool() || record.GasListInfo(4, GasInfoIndex::Enable).toBool();
     graph.setSampleVisible(0, shown);
 }
 

@@ -13,7 +13,10 @@ namespace {
 
 const QString Dashes = QStringLiteral("-----");
 
-QString text(int id) { return modMain::LoadResText(id); }
+QString text(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 QString dateText(double oleDate)
 {

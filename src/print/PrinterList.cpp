@@ -34,7 +34,10 @@ QStringList entries()
     return list;
 }
 
-bool isPdfEntry(const QStringList& list, int index) { return index == list.size() - 1 && list.value(index) == PdfEntry; }
+bool isPdfEntry(const QStringList& list, int index)
+{
+    return index == list.size() - 1 && list.value(index) == PdfEntry;
+}
 
 int indexOfCurrent(const QStringList& list)
 {
@@ -58,7 +61,10 @@ QString currentPrinterName()
     return *current();
 }
 
-void setCurrentPrinterName(const QString& name) { current() = name; }
+void setCurrentPrinterName(const QString& name)
+{
+    current() = name;
+}
 
 void setInstalledForTests(std::optional<QStringList> names)
 {
@@ -66,6 +72,9 @@ void setInstalledForTests(std::optional<QStringList> names)
     current().reset();
 }
 
-void resetCurrentPrinter() { current().reset(); }
+void resetCurrentPrinter()
+{
+    current().reset();
+}
 
 } // namespace PrinterList

@@ -6,10 +6,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
-PrinterReportSurface::PrinterReportSurface(std::unique_ptr<QPrinter> printer)
-    : printer_(std::move(printer))
-{
-}
+PrinterReportSurface::PrinterReportSurface(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
 
 PrinterReportSurface::~PrinterReportSurface()
 {
@@ -41,14 +38,20 @@ std::unique_ptr<PrinterReportSurface> PrinterReportSurface::begin(std::unique_pt
     return surface;
 }
 
-TwipSurface& PrinterReportSurface::twips() { return *surface_; }
+TwipSurface& PrinterReportSurface::twips()
+{
+    return *surface_;
+}
 
 int PrinterReportSurface::orientation() const
 {
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? Landscape : Portrait;
 }
 
-QString PrinterReportSurface::fontName() const { return painter_.font().family(); }
+QString PrinterReportSurface::fontName() const
+{
+    return painter_.font().family();
+}
 
 void PrinterReportSurface::setFontName(const QString& name)
 {

@@ -22,7 +22,10 @@ ReportFrame::ReportFrame(ReportSurface& surface, int dataType, const QString& fo
 {
 }
 
-TwipSurface& ReportFrame::page() { return surface_.twips(); }
+TwipSurface& ReportFrame::page()
+{
+    return surface_.twips();
+}
 
 void ReportFrame::setColumnFractions(std::initializer_list<double> fractions, int first)
 {
@@ -35,40 +38,63 @@ void ReportFrame::setColumnFractions(std::initializer_list<double> fractions, in
     }
 }
 
-void ReportFrame::setAllAlign(int code) { ColumnAlign.fill(code); }
+void ReportFrame::setAllAlign(int code)
+{
+    ColumnAlign.fill(code);
+}
 
 QString ReportFrame::HeaderSuffix(int dataType, int sampling)
 {
     switch (dataType) {
-    case 1: return QStringLiteral("  (Interval Trend)");
-    case 2: return sampling == 2 ? QStringLiteral("  (Interval Trend)") : QStringLiteral("  (Alarm Trend)");
-    case 3: return QStringLiteral("  (Calibration History)");
-    case 4: return QStringLiteral("  (Last Calibration)");
-    case 5: return QStringLiteral("  (Alarm Event)");
-    case 6: return QStringLiteral("  (Trouble Event)");
-    case 7: return QStringLiteral("  (Power Event)");
-    case 8: return QStringLiteral("  (Sensor History)");
-    case 9: return QStringLiteral("  (Bar Hole)");
-    case 10: return QStringLiteral("  (Bump Test)");
-    case 11: return QStringLiteral("  (Snap Shot)");
-    case 12: return QStringLiteral("  (Last Bump Test)");
-    default: return {};
+    case 1:
+        return QStringLiteral("  (Interval Trend)");
+    case 2:
+        return sampling == 2 ? QStringLiteral("  (Interval Trend)") : QStringLiteral("  (Alarm Trend)");
+    case 3:
+        return QStringLiteral("  (Calibration History)");
+    case 4:
+        return QStringLiteral("  (Last Calibration)");
+    case 5:
+        return QStringLiteral("  (Alarm Event)");
+    case 6:
+        return QStringLiteral("  (Trouble Event)");
+    case 7:
+        return QStringLiteral("  (Power Event)");
+    case 8:
+        return QStringLiteral("  (Sensor History)");
+    case 9:
+        return QStringLiteral("  (Bar Hole)");
+    case 10:
+        return QStringLiteral("  (Bump Test)");
+    case 11:
+        return QStringLiteral("  (Snap Shot)");
+    case 12:
+        return QStringLiteral("  (Last Bump Test)");
+    default:
+        return {};
     }
 }
 
-bool ReportFrame::IsNumericText(const QString& text) { return NumberText::isNumeric(text); }
+bool ReportFrame::IsNumericText(const QString& text)
+{
+    return NumberText::isNumeric(text);
+}
 
 double ReportFrame::CellX(int code, const QString& text, double width, double textWidth)
 {
     const double centred = (width - textWidth) / 2.0;
     const double right = width - textWidth - 0.2 * width;
     switch (code) {
-    case AlignCentre: return centred;
-    case AlignRight: return right;
-    case AlignRightIfNumber: return IsNumericText(text) ? right : centred;
+    case AlignCentre:
+        return centred;
+    case AlignRight:
+        return right;
+    case AlignRightIfNumber:
+        return IsNumericText(text) ? right : centred;
     case AlignCentreIfNumber:
         return IsNumericText(text) || text.contains(QLatin1String("---")) ? centred : 0.0;
-    default: return 0.0;
+    default:
+        return 0.0;
     }
 }
 

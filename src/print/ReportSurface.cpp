@@ -4,4 +4,7 @@
 
 ReportSurface::~ReportSurface() = default;
 
-bool ReportSurface::isPrinter() const { return const_cast<ReportSurface*>(this)->twips().isPrinter(); }
+bool ReportSurface::isPrinter() const
+{
+    return const_cast<ReportSurface*>(this)->twips().isPrinter();
+}

@@ -2,9 +2,9 @@
 
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
-#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "graph/TwipSurface.h"
+#include "platform/OleDate.h"
 #include "print/ReportFrame.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
@@ -15,7 +15,10 @@ namespace {
 
 const QString Dashes = QStringLiteral("-----");
 
-QString text(int id) { return modMain::LoadResText(id); }
+QString text(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 QString dateText(double oleDate)
 {
@@ -71,7 +74,10 @@ void gasOpening(ReportFrame& frame, const GasInfoSource& record)
     frame.PrintRow({text(5750), modGasCommon::GasCaption(record, 0)});
 }
 
-float gasFloat(const GasInfoSource& record, int index) { return record.GasListInfo(0, index).toFloat(); }
+float gasFloat(const GasInfoSource& record, int index)
+{
+    return record.GasListInfo(0, index).toFloat();
+}
 
 void intervalBlock(ReportFrame& frame, const clsInterval& record, bool barHole)
 {

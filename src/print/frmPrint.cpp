@@ -89,12 +89,17 @@ const frmPrint::Devices& devices()
 
 } // namespace
 
-frmPrint::Devices frmPrint::platformDevices() { return {showPrinterDialog, askPdfFile, openPrinter, {}}; }
+frmPrint::Devices frmPrint::platformDevices()
+{
+    return {showPrinterDialog, askPdfFile, openPrinter, {}};
+}
 
-void frmPrint::installDevices(const Devices* devices) { installedDevices = devices; }
+void frmPrint::installDevices(const Devices* devices)
+{
+    installedDevices = devices;
+}
 
-frmPrint::frmPrint(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+frmPrint::frmPrint(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
     setAttribute(Qt::WA_DontShowOnScreen);

@@ -36,8 +36,8 @@ frmSetPrinter::frmSetPrinter(const QStringList& entries, int preselected, QWidge
 
     QFont font = this->font();
     modMain::CopyFont(font, AppSettings().Font);
-    for (QWidget* w : {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(cmbList),
-                       static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCan)})
+    for (QWidget* w : {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(cmbList), static_cast<QWidget*>(cmdOK),
+                       static_cast<QWidget*>(cmdCan)})
         w->setFont(font);
 
     const double tppX = UiShared::twipsPerPixelX(this);
@@ -72,4 +72,7 @@ void frmSetPrinter::cmdCan_Click()
     QDialog::reject();
 }
 
-void frmSetPrinter::reject() { cmdCan_Click(); }
+void frmSetPrinter::reject()
+{
+    cmdCan_Click();
+}

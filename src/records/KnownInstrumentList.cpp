@@ -14,8 +14,7 @@ constexpr int NewDataMessage = 2001;
 
 } // namespace
 
-QString KnownInstrumentList::MakeInstrumentKey(const QString& serialNo, const QString& stationID,
-                                               const QString& userID)
+QString KnownInstrumentList::MakeInstrumentKey(const QString& serialNo, const QString& stationID, const QString& userID)
 {
     return fitted(serialNo, 12) + fitted(stationID, 10) + fitted(userID, 10);
 }
@@ -63,9 +62,8 @@ QString KnownInstrumentList::slot(int index) const
     return slots_[index];
 }
 
-bool KnownInstrumentList::NoteInstrument(const QString& serialNo, const QString& stationID,
-                                         const QString& userID, const QString& logKindName,
-                                         QString& messageString)
+bool KnownInstrumentList::NoteInstrument(const QString& serialNo, const QString& stationID, const QString& userID,
+                                         const QString& logKindName, QString& messageString)
 {
     if (!Globals::TestMode)
         return false;

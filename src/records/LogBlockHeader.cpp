@@ -147,7 +147,8 @@ std::optional<LogBlockHeader> decode(const QByteArray& buffer, int position, con
         h.hasRanges = true;
         for (int i = 0; i < 6; ++i) {
             const int at = q + 1 + 2 * i;
-            const bool marker = modBinaryDump::ByteAt(buffer, at) == 0xDD && modBinaryDump::ByteAt(buffer, at + 1) == 0xDD;
+            const bool marker =
+                modBinaryDump::ByteAt(buffer, at) == 0xDD && modBinaryDump::ByteAt(buffer, at + 1) == 0xDD;
             h.ranges[static_cast<size_t>(i)] = marker ? -121 : modBinaryDump::WordAt(buffer, at);
         }
         d = q + 1 + RangeBytes;

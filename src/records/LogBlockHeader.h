@@ -44,7 +44,7 @@ struct LogGasBlock {
 struct LogBlockHeader {
     int logNo = 0;
     quint8 type = 0;
-    QString userId;    // through modMain::BlankToDashes
+    QString userId; // through modMain::BlankToDashes
     QString stationId;
     QString serialNo;
     int interval = 0;
@@ -58,7 +58,7 @@ struct LogBlockHeader {
     std::array<qint32, 6> ranges{}; // LEL_lo, LEL_hi, ppm_lo, ppm_hi, vol_lo, vol_hi
     double dates = 2.0;             // the empty date when the bytes form none
     int lunchBreak = 0;
-    int length = 0;                 // bytes from the first marker byte to after the lunch break
+    int length = 0; // bytes from the first marker byte to after the lunch break
 };
 
 namespace LogBlockHeaderCodec {
@@ -75,8 +75,7 @@ std::optional<float> scaled(quint16 word, int decimals);
 
 // Decodes the header whose first marker byte is at `position`; nullopt when a
 // byte it needs lies outside the buffer.
-std::optional<LogBlockHeader> decode(const QByteArray& buffer, int position = 0,
-                                    const LogBlockHeaderRules& rules = {});
+std::optional<LogBlockHeader> decode(const QByteArray& buffer, int position = 0, const LogBlockHeaderRules& rules = {});
 
 // Puts a decoded header into a record's fields: LogNo, identity, Interval,
 // the described gas slots, Sampling when a block set it, the range words when

@@ -195,8 +195,8 @@ protected:
     using AfterBlock = std::function<void(Record& record)>;
 
     // The walk shared by the collections whose blocks all have one size.
-    ScanResult scanBlocks(const ImageBuffer& image, const Area& area, UsedTest used,
-                          const BlockParser& parse, const AfterBlock& afterBlock = {})
+    ScanResult scanBlocks(const ImageBuffer& image, const Area& area, UsedTest used, const BlockParser& parse,
+                          const AfterBlock& afterBlock = {})
     {
         bool failed = false;
         bool anyUsed = false;
@@ -225,10 +225,8 @@ protected:
             if (!parse(*record, block, &why)) {
                 failed = true;
                 record->setError(true);
-                noteProblem(QStringLiteral("%1: block at 0x%2 not read: %3")
-                                .arg(area.name)
-                                .arg(offset, 0, 16)
-                                .arg(why));
+                noteProblem(
+                    QStringLiteral("%1: block at 0x%2 not read: %3").arg(area.name).arg(offset, 0, 16).arg(why));
                 continue;
             }
             if (afterBlock)

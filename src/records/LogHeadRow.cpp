@@ -128,8 +128,8 @@ bool insert(LogDatabase& db, const LogHeadInsert& row, const LogHeaderFields& he
     return db.exec(row.withLogNo ? withLogNo : withoutLogNo, values, error);
 }
 
-std::optional<qint64> find(LogDatabase& db, const QString& userID, const QString& stationID,
-                           const QString& serialNo, int types, QString* error)
+std::optional<qint64> find(LogDatabase& db, const QString& userID, const QString& stationID, const QString& serialNo,
+                           int types, QString* error)
 {
     auto rows = db.query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE UserID=? AND StationID=? AND SerialNo=? "
                                         "AND Types=? ORDER BY SeqNo LIMIT 1"),

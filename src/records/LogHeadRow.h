@@ -54,8 +54,8 @@ bool insert(LogDatabase& db, const LogHeadInsert& row, const LogHeaderFields& he
 
 // The first head row of an identity and kind, lowest SeqNo first; -1 when
 // there is none, nullopt when the query failed.
-std::optional<qint64> find(LogDatabase& db, const QString& userID, const QString& stationID,
-                           const QString& serialNo, int types, QString* error);
+std::optional<qint64> find(LogDatabase& db, const QString& userID, const QString& stationID, const QString& serialNo,
+                           int types, QString* error);
 
 // Reading columns of the current row with the value a Null gives.
 QString text(const Rows& rows, const QString& column, const QString& whenNull);

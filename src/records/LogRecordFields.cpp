@@ -58,8 +58,8 @@ std::optional<double> variantDate(const QVariant& value)
                                             : std::nullopt;
     case QMetaType::QDate:
         return value.toDate().isValid()
-                   ? std::optional<double>(OleDate::fromDateTime(value.toDate().startOfDay(Qt::UTC)))
-                   : std::nullopt;
+            ? std::optional<double>(OleDate::fromDateTime(value.toDate().startOfDay(Qt::UTC)))
+            : std::nullopt;
     case QMetaType::Double:
         return std::isfinite(value.toDouble()) ? std::optional<double>(value.toDouble()) : std::nullopt;
     case QMetaType::QString:

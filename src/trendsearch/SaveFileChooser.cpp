@@ -25,8 +25,9 @@ std::optional<SaveChoice> DialogSaveFileChooser::ChooseSaveFile(QWidget* parent,
     for (const auto& [description, pattern] : pairs) {
         // The description already names its pattern; the dialog reads the
         // one in brackets, so the pattern goes there when it is missing.
-        nameFilters << (description.contains(QLatin1Char('(')) ? description
-                                                                : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+        nameFilters << (description.contains(QLatin1Char('('))
+                            ? description
+                            : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -32,7 +32,8 @@ QString pointCell(const clsAlarm& record, int field)
     using namespace GasInfoIndex;
     if (!record.GasListInfo(0, Enable).toBool())
         return QStringLiteral("-----");
-    QString cell = modGasCommon::ValueText(record.GasListInfo(0, field).toFloat(), record.GasListInfo(0, Point).toInt());
+    QString cell =
+        modGasCommon::ValueText(record.GasListInfo(0, field).toFloat(), record.GasListInfo(0, Point).toInt());
     if (NumberText::isNumeric(cell))
         cell += QLatin1Char(' ') + record.GasListInfo(0, Unit).toString();
     return cell;

@@ -3,9 +3,9 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
-#include "platform/OleDate.h"
 #include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
+#include "platform/OleDate.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 
@@ -77,7 +77,7 @@ QStringList ZoomEntries(int sampleCount)
 QString TopTitle(const clsAlarm& record)
 {
     return modMain::LoadResText(TextDataBrowse, {record.GasBaseInfo(BaseInfoIndex::Names).toString()})
-           + QStringLiteral(" - ") + modMain::LoadResText(TextAlarmTrend);
+        + QStringLiteral(" - ") + modMain::LoadResText(TextAlarmTrend);
 }
 
 QString BottomTitle(const clsAlarm& record)

@@ -42,10 +42,10 @@ float ShownValue(float value, int decimals);
 // - above -101, the reading as shown;
 // - otherwise (no data or a status code) no value, a gap in the line.
 struct Reading {
-    float Value = 0;          // slot 0
-    float SlotFour = 0;       // slot 4
-    float FullScale = 0;      // of gas 0
-    float SlotFourFull = 0;   // of slot 4
+    float Value = 0;        // slot 0
+    float SlotFour = 0;     // slot 4
+    float FullScale = 0;    // of gas 0
+    float SlotFourFull = 0; // of slot 4
     int Decimals = 0;
     bool Enabled = false;
     float Ratio = 0;

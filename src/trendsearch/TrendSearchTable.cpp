@@ -85,7 +85,8 @@ void FillSummary(const clsAlarm& record, FlexGridModel& summary)
     const QString interval = QString::number(record.GasBaseInfo(Interval).toLongLong());
     SetGridRow(summary, 0, 0, true, {text(TextProperty), text(TextValue)});
     SetGridRow(summary, 1, 0, true, {text(TextName), base(Names)});
-    SetGridRow(summary, 2, 0, true, {text(TextAlarmDate), modMain::GeneralDateText(record.GasBaseInfo(Dates).toDouble())});
+    SetGridRow(summary, 2, 0, true,
+               {text(TextAlarmDate), modMain::GeneralDateText(record.GasBaseInfo(Dates).toDouble())});
     SetGridRow(summary, 3, 0, true, {text(TextSerialNo), base(SerialNo)});
     SetGridRow(summary, 4, 0, true, {text(TextStationId), base(StationID)});
     SetGridRow(summary, 5, 0, true, {text(TextUserId), base(UserID)});

@@ -15,8 +15,8 @@ namespace TrendSearchTable {
 
 // The table row of the alarm moment (sample 360).
 constexpr int MomentRow = 361;
-constexpr std::uint32_t MomentColour = 0x0000FF;   // RGB(255, 0, 0)
-constexpr std::uint32_t GasRowColour = 0xE0E0E0;   // RGB(224, 224, 224)
+constexpr std::uint32_t MomentColour = 0x0000FF; // RGB(255, 0, 0)
+constexpr std::uint32_t GasRowColour = 0xE0E0E0; // RGB(224, 224, 224)
 
 // Writes the values into one row from firstCol, dropping those past the
 // last column; with fillRest the last text written repeats to the end of

@@ -136,17 +136,19 @@ void frmIntermittence::setExportPath(const QString& path)
 
 QString frmIntermittence::WindowCaption()
 {
-    const QString partNumber = modMain::LoadResText(TextLanguage) == QLatin1String("JP") ? QStringLiteral("31742")
-                                                                                       : QStringLiteral("31743");
+    const QString partNumber =
+        modMain::LoadResText(TextLanguage) == QLatin1String("JP") ? QStringLiteral("31742") : QStringLiteral("31743");
     return modMain::LoadResText(TextProgramTitle) + QStringLiteral(" [P.No.") + partNumber + QLatin1Char(']');
 }
 
 // ---- Loading --------------------------------------------------------------------
 
 frmIntermittence::frmIntermittence(TrendSearchStart start, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
-      start_(std::move(start)), alarmRec_(std::make_unique<clsAlarm>())
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)
+    , start_(std::move(start))
+    , alarmRec_(std::make_unique<clsAlarm>())
 {
     setObjectName(QStringLiteral("frmIntermittence"));
     setModal(true);
@@ -359,8 +361,7 @@ void frmIntermittence::FillBrowseGraph()
 {
     const std::uint32_t colour = AppSettings().GraphColor[0];
     const TrendSearchGraph::FillResult result = TrendSearchGraph::Fill(
-        *alarmRec_, *zetGraph,
-        {chkBrowse[EventBox]->isChecked(), chkBrowse[CursorBox]->isChecked()}, colour);
+        *alarmRec_, *zetGraph, {chkBrowse[EventBox]->isChecked(), chkBrowse[CursorBox]->isChecked()}, colour);
 
     QCheckBox* gasBox = chkBrowse[0];
     {
@@ -392,7 +393,7 @@ void frmIntermittence::describeGraph()
     parts << QStringLiteral("%1 samples").arg(zetGraph->SampleCount());
     parts << QStringLiteral("zoom %1").arg(zetGraph->Zoom());
     parts << (zetGraph->EventVisible(TrendSearchGraph::CommonLabels) ? QStringLiteral("alarm mark shown")
-                                                                       : QStringLiteral("alarm mark hidden"));
+                                                                     : QStringLiteral("alarm mark hidden"));
     parts << (zetGraph->CursorVisible() ? QStringLiteral("cursor shown") : QStringLiteral("cursor hidden"));
     zetGraph->setAccessibleDescription(parts.join(QStringLiteral(", ")));
 }
@@ -522,8 +523,8 @@ bool frmIntermittence::exportFile(bool bitmap)
         written = TrendSearchExport::WriteBitmap(choice->FileName, zetGraph->Picture(), &error);
     } else {
         const int filterIndex = choice->FilterIndex;
-        const QString text = TrendSearchExport::MakeExportText(
-            *alarmRec_, TrendSearchExport::SeparatorFor(filterIndex), filterIndex);
+        const QString text =
+            TrendSearchExport::MakeExportText(*alarmRec_, TrendSearchExport::SeparatorFor(filterIndex), filterIndex);
         written = TrendSearchExport::WriteText(choice->FileName, text, &error);
     }
     if (!written) {

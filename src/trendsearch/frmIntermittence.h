@@ -68,7 +68,7 @@ public:
     FlexGrid* vfgBrowse = nullptr;
     uclZetGraph* zetGraph = nullptr;
     std::array<QCheckBox*, 7> chkBrowse{};
-    std::array<QLabel*, 2> lblTitle{};   // only 1 ("Zoom") exists
+    std::array<QLabel*, 2> lblTitle{}; // only 1 ("Zoom") exists
     QComboBox* cmbBrowse = nullptr;
     std::array<QPushButton*, 5> cmdBrowse{};
     QCheckBox* chkEvent = nullptr;

@@ -13,8 +13,7 @@
 
 #include <functional>
 
-class CaptionsTest : public MainWindowTest,
-                     public ::testing::WithParamInterface<MessageCatalog::Language> {};
+class CaptionsTest : public MainWindowTest, public ::testing::WithParamInterface<MessageCatalog::Language> {};
 
 TEST_P(CaptionsTest, EveryCaptionComesFromTheTableOfTheLanguage)
 {
@@ -29,16 +28,16 @@ TEST_P(CaptionsTest, EveryCaptionComesFromTheTableOfTheLanguage)
         int id;
     };
     const std::vector<Row> rows = {
-        {[](frmMain& m) { return m.cmdInst[0]; }, 5002},   {[](frmMain& m) { return m.cmdInst[3]; }, 5009},
-        {[](frmMain& m) { return m.cmdInst[5]; }, 5007},   {[](frmMain& m) { return m.fraMenu[0]; }, 5002},
-        {[](frmMain& m) { return m.lblStatus[11]; }, 5048}, {[](frmMain& m) { return m.cmdDown[5]; }, 5047},
-        {[](frmMain& m) { return m.lblInst[8]; }, 5060},   {[](frmMain& m) { return m.chkLog[1]; }, 5104},
-        {[](frmMain& m) { return m.chkLog[2]; }, 5103},    {[](frmMain& m) { return m.cmdLogInst; }, 5025},
-        {[](frmMain& m) { return m.cmdBrowse[0]; }, 5161}, {[](frmMain& m) { return m.cmdBrowse[4]; }, 9101},
-        {[](frmMain& m) { return m.cmdLastCal; }, 5161},   {[](frmMain& m) { return m.cmdLastBump; }, 5161},
-        {[](frmMain& m) { return m.fraMenu[4]; }, 5254},   {[](frmMain& m) { return m.fraMenu41; }, 5254},
-        {[](frmMain& m) { return m.fraMenu42; }, 5258},    {[](frmMain& m) { return m.cmdOption[2]; }, 5216},
-        {[](frmMain& m) { return m.fraOption[2]; }, 5216}, {[](frmMain& m) { return m.cmdOptionDisp[1]; }, 5204},
+        {[](frmMain& m) { return m.cmdInst[0]; }, 5002},       {[](frmMain& m) { return m.cmdInst[3]; }, 5009},
+        {[](frmMain& m) { return m.cmdInst[5]; }, 5007},       {[](frmMain& m) { return m.fraMenu[0]; }, 5002},
+        {[](frmMain& m) { return m.lblStatus[11]; }, 5048},    {[](frmMain& m) { return m.cmdDown[5]; }, 5047},
+        {[](frmMain& m) { return m.lblInst[8]; }, 5060},       {[](frmMain& m) { return m.chkLog[1]; }, 5104},
+        {[](frmMain& m) { return m.chkLog[2]; }, 5103},        {[](frmMain& m) { return m.cmdLogInst; }, 5025},
+        {[](frmMain& m) { return m.cmdBrowse[0]; }, 5161},     {[](frmMain& m) { return m.cmdBrowse[4]; }, 9101},
+        {[](frmMain& m) { return m.cmdLastCal; }, 5161},       {[](frmMain& m) { return m.cmdLastBump; }, 5161},
+        {[](frmMain& m) { return m.fraMenu[4]; }, 5254},       {[](frmMain& m) { return m.fraMenu41; }, 5254},
+        {[](frmMain& m) { return m.fraMenu42; }, 5258},        {[](frmMain& m) { return m.cmdOption[2]; }, 5216},
+        {[](frmMain& m) { return m.fraOption[2]; }, 5216},     {[](frmMain& m) { return m.cmdOptionDisp[1]; }, 5204},
         {[](frmMain& m) { return m.cmdOptionDisp[4]; }, 5204}, {[](frmMain& m) { return m.cmdCal[2]; }, 5220},
     };
     for (const Row& row : rows) {

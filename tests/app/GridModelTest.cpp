@@ -34,7 +34,7 @@ TEST(GridModelTest, FormatStringAndMergedRuns)
     grid.setCols(5);
     for (int c = 0; c < 5; ++c)
         grid.setTextMatrix(1, c, c < 3 ? "Title" : (c == 3 ? "" : "x"));
-    EXPECT_TRUE(grid.mergedRuns(1).isEmpty());   // the row's flag is off
+    EXPECT_TRUE(grid.mergedRuns(1).isEmpty()); // the row's flag is off
     grid.setMergeCells(FlexGridModel::MergeRestrictRows);
     grid.setMergeRow(1, true);
     const QList<QPair<int, int>> expected = {{0, 3}};

@@ -174,7 +174,7 @@ TEST_F(LayoutTest, DataPageDetailColumnsByLanguage)
     struct Case {
         MessageCatalog::Language language;
         int cols;
-        std::vector<double> fractions;   // -1: unchanged
+        std::vector<double> fractions; // -1: unchanged
     };
     const std::vector<Case> cases = {
         {MessageCatalog::Language::English, 5, {0.25, 0.7 / 4, 0.7 / 4, 0.7 / 4, -1}},
@@ -268,7 +268,7 @@ TEST_F(LayoutTest, LogBrowseColumnWidthsByColumnCount)
 {
     struct Case {
         int cols;
-        std::vector<double> fractions;   // -1: unchanged
+        std::vector<double> fractions; // -1: unchanged
     };
     const std::vector<Case> cases = {
         {1, {-1}},

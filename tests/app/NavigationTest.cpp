@@ -74,7 +74,7 @@ TEST(SetGridRowTest, WritesFromTheStartColumnAndPadsWithTheLastValue)
         QVariantList values;
         int start;
         bool pad;
-        QStringList row;   // the six cells afterwards; they start as "o"
+        QStringList row; // the six cells afterwards; they start as "o"
         bool ok;
     };
     const QVariantList three = {"a", "b", "c"};

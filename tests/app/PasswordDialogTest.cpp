@@ -6,10 +6,10 @@
 #include "common/Globals.h"
 #include "common/ProgramPassword.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -137,7 +137,7 @@ TEST_F(PasswordDialogTest, ChangesThePasswordInThreeSteps)
     EXPECT_EQ(prompt(), res(7008));
     EXPECT_TRUE(dialog->txtPass->text().isEmpty());
 
-    pressChange();   // an empty new password changes nothing
+    pressChange(); // an empty new password changes nothing
     EXPECT_EQ(stepCaption(), res(7003));
 
     type(QStringLiteral("NewPass"));

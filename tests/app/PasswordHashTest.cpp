@@ -24,7 +24,7 @@ TEST_F(PasswordHashTest, StoresOnlyASaltedHash)
     EXPECT_FALSE(first.contains(QStringLiteral("MV4820"), Qt::CaseInsensitive));
 
     ASSERT_TRUE(ProgramPassword::SetPassword(QStringLiteral("Mv4820")));
-    EXPECT_NE(AppSettings().Password, first);   // a new salt each time
+    EXPECT_NE(AppSettings().Password, first); // a new salt each time
     EXPECT_TRUE(ProgramPassword::PasswordMatches(QStringLiteral("mV4820")));
 }
 
@@ -40,7 +40,7 @@ TEST_F(PasswordHashTest, RefusesAnEmptyPasswordAndKeepsTheOld)
 TEST_F(PasswordHashTest, MatchesTableOverHashedAndOlderPlainValues)
 {
     struct Case {
-        QString stored;   // as the settings hold it; "#" + text means "hash of text"
+        QString stored; // as the settings hold it; "#" + text means "hash of text"
         QString typed;
         bool matches;
     };

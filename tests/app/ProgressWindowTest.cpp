@@ -71,9 +71,9 @@ TEST_F(ProgressWindowTest, OpeningFollowsTheOperationState)
         bool cancelable;
     };
     const Case cases[] = {
-        {Globals::OpIdle, 6004, false},       {Globals::OpLogData, 6001, true}, {Globals::OpZeroCal, 6002, false},
-        {Globals::OpSpanCal, 6003, false},    {Globals::OpAllDownload, 6004, true},
-        {Globals::OpAutoMode, 6004, true},    {Globals::OpExport, 6058, false},
+        {Globals::OpIdle, 6004, false},    {Globals::OpLogData, 6001, true},     {Globals::OpZeroCal, 6002, false},
+        {Globals::OpSpanCal, 6003, false}, {Globals::OpAllDownload, 6004, true}, {Globals::OpAutoMode, 6004, true},
+        {Globals::OpExport, 6058, false},
     };
     const double tpp = DialogSupport::twipsPerPixel(&window);
     for (const Case& c : cases) {
@@ -88,7 +88,9 @@ TEST_F(ProgressWindowTest, OpeningFollowsTheOperationState)
         const double outerHeight = 64 * tpp + (c.cancelable ? 2.6 : 2.0) * frmUpload::TextHeightTwips;
         EXPECT_EQ(window.frameGeometry().height(), px(outerHeight));
         EXPECT_EQ(window.frameGeometry().width(), px(288 * tpp + 240));
-        EXPECT_EQ(window.lblUpload->geometry(), QRect(px(60), px(60 + 64 * tpp + 60), px(DialogSupport::toTwips(window.width(), &window) - 120), px(612)));
+        EXPECT_EQ(
+            window.lblUpload->geometry(),
+            QRect(px(60), px(60 + 64 * tpp + 60), px(DialogSupport::toTwips(window.width(), &window) - 120), px(612)));
         if (c.cancelable) {
             const QRect button = window.cmdUpload->geometry();
             EXPECT_EQ(button.top(), px(60 + 64 * tpp + 60 + 612 + 60));
@@ -124,7 +126,8 @@ TEST_F(ProgressWindowTest, EscCancelsOnlyWhileTheButtonIsShown)
         int opState;
         bool cancels;
     };
-    for (const Case& c : {Case{Globals::OpLogData, true}, Case{Globals::OpZeroCal, false}, Case{Globals::OpExport, false}}) {
+    for (const Case& c :
+         {Case{Globals::OpLogData, true}, Case{Globals::OpZeroCal, false}, Case{Globals::OpExport, false}}) {
         SCOPED_TRACE(c.opState);
         link->setCancel(false);
         openWith(c.opState);

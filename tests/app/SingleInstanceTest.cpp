@@ -23,7 +23,7 @@ TEST(SingleInstanceTest, SecondCopyIsRefusedUntilTheFirstEnds)
     const QString lock = folder.file(QStringLiteral("runtime/mv4820.lock"));
     auto first = std::make_unique<SingleInstance>(lock);
     ASSERT_EQ(first->acquire(), Outcome::Acquired);
-    EXPECT_EQ(first->acquire(), Outcome::Acquired);   // asking again keeps it
+    EXPECT_EQ(first->acquire(), Outcome::Acquired); // asking again keeps it
 
     SingleInstance second(lock);
     EXPECT_EQ(second.acquire(), Outcome::AnotherRunning);

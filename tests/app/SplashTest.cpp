@@ -113,7 +113,7 @@ TEST_F(SplashTest, HandsOverAfterFiveTicks)
     EXPECT_EQ(starts, 0);
     tick(1);
     EXPECT_EQ(starts, 1);
-    EXPECT_TRUE(splashVisibleAtStart);   // the main window comes first, then the splash goes
+    EXPECT_TRUE(splashVisibleAtStart); // the main window comes first, then the splash goes
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -126,7 +126,7 @@ TEST_F(SplashTest, PauseMessageHoldsTheHandOver)
     tick(2);
     int startsWhileOpen = -1;
     notifier.whileOpen = [&] {
-        tick(6);   // the ticks go on while the message is open
+        tick(6); // the ticks go on while the message is open
         startsWhileOpen = starts;
     };
     QTest::mouseDClick(splash.fraOpen, Qt::LeftButton);
@@ -135,7 +135,7 @@ TEST_F(SplashTest, PauseMessageHoldsTheHandOver)
     EXPECT_EQ(notifier.notices[0].title, QStringLiteral("Pause"));
     EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Information);
     EXPECT_EQ(startsWhileOpen, 0);
-    EXPECT_EQ(starts, 1);   // as soon as the message closed
+    EXPECT_EQ(starts, 1); // as soon as the message closed
     EXPECT_FALSE(splash.isVisible());
 }
 

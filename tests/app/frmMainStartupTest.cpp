@@ -29,8 +29,8 @@
 namespace {
 
 const QStringList FullStartup = {
-    "ResetToDefaults", "ReadSettings", "OpenLogDatabase", "ApplyDisplaySettings", "ApplyCaptions",
-    "LinkSetup", "OpenUsbSerialPort", "WindowSize", "DeleteSerialLog", "DumpPath",
+    "ResetToDefaults", "ReadSettings",      "OpenLogDatabase", "ApplyDisplaySettings", "ApplyCaptions",
+    "LinkSetup",       "OpenUsbSerialPort", "WindowSize",      "DeleteSerialLog",      "DumpPath",
 };
 
 } // namespace
@@ -112,8 +112,7 @@ TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
              QFile::remove(folder.file("MV4820.ini"));
              ASSERT_TRUE(QDir(folder.path()).mkpath("MV4820.ini"));
          },
-         "ReadSettings",
-         [] { EXPECT_EQ(AppSettings().Retry, 3); }},
+         "ReadSettings", [] { EXPECT_EQ(AppSettings().Retry, 3); }},
         // A data location that cannot be a folder is logged and the start
         // folder is used; a damaged database there is refused and named.
         {"damaged database in the start folder, data location unusable",
@@ -129,7 +128,8 @@ TEST_F(StartupTest, AFailingStepIsLoggedAndTheNextStepsStillRun)
          [this] {
              EXPECT_EQ(modMain::DatabasePath(), folder.file("MV4820.mdb"));
              ASSERT_EQ(notifier.notices.size(), 1u);
-             EXPECT_TRUE(notifier.notices.front().text.contains("damaged")) << notifier.notices.front().text.toStdString();
+             EXPECT_TRUE(notifier.notices.front().text.contains("damaged"))
+                 << notifier.notices.front().text.toStdString();
          }},
     };
     for (const Case& c : cases) {
@@ -250,7 +250,8 @@ TEST_F(StartupTest, SettingsFileOverridesTheDefaultsAndSetsTheBoxes)
                   "Factory Record Suffix\t_A\n"
                   "Data Select\tTrue\tFalse\tTrue\n"
                   "Prt Width\t0\t100\n"
-                  "MV-4820\t" + modMain::ScrambleText(modMain::ScrambleText("secret")) + "\n");
+                  "MV-4820\t"
+                  + modMain::ScrambleText(modMain::ScrambleText("secret")) + "\n");
     frmMain& w = start();
     EXPECT_FALSE(w.chkAutoLoad[0]->isChecked());
     EXPECT_TRUE(w.chkAutoLoad[1]->isChecked());

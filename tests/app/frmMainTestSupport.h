@@ -75,7 +75,10 @@ public:
         QString title;
         NoticeIcon icon;
     };
-    void inform(const QString& text, const QString& title, NoticeIcon icon) override { notices.push_back({text, title, icon}); }
+    void inform(const QString& text, const QString& title, NoticeIcon icon) override
+    {
+        notices.push_back({text, title, icon});
+    }
     bool askYesNo(const QString& text, const QString& title) override
     {
         notices.push_back({text, title, NoticeIcon::Question});

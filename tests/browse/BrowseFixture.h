@@ -80,7 +80,7 @@ void setIdentity(Record& r, const QString& names)
 
 // Held in memory, the trend has no end date (only a stored log has one).
 inline std::unique_ptr<clsInterval> interval(const std::vector<Sample>& samples, const std::vector<Event>& events,
-    const Gas& gas = Gas{})
+                                             const Gas& gas = Gas{})
 {
     auto r = std::make_unique<clsInterval>();
     setIdentity(*r, QStringLiteral("iv23102000_SN00000001"));

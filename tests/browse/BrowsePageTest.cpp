@@ -91,7 +91,7 @@ protected:
     qint64 storeMainInterval()
     {
         return storeInterval(w->Instrument(), IntervalSamples, IntervalEvents, combustible(),
-            QStringLiteral("iv23102000_SN00000001"), at(3600));
+                             QStringLiteral("iv23102000_SN00000001"), at(3600));
     }
 
     frmMain* w = nullptr;
@@ -106,7 +106,7 @@ TEST_F(BrowsePageTest, EveryStoredKindOpensAndExportsItsLayout)
     Gas plain;
     plain.point = 1;
     const qint64 alarm = storeAlarm(w->Instrument(), {1.5f, 2.5f, 600.0f, -101.0f, 4.0f}, combustible(), at(0),
-        QStringLiteral("al23102000_SN00000001"));
+                                    QStringLiteral("al23102000_SN00000001"));
     const qint64 calibration = storeHistory(w->Instrument(), false);
     const qint64 bump = storeHistory(w->Instrument(), true);
     const qint64 snapshot = storeSnapshot(w->Instrument());
@@ -219,8 +219,8 @@ TEST_F(BrowsePageTest, ViewOptionsByKindAndEachViewFilledOnce)
     EXPECT_TRUE(w->optBrowse[0]->isChecked());
 
     // Fewer than five usable samples: Table only.
-    const qint64 shortLog = storeInterval(w->Instrument(), {{0, 1}, {10, 2}, {20, -101}, {30, 3}, {40, 4}}, {},
-        Gas{}, QStringLiteral("iv23102000_SHORT"), at(3600));
+    const qint64 shortLog = storeInterval(w->Instrument(), {{0, 1}, {10, 2}, {20, -101}, {30, 3}, {40, 4}}, {}, Gas{},
+                                          QStringLiteral("iv23102000_SHORT"), at(3600));
     click(1);
     open(1, shortLog);
     EXPECT_TRUE(w->optBrowse[0]->isChecked());
@@ -236,8 +236,8 @@ TEST_F(BrowsePageTest, ViewOptionsByKindAndEachViewFilledOnce)
 
 TEST_F(BrowsePageTest, AStoredTrendEndsAtItsFailureInTheSummary)
 {
-    const qint64 seqNo = storeInterval(w->Instrument(), {{0, 5}, {10, 6}, {20, 7}, {30, 8}, {40, 9}},
-        {{10, -150}}, Gas{}, QStringLiteral("iv23102000_FAIL"), at(3600));
+    const qint64 seqNo = storeInterval(w->Instrument(), {{0, 5}, {10, 6}, {20, 7}, {30, 8}, {40, 9}}, {{10, -150}},
+                                       Gas{}, QStringLiteral("iv23102000_FAIL"), at(3600));
     open(1, seqNo);
     const QString start = modMain::GeneralDateTimeText(OleDate::toDateTime(at(0)));
     const QString end = modMain::GeneralDateTimeText(OleDate::toDateTime(at(10)));
@@ -325,12 +325,13 @@ TEST_F(BrowsePageTest, AnAlarmEventFindsTheNearestAlarmTrend)
 {
     const qint64 interval = storeMainInterval();
     const double event = at(10); // the ALARM event of the interval trend
-    const qint64 before = storeAlarm(w->Instrument(), {1, 2, 3}, Gas{}, OleDate::addSeconds(event, -20),
-        QStringLiteral("al_before"));
-    const qint64 after = storeAlarm(w->Instrument(), {1, 2, 3}, Gas{}, OleDate::addSeconds(event, 10),
-        QStringLiteral("al_after"));
+    const qint64 before =
+        storeAlarm(w->Instrument(), {1, 2, 3}, Gas{}, OleDate::addSeconds(event, -20), QStringLiteral("al_before"));
+    const qint64 after =
+        storeAlarm(w->Instrument(), {1, 2, 3}, Gas{}, OleDate::addSeconds(event, 10), QStringLiteral("al_after"));
     // Another serial number at the very moment is never chosen.
-    EXPECT_TRUE(db()->exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, Types, Dates, SerialNo) VALUES (99, 'x', 2, ?, 'OTHER')"),
+    EXPECT_TRUE(db()->exec(
+        QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, Types, Dates, SerialNo) VALUES (99, 'x', 2, ?, 'OTHER')"),
         {LogDatabase::dateParam(event)}));
 
     open(1, interval);
@@ -363,12 +364,17 @@ TEST_F(BrowsePageTest, AnAlarmEventFindsTheNearestAlarmTrend)
 
     // Equal distances: the earlier wins; 600 seconds or more: none.
     auto database = db();
-    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "SN00000001", OleDate::addSeconds(event, -5), -30, 45),
-        before) << "15 s before and 15 s after";
-    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "SN00000001", OleDate::addSeconds(event, 710), -1000, 1000),
-        -1);
-    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "SN00000001", OleDate::addSeconds(event, 40), -30, 30),
-        after) << "both bounds belong to the window";
+    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "SN00000001", OleDate::addSeconds(event, -5),
+                                                   -30, 45),
+              before)
+        << "15 s before and 15 s after";
+    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "SN00000001", OleDate::addSeconds(event, 710),
+                                                   -1000, 1000),
+              -1);
+    EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "SN00000001", OleDate::addSeconds(event, 40),
+                                                   -30, 30),
+              after)
+        << "both bounds belong to the window";
     EXPECT_EQ(AlarmTrendSearch::FindAlarmTrendNear(*database, interval, "O'Brien", event, -30, 45), -1)
         << "a quote in a serial number is only a character";
 
@@ -412,8 +418,8 @@ TEST_F(BrowsePageTest, TableAndGraphBoxesOfTheInterval)
     // Forty changing readings, then twenty equal ones.
     for (int i = 0; i < 60; ++i)
         samples.push_back({i * 10, i < 40 ? float(i % 2) : 5.0f});
-    const qint64 seqNo = storeInterval(w->Instrument(), samples, {{25, -104}}, Gas{},
-        QStringLiteral("iv23102000_BOXES"), at(3600));
+    const qint64 seqNo =
+        storeInterval(w->Instrument(), samples, {{25, -104}}, Gas{}, QStringLiteral("iv23102000_BOXES"), at(3600));
     open(1, seqNo);
     ASSERT_EQ(w->vfgBrowse->Rows(), 62);
 

@@ -201,7 +201,7 @@ TEST_F(BrowseTablesTest, IntervalGraphThinsRunsAndLabelsEvents)
 {
     uclZetGraph graph;
     auto r = interval({{0, 10}, {10, 10}, {20, 10}, {30, 10}, {40, 12}, {50, 12}, {60, 12}},
-        {{5, -173}, {15, -174}, {25, -103}, {35, -175}});
+                      {{5, -173}, {15, -174}, {25, -103}, {35, -175}});
     const BrowseGraph::FillResult result = BrowseGraph::FillInterval(graph, *r, {});
     ASSERT_EQ(result.sampleCount, 4);
     EXPECT_EQ(graph.valueX(0), at(0));

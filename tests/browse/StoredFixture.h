@@ -46,7 +46,7 @@ inline void writeTrendFile(const QString& folderId, const QString& names, const 
 
 // An interval trend with an end date, its samples in its trend file.
 inline qint64 storeInterval(const clsInstrument& model, const std::vector<Sample>& samples,
-    const std::vector<Event>& events, const Gas& gas, const QString& names, double last)
+                            const std::vector<Event>& events, const Gas& gas, const QString& names, double last)
 {
     auto r = interval({}, events, gas);
     r->setGasBaseInfo(BaseInfoIndex::Names, names);
@@ -54,13 +54,13 @@ inline qint64 storeInterval(const clsInstrument& model, const std::vector<Sample
     writeTrendFile(QStringLiteral("06/15"), names, samples);
     EXPECT_TRUE(r->Update());
     const qint64 seqNo = lastSeqNo();
-    EXPECT_TRUE(db()->exec(QStringLiteral("UPDATE Log_Head SET Last=? WHERE SeqNo=?"),
-        {LogDatabase::dateParam(last), seqNo}));
+    EXPECT_TRUE(
+        db()->exec(QStringLiteral("UPDATE Log_Head SET Last=? WHERE SeqNo=?"), {LogDatabase::dateParam(last), seqNo}));
     return seqNo;
 }
 
-inline qint64 storeAlarm(const clsInstrument& model, const std::vector<float>& values, const Gas& gas,
-    double moment, const QString& names)
+inline qint64 storeAlarm(const clsInstrument& model, const std::vector<float>& values, const Gas& gas, double moment,
+                         const QString& names)
 {
     auto r = alarm({}, gas);
     r->setGasBaseInfo(BaseInfoIndex::Names, names);
@@ -96,7 +96,7 @@ inline qint64 storeHistory(const clsInstrument& model, bool bump)
     const qint64 seqNo = rows && rows->next() ? rows->value(0).toLongLong() : -1;
     // The head row is dated with the download; the fixture keeps one date.
     EXPECT_TRUE(db()->exec(QStringLiteral("UPDATE Log_Head SET Dates=? WHERE SeqNo=?"),
-        {LogDatabase::dateParam(at(2 * 86400 + 60)), seqNo}));
+                           {LogDatabase::dateParam(at(2 * 86400 + 60)), seqNo}));
     return seqNo;
 }
 
@@ -119,29 +119,35 @@ inline qint64 storeEvents(int kind, bool withSensorTable = false)
     const qint64 seqNo = *d->nextSeqNo(QStringLiteral("Log_Head"));
     EXPECT_TRUE(d->exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, Types, Dates, SerialNo, StationID, UserID) "
                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {seqNo, QStringLiteral("Events"), kind, LogDatabase::dateParam(Start), QStringLiteral("SN00000001"),
-            QStringLiteral("ST01"), QStringLiteral("USER01")}));
+                        {seqNo, QStringLiteral("Events"), kind, LogDatabase::dateParam(Start),
+                         QStringLiteral("SN00000001"), QStringLiteral("ST01"), QStringLiteral("USER01")}));
     if (kind == 5 || kind == 6) {
         const QString table = kind == 5 ? QStringLiteral("Alarm_Event") : QStringLiteral("Trouble_Event");
         const std::vector<std::pair<int, int>> events{{0, -104}, {60, -193}, {120, -101}};
         for (const auto& [second, code] : events) {
             EXPECT_TRUE(d->exec(QStringLiteral("INSERT INTO %1 (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) "
-                                               "VALUES (?, ?, ?, ?, ?, ?)").arg(table),
-                {*d->nextSeqNo(table), seqNo, 1, kind == 6 && second == 60 ? QStringLiteral("Body") : QStringLiteral("CO(500ppm)"),
-                    code, LogDatabase::dateParam(at(second))}));
+                                               "VALUES (?, ?, ?, ?, ?, ?)")
+                                    .arg(table),
+                                {*d->nextSeqNo(table), seqNo, 1,
+                                 kind == 6 && second == 60 ? QStringLiteral("Body") : QStringLiteral("CO(500ppm)"),
+                                 code, LogDatabase::dateParam(at(second))}));
         }
     } else if (kind == 7) {
-        EXPECT_TRUE(d->exec(QStringLiteral("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (1, ?, 1, ?, 1)"),
+        EXPECT_TRUE(d->exec(
+            QStringLiteral("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (1, ?, 1, ?, 1)"),
             {seqNo, LogDatabase::dateParam(at(0))}));
-        EXPECT_TRUE(d->exec(QStringLiteral("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (2, ?, 2, ?, NULL)"),
-            {seqNo, LogDatabase::dateParam(at(60))}));
+        EXPECT_TRUE(
+            d->exec(QStringLiteral(
+                        "INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (2, ?, 2, ?, NULL)"),
+                    {seqNo, LogDatabase::dateParam(at(60))}));
     } else if (kind == 8 && withSensorTable) {
-        EXPECT_TRUE(d->exec(QStringLiteral("CREATE TABLE SensorHistory (SeqNo INTEGER, RelNo INTEGER, SensorNo INTEGER, "
-                                           "GasName TEXT, FullScale REAL, Dates TEXT)")));
+        EXPECT_TRUE(
+            d->exec(QStringLiteral("CREATE TABLE SensorHistory (SeqNo INTEGER, RelNo INTEGER, SensorNo INTEGER, "
+                                   "GasName TEXT, FullScale REAL, Dates TEXT)")));
         EXPECT_TRUE(d->exec(QStringLiteral("INSERT INTO SensorHistory VALUES (1, ?, 3, 'CO', 500, ?)"),
-            {seqNo, OleDate::toSqlText(at(0))}));
+                            {seqNo, OleDate::toSqlText(at(0))}));
         EXPECT_TRUE(d->exec(QStringLiteral("INSERT INTO SensorHistory VALUES (2, ?, NULL, NULL, NULL, ?)"),
-            {seqNo, OleDate::toSqlText(at(60))}));
+                            {seqNo, OleDate::toSqlText(at(60))}));
     }
     return seqNo;
 }

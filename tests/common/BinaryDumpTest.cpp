@@ -43,11 +43,11 @@ TEST(ImageDate, ValidDatesAndTheEmptyDate)
         {"0F0102030405", 0, OleDate::make(2015, 1, 2, 3, 4, 5)},
         {"7B0101000000", 0, OleDate::make(2023, 1, 1, 0, 0, 0)},
         {"FF0C1F173B3B", 0, OleDate::make(2055, 12, 31, 23, 59, 59)},
-        {"0F0001000000", 0, std::nullopt},       // month 0
-        {"0F021E000000", 0, std::nullopt},       // 30 February
-        {"0F0101190000", 0, std::nullopt},       // hour 25
-        {"FFFFFFFFFFFF", 0, std::nullopt},       // erased
-        {"0F0102030405", 1, std::nullopt},       // runs past the buffer
+        {"0F0001000000", 0, std::nullopt}, // month 0
+        {"0F021E000000", 0, std::nullopt}, // 30 February
+        {"0F0101190000", 0, std::nullopt}, // hour 25
+        {"FFFFFFFFFFFF", 0, std::nullopt}, // erased
+        {"0F0102030405", 1, std::nullopt}, // runs past the buffer
         {"0F0102030405", -1, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -67,12 +67,9 @@ TEST(ImageText, ZeroBytesAreBlanksAndNothingIsTrimmed)
         QString expected;
     };
     const Case cases[] = {
-        {"41420000", 0, 4, "AB  "},
-        {"20414220", 0, 4, " AB "},
-        {"41424344", 1, 2, "BC"},
-        {"4142", 1, 3, "B  "}, // past the end reads as blanks
-        {"4142", 0, 0, ""},
-        {"E9", 0, 1, QString(QChar(0xE9))},
+        {"41420000", 0, 4, "AB  "}, {"20414220", 0, 4, " AB "},
+        {"41424344", 1, 2, "BC"},   {"4142", 1, 3, "B  "}, // past the end reads as blanks
+        {"4142", 0, 0, ""},         {"E9", 0, 1, QString(QChar(0xE9))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hex);
@@ -87,8 +84,8 @@ TEST(SentinelCode, MarkerWordsAndOrdinaryPairs)
         int expected;
     };
     const Case cases[] = {
-        {0xDD, 0xDD, -121}, {0xFE, 0xFE, -118}, {0xFF, 0xFF, -101},
-        {0xDD, 0xDE, 0},    {0xFF, 0xFE, 0},    {0x00, 0x00, 0},   {0xEE, 0xEE, 0},
+        {0xDD, 0xDD, -121}, {0xFE, 0xFE, -118}, {0xFF, 0xFF, -101}, {0xDD, 0xDE, 0},
+        {0xFF, 0xFE, 0},    {0x00, 0x00, 0},    {0xEE, 0xEE, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SentinelCode(c.first, c.second), c.expected) << int(c.first) << "," << int(c.second);
@@ -251,8 +248,9 @@ Walk walk(const ImageBuffer& image, RingArea area, int limit = 2000)
            && NextIntervalBlock(mode, image, area.end, address, position, 0x100, buffer, erasedRun)) {
         result.pages.push_back(address);
         EXPECT_EQ(buffer.size(), 0x100);
-        if (address + 0x100 > IntervalArea.last + 1 && buffer.right(address + 0x100 - IntervalArea.last - 1)
-                                                        != QByteArray(address + 0x100 - IntervalArea.last - 1, '\xFF'))
+        if (address + 0x100 > IntervalArea.last + 1
+            && buffer.right(address + 0x100 - IntervalArea.last - 1)
+                != QByteArray(address + 0x100 - IntervalArea.last - 1, '\xFF'))
             result.readOutsideArea = true;
     }
     return result;

@@ -8,12 +8,12 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
+#include "records/LogHeadRow.h"
+#include "support/DamagedDatabase.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-#include "support/DamagedDatabase.h"
-#include "records/LogHeadRow.h"
 
 #include <functional>
 
@@ -48,10 +48,9 @@ TEST(DatabaseSchema, TablesInCreationOrderWithTheirColumnCounts)
         int columns;
     };
     const Expected expected[] = {
-        {"Log_Head", 101}, {"Interval_Data", 14}, {"Interval_Event", 9}, {"Alarm_Data", 8},
-        {"SnapShot", 47},  {"Bump", 47},          {"cHistory", 42},      {"cLatestHist", 51},
-        {"cLatestBumpHist", 46}, {"Alarm_Event", 6}, {"Trouble_Event", 6}, {"Power_Event", 5},
-        {"SensorHistory", 6},
+        {"Log_Head", 101},    {"Interval_Data", 14}, {"Interval_Event", 9}, {"Alarm_Data", 8},       {"SnapShot", 47},
+        {"Bump", 47},         {"cHistory", 42},      {"cLatestHist", 51},   {"cLatestBumpHist", 46}, {"Alarm_Event", 6},
+        {"Trouble_Event", 6}, {"Power_Event", 5},    {"SensorHistory", 6},
     };
     const auto& tables = DatabaseSchema::Tables();
     ASSERT_EQ(tables.size(), std::size(expected));
@@ -122,7 +121,8 @@ TEST(CreateDatabase, MakesTheTwelveTablesEmptyAndLeavesAnExistingFileAlone)
         EXPECT_EQ(storedColumns(*db, table.name), descriptorColumns(table));
         EXPECT_EQ(db->nextSeqNo(table.name), 1);
         auto indexes = db->query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                                 "AND sql IS NOT NULL", {table.name});
+                                 "AND sql IS NOT NULL",
+                                 {table.name});
         ASSERT_TRUE(indexes);
         EXPECT_EQ(indexes->count(), static_cast<int>(table.indexedColumns.size()));
     }
@@ -379,13 +379,13 @@ TEST_F(OpenLogDatabaseTest, DamagedOrForeignDatabaseIsRefusedAndNeverWritten)
         const char* says;
     };
     const Case cases[] = {
-        {"damaged file",
-         [](const QString& path) { return modMain::CreateDatabase(path) && DamageDatabase(path); }, true, "damaged"},
+        {"damaged file", [](const QString& path) { return modMain::CreateDatabase(path) && DamageDatabase(path); },
+         true, "damaged"},
         {"another program's database",
          [](const QString& path) {
              auto db = LogDatabase::create(path);
              return db && db->exec("CREATE TABLE Customers (Id INTEGER, Name TEXT)")
-                    && db->exec("INSERT INTO Customers VALUES (1, 'x')");
+                 && db->exec("INSERT INTO Customers VALUES (1, 'x')");
          },
          false, "table Log_Head"},
         {"our tables without a column",
@@ -431,7 +431,9 @@ TEST_F(OpenLogDatabaseTest, DamagedOrForeignDatabaseIsRefusedAndNeverWritten)
 
 TEST_F(OpenLogDatabaseTest, EmptyFileStaysEmptyWhileTheRunGoesOn)
 {
-    { QFile(databasePath()).open(QIODevice::WriteOnly); }
+    {
+        QFile(databasePath()).open(QIODevice::WriteOnly);
+    }
     const auto result = modMain::OpenLogDatabase(folder.path(), lock);
     EXPECT_TRUE(result.foreignFile);
     EXPECT_FALSE(LogHeadRow::openExisting(databasePath(), nullptr));
@@ -455,7 +457,9 @@ TEST(DataRootFor, OnlyAnAbsoluteFolderThatExistsOrCanBeMade)
 {
     TempFolder folder;
     const QString start = folder.file("start");
-    { QFile(folder.file("afile")).open(QIODevice::WriteOnly); }
+    {
+        QFile(folder.file("afile")).open(QIODevice::WriteOnly);
+    }
     const struct {
         const char* name;
         QString location;

@@ -18,19 +18,18 @@ struct ValueCase {
 TEST(ValueText, SpecialValuesAndNumbers)
 {
     const ValueCase cases[] = {
-        {-101, 0, "-----", 9}, {-102, 2, "NORMAL", 1}, {-103, 0, "WARNING", 1}, {-104, 0, "ALARM", 1},
-        {-105, 0, "STEL", 1}, {-106, 0, "TWA", 1}, {-107, 0, "OVER", 1},
-        {-118, 0, "-----", 9}, {-121, 0, "*****", 9},
-        {56797, 0, "*****", 9}, {65287, 0, "-----", 9}, {65535, 0, "-----", 9},
-        {-130, 0, "Fail(Air)", 2}, {-132, 0, "Fail(Sen.)", 2}, {-137, 0, "Fail(Fol.)", 2},
+        {-101, 0, "-----", 9},      {-102, 2, "NORMAL", 1},       {-103, 0, "WARNING", 1},
+        {-104, 0, "ALARM", 1},      {-105, 0, "STEL", 1},         {-106, 0, "TWA", 1},
+        {-107, 0, "OVER", 1},       {-118, 0, "-----", 9},        {-121, 0, "*****", 9},
+        {56797, 0, "*****", 9},     {65287, 0, "-----", 9},       {65535, 0, "-----", 9},
+        {-130, 0, "Fail(Air)", 2},  {-132, 0, "Fail(Sen.)", 2},   {-137, 0, "Fail(Fol.)", 2},
         {-150, 0, "Fail(ALK.)", 3}, {-151, 0, "Fail(Li-ion)", 3}, {-157, 0, "Fail(CLO.)", 3},
-        {-158, 0, "NORMAL", 3},
-        {-170, 0, "CAL ON", 4}, {-172, 0, "CLEAR", 4}, {-175, 0, "vol", 4}, {-176, 0, "ELE ON", 4},
-        {-177, 0, "ELE OFF", 4}, {-180, 0, "AIR", 4},
-        {-193, 0, "-WARNING", 1}, {-197, 0, "-OVER", 1},
-        {12.34f, 1, "12.3", 0}, {12.34f, 2, "12.34", 0}, {12.34f, 3, "12.340", 0},
-        {12.34f, 5, "12", 0}, {12.34f, 0, "12", 0}, {12.34f, -101, "12", 0},
-        {-5.0f, 1, "-5.0", 0}, {-108.0f, 0, "-108", 0}, {0.0f, 2, "0.00", 0},
+        {-158, 0, "NORMAL", 3},     {-170, 0, "CAL ON", 4},       {-172, 0, "CLEAR", 4},
+        {-175, 0, "vol", 4},        {-176, 0, "ELE ON", 4},       {-177, 0, "ELE OFF", 4},
+        {-180, 0, "AIR", 4},        {-193, 0, "-WARNING", 1},     {-197, 0, "-OVER", 1},
+        {12.34f, 1, "12.3", 0},     {12.34f, 2, "12.34", 0},      {12.34f, 3, "12.340", 0},
+        {12.34f, 5, "12", 0},       {12.34f, 0, "12", 0},         {12.34f, -101, "12", 0},
+        {-5.0f, 1, "-5.0", 0},      {-108.0f, 0, "-108", 0},      {0.0f, 2, "0.00", 0},
     };
     for (const ValueCase& c : cases) {
         int kind = -1;
@@ -44,9 +43,9 @@ TEST(ValueText, SpecialValuesAndNumbers)
 TEST(CodeText, StatusWords)
 {
     const QMap<int, QString> differing = {
-        {-118, "*****"}, {-121, "NODATA"}, {-132, "Fail(Sens.)"}, {-158, "NORMAL"}, {-170, "CALON"},
-        {-171, "CALOFF"}, {-172, "CLR"}, {-176, "EL. ON"}, {-177, "EL.OFF"}, {-178, "CATON"},
-        {-179, "CATOFF"}, {-102, "NORMAL"}, {-197, "-OVER"}, {-151, "Fail(Li-ion)"},
+        {-118, "*****"},  {-121, "NODATA"}, {-132, "Fail(Sens.)"}, {-158, "NORMAL"},       {-170, "CALON"},
+        {-171, "CALOFF"}, {-172, "CLR"},    {-176, "EL. ON"},      {-177, "EL.OFF"},       {-178, "CATON"},
+        {-179, "CATOFF"}, {-102, "NORMAL"}, {-197, "-OVER"},       {-151, "Fail(Li-ion)"},
     };
     for (auto it = differing.cbegin(); it != differing.cend(); ++it)
         EXPECT_EQ(CodeText(it.key()), it.value()) << it.key();
@@ -79,9 +78,9 @@ TEST(UnitSuffix, ModeOrUnit)
 TEST(EventCodes, ToSpecialValues)
 {
     const std::pair<const char*, int> cases[] = {
-        {"0", -102}, {"5", -107}, {"6", -193}, {"10", -197}, {"11", -101}, {"15", -101}, {"16", -130},
-        {"23", -137}, {"24", -101}, {"32", -150}, {"40", -158}, {"41", -101}, {"48", -170}, {"58", -180},
-        {"59", -101}, {"-1", -101}, {"2.5", -101}, {" 3 ", -105}, {"", 0}, {"AB", 0},
+        {"0", -102},  {"5", -107},  {"6", -193},   {"10", -197},  {"11", -101}, {"15", -101}, {"16", -130},
+        {"23", -137}, {"24", -101}, {"32", -150},  {"40", -158},  {"41", -101}, {"48", -170}, {"58", -180},
+        {"59", -101}, {"-1", -101}, {"2.5", -101}, {" 3 ", -105}, {"", 0},      {"AB", 0},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(EventCodeToValue(text), value) << text;
@@ -93,8 +92,8 @@ TEST(EventCodes, ToSpecialValues)
 TEST(StatusToCode, BitOrder)
 {
     const std::pair<int, int> cases[] = {
-        {255, -101}, {0, -101}, {9, -105}, {8, -105}, {16, -106}, {24, -105}, {128, -107}, {130, -107},
-        {2, -104}, {3, -104}, {1, -103}, {4, -101}, {64, -101},
+        {255, -101}, {0, -101}, {9, -105}, {8, -105}, {16, -106}, {24, -105}, {128, -107},
+        {130, -107}, {2, -104}, {3, -104}, {1, -103}, {4, -101},  {64, -101},
     };
     for (const auto& [status, code] : cases)
         EXPECT_EQ(StatusToCode(status), code) << status;
@@ -103,9 +102,9 @@ TEST(StatusToCode, BitOrder)
 TEST(TextToValue, NumbersAndWords)
 {
     const std::pair<const char*, float> cases[] = {
-        {"12.5", 12.5f}, {" 7 ", 7.0f}, {"OVER", -107}, {"over", -107}, {"  warn", -103}, {"ALRM", -104},
-        {"STEL", -105}, {"TWA", -106}, {"NORMAL", -102}, {"FAIL", 0}, {"MAX", 0}, {"MIN", 0},
-        {"XYZ", -101}, {"", -101}, {"AL", -101},
+        {"12.5", 12.5f}, {" 7 ", 7.0f},  {"OVER", -107}, {"over", -107},   {"  warn", -103},
+        {"ALRM", -104},  {"STEL", -105}, {"TWA", -106},  {"NORMAL", -102}, {"FAIL", 0},
+        {"MAX", 0},      {"MIN", 0},     {"XYZ", -101},  {"", -101},       {"AL", -101},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(TextToValue(text), value) << text;
@@ -149,12 +148,12 @@ TEST(NumberFormats, DecimalsStepsAndIntervals)
     EXPECT_EQ(RoundToStep(7.3f, 0.5f), 7.5f);
     EXPECT_EQ(RoundToStep(-1.0f, 0.5f), 0.0f);
     EXPECT_EQ(RoundToStep(7.3f, 0.0f), 0.0f);
-    EXPECT_EQ(RoundToStep(0.25f, 0.5f), 0.0f);   // a half goes to the even multiple
+    EXPECT_EQ(RoundToStep(0.25f, 0.5f), 0.0f); // a half goes to the even multiple
     EXPECT_EQ(RoundToStep(0.75f, 0.5f), 1.0f);
-    EXPECT_EQ(RoundToStep(40000.0f, 1.0f), 40000.0f);  // no 16-bit limit on the quotient
+    EXPECT_EQ(RoundToStep(40000.0f, 1.0f), 40000.0f); // no 16-bit limit on the quotient
 
-    const std::pair<int, int> intervals[] = {{10, 0}, {20, 1}, {30, 2}, {60, 3}, {180, 4}, {300, 5},
-        {600, 6}, {45, 5}, {0, 5}, {-10, 5}};
+    const std::pair<int, int> intervals[] = {{10, 0},  {20, 1},  {30, 2}, {60, 3}, {180, 4},
+                                             {300, 5}, {600, 6}, {45, 5}, {0, 5},  {-10, 5}};
     for (const auto& [seconds, index] : intervals)
         EXPECT_EQ(IntervalIndex(seconds), index) << seconds;
 }
@@ -166,11 +165,16 @@ public:
         if (gas != 0)
             return {};
         switch (index) {
-        case 0: return name;
-        case 1: return fullScale;
-        case 3: return point;
-        case 4: return unit;
-        default: return {};
+        case 0:
+            return name;
+        case 1:
+            return fullScale;
+        case 3:
+            return point;
+        case 4:
+            return unit;
+        default:
+            return {};
         }
     }
     QString name = "CO";
@@ -191,7 +195,7 @@ TEST(GasCaption, FromRecords)
     EXPECT_EQ(GasCaption(record, 0), "CO(-101ppm)");
     record.fullScale = -1;
     record.point = 0;
-    EXPECT_EQ(GasCaption(record, 0), "CO(-1ppm)");  // only the caption of loose values knows -1
+    EXPECT_EQ(GasCaption(record, 0), "CO(-1ppm)"); // only the caption of loose values knows -1
     EXPECT_EQ(GasCaption(record, 3), "----(---)");
     EXPECT_EQ(GasCaption(nullptr, 0), "----(---)");
     record.name = "   ";
@@ -208,12 +212,37 @@ TEST(GasCaption, FromValues)
 }
 
 struct FakeModel {
-    void setGasName(int s, const QString& v) { slot = s; log << "name"; name = v; }
-    void setGasEnabled(int, bool v) { log << "enabled"; enabled = v; }
-    void setGasFullScale(int, float v) { log << "full"; full = v; }
-    void setGasDesit(int, float v) { log << "desit"; desit = v; }
-    void setGasPoint(int, qint16 v) { log << "point"; point = v; }
-    void setGasUnit(int, const QString& v) { log << "unit"; unit = v; }
+    void setGasName(int s, const QString& v)
+    {
+        slot = s;
+        log << "name";
+        name = v;
+    }
+    void setGasEnabled(int, bool v)
+    {
+        log << "enabled";
+        enabled = v;
+    }
+    void setGasFullScale(int, float v)
+    {
+        log << "full";
+        full = v;
+    }
+    void setGasDesit(int, float v)
+    {
+        log << "desit";
+        desit = v;
+    }
+    void setGasPoint(int, qint16 v)
+    {
+        log << "point";
+        point = v;
+    }
+    void setGasUnit(int, const QString& v)
+    {
+        log << "unit";
+        unit = v;
+    }
     int slot = -1;
     QString name = "old", unit = "old";
     bool enabled = false;

@@ -47,10 +47,7 @@ LoadedIds literalLoads(const QString& root)
 
 class LanguageRestorer {
 public:
-    LanguageRestorer()
-        : saved_(MessageCatalog::language())
-    {
-    }
+    LanguageRestorer() : saved_(MessageCatalog::language()) {}
     ~LanguageRestorer() { MessageCatalog::setLanguage(saved_); }
 
 private:

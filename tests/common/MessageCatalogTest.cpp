@@ -4,19 +4,17 @@
 
 namespace {
 
-const char* const EnglishTable =
-    "# a small table of our own\n"
-    "101\tEN\n"
-    "300\tA data base is being used for ~2 on ~1.\r\n"
-    "5307\tFile Found. Over Write OK?\n"
-    "7000\tLine~cBreak~CAnd~tTab~TEnd\n"
-    "7001\tA~0B~3C~xD\n"
-    "7002\tends with ~\n"
-    "not a number\tignored\n";
+const char* const EnglishTable = "# a small table of our own\n"
+                                 "101\tEN\n"
+                                 "300\tA data base is being used for ~2 on ~1.\r\n"
+                                 "5307\tFile Found. Over Write OK?\n"
+                                 "7000\tLine~cBreak~CAnd~tTab~TEnd\n"
+                                 "7001\tA~0B~3C~xD\n"
+                                 "7002\tends with ~\n"
+                                 "not a number\tignored\n";
 
-const char* const JapaneseTable =
-    "101\tJP\n"
-    "9100\tonly here\n";
+const char* const JapaneseTable = "101\tJP\n"
+                                  "9100\tonly here\n";
 
 class MessageCatalogTest : public ::testing::Test {
 protected:
@@ -46,7 +44,7 @@ TEST_F(MessageCatalogTest, ExpandsMarkers)
         {300, {}, "A data base is being used for  on ."},
         {5307, {"x"}, "File Found. Over Write OK?"},
         {7000, {}, "Line\r\nBreak\r\nAnd\tTab\tEnd"},
-        {7001, {1, 2}, "ABCD"},  // ~0 and ~3 beyond two arguments insert nothing, ~x is dropped
+        {7001, {1, 2}, "ABCD"}, // ~0 and ~3 beyond two arguments insert nothing, ~x is dropped
         {7002, {}, "ends with "},
     };
     for (const Case& c : cases)

@@ -13,10 +13,23 @@ TEST(NumberText, Parsing)
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"12", 12.0}, {"  -3.5 ", -3.5}, {"+7", 7.0}, {".5", 0.5}, {"5.", 5.0}, {"2E3", 2000.0},
-        {"1e-2", 0.01}, {"", std::nullopt}, {"   ", std::nullopt}, {".", std::nullopt},
-        {"1.2.3", std::nullopt}, {"12a", std::nullopt}, {"OVER", std::nullopt}, {"1e", std::nullopt},
-        {"- 1", std::nullopt}, {"1e999", std::nullopt}, {"0x10", std::nullopt},
+        {"12", 12.0},
+        {"  -3.5 ", -3.5},
+        {"+7", 7.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"2E3", 2000.0},
+        {"1e-2", 0.01},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {".", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"12a", std::nullopt},
+        {"OVER", std::nullopt},
+        {"1e", std::nullopt},
+        {"- 1", std::nullopt},
+        {"1e999", std::nullopt},
+        {"0x10", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NumberText::toNumber(c.text), c.expected) << c.text.toStdString();
@@ -30,9 +43,10 @@ TEST(NumberText, FixedDecimalsRoundHalfAwayFromZero)
         QString expected;
     };
     const Case cases[] = {
-        {12.34f, 1, "12.3"}, {12.35f, 1, "12.4"}, {0.45f, 1, "0.5"}, {2.5f, 0, "3"}, {-2.5f, 0, "-3"},
-        {0.5f, 1, "0.5"}, {0.0f, 2, "0.00"}, {9.99f, 1, "10.0"}, {99.5f, 0, "100"}, {500.0f, 0, "500"},
-        {-0.04f, 1, "0.0"}, {1234567.0f, 2, "1234567.00"}, {0.001f, 3, "0.001"}, {12.34f, 0, "12"},
+        {12.34f, 1, "12.3"},  {12.35f, 1, "12.4"}, {0.45f, 1, "0.5"},  {2.5f, 0, "3"},
+        {-2.5f, 0, "-3"},     {0.5f, 1, "0.5"},    {0.0f, 2, "0.00"},  {9.99f, 1, "10.0"},
+        {99.5f, 0, "100"},    {500.0f, 0, "500"},  {-0.04f, 1, "0.0"}, {1234567.0f, 2, "1234567.00"},
+        {0.001f, 3, "0.001"}, {12.34f, 0, "12"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NumberText::formatSingle(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;

@@ -48,9 +48,8 @@ public:
     LogCapture()
     {
         captured().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-            captured() << text;
-        });
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { captured() << text; });
     }
     ~LogCapture() { qInstallMessageHandler(previous_); }
     QString all() const { return captured().join(QLatin1Char('\n')); }
@@ -107,8 +106,8 @@ protected:
 
 struct LineCase {
     const char* name;
-    QString content;            // lines of the file, "\n" between them
-    QList<int> skipped;         // lines left out
+    QString content;    // lines of the file, "\n" between them
+    QList<int> skipped; // lines left out
     std::function<void()> check;
 };
 
@@ -387,7 +386,10 @@ TEST_F(SettingsFile, ReadsUtf8AndFilesOfTheWindowsProgram)
         QString font;
     } cases[] = {
         {"UTF-8", "Font\t'Caf\xC3\xA9 \xE2\x82\xAC'\t10", QString::fromUtf8("Café €")},
-        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "Font\t'\xE6\x98\x8E\xE6\x9C\x9D'\t10", QString::fromUtf8("明朝")},
+        {"UTF-8 with a byte order mark",
+         "\xEF\xBB\xBF"
+         "Font\t'\xE6\x98\x8E\xE6\x9C\x9D'\t10",
+         QString::fromUtf8("明朝")},
         {"Windows-1252", "Font\t'Caf\xE9 \x80 \x9F'\t10", QString::fromUtf8("Café € Ÿ")},
         {"Windows-1252, undefined codes", "Font\t'\x81\x8D'\t10", QString(QChar(0x81)) + QChar(0x8D)},
         {"a cut UTF-8 sequence", "Font\t'Caf\xC3'\t10", QString::fromUtf8("CafÃ")},
@@ -448,12 +450,41 @@ TEST_F(SettingsFile, WritesEveryKeyInItsOrder)
     for (const QString& l : fileLines())
         if (!l.isEmpty() && !l.startsWith(QLatin1Char(';')))
             keys << l.section(QLatin1Char('\t'), 0, 0);
-    const QStringList expected{
-        "Execute Count", "Serial Log File", "Factory Record Suffix", "IrCOMM Num", "COMM Settings", "Timeout",
-        "Delay", "Retry", "Auto Load Mode", "Font", "Graph Color", "Calib. Range", "DefaultValue1", "DefaultValue2",
-        "Gas Inst", "ChgGas", "ChgGas", "ChgGas", "ChgGas", "ChgGas", "ChgGas", "ChgGas", "ChgGas",
-        "CalUnitOnWait", "CalSpanOnWait", "CalSpanOffWait", "Data Select", "Size Values", "Prt Width",
-        "Completely View", "Trend Search", "Completely Read", "MV-4820", "DataLocation", "Instrument Password"};
+    const QStringList expected{"Execute Count",
+                               "Serial Log File",
+                               "Factory Record Suffix",
+                               "IrCOMM Num",
+                               "COMM Settings",
+                               "Timeout",
+                               "Delay",
+                               "Retry",
+                               "Auto Load Mode",
+                               "Font",
+                               "Graph Color",
+                               "Calib. Range",
+                               "DefaultValue1",
+                               "DefaultValue2",
+                               "Gas Inst",
+                               "ChgGas",
+                               "ChgGas",
+                               "ChgGas",
+                               "ChgGas",
+                               "ChgGas",
+                               "ChgGas",
+                               "ChgGas",
+                               "ChgGas",
+                               "CalUnitOnWait",
+                               "CalSpanOnWait",
+                               "CalSpanOffWait",
+                               "Data Select",
+                               "Size Values",
+                               "Prt Width",
+                               "Completely View",
+                               "Trend Search",
+                               "Completely Read",
+                               "MV-4820",
+                               "DataLocation",
+                               "Instrument Password"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(lineWithKey(QStringLiteral("ChgGas")),
               QStringLiteral("ChgGas\t1\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t10"));
@@ -523,13 +554,14 @@ TEST_F(SettingsFile, WriteReadWriteGivesTheSameFile)
     EXPECT_EQ(S().DefaultModel.Warning, 1.2345678f);
     EXPECT_EQ(S().DefaultModel.Stel, -101.0f);
     EXPECT_EQ(GasTable().entry(0, 2)->Name, QStringLiteral("H2S"));
-    EXPECT_EQ(GasTable().entry(0, 0)->Stel, -101.0f);   // the built-in -1: no value
+    EXPECT_EQ(GasTable().entry(0, 0)->Stel, -101.0f); // the built-in -1: no value
 
     ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
     const QStringList second = fileLines();
     ASSERT_EQ(first.size(), second.size());
     for (qsizetype i = 0; i < first.size(); ++i) {
-        if (first[i].startsWith(QStringLiteral("Execute Count")) || first[i].startsWith(QStringLiteral(";      Last update")))
+        if (first[i].startsWith(QStringLiteral("Execute Count"))
+            || first[i].startsWith(QStringLiteral(";      Last update")))
             continue;
         EXPECT_EQ(first[i].toStdString(), second[i].toStdString());
     }
@@ -543,7 +575,7 @@ TEST_F(SettingsFile, TextValuesCannotAddLinesOrMoveValues)
     ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
     AppSettings() = AppSettingsData{};
     modMain::ReadSettingsFile(path);
-    EXPECT_EQ(S().Delay, 300);   // the written default, not 5
+    EXPECT_EQ(S().Delay, 300); // the written default, not 5
     EXPECT_EQ(S().Font.Size, 12.0f);
 }
 
@@ -586,7 +618,7 @@ TEST_F(SettingsFile, TextValuesWithQuotesAndSemicolonsReadBackWhole)
 
 TEST_F(SettingsFile, ProgramPasswordIsWrittenAsItsHashOnly)
 {
-    S().Password = QStringLiteral("Secret");   // a plain default, as the reset gives it
+    S().Password = QStringLiteral("Secret"); // a plain default, as the reset gives it
     S().InstrumentUserPassword = QStringLiteral("8261");
     ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
     EXPECT_TRUE(ProgramPassword::IsHashed(S().Password));
@@ -640,8 +672,9 @@ TEST_F(SettingsFile, DamagedPasswordsAreLeftOutAndNeverLogged)
         {"hash with a bad cost", QStringLiteral("MV-4820\t$argon2id$v=19$m=x,t=2,p=1$abc$def")},
         {"hash too long", QStringLiteral("MV-4820\t") + hash + QString(200, QLatin1Char('A'))},
         {"instrument password not scrambled", QStringLiteral("Instrument Password\t~~~~")},
-        {"password line of too many values", QStringLiteral("MV-4820\t") + scrambledTwice(QStringLiteral("topsecret"))
-                                                 + QString(QStringLiteral("\tx")).repeated(60)},
+        {"password line of too many values",
+         QStringLiteral("MV-4820\t") + scrambledTwice(QStringLiteral("topsecret"))
+             + QString(QStringLiteral("\tx")).repeated(60)},
     };
     for (const auto& c : cases) {
         resetState();
@@ -667,7 +700,7 @@ TEST(SettingsScramble, RoundTripsAndRefusesDamage)
         EXPECT_EQ(once.size(), 2 * t.size());
         EXPECT_EQ(modMain::UnscrambleText(once), t);
         EXPECT_EQ(modMain::UnscrambleText(modMain::UnscrambleText(modMain::ScrambleText(once)).value_or(QString())), t);
-        EXPECT_EQ(modMain::UnscrambleText(once + QLatin1Char('A')), t);   // a last unpaired character is ignored
+        EXPECT_EQ(modMain::UnscrambleText(once + QLatin1Char('A')), t); // a last unpaired character is ignored
     }
     EXPECT_FALSE(modMain::UnscrambleText(QStringLiteral("!!")).has_value());
     EXPECT_FALSE(modMain::UnscrambleText(QStringLiteral("ZA")).has_value());
@@ -693,7 +726,7 @@ TEST(ShippedDefaults, ComeFromTheShippedTextOnly)
                                           "junk line\nDefaultPasswordDE\tgeheim"));
     EXPECT_EQ(ShippedDefaultPassword(QStringLiteral("EN")), QStringLiteral("a b"));
     EXPECT_EQ(ShippedDefaultPassword(QStringLiteral("de")), QStringLiteral("geheim"));
-    EXPECT_EQ(ShippedDefaultPassword(QStringLiteral("JP")), QString());   // no fallback shipped
+    EXPECT_EQ(ShippedDefaultPassword(QStringLiteral("JP")), QString()); // no fallback shipped
     EXPECT_EQ(AppSettingsData{}.InstrumentUserPassword, QStringLiteral("1234"));
     SetShippedDefaultsText(QString());
     EXPECT_EQ(AppSettingsData{}.InstrumentUserPassword, QString());

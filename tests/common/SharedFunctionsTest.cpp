@@ -28,7 +28,7 @@ TEST(BlankToDashes, PlaceholderByKind)
         {"  AB  ", 0, "AB"},
         {"  AB  ", 4, "AB"},
         {" A B ", 2, "A B"},
-        {"\tAB", 0, "\tAB"},  // only blanks are padding
+        {"\tAB", 0, "\tAB"}, // only blanks are padding
     };
     for (const Case& c : cases)
         EXPECT_EQ(modMain::BlankToDashes(c.text, c.kind), c.expected) << c.text.toStdString() << c.kind;
@@ -62,20 +62,20 @@ TEST(KeyFilters, WholeTexts)
     EXPECT_TRUE(modMain::IsNameText(""));
     EXPECT_TRUE(modMain::IsNameText("Station 01/A-b_c"));
     EXPECT_FALSE(modMain::IsNameText("a*b"));
-    EXPECT_FALSE(modMain::IsNameText("a\bb"));  // backspace is a key, never part of a name
+    EXPECT_FALSE(modMain::IsNameText("a\bb")); // backspace is a key, never part of a name
     EXPECT_FALSE(modMain::IsNameText(QString::fromUtf8("café")));
     EXPECT_TRUE(modMain::IsDigits(""));
     EXPECT_TRUE(modMain::IsDigits("0123456789"));
     EXPECT_FALSE(modMain::IsDigits("12a"));
     EXPECT_FALSE(modMain::IsDigits("-1"));
-    EXPECT_FALSE(modMain::IsDigits(QString::fromUtf8("１２")));  // full-width digits are not digits here
+    EXPECT_FALSE(modMain::IsDigits(QString::fromUtf8("１２"))); // full-width digits are not digits here
 }
 
 TEST(TreeKeys, Parsing)
 {
     EXPECT_EQ(modMain::FirstWordValue(""), 0);
     EXPECT_EQ(modMain::FirstWordValue("123 L"), 123);
-    EXPECT_EQ(modMain::FirstWordValue(" 42  x y"), 0);  // the first word before the first blank is empty
+    EXPECT_EQ(modMain::FirstWordValue(" 42  x y"), 0); // the first word before the first blank is empty
     EXPECT_EQ(modMain::FirstWordValue("5000000000 K"), 5000000000LL);
     EXPECT_EQ(modMain::FirstWordValue("77"), 77);
     EXPECT_EQ(modMain::FirstWordValue("abc K"), 0);
@@ -108,7 +108,8 @@ TEST(GeneralDateText, DateAloneAtMidnight)
 {
     const double noon = *OleDate::make(2014, 3, 5, 12, 0, 5);
     const double midnight = *OleDate::make(2014, 3, 5, 0, 0, 0);
-    const QString day = QLocale::system().toString(QDate(2014, 3, 5), QLocale::system().dateFormat(QLocale::ShortFormat));
+    const QString day =
+        QLocale::system().toString(QDate(2014, 3, 5), QLocale::system().dateFormat(QLocale::ShortFormat));
     EXPECT_EQ(modMain::GeneralDateText(noon), day + " 12:00:05");
     EXPECT_EQ(modMain::GeneralDateText(midnight), day);
     EXPECT_EQ(modMain::GeneralDateText(OleDate::Empty),
@@ -151,8 +152,8 @@ TEST(HexToSingle, Conversion)
     EXPECT_EQ(modHexSingle::HexToSingle("3f800000"), 1.0f);
     EXPECT_EQ(modHexSingle::HexToSingle("C0490FDB"), -3.14159274101257324f);
     EXPECT_EQ(modHexSingle::HexToSingle("00000000"), 0.0f);
-    EXPECT_EQ(modHexSingle::HexToSingle("412000000"), 10.0f);  // characters after the eighth are not read
-    EXPECT_EQ(modHexSingle::HexToSingle("4120000"), 10.0f);    // seven: the last pair is one digit
+    EXPECT_EQ(modHexSingle::HexToSingle("412000000"), 10.0f); // characters after the eighth are not read
+    EXPECT_EQ(modHexSingle::HexToSingle("4120000"), 10.0f);   // seven: the last pair is one digit
     EXPECT_FALSE(modHexSingle::HexToSingle("412000"));
     EXPECT_FALSE(modHexSingle::HexToSingle(""));
     EXPECT_FALSE(modHexSingle::HexToSingle("4120G000"));

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <QFile>
+#include <gtest/gtest.h>
 
 TEST(Resources, StringTablesAreBuiltIn)
 {

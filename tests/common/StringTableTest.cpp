@@ -18,8 +18,7 @@ namespace {
 constexpr int JapaneseOnlyId = 9100;
 constexpr int LanguageTagId = 101;
 
-struct StringTable
-{
+struct StringTable {
     bool opened = false;
     QMap<int, QString> texts;
     QStringList problems; // "line N: why", one per bad line
@@ -199,7 +198,8 @@ TEST(StringTable, TextsComparedByTheProgramAreDistinct)
             for (int id : group) {
                 const QString text = table->texts.value(id);
                 EXPECT_FALSE(text.trimmed().isEmpty()) << "id " << id;
-                EXPECT_FALSE(seen.contains(text.trimmed().toUpper())) << "id " << id << " repeats " << text.toStdString();
+                EXPECT_FALSE(seen.contains(text.trimmed().toUpper()))
+                    << "id " << id << " repeats " << text.toStdString();
                 seen.insert(text.trimmed().toUpper());
             }
         }

@@ -27,7 +27,7 @@ QStringList counted(const clsToken& token)
 struct SplitCase {
     const char* source;
     QStringList tokens;
-    const char* commentSlot;  // text of slot TokenCount, or nullptr when not checked
+    const char* commentSlot; // text of slot TokenCount, or nullptr when not checked
 };
 
 TEST(clsToken, SettingsLines)
@@ -135,7 +135,7 @@ TEST(clsToken, MoreTokensThanSlots)
     EXPECT_TRUE(token.setSource(parts.join(',')));
     EXPECT_EQ(token.TokenCount(), 51);
     EXPECT_EQ(token.Tokens(49), "49");
-    EXPECT_EQ(token.Tokens(50), "");  // the 51st token cannot be read
+    EXPECT_EQ(token.Tokens(50), ""); // the 51st token cannot be read
 
     EXPECT_FALSE(token.setSource(parts.join(',') + ",51,52"));
     EXPECT_EQ(token.TokenCount(), 51);
@@ -159,7 +159,7 @@ TEST(clsToken, MarkerLists)
     for (int i = 0; i < 11; ++i)
         token.AddDelimiters(QString(QChar('a' + i)));
     EXPECT_EQ(token.Delimiters(9), "j");
-    EXPECT_EQ(token.Delimiters(10), "");  // the eleventh was ignored
+    EXPECT_EQ(token.Delimiters(10), ""); // the eleventh was ignored
     token.setSource("xky");
     EXPECT_EQ(counted(token), QStringList({"xky"}));
     token.ClearDelimiters();

@@ -18,8 +18,8 @@ TEST(UsbDeviceId, Parse)
     EXPECT_EQ(id->vendorId, 0x10C4);
     EXPECT_EQ(id->productId, 0xEA60);
     EXPECT_TRUE(UsbDeviceId::parse("vid_10c4&pid_ea60"));
-    for (const char* bad : {"", "VID_10C4", "VID_10C4&PID_EA6", "VID_10C4&PID_EA600", "VID_XYZW&PID_EA60",
-             "USB\\VID_10C4&PID_EA60"})
+    for (const char* bad :
+         {"", "VID_10C4", "VID_10C4&PID_EA6", "VID_10C4&PID_EA600", "VID_XYZW&PID_EA60", "USB\\VID_10C4&PID_EA60"})
         EXPECT_FALSE(UsbDeviceId::parse(bad)) << bad;
 }
 
@@ -46,8 +46,8 @@ TEST(UsbPortNames, UsbTtysKeepFixedNumbers)
 TEST(UsbPortNames, OtherDevicesGetNumbersOfTheirOwnForTheRun)
 {
     ScopedEnvironment none(UsbPortNames::OverrideVariable, nullptr);
-    const QString devices[] = {"/dev/pts/17", "/dev/ttyACM0", "/dev/ttyUSB-1", "/dev/ttyUSB+1", "/dev/ttyUSB",
-                               "/dev/serial/ttyUSB0"};
+    const QString devices[] = {"/dev/pts/17",   "/dev/ttyACM0", "/dev/ttyUSB-1",
+                               "/dev/ttyUSB+1", "/dev/ttyUSB",  "/dev/serial/ttyUSB0"};
     QSet<int> seen;
     for (const QString& device : devices) {
         SCOPED_TRACE(device.toStdString());
@@ -137,7 +137,8 @@ class FindUsbSerialPortTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MessageCatalog::setTableText(MessageCatalog::Language::English,
+        MessageCatalog::setTableText(
+            MessageCatalog::Language::English,
             "20014\tMore than one USB Serial Converter is connected\n20015\tmodule finder error\n");
         MessageCatalog::setLanguage(MessageCatalog::Language::English);
         Notifier::install(&notifier);

@@ -17,8 +17,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -209,7 +209,8 @@ TEST_F(DataPageWindowTest, PressesOnTheListRememberTheRowOrOfferItsDeletion)
     EXPECT_EQ(w.ClickedKey, QStringLiteral("5 G"));
     EXPECT_EQ(w.CurrentSeqNo, 5);
 
-    QTest::mousePress(w.lvwLog->viewport(), Qt::RightButton, {}, w.lvwLog->visualItemRect(w.lvwLog->topLevelItem(0)).center());
+    QTest::mousePress(w.lvwLog->viewport(), Qt::RightButton, {},
+                      w.lvwLog->visualItemRect(w.lvwLog->topLevelItem(0)).center());
     EXPECT_EQ(w.mnuDelete->data().toString(), QStringLiteral("1 G"));
     EXPECT_EQ(w.ClickedKey, QStringLiteral("5 G"));
     EXPECT_EQ(w.CurrentSeqNo, 1);

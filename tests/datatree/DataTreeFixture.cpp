@@ -22,10 +22,28 @@ bool DataStore::insert(const HeadRow& r)
                                "Dates, Last, Sampling, Dcount, Interval, Gas1Enable, Gas1Name, Gas1Unit, Gas1Full, "
                                "Gas1Point, Gas1Avr, Gas1Max, Gas1MaxDate, Gas1Warning, Gas1Alarm) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {r.seqNo, r.types, r.names, r.serialNo, r.stationId, r.userId, r.folderId, LogDatabase::dateParam(r.dates),
-            LogDatabase::dateParam(r.last), r.sampling, r.dcount, r.interval, r.gas1Enable, r.gas1Name, r.gas1Unit,
-            r.gas1Full, r.gas1Point, r.gas1Avr, r.gas1Max,
-            LogDatabase::dateParam(r.gas1MaxDate == 0 ? r.dates : r.gas1MaxDate), r.gas1Warning, r.gas1Alarm});
+                {r.seqNo,
+                 r.types,
+                 r.names,
+                 r.serialNo,
+                 r.stationId,
+                 r.userId,
+                 r.folderId,
+                 LogDatabase::dateParam(r.dates),
+                 LogDatabase::dateParam(r.last),
+                 r.sampling,
+                 r.dcount,
+                 r.interval,
+                 r.gas1Enable,
+                 r.gas1Name,
+                 r.gas1Unit,
+                 r.gas1Full,
+                 r.gas1Point,
+                 r.gas1Avr,
+                 r.gas1Max,
+                 LogDatabase::dateParam(r.gas1MaxDate == 0 ? r.dates : r.gas1MaxDate),
+                 r.gas1Warning,
+                 r.gas1Alarm});
 }
 
 bool DataStore::exec(const QString& sql, const QVariantList& values)
@@ -43,7 +61,7 @@ qint64 DataStore::count(const QString& table, const QString& where, const QVaria
 }
 
 QString DataStore::writeTrendFile(const QString& folderId, const QString& names, qint64 records, qint64 extraBytes,
-    float recordValue361)
+                                  float recordValue361)
 {
     const auto where = modTrendFile::Locate(dataFolder(), folderId, names);
     if (!where)
@@ -78,7 +96,7 @@ void DataStore::fillStandard()
 {
     const QString history = QStringLiteral("-----");
     auto row = [](qint64 seq, int types, const char* name, const char* serial, const char* station, QString folder,
-                   double when) {
+                  double when) {
         HeadRow r;
         r.seqNo = seq;
         r.types = types;

@@ -6,8 +6,8 @@
 #include "support/TempFolder.h"
 
 #include "common/DatabaseFile.h"
-#include "platform/OleDate.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 
 #include <QString>
 #include <QVariantList>
@@ -58,7 +58,7 @@ public:
     // Writes `records` trend records (gas 1 = value of record n is n) to the
     // log's file; `extraBytes` more bytes make a cut last record.
     QString writeTrendFile(const QString& folderId, const QString& names, qint64 records, qint64 extraBytes = 0,
-        float recordValue361 = 0);
+                           float recordValue361 = 0);
     // A file in the month folder that is no trend file of any stored log.
     QString writeFile(const QString& folderId, const QString& fileName);
 

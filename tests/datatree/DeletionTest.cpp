@@ -13,8 +13,8 @@
 
 namespace {
 
-const QStringList AllTables{"Log_Head", "Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "Alarm_Event",
-    "Trouble_Event", "Power_Event", "Bump", "SnapShot"};
+const QStringList AllTables{"Log_Head",    "Interval_Data", "Interval_Event", "Alarm_Data", "cHistory",
+                            "Alarm_Event", "Trouble_Event", "Power_Event",    "Bump",       "SnapShot"};
 
 class DeletionTest : public ::testing::Test {
 protected:
@@ -123,8 +123,8 @@ TEST_F(DeletionTest, EverythingRemovesOnlyTheKnownStructure)
 TEST_F(DeletionTest, AGroupTakesItsLogsDetailRowsAndFilesOnly)
 {
     // The interval trends of June: logs 1 and 5, not the bar-hole trend 2.
-    const NodeClause june
-        = NodeWhere::Join(NodeWhere::KindClause(1), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")));
+    const NodeClause june =
+        NodeWhere::Join(NodeWhere::KindClause(1), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")));
     const DeletionResult r = LogDeletion::DeleteGroup(store.db(), june, store.dataFolder());
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.logsDeleted, 2);

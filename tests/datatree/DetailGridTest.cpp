@@ -38,18 +38,15 @@ protected:
         ASSERT_TRUE(store.isValid());
         store.fillStandard();
     }
-    DetailResult fill(const QString& key)
-    {
-        return DetailGrid::Fill(grid, &store.db(), key, store.dataFolder());
-    }
+    DetailResult fill(const QString& key) { return DetailGrid::Fill(grid, &store.db(), key, store.dataFolder()); }
     void insertEvents(const char* table, qint64 relNo, int n, const QString& extraColumns = {},
-        const QString& extraValues = {})
+                      const QString& extraValues = {})
     {
         for (int i = 0; i < n; ++i) {
             const double when = DataStore::date(2016, 1, 1) + i / 24.0;
             store.exec(QStringLiteral("INSERT INTO %1 (SeqNo, RelNo, Dates%2) VALUES (?, ?, ?%3)")
                            .arg(QString::fromLatin1(table), extraColumns, extraValues),
-                {nextSeqNo_++, relNo, LogDatabase::dateParam(when)});
+                       {nextSeqNo_++, relNo, LogDatabase::dateParam(when)});
         }
     }
 
@@ -134,18 +131,10 @@ TEST_F(DetailGridTest, BarHoleSnapshotAndAlarmTrendGoldens)
     ASSERT_TRUE(alarm.alarmMoment);
     EXPECT_FLOAT_EQ(*alarm.alarmMoment, 33.5f);
     const QStringList alarmTrend{
-        "Property | Value",
-        "Name | al_A1_0701",
-        "Alarm Date/Time | " + gd(DataStore::date(2015, 7, 1, 9)),
-        "Serial No. | A1",
-        "Station ID | ST1",
-        "User ID | " + Dashes16,
-        "Data Count | 0",
-        "Interval Time (sec) | 10",
-        "Gas(FullScale) | CO(500.0ppm)",
-        "Value | 33.5 ppm",
-        "Warning | 25.0 ppm",
-        "Alarm | 50.0 ppm",
+        "Property | Value", "Name | al_A1_0701",        "Alarm Date/Time | " + gd(DataStore::date(2015, 7, 1, 9)),
+        "Serial No. | A1",  "Station ID | ST1",         "User ID | " + Dashes16,
+        "Data Count | 0",   "Interval Time (sec) | 10", "Gas(FullScale) | CO(500.0ppm)",
+        "Value | 33.5 ppm", "Warning | 25.0 ppm",       "Alarm | 50.0 ppm",
     };
     EXPECT_EQ(texts(grid), alarmTrend);
 }
@@ -180,11 +169,9 @@ TEST_F(DetailGridTest, AlarmMomentReadsOnlyWholeRecords)
         float expected;
     };
     const Case cases[] = {
-        {361, 0, 33.5f, 33.5f},
-        {360, 0, 33.5f, -101.0f},
-        {360, 27, 33.5f, -101.0f},   // 360 whole records and a cut one
-        {361, 0, 0.0f, -101.0f},     // never written
-        {361, 0, -100.0f, 0.0f},     // a measured zero
+        {361, 0, 33.5f, 33.5f},  {360, 0, 33.5f, -101.0f}, {360, 27, 33.5f, -101.0f}, // 360 whole records and a cut one
+        {361, 0, 0.0f, -101.0f},                                                      // never written
+        {361, 0, -100.0f, 0.0f},                                                      // a measured zero
     };
     for (const Case& c : cases) {
         store.writeTrendFile(QStringLiteral("07/15"), QStringLiteral("al_A1_0701"), c.records, c.extraBytes, c.stored);
@@ -219,8 +206,8 @@ TEST_F(DetailGridTest, PowerEventCountsAroundTheTenRecordBoundary)
         int rows;
         QString countRow;
     };
-    const Case cases[] = {{0, 2, {}}, {1, 2, {}}, {10, 11, {}}, {11, 11, "... | Total 11 Datas"},
-        {25, 11, "... | Total 25 Datas"}};
+    const Case cases[] = {
+        {0, 2, {}}, {1, 2, {}}, {10, 11, {}}, {11, 11, "... | Total 11 Datas"}, {25, 11, "... | Total 25 Datas"}};
     for (const Case& c : cases) {
         store.exec(QStringLiteral("DELETE FROM Power_Event"));
         insertEvents("Power_Event", 10, c.records, QStringLiteral(", Power_Type"), QStringLiteral(", 1"));
@@ -257,16 +244,16 @@ TEST_F(DetailGridTest, EventWordsAndTroubleCountRow)
 TEST_F(DetailGridTest, HistoriesShowTheirNewestRecordsWithTheirOwnCaptions)
 {
     fill(QStringLiteral("6 H"));
-    EXPECT_EQ(texts(grid), (QStringList{"DateTime | Gas | Before | After",
-                               gd(DataStore::date(2015, 6, 4, 10)) + " | CO(500.0ppm) | 0.5 ppm | 250.0 ppm"}));
+    EXPECT_EQ(texts(grid),
+              (QStringList{"DateTime | Gas | Before | After",
+                           gd(DataStore::date(2015, 6, 4, 10)) + " | CO(500.0ppm) | 0.5 ppm | 250.0 ppm"}));
     fill(QStringLiteral("7 b"));
-    EXPECT_EQ(texts(grid)[1],
-        gd(DataStore::date(2015, 6, 5, 10)) + " | CO(500.0ppm) | 48.0 ppm | 50.0 ppm | PASS");
+    EXPECT_EQ(texts(grid)[1], gd(DataStore::date(2015, 6, 5, 10)) + " | CO(500.0ppm) | 48.0 ppm | 50.0 ppm | PASS");
 
     // Twelve calibrations: the eleven newest and a count row.
     store.exec(QStringLiteral("DELETE FROM cHistory"));
     insertEvents("cHistory", 6, 12, QStringLiteral(", Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After"),
-        QStringLiteral(", 'CO', 'ppm', 1, -118, 250"));
+                 QStringLiteral(", 'CO', 'ppm', 1, -118, 250"));
     fill(QStringLiteral("6 H"));
     EXPECT_EQ(grid.Rows(), 14);
     EXPECT_EQ(texts(grid)[13], QStringLiteral("... | Total | 12 | Datas"));
@@ -277,7 +264,7 @@ TEST_F(DetailGridTest, HistoriesShowTheirNewestRecordsWithTheirOwnCaptions)
     // Bump tests take six rows each; three show in rows 1, 7 and 13.
     store.exec(QStringLiteral("DELETE FROM Bump"));
     insertEvents("Bump", 7, 3, QStringLiteral(", Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After, Gas1Judge"),
-        QStringLiteral(", 'CO', 'ppm', 0, -101, 50, 2"));
+                 QStringLiteral(", 'CO', 'ppm', 0, -101, 50, 2"));
     fill(QStringLiteral("7 b"));
     EXPECT_EQ(grid.Rows(), 19);
     for (int row : {1, 7, 13})
@@ -285,7 +272,7 @@ TEST_F(DetailGridTest, HistoriesShowTheirNewestRecordsWithTheirOwnCaptions)
     EXPECT_EQ(grid.TextMatrix(1, 2), QStringLiteral("----- "));
     EXPECT_EQ(grid.TextMatrix(2, 0), QString());
     insertEvents("Bump", 7, 8, QStringLiteral(", Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After, Gas1Judge"),
-        QStringLiteral(", 'CO', 'ppm', 0, 48, 50, 1"));
+                 QStringLiteral(", 'CO', 'ppm', 0, 48, 50, 1"));
     fill(QStringLiteral("7 b"));
     EXPECT_EQ(grid.Rows(), 14);
     EXPECT_EQ(texts(grid)[13], QStringLiteral("... | Total | 11 | Datas | "));
@@ -300,7 +287,7 @@ TEST_F(DetailGridTest, EachHistoryRecordFollowsItsOwnGasName)
         store.exec(QStringLiteral("INSERT INTO cHistory (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, "
                                   "Gas1Before, Gas1After) VALUES (?, 6, ?, %1, 'ppm', 1, 1, 2)")
                        .arg(QString::fromLatin1(names[i])),
-            {50 + i, LogDatabase::dateParam(DataStore::date(2016, 1, 3 - i))});
+                   {50 + i, LogDatabase::dateParam(DataStore::date(2016, 1, 3 - i))});
     }
     fill(QStringLiteral("6 H"));
     // Newest first; the full scale comes from the log's header row.
@@ -328,7 +315,7 @@ TEST_F(DetailGridTest, SensorChangeHistoryWithoutItsTableShowsNoRecords)
     store.exec(QStringLiteral("INSERT INTO SensorHistory VALUES (1, 60, 2, 'CO', 500, '2016-01-01 00:00:00')"));
     fill(QStringLiteral("60 Q"));
     EXPECT_EQ(grid.TextMatrix(1, 1) + "|" + grid.TextMatrix(1, 2) + "|" + grid.TextMatrix(1, 3),
-        QStringLiteral("2|CO|500"));
+              QStringLiteral("2|CO|500"));
     EXPECT_EQ(grid.ColAlignment(3), FlexGridModel::AlignCenterCenter);
 }
 

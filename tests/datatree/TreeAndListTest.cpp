@@ -36,9 +36,9 @@ protected:
         QList<qint64> seqNos;
         if (clause.isEmpty())
             return seqNos;
-        auto rows = store.db().query(
-            QStringLiteral("SELECT SeqNo FROM Log_Head WHERE ") + clause.sql + QStringLiteral(" ORDER BY SeqNo"),
-            clause.values);
+        auto rows = store.db().query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE ") + clause.sql
+                                         + QStringLiteral(" ORDER BY SeqNo"),
+                                     clause.values);
         while (rows && rows->next())
             seqNos << rows->value(0).toLongLong();
         return seqNos;
@@ -75,19 +75,25 @@ TEST(TreeKeys, LettersItemNumbersAndUnambiguousChains)
         std::optional<qint64> seqNo;
     };
     const Case cases[] = {
-        {"12 G", 12}, {"40000 c", 40000}, {"5000000000 K", 5000000000LL}, {"x12 G", std::nullopt},
-        {"1 2 G", std::nullopt}, {"-3 G", std::nullopt}, {" G", std::nullopt}, {"", std::nullopt},
+        {"12 G", 12},
+        {"40000 c", 40000},
+        {"5000000000 K", 5000000000LL},
+        {"x12 G", std::nullopt},
+        {"1 2 G", std::nullopt},
+        {"-3 G", std::nullopt},
+        {" G", std::nullopt},
+        {"", std::nullopt},
         {"1e3 G", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TreeKeys::ItemSeqNo(QString::fromLatin1(c.key)), c.seqNo) << c.key;
 
     EXPECT_NE(TreeKeys::ChildValue(QStringLiteral("AB"), QStringLiteral("C")),
-        TreeKeys::ChildValue(QStringLiteral("A"), QStringLiteral("BC")));
+              TreeKeys::ChildValue(QStringLiteral("A"), QStringLiteral("BC")));
     EXPECT_NE(TreeKeys::ChildValue(QStringLiteral("A|B"), QStringLiteral("C")),
-        TreeKeys::ChildValue(QStringLiteral("A"), QStringLiteral("B|C")));
+              TreeKeys::ChildValue(QStringLiteral("A"), QStringLiteral("B|C")));
     EXPECT_NE(TreeKeys::ChildValue(TreeKeys::ChildValue({}, QStringLiteral("A\\")), QStringLiteral("B")),
-        TreeKeys::ChildValue({}, QStringLiteral("A\\|B")));
+              TreeKeys::ChildValue({}, QStringLiteral("A\\|B")));
 }
 
 TEST_F(TreeTest, NoBoxGroupsByFolderOnlyWithTypeFoldersInTheirOrder)
@@ -160,8 +166,9 @@ TEST_F(TreeTest, AllBoxesShowSerialStationUserFolderAndEmptyUserAsDashes)
 {
     build({true, true, true});
     const QStringList lines = Outline(tree);
-    EXPECT_EQ(lines.mid(0, 5), (QStringList{"MV-4820 Data (#)", "  A1 (S)", "    ST1 (T)",
-                                   "      " + Dashes16 + " (U)", "        ----- (M)"}));
+    EXPECT_EQ(lines.mid(0, 5),
+              (QStringList{"MV-4820 Data (#)", "  A1 (S)", "    ST1 (T)", "      " + Dashes16 + " (U)",
+                           "        ----- (M)"}));
     const QString station = keyOfPath({"A1", "ST1"});
     EXPECT_EQ(selected(station), (QList<qint64>{1, 2, 3, 6, 7, 10}));
     EXPECT_EQ(selected(keyOfPath({"A1", "ST1", Dashes16, "06/15", "Interval Trend"})), QList<qint64>{1});

@@ -1,10 +1,10 @@
 #include "download/AutomaticMode.h"
 
-#include "support/FakePageView.h"
+#include "support/DamagedDatabase.h"
 #include "support/DataRoot.h"
+#include "support/FakePageView.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
-#include "support/DamagedDatabase.h"
 
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
@@ -21,7 +21,10 @@
 
 namespace {
 
-QString res(int id) { return modMain::LoadResText(id); }
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 class AnswerNotifier : public Notifier {
 public:
@@ -82,7 +85,7 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         const char* name;
         bool autoRemove;
         std::function<void(AutoFixture&)> arrange;
-        bool cleared;   // BodyDataClear was sent
+        bool cleared; // BodyDataClear was sent
         bool result;
         int removalLine; // 0: none
     } const cases[] = {
@@ -90,22 +93,13 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         {"clean without removal", false, [](AutoFixture&) {}, false, true, 0},
         // Six trend logs that a full disk kept out of the database: the run
         // failed, removal or not.
-        {"store failure without removal",
-         false,
-         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
-         false,
-         false,
-         0},
-        {"store failure keeps the data",
-         true,
-         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
-         false,
-         false,
-         5435},
+        {"store failure without removal", false,
+         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); }, false, false, 0},
+        {"store failure keeps the data", true,
+         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); }, false, false, 5435},
         {"copy failed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("GetBinDump")] = false; }, false,
          false, 0},
-        {"cancel during the instrument read",
-         true,
+        {"cancel during the instrument read", true,
          [](AutoFixture& f) {
              f.link.answers[QStringLiteral("GetInstrument")] = false;
              f.link.during[QStringLiteral("GetInstrument")] = [&f] {
@@ -113,9 +107,7 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
                  f.view.canceled = true;
              };
          },
-         false,
-         false,
-         0},
+         false, false, 0},
         {"removal not confirmed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("BodyDataClear")] = false; },
          true, false, 5435},
     };

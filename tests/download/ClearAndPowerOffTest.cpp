@@ -12,7 +12,10 @@
 
 namespace {
 
-QString res(int id) { return modMain::LoadResText(id); }
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 class ScriptedNotifier : public Notifier {
 public:

@@ -1,7 +1,7 @@
 #include "download/DownloadPage.h"
 
-#include "support/FakePageView.h"
 #include "support/DataRoot.h"
+#include "support/FakePageView.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
 
@@ -19,7 +19,10 @@
 
 namespace {
 
-QString res(int id) { return modMain::LoadResText(id); }
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 class PageFixture : public ::testing::Test {
 protected:
@@ -32,10 +35,7 @@ protected:
         AppSettings().CompletelyRead = false;
         Globals::OpState = Globals::OpIdle;
     }
-    void TearDown() override
-    {
-        root_.reset();
-    }
+    void TearDown() override { root_.reset(); }
     int finishedLines() const
     {
         int n = 0;

@@ -1,7 +1,7 @@
 #include "download/DownloadSequences.h"
 
-#include "support/FakeLink.h"
 #include "support/DataRoot.h"
+#include "support/FakeLink.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
 
@@ -21,7 +21,10 @@
 
 namespace {
 
-QString res(int id) { return modMain::LoadResText(id); }
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 class SequenceFixture : public ::testing::Test {
 protected:
@@ -252,7 +255,8 @@ TEST_F(SequenceFixture, RefusedReplyIsNamedInTheLogBox)
     EXPECT_FALSE(s.DownloadInstrument());
     bool named = false;
     for (const auto& [text, colour] : report.lines)
-        named = named || (text.contains(QStringLiteral("IN,R refused: it holds a comma")) && colour == LogBoxColor::Failure);
+        named = named
+            || (text.contains(QStringLiteral("IN,R refused: it holds a comma")) && colour == LogBoxColor::Failure);
     EXPECT_TRUE(named);
 }
 

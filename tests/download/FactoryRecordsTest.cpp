@@ -83,7 +83,10 @@ QStringList splitCsv(const QString& line)
     return fields;
 }
 
-QString res(int id) { return modMain::LoadResText(id); }
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 // An instrument whose every coded setting is inside its list.
 clsInstrument recordedInstrument()
@@ -133,7 +136,8 @@ TEST(FactoryRecords, SettingsFieldsFollowTheModel)
         QString expected;
     } const cases[] = {
         {"PC time", [](clsInstrument&) {}, 1, QStringLiteral("2024/01/02 03:04:05")},
-        {"instrument time", [](clsInstrument& m) { m.setSysDateOffset(1.5); }, 2, QStringLiteral("2023/12/31 15:04:05")},
+        {"instrument time", [](clsInstrument& m) { m.setSysDateOffset(1.5); }, 2,
+         QStringLiteral("2023/12/31 15:04:05")},
         {"ROM padded", [](clsInstrument& m) { m.setRomNumber(123); }, 5, QStringLiteral("00123")},
         {"ROM cut to its last five", [](clsInstrument& m) { m.setRomNumber(1234567); }, 5, QStringLiteral("34567")},
         {"latch", [](clsInstrument&) {}, 9, res(8006)},

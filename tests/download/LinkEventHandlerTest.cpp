@@ -11,7 +11,10 @@
 
 namespace {
 
-QString res(int id) { return modMain::LoadResText(id); }
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 class FakeEventView : public LinkEventView {
 public:
@@ -31,7 +34,10 @@ public:
     void setOptionCommandEnabled(int index, bool enabled) override { option.at(size_t(index)) = enabled; }
     bool CalibrationOpen() const override { return calibrationOpen; }
     void ShowCalibrationReading(const QString& text) override { calReadings << text; }
-    void ShowPortError(const QString& text, const QString& title) override { trace << QStringLiteral("box ") + text + "|" + title; }
+    void ShowPortError(const QString& text, const QString& title) override
+    {
+        trace << QStringLiteral("box ") + text + "|" + title;
+    }
 };
 
 class EventFixture : public ::testing::Test {

@@ -1,8 +1,8 @@
 #include "download/LogStore.h"
 
 #include "records/JournalSyncFailure.h"
-#include "support/EventImageBuilder.h"
 #include "support/DataRoot.h"
+#include "support/EventImageBuilder.h"
 #include "support/FakeLink.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
@@ -39,10 +39,7 @@ protected:
         instrument.setRomNumber(4820);
         dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
     }
-    void TearDown() override
-    {
-        root_.reset();
-    }
+    void TearDown() override { root_.reset(); }
 
     LogStore store() { return LogStore(link, report, instrument, dumpPath, folder.path()); }
     qint64 count(const QString& table) const
@@ -51,10 +48,7 @@ protected:
         auto rows = db ? db->query(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table) : std::nullopt;
         return rows && rows->next() ? rows->value(QStringLiteral("n")).toLongLong() : -1;
     }
-    int keptLogs() const
-    {
-        return QDir(folder.file(QStringLiteral("ErrorLogs"))).entryList(QDir::Files).size();
-    }
+    int keptLogs() const { return QDir(folder.file(QStringLiteral("ErrorLogs"))).entryList(QDir::Files).size(); }
 
     TempFolder folder;
     FakeLink link{folder.path()};

@@ -11,7 +11,10 @@
 
 namespace {
 
-QString res(int id) { return modMain::LoadResText(id); }
+QString res(int id)
+{
+    return modMain::LoadResText(id);
+}
 
 class MessageScript : public Notifier {
 public:

@@ -15,26 +15,38 @@ namespace {
 
 // Log box lines of an all download that stores every kind, in order.
 const std::vector<std::pair<int, std::uint32_t>> AllDownloadBox{
-    {5432, LogBoxColor::Connected},
-    {5414, LogBoxColor::Step},   {5415, LogBoxColor::Step},   // instrument information
-    {5465, LogBoxColor::Step},                                // log data
-    {5418, LogBoxColor::Step},   {5419, LogBoxColor::Step},   {5420, LogBoxColor::Step}, // interval trends
-    {5467, LogBoxColor::Step},   {5468, LogBoxColor::Step},   {5469, LogBoxColor::Step}, // snapshots
-    {5423, LogBoxColor::Step},   {5424, LogBoxColor::Step},   {5425, LogBoxColor::Step}, // alarm trends
-    {5447, LogBoxColor::Step},   {5448, LogBoxColor::Step},   {5449, LogBoxColor::Step}, // alarm events
-    {5452, LogBoxColor::Step},   {5453, LogBoxColor::Step},   {5454, LogBoxColor::Step}, // trouble events
-    {5457, LogBoxColor::Step},   {5458, LogBoxColor::Step},   {5459, LogBoxColor::Step}, // power events
+    {5432, LogBoxColor::Connected}, {5414, LogBoxColor::Step}, {5415, LogBoxColor::Step}, // instrument information
+    {5465, LogBoxColor::Step},                                                            // log data
+    {5418, LogBoxColor::Step},      {5419, LogBoxColor::Step}, {5420, LogBoxColor::Step}, // interval trends
+    {5467, LogBoxColor::Step},      {5468, LogBoxColor::Step}, {5469, LogBoxColor::Step}, // snapshots
+    {5423, LogBoxColor::Step},      {5424, LogBoxColor::Step}, {5425, LogBoxColor::Step}, // alarm trends
+    {5447, LogBoxColor::Step},      {5448, LogBoxColor::Step}, {5449, LogBoxColor::Step}, // alarm events
+    {5452, LogBoxColor::Step},      {5453, LogBoxColor::Step}, {5454, LogBoxColor::Step}, // trouble events
+    {5457, LogBoxColor::Step},      {5458, LogBoxColor::Step}, {5459, LogBoxColor::Step}, // power events
 };
 
 QStringList allDownloadSerialLines()
 {
-    return {QStringLiteral("W : [STX]0001RC,R,[ETX]FB[EOT]"),   // the connect probe
+    return {QStringLiteral("W : [STX]0001RC,R,[ETX]FB[EOT]"), // the connect probe
             QStringLiteral("---StartUp Connect Sequence Finished---"),
-            lead(5554), lead(5517), lead(5519),                 // instrument information
-            lead(5523), lead(5569), lead(5570),                 // the memory copy
-            lead(5523), lead(5525),                             // interval trends
-            QStringLiteral("Snap Shot start "), QStringLiteral("Snap Shot finished[Time ="),
-            lead(5530), lead(5531), lead(5571), lead(5573), lead(5577), lead(5579), lead(5583), lead(5585),
+            lead(5554),
+            lead(5517),
+            lead(5519), // instrument information
+            lead(5523),
+            lead(5569),
+            lead(5570), // the memory copy
+            lead(5523),
+            lead(5525), // interval trends
+            QStringLiteral("Snap Shot start "),
+            QStringLiteral("Snap Shot finished[Time ="),
+            lead(5530),
+            lead(5531),
+            lead(5571),
+            lead(5573),
+            lead(5577),
+            lead(5579),
+            lead(5583),
+            lead(5585),
             lead(5555)};
 }
 

@@ -57,8 +57,9 @@ TEST_F(EndToEndTest, AutomaticModeRemovesTheDataOnlyAfterEverythingIsStored)
     EXPECT_GT(powerOff, clear);
 
     // The serial log tells the same story: every kind stored before the removal.
-    EXPECT_TRUE(inOrder(wholeSerialLog(), {lead(5501), lead(5519), lead(5525), lead(5585), lead(5556), lead(5557),
-                                           lead(5506), lead(5507), lead(5510)}));
+    EXPECT_TRUE(inOrder(
+        wholeSerialLog(),
+        {lead(5501), lead(5519), lead(5525), lead(5585), lead(5556), lead(5557), lead(5506), lead(5507), lead(5510)}));
     EXPECT_EQ(keptSerialLogs(), 0);
 
     // The choice survives the power off: boxes and settings file as before.
@@ -94,8 +95,8 @@ bool refuseAlarmEventRows(const LiveProgram& p)
         return false;
     auto db = LogDatabase::open(path);
     return db
-           && db->exec(QStringLiteral("CREATE TRIGGER refuse_alarm_events BEFORE INSERT ON Alarm_Event "
-                                      "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+        && db->exec(QStringLiteral("CREATE TRIGGER refuse_alarm_events BEFORE INSERT ON Alarm_Event "
+                                   "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
 }
 
 bool blockTrendYearFolder(const LiveProgram& p)
@@ -136,10 +137,13 @@ TEST_P(AutomaticStoreFailure, KeepsTheInstrumentsDataAndStillSwitchesItOff)
     EXPECT_TRUE(p.memoryImageFile() == composed.image.bytes());
     EXPECT_EQ(logs(failure.laterKind), 1) << "the families after the failed one are stored";
     const QStringList serial = wholeSerialLog();
-    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(failure.failedLine), lead(5585), lead(5558), lead(5506), lead(5511)}));
+    EXPECT_TRUE(
+        inOrder(serial, {lead(5501), lead(failure.failedLine), lead(5585), lead(5558), lead(5506), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no removal was started";
     EXPECT_GE(keptSerialLogs(), 1) << "support gets the log of the failed download";
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, AutomaticStoreFailure, ::testing::ValuesIn(StoreFailures),
-                         [](const ::testing::TestParamInfo<StoreFailure>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StoreFailure>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -59,8 +59,9 @@ qsizetype indexOfPrefix(const QStringList& lines, const QString& prefix, qsizety
     for (const QString& prefix : prefixes) {
         const qsizetype found = indexOfPrefix(lines, prefix, at);
         if (found < 0) {
-            return ::testing::AssertionFailure() << "\"" << prefix.toStdString() << "\" not found after line " << at
-                                                 << " of:\n" << lines.join(QLatin1Char('\n')).toStdString();
+            return ::testing::AssertionFailure()
+                << "\"" << prefix.toStdString() << "\" not found after line " << at << " of:\n"
+                << lines.join(QLatin1Char('\n')).toStdString();
         }
         at = found + 1;
     }
@@ -82,9 +83,10 @@ qsizetype indexOfPrefix(const QStringList& lines, const QString& prefix, qsizety
             QString shown;
             for (const LogBoxLine& line : lines)
                 shown += QStringLiteral("%1 [%2]\n").arg(line.text.trimmed()).arg(line.colour, 6, 16, QLatin1Char('0'));
-            return ::testing::AssertionFailure() << "line " << id << " (\"" << text.trimmed().toStdString()
-                                                 << "\") in colour " << std::hex << colour << " not found after line "
-                                                 << std::dec << at << " of:\n" << shown.toStdString();
+            return ::testing::AssertionFailure()
+                << "line " << id << " (\"" << text.trimmed().toStdString() << "\") in colour " << std::hex << colour
+                << " not found after line " << std::dec << at << " of:\n"
+                << shown.toStdString();
         }
         at = found + 1;
     }
@@ -113,10 +115,10 @@ void EndToEndTest::serve(const QByteArray& image, const QStringList& arguments)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(image) == image.size());
     file.close();
-    ASSERT_TRUE(sim.start(QStringList{QStringLiteral("--image"), path, QStringLiteral("--serial"),
-                                      QString::fromLatin1(e2e::SerialNo)}
-                              + arguments,
-                          e2e::WaitMs))
+    ASSERT_TRUE(sim.start(
+        QStringList{QStringLiteral("--image"), path, QStringLiteral("--serial"), QString::fromLatin1(e2e::SerialNo)}
+            + arguments,
+        e2e::WaitMs))
         << sim.errors().toStdString();
 }
 

@@ -1,8 +1,8 @@
 // Downloads that do not go to plan: the operator cancels the memory copy,
 // the line goes during the instrument download, the instrument is slow to
 // finish a data clear.
-#include <QRegularExpression>
 #include "EndToEndFixture.h"
+#include <QRegularExpression>
 
 #include "app/LampShape.h"
 #include "app/frmMain.h"
@@ -75,8 +75,9 @@ TEST_F(EndToEndTest, CancelDuringTheMemoryCopyStoresNothingAndTheNextDownloadIsW
     EXPECT_FALSE(boxHas(p, 5466, LogBoxColor::Failure)) << "the operator's cancel is no failure";
     EXPECT_EQ(p.rows(QStringLiteral("Log_Head")), 0);
     const QStringList serial = p.serialLog();
-    EXPECT_TRUE(inOrder(serial, {lead(5554), lead(5519), QStringLiteral("= User Cancel ="),
-                                 QStringLiteral("<<< Fast dump incomplete >>>"), lead(5555)}));
+    EXPECT_TRUE(inOrder(serial,
+                        {lead(5554), lead(5519), QStringLiteral("= User Cancel ="),
+                         QStringLiteral("<<< Fast dump incomplete >>>"), lead(5555)}));
     EXPECT_EQ(serial.filter(lead(5555)).size(), 1);
     EXPECT_EQ(indexOfPrefix(serial, lead(5523), indexOfPrefix(serial, lead(5523)) + 1), -1) << "no store step ran";
     EXPECT_TRUE(w.cmdDown[0]->isEnabled()) << "the page is ready for the next command";

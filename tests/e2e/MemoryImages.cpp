@@ -46,7 +46,7 @@ std::vector<QByteArray> shift(int seed)
 QString trendFile(const char* prefix, const QDateTime& at, const QByteArray& serialNo)
 {
     return at.toString(QStringLiteral("yy/MM/")) + QLatin1String(prefix) + at.toString(QStringLiteral("ddHHmmss"))
-           + QLatin1Char('_') + QString::fromLatin1(serialNo) + QStringLiteral(".Dat");
+        + QLatin1Char('_') + QString::fromLatin1(serialNo) + QStringLiteral(".Dat");
 }
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second = 0)
@@ -127,7 +127,8 @@ ComposedImage everyLogKind(const QByteArray& serialNo)
     b.historyBlock(0, header(serialNo, 1, at(2021, 3, 1, 9, 0)),
                    EventBytes::calibration(0, 3, 1000) + EventBytes::calibration(1, 205, 209)
                        + EventBytes::calibration(2, 0, 250));
-    b.historyBlock(1, header(serialNo, 2, at(2021, 3, 2, 9, 0)), EventBytes::bump(0, 480, 500, 1) + EventBytes::bump(3, 1, 2, 0));
+    b.historyBlock(1, header(serialNo, 2, at(2021, 3, 2, 9, 0)),
+                   EventBytes::bump(0, 480, 500, 1) + EventBytes::bump(3, 1, 2, 0));
     c.logsByKind[CalibrationHistory] = 1;
     c.logsByKind[BumpTest] = 1;
     c.detailRows[QStringLiteral("cHistory")] = 1;

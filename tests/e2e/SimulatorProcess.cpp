@@ -13,7 +13,10 @@ constexpr int SyncWaitMs = 10000;
 
 SimulatorProcess::SimulatorProcess(QString executable) : executable_(std::move(executable)) {}
 
-SimulatorProcess::~SimulatorProcess() { stop(5000); }
+SimulatorProcess::~SimulatorProcess()
+{
+    stop(5000);
+}
 
 bool SimulatorProcess::start(const QStringList& arguments, int waitMs)
 {

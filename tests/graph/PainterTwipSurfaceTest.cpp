@@ -1,7 +1,7 @@
 // The painter surface's shortcuts for dense plots (merged strokes, cached
 // markers and texts) must leave the picture as plain drawing would make it.
-#include "graph/LongRgb.h"
 #include "graph/PainterTwipSurface.h"
+#include "graph/LongRgb.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -34,7 +34,10 @@ QImage drawn(int width, int height, const std::function<void(QPainter&)>& draw)
     return image;
 }
 
-const QRgb* row(const QImage& image, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); }
+const QRgb* row(const QImage& image, int y)
+{
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
 
 int differingPixels(const QImage& a, const QImage& b)
 {
@@ -111,7 +114,8 @@ TEST(PainterTwipSurface, DenseSeriesLinesLookLikeEverySegmentDrawnAliased)
         for (int y = 0; y < batched.height(); ++y)
             for (int x = 0; x < batched.width(); ++x) {
                 const QRgb pixel = row(batched, y)[x];
-                ASSERT_TRUE(pixel == qRgb(255, 255, 255) || pixel == qRgb(0, 0, 128)) << "blended pixel at " << x << "," << y;
+                ASSERT_TRUE(pixel == qRgb(255, 255, 255) || pixel == qRgb(0, 0, 128))
+                    << "blended pixel at " << x << "," << y;
             }
     }
 }
@@ -155,7 +159,7 @@ TEST(PainterTwipSurface, RepeatedLabelsLookAsDrawnDirectly)
         const char* text;
         std::uint32_t colour;
     } labels[] = {
-        {1500, 300, "ALARM", 0x000080},    {3003.75, 300, "ALARM", 0x000080}, {4511.25, 307.3, "ALARM", 0x008000},
+        {1500, 300, "ALARM", 0x000080},   {3003.75, 300, "ALARM", 0x000080},    {4511.25, 307.3, "ALARM", 0x008000},
         {1500, 900, "WARNING", 0x008000}, {3007.5, 911.9, "WARNING", 0x008000}, {4500, 1500, "two\r\nlines", 0},
     };
     const QImage surfaceText = drawn(400, 240, [&](QPainter& painter) {

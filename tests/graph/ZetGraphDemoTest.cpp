@@ -23,9 +23,9 @@ using GraphFixtures::OneSecond;
 
 namespace {
 
-constexpr int Samples = 240;   // four hours of one-minute samples
-constexpr int GapFirst = 100;  // O2 has no value from here ...
-constexpr int GapLast = 119;   // ... to here
+constexpr int Samples = 240;  // four hours of one-minute samples
+constexpr int GapFirst = 100; // O2 has no value from here ...
+constexpr int GapLast = 119;  // ... to here
 constexpr int CursorAt = 60;
 
 float methane(int i)
@@ -35,7 +35,10 @@ float methane(int i)
     return static_cast<float>(2.0 + rise + 0.8 * std::sin(i / 5.0));
 }
 
-float oxygen(int i) { return static_cast<float>(20.9 - 0.02 * methane(i) + 0.1 * std::sin(i / 9.0)); }
+float oxygen(int i)
+{
+    return static_cast<float>(20.9 - 0.02 * methane(i) + 0.1 * std::sin(i / 9.0));
+}
 
 void addEvent(uclZetGraph& graph, int s, int k, int sample, const QString& label)
 {

@@ -21,7 +21,7 @@ struct Segment {
     bool operator==(const Segment& o) const
     {
         return std::fabs(x1 - o.x1) <= TwipTolerance && std::fabs(y1 - o.y1) <= TwipTolerance
-               && std::fabs(x2 - o.x2) <= TwipTolerance && std::fabs(y2 - o.y2) <= TwipTolerance;
+            && std::fabs(x2 - o.x2) <= TwipTolerance && std::fabs(y2 - o.y2) <= TwipTolerance;
     }
 };
 
@@ -64,10 +64,9 @@ TEST(ZetGraphLines, GapsGiveDotsAndFlatLeadIns)
     const auto x = [&](int i) -> double { return model.xPos(model.xSeconds(i)); };
     const auto y = [&](float v) -> double { return model.yPos(v, 0); };
     const std::vector<Segment> expected{
-        {x(0), y(1), x(1), y(2)},
-        {x(1), y(2), x(1), y(2)}, // dot before the gap
-        {x(2), y(M), x(2), y(M)}, // dot at the marker's own level
-        {x(3), y(5), x(4), y(5)}, // flat lead-in after the gap
+        {x(0), y(1), x(1), y(2)}, {x(1), y(2), x(1), y(2)}, // dot before the gap
+        {x(2), y(M), x(2), y(M)},                           // dot at the marker's own level
+        {x(3), y(5), x(4), y(5)},                           // flat lead-in after the gap
         {x(4), y(5), x(5), y(6)},
     };
     EXPECT_EQ(segments(surface), expected);
@@ -128,11 +127,7 @@ TEST(ZetGraphEvents, RowsOfSeriesEventsDependOnTheHalfSeriesCount)
         bool upperBand;
         double offset; // from PlotTop (upper band) or PlotTop + PlotHeight
     } cases[] = {
-        {2, 0, true, 300},
-        {2, 1, false, -750},
-        {3, 1, true, 450},
-        {3, 2, false, -900},
-        {5, 4, false, -1200},
+        {2, 0, true, 300}, {2, 1, false, -750}, {3, 1, true, 450}, {3, 2, false, -900}, {5, 4, false, -1200},
     };
     for (const auto& c : cases) {
         RecordingTwipSurface surface;
@@ -216,7 +211,7 @@ TEST(ZetGraphEvents, MarkerVerticesUseTheDevicePixelsOfTheSurface)
     } cases[] = {
         {15, false, false, {{100, 199}, {97, 193}, {103, 193}}},
         {15, false, true, {{100, 201}, {97, 207}, {103, 207}}},
-        {12.5, false, false, {{125, 249}, {122, 241}, {128, 241}}}, // the screen ratio is whole: 12
+        {12.5, false, false, {{125, 249}, {122, 241}, {128, 241}}},  // the screen ratio is whole: 12
         {2.4, true, false, {{625, 1249}, {608, 1204}, {642, 1204}}}, // a 600 dpi printer keeps 2.4
     };
     for (const auto& c : cases) {
@@ -296,8 +291,12 @@ TEST(ZetGraphCursor, ReadoutPlacement)
         case RestsOn::LowestPoint:
             rest = std::max(model.yPos(model.sample(0, c.expected), 0), model.yPos(model.sample(1, c.expected), 1));
             break;
-        case RestsOn::PlotTop: rest = model.plotTop; break;
-        case RestsOn::PlotBottom: rest = model.plotTop + model.plotHeight; break;
+        case RestsOn::PlotTop:
+            rest = model.plotTop;
+            break;
+        case RestsOn::PlotBottom:
+            rest = model.plotTop + model.plotHeight;
+            break;
         }
         EXPECT_FLOAT_EQ(p.labelTop, static_cast<float>(rest - 400 + c.labelOffset * 15)) << c.what;
         EXPECT_EQ(p.readout.contains("S0 : "), !c.hideS0) << c.what;

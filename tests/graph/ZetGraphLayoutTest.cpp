@@ -12,7 +12,10 @@ using GraphFixtures::OneSecond;
 
 namespace {
 
-bool isGridLine(const RecordedOp& op) { return op.kind == RecordedOp::Kind::Line && op.style == TwipLineStyle::DashDotDot; }
+bool isGridLine(const RecordedOp& op)
+{
+    return op.kind == RecordedOp::Kind::Line && op.style == TwipLineStyle::DashDotDot;
+}
 
 QList<RecordedOp> verticalGridLines(const RecordingTwipSurface& surface)
 {
@@ -32,12 +35,12 @@ TEST(ZetGraphLayout, LabelMarginsDependOnWhichSeriesAreLeftSeries)
         float plotLeft;
         float plotWidth;
     } cases[] = {
-        {1, 680, 9000 - 740},       // h = 0: series 0 alone on the left
-        {2, 1360, 9000 - 1480},     // h = 1
-        {3, 2040, 9000 - 2220},     // h = 2 (1.5 to even)
-        {4, 2040, 9000 - 2960},     // h = 2: series 3 on the right
-        {5, 2040, 9000 - 3700},     // h = 2 (2.5 to even)
-        {7, 3400, 9000 - 5180},     // h = 4 (3.5 to even)
+        {1, 680, 9000 - 740},   // h = 0: series 0 alone on the left
+        {2, 1360, 9000 - 1480}, // h = 1
+        {3, 2040, 9000 - 2220}, // h = 2 (1.5 to even)
+        {4, 2040, 9000 - 2960}, // h = 2: series 3 on the right
+        {5, 2040, 9000 - 3700}, // h = 2 (2.5 to even)
+        {7, 3400, 9000 - 5180}, // h = 4 (3.5 to even)
     };
     for (const auto& c : cases) {
         ZetGraphModel model;
@@ -230,11 +233,9 @@ TEST(ZetGraphLayout, MixColorBlendsEachChannelHalfToEven)
         double f;
         std::uint32_t expected;
     } cases[] = {
-        {0xFFFFFF, 0x000000, 0.8, 0xCCCCCC},
-        {0xF0F0F0, 0x000001, 0.8, 0xC0C0C0},
-        {0xFFFFFF, 0xFF0000, 0.8, 0xFFCCCC},
-        {0x0000FF, 0x000000, 0.5, 0x000080}, // 127.5 goes to 128
-        {0x000001, 0x000000, 0.5, 0x000000}, // 0.5 goes to 0
+        {0xFFFFFF, 0x000000, 0.8, 0xCCCCCC}, {0xF0F0F0, 0x000001, 0.8, 0xC0C0C0},
+        {0xFFFFFF, 0xFF0000, 0.8, 0xFFCCCC}, {0x0000FF, 0x000000, 0.5, 0x000080}, // 127.5 goes to 128
+        {0x000001, 0x000000, 0.5, 0x000000},                                      // 0.5 goes to 0
     };
     for (const auto& c : cases)
         EXPECT_EQ(mixColor(c.back, c.fore, c.f), c.expected) << std::hex << c.back << " " << c.fore;
@@ -333,9 +334,9 @@ TEST(ZetGraphFrame, XLabelsStepThroughTheSamplesByTenTimesTheZoom)
     } cases[] = {
         {100, 1, 99, 1000, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
         {100, 2, 49, 1000, {0, 5, 10, 15, 20, 25, 30, 35, 40, 45}},
-        {95, 1, 94, 1000, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},     // step 9.5 rounds to 10
-        {85, 1, 84, 1000, {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80}},  // step 8.5 rounds to 8
-        {5, 1, 4, 1000, {0, 1, 2, 3, 4}},                                // step 0.5 rounds to 0, taken as 1
+        {95, 1, 94, 1000, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},    // step 9.5 rounds to 10
+        {85, 1, 84, 1000, {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80}}, // step 8.5 rounds to 8
+        {5, 1, 4, 1000, {0, 1, 2, 3, 4}},                              // step 0.5 rounds to 0, taken as 1
         // Without a left margin the first label would start left of the
         // surface (x - w / 2 not beyond 0) and is left out with its tick.
         {100, 1, 99, 0, {10, 20, 30, 40, 50, 60, 70, 80, 90}},
@@ -379,14 +380,10 @@ TEST(ZetGraphFrame, YLabelColumnsOfLeftAndRightSeries)
     // columns from the draw left, right columns from the plot's right edge.
     const struct {
         int series;
-        std::vector<int> leftColumns;  // series index per left column, in order
+        std::vector<int> leftColumns; // series index per left column, in order
         std::vector<int> rightColumns;
     } cases[] = {
-        {1, {0}, {}},
-        {2, {0, 1}, {}},
-        {4, {0, 1, 2}, {3}},
-        {5, {0, 1, 2}, {3, 4}},
-        {7, {0, 1, 2, 3, 4}, {5, 6}},
+        {1, {0}, {}}, {2, {0, 1}, {}}, {4, {0, 1, 2}, {3}}, {5, {0, 1, 2}, {3, 4}}, {7, {0, 1, 2, 3, 4}, {5, 6}},
     };
     for (const auto& c : cases) {
         ZetGraphModel model;
@@ -402,8 +399,10 @@ TEST(ZetGraphFrame, YLabelColumnsOfLeftAndRightSeries)
             return name ? name->x1 : -1.0;
         };
         for (std::size_t k = 0; k < c.leftColumns.size(); ++k)
-            EXPECT_EQ(nameX(c.leftColumns[k]), 100 + 530.0 * k + 530 - 200) << c.series << " series, S" << c.leftColumns[k];
+            EXPECT_EQ(nameX(c.leftColumns[k]), 100 + 530.0 * k + 530 - 200)
+                << c.series << " series, S" << c.leftColumns[k];
         for (std::size_t k = 0; k < c.rightColumns.size(); ++k)
-            EXPECT_EQ(nameX(c.rightColumns[k]), right + 530.0 * k + 530 - 200) << c.series << " series, S" << c.rightColumns[k];
+            EXPECT_EQ(nameX(c.rightColumns[k]), right + 530.0 * k + 530 - 200)
+                << c.series << " series, S" << c.rightColumns[k];
     }
 }

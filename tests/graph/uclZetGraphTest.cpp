@@ -54,13 +54,17 @@ protected:
     // A pixel of the picture whose X lies strictly between the seconds a and b.
     QPoint pixelBetween(double a, double b) const
     {
-        const int px = static_cast<int>((graph.xPos(static_cast<float>(a)) + graph.xPos(static_cast<float>(b))) / 2 / tpp());
+        const int px =
+            static_cast<int>((graph.xPos(static_cast<float>(a)) + graph.xPos(static_cast<float>(b))) / 2 / tpp());
         const double at = graph.xData(static_cast<float>(px * tpp()));
         EXPECT_TRUE(at > a && at < b) << "no pixel between " << a << " and " << b;
         return QPoint(px, 100);
     }
 
-    void clickBetween(double a, double b) { QTest::mouseClick(graph.picture(), Qt::LeftButton, {}, pixelBetween(a, b)); }
+    void clickBetween(double a, double b)
+    {
+        QTest::mouseClick(graph.picture(), Qt::LeftButton, {}, pixelBetween(a, b));
+    }
     int cursor() const { return static_cast<int>(graph.model().cursorIndex); }
 
     uclZetGraph graph;
@@ -229,7 +233,11 @@ TEST_F(ZetGraphControl, NothingTheHostOrTheDataDoesBreaksAPaint)
         const char* what;
         std::function<void(uclZetGraph&)> setUp;
     } cases[] = {
-        {"no series", [](uclZetGraph& g) { g.Clear(); g.setSampleCount(5); }},
+        {"no series",
+         [](uclZetGraph& g) {
+             g.Clear();
+             g.setSampleCount(5);
+         }},
         {"no samples", [](uclZetGraph& g) { g.setSampleCount(0); }},
         {"only gaps",
          [](uclZetGraph& g) {
@@ -241,7 +249,8 @@ TEST_F(ZetGraphControl, NothingTheHostOrTheDataDoesBreaksAPaint)
              g.setMaxY(1, 0);
          }},
         {"count beyond the time axis", [](uclZetGraph& g) { g.setSampleCount(16361); }},
-        {"one instant", [](uclZetGraph& g) {
+        {"one instant",
+         [](uclZetGraph& g) {
              for (int i = 0; i < 100; ++i)
                  g.setValueX(i, Day0);
          }},
@@ -251,9 +260,19 @@ TEST_F(ZetGraphControl, NothingTheHostOrTheDataDoesBreaksAPaint)
              g.setValueY(0, 6, -3e38f);
              g.setMaxY(0, 0);
          }},
-        {"a range of a few millionths", [](uclZetGraph& g) { g.setMinX(1e-40f); g.setMaxX(2e-40f); }},
+        {"a range of a few millionths",
+         [](uclZetGraph& g) {
+             g.setMinX(1e-40f);
+             g.setMaxX(2e-40f);
+         }},
         {"zero-size drawing area", [](uclZetGraph& g) { g.resize(1, 1); }},
-        {"tiny font", [](uclZetGraph& g) { QFont f = g.Font(); f.setPointSizeF(1); g.setFont(f); g.setEventVisible(0, true); }},
+        {"tiny font",
+         [](uclZetGraph& g) {
+             QFont f = g.Font();
+             f.setPointSizeF(1);
+             g.setFont(f);
+             g.setEventVisible(0, true);
+         }},
     };
     for (const auto& c : cases) {
         graph.resize(600, 300);

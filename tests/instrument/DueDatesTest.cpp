@@ -10,13 +10,13 @@ namespace {
 
 struct DueCase {
     const char* name;
-    double date;       // the last calibration
-    qint16 days;       // the limit
+    double date; // the last calibration
+    qint16 days; // the limit
     double now;
-    qint16 limitDays;  // the settings' warning window
+    qint16 limitDays; // the settings' warning window
     DueState state;
     std::uint32_t colour;
-    QString text;      // "" / "Now" / "Remaining n Day"
+    QString text; // "" / "Now" / "Remaining n Day"
 };
 
 QString remaining(int days)

@@ -24,9 +24,9 @@ struct Instrument {
     double written;
     qint16 limit;
     QString gas;
-    QVariant enable;     // as stored: 1, -1 or 0
+    QVariant enable; // as stored: 1, -1 or 0
     int point;
-    QVariant date;       // Gas1CalDate / Gas1BumpDate
+    QVariant date; // Gas1CalDate / Gas1BumpDate
     float first;
     float second;
     float third;
@@ -34,8 +34,9 @@ struct Instrument {
 
 Rows calibrationRows(const std::vector<Instrument>& instruments)
 {
-    const QStringList columns{"SeqNo", "UserID", "StationID", "SerialNo", "WriteDates", "CalLimit", "Gas1Name",
-                              "Gas1Point", "Gas1Enable", "Gas1AutoCal", "Gas1CalDate", "Gas1Before", "Gas1After"};
+    const QStringList columns{"SeqNo",       "UserID",     "StationID", "SerialNo",   "WriteDates",
+                              "CalLimit",    "Gas1Name",   "Gas1Point", "Gas1Enable", "Gas1AutoCal",
+                              "Gas1CalDate", "Gas1Before", "Gas1After"};
     std::vector<QVariantList> data;
     int seq = 0;
     for (const Instrument& i : instruments)
@@ -46,8 +47,8 @@ Rows calibrationRows(const std::vector<Instrument>& instruments)
 
 Rows bumpRows(const std::vector<Instrument>& instruments)
 {
-    const QStringList columns{"SeqNo", "UserID", "StationID", "SerialNo", "WriteDates", "BumpLimit", "Gas1Name",
-                              "Gas1Point", "Gas1Enable", "Gas1Concentration", "Gas1BumpDate", "Gas1Result"};
+    const QStringList columns{"SeqNo",    "UserID",    "StationID",  "SerialNo",          "WriteDates",   "BumpLimit",
+                              "Gas1Name", "Gas1Point", "Gas1Enable", "Gas1Concentration", "Gas1BumpDate", "Gas1Result"};
     std::vector<QVariantList> data;
     int seq = 0;
     for (const Instrument& i : instruments)
@@ -95,8 +96,9 @@ TEST_F(HistoryListsTest, CalibrationDateListsEveryRowInWriteOrder)
     Rows rows = calibrationRows(fleet);
     Fill(grid, Kind::Calibration, ByDate, rows, clock());
     EXPECT_EQ(grid.Rows(), 4);
-    EXPECT_EQ(row(grid, 2), (QStringList{"2", "B2", QString(16, QLatin1Char('-')), "S2",
-                                          DueDates::FormatValidDate(Noon() - 5), DueDates::FormatValidDate(Noon() - 2)}));
+    EXPECT_EQ(row(grid, 2),
+              (QStringList{"2", "B2", QString(16, QLatin1Char('-')), "S2", DueDates::FormatValidDate(Noon() - 5),
+                           DueDates::FormatValidDate(Noon() - 2)}));
     EXPECT_FALSE(grid.CellBackColorAt(2, 4).has_value());
     EXPECT_EQ(grid.CellBackColorAt(3, 4), DueDates::Orange);
 }
@@ -106,7 +108,9 @@ TEST_F(HistoryListsTest, FullRecordShowsValuesAndDaysLeft)
     Rows rows = calibrationRows(fleet);
     Fill(grid, Kind::Calibration, FullRecord, rows, clock());
     EXPECT_EQ(grid.Cols(), 9);
-    EXPECT_EQ(row(grid, 0), (QStringList{"No.", "SerialNo", "UserID", "StationID", "Gas", "Before", "After", "A.Cal.", "Cal.Due(Days)"}));
+    EXPECT_EQ(
+        row(grid, 0),
+        (QStringList{"No.", "SerialNo", "UserID", "StationID", "Gas", "Before", "After", "A.Cal.", "Cal.Due(Days)"}));
     EXPECT_EQ(row(grid, 1).mid(4), (QStringList{"CH4", "48", "50", "50", "Now"}));
     EXPECT_EQ(row(grid, 2).mid(4), (QStringList{"CH4", "49", "50", "50", "Remaining 25 Day"}));
     EXPECT_EQ(row(grid, 3).mid(4), (QStringList{"HC", "9.5", "10.0", "10.0", "Remaining 5 Day"}));
@@ -151,7 +155,8 @@ TEST_F(HistoryListsTest, BumpListHasEightColumnsInFullRecord)
     Rows rows = bumpRows(fleet);
     Fill(grid, Kind::Bump, FullRecord, rows, clock());
     EXPECT_EQ(row(grid, 0),
-              (QStringList{"No.", "SerialNo", "UserID", "StationID", "Gas", "Test Result", "Concentration", "Bump Test Due(Days)"}));
+              (QStringList{"No.", "SerialNo", "UserID", "StationID", "Gas", "Test Result", "Concentration",
+                           "Bump Test Due(Days)"}));
     EXPECT_EQ(row(grid, 3).mid(4), (QStringList{"HC", "9.5", "10.0", "Remaining 5 Day"}));
     EXPECT_EQ(grid.CellBackColorAt(3, 7), DueDates::Orange);
 }

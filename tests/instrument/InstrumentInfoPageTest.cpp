@@ -69,7 +69,7 @@ TEST_F(InstrumentInfoPageTest, StateFollowsLinkSettingsAndSample)
         bool sample;
         State state;
     } cases[] = {
-        {0, true, false, State::NotConnected}, {1, true, false, State::NotConnected},
+        {0, true, false, State::NotConnected},  {1, true, false, State::NotConnected},
         {6, false, false, State::NotConnected}, {6, true, false, State::Connected},
         {2, true, false, State::Connected},     {0, false, true, State::SampleData},
         {6, true, true, State::SampleData},
@@ -101,10 +101,13 @@ TEST_F(InstrumentInfoPageTest, NotConnectedShowsTheDefaultGasWithDashes)
     FillSensorGrid(sensor, live, c);
     const QString gas = QStringLiteral("CH4(100%LEL)");
 
-    EXPECT_EQ(row(cal, 0), (QStringList{"", "Calibration History", "Calibration History", "Calibration History", "Calibration History", "Calibration History"}));
+    EXPECT_EQ(row(cal, 0),
+              (QStringList{"", "Calibration History", "Calibration History", "Calibration History",
+                           "Calibration History", "Calibration History"}));
     EXPECT_EQ(row(cal, 1), (QStringList{"Gas", "Calib.Date", "Before", "After", "A.Cal.", "Cal.Due(Days)"}));
     EXPECT_EQ(row(cal, 2), (QStringList{gas, "", D, D, D, ""}));
-    EXPECT_EQ(row(bump, 1), (QStringList{"Gas", "Bump Test Date", "Test Result", "Concentration", "Bump Test Due(Days)"}));
+    EXPECT_EQ(row(bump, 1),
+              (QStringList{"Gas", "Bump Test Date", "Test Result", "Concentration", "Bump Test Due(Days)"}));
     EXPECT_EQ(row(bump, 2), (QStringList{gas, "", D, D, ""}));
     EXPECT_EQ(row(sensor, 2), (QStringList{gas, D, D, D, D}));
     EXPECT_TRUE(sensor.ColHidden(3));
@@ -125,7 +128,8 @@ TEST_F(InstrumentInfoPageTest, ConnectedShowsValuesAndDueCellsInTheirColours)
     const QString calDate = DueDates::FormatValidDate(Noon() - 20);
     EXPECT_EQ(row(cal, 2), (QStringList{caption(), calDate, "9.5", "10.0", "10.0", "40"}));
     EXPECT_FALSE(cal.CellBackColorAt(2, 5).has_value());
-    EXPECT_EQ(row(bump, 2), (QStringList{caption(), DueDates::FormatValidDate(Noon() - 18), "9.8", "10.0", "Remaining 12 Day"}));
+    EXPECT_EQ(row(bump, 2),
+              (QStringList{caption(), DueDates::FormatValidDate(Noon() - 18), "9.8", "10.0", "Remaining 12 Day"}));
     EXPECT_EQ(bump.CellBackColorAt(2, 4), DueDates::Orange);
     EXPECT_EQ(row(sensor, 2), (QStringList{caption(), "5.0", "10.0", "15.0", "1.0"}));
 

@@ -93,7 +93,7 @@ TEST_F(InstrumentWindowTest, OperatorChoicesAssignAndFlag)
     EXPECT_TRUE(m.Change_StationID());
     EXPECT_EQ(w.txtOption[1]->text(), QStringLiteral("ST009"));
 
-    emit w.cmbInterval->activated(3);   // "60" again: no change
+    emit w.cmbInterval->activated(3); // "60" again: no change
     EXPECT_FALSE(m.Change_Interval());
     emit w.cmbInterval->activated(6);
     EXPECT_EQ(m.Intervals(), 600);
@@ -167,8 +167,9 @@ TEST_F(InstrumentWindowTest, InstrumentPageCaptionAndFactoryLines)
     EXPECT_TRUE(w.lblInst[3]->text().isEmpty());
     // The settings' default gas, whatever start-up gave it.
     const clsInstrument defaults = DefaultInstrument(AppSettings().DefaultModel);
-    EXPECT_EQ(w.vfgInst->TextMatrix(2, 0), modGasCommon::GasCaptionOf(defaults.GasName(0), defaults.GasUnit(0),
-                                                                      defaults.GasFullScale(0), defaults.GasPoint(0)));
+    EXPECT_EQ(w.vfgInst->TextMatrix(2, 0),
+              modGasCommon::GasCaptionOf(defaults.GasName(0), defaults.GasUnit(0), defaults.GasFullScale(0),
+                                         defaults.GasPoint(0)));
     EXPECT_TRUE(w.lblInst[7]->isHidden());
 
     // A new window stands in for the old one, now connected.
@@ -214,13 +215,15 @@ TEST_F(InstrumentWindowTest, HistoryPageFromTheDatabase)
     ASSERT_TRUE(db);
     const QString written = OleDate::toSqlText(OleDate::now());
     for (const char* serial : {"A1", "O'NEIL"}) {
-        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates, CalLimit, "
-                                            "Gas1Name, Gas1Enable) VALUES (?, ?, 'U', 'S', ?, 30, 'CH4', 1)"),
-                             {serial[0] == 'A' ? 1 : 2, QString::fromLatin1(serial), written}));
+        ASSERT_TRUE(db->exec(
+            QStringLiteral("INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates, CalLimit, "
+                           "Gas1Name, Gas1Enable) VALUES (?, ?, 'U', 'S', ?, 30, 'CH4', 1)"),
+            {serial[0] == 'A' ? 1 : 2, QString::fromLatin1(serial), written}));
     }
-    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID, WriteDates, BumpLimit, "
-                                        "Gas1Name, Gas1Enable) VALUES (1, 'A1', 'U', 'S', ?, 30, 'CH4', 1)"),
-                         {written}));
+    ASSERT_TRUE(db->exec(
+        QStringLiteral("INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID, WriteDates, BumpLimit, "
+                       "Gas1Name, Gas1Enable) VALUES (1, 'A1', 'U', 'S', ?, 30, 'CH4', 1)"),
+        {written}));
     notifier.notices.clear();
     w.ShowCalHistory();
     w.ShowBumpHistory();
@@ -285,7 +288,8 @@ TEST_F(InstrumentWindowTest, MemoryListOnlyInFactoryModeAndNotDuringASpan)
     EXPECT_EQ(notifier.notices[0].text, modMain::LoadResText(5367));
     Globals::OpState = Globals::OpIdle;
 
-    EXPECT_EQ(OptionDisplayButtons::MemoryListPath(QStringLiteral("/a/b/")), OptionDisplayButtons::MemoryListPath(QStringLiteral("/a/b")));
+    EXPECT_EQ(OptionDisplayButtons::MemoryListPath(QStringLiteral("/a/b/")),
+              OptionDisplayButtons::MemoryListPath(QStringLiteral("/a/b")));
 }
 
 } // namespace
@@ -298,15 +302,15 @@ TEST_F(InstrumentWindowTest, ClocksOnlyWhileTheOptionPageShows)
     w.ShowPageAsIs(frmMain::PageDownload);
     w.lblOption[5]->setText(QStringLiteral("x"));
     w.UpdateOptionClocks();
-    EXPECT_EQ(w.lblOption[5]->text(), QStringLiteral("x"));   // page hidden
+    EXPECT_EQ(w.lblOption[5]->text(), QStringLiteral("x")); // page hidden
 
     w.ShowPageAsIs(frmMain::PageOption);
     w.UpdateOptionClocks();
     EXPECT_NE(w.lblOption[5]->text(), QStringLiteral("x"));
-    EXPECT_TRUE(w.lblOption[6]->text().isEmpty());             // link idle
+    EXPECT_TRUE(w.lblOption[6]->text().isEmpty()); // link idle
 
     w.uclHL6130().setStatus(uclHlif::StatusSuccess);
-    w.Instrument().setSysDateOffset(2.0);                      // the instrument two days behind
+    w.Instrument().setSysDateOffset(2.0); // the instrument two days behind
     w.UpdateOptionClocks();
     EXPECT_FALSE(w.lblOption[6]->text().isEmpty());
     EXPECT_NE(w.lblOption[6]->text(), w.lblOption[5]->text());

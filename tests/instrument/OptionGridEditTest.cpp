@@ -30,18 +30,23 @@ struct EditCase {
     int col;
     const char* typed;
     bool accepted;
-    const char* shown;   // the cell afterwards
-    float stored;        // the model's value of that column afterwards
+    const char* shown; // the cell afterwards
+    float stored;      // the model's value of that column afterwards
 };
 
 float storedAt(const clsInstrument& m, int col)
 {
     switch (col) {
-    case 1: return m.Warning(0);
-    case 2: return m.Alarm(0);
-    case 3: return m.Stel(0);
-    case 4: return m.Twa(0);
-    default: return m.AutoCalib(0);
+    case 1:
+        return m.Warning(0);
+    case 2:
+        return m.Alarm(0);
+    case 3:
+        return m.Stel(0);
+    case 4:
+        return m.Twa(0);
+    default:
+        return m.AutoCalib(0);
     }
 }
 
@@ -79,7 +84,8 @@ TEST(OptionGridEditTest, TypedValuesAreCheckedRoundedAndStored)
         EXPECT_EQ(outcome.accepted, c.accepted);
         EXPECT_EQ(outcome.text, QString::fromLatin1(c.shown));
         EXPECT_EQ(storedAt(m, c.col), c.stored);
-        const bool flagged = m.Change_Warn(0) || m.Change_Alarm(0) || m.Change_Stel(0) || m.Change_Twa(0) || m.Change_AutoCal(0);
+        const bool flagged =
+            m.Change_Warn(0) || m.Change_Alarm(0) || m.Change_Stel(0) || m.Change_Twa(0) || m.Change_AutoCal(0);
         EXPECT_EQ(flagged, c.accepted);
     }
 }

@@ -2,10 +2,10 @@
 #include "support/GridRows.h"
 
 #include "app/FlexGridModel.h"
+#include "common/GasTable.h"
 #include "instrument/CalibrationGrid.h"
 #include "instrument/DueDates.h"
 #include "instrument/OptionGrid.h"
-#include "common/GasTable.h"
 #include "model/clsInstrument.h"
 
 using namespace instrumenttest;
@@ -82,7 +82,7 @@ TEST_F(OptionGridTest, ColourFollowsTheChecksBothWays)
     input.dataPresent = true;
     OptionGrid::Fill(grid, live, defaults, input);
     live.setWarning(0, 600);
-    live.setAutoCalib(0, 100);   // below the warning point of a non-oxygen gas
+    live.setAutoCalib(0, 100); // below the warning point of a non-oxygen gas
     OptionGrid::Color(grid, live, false);
     EXPECT_EQ(grid.CellBackColorAt(2, 1), DueDates::Red);
     EXPECT_EQ(grid.CellBackColorAt(2, 2), DueDates::Red);

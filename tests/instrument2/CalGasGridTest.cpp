@@ -82,9 +82,9 @@ TEST(CalGasGridCheck, BeforeEdit)
 {
     EXPECT_TRUE(BeforeEdit(1, 2, false));
     EXPECT_TRUE(BeforeEdit(1, 1, false));
-    EXPECT_FALSE(BeforeEdit(1, 3, false));   // current reading
-    EXPECT_FALSE(BeforeEdit(0, 2, false));   // header
-    EXPECT_FALSE(BeforeEdit(1, 2, true));    // painted read-only
+    EXPECT_FALSE(BeforeEdit(1, 3, false)); // current reading
+    EXPECT_FALSE(BeforeEdit(0, 2, false)); // header
+    EXPECT_FALSE(BeforeEdit(1, 2, true));  // painted read-only
 }
 
 namespace {
@@ -184,9 +184,9 @@ TEST_F(CalGasGridWindowTest, AutoCalRangeFollowsTheGas)
         bool ok;
     };
     const Case cases[] = {
-        {"CH4", 0, 10, 9, false},    {"CH4", 0, 10, 10, true},   {"CH4", 0, 10, 100, true},
+        {"CH4", 0, 10, 9, false},      {"CH4", 0, 10, 10, true},   {"CH4", 0, 10, 100, true},
         {"CH4", 0, -101, 9.5f, false}, {"CH4", 0, -101, 10, true}, {"OXY", 1, 19.5f, 19.5f, true},
-        {"OXY", 1, 19.5f, 20, false}, {"O2", 2, 19.5f, 10, true}, {"O2", 2, 19.5f, 10.5f, false},
+        {"OXY", 1, 19.5f, 20, false},  {"O2", 2, 19.5f, 10, true}, {"O2", 2, 19.5f, 10.5f, false},
         {"CH4", 0, 10, -1, true},
     };
     for (const Case& c : cases) {

@@ -21,7 +21,7 @@ QList<bool> allFlags(const clsInstrument& m)
     for (int f = 0; f < int(InstrumentFlag::Count_); ++f) {
         const auto flag = InstrumentFlag(f);
         const int last = (flag == InstrumentFlag::Change_StationList || flag == InstrumentFlag::Change_UserList) ? 127
-                         : flag == InstrumentFlag::Change_LSData                                                 ? 1
+            : flag == InstrumentFlag::Change_LSData                                                              ? 1
                                                                                                                  : 4;
         for (int i = 0; i <= last; ++i)
             flags.append(m.changeFlag(flag, i));
@@ -91,9 +91,12 @@ TEST_F(DetailSettingsTest, OutOfListCodesSurviveOkUnchangedAndUnflagged)
     };
     // Codes no list holds: the value cell is empty.
     const Case cases[] = {
-        {InstrumentMember::AlarmMode, RowAlarmMode, 5},   {InstrumentMember::CalCheck, RowCalCheck, 7},
-        {InstrumentMember::AlarmO2, RowAlarmO2, 2},       {InstrumentMember::BumpTime, RowBumpTime, 9},
-        {InstrumentMember::BumpThreshold, RowBumpThreshold, -1}, {InstrumentMember::BhTime, RowBhTime, 3},
+        {InstrumentMember::AlarmMode, RowAlarmMode, 5},
+        {InstrumentMember::CalCheck, RowCalCheck, 7},
+        {InstrumentMember::AlarmO2, RowAlarmO2, 2},
+        {InstrumentMember::BumpTime, RowBumpTime, 9},
+        {InstrumentMember::BumpThreshold, RowBumpThreshold, -1},
+        {InstrumentMember::BhTime, RowBhTime, 3},
         {InstrumentMember::LcBuzzer, RowLcBuzzer, 4},
     };
     for (const Case& c : cases)
@@ -139,7 +142,7 @@ TEST_F(DetailSettingsTest, OkCopiesExactlyTheEditedRowsAndEntries)
     FlexGridModel& grid = dialog->SettingsModel();
     EXPECT_EQ(grid.TextMatrix(RowAlarmMode, ValueColumn), "Latch");
     EXPECT_EQ(grid.TextMatrix(RowSpecType, ValueColumn), "Germany");
-    grid.setTextMatrix(RowAlarmMode, ValueColumn, "reset ");   // any case, blanks around
+    grid.setTextMatrix(RowAlarmMode, ValueColumn, "reset "); // any case, blanks around
     grid.setTextMatrix(RowCalCheck, ValueColumn, " CONFIRM TO USE");
     ASSERT_TRUE(dialog->EditSetting(RowLcdBackLight, "45"));
     dialog->StationModel().EndEdit(2, "GATE-3");
@@ -168,10 +171,10 @@ TEST_F(DetailSettingsTest, ValueChecksOfTheSettingsGrid)
         bool accepted;
     };
     const Case cases[] = {
-        {RowCalLimit, "0", false},   {RowCalLimit, "1", true},    {RowCalLimit, "365", true},
-        {RowCalLimit, "366", false}, {RowCalLimit, "", false},    {RowCalLimit, "  ", false},
-        {RowCalLimit, "3a", false},  {RowCalLimit, "-5", false},  {RowCalLimit, "99999999999", false},
-        {RowLcdBackLight, "0", true}, {RowLcdBackLight, "60", true}, {RowLcdBackLight, "61", false},
+        {RowCalLimit, "0", false},    {RowCalLimit, "1", true},         {RowCalLimit, "365", true},
+        {RowCalLimit, "366", false},  {RowCalLimit, "", false},         {RowCalLimit, "  ", false},
+        {RowCalLimit, "3a", false},   {RowCalLimit, "-5", false},       {RowCalLimit, "99999999999", false},
+        {RowLcdBackLight, "0", true}, {RowLcdBackLight, "60", true},    {RowLcdBackLight, "61", false},
         {RowLcdBackLight, "7", true}, {RowAlarmMode, "anything", true}, {RowAlarmMode, " ", false},
     };
     for (const Case& c : cases)
@@ -181,8 +184,8 @@ TEST_F(DetailSettingsTest, ValueChecksOfTheSettingsGrid)
     EXPECT_TRUE(CheckSettingText(RowAlarmMode, "7a"));
 
     auto dialog = open();
-    EXPECT_FALSE(dialog->EditSetting(RowDummySerial, "X"));   // rows below 2 never edit
-    EXPECT_FALSE(dialog->EditSetting(RowFlowLevel, "1"));     // painted read-only
+    EXPECT_FALSE(dialog->EditSetting(RowDummySerial, "X")); // rows below 2 never edit
+    EXPECT_FALSE(dialog->EditSetting(RowFlowLevel, "1"));   // painted read-only
     EXPECT_FALSE(dialog->EditSetting(RowCalLimit, "0"));
     EXPECT_EQ(dialog->SettingsModel().TextMatrix(RowCalLimit, ValueColumn), "30");
     // An accepted CalLimit is sent even when it is the same number.
@@ -202,11 +205,11 @@ TEST_F(DetailSettingsTest, SettingCodesReadCellTexts)
         int code;
     };
     const Case cases[] = {
-        {RowCalCheck, "None", 2},  {RowCalCheck, "can't use", 1}, {RowSpecType, "Foreign", 1},
-        {RowSpecType, "zzz", 0},   {RowHcMode, "vol", 2},         {RowHcMode, "LEL", 1},
-        {RowHcMode, "auto", 0},    {RowAlarmO2, "L-LL", 1},       {RowBumpTime, "90", 3},
-        {RowBumpTime, "30", 0},    {RowBumpThreshold, "50", 4},   {RowBumpFailCalTime, "120", 1},
-        {RowBhTime, "60", 2},      {RowLogOverWrite, "off", 0},   {RowLogOverWrite, "On", 1},
+        {RowCalCheck, "None", 2}, {RowCalCheck, "can't use", 1}, {RowSpecType, "Foreign", 1},
+        {RowSpecType, "zzz", 0},  {RowHcMode, "vol", 2},         {RowHcMode, "LEL", 1},
+        {RowHcMode, "auto", 0},   {RowAlarmO2, "L-LL", 1},       {RowBumpTime, "90", 3},
+        {RowBumpTime, "30", 0},   {RowBumpThreshold, "50", 4},   {RowBumpFailCalTime, "120", 1},
+        {RowBhTime, "60", 2},     {RowLogOverWrite, "off", 0},   {RowLogOverWrite, "On", 1},
         {RowCalLimit, "30", -1},
     };
     for (const Case& c : cases) {
@@ -267,7 +270,7 @@ TEST_F(DetailSettingsTest, ImportThroughTheDialogIsAllOrNothing)
     EXPECT_FALSE(dialog->ImportList(true, bad));
     ASSERT_EQ(notifier.notices.size(), 1u);
     EXPECT_EQ(notifier.notices[0].text, "The file has more than 128 lines.");
-    EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01");   // the shared model's entry, untouched
+    EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01"); // the shared model's entry, untouched
     EXPECT_FALSE(dialog->WorkInstrument()->Change_StationList(0));
 
     EXPECT_TRUE(dialog->ImportList(true, good));

@@ -73,7 +73,7 @@ TEST_F(GasSelectTest, AnswersOfOkAndCancel)
     {
         frmGasSel dialog;
         dialog.setGasNo(0);
-        dialog.cmdGasSel_Click(0);   // OK without a choice
+        dialog.cmdGasSel_Click(0); // OK without a choice
         EXPECT_FALSE(dialog.Flags());
         EXPECT_EQ(dialog.SelNum(), -1);
     }
@@ -82,7 +82,7 @@ TEST_F(GasSelectTest, AnswersOfOkAndCancel)
         dialog.setGasNo(0);
         dialog.optGasList[1]->click();
         EXPECT_EQ(dialog.SelNum(), 1);
-        dialog.cmdGasSel_Click(1);   // Cancel whatever was chosen
+        dialog.cmdGasSel_Click(1); // Cancel whatever was chosen
         EXPECT_FALSE(dialog.Flags());
     }
     {
@@ -101,10 +101,10 @@ TEST_F(GasSelectTest, OnlyEntriesThatExistCanBeChosen)
     offer({0});
     frmGasSel dialog;
     dialog.setGasNo(0);
-    dialog.optGasList_Click(3);    // hidden: no entry behind it
+    dialog.optGasList_Click(3); // hidden: no entry behind it
     dialog.optGasList_Click(42);
     EXPECT_EQ(dialog.SelNum(), -1);
-    dialog.setGasNo(5);            // a channel the table does not have
+    dialog.setGasNo(5); // a channel the table does not have
     for (QRadioButton* option : dialog.optGasList)
         EXPECT_TRUE(option->isHidden());
     dialog.optGasList_Click(0);

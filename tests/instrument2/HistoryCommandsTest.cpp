@@ -32,12 +32,13 @@ protected:
                  {"X' OR '1'='1", "USER-1", "ST-A"},
                  {"DASHUSER", "----------------", "ST-A"},
              }) {
-            ASSERT_TRUE(database->exec(
-                "INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID) VALUES (?, ?, ?, ?)",
-                {seq++, serial, user, station}));
+            ASSERT_TRUE(
+                database->exec("INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID) VALUES (?, ?, ?, ?)",
+                               {seq++, serial, user, station}));
         }
-        ASSERT_TRUE(database->exec("INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID) VALUES (1, ?, ?, ?)",
-                                   {"AB'12", "USER-1", "ST-A"}));
+        ASSERT_TRUE(
+            database->exec("INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID) VALUES (1, ?, ?, ?)",
+                           {"AB'12", "USER-1", "ST-A"}));
     }
 
     // The grid as the page shows it: a header row, then one row per
@@ -76,7 +77,7 @@ TEST_F(HistoryCommandsTest, DeleteBindsSerialWithQuoteAndRemovesEveryStation)
     EXPECT_EQ(notifier.notices[0].text, "Delete History : SerialNo=AB'12");
     EXPECT_EQ(notifier.notices[0].title, "Delete History");
     EXPECT_EQ(notifier.defaultNo, QStringList{"Delete History : SerialNo=AB'12"}) << "No must be the default";
-    EXPECT_EQ(count("cLatestHist", "SerialNo = ?", {"AB'12"}), 1);   // USER-2's row stays
+    EXPECT_EQ(count("cLatestHist", "SerialNo = ?", {"AB'12"}), 1); // USER-2's row stays
     EXPECT_EQ(count("cLatestHist"), 3);
     EXPECT_EQ(count("cLatestBumpHist"), 1);
 }

@@ -118,7 +118,9 @@ TEST(IdListFile, ImportTable)
         {"last line without end", "1,A\r\n2,B", IdLists::ImportError::None, {"A", "B"}},
         {"short file", "1,A\r\n", IdLists::ImportError::None, {"A"}},
         {"empty file", "", IdLists::ImportError::None, {}},
-        {"non-ASCII bytes kept as characters", "1,T\xe9ST\r\n", IdLists::ImportError::None,
+        {"non-ASCII bytes kept as characters",
+         "1,T\xe9ST\r\n",
+         IdLists::ImportError::None,
          {QString::fromLatin1("T\xe9ST")}},
         {"128 lines", lines128, IdLists::ImportError::None, QStringList(128, "S")},
         {"130 lines", lines130, IdLists::ImportError::TooManyLines, {}},
@@ -148,7 +150,7 @@ TEST(IdListModelTest, FillPaintsNothingEditAndImportPaint)
 {
     IdListModel model;
     QStringList ids = freshStationList();
-    ids[3] = "BAD.ID";   // a model value that breaks the rule is shown unpainted
+    ids[3] = "BAD.ID"; // a model value that breaks the rule is shown unpainted
     model.Fill(ids);
     EXPECT_EQ(model.MarkAt(3), IdListModel::Mark::None);
     EXPECT_TRUE(model.Valid());
@@ -163,7 +165,7 @@ TEST(IdListModelTest, FillPaintsNothingEditAndImportPaint)
     EXPECT_EQ(model.Id(0), "A");
     EXPECT_EQ(model.MarkAt(1), IdListModel::Mark::Invalid);
     EXPECT_EQ(model.MarkAt(2), IdListModel::Mark::Invalid);
-    EXPECT_EQ(model.MarkAt(3), IdListModel::Mark::Invalid);   // every cell is painted after an import
+    EXPECT_EQ(model.MarkAt(3), IdListModel::Mark::Invalid); // every cell is painted after an import
     EXPECT_EQ(model.Id(4), ids[4]);
     EXPECT_EQ(model.MarkAt(4), IdListModel::Mark::Valid);
     EXPECT_FALSE(model.Valid());
@@ -175,13 +177,14 @@ TEST(IdListModelTest, EditorRefusesKeysAndCleansPastes)
     model.Fill(freshStationList());
     IdListDelegate delegate;
     std::unique_ptr<QWidget> parent = std::make_unique<QWidget>();
-    auto* box = qobject_cast<QLineEdit*>(delegate.createEditor(parent.get(), QStyleOptionViewItem(), model.index(0, 1)));
+    auto* box =
+        qobject_cast<QLineEdit*>(delegate.createEditor(parent.get(), QStyleOptionViewItem(), model.index(0, 1)));
     ASSERT_NE(box, nullptr);
     box->setText("");
     QTest::keyClicks(box, "ab.c");
-    EXPECT_EQ(box->text(), "abc");   // letters keep their case; "." is swallowed
+    EXPECT_EQ(box->text(), "abc"); // letters keep their case; "." is swallowed
     QTest::keyClicks(box, "DEFGHIJKLMNOPQRS");
-    EXPECT_EQ(box->text(), "abcDEFGHIJKLMNOP");   // the 17th character is refused
+    EXPECT_EQ(box->text(), "abcDEFGHIJKLMNOP"); // the 17th character is refused
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->text(), "abcDEFGHIJKLMNO");
 
@@ -192,6 +195,6 @@ TEST(IdListModelTest, EditorRefusesKeysAndCleansPastes)
     EXPECT_EQ(box->text(), "ABC");
 
     box->clear();
-    box->insert("X,Y;Z\x01 W/1_2-3456789012");   // a paste
+    box->insert("X,Y;Z\x01 W/1_2-3456789012"); // a paste
     EXPECT_EQ(box->text(), "XYZ W/1_2-345678");
 }

@@ -132,7 +132,10 @@ TEST_F(DownloadTest, RefusedIdentityReplySaysWhichCommandAndWhy)
         const char* why;
     } cases[] = {
         {"comma in the serial number", QStringLiteral("SN,0001"), "comma"},
-        {"serial number not ASCII", QString::fromLatin1("SN\xE9" "0001"), "not ASCII"},
+        {"serial number not ASCII",
+         QString::fromLatin1("SN\xE9"
+                             "0001"),
+         "not ASCII"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

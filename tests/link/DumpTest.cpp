@@ -101,14 +101,16 @@ TEST_F(MemoryDumpTest, FastDumpOfAnEmptyMemoryReadsProbesAndThreeBlocksPerRange)
 TEST_F(MemoryDumpTest, FastDumpOfAHalfUsedMemoryMatchesIt)
 {
     QByteArray memory(Mv4820Simulator::ImageSize, char(0xFF));
-    auto fill = [&](int from, int to, char value) { memory.replace(from * kBlock, (to - from + 1) * kBlock, QByteArray((to - from + 1) * kBlock, value)); };
-    fill(0, 20, 0x21);     // power events, first half in use
-    fill(128, 151, 0x31);  // first alarm-trend record
-    fill(384, 511, 0x41);  // snapshots full
-    fill(512, 530, 0x51);  // interval trend in use, last block empty
-    fill(640, 640, 0x61);  // alarm events: first block mixed
+    auto fill = [&](int from, int to, char value) {
+        memory.replace(from * kBlock, (to - from + 1) * kBlock, QByteArray((to - from + 1) * kBlock, value));
+    };
+    fill(0, 20, 0x21);    // power events, first half in use
+    fill(128, 151, 0x31); // first alarm-trend record
+    fill(384, 511, 0x41); // snapshots full
+    fill(512, 530, 0x51); // interval trend in use, last block empty
+    fill(640, 640, 0x61); // alarm events: first block mixed
     memory.replace(640 * kBlock + 256, 256, QByteArray(256, char(0xFF)));
-    fill(896, 900, 0x71);  // histories
+    fill(896, 900, 0x71); // histories
     sim().setImage(memory);
     writeFile(image, QByteArray(Mv4820Simulator::ImageSize, '\0')); // replaced by a fresh image
     EXPECT_TRUE(link().GetFastBinDump(image));
@@ -200,10 +202,12 @@ TEST_F(MemoryDumpTest, MemoryListWritesTheListing)
     EXPECT_EQ(lines.at(3), QString());
     EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("Adrs   +0 +1")));
     EXPECT_EQ(lines.at(5), QString(74, QLatin1Char('-')));
-    EXPECT_EQ(lines.at(6), QStringLiteral("000000 41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50   ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(lines.at(6),
+              QStringLiteral("000000 41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50   ABCDEFGHIJKLMNOP"));
     EXPECT_TRUE(lines.at(7).startsWith(QStringLiteral("000010 01 FF")));
     EXPECT_EQ(lines.filter(QStringLiteral("Adrs")).size(), 2);
-    EXPECT_TRUE(lines.contains(QStringLiteral("0001F0 FF FF FF FF FF FF FF FF  FF FF FF FF FF FF FF FF   ................")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("0001F0 FF FF FF FF FF FF FF FF  FF FF FF FF FF FF FF FF   ................")));
     EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral(";\tTotal Download Time = ")));
 }
 

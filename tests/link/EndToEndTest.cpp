@@ -1,8 +1,8 @@
 // The program and the simulator program together, as a newcomer runs them:
 // the program finds the instrument through MV4820_SERIAL_PORT and connects by
 // itself, leaving the probe and the connect line in its serial log.
-#include "support/TempFolder.h"
 #include "support/PseudoTerminal.h"
+#include "support/TempFolder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -33,7 +33,7 @@ TEST(EndToEnd, ProgramConnectsToTheSimulatorByItself)
 {
     if (!pseudoTerminalsAvailable())
         GTEST_SKIP() << "no pseudo-terminals on this system";
-    TempFolder folder;   // the program's current folder, empty
+    TempFolder folder;     // the program's current folder, empty
     QTemporaryDir runtime; // its own one-copy lock, apart from any running copy
     ASSERT_TRUE(folder.isValid() && runtime.isValid());
 

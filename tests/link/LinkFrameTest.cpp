@@ -6,7 +6,10 @@
 
 namespace {
 
-QByteArray hex(const char* digits) { return QByteArray::fromHex(digits); }
+QByteArray hex(const char* digits)
+{
+    return QByteArray::fromHex(digits);
+}
 
 struct FrameCase {
     const char* body;
@@ -18,12 +21,27 @@ TEST(LinkFrame, BuildsFramesWithChecksum)
 {
     const FrameCase cases[] = {
         // the connection probe
-        {"RC,R,", LinkFrame::EOT, "0230303031" "52432C522C" "03" "4642" "04"},
+        {"RC,R,", LinkFrame::EOT,
+         "0230303031"
+         "52432C522C"
+         "03"
+         "4642"
+         "04"},
         // the acknowledgement of a memory-list block
-        {"EF,R,\x06", LinkFrame::ETB, "0230303031" "45462C522C06" "03" "4646" "17"},
+        {"EF,R,\x06", LinkFrame::ETB,
+         "0230303031"
+         "45462C522C06"
+         "03"
+         "4646"
+         "17"},
         // a sum that is a multiple of 256 gives two zero digits: 0xC6 for the
         // head and ETX, ":" (0x3A) more makes 0x100
-        {":", LinkFrame::EOT, "0230303031" "3A" "03" "3030" "04"},
+        {":", LinkFrame::EOT,
+         "0230303031"
+         "3A"
+         "03"
+         "3030"
+         "04"},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.body);
@@ -66,7 +84,9 @@ TEST(LinkFrame, ShowsControlCharactersForTheLog)
 
 TEST(LinkFrame, StripsToPrintableAscii)
 {
-    EXPECT_EQ(LinkFrame::stripControlChars(QByteArray("\x02" "0001XC,W,\x06\x03" "FF\x04\x7f\x80")),
+    EXPECT_EQ(LinkFrame::stripControlChars(QByteArray("\x02"
+                                                      "0001XC,W,\x06\x03"
+                                                      "FF\x04\x7f\x80")),
               QByteArray("0001XC,W,FF\x7f"));
 }
 
@@ -85,18 +105,10 @@ TEST(LinkFrame, ClassifiesFields)
         bool decimal;
         bool hex;
     } cases[] = {
-        {"*****", true, false, false},
-        {" 25.0", true, true, false},
-        {"-3", true, true, false},
-        {"+.5", true, true, false},
-        {"1.2.3", false, false, false},
-        {"", false, false, false},
-        {"abc", false, false, true},
-        {"FFFF", false, false, true},
-        {"00B4", false, false, true},
-        {"0x10", false, false, false},
-        {" 1A", false, false, false},
-        {"****", false, false, false},
+        {"*****", true, false, false}, {" 25.0", true, true, false},   {"-3", true, true, false},
+        {"+.5", true, true, false},    {"1.2.3", false, false, false}, {"", false, false, false},
+        {"abc", false, false, true},   {"FFFF", false, false, true},   {"00B4", false, false, true},
+        {"0x10", false, false, false}, {" 1A", false, false, false},   {"****", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -122,8 +134,8 @@ TEST(SerialSettings, ParsesTheSettingsText)
     EXPECT_EQ(odd->stopBits, QSerialPort::TwoStop);
     EXPECT_EQ(odd->toText(), QStringLiteral("9600,e,7,2"));
 
-    for (const char* bad : {"", "9600", "9600,n,8", "x,n,8,1", "9600,q,8,1", "9600,n,9,1", "9600,n,8,3", "-1,n,8,1",
-                            "9600,n,8,1,1"})
+    for (const char* bad :
+         {"", "9600", "9600,n,8", "x,n,8,1", "9600,q,8,1", "9600,n,9,1", "9600,n,8,3", "-1,n,8,1", "9600,n,8,1,1"})
         EXPECT_FALSE(SerialSettings::parse(QString::fromLatin1(bad))) << bad;
 }
 

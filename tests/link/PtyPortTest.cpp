@@ -45,8 +45,8 @@ private:
 TEST_F(PtyPortTest, SerialControlTalksToTheSimulatorProgram)
 {
     QProcess simulator;
-    simulator.start(QStringLiteral(MV4820_SIM_EXE), {QStringLiteral("--stdin-watch"), QStringLiteral("--serial"),
-                                                     QStringLiteral("PTY-0001")});
+    simulator.start(QStringLiteral(MV4820_SIM_EXE),
+                    {QStringLiteral("--stdin-watch"), QStringLiteral("--serial"), QStringLiteral("PTY-0001")});
     ASSERT_TRUE(simulator.waitForStarted(kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulator.canReadLine(); }, kWaitMs));
     const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();

@@ -27,10 +27,13 @@ struct ParseCase {
 QByteArray descriptor(const char* name, const char* fullScale, const char* step, const char* unit)
 {
     return QByteArray(name).leftJustified(11, ' ') + QByteArray(fullScale).rightJustified(5, ' ')
-           + QByteArray(step).rightJustified(5, ' ') + QByteArray(unit).leftJustified(4, ' ');
+        + QByteArray(step).rightJustified(5, ' ') + QByteArray(unit).leftJustified(4, ' ');
 }
 
-double at(int y, int mo, int d, int h, int mi, int s) { return *OleDate::make(y, mo, d, h, mi, s); }
+double at(int y, int mo, int d, int h, int mi, int s)
+{
+    return *OleDate::make(y, mo, d, h, mi, s);
+}
 
 TEST_F(ReplyParserTest, DecodesReadRepliesIntoTheModel)
 {
@@ -75,8 +78,9 @@ TEST_F(ReplyParserTest, DecodesReadRepliesIntoTheModel)
              EXPECT_TRUE(m.Change_GasPoint(0)); // never cleared
              EXPECT_EQ(m.GasName(1), clsInstrument().GasName(1));
          }},
-        {"gas list with a short descriptor", "GJ,R," + gas0 + "," + empty.left(24) + "," + empty + "," + empty + "," + empty,
-         false, nullptr, [](auto& m) { EXPECT_EQ(m.GasName(0), clsInstrument().GasName(0)); }},
+        {"gas list with a short descriptor",
+         "GJ,R," + gas0 + "," + empty.left(24) + "," + empty + "," + empty + "," + empty, false, nullptr,
+         [](auto& m) { EXPECT_EQ(m.GasName(0), clsInstrument().GasName(0)); }},
         {"warning no data", "A1,R,*****, 18.0,*****,*****,*****", true, [](auto& m) { m.setWarning(0, 5); },
          [](auto& m) {
              EXPECT_FLOAT_EQ(m.Warning(0), -101.0f);
@@ -122,8 +126,9 @@ TEST_F(ReplyParserTest, DecodesReadRepliesIntoTheModel)
          [](auto& m) { EXPECT_FLOAT_EQ(m.CalibBefore(0), -101.0f); }},
         {"calibration date carries into the next month", "SO,R,140631000000 25.0 24.9,x,x,x,x", true, nullptr,
          [](auto& m) { EXPECT_DOUBLE_EQ(m.CalibDate(0), at(2014, 7, 1, 0, 0, 0)); }},
-        {"latest bump test of all gases", "BO,R,140616100000 48.0 50.0,140616100000 FAIL 20.9,140616100000 14.8 15.0,"
-                                          "140616100000  250  250,140616100000 FAIL*****",
+        {"latest bump test of all gases",
+         "BO,R,140616100000 48.0 50.0,140616100000 FAIL 20.9,140616100000 14.8 15.0,"
+         "140616100000  250  250,140616100000 FAIL*****",
          true, nullptr,
          [](auto& m) {
              EXPECT_DOUBLE_EQ(m.BumpDates(4), at(2014, 6, 16, 10, 0, 0));
@@ -132,8 +137,9 @@ TEST_F(ReplyParserTest, DecodesReadRepliesIntoTheModel)
              EXPECT_FLOAT_EQ(m.BumpConcentration(3), 250.0f);
              EXPECT_FLOAT_EQ(m.BumpConcentration(4), -101.0f);
          }},
-        {"bump test with a short last field", "BO,R,140616100000 48.0 50.0,140616100000 48.0 50.0,"
-                                              "140616100000 48.0 50.0,140616100000 48.0 50.0,140616100000 48.0 50.",
+        {"bump test with a short last field",
+         "BO,R,140616100000 48.0 50.0,140616100000 48.0 50.0,"
+         "140616100000 48.0 50.0,140616100000 48.0 50.0,140616100000 48.0 50.",
          false, nullptr,
          [](auto& m) {
              EXPECT_FLOAT_EQ(m.BumpResult(3), 48.0f);

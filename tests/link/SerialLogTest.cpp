@@ -1,13 +1,13 @@
 // The serial log held open between lines: the file must hold exactly what
 // opening, appending and closing per line would leave, also when the program
 // moves or deletes SerialLog.log between two lines.
-#include "support/TempFolder.h"
-#include "common/Globals.h"
 #include "link/SerialLog.h"
+#include "common/Globals.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -62,34 +62,44 @@ TEST_F(SerialLogTest, EachLineLandsInTheFileThePathNamesAtThatMoment)
         std::vector<std::pair<QString, QByteArray>> files;
     } cases[] = {
         {"lines in a row",
-         {{Step::Write, QStringLiteral("W : [STX]0001RC,R,[ETX]FB[EOT]")}, {Step::Write, QStringLiteral("Gas \u00b5mol")}},
+         {{Step::Write, QStringLiteral("W : [STX]0001RC,R,[ETX]FB[EOT]")},
+          {Step::Write, QStringLiteral("Gas \u00b5mol")}},
          {{log, "W : [STX]0001RC,R,[ETX]FB[EOT]\r\nGas \xc2\xb5mol\r\n"}}},
         {"rotated at start-up",
-         {{Step::Write, QStringLiteral("a")}, {Step::Move, log, QStringLiteral("SerialLog1.log")},
+         {{Step::Write, QStringLiteral("a")},
+          {Step::Move, log, QStringLiteral("SerialLog1.log")},
           {Step::Write, QStringLiteral("b")}},
          {{QStringLiteral("SerialLog1.log"), "a\r\n"}, {log, "b\r\n"}}},
         {"rotated twice",
-         {{Step::Write, QStringLiteral("a")}, {Step::Move, log, QStringLiteral("SerialLog1.log")},
-          {Step::Write, QStringLiteral("b")}, {Step::Move, QStringLiteral("SerialLog1.log"), QStringLiteral("SerialLog2.log")},
-          {Step::Move, log, QStringLiteral("SerialLog1.log")}, {Step::Write, QStringLiteral("c")}},
+         {{Step::Write, QStringLiteral("a")},
+          {Step::Move, log, QStringLiteral("SerialLog1.log")},
+          {Step::Write, QStringLiteral("b")},
+          {Step::Move, QStringLiteral("SerialLog1.log"), QStringLiteral("SerialLog2.log")},
+          {Step::Move, log, QStringLiteral("SerialLog1.log")},
+          {Step::Write, QStringLiteral("c")}},
          {{QStringLiteral("SerialLog2.log"), "a\r\n"}, {QStringLiteral("SerialLog1.log"), "b\r\n"}, {log, "c\r\n"}}},
         {"kept after a failed download",
-         {{Step::Write, QStringLiteral("a")}, {Step::Move, log, QStringLiteral("ErrorLogs/SerialLog_20150623_143005.log")},
+         {{Step::Write, QStringLiteral("a")},
+          {Step::Move, log, QStringLiteral("ErrorLogs/SerialLog_20150623_143005.log")},
           {Step::Write, QStringLiteral("b")}},
          {{QStringLiteral("ErrorLogs/SerialLog_20150623_143005.log"), "a\r\n"}, {log, "b\r\n"}}},
         {"deleted",
          {{Step::Write, QStringLiteral("a")}, {Step::Remove, log}, {Step::Write, QStringLiteral("b")}},
          {{log, "b\r\n"}}},
         {"another writer in between",
-         {{Step::Write, QStringLiteral("a")}, {Step::OtherWriter, QStringLiteral("record line")},
+         {{Step::Write, QStringLiteral("a")},
+          {Step::OtherWriter, QStringLiteral("record line")},
           {Step::Write, QStringLiteral("b")}},
          {{log, "a\r\nrecord line\r\nb\r\n"}}},
         {"replaced by a new file",
-         {{Step::Write, QStringLiteral("a")}, {Step::Move, log, QStringLiteral("old.log")},
-          {Step::OtherWriter, QStringLiteral("x")}, {Step::Write, QStringLiteral("b")}},
+         {{Step::Write, QStringLiteral("a")},
+          {Step::Move, log, QStringLiteral("old.log")},
+          {Step::OtherWriter, QStringLiteral("x")},
+          {Step::Write, QStringLiteral("b")}},
          {{QStringLiteral("old.log"), "a\r\n"}, {log, "x\r\nb\r\n"}}},
         {"start folder changed",
-         {{Step::Write, QStringLiteral("a")}, {Step::StartIn, QStringLiteral("second")},
+         {{Step::Write, QStringLiteral("a")},
+          {Step::StartIn, QStringLiteral("second")},
           {Step::Write, QStringLiteral("b")}},
          {{log, "a\r\n"}, {QStringLiteral("second/SerialLog.log"), "b\r\n"}}},
     };
@@ -132,7 +142,8 @@ TEST_F(SerialLogTest, TimedLinesStartWithTheTimeOfDay)
 {
     ASSERT_TRUE(SerialLog::writeLine(QStringLiteral("R : [STX]0001VP,R,482010[ETX]C3[EOT]")));
     const QString written = QString::fromUtf8(content(folder.path(), QStringLiteral("SerialLog.log")));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d R : \\[STX\\]0001VP,R,482010\\[ETX\\]C3\\[EOT\\]\r\n$"))
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^\\d\\d:\\d\\d:\\d\\d R : \\[STX\\]0001VP,R,482010\\[ETX\\]C3\\[EOT\\]\r\n$"))
                     .match(written)
                     .hasMatch())
         << written.toStdString();

@@ -104,18 +104,17 @@ TEST_F(SimProgramTest, BadStateOrFaultStopsTheProgramWithAMessage)
 
 TEST_F(SimProgramTest, ServesTheStateFileAndItsFaults)
 {
-    const QString device = startSimulator({QStringLiteral("--state"), QStringLiteral(MV4820_SIM_STATE_EXAMPLE),
-                                           QStringLiteral("--serial"), QStringLiteral("SIM-42"),
-                                           QStringLiteral("--fault"), QStringLiteral("VP:split:1:3"),
-                                           QStringLiteral("--fault"), QStringLiteral("HN:none"),
-                                           QStringLiteral("--fault"), QStringLiteral("XZ:lost")});
+    const QString device = startSimulator(
+        {QStringLiteral("--state"), QStringLiteral(MV4820_SIM_STATE_EXAMPLE), QStringLiteral("--serial"),
+         QStringLiteral("SIM-42"), QStringLiteral("--fault"), QStringLiteral("VP:split:1:3"), QStringLiteral("--fault"),
+         QStringLiteral("HN:none"), QStringLiteral("--fault"), QStringLiteral("XZ:lost")});
     ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
     uclHlif* link = connectTo(device);
     ASSERT_TRUE(link);
     QSignalSpy disconnected(link, &uclHlif::OnDisconnect);
 
     EXPECT_TRUE(link->Exchange("IN,R,", uclHlif::StatusRead));
-    EXPECT_EQ(model.SerialNo(), QStringLiteral("SIM-42")); // the command line wins over the file
+    EXPECT_EQ(model.SerialNo(), QStringLiteral("SIM-42"));     // the command line wins over the file
     EXPECT_TRUE(link->Exchange("VP,R,", uclHlif::StatusRead)); // in pieces of three bytes
     EXPECT_EQ(model.RomNumber(), 482010);
     EXPECT_FALSE(link->Exchange("HN,R,", uclHlif::StatusRead));

@@ -1,9 +1,9 @@
 // The simulator's state file and its command-line faults: what a tester
 // writes is what the simulated instrument answers, and a bad file or fault is
 // turned away with a message instead of a half-applied state.
+#include "SimState.h"
 #include "Mv4820Simulator.h"
 #include "SimFaults.h"
-#include "SimState.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +30,8 @@ TEST(SimStateFile, TheExampleReproducesTheBuiltInInstrument)
     fromFile.setGasDescriptor(4, "CHANGED");
     ASSERT_TRUE(state->applyTo(fromFile, &error)) << error.toStdString();
     const Mv4820Simulator builtIn;
-    for (const QByteArray code : {"IN", "HN", "XZ", "XS", "RC", "VP", "GJ", "A1", "A2", "SA", "AS", "AW", "SO", "BO",
-                                  "AP", "SD", "DN"})
+    for (const QByteArray code :
+         {"IN", "HN", "XZ", "XS", "RC", "VP", "GJ", "A1", "A2", "SA", "AS", "AW", "SO", "BO", "AP", "SD", "DN"})
         EXPECT_EQ(fromFile.reg(code), builtIn.reg(code)) << code.constData();
     EXPECT_EQ(fromFile.stationEntry(2), QByteArray("TANK-3 NORTH    "));
     EXPECT_EQ(fromFile.userEntry(2), QByteArray("J.SMITH         "));
@@ -53,9 +53,9 @@ TEST(SimStateFile, NamedEntriesBecomeTheInstrumentsFields)
     EXPECT_EQ(state.registers.value("IN"), QByteArray("SN-77").leftJustified(20, ' '));
     EXPECT_EQ(state.registers.value("XP"), QByteArray("0078"));
     EXPECT_EQ(state.registers.value("A1"), QByteArray("  1.5,*****,*****,*****,*****"));
-    EXPECT_EQ(state.registers.value("BO"), QByteArray("150101120000 PASS    1,") + "000101000000----------,"
-                                               + "000101000000----------,000101000000----------,"
-                                               + "000101000000----------");
+    EXPECT_EQ(state.registers.value("BO"),
+              QByteArray("150101120000 PASS    1,") + "000101000000----------,"
+                  + "000101000000----------,000101000000----------," + "000101000000----------");
     ASSERT_EQ(state.gases.size(), 5);
     EXPECT_EQ(state.gases.at(0).second, QByteArray(25, '*'));
     EXPECT_EQ(state.gases.at(1).second, QByteArray("NH3          100    1ppm "));
@@ -87,7 +87,8 @@ TEST(SimStateFile, BadDocumentsAreTurnedAwayWithTheirPlace)
         {"{\"registers\": {\"abc\": \"1\"}}", "registers.abc: is no two-letter command code"},
         {"{\"options\": {\"AP\": []}}", "options.AP: must be a text"},
         {"{\"gases\": [null, null, null, null, null, null]}", "gases: holds more than 5"},
-        {"{\"gases\": [{\"name\": \"\", \"fullScale\": \"1\", \"step\": \"1\", \"unit\": \"ppm\"}]}", "gases[0].name: is empty"},
+        {"{\"gases\": [{\"name\": \"\", \"fullScale\": \"1\", \"step\": \"1\", \"unit\": \"ppm\"}]}",
+         "gases[0].name: is empty"},
         {"{\"gases\": [{\"name\": \"CO\", \"fullScale\": \"100000\", \"step\": \"1\", \"unit\": \"ppm\"}]}",
          "gases[0].fullScale: longer than 5"},
         {"{\"gases\": [{\"name\": \"CO\"}]}", "gases[0].fullScale: must be a text"},
@@ -97,7 +98,8 @@ TEST(SimStateFile, BadDocumentsAreTurnedAwayWithTheirPlace)
         {"{\"clock\": {\"offsetSeconds\": 1.5}}", "clock.offsetSeconds: must be a whole number"},
         {"{\"clock\": {\"offsetSeconds\": 1e300}}", "clock.offsetSeconds: must be a whole number"},
         {"{\"clock\": {\"text\": \"9901\"}}", "clock.text: must be 12 characters"},
-        {"{\"calibration\": [{\"time\": \"150101120000\", \"readings\": [\"1\"]}]}", "calibration[0].readings: must hold two"},
+        {"{\"calibration\": [{\"time\": \"150101120000\", \"readings\": [\"1\"]}]}",
+         "calibration[0].readings: must hold two"},
         {"{\"image\": \"\"}", "image: is empty"},
     };
     for (const auto& c : cases) {
@@ -160,8 +162,9 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
 
 TEST(SimFaultPlan, MalformedSpecsAreRefused)
 {
-    for (const char* spec : {"", "HC", "HC:", "HC:none:1:2:3", "HCX:none", "H,R:none", "hc;r:none", "HC:melt",
-                             "HC:none:x", "HC:none:1:0", "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all"}) {
+    for (const char* spec :
+         {"", "HC", "HC:", "HC:none:1:2:3", "HCX:none", "H,R:none", "hc;r:none", "HC:melt", "HC:none:x", "HC:none:1:0",
+          "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all"}) {
         SimFaultPlan plan;
         QString error;
         EXPECT_FALSE(plan.add(QString::fromLatin1(spec), &error)) << spec;

@@ -29,8 +29,10 @@ TEST_F(TransportTest, ExchangeDecodesTheReplyAndLogsBothFrames)
     EXPECT_EQ(model.RomNumber(), 482010);
     EXPECT_TRUE(Globals::ReplyReceived);
     const QString log = serialLog();
-    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d W : \\[STX\\]0001VP,R,\\[ETX\\]..\\[EOT\\]\r\n"))));
-    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d R : \\[STX\\]0001VP,R,482010\\[ETX\\]..\\[EOT\\]\r\n"))));
+    EXPECT_TRUE(log.contains(
+        QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d W : \\[STX\\]0001VP,R,\\[ETX\\]..\\[EOT\\]\r\n"))));
+    EXPECT_TRUE(log.contains(QRegularExpression(
+        QStringLiteral("\\d\\d:\\d\\d:\\d\\d R : \\[STX\\]0001VP,R,482010\\[ETX\\]..\\[EOT\\]\r\n"))));
 }
 
 TEST_F(TransportTest, ReplyInPiecesIsTakenWhenItsTerminatorArrives)
@@ -48,7 +50,8 @@ TEST_F(TransportTest, ReplyInPiecesIsTakenWhenItsTerminatorArrives)
 TEST_F(TransportTest, PieceWithCrButNoTerminatorResendsTheCommand)
 {
     sendUnanswered("VP,R,", uclHlif::StatusRead);
-    port().inject(QByteArray("\x02" "0001VP,R,12\r"));
+    port().inject(QByteArray("\x02"
+                             "0001VP,R,12\r"));
     sl->settle();
     EXPECT_EQ(sim().countReceived("VP,R"), 1); // the rest of the reply may follow
     sl->tick(2);                               // but the line stays quiet
@@ -240,7 +243,8 @@ TEST_F(DumpTest, UnansweredBlockSetsBinaryRetryAndCancel)
 TEST_F(TransportTest, LogShowsCodeOneAndKeepsTheCrOfAFrame)
 {
     sendUnanswered("VP,R,", uclHlif::StatusRead);
-    const QByteArray frame = reply(QByteArray("VP,R,\x01" "12\r34"));
+    const QByteArray frame = reply(QByteArray("VP,R,\x01"
+                                              "12\r34"));
     port().inject(frame);
     sl->settle();
     EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);

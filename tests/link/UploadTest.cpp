@@ -20,12 +20,13 @@ TEST_F(UploadTest, EachFlaggedSettingSendsItsBodyThenTheClosingWrite)
     const Case cases[] = {
         {"user id", [](clsInstrument& m) { m.setUserID(QStringLiteral("AB")); }, "XZ,W,AB" + QByteArray(14, ' '),
          [](const clsInstrument& m) { return m.Change_UserID(); }},
-        {"interval", [](clsInstrument& m) {
+        {"interval",
+         [](clsInstrument& m) {
              m.setIntervals(30);
              m.ClearChangeFlags();
              m.setIntervals(60);
-         }, "XP,W,003C",
-         [](const clsInstrument& m) { return m.Change_Interval(); }},
+         },
+         "XP,W,003C", [](const clsInstrument& m) { return m.Change_Interval(); }},
         {"station entry", [](clsInstrument& m) { m.setStationList(5, QStringLiteral("ABCD")); },
          "XS,W,0005,ABCD" + QByteArray(12, ' '), [](const clsInstrument& m) { return m.Change_StationList(5); }},
         {"warning level",
@@ -147,7 +148,8 @@ TEST_F(UploadTest, GroupsFollowTheirOrder)
     model.setAlarmMode(1);
     model.setBumpTime(5);
     EXPECT_TRUE(link().SetInstrument(&model));
-    const QList<QByteArray> expected = {"AP,W,1", "BU,W,5,2,0,1", "SG,W,1", "XZ,W,0002,OP" + QByteArray(14, ' '), "DW,W,"};
+    const QList<QByteArray> expected = {"AP,W,1", "BU,W,5,2,0,1", "SG,W,1", "XZ,W,0002,OP" + QByteArray(14, ' '),
+                                        "DW,W,"};
     EXPECT_EQ(sim().receivedBodies(), expected);
 }
 

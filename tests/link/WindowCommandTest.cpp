@@ -6,11 +6,11 @@
 
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
-#include "platform/OleDate.h"
 #include "download/DownloadPage.h"
 #include "download/HlifLinkOperations.h"
 #include "download/LogStore.h"
 #include "download/OptionCommands.h"
+#include "platform/OleDate.h"
 
 #include <QDir>
 

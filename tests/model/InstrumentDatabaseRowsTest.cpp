@@ -99,8 +99,8 @@ TEST_F(InstrumentDatabase, LoadFillsTheMappedMembersWithDefaultsForNull)
         {M::LogAvr, 0, 3.25f},
         {M::LogMaxDate, 0, *OleDate::make(2024, 1, 2, 3, 4, 5)},
         {M::LogMinDate, 0, -101.0},
-        {M::GasName, 1, QStringLiteral("*")},   // empty name
-        {M::GasName, 2, QStringLiteral("*")},   // all of gas 3 Null
+        {M::GasName, 1, QStringLiteral("*")}, // empty name
+        {M::GasName, 2, QStringLiteral("*")}, // all of gas 3 Null
         {M::GasUnit, 2, QStringLiteral(" ")},
         {M::GasEnabled, 2, true},
         {M::GasFullScale, 2, 0.0f},
@@ -109,9 +109,9 @@ TEST_F(InstrumentDatabase, LoadFillsTheMappedMembersWithDefaultsForNull)
         {M::LogMax, 2, -101.0f},
         {M::LogMin, 2, -101.0f},
         {M::LogAvr, 2, -101.0f},
-        {M::GasFullScale, 3, 0.0f},             // not a number: the Null default
-        {M::GasPoint, 3, 0},                    // too large for its field
-        {M::Warning, 0, 10.0f},                 // not in the map: kept
+        {M::GasFullScale, 3, 0.0f}, // not a number: the Null default
+        {M::GasPoint, 3, 0},        // too large for its field
+        {M::Warning, 0, 10.0f},     // not in the map: kept
     };
     for (const auto& r : rows)
         EXPECT_EQ(model.value(r.member, r.index), r.expected)
@@ -135,7 +135,7 @@ TEST_F(InstrumentDatabase, HistoryUpdateKeepsOneRowPerInstrument)
 {
     clsInstrument first = calibrated(QStringLiteral("SN1"), 30);
     ASSERT_TRUE(first.HistoryUpdate());
-    EXPECT_EQ(count(QStringLiteral("SELECT SeqNo FROM cLatestHist")), 1);   // empty table: SeqNo 1
+    EXPECT_EQ(count(QStringLiteral("SELECT SeqNo FROM cLatestHist")), 1); // empty table: SeqNo 1
 
     clsInstrument again = calibrated(QStringLiteral("SN1"), 45);
     ASSERT_TRUE(again.HistoryUpdate());
@@ -210,7 +210,8 @@ TEST_F(InstrumentDatabase, FailedUpdateLeavesThePreviousRows)
     clsInstrument model = calibrated(QStringLiteral("SN1"), 30);
     model.setBumpFunction(1);
     ASSERT_TRUE(model.HistoryUpdate());
-    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cLatestBumpHist BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON cLatestBumpHist BEGIN SELECT RAISE(ABORT, 'refused'); END"));
 
     model.setCalLimit(99);
     EXPECT_FALSE(model.HistoryUpdate());

@@ -17,10 +17,10 @@ struct MemberCase {
     M member;
     int index;
     QVariant value;
-    QVariant expected;          // what the member reads after the assignment
-    std::optional<F> flag;      // the member's flag; nullopt: it has none
-    bool flagReads = false;     // that flag at the index after the assignment
-    bool logged = false;        // the index is a caller's fault
+    QVariant expected;      // what the member reads after the assignment
+    std::optional<F> flag;  // the member's flag; nullopt: it has none
+    bool flagReads = false; // that flag at the index after the assignment
+    bool logged = false;    // the index is a caller's fault
 };
 
 QString text(const char* s)
@@ -40,7 +40,7 @@ const MemberCase kMemberCases[] = {
     {M::HcMode, 0, 2, 2, F::Change_HCMode, true},
     {M::AlarmMode, 0, 1, 1, F::Change_AlarmMode, true},
     {M::Intervals, 0, 60, 60, F::Change_Interval, true},
-    {M::Intervals, 0, 0, 0, F::Change_Interval, false},   // the value already held
+    {M::Intervals, 0, 0, 0, F::Change_Interval, false}, // the value already held
     {M::DispCalLimit, 0, 1, 1, F::Change_DispCalLimit, true},
     {M::CalLimit, 0, 500, 500, F::Change_CalLimit, true},
     {M::CalLimit, 0, 1000, 1000, F::Change_CalLimit, true},
@@ -185,27 +185,60 @@ TEST(InstrumentTypedAccess, MatchesTheTable)
 struct FlagCase {
     F flag;
     int index;
-    bool bulk;   // covered by SetChangeFlags
+    bool bulk; // covered by SetChangeFlags
 };
 
 const FlagCase kFlagCases[] = {
-    {F::Change_UserID, 0, true},          {F::Change_StationID, 0, true},     {F::Change_SerialNo, 0, true},
-    {F::Change_DummySerial, 0, true},     {F::Change_HCMode, 0, true},        {F::Change_AlarmMode, 0, true},
-    {F::Change_Interval, 0, true},        {F::Change_DispCalLimit, 0, true},  {F::Change_CalLimit, 0, true},
-    {F::Change_CalCheck, 0, true},        {F::Change_Confermation, 0, true},  {F::Change_LogOverWrite, 0, true},
-    {F::Change_LcdBackLight, 0, true},    {F::Change_autoBackLight, 0, true}, {F::Change_AlarmOnOff, 0, true},
-    {F::Change_StelTwaOnOff, 0, true},    {F::Change_BumpFunction, 0, false}, {F::Change_DispBumpLimit, 0, false},
-    {F::Change_BumpLimit, 0, false},      {F::Change_BumpCheck, 0, false},    {F::Change_BumpTime, 0, true},
-    {F::Change_BumpThreshold, 0, true},   {F::Change_BumpFailAfter, 0, true}, {F::Change_BumpFailCalTime, 0, true},
-    {F::Change_LcBhMode, 0, true},        {F::Change_BhTime, 0, true},        {F::Change_LcBuzzer, 0, true},
-    {F::Change_StationList, 0, true},     {F::Change_StationList, 127, true}, {F::Change_UserList, 0, true},
-    {F::Change_UserList, 127, true},      {F::Change_AlarmO2, 0, true},       {F::Change_AutoZero, 0, true},
-    {F::Change_DemandZero, 0, true},      {F::Change_UseUserPassword, 0, true},
-    {F::Change_UserPassword2, 0, true},   {F::Change_SpecType, 0, true},      {F::Change_FlowLevel, 0, false},
-    {F::Change_GasPoint, 0, true},        {F::Change_GasPoint, 4, true},      {F::Change_GasEnable, 4, true},
-    {F::Change_Warn, 0, true},            {F::Change_Alarm, 1, true},         {F::Change_Stel, 2, true},
-    {F::Change_Twa, 3, true},             {F::Change_AutoCal, 4, true},       {F::Change_Zero, 0, true},
-    {F::Change_OverScale, 1, true},       {F::Change_Ratio, 2, true},         {F::Change_LSData, 0, false},
+    {F::Change_UserID, 0, true},
+    {F::Change_StationID, 0, true},
+    {F::Change_SerialNo, 0, true},
+    {F::Change_DummySerial, 0, true},
+    {F::Change_HCMode, 0, true},
+    {F::Change_AlarmMode, 0, true},
+    {F::Change_Interval, 0, true},
+    {F::Change_DispCalLimit, 0, true},
+    {F::Change_CalLimit, 0, true},
+    {F::Change_CalCheck, 0, true},
+    {F::Change_Confermation, 0, true},
+    {F::Change_LogOverWrite, 0, true},
+    {F::Change_LcdBackLight, 0, true},
+    {F::Change_autoBackLight, 0, true},
+    {F::Change_AlarmOnOff, 0, true},
+    {F::Change_StelTwaOnOff, 0, true},
+    {F::Change_BumpFunction, 0, false},
+    {F::Change_DispBumpLimit, 0, false},
+    {F::Change_BumpLimit, 0, false},
+    {F::Change_BumpCheck, 0, false},
+    {F::Change_BumpTime, 0, true},
+    {F::Change_BumpThreshold, 0, true},
+    {F::Change_BumpFailAfter, 0, true},
+    {F::Change_BumpFailCalTime, 0, true},
+    {F::Change_LcBhMode, 0, true},
+    {F::Change_BhTime, 0, true},
+    {F::Change_LcBuzzer, 0, true},
+    {F::Change_StationList, 0, true},
+    {F::Change_StationList, 127, true},
+    {F::Change_UserList, 0, true},
+    {F::Change_UserList, 127, true},
+    {F::Change_AlarmO2, 0, true},
+    {F::Change_AutoZero, 0, true},
+    {F::Change_DemandZero, 0, true},
+    {F::Change_UseUserPassword, 0, true},
+    {F::Change_UserPassword2, 0, true},
+    {F::Change_SpecType, 0, true},
+    {F::Change_FlowLevel, 0, false},
+    {F::Change_GasPoint, 0, true},
+    {F::Change_GasPoint, 4, true},
+    {F::Change_GasEnable, 4, true},
+    {F::Change_Warn, 0, true},
+    {F::Change_Alarm, 1, true},
+    {F::Change_Stel, 2, true},
+    {F::Change_Twa, 3, true},
+    {F::Change_AutoCal, 4, true},
+    {F::Change_Zero, 0, true},
+    {F::Change_OverScale, 1, true},
+    {F::Change_Ratio, 2, true},
+    {F::Change_LSData, 0, false},
     {F::Change_LSData, 1, false},
 };
 
@@ -214,7 +247,8 @@ TEST(InstrumentFlags, BulkSetCoversTheFlagsOfTheTable)
     clsInstrument model;
     model.SetChangeFlags(true);
     for (const FlagCase& c : kFlagCases)
-        EXPECT_EQ(model.changeFlag(c.flag, c.index), c.bulk) << InstrumentMembers::flag(c.flag).name << "(" << c.index << ")";
+        EXPECT_EQ(model.changeFlag(c.flag, c.index), c.bulk)
+            << InstrumentMembers::flag(c.flag).name << "(" << c.index << ")";
 }
 
 TEST(InstrumentFlags, ClearLeavesTheFlagsOutsideTheBulkSet)
@@ -224,7 +258,8 @@ TEST(InstrumentFlags, ClearLeavesTheFlagsOutsideTheBulkSet)
         model.setChangeFlag(c.flag, c.index, true);
     model.ClearChangeFlags();
     for (const FlagCase& c : kFlagCases)
-        EXPECT_EQ(model.changeFlag(c.flag, c.index), !c.bulk) << InstrumentMembers::flag(c.flag).name << "(" << c.index << ")";
+        EXPECT_EQ(model.changeFlag(c.flag, c.index), !c.bulk)
+            << InstrumentMembers::flag(c.flag).name << "(" << c.index << ")";
 }
 
 TEST(InstrumentFlags, AssigningOneFlagSetsOnlyThatFlag)
@@ -248,7 +283,7 @@ TEST(InstrumentFlags, IndexOutsideTheTestedRangeReadsFalse)
 {
     const FlagIndexCase cases[] = {
         {F::Change_UserList, 128, false}, {F::Change_StationList, -1, false}, {F::Change_Alarm, -1, false},
-        {F::Change_GasPoint, 5, false},   {F::Change_Warn, 5, false},          {F::Change_LSData, 2, true},
+        {F::Change_GasPoint, 5, false},   {F::Change_Warn, 5, false},         {F::Change_LSData, 2, true},
     };
     for (const FlagIndexCase& c : cases) {
         clsInstrument model;
@@ -300,9 +335,8 @@ TEST(InstrumentCopy, OnlyChangedCopiesFlaggedMembersAndFlagsTheTarget)
         int index;
         bool copied;
     } rows[] = {
-        {M::CalLimit, 0, true},     {M::AlarmMode, 0, false}, {M::StationList, 5, true},
-        {M::StationList, 6, false}, {M::Warning, 0, true},    {M::GasName, 0, false},
-        {M::StationList, 128, false},
+        {M::CalLimit, 0, true}, {M::AlarmMode, 0, false}, {M::StationList, 5, true},    {M::StationList, 6, false},
+        {M::Warning, 0, true},  {M::GasName, 0, false},   {M::StationList, 128, false},
     };
     for (const auto& r : rows)
         EXPECT_EQ(live.assignFrom(work, r.member, r.index, true), r.copied) << InstrumentMembers::member(r.member).name;

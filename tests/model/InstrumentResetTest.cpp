@@ -15,12 +15,18 @@ using InstrumentMembers::ValueType;
 QVariant junkOf(ValueType type)
 {
     switch (type) {
-    case ValueType::Text: return QStringLiteral("junk");
-    case ValueType::Boolean: return true;
-    case ValueType::Integer: return 77;
-    case ValueType::Long: return 70000;
-    case ValueType::Single: return 7.5f;
-    case ValueType::Double: return 777.25;
+    case ValueType::Text:
+        return QStringLiteral("junk");
+    case ValueType::Boolean:
+        return true;
+    case ValueType::Integer:
+        return 77;
+    case ValueType::Long:
+        return 70000;
+    case ValueType::Single:
+        return 7.5f;
+    case ValueType::Double:
+        return 777.25;
     }
     return {};
 }
@@ -46,25 +52,62 @@ struct ResetCase {
 };
 
 const ResetCase kResetCases[] = {
-    {M::Key, 0, QString()},          {M::MessageString, 0, QString()},  {M::CommFlags, 0, false},
-    {M::UserID, 0, dashes(16)},      {M::StationID, 0, dashes(16)},     {M::SerialNo, 0, dashes(20)},
-    {M::DummySerial, 0, dashes(20)}, {M::RomNumber, 0, 0},              {M::SysDate, 0, 0.0},
-    {M::SysDateOffset, 0, 0.0},      {M::AlarmMode, 0, 0},              {M::Intervals, 0, 0},
-    {M::HcMode, 0, 0},               {M::DispCalLimit, 0, 0},           {M::CalLimit, 0, 1},
-    {M::AlarmO2, 0, 1},              {M::CalCheck, 0, 0},               {M::LogOverWrite, 0, 0},
-    {M::LcdBackLight, 0, 0},         {M::AutoZero, 0, 0},               {M::DemandZero, 0, 0},
-    {M::UseUserPassword, 0, 0},      {M::UserPassword2, 0, QStringLiteral("8261")},
-    {M::BumpTime, 0, 2},             {M::autoBackLight, 0, 1},          {M::AlarmOnOff, 0, 1},
-    {M::StelTwaOnOff, 0, 1},         {M::BumpThreshold, 0, 1},          {M::BumpFailAfter, 0, 1},
-    {M::BumpFailCalTime, 0, 0},      {M::LcBhMode, 0, 0},               {M::BhTime, 0, 0},
-    {M::LcBuzzer, 0, 0},             {M::StationList, 0, dashes(16)},   {M::StationList, 127, dashes(16)},
-    {M::UserList, 0, dashes(16)},    {M::UserList, 127, dashes(16)},    {M::SpecType, 0, QStringLiteral("0")},
-    {M::GasName, 0, QString()},      {M::GasUnit, 4, QString()},        {M::GasEnabled, 2, false},
-    {M::GasDesit, 3, 0.0f},          {M::GasPoint, 0, -101},            {M::GasPoint, 4, -101},
-    {M::GasFullScale, 1, -101.0f},   {M::Warning, 0, -101.0f},          {M::Alarm, 4, -101.0f},
-    {M::Stel, 1, -101.0f},           {M::Twa, 2, -101.0f},              {M::AutoCalib, 3, -101.0f},
-    {M::CalibBefore, 0, -101.0f},    {M::CalibAfter, 4, -101.0f},       {M::Ratio, 1, -101.0f},
-    {M::CalibDate, 2, -101.0},       {M::Zero, 3, 0},                   {M::OverScale, 4, 0},
+    {M::Key, 0, QString()},
+    {M::MessageString, 0, QString()},
+    {M::CommFlags, 0, false},
+    {M::UserID, 0, dashes(16)},
+    {M::StationID, 0, dashes(16)},
+    {M::SerialNo, 0, dashes(20)},
+    {M::DummySerial, 0, dashes(20)},
+    {M::RomNumber, 0, 0},
+    {M::SysDate, 0, 0.0},
+    {M::SysDateOffset, 0, 0.0},
+    {M::AlarmMode, 0, 0},
+    {M::Intervals, 0, 0},
+    {M::HcMode, 0, 0},
+    {M::DispCalLimit, 0, 0},
+    {M::CalLimit, 0, 1},
+    {M::AlarmO2, 0, 1},
+    {M::CalCheck, 0, 0},
+    {M::LogOverWrite, 0, 0},
+    {M::LcdBackLight, 0, 0},
+    {M::AutoZero, 0, 0},
+    {M::DemandZero, 0, 0},
+    {M::UseUserPassword, 0, 0},
+    {M::UserPassword2, 0, QStringLiteral("8261")},
+    {M::BumpTime, 0, 2},
+    {M::autoBackLight, 0, 1},
+    {M::AlarmOnOff, 0, 1},
+    {M::StelTwaOnOff, 0, 1},
+    {M::BumpThreshold, 0, 1},
+    {M::BumpFailAfter, 0, 1},
+    {M::BumpFailCalTime, 0, 0},
+    {M::LcBhMode, 0, 0},
+    {M::BhTime, 0, 0},
+    {M::LcBuzzer, 0, 0},
+    {M::StationList, 0, dashes(16)},
+    {M::StationList, 127, dashes(16)},
+    {M::UserList, 0, dashes(16)},
+    {M::UserList, 127, dashes(16)},
+    {M::SpecType, 0, QStringLiteral("0")},
+    {M::GasName, 0, QString()},
+    {M::GasUnit, 4, QString()},
+    {M::GasEnabled, 2, false},
+    {M::GasDesit, 3, 0.0f},
+    {M::GasPoint, 0, -101},
+    {M::GasPoint, 4, -101},
+    {M::GasFullScale, 1, -101.0f},
+    {M::Warning, 0, -101.0f},
+    {M::Alarm, 4, -101.0f},
+    {M::Stel, 1, -101.0f},
+    {M::Twa, 2, -101.0f},
+    {M::AutoCalib, 3, -101.0f},
+    {M::CalibBefore, 0, -101.0f},
+    {M::CalibAfter, 4, -101.0f},
+    {M::Ratio, 1, -101.0f},
+    {M::CalibDate, 2, -101.0},
+    {M::Zero, 3, 0},
+    {M::OverScale, 4, 0},
 };
 
 TEST(InstrumentReset, NewModelAndClearedModelHoldTheStartingValues)
@@ -101,22 +144,49 @@ TEST(InstrumentReset, LeavesItsUntouchedMembersAsTheyWere)
         M member;
         int index;
     } kept[] = {
-        {M::FailLine, 0},     {M::ImportFlag, 0},    {M::SUM, 0},           {M::Confermation, 0},
-        {M::BumpFunction, 0}, {M::DispBumpLimit, 0}, {M::BumpLimit, 0},     {M::BumpCheck, 0},
-        {M::FlowLevel, 0},    {M::FlowValue, 0},     {M::AdrealValue, 0},   {M::AnalogValue, 0},
-        {M::AnalogValue, 8},  {M::LimitValue, 0},    {M::LimitValue, 5},    {M::BumpDates, 0},
-        {M::BumpDates, 4},    {M::BumpResult, 1},    {M::BumpConcentration, 2},
-        {M::LogMax, 0},       {M::LogMin, 1},        {M::LogAvr, 2},        {M::LogMaxDate, 3},
-        {M::LogMinDate, 4},   {M::Warning, 5},       {M::Alarm, 5},         {M::Stel, 5},
-        {M::Twa, 5},          {M::LI_Name, 0},       {M::LI_Name, 200},     {M::LI_elem_vol, 5},
-        {M::LI_Linear2_d, 7}, {M::LS_Name, 1},       {M::LS_elem_vol, 0},   {M::LS_Linear1_a, 1},
+        {M::FailLine, 0},
+        {M::ImportFlag, 0},
+        {M::SUM, 0},
+        {M::Confermation, 0},
+        {M::BumpFunction, 0},
+        {M::DispBumpLimit, 0},
+        {M::BumpLimit, 0},
+        {M::BumpCheck, 0},
+        {M::FlowLevel, 0},
+        {M::FlowValue, 0},
+        {M::AdrealValue, 0},
+        {M::AnalogValue, 0},
+        {M::AnalogValue, 8},
+        {M::LimitValue, 0},
+        {M::LimitValue, 5},
+        {M::BumpDates, 0},
+        {M::BumpDates, 4},
+        {M::BumpResult, 1},
+        {M::BumpConcentration, 2},
+        {M::LogMax, 0},
+        {M::LogMin, 1},
+        {M::LogAvr, 2},
+        {M::LogMaxDate, 3},
+        {M::LogMinDate, 4},
+        {M::Warning, 5},
+        {M::Alarm, 5},
+        {M::Stel, 5},
+        {M::Twa, 5},
+        {M::LI_Name, 0},
+        {M::LI_Name, 200},
+        {M::LI_elem_vol, 5},
+        {M::LI_Linear2_d, 7},
+        {M::LS_Name, 1},
+        {M::LS_elem_vol, 0},
+        {M::LS_Linear1_a, 1},
     };
     clsInstrument model = junkModel();
     const clsInstrument before = model;
     model.ClearDatas();
     for (const auto& k : kept) {
         const InstrumentMembers::MemberInfo& info = InstrumentMembers::member(k.member);
-        EXPECT_EQ(model.value(k.member, k.index), before.value(k.member, k.index)) << info.name << "(" << k.index << ")";
+        EXPECT_EQ(model.value(k.member, k.index), before.value(k.member, k.index))
+            << info.name << "(" << k.index << ")";
         EXPECT_EQ(model.value(k.member, k.index), junkOf(info.type)) << info.name << "(" << k.index << ")";
     }
 }
@@ -137,7 +207,7 @@ struct LineItemCase {
     int index;
     QVariant value;
     QVariant expected;
-    int lsDataSet;   // entry of Change_LSData the assignment sets, -1 none
+    int lsDataSet; // entry of Change_LSData the assignment sets, -1 none
     bool logged;
 };
 

@@ -4,8 +4,7 @@
 
 LogCapture* LogCapture::active_ = nullptr;
 
-LogCapture::LogCapture(const char* category)
-    : category_(category)
+LogCapture::LogCapture(const char* category) : category_(category)
 {
     active_ = this;
     previous_ = qInstallMessageHandler(&LogCapture::handler);

@@ -372,8 +372,8 @@ TEST_F(LogDatabaseTest, NestedTransactionLandsOnlyWithItsOuterOne)
         return seqs;
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "inner commits " << c.innerCommits << ", outer commits "
-                                          << c.outerCommits);
+        SCOPED_TRACE(::testing::Message()
+                     << "inner commits " << c.innerCommits << ", outer commits " << c.outerCommits);
         ASSERT_TRUE(db->exec("DELETE FROM Log_Head"));
         {
             Transaction outer(*db);

@@ -37,7 +37,10 @@ Printed printTable(int kind, const FlexGridModel& table, const GasInfoSource* re
     return p;
 }
 
-double headingY(const Printed& p) { return p.startY + 2 * RowStep; }
+double headingY(const Printed& p)
+{
+    return p.startY + 2 * RowStep;
+}
 
 } // namespace
 

@@ -173,8 +173,8 @@ TEST(EventReportTest, NumberingGoesOnAcrossPagesUnderARepeatedHeading)
     EXPECT_EQ(findText(second, "Last Download"), nullptr);
     EXPECT_EQ(rowAt(second, 1100), (QStringList{"No", "Date/Time", "Gas", "Event"}));
     const QString firstOnSecond = rowAt(second, 1100 + RowStep + 30).value(0);
-    const QString lastOnFirst = texts(pages[0]).last().text == "ALARM" ? rowAt(pages[0], texts(pages[0]).last().y1).value(0)
-                                                                        : QString();
+    const QString lastOnFirst =
+        texts(pages[0]).last().text == "ALARM" ? rowAt(pages[0], texts(pages[0]).last().y1).value(0) : QString();
     EXPECT_EQ(firstOnSecond.toInt(), lastOnFirst.toInt() + 1);
     EXPECT_EQ(rowAt(pages[2], texts(pages[2]).last().y1).value(0), QString::number(count));
 }

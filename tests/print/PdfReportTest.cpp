@@ -63,7 +63,8 @@ protected:
     // MV4820_PDF_OUT names a folder that keeps the files to look at.
     static QString pdfPath(const TempFolder& folder)
     {
-        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pdf";
+        const QString name =
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pdf";
         const QString keep = qEnvironmentVariable("MV4820_PDF_OUT");
         return keep.isEmpty() ? folder.file(name) : keep + "/" + name;
     }
@@ -81,7 +82,8 @@ TEST_F(PdfReportTest, LastCalibrationList)
 {
     QList<QStringList> rows{{"No.", "SerialNo", "UserID", "StationID", "Gas", "Last Download"}};
     for (int n = 1; n <= 3; ++n)
-        rows << QStringList{QString::number(n), QStringLiteral("SERIAL%1").arg(n), "USER", "STATION", "CO", "2024/03/05"};
+        rows << QStringList{QString::number(n), QStringLiteral("SERIAL%1").arg(n), "USER", "STATION", "CO",
+                            "2024/03/05"};
     auto list = grid(rows, 6);
     frmPrint form;
     form.setDataType(4);
@@ -134,7 +136,8 @@ TEST_F(PdfReportTest, GraphReportIsOnePage)
 TEST_F(PdfReportTest, SnapshotTable)
 {
     auto record = snapshot(12.0f, 0.0f);
-    auto table = grid({{"No", "Date/Time", "CO(500.0ppm)"}, {"1", "2024/03/05 10:00:00", "12.0 ppm"}, {"", "", "-----"}}, 3);
+    auto table =
+        grid({{"No", "Date/Time", "CO(500.0ppm)"}, {"1", "2024/03/05 10:00:00", "12.0 ppm"}, {"", "", "-----"}}, 3);
     frmPrint form;
     form.setDataType(11);
     form.setSnapData(record.get());
@@ -151,8 +154,9 @@ TEST_F(PdfReportTest, AlarmEventReport)
     PrintDatabase db;
     const double day = *OleDate::make(2024, 3, 5, 8, 0, 0);
     db.head(1, 5, day);
-    db.exec("INSERT INTO Alarm_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (1, 1, 0, 'H2S', -104, ?)",
-            {LogDatabase::dateParam(day)});
+    db.exec(
+        "INSERT INTO Alarm_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (1, 1, 0, 'H2S', -104, ?)",
+        {LogDatabase::dateParam(day)});
     frmPrint form;
     form.setDataType(5);
     form.setSeqNo(1);

@@ -4,8 +4,8 @@
 #include "support/TempFolder.h"
 
 #include "common/DatabaseFile.h"
-#include "platform/OleDate.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 
 #include <gtest/gtest.h>
 

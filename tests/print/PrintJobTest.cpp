@@ -98,7 +98,8 @@ TEST_F(PrintJobTest, ChosenPrinterIsCurrentOnlyForTheJob)
 TEST_F(PrintJobTest, ListsAreLandscapeWhateverThePrintType)
 {
     script.choice = 0;
-    auto list = grid({{"No.", "SerialNo", "UserID", "StationID", "Gas", "Last Download"}, {"1", "S1", "U", "S", "CO", "x"}}, 6);
+    auto list =
+        grid({{"No.", "SerialNo", "UserID", "StationID", "Gas", "Last Download"}, {"1", "S1", "U", "S", "CO", "x"}}, 6);
     frmPrint form;
     form.setDataType(12);
     form.setPrintType(-1);

@@ -21,7 +21,10 @@
 #include <vector>
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 class RecordingReportSurface : public ReportSurface {
 public:
@@ -132,8 +135,8 @@ inline std::unique_ptr<FlexGridModel> grid(const QList<QStringList>& rows, int c
     return model;
 }
 
-constexpr double RowStep = 198.0;    // 1.1 x 20 x 9 points
-constexpr double CharWidth = 90.0;   // 10 x 9 points
+constexpr double RowStep = 198.0;  // 1.1 x 20 x 9 points
+constexpr double CharWidth = 90.0; // 10 x 9 points
 
 // Devices that answer the printer choice from a script and open recording
 // surfaces or real PDF files.
@@ -166,8 +169,8 @@ struct ScriptedDevices {
             pagesBegun << page;
             return stopAtPage == 0 || page < stopAtPage;
         };
-        d.open = [this](const QString& name, const QString& pdf, int orientation, QString* error)
-            -> std::unique_ptr<ReportSurface> {
+        d.open = [this](const QString& name, const QString& pdf, int orientation,
+                        QString* error) -> std::unique_ptr<ReportSurface> {
             orientationAsked = orientation;
             openedName = name;
             if (recordInstead) {

@@ -12,11 +12,21 @@ TEST(ReportFrameTest, HeaderSuffixNamesEveryKind)
         const char* suffix;
     };
     const Case cases[] = {
-        {1, 0, "  (Interval Trend)"},      {2, 0, "  (Alarm Trend)"},    {2, 1, "  (Alarm Trend)"},
-        {2, 2, "  (Interval Trend)"},      {3, 0, "  (Calibration History)"}, {4, 0, "  (Last Calibration)"},
-        {5, 0, "  (Alarm Event)"},         {6, 0, "  (Trouble Event)"}, {7, 0, "  (Power Event)"},
-        {8, 0, "  (Sensor History)"},      {9, 0, "  (Bar Hole)"},       {10, 0, "  (Bump Test)"},
-        {11, 0, "  (Snap Shot)"},          {12, 0, "  (Last Bump Test)"}, {0, 0, ""},
+        {1, 0, "  (Interval Trend)"},
+        {2, 0, "  (Alarm Trend)"},
+        {2, 1, "  (Alarm Trend)"},
+        {2, 2, "  (Interval Trend)"},
+        {3, 0, "  (Calibration History)"},
+        {4, 0, "  (Last Calibration)"},
+        {5, 0, "  (Alarm Event)"},
+        {6, 0, "  (Trouble Event)"},
+        {7, 0, "  (Power Event)"},
+        {8, 0, "  (Sensor History)"},
+        {9, 0, "  (Bar Hole)"},
+        {10, 0, "  (Bump Test)"},
+        {11, 0, "  (Snap Shot)"},
+        {12, 0, "  (Last Bump Test)"},
+        {0, 0, ""},
         {13, 0, ""},
     };
     for (const Case& c : cases)
@@ -83,17 +93,17 @@ TEST(ReportFrameTest, PrintRowPlacesCellsAndStepsDown)
     ReportFrame frame(surface, 1, QString());
     surface.twips().setFontSize(9);
     frame.ColumnPos = {0, 1000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 10500};
-    frame.ColumnAlign = {AlignLeft, AlignCentre, AlignRightIfNumber, AlignCentreIfNumber, AlignCentre,
-                         AlignCentre, AlignCentre, AlignCentre, AlignCentre, AlignCentre, AlignCentre};
+    frame.ColumnAlign = {AlignLeft,   AlignCentre, AlignRightIfNumber, AlignCentreIfNumber, AlignCentre, AlignCentre,
+                         AlignCentre, AlignCentre, AlignCentre,        AlignCentre,         AlignCentre};
     surface.twips().setCurrentY(500);
-    frame.PrintRow({QStringLiteral("No"), QStringLiteral("ab"), QStringLiteral(" 7 "), QStringLiteral("xyz"),
-                    QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("last")});
+    frame.PrintRow({QStringLiteral("No"), QStringLiteral("ab"), QStringLiteral(" 7 "), QStringLiteral("xyz"), QString(),
+                    QString(), QString(), QString(), QString(), QString(), QStringLiteral("last")});
     const QList<RecordedOp> printed = texts(surface.recording().ops());
     ASSERT_EQ(printed.size(), 5); // empty cells print nothing
     EXPECT_DOUBLE_EQ(printed[0].x1, 0);
     EXPECT_DOUBLE_EQ(printed[1].x1, 1000 + (2000 - 180) / 2.0);
     EXPECT_DOUBLE_EQ(printed[2].x1, 3000 + 1000 - 270 - 200);
-    EXPECT_DOUBLE_EQ(printed[3].x1, 4000); // letters under code 4 start at the left
+    EXPECT_DOUBLE_EQ(printed[3].x1, 4000);  // letters under code 4 start at the left
     EXPECT_DOUBLE_EQ(printed[4].x1, 10500); // the last column is always left-aligned
     for (const RecordedOp& op : printed)
         EXPECT_DOUBLE_EQ(op.y1, 500);

@@ -50,9 +50,21 @@ TEST(SummaryReportTest, IntervalBlockRowsInOrder)
     record->setGasListInfo(0, GasInfoIndex::MaxDate, Start + OneSecond * 3600);
     const Printed p = summarise(1, record.get(), nullptr, nullptr);
     const QStringList order = textList(p.ops()).mid(3); // after the page header
-    const QStringList labels{"Property", "Value", "Name", "Sampling Date/Time", "Serial No.", "Station ID",
-                             "User ID", "Data Count", "Interval Time (sec)", "Gas(FullScale)", "Avg", "Max",
-                             "Max Date/Time", "Warning", "Alarm"};
+    const QStringList labels{"Property",
+                             "Value",
+                             "Name",
+                             "Sampling Date/Time",
+                             "Serial No.",
+                             "Station ID",
+                             "User ID",
+                             "Data Count",
+                             "Interval Time (sec)",
+                             "Gas(FullScale)",
+                             "Avg",
+                             "Max",
+                             "Max Date/Time",
+                             "Warning",
+                             "Alarm"};
     int at = -1;
     for (const QString& label : labels) {
         const int next = static_cast<int>(order.indexOf(label));
@@ -105,8 +117,8 @@ TEST(SummaryReportTest, GasValueTextsAndMaxDate)
         float value;
         const char* text;
     };
-    const Case cases[] = {{12.5f, "12.5 ppm"}, {600.0f, "OVER"}, {-104.0f, "ALARM"}, {-101.0f, "-----"},
-                          {-3.0f, "OVER"}};
+    const Case cases[] = {
+        {12.5f, "12.5 ppm"}, {600.0f, "OVER"}, {-104.0f, "ALARM"}, {-101.0f, "-----"}, {-3.0f, "OVER"}};
     for (const Case& c : cases)
         EXPECT_EQ(SummaryReport::GasValueText(*record, c.value), QString::fromUtf8(c.text)) << c.value;
     record->setGasListInfo(0, GasInfoIndex::Full, -101.0f);

@@ -73,8 +73,8 @@ TEST(AlarmTrendScan, AreaStates)
     } cases[] = {
         {{}, ScanResult::Empty, {}},
         {{0, 1, 2}, ScanResult::Parsed, {0, 1, 2}},
-        {{5, 6, 7, 8, 9, 0, 1, 2, 3}, ScanResult::Parsed, {5, 6, 7, 8, 9, 0, 1, 2, 3}}, // wrapped, block 4 erased
-        {{3, 4}, ScanResult::Parsed, {3, 4}},                                            // block 0 erased
+        {{5, 6, 7, 8, 9, 0, 1, 2, 3}, ScanResult::Parsed, {5, 6, 7, 8, 9, 0, 1, 2, 3}},       // wrapped, block 4 erased
+        {{3, 4}, ScanResult::Parsed, {3, 4}},                                                 // block 0 erased
         {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, ScanResult::Parsed, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, // none erased
     };
     for (const auto& c : cases) {

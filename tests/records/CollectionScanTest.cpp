@@ -39,22 +39,18 @@ std::vector<AreaCase> areaCases()
 {
     const HeaderSpec header;
     return {
-        areaCase<clsAlarmEvents>("alarm events", 0x50000,
-                                 [header](EventImageBuilder& b, int k) {
-                                     b.alarmEventBlock(k, header, EventBytes::event(0, 2));
-                                 }),
-        areaCase<clsTroubleEvents>("trouble events", 0x60000,
-                                   [header](EventImageBuilder& b, int k) {
-                                       b.troubleEventBlock(k, header, EventBytes::event(15, 16));
-                                   }),
-        areaCase<clsHistorys>("histories", 0x70000,
-                              [header](EventImageBuilder& b, int k) {
-                                  b.historyBlock(k, header, EventBytes::calibration(0, 10, 20));
-                              }),
-        areaCase<clsPowerEvents>("power events", 0x00000,
-                                 [](EventImageBuilder& b, int k) {
-                                     b.powerEvent(k, 7, ImageBytes::date(2016, 1, 2, 3, 4, 5), 1);
-                                 }),
+        areaCase<clsAlarmEvents>(
+            "alarm events", 0x50000,
+            [header](EventImageBuilder& b, int k) { b.alarmEventBlock(k, header, EventBytes::event(0, 2)); }),
+        areaCase<clsTroubleEvents>(
+            "trouble events", 0x60000,
+            [header](EventImageBuilder& b, int k) { b.troubleEventBlock(k, header, EventBytes::event(15, 16)); }),
+        areaCase<clsHistorys>(
+            "histories", 0x70000,
+            [header](EventImageBuilder& b, int k) { b.historyBlock(k, header, EventBytes::calibration(0, 10, 20)); }),
+        areaCase<clsPowerEvents>(
+            "power events", 0x00000,
+            [](EventImageBuilder& b, int k) { b.powerEvent(k, 7, ImageBytes::date(2016, 1, 2, 3, 4, 5), 1); }),
     };
 }
 

@@ -1,7 +1,7 @@
 // A whole memory image with every event and history kind, stored the way the
 // download stores it, against the rows it must give (fixtures/events).
-#include "support/EventImageBuilder.h"
 #include "EventTestDatabase.h"
+#include "support/EventImageBuilder.h"
 
 #include "records/events/clsAlarmEvents.h"
 #include "records/events/clsHistorys.h"
@@ -115,7 +115,7 @@ TEST(EventGoldenImageTest, FullImageGivesTheExpectedRows)
         actual += QStringLiteral("[%1 dates]\n").arg(QLatin1String(table));
         while (rows.next())
             actual += rows.value(QStringLiteral("SeqNo")).toString() + QLatin1Char(' ')
-                    + rows.value(QStringLiteral("Dates")).toString() + QLatin1Char('\n');
+                + rows.value(QStringLiteral("Dates")).toString() + QLatin1Char('\n');
     }
 
     const QString goldenPath = QStringLiteral(MV4820_FIXTURES "/events/full_image_rows.txt");

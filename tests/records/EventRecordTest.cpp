@@ -1,6 +1,6 @@
 // Alarm and trouble events: parsing a block, storing it and loading it back.
-#include "support/EventImageBuilder.h"
 #include "EventTestDatabase.h"
+#include "support/EventImageBuilder.h"
 
 #include "platform/OleDate.h"
 #include "records/events/clsAlarmEvents.h"
@@ -46,9 +46,9 @@ TEST(EventRecordTest, EntriesBecomeItemsDatedWithTheHeader)
         int events;
     };
     const Case cases[] = {
-        {0x70, 0, 0, -102}, {0x70, 2, 0, -104},  {0x71, 5, 1, -107},  {0x70, 6, 0, -193},  {0x70, 10, 0, -197},
-        {0x70, 11, 0, -101}, {0x72, 16, 2, -130}, {0x70, 40, 0, -158}, {0x70, 58, 0, -180}, {0x7F, 5, 15, -107},
-        {0x60, 1, -16, -103},
+        {0x70, 0, 0, -102},  {0x70, 2, 0, -104},  {0x71, 5, 1, -107},   {0x70, 6, 0, -193},
+        {0x70, 10, 0, -197}, {0x70, 11, 0, -101}, {0x72, 16, 2, -130},  {0x70, 40, 0, -158},
+        {0x70, 58, 0, -180}, {0x7F, 5, 15, -107}, {0x60, 1, -16, -103},
     };
     QByteArray entries;
     for (const Case& c : cases)
@@ -180,9 +180,9 @@ TEST(EventRecordTest, EventKeyLookUpsHaveAnIndexAlsoInAnOlderFile)
     ASSERT_TRUE(file);
     const auto indexedKeys = [&file](const char* table) {
         QList<QStringList> found;
-        auto indexes = file->query(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"),
-            {QString::fromLatin1(table)});
+        auto indexes =
+            file->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"),
+                        {QString::fromLatin1(table)});
         while (indexes && indexes->next()) {
             QStringList columns;
             auto info = file->query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
@@ -216,12 +216,9 @@ TEST(EventRecordTest, GasCaptionOfEveryGasNumber)
         const char* trouble;
     };
     const Case cases[] = {
-        {0, "CH4(100.0%LEL)", "CH4(100.0%LEL)"},
-        {4, "----(---)", "----(---)"},
-        {5, "----(---)", "----(---)"},
-        {15, "----(---)", "Body"},
-        {-16, "----(---)", "----(---)"},
-        {143, "----(---)", "----(---)"},
+        {0, "CH4(100.0%LEL)", "CH4(100.0%LEL)"}, {4, "----(---)", "----(---)"},
+        {5, "----(---)", "----(---)"},           {15, "----(---)", "Body"},
+        {-16, "----(---)", "----(---)"},         {143, "----(---)", "----(---)"},
     };
     EventImageBuilder b;
     b.alarmEventBlock(0, HeaderSpec{}, QByteArray());

@@ -1,7 +1,7 @@
 // Calibration and bump-test histories: parsing the entries of a block,
 // storing them under one head per identity and kind, and loading them back.
-#include "support/EventImageBuilder.h"
 #include "EventTestDatabase.h"
+#include "support/EventImageBuilder.h"
 
 #include "platform/OleDate.h"
 #include "records/events/clsHistorys.h"
@@ -35,7 +35,7 @@ TEST(HistoryTest, EntriesOfABlockFillOneRow)
 {
     EventImageBuilder b;
     const QByteArray entries = EventBytes::calibration(0, 0x01F4, 0xFEFE) + QByteArray(2, char(0xEE))
-                             + EventBytes::calibration(2, 35, 0xDDDD) + EventBytes::calibration(1, 1, 1);
+        + EventBytes::calibration(2, 35, 0xDDDD) + EventBytes::calibration(1, 1, 1);
     b.historyBlock(0, threeGasHeader(), entries);
     auto histories = scan(b, ScanResult::Parsed);
     ASSERT_EQ(histories->Count(), 1);
@@ -222,8 +222,14 @@ TEST(HistoryTest, RowsAndCellsAreAddressableFromTheStartAndClearedAgain)
         bool addressable;
     };
     const Case cases[] = {
-        {0, 0, true},     {5, 0, true},   {2, 150, true},  {0, clsHistory::InitialRows - 1, true},
-        {0, clsHistory::InitialRows, false}, {-1, 0, false}, {6, 0, false}, {0, -1, false},
+        {0, 0, true},
+        {5, 0, true},
+        {2, 150, true},
+        {0, clsHistory::InitialRows - 1, true},
+        {0, clsHistory::InitialRows, false},
+        {-1, 0, false},
+        {6, 0, false},
+        {0, -1, false},
     };
     clsHistory h;
     const auto expectCleared = [&h](const Case& c) {

@@ -129,8 +129,7 @@ TEST(IntervalStore, AStoredLogIsNeitherStoredAgainNorItsSamplesReplaced)
     // The same log (start, identity, kind) read again with other samples; its
     // trend file holds as many samples as were read, so it stays as stored
     // (a file that holds fewer is written again: LogStoreTest).
-    EXPECT_EQ(parseAndStore(oneLog(300, 3), root),
-              std::vector<TrendStore::Outcome>{TrendStore::Outcome::Duplicate});
+    EXPECT_EQ(parseAndStore(oneLog(300, 3), root), std::vector<TrendStore::Outcome>{TrendStore::Outcome::Duplicate});
     EXPECT_EQ(root.count("Log_Head"), 1);
     EXPECT_EQ(root.count("Interval_Event"), 1);
     auto file = TrendFileReader::open(trendPath());
@@ -142,8 +141,7 @@ TEST(IntervalStore, AStoredLogIsNeitherStoredAgainNorItsSamplesReplaced)
     EXPECT_EQ(root.trendFiles().size(), 1); // no pending file left behind
 
     // Interval and bar-hole trends of one start and identity are different logs.
-    EXPECT_EQ(parseAndStore(oneLog(100, 2, 0x40), root),
-              std::vector<TrendStore::Outcome>{TrendStore::Outcome::Stored});
+    EXPECT_EQ(parseAndStore(oneLog(100, 2, 0x40), root), std::vector<TrendStore::Outcome>{TrendStore::Outcome::Stored});
     EXPECT_EQ(root.count("Log_Head"), 2);
 }
 
@@ -220,10 +218,8 @@ TEST(IntervalStore, CondensedLoadKeepsChangesWithTheirPredecessors)
         bool condensed;
         std::vector<float> rows;
     } cases[] = {
-        {{1, 1, 1, 2, 2}, true, {1, 1, 2, 2}},
-        {{1, 1, 1, 2, 2}, false, {1, 1, 1, 2, 2}},
-        {{3, 3, 3, 3, 3}, true, {3, 3, 3}},
-        {{4}, true, {4}},
+        {{1, 1, 1, 2, 2}, true, {1, 1, 2, 2}}, {{1, 1, 1, 2, 2}, false, {1, 1, 1, 2, 2}},
+        {{3, 3, 3, 3, 3}, true, {3, 3, 3}},    {{4}, true, {4}},
         {{0, 5, 5, 5, 0}, true, {0, 5, 5, 0}},
     };
     for (const auto& c : cases) {

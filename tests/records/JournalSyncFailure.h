@@ -102,7 +102,12 @@ private:
             [](sqlite3_file* f, int op, void* arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); },
             [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); },
             [](sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); },
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
         };
         return m;
     }

@@ -22,9 +22,8 @@ TEST(KnownInstrumentListTest, KeyCutsAndPadsTheIdentity)
         {"--------------------", "----------------", "----------------", "--------------------------------"},
     };
     for (const KeyCase& c : cases) {
-        const QString key = KnownInstrumentList::MakeInstrumentKey(QString::fromLatin1(c.serial),
-                                                                   QString::fromLatin1(c.station),
-                                                                   QString::fromLatin1(c.user));
+        const QString key = KnownInstrumentList::MakeInstrumentKey(
+            QString::fromLatin1(c.serial), QString::fromLatin1(c.station), QString::fromLatin1(c.user));
         EXPECT_EQ(key.size(), 32);
         EXPECT_EQ(key, QString::fromLatin1(c.key)) << c.serial;
     }

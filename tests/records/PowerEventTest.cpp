@@ -1,7 +1,7 @@
 // Power events: one event per power block, stored under the live model's
 // identity.
-#include "support/EventImageBuilder.h"
 #include "EventTestDatabase.h"
+#include "support/EventImageBuilder.h"
 
 #include "platform/OleDate.h"
 #include "records/events/clsPowerEvents.h"

@@ -140,7 +140,8 @@ TEST(StoreStepTest, RefusedLogIsRolledBackAloneAndTheOthersAreKept)
         EXPECT_EQ(root.trendFiles().size(), family.trendFiles ? 2 : 0);
         if (rowsTable != QLatin1String("Log_Head")) {
             const QString orphans = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RelNo NOT IN "
-                                                   "(SELECT SeqNo FROM Log_Head)").arg(rowsTable);
+                                                   "(SELECT SeqNo FROM Log_Head)")
+                                        .arg(rowsTable);
             EXPECT_EQ(column(*db, orphans.toLatin1().constData()), QStringList({"0"}));
         }
 

@@ -134,8 +134,7 @@ TEST(TrendFileApart, LogsOfOneStartAndSerialNumberKeepTheirOwnSamples)
         ASSERT_EQ(stored.size(), c.logs.size());
         for (size_t i = 0; i < stored.size(); ++i) {
             EXPECT_EQ(stored[i].names, c.names[i]);
-            EXPECT_EQ(stored[i].gas1,
-                      std::vector<float>(size_t(c.logs[i].count), float(c.logs[i].value) / 10.0f));
+            EXPECT_EQ(stored[i].gas1, std::vector<float>(size_t(c.logs[i].count), float(c.logs[i].value) / 10.0f));
         }
         // Downloaded again: every log is stored already and no file changes.
         const QStringList files = root.trendFiles();
@@ -214,7 +213,7 @@ TEST(TrendFileApart, PendingFilesOfACrashAreNeverReadAndGoAtTheNextStore)
     };
     leave(Natural + ".Dat.99999991-1.part");     // the log about to be stored
     leave("iv01000000_SN9.Dat.99999991-2.part"); // another log
-    leave("notes.part");                          // not the program's
+    leave("notes.part");                         // not the program's
 
     // A stored log whose trend file is missing has no samples, whatever lies beside it.
     clsInterval missing;
@@ -244,8 +243,7 @@ TEST(TrendFileApart, LogsOfACollectionAreStoredOneByOneOverOneConnection)
                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     EXPECT_EQ(storeAll<clsIntervals>(image, root), (std::vector<O>{O::Stored, O::Failed, O::Stored}));
     EXPECT_EQ(root.count("Log_Head"), 2);
-    EXPECT_EQ(root.trendFiles(),
-              (QStringList{"15/06/iv23102030_SN00000001.Dat", "15/06/iv23102230_SN00000001.Dat"}));
+    EXPECT_EQ(root.trendFiles(), (QStringList{"15/06/iv23102030_SN00000001.Dat", "15/06/iv23102230_SN00000001.Dat"}));
 
     // The next download stores the refused log whole.
     ASSERT_TRUE(root.db()->exec(QStringLiteral("DROP TRIGGER refuse")));
@@ -255,8 +253,8 @@ TEST(TrendFileApart, LogsOfACollectionAreStoredOneByOneOverOneConnection)
     // A database file that goes while the collection is stored is not made anew.
     clsIntervals logs;
     logs.setInstruments(root.instrument());
-    logs.ReadBinaryLog(ringOf({{0x00, "USER09", "SN00000009", 100, 1, 30}, {0x00, "USER09", "SN00000009", 100, 1, 31}})
-                           .image());
+    logs.ReadBinaryLog(
+        ringOf({{0x00, "USER09", "SN00000009", 100, 1, 30}, {0x00, "USER09", "SN00000009", 100, 1, 31}}).image());
     ASSERT_EQ(logs.Count(), 2);
     EXPECT_EQ(logs.Item(1)->Store(), O::Stored);
     ASSERT_TRUE(QFile::remove(modMain::DatabasePath()));
@@ -284,10 +282,11 @@ TEST(TrendFileApart, AFullImageIsStoredOnceWithAFilePerTrendLog)
     std::vector<std::pair<int, int>> perKind;
     while (kinds->next())
         perKind.emplace_back(kinds->value(0).toInt(), kinds->value(1).toInt());
-    EXPECT_EQ(perKind, (std::vector<std::pair<int, int>>{{1, dense.intervalLogs - dense.barHoleLogs},
-                                                          {2, dense.alarmTrends},
-                                                          {9, dense.barHoleLogs},
-                                                          {11, dense.snapShots}}));
+    EXPECT_EQ(perKind,
+              (std::vector<std::pair<int, int>>{{1, dense.intervalLogs - dense.barHoleLogs},
+                                                {2, dense.alarmTrends},
+                                                {9, dense.barHoleLogs},
+                                                {11, dense.snapShots}}));
     const QStringList files = root.trendFiles();
     EXPECT_EQ(files.size(), dense.intervalLogs + dense.alarmTrends);
     EXPECT_EQ(storeImage(), (std::map<TrendStore::Outcome, int>{{TrendStore::Outcome::Duplicate, dense.logs()}}));

@@ -45,7 +45,8 @@ std::vector<QByteArray> shift(int seed)
     using namespace IntervalItem;
     std::vector<QByteArray> items;
     for (int minute = 0; minute < 30; ++minute) {
-        const quint16 ch4 = static_cast<quint16>(minute >= 10 && minute < 14 ? 520 + 5 * minute : 3 * ((minute + seed) % 4));
+        const quint16 ch4 =
+            static_cast<quint16>(minute >= 10 && minute < 14 ? 520 + 5 * minute : 3 * ((minute + seed) % 4));
         items.push_back(run(ch4, 0, 6));
         items.push_back(run(static_cast<quint16>(209 - (minute % 3 == 0 ? 1 : 0)), 1, 6));
         items.push_back(run(static_cast<quint16>((minute + seed) % 3), 2, 6));
@@ -81,8 +82,10 @@ ImageBuilder goldenImage(int which)
             .data(shift(1))
             .trailer(fourGasTrailer(0x20, ImageBytes::date(2021, 3, 5, 12, 0, 0), 585));
         // Alarm trends of the two methane alarms.
-        image.alarmBlock(0, fourGasHeader(0, ImageBytes::date(2021, 3, 4, 8, 40, 5)), ImageBuilder::alarmRows(20, 0x0F));
-        image.alarmBlock(1, fourGasHeader(1, ImageBytes::date(2021, 3, 5, 8, 40, 5)), ImageBuilder::alarmRows(25, 0x0F));
+        image.alarmBlock(0, fourGasHeader(0, ImageBytes::date(2021, 3, 4, 8, 40, 5)),
+                         ImageBuilder::alarmRows(20, 0x0F));
+        image.alarmBlock(1, fourGasHeader(1, ImageBytes::date(2021, 3, 5, 8, 40, 5)),
+                         ImageBuilder::alarmRows(25, 0x0F));
         // Snapshots taken during the first shift.
         const std::array<quint8, 5> normal{0, 0, 0, 0, 0};
         image.snapShot(0, fourGasHeader(1, ImageBytes::date(2021, 3, 4, 8, 0, 0)), {3, 209, 0, 4, 0xFFFF}, normal);

@@ -39,9 +39,9 @@ TEST(TrendTextLine, RunLengthDecoding)
         {"????0064", "FFFF0064"},
         {"\"\"", "FFFF"},
         {"C!$", "000100010001"},
-        {"!\x01#", "00D1"},          // a control character is passed over
+        {"!\x01#", "00D1"}, // a control character is passed over
         {"0:4>", "0A4E"},
-        {"06", ""},                  // half a word is no sample
+        {"06", ""}, // half a word is no sample
         {"A@!!", QString(256, '0')},
         {"A@!!!!", QString(260, '0')}, // the count holds for one word only
     };

@@ -18,10 +18,8 @@ TEST(UiPacer, PumpsOncePerIntervalWhateverTheNumberOfItems)
         int pumps;
     } cases[] = {
         {0, 100000, 0}, // a fast walk never stops for the windows
-        {1, 1000, 20},
-        {30, 10, 5},
-        {50, 10, 10},
-        {400, 3, 3}, // a slow item still pumps once, not once per interval missed
+        {1, 1000, 20},  {30, 10, 5},
+        {50, 10, 10},   {400, 3, 3}, // a slow item still pumps once, not once per interval missed
     };
     for (const auto& c : cases) {
         qint64 now = 1000;
@@ -64,8 +62,7 @@ TEST(UiPacer, EveryAreaWalkBreathes)
     const auto pumpsDuring = [&image](auto& collection, qint64 msPerRead) {
         qint64 now = 0;
         int pumps = 0;
-        UiPacer::Override pacer([&pumps] { ++pumps; },
-                                [&now, msPerRead] { return now += msPerRead; });
+        UiPacer::Override pacer([&pumps] { ++pumps; }, [&now, msPerRead] { return now += msPerRead; });
         collection.ReadBinaryLog(image);
         return pumps;
     };

@@ -14,8 +14,7 @@
 
 class DataRoot {
 public:
-    explicit DataRoot(const QString& folder)
-        : oldStart_(Globals::StartFolder)
+    explicit DataRoot(const QString& folder) : oldStart_(Globals::StartFolder)
     {
         modMain::SetDataRoot(folder);
         QDir().mkpath(modMain::DataFolder());

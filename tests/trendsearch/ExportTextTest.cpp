@@ -78,14 +78,10 @@ TEST(TrendSearchExportName, ProposedNames)
         const char* expected;
     };
     const Case cases[] = {
-        {"", "/home/op", false, "/home/op/Sample.csv"},
-        {"", "/home/op/", false, "/home/op/Sample.csv"},
-        {"", "/home/op", true, "/home/op/Sample.bmp"},
-        {"/d/run.CSV", "/x", false, "/d/run.CSV"},
-        {"/d/run.txt", "/x", false, "/d/run.csv"},
-        {"/d/run.txt", "/x", true, "/d/run.bmp"},
-        {"/d/run.Bmp", "/x", true, "/d/run.Bmp"},
-        {"/d/run.bmp", "/x", false, "/d/run.csv"},
+        {"", "/home/op", false, "/home/op/Sample.csv"}, {"", "/home/op/", false, "/home/op/Sample.csv"},
+        {"", "/home/op", true, "/home/op/Sample.bmp"},  {"/d/run.CSV", "/x", false, "/d/run.CSV"},
+        {"/d/run.txt", "/x", false, "/d/run.csv"},      {"/d/run.txt", "/x", true, "/d/run.bmp"},
+        {"/d/run.Bmp", "/x", true, "/d/run.Bmp"},       {"/d/run.bmp", "/x", false, "/d/run.csv"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProposedName(c.remembered, c.start, c.bitmap), c.expected) << c.remembered << " " << c.bitmap;
@@ -147,7 +143,7 @@ TEST_F(TrendSearchExportTest, WritesAWholeFileWithOneMoreLineEnd)
     ASSERT_TRUE(WriteText(path, text, &error)) << error.toStdString();
     const QString written = readAll(path);
     EXPECT_EQ(written, text + "\r\n");
-    EXPECT_EQ(written.split("\r\n").size(), 735);   // 733 lines, an empty one, nothing after
+    EXPECT_EQ(written.split("\r\n").size(), 735); // 733 lines, an empty one, nothing after
 
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -165,7 +161,7 @@ TEST_F(TrendSearchExportTest, FailedWriteLeavesTheTargetAlone)
     EXPECT_FALSE(WriteText(path, "new text", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(path + "/inner").isDir());
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0);   // no temporary file left
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0); // no temporary file left
     EXPECT_FALSE(WriteText(folder.file("no/such/folder/x.csv"), "x", &error));
     EXPECT_FALSE(WriteBitmap(folder.file("x.bmp"), QImage(), &error));
 }
@@ -198,5 +194,5 @@ TEST_F(TrendSearchExportTest, FilterListsOfTheSaveDialog)
     ASSERT_EQ(bitmap.size(), 1);
     EXPECT_EQ(bitmap[0].second, "*.bmp");
     EXPECT_TRUE(SaveFileChooser::ParseFilter("").isEmpty());
-    EXPECT_EQ(SaveFileChooser::ParseFilter("A|*.a|B").size(), 1);   // a description without pattern
+    EXPECT_EQ(SaveFileChooser::ParseFilter("A|*.a|B").size(), 1); // a description without pattern
 }

@@ -53,19 +53,19 @@ TEST(TrendSearchGraph, PointValues)
         return r;
     };
     const Case cases[] = {
-        {with(25.04f), 25.0f},                       // as shown
-        {with(12.25f, 0, true, 5, 0), 12.0f},        // "#0": whole numbers
-        {with(-100.5f), -100.5f},                    // above -101 is plotted
-        {with(-101.0f), ZetGraph::NoValue},          // a gap
-        {with(-103.0f), ZetGraph::NoValue},          // a status code
-        {with(500.0f), 500.0f},                      // at the full scale, slot 4 empty
-        {with(700.0f, 0.0005f), 100.0f},             // converted: 0.0005 x 1e6 / 5
-        {with(700.0f, 10.0f), 2000000.0f},           // at slot 4's own full scale
-        {with(700.0f, 10.5f), 500.0f},               // beyond it: the full scale
-        {with(700.0f, 0.0005f, true, 0), 500.0f},    // ratio 0: never divided
-        {with(700.0f, 0.0005f, true, -101), 500.0f}, // no ratio
-        {with(700.0f, 0.0005f, false), 700.0f},      // a disabled gas is never clipped
-        {with(65535.0f), 500.0f},                    // over range first
+        {with(25.04f), 25.0f},                         // as shown
+        {with(12.25f, 0, true, 5, 0), 12.0f},          // "#0": whole numbers
+        {with(-100.5f), -100.5f},                      // above -101 is plotted
+        {with(-101.0f), ZetGraph::NoValue},            // a gap
+        {with(-103.0f), ZetGraph::NoValue},            // a status code
+        {with(500.0f), 500.0f},                        // at the full scale, slot 4 empty
+        {with(700.0f, 0.0005f), 100.0f},               // converted: 0.0005 x 1e6 / 5
+        {with(700.0f, 10.0f), 2000000.0f},             // at slot 4's own full scale
+        {with(700.0f, 10.5f), 500.0f},                 // beyond it: the full scale
+        {with(700.0f, 0.0005f, true, 0), 500.0f},      // ratio 0: never divided
+        {with(700.0f, 0.0005f, true, -101), 500.0f},   // no ratio
+        {with(700.0f, 0.0005f, false), 700.0f},        // a disabled gas is never clipped
+        {with(65535.0f), 500.0f},                      // over range first
         {with(65535.0f, 0, false), ZetGraph::NoValue}, // a raw word shows as a word
     };
     for (const Case& c : cases) {
@@ -99,8 +99,8 @@ TEST(TrendSearchGraph, FillsOneSeriesWithTheAlarmLabel)
     EXPECT_TRUE(graph.TitleBottom().contains("09:50:30 to "));
     EXPECT_TRUE(graph.TitleBottom().endsWith("10:50:25"));
     EXPECT_EQ(graph.valueX(360), moment());
-    EXPECT_FLOAT_EQ(graph.valueY(0, 0), ZetGraph::NoValue);   // -101
-    EXPECT_FLOAT_EQ(graph.valueY(0, 2), 500.0f);              // over range, no slot 4
+    EXPECT_FLOAT_EQ(graph.valueY(0, 0), ZetGraph::NoValue); // -101
+    EXPECT_FLOAT_EQ(graph.valueY(0, 2), 500.0f);            // over range, no slot 4
     EXPECT_FLOAT_EQ(graph.valueY(0, 3), -5.0f);
     EXPECT_FLOAT_EQ(graph.valueY(0, 5), 12.3f);
 

@@ -53,10 +53,22 @@ TEST(TrendSearchLayout, PlacesByViewAndSummary)
     const Case cases[] = {
         {12000, 9000, false, false, fw, fh, std::nullopt, {120, 612, w, fh - 732}, {120, 612, w, fh - 1412}},
         {12000, 9000, true, false, fw, fh, std::nullopt, {120, 612, w, fh - 732}, {120, 612, w, fh - 1412}},
-        {12000, 9000, false, true, fw, fh, TwipRect{120, sTop, w, sHeight},
+        {12000,
+         9000,
+         false,
+         true,
+         fw,
+         fh,
+         TwipRect{120, sTop, w, sHeight},
          {120, sTop + sHeight + 120, w, fh - sTop - sHeight - 240},
          {120, sTop + sHeight + 120, w, fh - sTop - sHeight - 920}},
-        {12000, 9000, true, true, fw, fh, TwipRect{120, sTop, w, sHeight},
+        {12000,
+         9000,
+         true,
+         true,
+         fw,
+         fh,
+         TwipRect{120, sTop, w, sHeight},
          {120, sTop + sHeight + 120, w, fh - sTop - sHeight - 240},
          {120, sTop + sHeight + 120, w, fh - sTop - sHeight - 920}},
     };
@@ -133,7 +145,7 @@ TEST(TrendSearchLayout, ColumnWidthsByCount)
     EXPECT_EQ(SummaryColumnWidths(4, 1000), (std::vector<ColumnWidth>{{0, 260}, {1, 185}, {2, 185}}));
 
     const Result shown = Compute(inputOf(12000, 9000, false, true));
-    EXPECT_EQ(shown.SummaryColumns, (std::vector<ColumnWidth>{{0, 2621}}));   // 0.26 x 10080 = 2620.8
+    EXPECT_EQ(shown.SummaryColumns, (std::vector<ColumnWidth>{{0, 2621}})); // 0.26 x 10080 = 2620.8
     EXPECT_EQ(shown.BrowseColumns, BrowseColumnWidths(3, 10080));
     EXPECT_TRUE(Compute(inputOf(12000, 9000, false, false)).SummaryColumns.empty());
 }

@@ -31,10 +31,10 @@ TEST(TrendSearchSetGridRow, WritesDropsAndRepeats)
         QStringList expected;
     };
     const Case cases[] = {
-        {0, false, {"a", "b", "c", "d", "e"}, {"a", "b", "c", "d"}},  // more values than columns
-        {0, true, {"a", "b"}, {"a", "b", "b", "b"}},                  // the last value repeats
+        {0, false, {"a", "b", "c", "d", "e"}, {"a", "b", "c", "d"}}, // more values than columns
+        {0, true, {"a", "b"}, {"a", "b", "b", "b"}},                 // the last value repeats
         {1, false, {"a"}, {"x", "a", "x", "x"}},
-        {2, true, {}, {"x", "x", "", ""}},                            // nothing written: empty fill
+        {2, true, {}, {"x", "x", "", ""}}, // nothing written: empty fill
         {3, true, {"a", "b"}, {"x", "x", "x", "a"}},
     };
     for (const Case& c : cases) {
@@ -146,8 +146,7 @@ TEST_F(TrendSearchTableTest, RowsAlignmentAndValueTexts)
     FillTable(*record, table);
     ASSERT_EQ(table.Rows(), 721);
     EXPECT_EQ(row(table, 0), QStringList({"No", "Date/Time", "CO(500.0ppm)"}));
-    EXPECT_EQ(row(table, 361),
-              QStringList({"361", modMain::GeneralDateText(moment()), SampleText(*record, 360)}));
+    EXPECT_EQ(row(table, 361), QStringList({"361", modMain::GeneralDateText(moment()), SampleText(*record, 360)}));
     EXPECT_EQ(table.TextMatrix(720, 0), "720");
     EXPECT_EQ(table.CellAlignmentAt(5, 0), FlexGridModel::AlignCenterCenter);
     EXPECT_EQ(table.CellAlignmentAt(5, 1), FlexGridModel::AlignLeftCenter);
@@ -175,17 +174,11 @@ TEST_F(TrendSearchTableTest, SampleTexts)
     GasSpec noFullScale = ppm;
     noFullScale.full = -101;
     const Case cases[] = {
-        {ppm, 25.0f, "25.0 ppm"},
-        {ppm, 500.0f, "500.0 ppm"},   // at the full scale
-        {ppm, 500.04f, "500.0 ppm"},  // shown at the full scale
-        {ppm, 500.1f, "OVER"},
-        {ppm, -5.0f, "OVER"},
-        {ppm, -101.0f, "-----"},
-        {ppm, -103.0f, "WARNING"},
-        {lel, 12.5f, "12.5 %LEL"},
-        {twoDecimals, 12.3f, "12.30 ppm"},
-        {fourDecimals, 12.3f, "12 ppm"},
-        {noFullScale, 12.3f, "-----"},
+        {ppm, 25.0f, "25.0 ppm"},        {ppm, 500.0f, "500.0 ppm"}, // at the full scale
+        {ppm, 500.04f, "500.0 ppm"},                                 // shown at the full scale
+        {ppm, 500.1f, "OVER"},           {ppm, -5.0f, "OVER"},          {ppm, -101.0f, "-----"},
+        {ppm, -103.0f, "WARNING"},       {lel, 12.5f, "12.5 %LEL"},     {twoDecimals, 12.3f, "12.30 ppm"},
+        {fourDecimals, 12.3f, "12 ppm"}, {noFullScale, 12.3f, "-----"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " " << c.expected);
@@ -200,5 +193,5 @@ TEST(TrendSearchTableScroll, CentresTheMomentRow)
     EXPECT_EQ(CentredTopRow(21), 352);
     EXPECT_EQ(CentredTopRow(23), 350);
     EXPECT_EQ(CentredTopRow(20), 352);
-    EXPECT_EQ(CentredTopRow(1), 362);   // 361.5 to the even row
+    EXPECT_EQ(CentredTopRow(1), 362); // 361.5 to the even row
 }

@@ -34,17 +34,17 @@ inline float readingAt(int i)
 {
     switch (i) {
     case 0:
-        return -101.0f;   // no data
+        return -101.0f; // no data
     case 1:
-        return -103.0f;   // WARNING
+        return -103.0f; // WARNING
     case 2:
-        return 600.0f;    // above the full scale
+        return 600.0f; // above the full scale
     case 3:
-        return -5.0f;     // negative, no listed word
+        return -5.0f; // negative, no listed word
     case 4:
-        return 500.0f;    // exactly the full scale
+        return 500.0f; // exactly the full scale
     case 5:
-        return 12.25f;    // a half
+        return 12.25f; // a half
     default:
         return float(i % 100) * 0.5f;
     }

@@ -151,11 +151,8 @@ TEST_F(TrendSearchWindowTest, ViewOfferedBySampleCount)
         bool graphOffered;
     };
     const Case cases[] = {
-        {720, true, true, true},
-        {5, true, true, true},
-        {4, true, false, false},
-        {4, false, false, false},
-        {720, false, false, true},
+        {720, true, true, true},  {5, true, true, true},     {4, true, false, false},
+        {4, false, false, false}, {720, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.samples << " samples, graph asked " << c.graphAsked);
@@ -437,9 +434,9 @@ TEST_F(TrendSearchWindowTest, ShownTableCentresTheAlarmMoment)
 // Every text the window, its grids, graph and export load is in both tables.
 TEST(TrendSearchTexts, InBothStringTables)
 {
-    const int ids[] = {101,  5001, 5151, 5152, 5153, 5154, 5155, 5156, 5157, 5158, 5159, 5160, 5161, 5162,
-                       5163, 5307, 5308, 5602, 5603, 5604, 5605, 5606, 5608, 5609, 5610, 5611, 5612, 5616,
-                       5620, 5621, 5624, 5625, 5642, 5643, 5703, 5712, 5750, 9101, 9102};
+    const int ids[] = {101,  5001, 5151, 5152, 5153, 5154, 5155, 5156, 5157, 5158, 5159, 5160, 5161,
+                       5162, 5163, 5307, 5308, 5602, 5603, 5604, 5605, 5606, 5608, 5609, 5610, 5611,
+                       5612, 5616, 5620, 5621, 5624, 5625, 5642, 5643, 5703, 5712, 5750, 9101, 9102};
     for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
         MessageCatalog::setLanguage(language);
         for (int id : ids)

@@ -46,7 +46,7 @@ QByteArray padded(const QString& text, int width)
 QByteArray descriptor(const char* name, const char* fullScale, const char* step, const char* unit)
 {
     return QByteArray(name).leftJustified(11, ' ', true) + QByteArray(fullScale).rightJustified(5, ' ', true)
-           + QByteArray(step).rightJustified(5, ' ', true) + QByteArray(unit).leftJustified(4, ' ', true);
+        + QByteArray(step).rightJustified(5, ' ', true) + QByteArray(unit).leftJustified(4, ' ', true);
 }
 
 std::optional<int> hexIndex(const QByteArray& text)
@@ -83,9 +83,10 @@ void Mv4820Simulator::resetToDefaults()
     registers_.insert("XB", "0005");
     registers_.insert("XW", "1");
     registers_.insert("XT", "001E");
-    registers_.insert("GJ", descriptor("CH4", "100.0", "  0.1", "%LEL") + ',' + descriptor("O2", " 25.0", "  0.1", "vol%")
-                                + ',' + descriptor("H2S", " 30.0", "  0.1", "ppm") + ','
-                                + descriptor("CO", "  500", "    1", "ppm") + ',' + QByteArray(25, '*'));
+    registers_.insert("GJ",
+                      descriptor("CH4", "100.0", "  0.1", "%LEL") + ',' + descriptor("O2", " 25.0", "  0.1", "vol%")
+                          + ',' + descriptor("H2S", " 30.0", "  0.1", "ppm") + ','
+                          + descriptor("CO", "  500", "    1", "ppm") + ',' + QByteArray(25, '*'));
     registers_.insert("A1", " 10.0, 18.0,  5.0,   25,*****");
     registers_.insert("A2", " 50.0, 19.5, 10.0,   50,*****");
     registers_.insert("SA", " 50.0, 20.9, 25.0,  250,*****");
@@ -118,16 +119,18 @@ void Mv4820Simulator::resetToDefaults()
     registers_.insert("LI", "CH4,100.0,0.1,%LEL,0001,3F800000");
     // Latest calibration and bump test: YYMMDDhhnnss, then two readings of
     // five characters each.
-    registers_.insert("SO", "140615093000 25.0 24.9,"
-                            "140615093000 20.9 20.9,"
-                            "140615093000 15.0 15.1,"
-                            "140615093000  250  251,"
-                            "000101000000----------");
-    registers_.insert("BO", "140616100000 48.0 50.0,"
-                            "140616100000 20.9 20.9,"
-                            "140616100000 14.8 15.0,"
-                            "140616100000 FAIL  250,"
-                            "140616100000 FAIL*****");
+    registers_.insert("SO",
+                      "140615093000 25.0 24.9,"
+                      "140615093000 20.9 20.9,"
+                      "140615093000 15.0 15.1,"
+                      "140615093000  250  251,"
+                      "000101000000----------");
+    registers_.insert("BO",
+                      "140616100000 48.0 50.0,"
+                      "140616100000 20.9 20.9,"
+                      "140616100000 14.8 15.0,"
+                      "140616100000 FAIL  250,"
+                      "140616100000 FAIL*****");
     registers_.insert("DN", "0.0,20.9,0.0,0,0");
     for (int n = 0; n < ListEntries; ++n) {
         stations_[size_t(n)] = padded(QStringLiteral("ST%1").arg(n + 1, 3, 10, QLatin1Char('0')), 16);
@@ -137,10 +140,22 @@ void Mv4820Simulator::resetToDefaults()
     clockOffset_ = 0;
 }
 
-void Mv4820Simulator::setUserId(const QString& id) { registers_.insert("XZ", padded(id, 16)); }
-void Mv4820Simulator::setStationId(const QString& id) { registers_.insert("XS", padded(id, 16)); }
-void Mv4820Simulator::setSerialNo(const QString& serial) { registers_.insert("IN", padded(serial, 20)); }
-QString Mv4820Simulator::serialNo() const { return QString::fromLatin1(registers_.value("IN")).trimmed(); }
+void Mv4820Simulator::setUserId(const QString& id)
+{
+    registers_.insert("XZ", padded(id, 16));
+}
+void Mv4820Simulator::setStationId(const QString& id)
+{
+    registers_.insert("XS", padded(id, 16));
+}
+void Mv4820Simulator::setSerialNo(const QString& serial)
+{
+    registers_.insert("IN", padded(serial, 20));
+}
+QString Mv4820Simulator::serialNo() const
+{
+    return QString::fromLatin1(registers_.value("IN")).trimmed();
+}
 
 void Mv4820Simulator::setGasDescriptor(int gas, const QByteArray& descriptor)
 {
@@ -179,7 +194,10 @@ void Mv4820Simulator::setUserEntry(int n, const QByteArray& id)
         users_[size_t(n)] = id;
 }
 
-QDateTime Mv4820Simulator::clock() const { return QDateTime::currentDateTime().addSecs(clockOffset_); }
+QDateTime Mv4820Simulator::clock() const
+{
+    return QDateTime::currentDateTime().addSecs(clockOffset_);
+}
 
 void Mv4820Simulator::setImage(const QByteArray& image)
 {
@@ -245,7 +263,7 @@ void Mv4820Simulator::receive(const QByteArray& bytes)
         input_.remove(0, end + 1);
         // STX "0001" body ETX c c terminator
         const bool wellFormed = frame.size() >= 9 && frame.mid(1, 4) == "0001" && frame.at(frame.size() - 4) == ETX
-                                && checksumDigits(frame.left(frame.size() - 3)) == frame.mid(frame.size() - 3, 2);
+            && checksumDigits(frame.left(frame.size() - 3)) == frame.mid(frame.size() - 3, 2);
         if (!wellFormed) {
             ++badFrames_;
             continue;
@@ -342,7 +360,8 @@ void Mv4820Simulator::sendListingFrame(const Fault* fault)
 QByteArray Mv4820Simulator::listingFrameBody(int frame) const
 {
     const QByteArray bytes = image_.mid(qint64(frame - 1) * ListingChunk, ListingChunk);
-    return "EF,R,00," + QByteArray::number(frame) + "," + QByteArray::number(bytes.size()) + "," + bytes.toHex().toUpper();
+    return "EF,R,00," + QByteArray::number(frame) + "," + QByteArray::number(bytes.size()) + ","
+        + bytes.toHex().toUpper();
 }
 
 // ---------------------------------------------------------------------------
@@ -382,8 +401,8 @@ QByteArray Mv4820Simulator::answerRead(const QByteArray& code, const QByteArray&
         const auto index = hexIndex(param);
         if (!index)
             return {};
-        const QByteArray entry = (*index < ListEntries) ? (station ? stations_ : users_)[size_t(*index)]
-                                                        : QByteArray(16, ' ');
+        const QByteArray entry =
+            (*index < ListEntries) ? (station ? stations_ : users_)[size_t(*index)] : QByteArray(16, ' ');
         return head + param + "," + entry;
     }
     if (code == "LI")

@@ -42,7 +42,7 @@ public:
     struct Fault {
         QByteArray code; // "HC,R" (code and access letter); empty: any command
         FaultKind kind = FaultKind::NoAnswer;
-        int times = 1;   // answers it spoils; below 0: every one
+        int times = 1; // answers it spoils; below 0: every one
         int param = 0;
     };
 

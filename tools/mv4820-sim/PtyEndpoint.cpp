@@ -16,7 +16,10 @@ PtyEndpoint::PtyEndpoint(Mv4820Simulator* simulator, QObject* parent) : QObject(
     connect(simulator_, &Mv4820Simulator::output, this, &PtyEndpoint::write);
 }
 
-PtyEndpoint::~PtyEndpoint() { close(); }
+PtyEndpoint::~PtyEndpoint()
+{
+    close();
+}
 
 bool PtyEndpoint::open()
 {

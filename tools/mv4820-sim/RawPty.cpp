@@ -23,7 +23,7 @@ bool RawPty::open(RawPty& pty, QString* error)
     pty.slavePath = QString::fromLocal8Bit(name);
     pty.slaveKeeper = ::open(name, O_RDWR | O_NOCTTY);
     if (pty.slaveKeeper >= 0) {
-        termios raw {};
+        termios raw{};
         if (::tcgetattr(pty.slaveKeeper, &raw) == 0) {
             ::cfmakeraw(&raw);
             ::tcsetattr(pty.slaveKeeper, TCSANOW, &raw);

@@ -32,8 +32,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const QByteArray serial = parser.value(serialOption).toLatin1().left(20);
-    const ComposedImage composed
-        = parser.isSet(fullOption) ? MemoryImages::fullMemory(serial) : MemoryImages::everyLogKind(serial);
+    const ComposedImage composed =
+        parser.isSet(fullOption) ? MemoryImages::fullMemory(serial) : MemoryImages::everyLogKind(serial);
     const QString path = parser.positionalArguments().first();
     if (!composed.image.write(path)) {
         std::fprintf(stderr, "mv4820-sample-image: cannot write %s\n", qPrintable(path));

@@ -48,8 +48,9 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
         return fail(error, QStringLiteral("fault \"%1\" is not CODE:KIND[:times[:param]]").arg(spec.left(60)));
     const auto head = commandHead(parts.at(0).trimmed().toUpper());
     if (!head)
-        return fail(error, QStringLiteral("fault \"%1\": \"%2\" is no command code such as HC,R or *")
-                               .arg(spec.left(60), parts.at(0).left(20)));
+        return fail(error,
+                    QStringLiteral("fault \"%1\": \"%2\" is no command code such as HC,R or *")
+                        .arg(spec.left(60), parts.at(0).left(20)));
     const QString kind = parts.at(1).trimmed().toLower();
 
     int times = 1;
@@ -72,10 +73,10 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
 
     using K = Mv4820Simulator::FaultKind;
     static const QList<std::pair<QString, K>> kinds{
-        {QStringLiteral("none"), K::NoAnswer},   {QStringLiteral("checksum"), K::BadChecksum},
-        {QStringLiteral("split"), K::Split},     {QStringLiteral("cr"), K::BrokenFrame},
-        {QStringLiteral("delay"), K::Slow},      {QStringLiteral("refuse"), K::Refuse},
-        {QStringLiteral("garbage"), K::Garbage}, {QStringLiteral("short"), K::ShortFrame},
+        {QStringLiteral("none"), K::NoAnswer},    {QStringLiteral("checksum"), K::BadChecksum},
+        {QStringLiteral("split"), K::Split},      {QStringLiteral("cr"), K::BrokenFrame},
+        {QStringLiteral("delay"), K::Slow},       {QStringLiteral("refuse"), K::Refuse},
+        {QStringLiteral("garbage"), K::Garbage},  {QStringLiteral("short"), K::ShortFrame},
         {QStringLiteral("echo"), K::EchoMismatch}};
     for (const auto& [name, k] : kinds) {
         if (kind != name)

@@ -9,11 +9,11 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -39,7 +39,7 @@ void sleepUntil(const QElapsedTimer& clock, qint64 dueNs)
         if (left <= kAwakeNs)
             continue;
         const qint64 sleepNs = left - kAwakeNs;
-        timespec wait {time_t(sleepNs / 1000000000), long(sleepNs % 1000000000)};
+        timespec wait{time_t(sleepNs / 1000000000), long(sleepNs % 1000000000)};
         ::nanosleep(&wait, nullptr);
     }
 }
@@ -56,7 +56,10 @@ SimLine::SimLine(Mv4820Simulator* simulator, QObject* parent) : QObject(parent),
     clock_.start();
 }
 
-SimLine::~SimLine() { close(); }
+SimLine::~SimLine()
+{
+    close();
+}
 
 bool SimLine::open()
 {
@@ -135,7 +138,10 @@ bool SimLine::deliver(const QByteArray& bytes)
     return true;
 }
 
-qint64 SimLine::nsPerByte() const { return baud_ > 0 ? 1000000000LL * kBitsPerByte / baud_ : 0; }
+qint64 SimLine::nsPerByte() const
+{
+    return baud_ > 0 ? 1000000000LL * kBitsPerByte / baud_ : 0;
+}
 
 bool SimLine::lostLineTriggered(qsizetype firstNewBody)
 {
@@ -229,8 +235,8 @@ void SimLine::flushQueuesPrecisely()
     pacer_->stop();
     // Both directions in the order their bytes finish crossing the line.
     while (master_ >= 0 && !(queue_.isEmpty() && inbound_.isEmpty())) {
-        const bool toProgram
-            = !queue_.isEmpty() && (inbound_.isEmpty() || queue_.first().dueNs <= inbound_.first().dueNs);
+        const bool toProgram =
+            !queue_.isEmpty() && (inbound_.isEmpty() || queue_.first().dueNs <= inbound_.first().dueNs);
         const qint64 dueNs = toProgram ? queue_.first().dueNs : inbound_.first().dueNs;
         const qint64 waitNs = dueNs - clock_.nsecsElapsed();
         if (waitNs > kSleepBelowNs) {

@@ -72,7 +72,7 @@ private:
     QList<QByteArray> heldBack_; // answers given while a received command is judged
     QElapsedTimer clock_;
     qint64 lineFreeNs_ = 0;
-    QList<Piece> queue_;   // to the program
+    QList<Piece> queue_; // to the program
     qint64 inFreeNs_ = 0;
     QList<Piece> inbound_; // from the program, still crossing the line
     bool flushing_ = false;

@@ -5,8 +5,7 @@
 
 #include <QMetaObject>
 
-SimPortControl::SimPortControl(Mv4820Simulator* simulator, QObject* parent)
-    : PortControl(parent), simulator_(simulator)
+SimPortControl::SimPortControl(Mv4820Simulator* simulator, QObject* parent) : PortControl(parent), simulator_(simulator)
 {
     if (simulator_)
         connect(simulator_, &Mv4820Simulator::output, this, &SimPortControl::inject);

@@ -100,28 +100,36 @@ bool isRegisterCode(const QString& code)
     return true;
 }
 
-QByteArray left(const QByteArray& text, int width) { return text.leftJustified(width, ' ', true); }
-QByteArray right(const QByteArray& text, int width) { return text.rightJustified(width, ' ', true); }
+QByteArray left(const QByteArray& text, int width)
+{
+    return text.leftJustified(width, ' ', true);
+}
+QByteArray right(const QByteArray& text, int width)
+{
+    return text.rightJustified(width, ' ', true);
+}
 
 void parseIdentity(Checker& c, const QJsonValue& value, SimState& state)
 {
     const auto identity = c.object(value, QStringLiteral("identity"));
-    if (!identity || !c.knownKeys(*identity, QStringLiteral("identity"),
-                                  {QStringLiteral("serialNo"), QStringLiteral("userId"), QStringLiteral("stationId"),
-                                   QStringLiteral("hardwareNo"), QStringLiteral("version"), QStringLiteral("romNumber")}))
+    if (!identity
+        || !c.knownKeys(*identity, QStringLiteral("identity"),
+                        {QStringLiteral("serialNo"), QStringLiteral("userId"), QStringLiteral("stationId"),
+                         QStringLiteral("hardwareNo"), QStringLiteral("version"), QStringLiteral("romNumber")}))
         return;
     struct Field {
         const char* key;
         const char* code;
         int width; // padded to it; 0: as it is
     };
-    static constexpr Field fields[] = {{"serialNo", "IN", 20}, {"hardwareNo", "HN", 20}, {"userId", "XZ", 16},
-                                       {"stationId", "XS", 16}, {"version", "RC", 0},    {"romNumber", "VP", 0}};
+    static constexpr Field fields[] = {{"serialNo", "IN", 20},  {"hardwareNo", "HN", 20}, {"userId", "XZ", 16},
+                                       {"stationId", "XS", 16}, {"version", "RC", 0},     {"romNumber", "VP", 0}};
     for (const Field& f : fields) {
         const QString key = QString::fromLatin1(f.key);
         if (!identity->contains(key))
             continue;
-        const auto text = c.text(identity->value(key), QStringLiteral("identity.") + key, f.width ? f.width : 20, false);
+        const auto text =
+            c.text(identity->value(key), QStringLiteral("identity.") + key, f.width ? f.width : 20, false);
         if (!text)
             return;
         if (QByteArray(f.code) == "VP" && (text->isEmpty() || text->toInt() <= 0)) {
@@ -163,11 +171,14 @@ void parseGases(Checker& c, const QJsonValue& value, SimState& state)
             continue;
         }
         const auto gas = c.object(entry, where);
-        if (!gas || !c.knownKeys(*gas, where, {QStringLiteral("name"), QStringLiteral("fullScale"),
-                                               QStringLiteral("step"), QStringLiteral("unit")}))
+        if (!gas
+            || !c.knownKeys(
+                *gas, where,
+                {QStringLiteral("name"), QStringLiteral("fullScale"), QStringLiteral("step"), QStringLiteral("unit")}))
             return;
         const auto name = c.text(gas->value(QStringLiteral("name")), where + QStringLiteral(".name"), 11, false);
-        const auto scale = c.text(gas->value(QStringLiteral("fullScale")), where + QStringLiteral(".fullScale"), 5, false);
+        const auto scale =
+            c.text(gas->value(QStringLiteral("fullScale")), where + QStringLiteral(".fullScale"), 5, false);
         const auto step = c.text(gas->value(QStringLiteral("step")), where + QStringLiteral(".step"), 5, false);
         const auto unit = c.text(gas->value(QStringLiteral("unit")), where + QStringLiteral(".unit"), 4, false);
         if (!name || !scale || !step || !unit)
@@ -227,14 +238,16 @@ void parseList(Checker& c, const QJsonValue& value, const QString& name, QMap<in
 void parseClock(Checker& c, const QJsonValue& value, SimState& state)
 {
     const auto clock = c.object(value, QStringLiteral("clock"));
-    if (!clock || !c.knownKeys(*clock, QStringLiteral("clock"), {QStringLiteral("offsetSeconds"), QStringLiteral("text")}))
+    if (!clock
+        || !c.knownKeys(*clock, QStringLiteral("clock"), {QStringLiteral("offsetSeconds"), QStringLiteral("text")}))
         return;
     if (clock->contains(QStringLiteral("offsetSeconds"))) {
         const QJsonValue offset = clock->value(QStringLiteral("offsetSeconds"));
         const double seconds = offset.toDouble(std::nan(""));
         if (!offset.isDouble() || !std::isfinite(seconds) || std::floor(seconds) != seconds
             || std::fabs(seconds) > double(kMaxClockOffset)) {
-            c.fail(QStringLiteral("clock.offsetSeconds"), QStringLiteral("must be a whole number of seconds within 100 years"));
+            c.fail(QStringLiteral("clock.offsetSeconds"),
+                   QStringLiteral("must be a whole number of seconds within 100 years"));
             return;
         }
         state.clockOffsetSeconds = qint64(seconds);
@@ -352,10 +365,10 @@ std::optional<SimState> parse(const QByteArray& json, const QString& baseFolder,
     SimState state;
     const QJsonObject root = document.object();
     // Order matters: registers first, so the named entries win over them.
-    static const QStringList order{QStringLiteral("registers"), QStringLiteral("options"), QStringLiteral("identity"),
-                                   QStringLiteral("gases"),     QStringLiteral("alarms"),  QStringLiteral("stations"),
-                                   QStringLiteral("users"),     QStringLiteral("clock"),   QStringLiteral("calibration"),
-                                   QStringLiteral("bumpTest"),  QStringLiteral("image")};
+    static const QStringList order{
+        QStringLiteral("registers"),   QStringLiteral("options"),  QStringLiteral("identity"), QStringLiteral("gases"),
+        QStringLiteral("alarms"),      QStringLiteral("stations"), QStringLiteral("users"),    QStringLiteral("clock"),
+        QStringLiteral("calibration"), QStringLiteral("bumpTest"), QStringLiteral("image")};
     if (!c.knownKeys(root, QStringLiteral("state"), order))
         return failed(c.error());
     for (const QString& key : order) {

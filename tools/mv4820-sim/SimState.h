@@ -28,7 +28,7 @@
 class Mv4820Simulator;
 
 struct SimState {
-    QMap<QByteArray, QByteArray> registers; // code -> fields as answered
+    QMap<QByteArray, QByteArray> registers;  // code -> fields as answered
     QList<std::pair<int, QByteArray>> gases; // channel -> 25-character descriptor
     QMap<int, QByteArray> stations;          // entry -> 16 characters
     QMap<int, QByteArray> users;

@@ -68,21 +68,21 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("mv4820-sim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulated MV-4820 instrument on a pseudo-terminal.\n"
-        "Fault kinds for --fault CODE:KIND[:times[:param]] (CODE such as HC,R or * for any command;\n"
-        "times 1 by default, \"all\" for every one):\n"
-        "  none      no answer\n"
-        "  checksum  a wrong checksum\n"
-        "  split     the reply in pieces of param bytes (default 1)\n"
-        "  cr        part of the reply and a CR, no terminator\n"
-        "  delay     the reply after param ticks of 100 ms (default 10)\n"
-        "  busy      the completion check of XC, XY, UX or SZ answers busy times times\n"
-        "  refuse    a refusal\n"
-        "  garbage   a nonsense frame\n"
-        "  short     the reply cut short\n"
-        "  echo      a write echoed with another value\n"
-        "  lost      the line is lost (terminal closed) at the times-th such command"));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated MV-4820 instrument on a pseudo-terminal.\n"
+                       "Fault kinds for --fault CODE:KIND[:times[:param]] (CODE such as HC,R or * for any command;\n"
+                       "times 1 by default, \"all\" for every one):\n"
+                       "  none      no answer\n"
+                       "  checksum  a wrong checksum\n"
+                       "  split     the reply in pieces of param bytes (default 1)\n"
+                       "  cr        part of the reply and a CR, no terminator\n"
+                       "  delay     the reply after param ticks of 100 ms (default 10)\n"
+                       "  busy      the completion check of XC, XY, UX or SZ answers busy times times\n"
+                       "  refuse    a refusal\n"
+                       "  garbage   a nonsense frame\n"
+                       "  short     the reply cut short\n"
+                       "  echo      a write echoed with another value\n"
+                       "  lost      the line is lost (terminal closed) at the times-th such command"));
     parser.addHelpOption();
     const QCommandLineOption stateOption(QStringLiteral("state"),
                                          QStringLiteral("Instrument state to serve (JSON; see example-state.json)."),
@@ -91,9 +91,11 @@ int main(int argc, char** argv)
                                          QStringLiteral("file"));
     const QCommandLineOption serialOption(QStringLiteral("serial"), QStringLiteral("Serial number of the instrument."),
                                           QStringLiteral("text"));
-    const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Answer every command after N ticks of 100 ms."),
+    const QCommandLineOption delayOption(QStringLiteral("delay"),
+                                         QStringLiteral("Answer every command after N ticks of 100 ms."),
                                          QStringLiteral("ticks"));
-    const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Never answer (an instrument switched off)."));
+    const QCommandLineOption silentOption(QStringLiteral("silent"),
+                                          QStringLiteral("Never answer (an instrument switched off)."));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
                                          QStringLiteral("Misbehave: CODE:KIND[:times[:param]] (may be repeated)."),
                                          QStringLiteral("spec"));

@@ -10,7 +10,4 @@ const GasEventRecord::Kind clsAlarmEvent::AlarmEventKind{
     false,          // ClearDatas zeroes GasNo and keeps the item dates
 };
 
-clsAlarmEvent::clsAlarmEvent()
-    : GasEventRecord(AlarmEventKind)
-{
-}
+clsAlarmEvent::clsAlarmEvent() : GasEventRecord(AlarmEventKind) {}

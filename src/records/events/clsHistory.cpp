@@ -290,7 +290,7 @@ bool clsHistory::HistoryUpdate(QString* error)
         return fail(why, error);
 
     const QString table = bump ? QStringLiteral("Bump") : QStringLiteral("cHistory");
-    QStringList columns{QStringLiteral("SeqNo"),    QStringLiteral("RelNo"),      QStringLiteral("UserID"),
+    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),    QStringLiteral("UserID"),
                         QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
                         QStringLiteral("Dates")};
     for (int g = 1; g <= 5; ++g) {
@@ -315,13 +315,7 @@ bool clsHistory::HistoryUpdate(QString* error)
         const std::optional<qint64> seq = db->nextSeqNo(table);
         if (!seq)
             return fail(db->lastError(), error);
-        QVariantList values{*seq,
-                            head,
-                            user,
-                            station,
-                            serial,
-                            LogDatabase::dateParam(now),
-                            when};
+        QVariantList values{*seq, head, user, station, serial, LogDatabase::dateParam(now), when};
         for (int g = 0; g < 5; ++g) {
             const LogGasSlot& gas = gases_[static_cast<size_t>(g)];
             const Cell& c = r.cells[static_cast<size_t>(g)];

@@ -28,8 +28,9 @@ bool clsHistorys::parseBlock(clsHistory& record, const QByteArray& block, QStrin
         if (!record.SetData(block, st)) {
             const int code = byteAt(st);
             const bool knownCode = (code >= 0x60 && code <= 0x65) || (code >= 0x70 && code <= 0x75);
-            *why = knownCode ? QStringLiteral("entry at %1 runs past the block").arg(st)
-                             : QStringLiteral("entry code 0x%1 at %2 names no gas").arg(code, 2, 16, QLatin1Char('0')).arg(st);
+            *why = knownCode
+                ? QStringLiteral("entry at %1 runs past the block").arg(st)
+                : QStringLiteral("entry code 0x%1 at %2 names no gas").arg(code, 2, 16, QLatin1Char('0')).arg(st);
             return false;
         }
     }

@@ -9,8 +9,8 @@
 #include <QVariant>
 
 #include <array>
-#include <vector>
 #include <memory>
+#include <vector>
 
 class clsInstrument;
 

@@ -12,10 +12,7 @@ const GasEventRecord::Kind clsTroubleEvent::TroubleEventKind{
     true,             // ClearDatas dates the items now and keeps GasNo
 };
 
-clsTroubleEvent::clsTroubleEvent()
-    : GasEventRecord(TroubleEventKind)
-{
-}
+clsTroubleEvent::clsTroubleEvent() : GasEventRecord(TroubleEventKind) {}
 
 double clsTroubleEvent::DateTimes(int index) const
 {

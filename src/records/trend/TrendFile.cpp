@@ -359,8 +359,7 @@ bool TrendFileWriter::write(qint64 record, int column, float value, double date)
     return true;
 }
 
-bool TrendFileWriter::writeRecord(qint64 record, double date,
-                                  const std::array<float, modTrendFile::GasColumns>& values)
+bool TrendFileWriter::writeRecord(qint64 record, double date, const std::array<float, modTrendFile::GasColumns>& values)
 {
     if (record < 1)
         return false;

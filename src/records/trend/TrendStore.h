@@ -26,7 +26,10 @@ enum class Outcome {
 
 QString outcomeText(Outcome outcome);
 // What a record's Update answers: true unless the log was refused or is in error.
-inline bool succeeded(Outcome outcome) { return outcome != Outcome::Failed && outcome != Outcome::InError; }
+inline bool succeeded(Outcome outcome)
+{
+    return outcome != Outcome::Failed && outcome != Outcome::InError;
+}
 
 // One log as a trend record hands it to storeLog: what all of them store the
 // same way, and what each stores in its own way.

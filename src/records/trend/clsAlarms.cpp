@@ -88,9 +88,10 @@ ScanResult clsAlarms::scanShortImage(const ImageBuffer& image)
     for (int k = 0; k < Blocks; ++k) {
         const qint64 address = FirstBlock + k * BlockSize;
         if (!image.has(address, BlockSize)) {
-            noteProblem(QStringLiteral("alarm trends: the memory image is short (%1 bytes); blocks from 0x%2 on are not read")
-                            .arg(image.size())
-                            .arg(address, 0, 16));
+            noteProblem(
+                QStringLiteral("alarm trends: the memory image is short (%1 bytes); blocks from 0x%2 on are not read")
+                    .arg(image.size())
+                    .arg(address, 0, 16));
             failed = true;
             break;
         }

@@ -154,7 +154,6 @@ public:
     void setLastLineType(const QString& type) { lastLineType_ = type; }
 
 private:
-
     void nameLog();
     bool isBarHole() const { return header_.Sampling != 0; }
     int types() const { return isBarHole() ? 9 : 1; }

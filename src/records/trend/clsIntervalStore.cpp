@@ -115,7 +115,8 @@ bool clsInterval::ReLoad(QString* error)
                     Sample current;
                     current.DateTimes = record.date;
                     for (int g = 0; g < 5; ++g)
-                        current.Values[static_cast<size_t>(g)] = modTrendFile::ReadValue(record.values[static_cast<size_t>(g)]);
+                        current.Values[static_cast<size_t>(g)] =
+                            modTrendFile::ReadValue(record.values[static_cast<size_t>(g)]);
                     const bool changed =
                         i == n - 1 || dataCount_ == 0 || !havePrevious || current.Values != previous.Values;
                     if (condensed && !previousChanged && changed)

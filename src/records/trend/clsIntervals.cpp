@@ -28,14 +28,14 @@ bool isTrailerCode(quint8 t)
 bool markerAt(const QByteArray& page, int position)
 {
     return modBinaryDump::InRange(page, position, 5) && modBinaryDump::ByteAt(page, position) == Marker
-           && modBinaryDump::ByteAt(page, position + 1) == Marker;
+        && modBinaryDump::ByteAt(page, position + 1) == Marker;
 }
 
 // EE EE at the position, whatever follows.
 bool markerStartsAt(const QByteArray& page, int position)
 {
     return modBinaryDump::InRange(page, position, 2) && modBinaryDump::ByteAt(page, position) == Marker
-           && modBinaryDump::ByteAt(page, position + 1) == Marker;
+        && modBinaryDump::ByteAt(page, position + 1) == Marker;
 }
 
 bool pageEndsAt(const QByteArray& page, int position)
