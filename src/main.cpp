@@ -46,12 +46,7 @@ int main(int argc, char** argv)
     };
 
     // Logout or `kill`: the same clean end as closing the window with Yes.
-    TerminationSignal terminate([&mainWindow] {
-        if (auto* window = dynamic_cast<frmMain*>(mainWindow.get()); window && window->isVisible())
-            window->ShutDown();
-        else
-            QCoreApplication::quit();
-    });
+    TerminationSignal terminate([&mainWindow] { ProgramStart::Terminate(dynamic_cast<frmMain*>(mainWindow.get())); });
     const int exitCode = ProgramStart::Run(QApplication::arguments().mid(1), instance, startMainWindow);
     mainWindow.reset();
     Notifier::install(nullptr);

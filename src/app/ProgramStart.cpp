@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "app/SingleInstance.h"
+#include "app/frmMain.h"
 #include "app/frmOpen.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -136,6 +137,14 @@ void SetStartValues(const QString& currentFolder, const QStringList& arguments)
     const Switches switches = ParseSwitches(arguments);
     Globals::DebugSwitch = switches.debug;
     Globals::PowerEventSwitch = switches.powerEvent;
+}
+
+void Terminate(frmMain* mainWindow)
+{
+    if (mainWindow && mainWindow->isVisible())
+        mainWindow->ShutDown();
+    else
+        QCoreApplication::quit();
 }
 
 int Run(const QStringList& arguments, SingleInstance& instance, const std::function<void()>& mainWindowStarter)

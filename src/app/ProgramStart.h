@@ -6,6 +6,7 @@
 #include <functional>
 
 class SingleInstance;
+class frmMain;
 
 namespace ProgramStart {
 
@@ -44,6 +45,10 @@ bool ClaimSingleInstance(SingleInstance& instance);
 
 // Start folder and switches into the program-wide values.
 void SetStartValues(const QString& currentFolder, const QStringList& arguments);
+
+// SIGTERM or SIGHUP (logout, `kill`): the main window, once it is up, ends
+// the same clean way as when it is closed with Yes.
+void Terminate(frmMain* mainWindow);
 
 // The whole start: returns the program's exit code. The starter creates and
 // shows the main window once the splash has waited; main() passes one that

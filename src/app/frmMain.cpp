@@ -646,6 +646,8 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::tick()
 {
+    if (!databaseSettled_ || endRequested_)
+        return;
     ++TimerTicks;
     UpdateOptionClocks();
     WatchSerialPort();

@@ -372,6 +372,9 @@ private:
 
     void runStep(const QString& name, bool ok);
     bool openDatabase();
+    // The main timer and the link's timer, held back until the database and
+    // its lock are settled.
+    void startTimers();
     // Tells the operator, with the place, when the start or data folder
     // cannot be written.
     void warnUnwritableFolders();
@@ -395,6 +398,9 @@ private:
     std::unique_ptr<clsPowerEvent> powerEventRec_;
     QStringList startupTrace_;
     bool endRequested_ = false;
+    // This copy holds the database's lock (or runs where nothing can be
+    // written): until then no timer, port, probe or automatic run may start.
+    bool databaseSettled_ = false;
     bool converterFound_ = false;
     bool converterMissingSaid_ = false;
     bool portWasOpen_ = false;

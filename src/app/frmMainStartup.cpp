@@ -42,6 +42,8 @@ namespace {
 
 // The title of the program's own message boxes.
 const QString ProgramTitle = QStringLiteral("MV-4820");
+// The lock file is no plain file of its own: ~1 its path, ~2 why.
+constexpr int MsgLockFileRefused = 305;
 
 // The USB serial converter at settings.UsbComPort, with the lines and line
 // settings the instrument's converter cable needs.
@@ -75,6 +77,10 @@ void frmMain::Form_Load()
     startupTrace_.clear();
 
     Starting = true;
+    // The link's own timer runs from its making; under a message box of the
+    // start it could probe and connect before this copy knows whether the
+    // database is its own.
+    link_->setTimerEnabled(false);
     settings.FactAutoCal[0] = -101;
     GasTable().ResetToBuiltIn();
     ResetToDefaults();
@@ -98,6 +104,7 @@ void frmMain::Form_Load()
     runStep(QStringLiteral("OpenLogDatabase"), databaseOpen);
     if (endRequested_)
         return;
+    startTimers();
     warnUnwritableFolders();
 
     AutoLoadArmed = false;
@@ -148,6 +155,14 @@ void frmMain::Form_Load()
     runStep(QStringLiteral("DumpPath"), true);
 }
 
+void frmMain::startTimers()
+{
+    databaseSettled_ = true;
+    tmrInter->setInterval(100);
+    tmrInter->start();
+    link_->setTimerEnabled(true);
+}
+
 void frmMain::warnUnwritableFolders()
 {
     // The folder the data really goes to: an unusable location in the
@@ -178,6 +193,16 @@ bool frmMain::openDatabase()
                                    NoticeIcon::Error);
         endProgram();
         return false;
+    case OpenLogDatabaseResult::Status::LockRefused: {
+        // Without a usable lock no copy can keep the others away: as with a
+        // lock held elsewhere, this one ends.
+        const QString lockFile = DatabaseLock::LockPathFor(modMain::DatabasePathFor(root));
+        Notifier::current().inform(
+            modMain::LoadResText(MsgLockFileRefused, {QDir::toNativeSeparators(lockFile), result.error}), ProgramTitle,
+            NoticeIcon::Error);
+        endProgram();
+        return false;
+    }
     case OpenLogDatabaseResult::Status::Failed:
         // With the lock taken the file itself is at fault (a table that
         // could not be added): the operator is told. A data folder that
@@ -217,7 +242,9 @@ void frmMain::ResetToDefaults()
     cmdOptionDisp[0]->setText(UiShared::fontCaption(settings.Font, cmdOptionDisp[0]));
     UiShared::setBackColor(cmdOptionDisp[1], settings.GraphColor[0]);
     tmrInter->setInterval(100);
-    tmrInter->start();
+    // At start-up the timer waits for the database's lock (startTimers).
+    if (databaseSettled_)
+        tmrInter->start();
 
     LampOk = {LongRgb::make(0, 255, 0), LongRgb::make(0, 192, 0)};
     LampOff = {LongRgb::make(160, 160, 160), LongRgb::make(128, 128, 128)};

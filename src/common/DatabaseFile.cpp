@@ -36,11 +36,6 @@ QString inRoot(const QString& dataRoot, const QString& name)
 
 bool ensureDataFolder(const QString& dataRoot, QString* error)
 {
-    const QFileInfo root(dataRoot);
-    if (!root.isDir()) {
-        *error = QStringLiteral("the data folder %1 does not exist").arg(dataRoot);
-        return false;
-    }
     const QString folder = modMain::DataFolderFor(dataRoot);
     if (QFileInfo(folder).isDir())
         return true;
@@ -90,6 +85,9 @@ std::optional<QString> foreignFileMessage(const QString& path)
 }
 
 constexpr int DamagedFileMessage = 304;
+// ~1 the database path, ~2 what the engine said.
+constexpr int BusyFileMessage = 306;
+constexpr int UncheckedFileMessage = 307;
 
 QString& refusedPath()
 {
@@ -214,6 +212,12 @@ void SetDataRoot(const QString& dataRoot)
     databasePathValue() = DatabasePathFor(dataRoot);
 }
 
+void ForgetDataRoot()
+{
+    dataFolderValue().clear();
+    databasePathValue().clear();
+}
+
 DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
 {
     using Status = DatabaseCheck::Status;
@@ -238,25 +242,58 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
                 QStringLiteral("%1 is damaged: %2. Nothing has been changed in it.").arg(nativePath, findings);
         return check;
     };
+    auto busy = [&](const QString& findings) {
+        check.status = Status::Busy;
+        check.findings = findings;
+        check.message = LoadResText(BusyFileMessage, {nativePath, findings});
+        return check;
+    };
+    auto unchecked = [&](const QString& findings) {
+        check.status = Status::Unchecked;
+        check.findings = findings;
+        check.message = LoadResText(UncheckedFileMessage, {nativePath, findings});
+        return check;
+    };
+    // Waiting for another program that holds the file is part of the bound.
+    const int busyWait = qMin(timeoutMs, LogDatabase::DefaultBusyTimeoutMs);
     QString error;
-    auto db = LogDatabase::openReadOnly(path, &error);
-    if (!db)
-        return damaged(error);
+    LogDatabase::OpenFailure failure = LogDatabase::OpenFailure::None;
+    auto db = LogDatabase::openReadOnly(path, &error, &failure, busyWait);
+    if (!db && failure == LogDatabase::OpenFailure::HotJournal) {
+        // A run cut off inside a store step (killed, power lost) left the
+        // journal of its transaction. The first connection that may write
+        // rolls it back, as the engine is made to; the file is then as it
+        // was before that step and the check goes on.
+        qWarning().noquote() << "Log database:" << nativePath
+                             << "has the journal of a write that was cut off; it is rolled back";
+        if (!LogDatabase::open(path, &error))
+            return unchecked(error);
+        db = LogDatabase::openReadOnly(path, &error, &failure, busyWait);
+    }
+    if (!db) {
+        // Only what the engine finds malformed is damage; a file it may not
+        // or cannot read says nothing of its state.
+        if (failure == LogDatabase::OpenFailure::Damaged)
+            return damaged(error);
+        if (failure == LogDatabase::OpenFailure::Busy)
+            return busy(error);
+        return unchecked(error);
+    }
     QString findings;
     switch (db->quickCheck(timeoutMs, &findings)) {
     case LogDatabase::Integrity::Ok:
         break;
     case LogDatabase::Integrity::Damaged:
         return damaged(findings);
+    case LogDatabase::Integrity::Busy:
+        return busy(findings);
     case LogDatabase::Integrity::Unchecked:
-        check.status = Status::Unchecked;
-        check.findings = findings;
-        check.message = QStringLiteral("%1 could not be checked: %2").arg(nativePath, findings);
-        return check;
+        return unchecked(findings);
     }
-    const QStringList missing = missingParts(*db, &error);
-    if (!error.isEmpty())
-        return damaged(error);
+    QString unreadable;
+    const QStringList missing = missingParts(*db, &unreadable);
+    if (!unreadable.isEmpty())
+        return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
     if (!missing.isEmpty()) {
         check.status = Status::Foreign;
         check.findings = QStringLiteral("it lacks %1").arg(listed(missing));
@@ -363,27 +400,42 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     SetDataRoot(dataRoot);
     if (dataRoot.isEmpty())
         return failed(result, QStringLiteral("no data folder is set"));
-    QString error;
-    if (!ensureDataFolder(dataRoot, &error))
-        return failed(result, error);
+    if (!QFileInfo(dataRoot).isDir())
+        return failed(result, QStringLiteral("the data folder %1 does not exist").arg(dataRoot));
 
-    // The lock comes before the database is made or changed, so two copies
-    // starting together never work on the file at the same time.
+    // The lock comes before anything is made or changed in the data root, so
+    // two copies starting together never work on the files at the same time.
     const QString lockPath = DatabaseLock::LockPathFor(DatabasePath());
     if (lock.isHeld() && lock.lockPath() != lockPath)
         lock.release();
     if (!lock.isHeld()) {
         const DatabaseLock::Result taken = lock.take(DatabasePath());
-        if (taken.status == DatabaseLock::Status::HeldElsewhere) {
+        switch (taken.status) {
+        case DatabaseLock::Status::Held:
+            break;
+        case DatabaseLock::Status::HeldElsewhere:
+            // Not ours: no writer of this copy may find the other's database.
+            ForgetDataRoot();
             result.status = OpenLogDatabaseResult::Status::LockedBy;
             result.computer = taken.holder.computer;
             result.user = taken.holder.user;
             return result;
-        }
-        if (taken.status == DatabaseLock::Status::Failed)
+        case DatabaseLock::Status::Refused:
+            ForgetDataRoot();
+            qWarning().noquote() << "Log database: the lock file" << lockPath << "cannot be used:" << taken.error;
+            result.status = OpenLogDatabaseResult::Status::LockRefused;
+            result.error = taken.error;
+            return result;
+        case DatabaseLock::Status::Failed:
+            // Nothing can be made in the data root: the run goes on without
+            // a lock, and nothing it does can write the database there.
             return failed(result, taken.error);
+        }
     }
     result.lockHeld = true;
+    QString error;
+    if (!ensureDataFolder(dataRoot, &error))
+        return failed(result, error);
 
     // Whatever else lies there is the operator's: report it, never replace it.
     // The file is checked read-only before anything may write to it.
@@ -398,6 +450,7 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
         result.damaged = true;
         refuse(DatabasePath(), check.message);
         return failed(result, check.message);
+    case DatabaseCheck::Status::Busy:
     case DatabaseCheck::Status::Unchecked:
         // A slow share or a busy file: the start goes on; the check before
         // any clearing of an instrument's memory is made again.

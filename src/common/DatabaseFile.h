@@ -9,12 +9,15 @@
 class LogDatabase;
 
 struct OpenLogDatabaseResult {
-    enum class Status { Ok, LockedBy, Failed };
+    // LockedBy: another running copy holds the lock. LockRefused: the lock
+    // file cannot be used at all (error says why). In both the database is
+    // not this copy's: no data root is set and nothing was made or changed.
+    enum class Status { Ok, LockedBy, LockRefused, Failed };
     Status status = Status::Failed;
     // LockedBy: the running copy that holds the database.
     QString computer;
     QString user;
-    // Failed: the reason, for the operator.
+    // LockRefused, Failed: the reason, for the operator.
     QString error;
     bool created = false;  // a new database file was made
     bool upgraded = false; // tables missing from an older file were added
@@ -35,7 +38,8 @@ struct DatabaseCheck {
         Missing,   // no file at the path
         Foreign,   // a file of another program (tables or columns missing)
         Damaged,   // the engine cannot read it whole
-        Unchecked, // the check could not finish (time ran out, file busy)
+        Busy,      // another program holds it locked: nothing is known of it
+        Unchecked, // the check could not finish (time ran out, read error)
     };
     Status status = Status::Unchecked;
     QString findings; // what was found, for the serial log and the message
@@ -51,6 +55,9 @@ QString DataFolder();
 QString TrendFolder();
 QString DatabasePath();
 void SetDataRoot(const QString& dataRoot);
+// Empties both paths: a copy that does not hold the database's lock keeps
+// none of its places.
+void ForgetDataRoot();
 QString DataFolderFor(const QString& dataRoot);
 QString DatabasePathFor(const QString& dataRoot);
 
@@ -66,9 +73,11 @@ bool UpgradeDatabase(LogDatabase& database, bool* changed = nullptr, QString* er
 constexpr int OpenCheckMilliseconds = 20000;
 constexpr int EraseCheckMilliseconds = 10000;
 
-// Checks an existing database file without writing to it: the engine's quick
-// integrity check (bounded by `timeoutMs`) and the tables and columns this
-// program needs.
+// Checks an existing database file: the engine's quick integrity check and
+// the tables and columns this program needs, all bounded by `timeoutMs`.
+// Nothing is written, except that the journal of a write that was cut off is
+// rolled back first, as the engine does for any writer: call it only while
+// holding the database's lock.
 DatabaseCheck CheckDatabase(const QString& path, int timeoutMs);
 
 // Why the database at `path` was refused at start-up (damaged, or no database
@@ -82,9 +91,10 @@ QString DatabaseRefusal(const QString& path);
 // folder, as when the setting is empty.
 QString DataRootFor(const QString& dataLocation, const QString& startFolder);
 
-// Start-up: sets the paths, makes the data folder (one level), takes the lock
-// file, makes a missing database and upgrades an older one. A copy holding
-// the lock elsewhere gives LockedBy and leaves the database untouched; so
+// Start-up: takes the lock file, sets the paths, makes the data folder (one
+// level), makes a missing database and upgrades an older one. A copy holding
+// the lock elsewhere gives LockedBy, a lock file that cannot be used
+// LockRefused: both leave the data root unset and touch nothing; so
 // does a file of another format or of another program at the database path
 // (Failed, foreignFile), and a damaged file (Failed, damaged): both are
 // refused for the rest of the run (DatabaseRefusal).

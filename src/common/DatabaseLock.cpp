@@ -86,6 +86,9 @@ DatabaseLock::Result DatabaseLock::take(const QString& databasePath)
         result.status = Status::HeldElsewhere;
         result.holder = ReadHolder(path).value_or(LockHolder{});
         break;
+    case FileLock::Outcome::Refused:
+        result.status = Status::Refused;
+        break;
     case FileLock::Outcome::Failed:
         result.status = Status::Failed;
         break;

@@ -15,11 +15,21 @@ struct LockHolder {
 
 class DatabaseLock {
 public:
-    enum class Status { Held, HeldElsewhere, Failed };
+    enum class Status {
+        Held,
+        HeldElsewhere,
+        // The lock file cannot be used (a link, a folder or another thing
+        // that is no plain file in its place, or it cannot be locked or
+        // written): no copy may take the database as its own.
+        Refused,
+        // The folder does not let the lock file be made: nothing can be
+        // written there, the database neither.
+        Failed,
+    };
     struct Result {
         Status status = Status::Failed;
         LockHolder holder; // HeldElsewhere: who has it, as far as the file tells
-        QString error;     // Failed: why
+        QString error;     // Refused, Failed: why
     };
 
     // The database path less its last four characters, then ".LCK".

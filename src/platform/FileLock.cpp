@@ -37,13 +37,30 @@ int lockWhole(int fd)
     return rc;
 }
 
+// The name still leads to the open file itself, not through a link.
 bool sameFile(int fd, const QByteArray& path)
 {
     struct stat opened {};
     struct stat named {};
-    if (::fstat(fd, &opened) != 0 || ::stat(path.constData(), &named) != 0)
+    if (::fstat(fd, &opened) != 0 || ::lstat(path.constData(), &named) != 0)
         return false;
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Why what lies at the path (or is open) cannot serve as the lock file; empty
+// for a plain file with no other name. A link or a second name could lead
+// out of the folder to a file of whoever starts the program next.
+QString unfitness(const struct stat& info)
+{
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("it is a folder");
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("it is not a plain file");
+    if (info.st_nlink > 1)
+        return QStringLiteral("it is a file with other names (hard links)");
+    return {};
 }
 
 bool writeAll(int fd, const QByteArray& content)
@@ -92,25 +109,53 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
 {
     release(false);
     const QByteArray native = QFile::encodeName(path);
-    auto failWith = [&](const QString& text) {
-        qWarning().noquote() << "FileLock:" << text;
+    auto refuse = [&](const QString& why) {
+        qWarning().noquote() << "FileLock:" << path << "is not used as a lock file:" << why;
         if (error)
-            *error = text;
-        return Outcome::Failed;
+            *error = why;
+        return Outcome::Refused;
     };
     for (int attempt = 0; attempt < AcquireAttempts; ++attempt) {
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        struct stat existing {};
+        const bool exists = ::lstat(native.constData(), &existing) == 0;
+        if (exists) {
+            if (const QString why = unfitness(existing); !why.isEmpty())
+                return refuse(why);
+        }
+        // No link is followed, and no device or pipe that slipped in since
+        // the look above is waited on or made the controlling terminal.
+        const int fd =
+            ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
         if (fd < 0) {
             const int code = errno;
+            if (code == ELOOP)
+                return refuse(QStringLiteral("it is a symbolic link"));
+            if (code == EISDIR)
+                return refuse(QStringLiteral("it is a folder"));
             // A lock file that is there but not ours to write belongs to
             // another user's copy, which may well be running: held.
-            struct stat existing {};
-            if ((code == EACCES || code == EPERM || code == EROFS) && ::stat(native.constData(), &existing) == 0) {
+            if ((code == EACCES || code == EPERM || code == EROFS) && exists) {
                 qWarning().noquote() << "FileLock:" << path << "exists and cannot be opened for writing ("
                                      << systemText(code) << "); taken as held by another user";
                 return Outcome::HeldElsewhere;
             }
-            return failWith(QStringLiteral("cannot open %1: %2").arg(path, systemText(code)));
+            if (exists)
+                return refuse(systemText(code));
+            const QString text = QStringLiteral("cannot make %1: %2").arg(path, systemText(code));
+            qWarning().noquote() << "FileLock:" << text;
+            if (error)
+                *error = text;
+            return Outcome::Failed;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            const int code = errno;
+            ::close(fd);
+            return refuse(systemText(code));
+        }
+        if (const QString why = unfitness(opened); !why.isEmpty()) {
+            ::close(fd);
+            return refuse(why);
         }
         shareWithFolderGroup(fd, native);
         if (lockWhole(fd) != 0) {
@@ -118,7 +163,7 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
             ::close(fd);
             if (code == EAGAIN || code == EACCES)
                 return Outcome::HeldElsewhere;
-            return failWith(QStringLiteral("cannot lock %1: %2").arg(path, systemText(code)));
+            return refuse(QStringLiteral("it cannot be locked (%1)").arg(systemText(code)));
         }
         if (!sameFile(fd, native)) {
             ::close(fd);
@@ -127,13 +172,13 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
         if (!writeAll(fd, content)) {
             const int code = errno;
             ::close(fd);
-            return failWith(QStringLiteral("cannot write %1: %2").arg(path, systemText(code)));
+            return refuse(QStringLiteral("it cannot be written (%1)").arg(systemText(code)));
         }
         fd_ = fd;
         path_ = path;
         return Outcome::Acquired;
     }
-    return failWith(QStringLiteral("%1 keeps being replaced while it is locked").arg(path));
+    return refuse(QStringLiteral("it keeps being replaced while it is locked"));
 }
 
 bool FileLock::isHeld() const
@@ -159,8 +204,30 @@ void FileLock::release(bool removeFile)
 
 std::optional<QByteArray> FileLock::readContent(const QString& path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    return file.read(qMax<qint64>(0, maxBytes));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !unfitness(info).isEmpty()) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray content;
+    const qint64 wanted = qMax<qint64>(0, maxBytes);
+    while (content.size() < wanted) {
+        char buffer[512];
+        const ssize_t n = ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, wanted - content.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, n);
+    }
+    ::close(fd);
+    return content;
 }

@@ -2,7 +2,9 @@
 // An exclusive lock on a small file that stays open while the program runs.
 // The lock belongs to the open file: it ends when the holder closes the file
 // or dies, so a file left behind by a crash blocks nobody. Other programs can
-// still read the file's content (who holds it).
+// still read the file's content (who holds it). The file is never reached
+// through a symbolic link, and only a plain file of its own is used: the
+// folder may be writable by others, and nothing outside it is touched.
 #include <QByteArray>
 #include <QString>
 
@@ -10,7 +12,17 @@
 
 class FileLock {
 public:
-    enum class Outcome { Acquired, HeldElsewhere, Failed };
+    enum class Outcome {
+        Acquired,
+        HeldElsewhere,
+        // Something at the path that is not a plain file of its own (a
+        // symbolic link, a folder, a device, a file with other names too), or
+        // a file that cannot be locked or written: left exactly as it is.
+        Refused,
+        // The folder does not let the file be made (missing, no right,
+        // read-only): nothing else can be written there either.
+        Failed,
+    };
 
     FileLock() = default;
     ~FileLock();
@@ -19,8 +31,9 @@ public:
 
     // Opens (creating when missing) and locks the file, then replaces its
     // content. HeldElsewhere when another open of the file holds the lock,
-    // in this program or another; Failed when the file cannot be opened or
-    // written (error tells why).
+    // in this program or another; Refused or Failed as above. error tells
+    // why: for Refused the reason alone ("it is a symbolic link"), the path
+    // being the caller's.
     Outcome acquire(const QString& path, const QByteArray& content, QString* error = nullptr);
     bool isHeld() const;
     QString path() const;
@@ -28,7 +41,8 @@ public:
     // is still held, so nobody takes a lock on a file about to vanish.
     void release(bool removeFile);
 
-    // Up to maxBytes of the file; nullopt when it cannot be read.
+    // Up to maxBytes of the file; nullopt when it cannot be read or is no
+    // plain file of its own (a link is not followed).
     static std::optional<QByteArray> readContent(const QString& path, qint64 maxBytes = 4096);
 
 private:

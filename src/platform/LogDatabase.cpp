@@ -15,9 +15,6 @@
 
 namespace {
 
-// A second copy of the program on another computer may be writing; wait for it
-// rather than fail at once.
-constexpr int BusyTimeoutMs = 10000;
 constexpr int StatementCacheLimit = 64;
 constexpr qint64 HeaderProbeSize = 32;
 const QByteArray SqliteMagic("SQLite format 3\0", 16);
@@ -136,15 +133,32 @@ std::unique_ptr<LogDatabase> LogDatabase::open(const QString& path, QString* err
     return nullptr;
 }
 
-std::unique_ptr<LogDatabase> LogDatabase::openReadOnly(const QString& path, QString* error)
+std::unique_ptr<LogDatabase> LogDatabase::openReadOnly(const QString& path, QString* error, OpenFailure* failure,
+                                                       int busyTimeoutMs)
 {
+    if (failure)
+        *failure = OpenFailure::None;
     if (fileKind(path) != FileKind::SQLite) {
         const QString text = QStringLiteral("%1 is no database file of this program's engine").arg(path);
         if (error)
             *error = text;
+        if (failure)
+            *failure = OpenFailure::Other;
         return nullptr;
     }
-    return openWith(path, SQLITE_OPEN_READONLY, error);
+    int code = SQLITE_OK;
+    auto database = openWith(path, SQLITE_OPEN_READONLY, error, &code, busyTimeoutMs);
+    if (!database && failure) {
+        if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)
+            *failure = OpenFailure::Busy;
+        else if (code == SQLITE_READONLY_ROLLBACK)
+            *failure = OpenFailure::HotJournal;
+        else if ((code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB)
+            *failure = OpenFailure::Damaged;
+        else
+            *failure = OpenFailure::Other;
+    }
+    return database;
 }
 
 LogDatabase::Integrity LogDatabase::quickCheck(int timeoutMs, QString* findings)
@@ -177,7 +191,10 @@ LogDatabase::Integrity LogDatabase::quickCheck(int timeoutMs, QString* findings)
         if (code == SQLITE_INTERRUPT) {
             result = Integrity::Unchecked;
             found = {QStringLiteral("the check did not end within %1 s").arg(timeoutMs / 1000.0)};
-        } else if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM || code == SQLITE_IOERR) {
+        } else if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+            result = Integrity::Busy;
+            found = {engine};
+        } else if (code == SQLITE_NOMEM || code == SQLITE_IOERR) {
             result = Integrity::Unchecked;
             found = {engine};
         } else {
@@ -192,7 +209,10 @@ LogDatabase::Integrity LogDatabase::quickCheck(int timeoutMs, QString* findings)
     if (findings)
         *findings = result == Integrity::Ok ? QString() : found.join(QStringLiteral("; "));
     if (result != Integrity::Ok)
-        qWarning().noquote() << "LogDatabase:" << path_ << (result == Integrity::Damaged ? "damaged:" : "not checked:")
+        qWarning().noquote() << "LogDatabase:" << path_
+                             << (result == Integrity::Damaged    ? "damaged:"
+                                     : result == Integrity::Busy ? "in use by another program:"
+                                                                 : "not checked:")
                              << found.join(QStringLiteral("; "));
     return result;
 }
@@ -209,7 +229,8 @@ std::unique_ptr<LogDatabase> LogDatabase::create(const QString& path, QString* e
     return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
 }
 
-std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flags, QString* error)
+std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flags, QString* error, int* engineCode,
+                                                   int busyTimeoutMs)
 {
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle, flags, nullptr);
@@ -218,31 +239,46 @@ std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flag
         qWarning().noquote() << "LogDatabase:" << text;
         if (error)
             *error = text;
+        if (engineCode)
+            *engineCode = handle ? sqlite3_extended_errcode(handle) : rc;
         sqlite3_close_v2(handle);
         return nullptr;
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
     std::unique_ptr<LogDatabase> database(new LogDatabase(handle, path));
-    // Opening is lazy; reading the catalogue tells a file that is no database.
+    // Opening is lazy; reading the catalogue tells a file that is no database
+    // (and rolls back a journal left by a cut-off write, where it may write).
     QString probeError;
     if (!database->query(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &probeError)) {
         if (error)
             *error = probeError;
+        if (engineCode)
+            *engineCode = database->lastCode_;
         return nullptr;
     }
     if (!(flags & SQLITE_OPEN_READONLY) && !applyConnectionSettings(handle, &probeError)) {
         qWarning().noquote() << "LogDatabase:" << probeError;
         if (error)
             *error = probeError;
+        if (engineCode)
+            *engineCode = sqlite3_extended_errcode(handle);
         return nullptr;
     }
     return database;
 }
 
+bool LogDatabase::failEngine(const QString& sql, QString* error)
+{
+    fail(engineText(db_), sql, error);
+    lastCode_ = sqlite3_extended_errcode(db_);
+    return false;
+}
+
 bool LogDatabase::fail(const QString& what, const QString& sql, QString* error)
 {
     lastError_ = what;
+    lastCode_ = 0;
     if (sql.isEmpty())
         qWarning().noquote() << "LogDatabase:" << what;
     else
@@ -262,7 +298,7 @@ sqlite3_stmt* LogDatabase::prepare(const QString& sql, QString* error)
     const int rc = sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
                                       &statement, &tail);
     if (rc != SQLITE_OK) {
-        fail(engineText(db_), sql, error);
+        failEngine(sql, error);
         sqlite3_finalize(statement);
         return nullptr;
     }
@@ -368,7 +404,7 @@ bool LogDatabase::bindAll(sqlite3_stmt* statement, const QVariantList& params, Q
             }
         }
         if (rc != SQLITE_OK)
-            return fail(engineText(db_), QString::fromUtf8(sqlite3_sql(statement)), error);
+            return failEngine(QString::fromUtf8(sqlite3_sql(statement)), error);
     }
     return true;
 }
@@ -376,6 +412,7 @@ bool LogDatabase::bindAll(sqlite3_stmt* statement, const QVariantList& params, Q
 bool LogDatabase::exec(const QString& sql, const QVariantList& params, QString* error)
 {
     lastError_.clear();
+    lastCode_ = 0;
     sqlite3_stmt* statement = prepare(sql, error);
     if (!statement)
         return false;
@@ -388,7 +425,7 @@ bool LogDatabase::exec(const QString& sql, const QVariantList& params, QString* 
         rc = sqlite3_step(statement);
     const bool ok = rc == SQLITE_DONE;
     if (!ok)
-        fail(engineText(db_), sql, error);
+        failEngine(sql, error);
     release(statement);
     return ok;
 }
@@ -396,6 +433,7 @@ bool LogDatabase::exec(const QString& sql, const QVariantList& params, QString* 
 std::optional<Rows> LogDatabase::query(const QString& sql, const QVariantList& params, QString* error)
 {
     lastError_.clear();
+    lastCode_ = 0;
     sqlite3_stmt* statement = prepare(sql, error);
     if (!statement)
         return std::nullopt;
@@ -419,7 +457,7 @@ std::optional<Rows> LogDatabase::query(const QString& sql, const QVariantList& p
         rc = sqlite3_step(statement);
     }
     if (rc != SQLITE_DONE) {
-        fail(engineText(db_), sql, error);
+        failEngine(sql, error);
         release(statement);
         return std::nullopt;
     }
@@ -457,6 +495,11 @@ qint64 LogDatabase::changes() const
 QString LogDatabase::lastError() const
 {
     return lastError_;
+}
+
+bool LogDatabase::lastErrorIsBusy() const
+{
+    return (lastCode_ & 0xFF) == SQLITE_BUSY || (lastCode_ & 0xFF) == SQLITE_LOCKED;
 }
 
 QString LogDatabase::path() const

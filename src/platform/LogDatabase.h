@@ -37,14 +37,31 @@ public:
     };
     static FileKind fileKind(const QString& path);
 
+    // How long a statement waits for a file that another program has locked:
+    // a second copy of the program on another computer may be writing.
+    static constexpr int DefaultBusyTimeoutMs = 10000;
+
     // Opens an existing file for reading and writing; a missing file is an
     // error, never created here. A file of another format (fileKind Jet or
     // Other) is refused before the engine sees it, so it is never written to.
     static std::unique_ptr<LogDatabase> open(const QString& path, QString* error = nullptr);
+    // Why an open for reading failed, where the caller must tell it apart
+    // from a damaged file.
+    enum class OpenFailure {
+        None,
+        Busy,       // another program holds the file locked (after waiting)
+        HotJournal, // a write that was cut off left its journal: only a
+                    // connection that may write can roll it back
+        Damaged,    // the engine finds the file malformed
+        Other,      // it cannot be read (rights, read error): no word on its state
+    };
     // Opens an existing database file for reading only: nothing done through
     // this connection changes the file (no journal mode is set either). Only
-    // files of this engine's format are opened.
-    static std::unique_ptr<LogDatabase> openReadOnly(const QString& path, QString* error = nullptr);
+    // files of this engine's format are opened. A file locked by another
+    // program is waited for up to busyTimeoutMs.
+    static std::unique_ptr<LogDatabase> openReadOnly(const QString& path, QString* error = nullptr,
+                                                     OpenFailure* failure = nullptr,
+                                                     int busyTimeoutMs = DefaultBusyTimeoutMs);
     // Makes a new, empty database file; refuses a path where a file exists.
     static std::unique_ptr<LogDatabase> create(const QString& path, QString* error = nullptr);
 
@@ -54,9 +71,10 @@ public:
     std::optional<Rows> query(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 
     // The engine's quick integrity check of the whole file, stopped after
-    // `timeoutMs`. Damaged with what the check found; Unchecked when the time
-    // ran out or the file was busy (findings say which).
-    enum class Integrity { Ok, Damaged, Unchecked };
+    // `timeoutMs`. Damaged with what the check found; Busy when another
+    // program held the file locked; Unchecked when the time ran out or the
+    // file could not be read (findings say which).
+    enum class Integrity { Ok, Damaged, Busy, Unchecked };
     Integrity quickCheck(int timeoutMs, QString* findings = nullptr);
 
     // Highest SeqNo of the table plus 1, or 1 for an empty table; nullopt when
@@ -66,6 +84,9 @@ public:
     // Rows changed by the last insert, update or delete.
     qint64 changes() const;
     QString lastError() const;
+    // The last failure was the engine's "busy" or "locked": another program
+    // holds the file, which says nothing about the file's state.
+    bool lastErrorIsBusy() const;
     QString path() const;
 
     // The bound form of a date (days since 1899-12-30): its text, or Null for
@@ -79,17 +100,21 @@ private:
     friend class Transaction;
     LogDatabase(sqlite3* handle, QString path);
 
-    static std::unique_ptr<LogDatabase> openWith(const QString& path, int flags, QString* error);
+    static std::unique_ptr<LogDatabase> openWith(const QString& path, int flags, QString* error,
+                                                 int* engineCode = nullptr, int busyTimeoutMs = DefaultBusyTimeoutMs);
     sqlite3_stmt* prepare(const QString& sql, QString* error);
     void release(sqlite3_stmt* statement);
     bool bindAll(sqlite3_stmt* statement, const QVariantList& params, QString* error);
     int bindText(sqlite3_stmt* statement, int slot, const QString& text);
     bool fail(const QString& what, const QString& sql, QString* error);
+    // fail() with the engine's own text, keeping its result code.
+    bool failEngine(const QString& sql, QString* error);
     void clearStatementCache();
 
     sqlite3* db_ = nullptr;
     QString path_;
     QString lastError_;
+    int lastCode_ = 0; // the engine's extended result code of the last failure
     // Prepared statements by their text: a download inserts thousands of rows
     // through the same few statements.
     QHash<QString, sqlite3_stmt*> cache_;

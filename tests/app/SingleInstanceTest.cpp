@@ -1,13 +1,20 @@
 #include "NotifierScript.h"
 #include "support/TempFolder.h"
 
+#include "app/MessageBoxNotifier.h"
 #include "app/ProgramStart.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignal.h"
 #include "common/Globals.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +123,47 @@ TEST(SingleInstanceTest, SecondStartTellsTheUserAndTouchesNothing)
         EXPECT_TRUE(QDir(work.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         Globals::StartFolder = previousStart;
     }
+}
+
+// A second copy whose refusal is on the screen ends on SIGTERM (logout,
+// `kill`) as the first copy does, instead of waiting for its box forever.
+TEST(SingleInstanceTest, SecondCopyEndsOnTerminationWhileItsMessageIsOpen)
+{
+    TempFolder folder;
+    const QString lock = folder.file(QStringLiteral("mv4820.lock"));
+    SingleInstance running(lock);
+    ASSERT_EQ(running.acquire(), Outcome::Acquired);
+
+    MessageBoxNotifier boxes;
+    Notifier::install(&boxes);
+    TerminationSignal termination([] { ProgramStart::Terminate(nullptr); });
+    ASSERT_TRUE(termination.installed());
+    bool boxOpen = false;
+    QTimer::singleShot(0, [&boxOpen] {
+        boxOpen = QApplication::activeModalWidget() != nullptr;
+        ::kill(::getpid(), SIGTERM);
+    });
+    // Should the signal be lost, the box is closed for it, so the test ends
+    // (and fails) instead of hanging.
+    bool leftOpen = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&leftOpen] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            leftOpen = true;
+            box->close();
+        }
+    });
+    rescue.start(10000);
+
+    SingleInstance second(lock);
+    bool started = false;
+    const int exitCode = ProgramStart::Run({}, second, [&started] { started = true; });
+    Notifier::install(nullptr);
+    EXPECT_TRUE(boxOpen);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(started);
 }
 
 } // namespace

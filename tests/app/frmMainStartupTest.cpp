@@ -15,11 +15,15 @@
 #include "platform/FileLock.h"
 #include "support/DamagedDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMap>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -199,6 +203,122 @@ TEST_F(StartupTest, ADatabaseHeldByAnotherCopyEndsTheProgramWithMessage300)
     EXPECT_EQ(port->openRequests, 0);
     window.reset();
     EXPECT_EQ(*FileLock::readContent(folder.file("MV4820.LCK")), "FIELD-PC\r\nyamada\r\n");
+}
+
+namespace {
+
+// Every file under a folder with its content ("<folder>" for a folder).
+QMap<QString, QByteArray> contentsUnder(const QString& root)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        found.insert(path,
+                     it.fileInfo().isDir()                ? QByteArray("<folder>")
+                         : file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                          : QByteArray("<unreadable>"));
+    }
+    return found;
+}
+
+frmMain* windowBeingMade()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* main = qobject_cast<frmMain*>(widget))
+            return main;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A copy that cannot have the database (another copy holds the lock, or the
+// lock file is unusable) says why and ends when its message is closed. While
+// the message is open its event loop runs: nothing of the run may start then
+// (no timer, port watch, probe or automatic download with removal into the
+// other copy's database), and nothing is written at all.
+TEST_F(StartupTest, ACopyWithoutTheLockDoesNothingUnderItsMessageAndEnds)
+{
+    TempFolder outside;
+    const QString target = outside.file("notes.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me\n");
+    }
+    FileLock other;
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+        QString told;
+    };
+    const QString lockPath = folder.file("MV4820.LCK");
+    const std::vector<Case> cases = {
+        {"held by another copy",
+         [&] { return other.acquire(lockPath, "FIELD-PC\r\nyamada\r\n") == FileLock::Outcome::Acquired; },
+         "A data base is being used for yamada on FIELD-PC."},
+        {"lock file is a folder", [&] { return QDir(folder.path()).mkdir("MV4820.LCK"); },
+         "The lock file " + lockPath + " cannot be used: it is a folder."},
+        {"lock file is a link out of the data folder", [&] { return QFile::link(target, lockPath); },
+         "The lock file " + lockPath + " cannot be used: it is a symbolic link."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // The other copy's data, automatic download with removal on, and the
+        // instrument's converter plugged in.
+        writeSettings("Auto Load Mode\tTrue\tTrue\n");
+        ASSERT_TRUE(modMain::CreateDatabase(folder.file("MV4820.mdb")));
+        ASSERT_TRUE(QDir(folder.path()).mkpath("Data"));
+        finder.setPorts({7});
+        ASSERT_TRUE(c.arrange());
+        const QMap<QString, QByteArray> before = contentsUnder(folder.path());
+
+        struct {
+            bool mainTimer = true;
+            bool linkTimer = true;
+            QString database = "<not looked at>";
+            int portOpens = -1;
+        } underTheBox;
+        notifier.whileOpen = [&] {
+            frmMain* w = windowBeingMade();
+            ASSERT_NE(w, nullptr);
+            underTheBox.mainTimer = w->tmrInter->isActive();
+            underTheBox.linkTimer = w->uclHL6130().TimerEnabled();
+            underTheBox.database = modMain::DatabasePath();
+            // Three seconds of both timers, as the box's event loop runs them:
+            // the port watch looks for the converter every two.
+            for (int i = 0; i < 30; ++i) {
+                QMetaObject::invokeMethod(w->tmrInter, "timeout");
+                ticks->tick();
+                QCoreApplication::processEvents();
+            }
+            underTheBox.portOpens = port->openRequests;
+        };
+        frmMain& w = start();
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_TRUE(notifier.notices[0].text.startsWith(c.told)) << notifier.notices[0].text.toStdString();
+        EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+        EXPECT_FALSE(underTheBox.mainTimer);
+        EXPECT_FALSE(underTheBox.linkTimer);
+        EXPECT_EQ(underTheBox.database, QString());
+        EXPECT_EQ(underTheBox.portOpens, 0);
+
+        EXPECT_TRUE(w.EndRequested());
+        w.show();
+        EXPECT_FALSE(w.isVisible());
+        window.reset();
+        EXPECT_EQ(contentsUnder(folder.path()), before);
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "keep me\n");
+        other.release(false);
+        ASSERT_TRUE(QFile::remove(lockPath) || QDir(folder.path()).rmdir("MV4820.LCK"));
+    }
 }
 
 TEST_F(StartupTest, TheConverterSearchChoosesTheChannel)

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,9 @@ public:
     void inform(const QString& text, const QString& title, NoticeIcon icon) override
     {
         notices.push_back({text, title, icon});
+        // What happens while the message box is open (its event loop runs).
+        if (whileOpen)
+            whileOpen();
     }
     bool askYesNo(const QString& text, const QString& title) override
     {
@@ -97,6 +101,7 @@ public:
     std::deque<bool> answers;
     std::vector<Notice> notices;
     QStringList defaultNo;
+    std::function<void()> whileOpen;
 };
 
 // The converters "found" on the machine; nullopt stands for a finder that
@@ -128,6 +133,7 @@ protected:
         MessageCatalog::setLanguage(MessageCatalog::Language::English);
         notifier.answers.clear();
         notifier.notices.clear();
+        notifier.whileOpen = nullptr;
         finder.ports = QList<UsbPortEntry>{};
         Notifier::install(&notifier);
         UsbPortFinder::install(&finder);
@@ -147,7 +153,9 @@ protected:
     {
         auto recording = std::make_unique<RecordingPort>();
         port = recording.get();
-        auto link = std::make_unique<uclHlif>(std::move(recording), nullptr, std::make_unique<ManualTickSource>());
+        auto manualTicks = std::make_unique<ManualTickSource>();
+        ticks = manualTicks.get();
+        auto link = std::make_unique<uclHlif>(std::move(recording), nullptr, std::move(manualTicks));
         window = std::make_unique<frmMain>(std::move(link));
         return *window;
     }
@@ -168,6 +176,7 @@ protected:
     ScriptedNotifier notifier;
     ScriptedFinder finder;
     RecordingPort* port = nullptr;
+    ManualTickSource* ticks = nullptr;
     std::unique_ptr<frmMain> window;
 
 private:

@@ -16,10 +16,14 @@
 #include <QSysInfo>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -206,6 +210,55 @@ TEST_F(OpenLogDatabaseTest, CopyHoldingTheLockIsNamedAndTheDatabaseIsNotTouched)
     EXPECT_FALSE(lock.isHeld());
     EXPECT_FALSE(QFileInfo::exists(databasePath()));
     EXPECT_EQ(*FileLock::readContent(lockPath()), "FIELD-PC\r\nyamada\r\n");
+}
+
+// A copy that does not get the lock, or finds no usable lock file, keeps no
+// path into the data root and makes nothing there: no later writer of its run
+// can reach the database of the copy that holds it.
+TEST_F(OpenLogDatabaseTest, WithoutTheLockNothingIsMadeAndNoPathIsKept)
+{
+    TempFolder outside;
+    const QString target = outside.file("notes.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me\n");
+    }
+    FileLock other;
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+        OpenLogDatabaseResult::Status status;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"held by another copy",
+         [&] { return other.acquire(lockPath(), "FIELD-PC\r\nyamada\r\n") == FileLock::Outcome::Acquired; },
+         OpenLogDatabaseResult::Status::LockedBy, ""},
+        {"lock file is a folder", [&] { return QDir(folder.path()).mkdir("MV4820.LCK"); },
+         OpenLogDatabaseResult::Status::LockRefused, "folder"},
+        {"lock file is a link out of the folder", [&] { return QFile::link(target, lockPath()); },
+         OpenLogDatabaseResult::Status::LockRefused, "symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.arrange());
+        const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.error.contains(c.why)) << result.error.toStdString();
+        EXPECT_FALSE(result.lockHeld);
+        EXPECT_FALSE(lock.isHeld());
+        EXPECT_TRUE(modMain::DatabasePath().isEmpty());
+        EXPECT_TRUE(modMain::DataFolder().isEmpty());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{"MV4820.LCK"});
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "keep me\n");
+
+        other.release(false);
+        ASSERT_TRUE(QFile::remove(lockPath()) || QDir(folder.path()).rmdir("MV4820.LCK"));
+    }
 }
 
 TEST_F(OpenLogDatabaseTest, LockFileLeftByACrashDoesNotStopTheStart)
@@ -451,6 +504,130 @@ TEST(CheckDatabase, TellsWholeDamagedMissingAndForeignApart)
     const auto check = modMain::CheckDatabase(path, 1000);
     EXPECT_EQ(check.status, DatabaseCheck::Status::Damaged);
     EXPECT_FALSE(check.findings.isEmpty());
+}
+
+namespace {
+
+constexpr int KeptRows = 400;
+
+// The state a run killed inside a store step leaves: a child process writes
+// enough in one transaction for the engine to move changed pages into the
+// database file, then dies without committing. Its journal (with the
+// original pages) stays beside the file.
+bool LeaveAJournalOfAKilledWriter(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // The engine's own calls only, between fork and the end.
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            ::_exit(2);
+        const char* const steps[] = {
+            "PRAGMA cache_size = 2",
+            "BEGIN",
+            "UPDATE Power_Event SET LogCnt = LogCnt + 1000000",
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) "
+            "SELECT 1000 + i, 2, i, '2015-06-23 10:20:30', 0 FROM n",
+        };
+        for (const char* step : steps) {
+            if (sqlite3_exec(db, step, nullptr, nullptr, nullptr) != SQLITE_OK)
+                ::_exit(3);
+        }
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(4);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool MakeStoredRows(const QString& path)
+{
+    if (!modMain::CreateDatabase(path))
+        return false;
+    auto db = LogDatabase::open(path);
+    if (!db)
+        return false;
+    Transaction transaction(*db);
+    for (int i = 1; i <= KeptRows; ++i) {
+        if (!db->exec("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (?, ?, ?, ?, ?)",
+                      {i, 1, i, QStringLiteral("2015-06-23 10:20:30"), 1}))
+            return false;
+    }
+    return transaction.commit();
+}
+
+} // namespace
+
+// A run killed (or a power cut) inside a store step leaves the file whole
+// with the journal of the cut-off step: that step is rolled back, the file is
+// taken as it was before it, and the next download stores.
+TEST_F(OpenLogDatabaseTest, AJournalLeftByAKilledWriterIsRolledBackAndTheStoreGoesOn)
+{
+    ASSERT_TRUE(MakeStoredRows(databasePath()));
+    const QByteArray committed = contentOf(databasePath());
+    ASSERT_TRUE(LeaveAJournalOfAKilledWriter(databasePath()));
+    const QString journal = databasePath() + "-journal";
+    ASSERT_GT(QFileInfo(journal).size(), 0);
+    ASSERT_NE(contentOf(databasePath()), committed) << "the writer did not reach the database file";
+
+    const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
+    EXPECT_FALSE(result.damaged);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(modMain::CheckDatabase(databasePath(), 5000).status, DatabaseCheck::Status::Ok);
+
+    QString why;
+    auto db = LogHeadRow::openExisting(databasePath(), &why);
+    ASSERT_TRUE(db) << why.toStdString();
+    auto rows = db->query("SELECT count(*), max(LogCnt) FROM Power_Event");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->value(0).toInt(), KeptRows);
+    EXPECT_EQ(rows->value(1).toInt(), KeptRows);
+    EXPECT_TRUE(db->exec("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (?, ?, ?, ?, ?)",
+                         {KeptRows + 1, 3, 1, QStringLiteral("2015-06-24 08:00:00"), 1}));
+}
+
+// A file that another program holds locked is told as such: it is no sign
+// of damage, and the operator is not sent to move it away.
+TEST(CheckDatabase, AFileHeldByAnotherProgramIsBusyNotDamaged)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    struct Case {
+        const char* name;
+        const char* holding; // the other program's statement, or none
+        bool damage;
+        DatabaseCheck::Status status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"written by another program", "BEGIN EXCLUSIVE", false, DatabaseCheck::Status::Busy,
+         "in use by another program"},
+        {"damaged", nullptr, true, DatabaseCheck::Status::Damaged, "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString path = folder.file("MV4820.mdb");
+        ASSERT_TRUE(modMain::CreateDatabase(path));
+        std::unique_ptr<LogDatabase> other;
+        if (c.holding) {
+            other = LogDatabase::open(path);
+            ASSERT_TRUE(other && other->exec(c.holding));
+        }
+        if (c.damage) {
+            ASSERT_TRUE(DamageDatabase(path));
+        }
+        const DatabaseCheck check = modMain::CheckDatabase(path, 300);
+        EXPECT_EQ(check.status, c.status);
+        EXPECT_TRUE(check.message.contains(c.says)) << check.message.toStdString();
+        EXPECT_TRUE(check.message.contains(path)) << check.message.toStdString();
+        EXPECT_EQ(check.message.contains("damaged"), c.damage) << check.message.toStdString();
+        EXPECT_EQ(check.message.contains("move the file away"), c.damage) << check.message.toStdString();
+    }
 }
 
 TEST(DataRootFor, OnlyAnAbsoluteFolderThatExistsOrCanBeMade)

@@ -4,8 +4,13 @@
 
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -155,6 +160,79 @@ TEST(FileLock, FileInAGroupSharedFolderIsGroupWritable)
     ASSERT_EQ(mine.acquire(other.file("MV4820.LCK"), "a\r\nb\r\n"), FileLock::Outcome::Acquired);
     ASSERT_EQ(::stat(QFile::encodeName(other.file("MV4820.LCK")).constData(), &info), 0);
     EXPECT_FALSE(info.st_mode & S_IWGRP);
+}
+
+} // namespace
+
+namespace {
+
+struct FileState {
+    QByteArray content;
+    mode_t mode = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+std::optional<FileState> stateOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return FileState{file.readAll(), info.st_mode & 07777};
+}
+
+// Whoever can write a shared data folder must not be able to make the next
+// start write, truncate or re-mode a file elsewhere, nor block on a pipe.
+TEST(FileLock, ALinkOrAnythingButAPlainFileOfItsOwnIsRefusedAndLeftAsItIs)
+{
+    TempFolder data;
+    TempFolder outside;
+    // In a group-shared folder the lock file would be made group-writable.
+    ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), 02775), 0);
+    const QString victim = outside.file("thesis.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("years of work\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+    const QString lockPath = data.file("MV4820.LCK");
+    const QByteArray lock = QFile::encodeName(lockPath);
+    const QString missing = outside.file("made-by-the-lock");
+
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"link to a file outside", [&] { return QFile::link(victim, lockPath); }, "symbolic link"},
+        {"link to nothing yet", [&] { return QFile::link(missing, lockPath); }, "symbolic link"},
+        {"second name of a file outside",
+         [&] { return ::link(QFile::encodeName(victim).constData(), lock.constData()) == 0; }, "other names"},
+        {"folder", [&] { return QDir(data.path()).mkdir("MV4820.LCK"); }, "folder"},
+        {"named pipe", [&] { return ::mkfifo(lock.constData(), 0644) == 0; }, "not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.arrange());
+        const auto before = stateOf(victim);
+        ASSERT_TRUE(before);
+
+        FileLock fileLock;
+        QString error;
+        EXPECT_EQ(fileLock.acquire(lockPath, "PC-1\r\nalice\r\n", &error), FileLock::Outcome::Refused);
+        EXPECT_TRUE(error.contains(c.why)) << error.toStdString();
+        EXPECT_FALSE(fileLock.isHeld());
+        EXPECT_EQ(stateOf(victim), before);
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        // Nor is what lies there read out as the holder's names.
+        EXPECT_FALSE(FileLock::readContent(lockPath));
+
+        ASSERT_TRUE(::unlink(lock.constData()) == 0 || ::rmdir(lock.constData()) == 0);
+    }
 }
 
 } // namespace
