@@ -141,10 +141,17 @@ void SetStartValues(const QString& currentFolder, const QStringList& arguments)
 
 void Terminate(frmMain* mainWindow)
 {
-    if (mainWindow && mainWindow->isVisible())
+    if (mainWindow && mainWindow->isVisible()) {
         mainWindow->ShutDown();
-    else
-        QCoreApplication::quit();
+        return;
+    }
+    // Before the main window is up a message box of the start may be open
+    // (the one-copy refusal, the database's lock), and the one-copy refusal
+    // is shown before the main loop runs, where quit() is lost: the boxes are
+    // closed as the user would close them, which ends the start, and the
+    // main loop, where it runs, ends too.
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
 }
 
 int Run(const QStringList& arguments, SingleInstance& instance, const std::function<void()>& mainWindowStarter)

@@ -47,7 +47,8 @@ bool ClaimSingleInstance(SingleInstance& instance);
 void SetStartValues(const QString& currentFolder, const QStringList& arguments);
 
 // SIGTERM or SIGHUP (logout, `kill`): the main window, once it is up, ends
-// the same clean way as when it is closed with Yes.
+// the same clean way as when it is closed with Yes; before that the program
+// ends at once, also while a message of the start is open, touching nothing.
 void Terminate(frmMain* mainWindow);
 
 // The whole start: returns the program's exit code. The starter creates and

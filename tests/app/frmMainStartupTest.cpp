@@ -17,12 +17,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMap>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
@@ -207,20 +207,23 @@ TEST_F(StartupTest, ADatabaseHeldByAnotherCopyEndsTheProgramWithMessage300)
 
 namespace {
 
-// Every file under a folder with its content ("<folder>" for a folder).
-QMap<QString, QByteArray> contentsUnder(const QString& root)
+// Every file under a folder with a digest of its content ("<folder>" for a
+// folder), one line each.
+QStringList contentsUnder(const QString& root)
 {
-    QMap<QString, QByteArray> found;
+    QStringList found;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        found.insert(path,
-                     it.fileInfo().isDir()                ? QByteArray("<folder>")
-                         : file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                          : QByteArray("<unreadable>"));
+        const QString content = it.fileInfo().isDir() ? QStringLiteral("<folder>")
+            : file.open(QIODevice::ReadOnly)
+            ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())
+            : QStringLiteral("<unreadable>");
+        found << path + QStringLiteral(": ") + content;
     }
+    found.sort();
     return found;
 }
 
@@ -276,7 +279,7 @@ TEST_F(StartupTest, ACopyWithoutTheLockDoesNothingUnderItsMessageAndEnds)
         ASSERT_TRUE(QDir(folder.path()).mkpath("Data"));
         finder.setPorts({7});
         ASSERT_TRUE(c.arrange());
-        const QMap<QString, QByteArray> before = contentsUnder(folder.path());
+        const QStringList before = contentsUnder(folder.path());
 
         struct {
             bool mainTimer = true;

@@ -213,6 +213,7 @@ TEST(FileLock, ALinkOrAnythingButAPlainFileOfItsOwnIsRefusedAndLeftAsItIs)
         {"second name of a file outside",
          [&] { return ::link(QFile::encodeName(victim).constData(), lock.constData()) == 0; }, "other names"},
         {"folder", [&] { return QDir(data.path()).mkdir("MV4820.LCK"); }, "folder"},
+        // Opened for reading, a pipe would wait for a writer for ever.
         {"named pipe", [&] { return ::mkfifo(lock.constData(), 0644) == 0; }, "not a plain file"},
     };
     for (const Case& c : cases) {
