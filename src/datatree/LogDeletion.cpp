@@ -2,8 +2,8 @@
 
 #include "datatree/DetailGrid.h"
 #include "datatree/TreeKeys.h"
+#include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
-#include "records/trend/TrendFile.h"
 
 #include <QDebug>
 #include <QDir>
