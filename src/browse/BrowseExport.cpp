@@ -5,8 +5,8 @@
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
 #include "common/SharedFunctions.h"
+#include "logbook/LogQueries.h"
 #include "logbook/LogRecordFields.h"
-#include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/events/clsHistory.h"
 #include "records/trend/clsAlarm.h"
@@ -253,7 +253,7 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
     if (!database)
         return fail(error, QStringLiteral("no database"));
     QString why;
-    auto head = database->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo}, &why);
+    auto head = LogQueries::Head(*database, seqNo, &why);
     if (!head)
         return fail(error, why);
     if (!head->next())
@@ -290,13 +290,11 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
     }
     w.line(heading);
 
-    const QString table = LogKinds::DetailTable(kind);
-    if (kind == KindSensorHistory && !database->tableExists(table)) {
+    if (kind == KindSensorHistory && !LogQueries::HasDetailTable(*database, kind)) {
         w.endLine();
         return true;
     }
-    auto detail =
-        database->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC").arg(table), {relNo}, &why);
+    auto detail = LogQueries::DetailRows(*database, kind, relNo, &why);
     if (!detail)
         return fail(error, why);
     qint64 n = 0;

@@ -9,8 +9,8 @@
 #include "common/NumberText.h"
 #include "common/SharedFunctions.h"
 #include "common/TrendRules.h"
+#include "logbook/LogQueries.h"
 #include "logbook/LogRecordFields.h"
-#include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/events/clsAlarmEvent.h"
 #include "records/events/clsHistory.h"
@@ -455,7 +455,6 @@ bool FillEventTable(FG& table, FG& summary, int kind, qint64 seqNo, LogDatabase&
 {
     if (!LogKinds::IsEventKind(kind))
         return true;
-    const QString detailTable = LogKinds::DetailTable(kind);
     QStringList headings{LoadResText(5620), LoadResText(5621)};
     switch (kind) {
     case KindAlarmEvents:
@@ -477,7 +476,7 @@ bool FillEventTable(FG& table, FG& summary, int kind, qint64 seqNo, LogDatabase&
 
     bool ok = true;
     qint64 relNo = 0;
-    auto head = database.query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo}, error);
+    auto head = LogQueries::Head(database, seqNo, error);
     if (!head)
         ok = false;
     else if (head->next())
@@ -497,9 +496,8 @@ bool FillEventTable(FG& table, FG& summary, int kind, qint64 seqNo, LogDatabase&
 
     // The sensor history table is not made by this program; without it the
     // table shows its headings alone.
-    if (ok && (kind != KindSensorHistory || database.tableExists(detailTable))) {
-        auto detail = database.query(
-            QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC").arg(detailTable), {relNo}, error);
+    if (ok && (kind != KindSensorHistory || LogQueries::HasDetailTable(database, kind))) {
+        auto detail = LogQueries::DetailRows(database, kind, relNo, error);
         if (!detail) {
             ok = false;
         } else if (detail->count() > 0) {

@@ -12,9 +12,9 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "graph/uclZetGraph.h"
+#include "logbook/LogQueries.h"
 #include "logbook/LogRecordFields.h"
 #include "model/clsInstrument.h"
-#include "platform/LogDatabase.h"
 #include "records/events/clsAlarmEvent.h"
 #include "records/events/clsHistory.h"
 #include "records/events/clsPowerEvent.h"
@@ -539,7 +539,7 @@ void LogBrowsePage::FillBrowseTable()
             case KindPowerEvents:
             case KindSensorHistory: {
                 QString why;
-                auto database = LogDatabase::open(modMain::DatabasePath(), &why);
+                auto database = LogQueries::Open(modMain::DatabasePath(), &why);
                 const bool ok = database && FillEventTable(table, summary, kind, w_.CurrentSeqNo, *database, &why);
                 if (!ok)
                     reportReadFailure(why);
@@ -859,11 +859,11 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             why = file.errorString();
         } else {
-            std::unique_ptr<LogDatabase> database;
+            LogbookHandle database;
             const int kind = w_.CurrentKind;
             const bool needsDatabase = LogKinds::IsEventKind(kind);
             if (needsDatabase)
-                database = LogDatabase::open(modMain::DatabasePath(), &why);
+                database = LogQueries::Open(modMain::DatabasePath(), &why);
             if ((!needsDatabase || database)
                 && BrowseExport::Write(file, kind, records(), w_.CurrentSeqNo, database.get(), options, &why)) {
                 ok = file.error() == QFileDevice::NoError && file.commit();
@@ -924,7 +924,7 @@ bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
 qint64 LogBrowsePage::FindAlarmTrendNear(qint64 seqNo, const QString& serialNo, double eventTime)
 {
     QString why;
-    auto database = LogDatabase::open(modMain::DatabasePath(), &why);
+    auto database = LogQueries::Open(modMain::DatabasePath(), &why);
     if (!database) {
         qWarning().noquote() << "Log Browse: trend search without database:" << why;
         return -1;

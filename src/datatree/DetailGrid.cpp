@@ -10,13 +10,13 @@
 #include "datatree/DateText.h"
 #include "datatree/EventDetail.h"
 #include "datatree/TreeKeys.h"
+#include "logbook/LogKind.h"
+#include "logbook/LogQueries.h"
 #include "logbook/TrendFile.h"
-#include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -111,7 +111,7 @@ std::optional<Rows> headRow(LogDatabase* database, std::optional<qint64> seqNo)
     if (!database || !seqNo)
         return std::nullopt;
     QString error;
-    auto rows = database->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {*seqNo}, &error);
+    auto rows = LogQueries::Head(*database, *seqNo, &error);
     if (!rows) {
         qWarning() << "Detail grid: the stored log" << *seqNo << "cannot be read:" << error;
         return std::nullopt;
@@ -184,8 +184,7 @@ void fillSnapshot(FlexGridModel& grid, LogDatabase* database, std::optional<qint
     }
     std::optional<Rows> snap;
     if (database && head) {
-        snap =
-            database->query(QStringLiteral("SELECT * FROM SnapShot WHERE RelNo = ? ORDER BY Dates DESC"), {heldSeqNo});
+        snap = LogQueries::DetailRows(*database, KindSnapShot, heldSeqNo);
     }
     if (snap && snap->next()) {
         Gas gas;
@@ -293,19 +292,13 @@ DetailResult Fill(FlexGridModel& grid, LogDatabase* database, const QString& key
     return result;
 }
 
-bool IsMonthFolderId(const QString& folderId)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{2}/[0-9]{2}$"));
-    return pattern.match(folderId).hasMatch();
-}
-
 float ReadAlarmMomentValue(LogDatabase* database, qint64 seqNo, const QString& dataFolder)
 {
     const auto head = headRow(database, seqNo);
     if (!head)
         return -101.0f;
     const QString folderId = text(*head, QStringLiteral("FolderID"));
-    if (!IsMonthFolderId(folderId))
+    if (!modTrendFile::IsMonthFolderId(folderId))
         return -101.0f;
     const auto where = modTrendFile::Locate(dataFolder, folderId, text(*head, QStringLiteral("Names")));
     if (!where)

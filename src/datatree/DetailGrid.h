@@ -45,6 +45,5 @@ float ReadAlarmMomentValue(LogDatabase* database, qint64 seqNo, const QString& d
 int AlarmScrollTopRow(int lastVisibleRow);
 
 // A month folder "mm/yy": two digits, "/", two digits.
-bool IsMonthFolderId(const QString& folderId);
 
 } // namespace DetailGrid

@@ -5,8 +5,7 @@
 #include "common/GasCommon.h"
 #include "datatree/DateText.h"
 #include "datatree/TreeKeys.h"
-#include "logbook/LogKind.h"
-#include "platform/LogDatabase.h"
+#include "logbook/LogQueries.h"
 
 #include <QDebug>
 
@@ -157,7 +156,7 @@ void Fill(FlexGridModel& grid, LogDatabase* database, QChar letter, std::optiona
     qint64 relNo = 0;
     float headerFullScale = -1.0f;
     if (database && seqNo) {
-        auto head = database->query(QStringLiteral("SELECT SeqNo, Gas1Full FROM Log_Head WHERE SeqNo = ?"), {*seqNo});
+        auto head = LogQueries::Head(*database, *seqNo);
         if (head && head->next()) {
             relNo = head->value(QStringLiteral("SeqNo")).toLongLong();
             headerFullScale = number(*head, QStringLiteral("Gas1Full"), -1.0f);
@@ -167,11 +166,9 @@ void Fill(FlexGridModel& grid, LogDatabase* database, QChar letter, std::optiona
     // it has no such records.
     std::optional<Rows> records;
     const TreeKeys::KindInfo* kind = TreeKeys::ByItemLetter(letter);
-    const QString table = kind ? LogKinds::DetailTable(kind->logKind) : QString();
-    if (database && relNo != 0 && !table.isEmpty() && database->tableExists(table)) {
+    if (database && relNo != 0 && kind && LogQueries::HasDetailTable(*database, kind->logKind)) {
         QString error;
-        records = database->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table),
-                                  {relNo}, &error);
+        records = LogQueries::DetailRows(*database, kind->logKind, relNo, &error);
         if (!records)
             qWarning() << "Detail grid: the records of log" << relNo << "cannot be read:" << error;
     }

@@ -6,7 +6,7 @@
 #include "datatree/DataIcons.h"
 #include "datatree/TreeKeys.h"
 #include "logbook/LogKind.h"
-#include "platform/LogDatabase.h"
+#include "logbook/LogQueries.h"
 
 #include <QHash>
 #include <QSignalBlocker>
@@ -103,27 +103,24 @@ TreeBuildResult Build(KeyedTreeWidget& tree, LogDatabase* database, const TreeGr
     std::vector<Entry> entries;
     if (database) {
         QString error;
-        auto rows = database->query(
-            QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head"), {}, &error);
+        const auto rows = LogQueries::TreeRows(*database, &error);
         if (!rows) {
             result.ok = false;
             result.error = error;
         } else {
-            entries.reserve(size_t(rows->count()));
-            while (rows->next()) {
+            entries.reserve(rows->size());
+            for (const TreeRow& row : *rows) {
                 Entry entry;
                 for (QChar letter : letters) {
-                    const QString value = rows->value(TreeKeys::GroupingColumn(letter)).toString();
+                    const QString& value = row.value(*TreeKeys::GroupingOf(letter));
                     const QString shown = modMain::BlankToDashes(value, TreeKeys::PlaceholderKind(letter));
                     entry.shown << shown;
                     entry.folded << foldAscii(shown);
                 }
-                bool number = false;
-                const int kind = rows->value(QStringLiteral("Types")).toInt(&number);
-                if (number && (kind != KindPowerEvents || powerEvents)) {
+                if (row.kind && (*row.kind != KindPowerEvents || powerEvents)) {
                     const auto& kinds = TreeKeys::Kinds();
                     for (int i = 0; i < int(kinds.size()); ++i) {
-                        if (kinds[i].logKind == kind)
+                        if (kinds[i].logKind == *row.kind)
                             entry.kindOrder = i;
                     }
                 }

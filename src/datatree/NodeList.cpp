@@ -7,7 +7,7 @@
 #include "datatree/DateText.h"
 #include "datatree/NodeWhere.h"
 #include "datatree/TreeKeys.h"
-#include "platform/LogDatabase.h"
+#include "logbook/LogQueries.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -114,11 +114,6 @@ QString iconOf(QChar folderLetter, const TreeKeys::KindInfo& kind, qint64 sampli
     return QString::fromLatin1(kind.icon);
 }
 
-QString textOf(const Rows& rows, const char* column)
-{
-    return rows.value(QString::fromLatin1(column)).toString();
-}
-
 NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatabase* database, const QString& key,
                         QChar letter, bool showHidden)
 {
@@ -127,36 +122,28 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
     resetColumns(list, LogHeaders(), LogShares);
     const TreeKeys::KindInfo* kind = TreeKeys::ByFolderLetter(letter);
     const NodeClause clause = NodeWhere::MakeNodeWhere(tree, key);
-    std::optional<Rows> rows;
+    std::optional<std::vector<ListRow>> rows;
     // A key that names no node selects nothing, never everything.
-    if (database && kind && !clause.isEmpty()) {
-        rows = database->query(QStringLiteral("SELECT SeqNo, Names, SerialNo, StationID, UserID, Dates, Sampling "
-                                              "FROM Log_Head WHERE ")
-                                   + clause.sql,
-                               clause.values, &result.error);
-    }
-    if (!rows || rows->count() == 0) {
+    if (database && kind && !clause.isEmpty())
+        rows = LogQueries::NodeListRows(*database, clause, &result.error);
+    if (!rows || rows->empty()) {
         result.folderContent = true;
         return result;
     }
     // Each row with its text, so the sort compares plain strings.
     const DateText::GeneralFormatter generalDate;
     std::vector<std::pair<QString, QTreeWidgetItem*>> items;
-    items.reserve(size_t(rows->count()));
-    while (rows->next()) {
-        const qint64 sampling = rows->value(QStringLiteral("Sampling")).toLongLong();
-        if (letter == u'A' && sampling == 2 && !showHidden)
+    items.reserve(rows->size());
+    for (const ListRow& log : *rows) {
+        if (letter == u'A' && log.sampling == 2 && !showHidden)
             continue;
-        bool number = false;
-        const qint64 seqNo = rows->value(QStringLiteral("SeqNo")).toLongLong(&number);
-        if (!number)
+        if (!log.seqNo)
             continue;
-        const QString name = modMain::TrimBlanks(textOf(*rows, "Names"));
+        const QString name = modMain::TrimBlanks(log.names);
         auto* row =
-            new QTreeWidgetItem(QStringList{name, textOf(*rows, "SerialNo"), textOf(*rows, "StationID"),
-                                            textOf(*rows, "UserID"), generalDate(rows->date(QStringLiteral("Dates")))});
-        row->setData(0, KeyedTreeWidget::KeyRole, TreeKeys::MakeKey(QString::number(seqNo), kind->itemLetter));
-        row->setIcon(0, DataIcons::Icon(iconOf(letter, *kind, sampling)));
+            new QTreeWidgetItem(QStringList{name, log.serialNo, log.stationId, log.userId, generalDate(log.dates)});
+        row->setData(0, KeyedTreeWidget::KeyRole, TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter));
+        row->setIcon(0, DataIcons::Icon(iconOf(letter, *kind, log.sampling)));
         items.emplace_back(name, row);
     }
     // Sorted once before the list sees the rows: a long folder fills in one

@@ -1,43 +1,24 @@
 #include "datatree/NodeWhere.h"
 
 #include "app/KeyedTreeWidget.h"
-#include "common/SharedFunctions.h"
 #include "datatree/TreeKeys.h"
 
 namespace NodeWhere {
 
-QString ShownExpression(QChar groupingLetter)
-{
-    // BlankToDashes in SQL: blanks trimmed, an empty or missing value shown
-    // as the placeholder of its kind.
-    return QStringLiteral("COALESCE(NULLIF(TRIM(%1), ''), ?)").arg(TreeKeys::GroupingColumn(groupingLetter));
-}
-
 NodeClause GroupClause(QChar letter, const QString& shownText)
 {
-    if (!TreeKeys::IsGroupingLetter(letter))
-        return {};
-    NodeClause clause;
-    clause.sql = QStringLiteral("(%1 COLLATE NOCASE) = ?").arg(ShownExpression(letter));
-    clause.values = {modMain::BlankToDashes(QString(), TreeKeys::PlaceholderKind(letter)), shownText};
-    return clause;
+    const std::optional<LogGroup::Column> column = TreeKeys::GroupingOf(letter);
+    return column ? LogGroup::ByShownValue(*column, shownText) : NodeClause{};
 }
 
 NodeClause KindClause(int logKind)
 {
-    return {QStringLiteral("Types = ?"), {logKind}};
+    return LogGroup::OfKind(logKind);
 }
 
 NodeClause Join(const NodeClause& first, const NodeClause& second)
 {
-    if (first.isEmpty())
-        return second;
-    if (second.isEmpty())
-        return first;
-    NodeClause joined;
-    joined.sql = first.sql + QStringLiteral(" And ") + second.sql;
-    joined.values = first.values + second.values;
-    return joined;
+    return LogGroup::Join(first, second);
 }
 
 NodeClause MakeNodeWhere(const KeyedTreeWidget& tree, const QString& key)

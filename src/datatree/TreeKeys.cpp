@@ -77,19 +77,19 @@ int PlaceholderKind(QChar groupingLetter)
     }
 }
 
-QString GroupingColumn(QChar groupingLetter)
+std::optional<LogGroup::Column> GroupingOf(QChar groupingLetter)
 {
     switch (groupingLetter.unicode()) {
     case u'S':
-        return QStringLiteral("SerialNo");
+        return LogGroup::Column::SerialNo;
     case u'T':
-        return QStringLiteral("StationID");
+        return LogGroup::Column::StationID;
     case u'U':
-        return QStringLiteral("UserID");
+        return LogGroup::Column::UserID;
     case u'M':
-        return QStringLiteral("FolderID");
+        return LogGroup::Column::FolderID;
     default:
-        return {};
+        return std::nullopt;
     }
 }
 

@@ -7,6 +7,8 @@
 //
 // The value parts of a chain are escaped and separated, so that serial "AB"
 // with station "C" and serial "A" with station "BC" are two different keys.
+#include "logbook/LogGroup.h"
+
 #include <QChar>
 #include <QString>
 
@@ -36,8 +38,8 @@ const KindInfo* ByLogKind(int logKind);
 // Grouping letters and the placeholder kind of BlankToDashes for each.
 bool IsGroupingLetter(QChar letter);
 int PlaceholderKind(QChar groupingLetter);
-// The Log_Head column a grouping letter groups by; "" for other letters.
-QString GroupingColumn(QChar groupingLetter);
+// The column a grouping letter groups by; nullopt for other letters.
+std::optional<LogGroup::Column> GroupingOf(QChar groupingLetter);
 // Root, grouping or type folder.
 bool IsFolderLetter(QChar letter);
 

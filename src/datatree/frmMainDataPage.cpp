@@ -14,13 +14,13 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "datatree/DetailGrid.h"
-#include "datatree/LogDeletion.h"
 #include "datatree/LogTreeBuilder.h"
 #include "datatree/NodeList.h"
 #include "datatree/NodeWhere.h"
 #include "datatree/TreeKeys.h"
+#include "logbook/LogDeletion.h"
+#include "logbook/LogQueries.h"
 #include "model/clsInstrument.h"
-#include "platform/LogDatabase.h"
 #include "records/trend/clsAlarm.h"
 
 #include <QAction>
@@ -43,13 +43,13 @@
 namespace {
 
 // The stored data, or nullptr while there is no database file.
-std::unique_ptr<LogDatabase> openStore()
+LogbookHandle openStore()
 {
     const QString path = modMain::DatabasePath();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return nullptr;
     QString error;
-    auto database = LogDatabase::open(path, &error);
+    auto database = LogQueries::Open(path, &error);
     if (!database)
         qWarning() << "Data page: the database" << path << "cannot be opened:" << error;
     return database;
@@ -439,7 +439,7 @@ void frmMain::mnuDelete_Click()
         if (clause.isEmpty())
             result.error = QStringLiteral("the node is no longer in the tree");
     } else {
-        result = LogDeletion::DeleteOne(*database, letter, *seqNo, modMain::TrendFolder());
+        result = LogDeletion::DeleteOne(*database, item->logKind, *seqNo, modMain::TrendFolder());
     }
     database.reset();
     if (!result.ok) {

@@ -7,7 +7,7 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "common/SharedFunctions.h"
-#include "platform/LogDatabase.h"
+#include "logbook/LogQueries.h"
 
 #include <QAction>
 #include <QDebug>
@@ -49,14 +49,15 @@ HistoryCommands::DeleteResult HistoryCommands::DeleteLatestCalibration(const QSt
                                                                        const QString& serialNo, const QString& userId)
 {
     DeleteResult result;
-    auto database = LogDatabase::open(databasePath, &result.error);
+    auto database = LogQueries::Open(databasePath, &result.error);
     if (!database)
         return result;
-    if (!database->exec(QStringLiteral("DELETE FROM cLatestHist WHERE SerialNo = ? AND UserID = ?"), {serialNo, userId},
-                        &result.error))
+    const std::optional<qint64> removed =
+        LogQueries::DeleteLatestCalibration(*database, serialNo, userId, &result.error);
+    if (!removed)
         return result;
     result.ok = true;
-    result.removed = database->changes();
+    result.removed = *removed;
     return result;
 }
 

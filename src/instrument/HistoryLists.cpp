@@ -5,8 +5,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "instrument/InstrumentGrids.h"
-#include "platform/LogDatabase.h"
-#include "platform/Rows.h"
+#include "logbook/LogQueries.h"
 
 #include <algorithm>
 
@@ -74,12 +73,6 @@ void header(FlexGridModel& grid, const QString& format)
 }
 
 } // namespace
-
-QString SelectStatement(Kind kind)
-{
-    return kind == Kind::Calibration ? QStringLiteral("SELECT * FROM cLatestHist ORDER BY WriteDates DESC")
-                                     : QStringLiteral("SELECT * FROM cLatestBumpHist ORDER BY WriteDates DESC");
-}
 
 bool FlagValue(const QVariant& value)
 {
@@ -167,8 +160,7 @@ int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::D
 
 bool DeleteLatestCalibration(LogDatabase& database, const QString& serialNo, const QString& userId, QString* error)
 {
-    return database.exec(QStringLiteral("DELETE FROM cLatestHist WHERE SerialNo=? AND UserID=?"), {serialNo, userId},
-                         error);
+    return LogQueries::DeleteLatestCalibration(database, serialNo, userId, error).has_value();
 }
 
 } // namespace HistoryLists

@@ -19,9 +19,6 @@ namespace HistoryLists {
 enum class Kind { Calibration, Bump };
 enum View : int { NeedAttention = 0, ByDate = 1, FullRecord = 2 };
 
-// "Select * From <table> Order By WriteDates DESC".
-QString SelectStatement(Kind kind);
-
 // Clears the grid and fills it with the rows of the query in that view.
 // Answers how many rows the query held (0: the grid keeps its bare header).
 int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::DueClock& clock);

@@ -8,7 +8,7 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "instrument/HistoryLists.h"
-#include "platform/LogDatabase.h"
+#include "logbook/LogQueries.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -33,12 +33,14 @@ std::optional<Rows> readList(HistoryLists::Kind kind)
     if (path.isEmpty() || !QFileInfo::exists(path))
         return std::nullopt;
     QString error;
-    auto database = LogDatabase::open(path, &error);
+    auto database = LogQueries::Open(path, &error);
     if (!database) {
         qWarning().noquote() << QStringLiteral("History list: the database cannot be opened: %1").arg(error);
         return std::nullopt;
     }
-    auto rows = database->query(HistoryLists::SelectStatement(kind), {}, &error);
+    auto rows = LogQueries::LatestHistories(
+        *database,
+        kind == HistoryLists::Kind::Calibration ? LogQueries::History::Calibration : LogQueries::History::Bump, &error);
     if (!rows)
         qWarning().noquote() << QStringLiteral("History list: %1").arg(error);
     return rows;

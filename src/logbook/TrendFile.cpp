@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
@@ -111,6 +112,12 @@ qint64 RecordCount(qint64 bytes)
     if (bytes <= 0)
         return 0;
     return static_cast<qint64>(roundHalfEven(static_cast<double>(bytes) / RecordSize));
+}
+
+bool IsMonthFolderId(const QString& folderId)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{2}/[0-9]{2}$"));
+    return pattern.match(folderId).hasMatch();
 }
 
 std::optional<Location> Locate(const QString& dataFolder, const QString& folderId, const QString& names)

@@ -49,6 +49,9 @@ struct Location {
 // folder or the path would leave the data folder.
 std::optional<Location> Locate(const QString& dataFolder, const QString& folderId, const QString& names);
 
+// A FolderID of the form "yy/mm": only such a folder names a trend file.
+bool IsMonthFolderId(const QString& folderId);
+
 // Creates DataFolder/yy and DataFolder/yy/mm where missing.
 bool CreateTrendFolders(const QString& dataFolder, const QString& folderId);
 

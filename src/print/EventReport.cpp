@@ -5,7 +5,7 @@
 #include "common/SharedFunctions.h"
 #include "graph/TwipSurface.h"
 #include "logbook/LogKind.h"
-#include "platform/LogDatabase.h"
+#include "logbook/LogQueries.h"
 #include "platform/OleDate.h"
 #include "print/ReportFrame.h"
 
@@ -117,10 +117,10 @@ bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 se
         return true;
 
     QString why;
-    auto database = LogDatabase::open(databasePath, &why);
+    auto database = LogQueries::Open(databasePath, &why);
     if (!database)
         return fail(error, QStringLiteral("the database could not be opened: %1").arg(why));
-    auto head = database->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}, &why);
+    auto head = LogQueries::Head(*database, seqNo, &why);
     if (!head)
         return fail(error, QStringLiteral("the log could not be read: %1").arg(why));
     if (!head->next())
@@ -140,9 +140,7 @@ bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 se
     frame.BlankRow();
     head.reset();
 
-    // The table name comes from the fixed list above, never from outside.
-    auto rows = database->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table),
-                                {relNo}, &why);
+    auto rows = LogQueries::DetailRows(*database, frame.DataType(), relNo, &why);
     if (!rows) {
         qWarning() << "Report: the rows of log" << seqNo << "could not be read from" << table << ":" << why;
         return true;

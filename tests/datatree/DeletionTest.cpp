@@ -3,8 +3,9 @@
 #include "DataTreeFixture.h"
 
 #include "common/MessageCatalog.h"
-#include "datatree/LogDeletion.h"
 #include "datatree/NodeWhere.h"
+#include "logbook/LogDeletion.h"
+#include "logbook/LogKind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ TEST_F(DeletionTest, OneTrendTakesExactlyItsOwnFile)
     const QString foreign = store.writeFile(QStringLiteral("06/15"), QStringLiteral("al_A1.Dat.bak"));
     store.exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo, RelNo) VALUES (50, 20), (51, 21)"));
 
-    const DeletionResult r = LogDeletion::DeleteOne(store.db(), u'G', 20, store.dataFolder());
+    const DeletionResult r = LogDeletion::DeleteOne(store.db(), KindInterval, 20, store.dataFolder());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.logsDeleted, 1);
     EXPECT_FALSE(QFileInfo::exists(trendPath("06/15", "al_A1")));
@@ -78,7 +79,7 @@ TEST_F(DeletionTest, AFolderIdThatIsNoMonthNamesNoFile)
     ASSERT_TRUE(store.insert(odd));
     const QString file = store.writeTrendFile(QStringLiteral("1x/15"), QStringLiteral("odd"), 3);
     ASSERT_FALSE(file.isEmpty());
-    const DeletionResult r = LogDeletion::DeleteOne(store.db(), u'G', 25, store.dataFolder());
+    const DeletionResult r = LogDeletion::DeleteOne(store.db(), KindInterval, 25, store.dataFolder());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.logsDeleted, 1);
     EXPECT_TRUE(QFileInfo::exists(file));
@@ -87,7 +88,7 @@ TEST_F(DeletionTest, AFolderIdThatIsNoMonthNamesNoFile)
 TEST_F(DeletionTest, AStaleKeyOfAnotherKindTakesNothing)
 {
     // SeqNo 3 is an alarm trend, not an interval trend.
-    const DeletionResult r = LogDeletion::DeleteOne(store.db(), u'G', 3, store.dataFolder());
+    const DeletionResult r = LogDeletion::DeleteOne(store.db(), KindInterval, 3, store.dataFolder());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.logsDeleted, 0);
     EXPECT_EQ(store.count(QStringLiteral("Alarm_Data"), QStringLiteral("RelNo = 3")), 1);
@@ -160,7 +161,7 @@ TEST_F(DeletionTest, AFailureInTheMiddleChangesNothing)
     EXPECT_FALSE(group.ok);
     const DeletionResult all = LogDeletion::DeleteEverything(store.db(), store.dataFolder());
     EXPECT_FALSE(all.ok);
-    const DeletionResult one = LogDeletion::DeleteOne(store.db(), u'b', 7, store.dataFolder());
+    const DeletionResult one = LogDeletion::DeleteOne(store.db(), KindBumpTest, 7, store.dataFolder());
     EXPECT_FALSE(one.ok);
     EXPECT_EQ(rows(), 10);
     for (const char* t : {"Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "SnapShot", "Bump"})
@@ -175,7 +176,7 @@ TEST_F(DeletionTest, SensorChangeLogWithoutItsTable)
     q.types = 8;
     q.folderId = QStringLiteral("-----");
     ASSERT_TRUE(store.insert(q));
-    const DeletionResult r = LogDeletion::DeleteOne(store.db(), u'Q', 60, store.dataFolder());
+    const DeletionResult r = LogDeletion::DeleteOne(store.db(), KindSensorHistory, 60, store.dataFolder());
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.logsDeleted, 1);
 }

@@ -1,7 +1,5 @@
-#include "datatree/LogDeletion.h"
+#include "logbook/LogDeletion.h"
 
-#include "datatree/DetailGrid.h"
-#include "datatree/TreeKeys.h"
 #include "logbook/LogKind.h"
 #include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
@@ -66,7 +64,7 @@ void removeTrendFiles(const std::vector<TrendFileRef>& files, const QString& dat
 {
     for (const TrendFileRef& f : files) {
         // A FolderID that is no month names no file of ours.
-        if (!DetailGrid::IsMonthFolderId(f.folderId) || f.names.isEmpty())
+        if (!modTrendFile::IsMonthFolderId(f.folderId) || f.names.isEmpty())
             continue;
         if (!modTrendFile::DeleteTrendFile(dataFolder, f.folderId, f.names)) {
             const auto where = modTrendFile::Locate(dataFolder, f.folderId, f.names);
@@ -203,15 +201,14 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
     return result;
 }
 
-DeletionResult DeleteOne(LogDatabase& database, QChar itemLetter, qint64 seqNo, const QString& dataFolder)
+DeletionResult DeleteOne(LogDatabase& database, int logKind, qint64 seqNo, const QString& dataFolder)
 {
     DeletionResult result;
-    const TreeKeys::KindInfo* kind = TreeKeys::ByItemLetter(itemLetter);
-    if (!kind) {
+    if (!LogKinds::IsLogKind(logKind)) {
         result.error = QStringLiteral("no stored log");
         return result;
     }
-    const NodeClause own{QStringLiteral("Types = ? And SeqNo = ?"), {kind->logKind, seqNo}};
+    const NodeClause own = LogGroup::OneLog(logKind, seqNo);
     std::vector<TrendFileRef> files;
     {
         Transaction transaction(database);
@@ -219,7 +216,7 @@ DeletionResult DeleteOne(LogDatabase& database, QChar itemLetter, qint64 seqNo, 
             result.error = database.lastError();
             return result;
         }
-        if (LogKinds::HasTrendFile(kind->logKind) && !collectTrendFiles(database, own, files, result))
+        if (LogKinds::HasTrendFile(logKind) && !collectTrendFiles(database, own, files, result))
             return result;
         if (!run(database, QStringLiteral("DELETE FROM Log_Head WHERE ") + own.sql, own.values, result))
             return result;
@@ -227,7 +224,7 @@ DeletionResult DeleteOne(LogDatabase& database, QChar itemLetter, qint64 seqNo, 
         // Detail rows go with their own log only: a stale key of another
         // kind finds no header and takes nothing.
         if (result.logsDeleted > 0) {
-            for (const QString& t : LogKinds::DetailTables(kind->logKind)) {
+            for (const QString& t : LogKinds::DetailTables(logKind)) {
                 if (!database.tableExists(t))
                     continue;
                 if (!run(database, QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(t), {seqNo}, result))

@@ -4,9 +4,8 @@
 // or not at all. Trend files go only after the commit, each by its exact
 // name (never a prefix or wildcard); a file that cannot be removed is left,
 // logged and reported, and harms nothing.
-#include "datatree/NodeWhere.h"
+#include "logbook/LogGroup.h"
 
-#include <QChar>
 #include <QString>
 #include <QStringList>
 
@@ -32,11 +31,12 @@ const QStringList& DetailTables();
 // afterwards.
 DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder);
 
-// The logs the clause selects. An empty clause deletes nothing.
+// The logs the group condition selects. An empty one deletes nothing.
 DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, const QString& dataFolder);
 
-// One log of the kind of its item letter.
-DeletionResult DeleteOne(LogDatabase& database, QChar itemLetter, qint64 seqNo, const QString& dataFolder);
+// One log of a kind (Log_Head.Types); a number that names no kind deletes
+// nothing.
+DeletionResult DeleteOne(LogDatabase& database, int logKind, qint64 seqNo, const QString& dataFolder);
 
 // Tests only: runs before each statement of a deletion (by its text) and
 // fails the deletion when it answers false.
