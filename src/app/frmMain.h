@@ -403,6 +403,10 @@ private:
     bool databaseSettled_ = false;
     bool converterFound_ = false;
     bool converterMissingSaid_ = false;
+    // A settings file that could not be written is told once, not at every
+    // power off of an automatic run; a good write arms it again.
+    bool settingsWriteFailTold_ = false;
+    void tellSettingsWrite(const SettingsWriteResult& written);
     bool portWasOpen_ = false;
     int reopenTicks_ = 0;
     bool closeApproved_ = false;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
+#include <QDir>
 #include <QFontInfo>
 #include <QPushButton>
 #include <QTimer>
@@ -55,8 +56,11 @@ void frmMain::Form_Unload()
     unloaded_ = true;
     link_->setTimerEnabled(false);
     const SettingsWriteResult written = SaveDisplaySettings();
-    if (!written.ok)
+    if (!written.ok) {
         qWarning().noquote() << "Settings file not written at shutdown:" << written.error;
+        link_->AddLog(
+            modMain::LoadResText(21201, {QDir::toNativeSeparators(modMain::SettingsFilePath()), written.error}));
+    }
     // The lock goes whatever happened to the settings, so the next start (or
     // another computer) finds the database free.
     modMain::CloseLogDatabase();
@@ -97,12 +101,14 @@ void frmMain::cancelRunningWork()
 {
     link_->AddLog(QStringLiteral("= Window closing: running work cancelled ="));
     // The progress window's Cancel is what the sequences look at between
-    // their steps; the link's flag ends the exchange that is waiting.
+    // their steps; the link's stop ends the exchange that is waiting and,
+    // unlike a Cancel, outlives the next operation: no erase or power off
+    // may follow it.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* progress = qobject_cast<frmUpload*>(widget); progress && progress->isVisible())
             progress->CancelClicked();
     }
-    link_->setCancel(true);
+    link_->RequestStop();
 }
 
 void frmMain::finishShutdown()
@@ -151,7 +157,7 @@ void frmMain::FinishPowerOff()
 {
     AppendLogLine(modMain::LoadResText(5407), LongRgb::make(0, 192, 0));
     Instrument().setCommFlags(false);
-    SaveDisplaySettings();
+    const SettingsWriteResult written = SaveDisplaySettings();
     ResetToDefaults();
     modMain::ReadSettings();
     applyCheckBoxesFromSettings();
@@ -166,4 +172,21 @@ void frmMain::FinishPowerOff()
     ShowStartPage();
     OpenUsbSerialPort();
     ReportSerialPort();
+    // After the reset, which empties the log box.
+    tellSettingsWrite(written);
+}
+
+void frmMain::tellSettingsWrite(const SettingsWriteResult& written)
+{
+    if (written.ok) {
+        settingsWriteFailTold_ = false;
+        return;
+    }
+    if (settingsWriteFailTold_)
+        return;
+    settingsWriteFailTold_ = true;
+    const QString line =
+        modMain::LoadResText(21201, {QDir::toNativeSeparators(modMain::SettingsFilePath()), written.error});
+    AppendLogLine(line, LongRgb::make(255, 0, 0));
+    link_->AddLog(line);
 }

@@ -355,6 +355,13 @@ void frmMain::WatchSerialPort()
     }
     if (!link_->SerialComm() && link_->InfraredAvailable())
         return;
+    // Closed by the program itself (a power off, which opens it again when
+    // it ends): no converter was pulled, and opening it here would let the
+    // instrument connect in the middle of the power off.
+    if (link_->PortClosedOnPurpose()) {
+        portWasOpen_ = false;
+        return;
+    }
     if (portWasOpen_) {
         portWasOpen_ = false;
         reopenTicks_ = 0;

@@ -117,3 +117,29 @@ AppSettingsData& AppSettings()
     static AppSettingsData settings;
     return settings;
 }
+
+namespace LinkSettingBounds {
+
+namespace {
+qint16 bounded(qint16 value, qint16 whenUnset, qint16 low, qint16 high)
+{
+    return value == 0 ? whenUnset : qBound(low, value, high);
+}
+} // namespace
+
+qint16 timeout(qint16 value)
+{
+    return bounded(value, 3, MinTimeout, MaxTimeout);
+}
+
+qint16 retry(qint16 value)
+{
+    return bounded(value, 3, MinRetry, MaxRetry);
+}
+
+qint16 delay(qint16 value)
+{
+    return bounded(value, 300, MinDelay, MaxDelay);
+}
+
+} // namespace LinkSettingBounds

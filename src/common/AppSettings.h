@@ -82,14 +82,38 @@ struct DefaultModelValues {
     float AutoCalib = SpecialValue::NoData;
 };
 
+// The link's settings as the link can work with them, the same for the
+// settings file's reader and writer, so that what is saved is what was used.
+// 0 means "not set", as the writer has always written it: a time-out and a
+// retry count of 3, a delay of 300.
+namespace LinkSettingBounds {
+// Reply time-out, seconds: 0 or less would time every block out; beyond a
+// minute no reply of the instrument is still on its way.
+constexpr qint16 MinTimeout = 1;
+constexpr qint16 MaxTimeout = 60;
+// Retries of an exchange and probes of a connection: at least the one probe
+// that finds the instrument; ten probes take twelve seconds.
+constexpr qint16 MinRetry = 1;
+constexpr qint16 MaxRetry = 10;
+// Ticks of 100 ms before each completion check of a data clear: at most a
+// minute, so the check follows the clear without a wait of minutes.
+constexpr qint16 MinDelay = 1;
+constexpr qint16 MaxDelay = 600;
+
+qint16 timeout(qint16 value);
+qint16 retry(qint16 value);
+qint16 delay(qint16 value);
+} // namespace LinkSettingBounds
+
 struct AppSettingsData {
     qint32 ExecuteCount = 0;  // counts the writes of the settings file
     bool SerialLogOn = false; // keep the serial logs of earlier runs
     QString FactoryRecordSuffix;
     qint16 UsbComPort = 0; // port of the USB serial converter, 0 = none
     QString UsbSerialSettings;
+    // The link's settings; the file's values are bounded (LinkSettingBounds).
     qint16 Timeout = 3; // link reply time-out, seconds
-    qint16 Delay = 0;   // link wait before polling a data clear
+    qint16 Delay = 0;   // link wait before polling a data clear, ticks
     qint16 Retry = 3;
     bool AutoLoad = false;
     bool AutoRemove = false;

@@ -1,6 +1,7 @@
 #include "common/BinaryDump.h"
 
 #include "common/ImageBuffer.h"
+#include "common/MemoryImageFile.h"
 #include "platform/OleDate.h"
 
 #include <QDebug>
@@ -246,10 +247,11 @@ bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qin
 
 bool CreateBlankImage(const QString& path, qint64 size, QString* error)
 {
-    auto failWith = [&](const QString& text) {
-        qWarning().noquote() << text;
+    // The caller gets the reason alone; it names the file itself.
+    auto failWith = [&](const QString& reason) {
+        qWarning().noquote() << QStringLiteral("cannot write memory image %1: %2").arg(path, reason);
         if (error)
-            *error = text;
+            *error = reason;
         return false;
     };
     if (size < 0 || size > MaxBlankImage)
@@ -257,14 +259,15 @@ bool CreateBlankImage(const QString& path, qint64 size, QString* error)
     QFile file(path);
     // ReadWrite creates a missing file and keeps an existing one's tail.
     if (!file.open(QIODevice::ReadWrite))
-        return failWith(QStringLiteral("cannot write memory image %1: %2").arg(path, file.errorString()));
+        return failWith(file.errorString());
     // Written in 64 KB pieces: no buffer the size of the image.
     const QByteArray chunk(0x10000, static_cast<char>(Erased));
     qint64 written = 0;
     while (written < size) {
         const qint64 n = std::min<qint64>(chunk.size(), size - written);
-        if (file.write(chunk.constData(), n) != n)
-            return failWith(QStringLiteral("cannot write memory image %1: %2").arg(path, file.errorString()));
+        QString why;
+        if (!MemoryImageFile::writeAt(file, written, QByteArrayView(chunk.constData(), n), &why))
+            return failWith(why);
         written += n;
     }
     return true;

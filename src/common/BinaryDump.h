@@ -75,7 +75,8 @@ bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qin
                        QByteArray& buffer, int& erasedRun);
 
 // Writes size bytes of 0xFF from the start of the file, creating it when
-// missing; an existing longer file keeps its tail. False when it cannot.
+// missing; an existing longer file keeps its tail. False when it cannot, with
+// the system's reason in `error`.
 bool CreateBlankImage(const QString& path, qint64 size, QString* error = nullptr);
 
 } // namespace modBinaryDump

@@ -3,6 +3,11 @@
 #include "common/Globals.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace MemoryImageFile {
 
@@ -14,6 +19,31 @@ QString pathIn(const QString& folder)
 QString path()
 {
     return pathIn(Globals::StartFolderOrCurrent());
+}
+
+bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // Bytes the file still buffers would land after these.
+    if (!file.isOpen() || !file.flush() || file.handle() < 0)
+        return fail(file.isOpen() ? file.errorString() : QStringLiteral("the file is not open"));
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(file.handle(), bytes.data() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            return fail(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        done += n;
+    }
+    return true;
 }
 
 } // namespace MemoryImageFile

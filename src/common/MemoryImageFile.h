@@ -4,7 +4,10 @@
 // start folder beside the settings and the serial log. This is the one place
 // that names it: the window, the download and the link ask here or are handed
 // the path for one operation, so no copy of it can fall behind.
+#include <QByteArrayView>
 #include <QString>
+
+class QFile;
 
 namespace MemoryImageFile {
 
@@ -13,5 +16,11 @@ QString pathIn(const QString& folder);
 // The program's image, in Globals::StartFolder (the current folder when none
 // is set), worked out when asked.
 QString path();
+
+// Writes all the bytes at the offset of the open file, or fails with the
+// system's reason ("No space left on device"). A full disk first shows as a
+// short write without a reason; the file's own write would report it as an
+// unknown error or not at all.
+bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error = nullptr);
 
 } // namespace MemoryImageFile

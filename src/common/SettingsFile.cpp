@@ -8,10 +8,12 @@
 #include "common/ProgramPassword.h"
 #include "common/Rounding.h"
 #include "common/Tokenizer.h"
+#include "platform/DurableFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QSaveFile>
@@ -21,9 +23,13 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSettings, "mv4820.settings")
 
@@ -67,9 +73,15 @@ QString fromWindows1252(QByteArrayView bytes)
 }
 
 // This program writes UTF-8; the Windows program wrote its code page, which
-// is seldom valid UTF-8 once it holds anything beyond ASCII.
+// is seldom valid UTF-8 once it holds anything beyond ASCII. An editor may
+// have saved the file as Unicode: its byte order mark says which.
 QString decodeSettings(QByteArrayView bytes)
 {
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+        marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked, QStringConverter::Flag::Stateless);
+        return decoder.decode(bytes);
+    }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -222,6 +234,15 @@ bool take(const std::optional<T>& value, U& target)
     if (!value)
         return false;
     target = static_cast<U>(*value);
+    return true;
+}
+
+// A value of the link, bounded to what the link can work with.
+bool takeBounded(const std::optional<qint16>& value, qint16 (*bound)(qint16), qint16& target)
+{
+    if (!value)
+        return false;
+    target = bound(*value);
     return true;
 }
 
@@ -530,9 +551,18 @@ const SettingRow kRows[] = {
     // The port found at start-up is written for support; it is looked up anew.
     {"IRCOMM NUM", &writtenOnly},
     {"COMM SETTINGS", &writtenOnly},
-    {"DELAY", [](const LineValues& v, QString&) { return take(v.integer(1, 100), AppSettings().Delay); }},
-    {"TIMEOUT", [](const LineValues& v, QString&) { return take(v.integer(1, 3), AppSettings().Timeout); }},
-    {"RETRY", [](const LineValues& v, QString&) { return take(v.integer(1, 3), AppSettings().Retry); }},
+    {"DELAY",
+     [](const LineValues& v, QString&) {
+         return takeBounded(v.integer(1, 100), LinkSettingBounds::delay, AppSettings().Delay);
+     }},
+    {"TIMEOUT",
+     [](const LineValues& v, QString&) {
+         return takeBounded(v.integer(1, 3), LinkSettingBounds::timeout, AppSettings().Timeout);
+     }},
+    {"RETRY",
+     [](const LineValues& v, QString&) {
+         return takeBounded(v.integer(1, 3), LinkSettingBounds::retry, AppSettings().Retry);
+     }},
     {"AUTO LOAD MODE",
      [](const LineValues& v, QString&) {
          AppSettings().AutoLoad = v.flag(1);
@@ -675,6 +705,29 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
 }
 
 // --- Writing -----------------------------------------------------------------
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of the bytes, or says why not in the system's words. A full
+// disk first shows as a short write; the next write tells the reason.
+std::optional<QString> writeWhole(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return systemReason(errno);
+        if (n == 0)
+            return systemReason(ENOSPC);
+        done += n;
+    }
+    return std::nullopt;
+}
 
 // The file's text is built in one buffer, each value appended where it
 // stands: a list of line texts, each joined from a list of value texts, made
@@ -834,7 +887,6 @@ QString settingsText()
     const DefaultModelValues& m = s.DefaultModel;
     const qint32 count = s.ExecuteCount < std::numeric_limits<qint32>::max() ? s.ExecuteCount + 1 : s.ExecuteCount;
     const bool english = !MessageCatalog::has(101) || modMain::LoadResText(101) == QLatin1String("EN");
-    const auto orDefault = [](qint16 v, int whenZero) { return Whole{v == 0 ? whenZero : v}; };
     const bool dispCalLimitOn = m.DispCalLimit == 1 || m.DispCalLimit == -1;
     // A Long in the file: the same bits read back through the reader's range.
     const auto colour = [](std::uint32_t c) { return Whole{static_cast<qint32>(c)}; };
@@ -855,9 +907,9 @@ QString settingsText()
     out.setting(L("Factory Record Suffix"), Bare{s.FactoryRecordSuffix});
     out.setting(L("IrCOMM Num"), Whole{s.UsbComPort});
     out.setting(L("COMM Settings"), Bare{s.UsbSerialSettings});
-    out.setting(L("Timeout"), orDefault(s.Timeout, 3));
-    out.setting(L("Delay"), orDefault(s.Delay, 300));
-    out.setting(L("Retry"), orDefault(s.Retry, 3));
+    out.setting(L("Timeout"), Whole{LinkSettingBounds::timeout(s.Timeout)});
+    out.setting(L("Delay"), Whole{LinkSettingBounds::delay(s.Delay)});
+    out.setting(L("Retry"), Whole{LinkSettingBounds::retry(s.Retry)});
     out.line(L(""));
     out.line(L(";"));
     out.line(L("; Formats = Autoload enable, Auto remove data enable"));
@@ -1007,20 +1059,29 @@ SettingsWriteResult WriteSettings()
 SettingsWriteResult WriteSettingsFile(const QString& path)
 {
     SettingsWriteResult result;
+    const auto fail = [&](const QString& why) {
+        result.error = why;
+        qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, why);
+        return result;
+    };
+    // The new text goes into a file of its own beside the old one, which it
+    // replaces only once it is wholly on the disk: a full disk or a power
+    // loss part-way leaves the old settings as they were. Unbuffered, so
+    // that a full disk shows at the write, not in a flush whose failure
+    // would go unseen; the unfinished file goes when `file` does.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
-        qCWarning(lcSettings).noquote()
-            << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, result.error);
-        return result;
-    }
-    const QByteArray text = SettingsFileContent();
-    if (file.write(text) != text.size() || !file.commit()) {
-        result.error = file.errorString();
-        qCWarning(lcSettings).noquote()
-            << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, result.error);
-        return result;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    if (const std::optional<QString> why = writeWhole(file.handle(), SettingsFileContent()))
+        return fail(*why);
+    if (::fsync(file.handle()) != 0)
+        return fail(systemReason(errno));
+    if (!file.commit())
+        return fail(file.errorString());
+    // The new name on the disk too; the file itself is whole either way.
+    QString folderError;
+    if (!DurableFile::syncFolder(QFileInfo(path).absolutePath(), &folderError))
+        qCWarning(lcSettings).noquote() << QStringLiteral("Settings folder not synced: %1").arg(folderError);
     result.ok = true;
     return result;
 }

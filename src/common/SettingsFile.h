@@ -5,8 +5,10 @@
 // GasTable() and the trend search window of Globals; the writer replaces the
 // whole file from the same places, every key in a fixed order.
 //
-// The file is written as UTF-8. A file that is not valid UTF-8 comes from the
-// Windows program and is read as Windows-1252.
+// The file is written as UTF-8. A file that begins with a byte order mark is
+// read in the Unicode form it names (UTF-8, UTF-16 or UTF-32, as an editor
+// may save it); any other file that is not valid UTF-8 comes from the Windows
+// program and is read as Windows-1252.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -48,8 +50,9 @@ SettingsReadResult ReadSettingsFile(const QString& path);
 // The same on the content of a settings file.
 SettingsReadResult ReadSettingsBytes(const QByteArray& content);
 
-// Writes the whole file anew. The new content is written beside the old file
-// and then takes its place, so a failure part-way leaves the old file intact.
+// Writes the whole file anew. The new content is written beside the old file,
+// synced to the disk and then takes its place, so a failure part-way (a full
+// disk) leaves the old file intact; the error then holds the system's reason.
 // A program password not yet hashed is hashed first.
 SettingsWriteResult WriteSettings();
 SettingsWriteResult WriteSettingsFile(const QString& path);

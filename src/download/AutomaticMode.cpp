@@ -33,6 +33,22 @@ AutomaticMode::AutomaticMode(LinkOperations& link, DownloadPage& page, DownloadP
 {
 }
 
+bool AutomaticMode::stopping(const QString& step)
+{
+    if (!link_.StopRequested())
+        return false;
+    link_.AddLog(step + QStringLiteral(" skipped: the program is ending."));
+    return true;
+}
+
+bool AutomaticMode::waitUnlessStopping(const QString& step)
+{
+    if (stopping(step))
+        return false;
+    view_.WaitTicks(WaitTicks);
+    return !stopping(step);
+}
+
 bool AutomaticMode::removeData()
 {
     // The memory is erased only when its logs are in the database: a failed
@@ -43,7 +59,12 @@ bool AutomaticMode::removeData()
         link_.AddLog(QStringLiteral("Data removal skipped: the downloaded logs are not all stored."));
         return false;
     }
-    view_.WaitTicks(WaitTicks);
+    // A stop before or during the wait keeps the instrument's data.
+    if (!waitUnlessStopping(QStringLiteral("Data removal"))) {
+        view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
+        link_.AddLog(res(SerialRemovalFailed));
+        return false;
+    }
     // The database is the only copy once the memory is cleared: a file that
     // the engine cannot read whole (or that is gone) keeps the instrument's data.
     const DatabaseCheck check = modMain::CheckDatabase(modMain::DatabasePath(), modMain::EraseCheckMilliseconds);
@@ -69,6 +90,7 @@ bool AutomaticMode::removeData()
 
 bool AutomaticMode::RunAutomaticMode()
 {
+    const LinkOperationScope running(link_);
     link_.setCancel(false);
     view_.setAutoLoadEnabled(0, false);
     view_.setAutoLoadEnabled(1, false);
@@ -99,9 +121,14 @@ bool AutomaticMode::RunAutomaticMode()
     if (view_.ProgressCanceled())
         ok = false;
 
-    view_.WaitTicks(WaitTicks);
-    link_.BodyPowerOff();
-    view_.FinishPowerOff();
+    // A program that is ending leaves the instrument on: it is not switched
+    // off, and the window is not made ready for the next instrument.
+    if (waitUnlessStopping(QStringLiteral("Power off"))) {
+        link_.BodyPowerOff();
+        view_.FinishPowerOff();
+    }
+    if (link_.StopRequested())
+        ok = false;
 
     // The final line is what the run was, whatever reply data came.
     if (ok) {

@@ -29,6 +29,11 @@ public:
 
 private:
     bool removeData();
+    // True, with a serial log line naming the step, once the program is ending.
+    bool stopping(const QString& step);
+    // The mode's wait before a step; false when the program is ending before
+    // or during it.
+    bool waitUnlessStopping(const QString& step);
 
     LinkOperations& link_;
     DownloadPage& page_;

@@ -56,6 +56,7 @@ void CalibrationCommands::end()
 
 QString CalibrationCommands::Zero()
 {
+    const LinkOperationScope running(link_);
     begin(Globals::OpZeroCal, ProgressZero);
     const bool ok = link_.ZeroCal(QStringLiteral("1111"));
     view_.CloseProgress();
@@ -81,6 +82,7 @@ QString CalibrationCommands::Span(bool gas0Selected)
         Globals::OpState = Globals::OpIdle;
         return {};
     }
+    const LinkOperationScope running(link_);
     begin(Globals::OpSpanCal, ProgressSpan);
     link_.AddLog(res(SerialCalibrationStart, {StepTexts::Now()}));
     const bool ok = link_.SpanCal(QStringLiteral("1"));

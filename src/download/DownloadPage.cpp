@@ -80,6 +80,7 @@ void DownloadPage::cmdDown_Click(int index)
 {
     if (index < 0 || index >= DownloadPageView::DownButtons)
         return;
+    const LinkOperationScope running(link_);
     // A cancel of an earlier command must not end this one.
     link_.setCancel(false);
     SaveDownloadButtons();
@@ -170,6 +171,7 @@ void DownloadPage::loggerData()
 
 void DownloadPage::cmdInportDat_Click()
 {
+    const LinkOperationScope running(link_);
     link_.setCancel(false);
     view_.setBusy(true);
     LogStore store(link_, view_, instrument_, sequences_.imagePath(), startFolder_);
@@ -230,7 +232,9 @@ bool DownloadPage::powerOff()
     view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxPowerOff), LogBoxColor::Step);
     link_.BodyPowerOff();
     instrument_.setCommFlags(false);
-    view_.FinishPowerOff();
+    // A program that is ending does not reopen the port for the next instrument.
+    if (!link_.StopRequested())
+        view_.FinishPowerOff();
     // The download buttons wait for the next connection.
     view_.setOptionEnabled(savedOption_);
     view_.setExitEnabled(true);

@@ -15,6 +15,7 @@
 #include "model/clsInstrument.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <utility>
@@ -136,6 +137,13 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
             break; // the operator's cancel: no retry and no failure line
         if (!link_.BinaryRetry() || attempt >= 2) {
             report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
+            // A full disk leaves the folder writable: the system's reason is
+            // the only way the operator learns why.
+            if (const QString why = link_.ImageWriteError(); !why.isEmpty()) {
+                const QString line = res(BoxImageNotWritten, {QDir::toNativeSeparators(image), why});
+                report_.AppendLogLine(line, LogBoxColor::Failure);
+                link_.AddLog(line);
+            }
             // An image that cannot be written is the likely cause: said plainly.
             if (const QString folder = FolderAccess::FirstUnwritable({QFileInfo(image).absolutePath()});
                 !folder.isEmpty()) {

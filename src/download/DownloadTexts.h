@@ -29,6 +29,7 @@ constexpr int SerialInstrumentNoResponse = 5522;
 constexpr int BoxLogDataNoResponse = 5422;
 constexpr int BoxLogDataStart = 5465;
 constexpr int BoxLogDataFailed = 5466;
+constexpr int BoxImageNotWritten = 21202; // ~1 the image file, ~2 the system's reason
 // The interval trend's start line, which opens the log data download too.
 constexpr int SerialIntervalTrendStart = 5523;
 constexpr int SerialLogDataNoResponse = 5528;

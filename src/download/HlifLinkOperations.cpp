@@ -73,6 +73,10 @@ QString HlifLinkOperations::LastRefusal() const
 {
     return link_.LastRefusal();
 }
+QString HlifLinkOperations::ImageWriteError() const
+{
+    return link_.ImageWriteError();
+}
 bool HlifLinkOperations::Cancel() const
 {
     return link_.Cancel();
@@ -80,6 +84,22 @@ bool HlifLinkOperations::Cancel() const
 void HlifLinkOperations::setCancel(bool cancel)
 {
     link_.setCancel(cancel);
+}
+bool HlifLinkOperations::StopRequested() const
+{
+    return link_.StopRequested();
+}
+void HlifLinkOperations::BeginOperation()
+{
+    link_.BeginOperation();
+}
+void HlifLinkOperations::EndOperation()
+{
+    link_.EndOperation();
+}
+bool HlifLinkOperations::OperationRunning() const
+{
+    return link_.OperationRunning();
 }
 bool HlifLinkOperations::BinaryRetry() const
 {

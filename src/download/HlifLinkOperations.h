@@ -17,9 +17,14 @@ public:
 
     bool Connected() const override;
     QString LastRefusal() const override;
+    QString ImageWriteError() const override;
     bool PortOpen() const override;
     bool Cancel() const override;
     void setCancel(bool cancel) override;
+    bool StopRequested() const override;
+    void BeginOperation() override;
+    void EndOperation() override;
+    bool OperationRunning() const override;
     bool BinaryRetry() const override;
     void setTimerEnabled(bool enabled) override;
     void setRunDensty(bool run) override;

@@ -41,7 +41,11 @@ void LinkEventHandler::OnConnect()
     page_.AppendLogLine(modMain::LoadResText(ConnectionMade), LogBoxColor::Connected);
     view_.setLamp(0, LampKind::Ok);
     view_.setLamp(1, LampKind::Ok);
-    if (AppSettings().AutoLoad && automaticMode_) {
+    if (AppSettings().AutoLoad && automaticMode_ && link_.OperationRunning()) {
+        // One run at a time: a connection inside a running one (a probe
+        // answered as it began) starts nothing; the run's end sets the page.
+        link_.AddLog(QStringLiteral("Connection during a running operation: no automatic download started inside it."));
+    } else if (AppSettings().AutoLoad && automaticMode_) {
         automaticMode_();
     } else {
         // Clearing the data stays off until the instrument's information was

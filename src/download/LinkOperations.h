@@ -25,6 +25,14 @@ public:
     // timed out; every operation clears it when it starts.
     virtual bool Cancel() const = 0;
     virtual void setCancel(bool cancel) = 0;
+    // The program is ending: no operation clears it, and the link sends
+    // nothing more (no erase, no power off).
+    virtual bool StopRequested() const { return false; }
+    // An operation of several exchanges runs (see LinkOperationScope): no
+    // connection may start another one inside it.
+    virtual void BeginOperation() {}
+    virtual void EndOperation() {}
+    virtual bool OperationRunning() const { return false; }
     // True when the last memory copy stopped because a block timed out.
     virtual bool BinaryRetry() const = 0;
     virtual void setTimerEnabled(bool enabled) = 0;
@@ -35,6 +43,9 @@ public:
     // Why the last refused reply of the instrument was refused (which
     // command, what was wrong); empty when none was.
     virtual QString LastRefusal() const { return {}; }
+    // Why the last memory copy could not write the image file, as the system
+    // says it; empty when it could.
+    virtual QString ImageWriteError() const { return {}; }
 
     // ---- Serial log --------------------------------------------------------
     // One time-stamped line in "SerialLog.log".
@@ -56,6 +67,19 @@ public:
     virtual bool BodyPowerOff() = 0;
     virtual bool ZeroCal(const QString& gasFlags) = 0;
     virtual bool SpanCal(const QString& gasFlags) = 0;
+};
+
+// One run of the download page, the automatic mode or the option page, for
+// as long as it lives.
+class LinkOperationScope {
+public:
+    explicit LinkOperationScope(LinkOperations& link) : link_(link) { link_.BeginOperation(); }
+    ~LinkOperationScope() { link_.EndOperation(); }
+    LinkOperationScope(const LinkOperationScope&) = delete;
+    LinkOperationScope& operator=(const LinkOperationScope&) = delete;
+
+private:
+    LinkOperations& link_;
 };
 
 // The link's events, raised synchronously from inside the link, in the

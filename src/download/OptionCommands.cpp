@@ -75,6 +75,7 @@ bool OptionCommands::Update()
     }
     if (!Notifier::current().askYesNo(res(AskUpdate), res(AskUpdate + 1)))
         return false;
+    const LinkOperationScope running(link_);
     openProgress();
     link_.setCancel(false);
     const bool ok = link_.SetInstrument(instrument_);
@@ -88,6 +89,7 @@ bool OptionCommands::DateTimeSet()
 {
     if (!Notifier::current().askYesNo(res(AskUpdate), res(AskUpdate + 1)))
         return false;
+    const LinkOperationScope running(link_);
     openProgress();
     link_.setCancel(false);
     // The time of sending: the operator may have pondered the question.

@@ -1,6 +1,7 @@
 #include "link/uclHlif.h"
 
 #include "common/Globals.h"
+#include "common/MemoryImageFile.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
@@ -163,6 +164,7 @@ bool uclHlif::PortOpen() const
 
 void uclHlif::setPortOpen(bool open)
 {
+    portClosedOnPurpose_ = !open;
     PortControl* port = activePort();
     if (port->setPortOpen(open) || port != serial_.get() || open)
         return;
@@ -272,8 +274,23 @@ QByteArray uclHlif::BuildFrame(const QByteArray& body, char terminator)
     return LinkFrame::build(body, terminator);
 }
 
+void uclHlif::RequestStop()
+{
+    if (!stopRequested_)
+        writeSerialLog(QStringLiteral("= Program stopping: nothing more is sent to the instrument ="));
+    stopRequested_ = true;
+    cancel_ = true;
+}
+
 void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
 {
+    // The one door every frame leaves by (commands, resends, block answers,
+    // probes, live readings): closed once the program is stopping.
+    if (stopRequested_) {
+        writeSerialLog(
+            QStringLiteral("<<< program stopping: %1 not sent >>>").arg(LinkFrame::showControlChars(Datas.mid(5, 4))));
+        return;
+    }
     receiveText_.clear();
     if (infraredActive()) {
         const int blockLength = infrared_->BlockLength();
@@ -369,7 +386,7 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
     // (it comes in many small pieces); one cut short by its time-out leaves
     // the image as it was.
     if (!writeImageBytes(dumpOffset_, blockBytes_)) {
-        writeSerialLog(QStringLiteral("<<< Image write error >>> ") + binDumpPath_);
+        writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(binDumpPath_, imageWriteError_));
         status_ = StatusFailure;
         return;
     }
@@ -383,13 +400,20 @@ bool uclHlif::writeImageBytes(qint64 offset, const QByteArray& bytes)
     const qint64 inImage = qBound<qint64>(0, ImageBytes - offset, bytes.size());
     if (inImage == 0)
         return true;
+    if (binDumpPath_.isEmpty()) {
+        imageWriteError_ = QStringLiteral("no image file named");
+        return false;
+    }
     // A running dump holds the image open; a single block read opens it.
     std::optional<QFile> single;
     QFile* image = imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_
         ? imageFile_.get()
         : &single.emplace(binDumpPath_);
-    return !binDumpPath_.isEmpty() && (image->isOpen() || image->open(QIODevice::ReadWrite))
-        && (image->pos() == offset || image->seek(offset)) && image->write(bytes.constData(), inImage) == inImage;
+    if (!image->isOpen() && !image->open(QIODevice::ReadWrite)) {
+        imageWriteError_ = image->errorString();
+        return false;
+    }
+    return MemoryImageFile::writeAt(*image, offset, QByteArrayView(bytes.constData(), inImage), &imageWriteError_);
 }
 
 void uclHlif::onInfraredEvent(int eventCode)
@@ -434,8 +458,10 @@ void uclHlif::onInfraredData()
     Globals::ReplyReceived = true;
     if (status_ == StatusDumpBlock) {
         // The control collected the whole block and writes it itself.
-        if (!infrared_->WriteBlock(dumpOffset_ + blockReceived_))
+        if (!infrared_->WriteBlock(dumpOffset_ + blockReceived_)) {
+            imageWriteError_ = QStringLiteral("the infrared control could not write it");
             writeSerialLog(QStringLiteral("<<< Image write error >>> ") + infrared_->DumpFilePath());
+        }
         blockReceived_ += BlockBytes;
         if (blockReceived_ >= blockSize_)
             status_ = StatusSuccess;
@@ -574,6 +600,8 @@ void uclHlif::onTimerTick()
 
 void uclHlif::connectStep()
 {
+    if (stopRequested_ || operationDepth_ > 0)
+        return;
     if (status_ != StatusRead) {
         writeSerialLog(modMain::LoadResText(TextConnectStarted));
         if (retryCount_ < retry_) {
@@ -720,7 +748,8 @@ void uclHlif::onSerialError(int eventCode)
 bool uclHlif::pumpWhile(const std::function<bool()>& waiting, qint64 boundMs)
 {
     const QDeadlineTimer deadline(boundMs);
-    while (waiting()) {
+    // A stop ends every wait: the program is on its way out.
+    while (waiting() && !stopRequested_) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -743,7 +772,9 @@ bool uclHlif::waitExchange(int statusCode)
     const bool inTime =
         pumpWhile([this, statusCode] { return status_ == statusCode && !(statusCode == StatusDumpBlock && cancel_); },
                   exchangeBoundMs());
-    if (!inTime) {
+    if (stopRequested_ && status_ == statusCode) {
+        status_ = StatusCancelled;
+    } else if (!inTime) {
         writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
         status_ = StatusFailure;
         Globals::ReplyReceived = false;
@@ -793,6 +824,15 @@ void uclHlif::settleLine()
     receiveText_.clear();
 }
 
+bool uclHlif::refuseWhenStopping(const QByteArray& body)
+{
+    if (!stopRequested_)
+        return false;
+    writeSerialLog(QStringLiteral("<<< program stopping: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
+    status_ = StatusCancelled;
+    return true;
+}
+
 bool uclHlif::refuseWhileLineLost(const QByteArray& body)
 {
     if (!lineLost_)
@@ -804,7 +844,7 @@ bool uclHlif::refuseWhileLineLost(const QByteArray& body)
 
 bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 {
-    if (refuseWhileLineLost(body) || refuseUnconnected() || portGone())
+    if (refuseWhenStopping(body) || refuseWhileLineLost(body) || refuseUnconnected() || portGone())
         return false;
     status_ = statusCode;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
@@ -814,7 +854,8 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 bool uclHlif::ReadMemoryBlock(int block)
 {
     const QByteArray number = QByteArray::number(block & 0xFFFF, 16).toUpper().rightJustified(4, '0');
-    if (refuseWhileLineLost("EP,R," + number) || refuseUnconnected() || portGone())
+    if (refuseWhenStopping("EP,R," + number) || refuseWhileLineLost("EP,R," + number) || refuseUnconnected()
+        || portGone())
         return false;
     settleLine();
     if (cancel_) {

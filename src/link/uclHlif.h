@@ -67,6 +67,19 @@ public:
     void setRetry(int retries) { retry_ = retries; }
     bool Cancel() const { return cancel_; }
     void setCancel(bool cancel) { cancel_ = cancel; }
+    // The program is ending (window closed, SIGTERM). Unlike Cancel, which
+    // each operation clears when it starts, a stop stays: from then on no
+    // frame is sent (no erase, no power off, no write) and every wait ends.
+    void RequestStop();
+    bool StopRequested() const { return stopRequested_; }
+    // The host runs an operation of several exchanges (a download, the
+    // automatic mode, a power off). Its waits let events run, so a
+    // converter plugged in again meanwhile would connect and start a second
+    // run inside the first: no probe is sent while one runs. Probing goes on
+    // when the last has ended.
+    void BeginOperation() { ++operationDepth_; }
+    void EndOperation() { operationDepth_ = qMax(0, operationDepth_ - 1); }
+    bool OperationRunning() const { return operationDepth_ > 0; }
     bool BinaryRetry() const { return binaryRetry_; }
     void setBinaryRetry(bool on) { binaryRetry_ = on; }
 
@@ -86,6 +99,10 @@ public:
     // PortOpenFault() and tells the operator.
     bool PortOpen() const;
     void setPortOpen(bool open);
+    // The serial port is closed because the program closed it (a power off,
+    // a close through setPortOpen), not because its converter went; opening
+    // it again clears it.
+    bool PortClosedOnPurpose() const { return portClosedOnPurpose_; }
     // Why the active channel's port last failed to open, in the system's
     // words too; None while it opened.
     PortControl::OpenFault PortOpenFault() const;
@@ -116,6 +133,10 @@ public:
     // program does not read it. Tests set it to read single blocks.
     QString BinDumpPath() const { return binDumpPath_; }
     void setBinDumpPath(const QString& path) { binDumpPath_ = path; }
+    // Why the last memory copy could not write its image, in the system's
+    // words ("No space left on device"); empty when it could. Each copy
+    // starts it afresh.
+    QString ImageWriteError() const { return imageWriteError_; }
 
     // Status 2, tick count 0; the connection and the port stay as they are.
     bool DisConnect();
@@ -233,6 +254,7 @@ private:
     void onSerialData();
     void onInfraredData();
     void writeBlockBytes(const QByteArray& bytes);
+    // False with imageWriteError_ set when the image cannot take them.
     bool writeImageBytes(qint64 offset, const QByteArray& bytes);
     void runFrameLoop();
     void brokenFrame();
@@ -248,6 +270,8 @@ private:
     void settleLine();
     // Operations need the connection; without it they fail at once.
     bool refuseUnconnected();
+    // True, with the status set to cancelled, once the program is stopping.
+    bool refuseWhenStopping(const QByteArray& body);
 
     // Clocks.
     void onTimerTick();
@@ -307,8 +331,11 @@ private:
     int replyCountdown_ = 0;
     qint64 tickCount_ = 0;
     bool cancel_ = false;
+    bool stopRequested_ = false;
+    int operationDepth_ = 0;
     bool binaryRetry_ = false;
     QString binDumpPath_;
+    QString imageWriteError_;
     qint64 blockSize_ = BlockBytes;
     qint64 dumpOffset_ = 0;
     qint64 blockReceived_ = 0;
@@ -334,6 +361,7 @@ private:
     bool refuseWhileLineLost(const QByteArray& body);
     int pollCountdown_ = 5;
     bool serialComm_ = false;
+    bool portClosedOnPurpose_ = false;
     bool enabled_ = true;
     std::array<qint32, 5> factCal_{};
 

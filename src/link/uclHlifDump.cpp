@@ -111,6 +111,7 @@ bool uclHlif::createImage(const QString& path, bool throughInfrared)
     } else if (modBinaryDump::CreateBlankImage(path, ImageBytes, &error)) {
         return true;
     }
+    imageWriteError_ = error;
     writeSerialLog(QStringLiteral("<<< Image create error >>> %1 (%2)").arg(path, error));
     return false;
 }
@@ -137,11 +138,13 @@ void uclHlif::closeImageFile()
 
 bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
 {
-    if (refuseUnconnected()) {
+    // Stopping: the image of the last copy stays as it is.
+    if (refuseWhenStopping("EP,R,") || refuseUnconnected()) {
         emit Beep();
         return false;
     }
     cancel_ = false;
+    imageWriteError_.clear();
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     blockSize_ = BlockBytes;
     const bool whole = sb == 0 && eb == kLastBlock;
@@ -257,11 +260,13 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
 
 bool uclHlif::GetFastBinDump(const QString& FilePath)
 {
-    if (refuseUnconnected()) {
+    // Stopping: the image of the last copy stays as it is.
+    if (refuseWhenStopping("EP,R,") || refuseUnconnected()) {
         emit Beep();
         return false;
     }
     cancel_ = false;
+    imageWriteError_.clear();
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     blockSize_ = BlockBytes;
     // Blocks the fast dump skips must read as erased, so the image always

@@ -63,6 +63,9 @@ bool uclHlif::SetDateTime(const QDateTime& vData)
 
 bool uclHlif::dataClear(const QByteArray& code)
 {
+    // A stop is never cleared here: the erase must not follow it.
+    if (refuseWhenStopping(code + ",W,"))
+        return false;
     cancel_ = false;
     writeSerialLog(modMain::LoadResText(TextClearStart));
     bool done = false;
@@ -74,7 +77,8 @@ bool uclHlif::dataClear(const QByteArray& code)
                                        : QStringLiteral("Data clear still busy after %1 checks.").arg(check));
                 break;
             }
-            WaitTicks(AppSettings().Delay);
+            // Bounded as the settings file bounds it; 0 checks again at once.
+            WaitTicks(qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay)));
             if (!Exchange(code + ",C,", StatusWrite))
                 break;
             if (ackFlag_) {
@@ -99,6 +103,8 @@ bool uclHlif::PowerDataClear()
 
 bool uclHlif::DefaultInstrument()
 {
+    if (refuseWhenStopping("UX,W,"))
+        return false;
     cancel_ = false;
     bool done = false;
     if (Exchange("UX,W,", StatusWrite)) {
@@ -121,12 +127,17 @@ bool uclHlif::DefaultInstrument()
 
 bool uclHlif::BodyPowerOff()
 {
+    // Stopping: the instrument stays on and the ports as they are.
+    if (refuseWhenStopping("RO,W,"))
+        return false;
     writeSerialLog(modMain::LoadResText(TextPowerOffStart));
     const bool answered = Exchange("RO,W,", StatusWrite);
     if (!answered)
         writeSerialLog(QStringLiteral("Power off not confirmed by the instrument."));
     if (serial_->PortOpen())
         serial_->setPortOpen(false);
+    // Its own close: no converter was pulled. The host opens it again.
+    portClosedOnPurpose_ = true;
     infrared_->setPortOpen(false);
     WaitTicks(kPowerOffTicks);
     linkState_ = StateNone;
@@ -148,6 +159,8 @@ bool uclHlif::ZeroCal(const QString& GasFlag)
         writeSerialLog(QStringLiteral("Zero calibration refused: gas flags \"%1\".").arg(GasFlag.toHtmlEscaped()));
         return false;
     }
+    if (refuseWhenStopping("SZ,W,"))
+        return false;
     cancel_ = false;
     if (!Exchange("SZ,W," + GasFlag.toLatin1(), StatusWrite)) {
         writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {nowText()}));

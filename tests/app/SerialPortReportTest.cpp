@@ -173,4 +173,32 @@ TEST_F(SerialPortReportTest, AConverterPulledOutIsToldAndOpenedAgainWhereItComes
     window.reset();
 }
 
+// The power off closes the port itself and opens it again at its end: the
+// port watch that runs meanwhile neither calls the converter lost nor opens
+// the port in the middle of it.
+TEST_F(SerialPortReportTest, APowerOffsOwnCloseIsNoLostConverter)
+{
+    finder.setPorts({7});
+    frmMain& w = start();
+    ASSERT_TRUE(port->open);
+    w.WatchSerialPort();
+    auto* ticks = static_cast<ManualTickSource*>(w.uclHL6130().tickSource());
+    ticks->setAutoAdvance(true);
+    QObject::connect(ticks, &ManualTickSource::advanced, &w, [&w] { w.WatchSerialPort(); });
+    int opensDuringPowerOff = 0;
+    QObject::connect(ticks, &ManualTickSource::advanced, &w, [&] { opensDuringPowerOff += port->open ? 1 : 0; });
+
+    w.uclHL6130().BodyPowerOff();
+    EXPECT_EQ(opensDuringPowerOff, 0) << "the port stays closed for the whole wait";
+    w.FinishPowerOff();
+    EXPECT_TRUE(port->open);
+    w.WatchSerialPort();
+
+    for (const QString& text : {QStringLiteral("was lost"), QStringLiteral("is open again")}) {
+        EXPECT_TRUE(logBoxLines().filter(text).isEmpty()) << text.toStdString();
+        EXPECT_FALSE(readFile("SerialLog.log").contains(text)) << text.toStdString();
+    }
+    EXPECT_EQ(w.shpStatus[0]->BackColor(), w.LampOk.Back);
+}
+
 } // namespace

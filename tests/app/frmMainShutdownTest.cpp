@@ -119,6 +119,26 @@ TEST_F(ShutdownTest, TheLockGoesEvenWhenTheSettingsCannotBeWritten)
     EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
 }
 
+// A settings file that cannot be replaced is told in the log box after the
+// power off that tried it, once, not again at every later power off.
+TEST_F(ShutdownTest, ASettingsFileThatCannotBeWrittenIsToldOnce)
+{
+    frmMain& w = start();
+    w.show();
+    ASSERT_TRUE(QDir(folder.path()).mkpath("MV4820.ini/keep"));
+    const auto told = [&w] {
+        int n = 0;
+        for (const LogBoxLine& line : w.rtbLog->Lines())
+            n += line.text.contains("could not be written") && line.colour == LongRgb::make(255, 0, 0) ? 1 : 0;
+        return n;
+    };
+    w.FinishPowerOff();
+    EXPECT_EQ(told(), 1);
+    w.FinishPowerOff();
+    EXPECT_EQ(told(), 0);
+    EXPECT_EQ(readFile("SerialLog.log").count("could not be written"), 1);
+}
+
 TEST_F(ShutdownTest, PowerOffReturnsToTheStartStateAndKeepsTheDisplayChoices)
 {
     frmMain& w = start();

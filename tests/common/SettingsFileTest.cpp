@@ -6,13 +6,18 @@
 #include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/ProgramPassword.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -167,12 +172,13 @@ std::vector<LineCase> lineCases()
              EXPECT_FALSE(S().GasLocked[0]);
              EXPECT_EQ(S().DefaultModel.FlowValue, DefaultModelValues().FlowValue);
          }},
-        {"whole numbers round halves to even, the range keeps its fraction", "Calib. Range\t2.5\nDelay\t3.5\nRetry\t-2.5",
+        {"whole numbers round halves to even, the range keeps its fraction",
+         "Calib. Range\t2.5\nDelay\t3.5\nCalUnitOnWait\t-2.5",
          {},
          [] {
              EXPECT_EQ(S().CalibRange[0], 2.5f);
              EXPECT_EQ(S().Delay, 4);
-             EXPECT_EQ(S().Retry, -2);
+             EXPECT_EQ(S().CalUnitOnWait, -2);
          }},
         {"a decimal comma reads as the point", "Calib. Range\t40,5\nSize Values\t2\t9000,25\t7000\nPrt Width\t2,5\t1.5\n"
                                                 "Delay\t3,5",
@@ -378,6 +384,15 @@ TEST_F(SettingsFile, CalibrationDisplaySwitchReadsOnFromEveryForm)
     }
 }
 
+namespace {
+// The text as an editor saves it in UTF-16: the byte order mark first.
+QByteArray utf16(QStringConverter::Encoding encoding, QStringView text)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+} // namespace
+
 TEST_F(SettingsFile, ReadsUtf8AndFilesOfTheWindowsProgram)
 {
     const struct {
@@ -393,6 +408,12 @@ TEST_F(SettingsFile, ReadsUtf8AndFilesOfTheWindowsProgram)
         {"Windows-1252", "Font\t'Caf\xE9 \x80 \x9F'\t10", QString::fromUtf8("Café € Ÿ")},
         {"Windows-1252, undefined codes", "Font\t'\x81\x8D'\t10", QString(QChar(0x81)) + QChar(0x8D)},
         {"a cut UTF-8 sequence", "Font\t'Caf\xC3'\t10", QString::fromUtf8("CafÃ")},
+        // An editor's "Unicode" save: every line would be an unknown key if
+        // read byte by byte.
+        {"UTF-16 little-endian with its mark", utf16(QStringConverter::Utf16LE, u"Font\t'Café 明朝'\t10"),
+         QString::fromUtf8("Café 明朝")},
+        {"UTF-16 big-endian with its mark", utf16(QStringConverter::Utf16BE, u"Font\t'Café'\t10"),
+         QString::fromUtf8("Café")},
     };
     for (const auto& c : cases) {
         resetState();
@@ -441,6 +462,57 @@ TEST_F(SettingsFile, FirstWriteCountsOneAndWritesDefaultsForZero)
     EXPECT_EQ(lineWithKey(QStringLiteral("Timeout")), QStringLiteral("Timeout\t3"));
     EXPECT_EQ(lineWithKey(QStringLiteral("Delay")), QStringLiteral("Delay\t300"));
     EXPECT_EQ(lineWithKey(QStringLiteral("Retry")), QStringLiteral("Retry\t3"));
+}
+
+// A disk that fills up while the settings are written: the old file stays
+// whole (automatic mode, data folder, passwords), and the writer says why.
+TEST_F(SettingsFile, AFullDiskKeepsTheOldFile)
+{
+    const QByteArray old = "Auto Load Mode\tTrue\tTrue\r\nDataLocation\t/srv/mv\r\n";
+    writeRaw(old);
+    S().DataLocation = QStringLiteral("/srv/other");
+    SettingsWriteResult result;
+    {
+        FileSizeLimit full(1024); // less than the file needs
+        ASSERT_TRUE(full.active());
+        result = modMain::WriteSettingsFile(path);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(fileBytes(), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("MV4820.ini")})
+        << "the unfinished file is gone";
+
+    ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
+    EXPECT_EQ(valueOf(QStringLiteral("DataLocation")), QStringLiteral("/srv/other"));
+}
+
+// The link's values are bounded to what it can work with, the same way when
+// read and when written: what is saved is what the link used.
+TEST_F(SettingsFile, LinkSettingsAreBoundedAlikeWhenReadAndWritten)
+{
+    const struct {
+        const char* key;
+        const char* inFile;
+        qint16 AppSettingsData::*field;
+        qint16 used;
+    } cases[] = {
+        {"Retry", "0", &AppSettingsData::Retry, 3},        {"Retry", "-4", &AppSettingsData::Retry, 1},
+        {"Retry", "250", &AppSettingsData::Retry, 10},     {"Retry", "7", &AppSettingsData::Retry, 7},
+        {"Timeout", "0", &AppSettingsData::Timeout, 3},    {"Timeout", "-1", &AppSettingsData::Timeout, 1},
+        {"Timeout", "900", &AppSettingsData::Timeout, 60}, {"Timeout", "5", &AppSettingsData::Timeout, 5},
+        {"Delay", "0", &AppSettingsData::Delay, 300},      {"Delay", "30000", &AppSettingsData::Delay, 600},
+        {"Delay", "-3", &AppSettingsData::Delay, 1},       {"Delay", "abc", &AppSettingsData::Delay, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.inFile);
+        resetState();
+        writeRaw(QByteArray(c.key) + '\t' + c.inFile);
+        modMain::ReadSettingsFile(path);
+        EXPECT_EQ(S().*c.field, c.used);
+        ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
+        EXPECT_EQ(valueOf(QString::fromLatin1(c.key)), QString::number(c.used));
+    }
 }
 
 TEST_F(SettingsFile, WritesEveryKeyInItsOrder)

@@ -1,4 +1,6 @@
 #include "download/AutomaticMode.h"
+#include "download/LinkEventHandler.h"
+#include "download/LogStore.h"
 
 #include "support/DamagedDatabase.h"
 #include "support/DataRoot.h"
@@ -239,4 +241,57 @@ TEST_F(AutoFixture, DamagedDatabaseStopsTheRemoval)
     EXPECT_TRUE(failedLine);
     EXPECT_TRUE(link.serial.contains(res(5558)));
     EXPECT_EQ(view.log.lines.at(0).first, res(5411));
+}
+
+// SIGTERM or Exit while the last store step runs: whatever comes after the
+// store, the instrument is neither erased nor switched off.
+TEST_F(AutoFixture, AStopDuringTheLastStoreStepKeepsTheInstrumentAsItIs)
+{
+    AppSettings().AutoRemove = true;
+    int storeSteps = 0;
+    link.during[QStringLiteral("ReadBinDump")] = [&] {
+        if (++storeSteps == LogFamilyCount)
+            link.stop = true;
+    };
+    EXPECT_FALSE(mode.RunAutomaticMode());
+    EXPECT_EQ(storeSteps, LogFamilyCount);
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    EXPECT_EQ(view.finished, 0) << "an ending program does not get ready for the next instrument";
+    ASSERT_FALSE(view.log.lines.empty());
+    EXPECT_EQ(view.log.lines.back().first, res(5411));
+    EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+}
+
+namespace {
+class QuietEventView : public LinkEventView {
+public:
+    void setLamp(int, LampKind) override {}
+    void setCalibrationLampsVisible(bool) override {}
+    void setOptionCommandEnabled(int, bool) override {}
+    bool CalibrationOpen() const override { return false; }
+    void ShowCalibrationReading(const QString&) override {}
+    void ShowPortError(const QString&, const QString&) override {}
+};
+} // namespace
+
+// The instrument plugged in again while the run waits for its power off: the
+// connection must not start a second run inside the first (which would
+// download and erase again before the first has ended).
+TEST_F(AutoFixture, AConnectionDuringTheRunStartsNoSecondRunInsideIt)
+{
+    AppSettings().AutoLoad = true;
+    QuietEventView events;
+    LinkEventHandler handler(link, view, events, instrument);
+    int runs = 0;
+    handler.setAutomaticMode([&] {
+        ++runs;
+        mode.RunAutomaticMode();
+    });
+    link.during[QStringLiteral("BodyPowerOff")] = [&] { handler.OnConnect(); };
+    handler.OnConnect();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(link.calls.count(QStringLiteral("GetInstrument")), 1);
+    EXPECT_EQ(link.calls.count(QStringLiteral("BodyPowerOff")), 1);
+    EXPECT_EQ(link.operationDepth, 0);
 }

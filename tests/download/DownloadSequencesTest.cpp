@@ -284,3 +284,17 @@ TEST_F(SequenceFixture, CopyIntoAnUnwritableFolderSaysWhichFolder)
     EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
     EXPECT_EQ(report.lines.size(), 2u) << "start line and failure line only";
 }
+
+// A full disk leaves the folder writable: the system's reason is what tells
+// the operator why the copy failed.
+TEST_F(SequenceFixture, ACopyThatCouldNotWriteItsImageSaysWhy)
+{
+    link.answers[QStringLiteral("GetFastBinDump")] = false;
+    link.imageWriteError = QStringLiteral("No space left on device");
+    EXPECT_FALSE(sequences().DownloadLogData());
+    const QString line = modMain::LoadResText(
+        21202, {QDir::toNativeSeparators(folder.file(QStringLiteral("MV4820.DAT"))), link.imageWriteError});
+    EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
+    EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
+    EXPECT_TRUE(link.serial.contains(line));
+}

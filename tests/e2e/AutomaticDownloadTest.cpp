@@ -4,6 +4,7 @@
 // switched off.
 #include "EndToEndFixture.h"
 
+#include "app/TerminationSignal.h"
 #include "app/frmMain.h"
 #include "common/DatabaseFile.h"
 #include "download/DownloadReport.h"
@@ -13,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 using namespace e2e;
 
@@ -69,6 +73,41 @@ TEST_F(EndToEndTest, AutomaticModeRemovesTheDataOnlyAfterEverythingIsStored)
     QFile ini(p.file(QStringLiteral("MV4820.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("Auto Load Mode\tTrue\tTrue"));
+}
+
+// SIGTERM while the last store step runs (or just after it): the program
+// ends without erasing the instrument or switching it off, whatever the run
+// would have done next.
+TEST_F(EndToEndTest, ATerminationDuringTheLastStoreStepNeitherErasesNorSwitchesOff)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    LiveProgram& p = launch();
+    frmMain& w = p.window();
+    TerminationSignal terminate([&w] { w.ShutDown(); });
+    ASSERT_TRUE(terminate.installed());
+
+    QTimer operatorHand;
+    bool raised = false;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (raised || indexOfPrefix(p.serialLog(), lead(5583)) < 0)
+            return;
+        raised = true;
+        ::raise(SIGTERM);
+    });
+    operatorHand.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Unloaded(); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+    operatorHand.stop();
+    ASSERT_TRUE(raised);
+
+    EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
+    EXPECT_EQ(sim.count("RO,W,"), 0) << "an ending program leaves the instrument on";
+    const QStringList serial = wholeSerialLog();
+    EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no removal was started";
+    EXPECT_EQ(indexOfPrefix(serial, lead(5506)), -1) << "no power off was started";
 }
 
 namespace {

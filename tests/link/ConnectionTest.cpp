@@ -84,6 +84,23 @@ TEST_F(ConnectionTest, EveryFifthProbeReportsARetry)
     EXPECT_EQ(sim().countReceived("RC,R"), 10);
 }
 
+// A converter plugged in again while an operation waits must not connect
+// inside it (the connection would start a second run within the first): the
+// probes wait for the operation's end.
+TEST_F(ConnectionTest, NoProbeWhileAnOperationRuns)
+{
+    QSignalSpy connected(&link(), &uclHlif::OnConnect);
+    link().BeginOperation();
+    openPort();
+    sl->tick(40);
+    EXPECT_EQ(sim().countReceived("RC,R"), 0);
+    EXPECT_TRUE(connected.isEmpty());
+
+    link().EndOperation();
+    EXPECT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 30));
+    EXPECT_EQ(connected.count(), 1);
+}
+
 TEST_F(ConnectionTest, ReplyWithoutTheModelNameIsProbedAgainAtOnce)
 {
     sim().addFault({"RC,R", Kind::Refuse, 1, 0});

@@ -3,8 +3,12 @@
 #include "support/ConnectedLink.h"
 
 #include "records/LogCollection.h"
+#include "support/FileSizeLimit.h"
 
 #include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -118,6 +122,39 @@ TEST_F(MemoryDumpTest, FastDumpOfAHalfUsedMemoryMatchesIt)
     EXPECT_EQ(requestedBlocks(sim()).count(640), 1);
     EXPECT_FALSE(requestedBlocks(sim()).contains(641));
     EXPECT_FALSE(requestedBlocks(sim()).contains(704));
+}
+
+// A disk that fills up during a copy: the copy fails, and the link keeps the
+// system's reason for the operator (the file's own write calls it unknown).
+TEST_F(MemoryDumpTest, AFullDiskFailsTheCopyWithTheSystemsReason)
+{
+    constexpr rlim_t Room = 100 * kBlock;
+    const struct {
+        const char* name;
+        bool imageExists; // a part copy writes into the image there is
+        std::function<bool()> copy;
+    } cases[] = {
+        {"the blank image cannot be made", false, [&] { return link().GetFastBinDump(image); }},
+        {"a block beyond the room", true, [&] { return link().GetBinDump(image, 300, 301); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(image);
+        if (c.imageExists)
+            writeFile(image, QByteArray(Mv4820Simulator::ImageSize, '\xFF'));
+        bool copied = true;
+        {
+            FileSizeLimit full(Room);
+            ASSERT_TRUE(full.active());
+            copied = c.copy();
+        }
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(link().ImageWriteError(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_TRUE(serialLog().contains(link().ImageWriteError()));
+    }
+    // The next copy that can write says nothing of the last one.
+    EXPECT_TRUE(link().GetBinDump(image, 0, 0));
+    EXPECT_TRUE(link().ImageWriteError().isEmpty());
 }
 
 TEST_F(MemoryDumpTest, RecordTest)

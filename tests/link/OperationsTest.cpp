@@ -99,6 +99,60 @@ TEST_F(OperationsTest, PowerOffClosesThePortAndReportsTheOutcome)
     EXPECT_EQ(link().LinkState(), uclHlif::StateNone);
 }
 
+// A stop of the program (window closed, SIGTERM) is not an operator's
+// Cancel: no operation clears it, so nothing that erases, switches off or
+// writes can follow it.
+TEST_F(OperationsTest, AfterAStopNothingIsSentWhateverRunsNext)
+{
+    const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } operations[] = {
+        {"data clear", [&] { return link().BodyDataClear(); }},
+        {"power event clear", [&] { return link().PowerDataClear(); }},
+        {"factory defaults", [&] { return link().DefaultInstrument(); }},
+        {"power off", [&] { return link().BodyPowerOff(); }},
+        {"zero calibration", [&] { return link().ZeroCal(QStringLiteral("10000")); }},
+        {"span calibration", [&] { return link().SpanCal(QStringLiteral("10000")); }},
+        {"clock", [&] { return link().SetDateTime(QDateTime::currentDateTime()); }},
+        {"settings read", [&] { return link().GetInstrument(&model); }},
+        {"memory copy", [&] { return link().GetFastBinDump(image); }},
+        {"pump", [&] { return link().SetPump(true); }},
+    };
+    link().RequestStop();
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        EXPECT_FALSE(operation.run());
+        sl->tick(40); // no resend or probe on the clock either
+        EXPECT_TRUE(sim().receivedBodies().isEmpty()) << sim().receivedBodies().first().toStdString();
+        EXPECT_TRUE(link().StopRequested());
+    }
+    EXPECT_EQ(sim().dataClears(), 0);
+    EXPECT_FALSE(sim().poweredOff());
+    EXPECT_TRUE(link().PortOpen()) << "a stopping program leaves the port to its close";
+    EXPECT_FALSE(QFile::exists(image)) << "no copy was begun";
+}
+
+// The waits of the link end on a stop: a data clear waiting its delay before
+// the next completion check sends no check after it.
+TEST_F(OperationsTest, AStopEndsTheDataClearsWait)
+{
+    AppSettings().Delay = 600;
+    sim().setClearBusyChecks(5);
+    int ticks = 0;
+    QObject::connect(&sl->ticks(), &ManualTickSource::advanced, [&] {
+        if (++ticks == 20)
+            link().RequestStop();
+    });
+    const qint64 start = sl->ticks().elapsedTicks();
+    EXPECT_FALSE(link().BodyDataClear());
+    EXPECT_LT(sl->ticks().elapsedTicks() - start, 100);
+    EXPECT_EQ(sim().countReceived("XC,W"), 1);
+    EXPECT_EQ(sim().countReceived("XC,C"), 0);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("--- Data Remove Failed---.")));
+}
+
 TEST_F(OperationsTest, PumpSwitch)
 {
     EXPECT_TRUE(link().SetPump(true));

@@ -29,10 +29,18 @@ public:
     QStringList serial;
     bool connected = true;
     bool cancel = false;
+    bool stop = false; // the program is ending
+    QString imageWriteError;
     bool binaryRetry = false;
 
     bool Connected() const override { return connected; }
     bool Cancel() const override { return cancel; }
+    bool StopRequested() const override { return stop; }
+    QString ImageWriteError() const override { return imageWriteError; }
+    void BeginOperation() override { ++operationDepth; }
+    void EndOperation() override { --operationDepth; }
+    bool OperationRunning() const override { return operationDepth > 0; }
+    int operationDepth = 0;
     void setCancel(bool c) override { cancel = c; }
     bool BinaryRetry() const override { return binaryRetry; }
     void setTimerEnabled(bool enabled) override { calls << QStringLiteral("TimerEnabled=%1").arg(enabled); }
