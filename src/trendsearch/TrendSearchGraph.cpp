@@ -5,7 +5,6 @@
 #include "common/NumberText.h"
 #include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
-#include "platform/OleDate.h"
 #include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 
@@ -24,7 +23,7 @@ constexpr int LabelledCount = AlarmSample + 1;
 
 QString sampleTime(double date)
 {
-    return modMain::MediumDateText(date) + QLatin1Char(' ') + OleDate::format(date, QStringLiteral("HH:mm:ss"));
+    return modMain::MediumDateTimeText(date);
 }
 
 } // namespace
