@@ -6,7 +6,8 @@
 #include "common/SharedFunctions.h"
 #include "common/ValueCodes.h"
 #include "graph/uclZetGraph.h"
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
+#include "platform/OleDate.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
 

@@ -4,9 +4,9 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "graph/TwipSurface.h"
+#include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
 #include "print/ReportFrame.h"
-#include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
 #include "records/trend/clsSnapShot.h"
@@ -22,7 +22,7 @@ QString text(int id)
 
 QString dateText(double oleDate)
 {
-    return modMain::GeneralDateTimeText(OleDate::toDateTime(oleDate));
+    return modMain::GeneralDateText(oleDate);
 }
 
 // Header fields every trend and snapshot record answers by index.

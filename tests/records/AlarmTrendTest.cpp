@@ -3,9 +3,9 @@
 
 #include "common/ImageBuffer.h"
 #include "common/SharedFunctions.h"
+#include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
 #include "records/trend/RawExport.h"
-#include "records/trend/TrendFile.h"
 #include "records/trend/clsAlarms.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "common/Globals.h"
 #include "common/SharedFunctions.h"
+#include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
-#include "records/trend/TrendFile.h"
 
 #include <QDebug>
 #include <QDir>
