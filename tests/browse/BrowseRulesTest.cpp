@@ -205,7 +205,7 @@ TEST(BrowseRules, ACutExportSaysWhy)
     for (const Case& c : cases) {
         FillingDevice device(10, QString::fromLatin1(c.reason));
         QString why;
-        EXPECT_FALSE(BrowseExport::Write(device, BrowseTables::KindSnapShot, {}, 0, nullptr, {}, &why));
+        EXPECT_FALSE(BrowseExport::Write(device, KindSnapShot, {}, 0, nullptr, {}, &why));
         EXPECT_EQ(why, QString::fromLatin1(c.told)) << c.reason;
     }
 }
