@@ -13,6 +13,7 @@
 #include "records/trend/clsInterval.h"
 #include "records/trend/clsSnapShot.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <cmath>
@@ -25,6 +26,7 @@ namespace BrowseExport {
 namespace {
 
 constexpr int PumpEveryRows = 512;
+constexpr int TextDiskFull = 5166;
 constexpr qsizetype FlushBytes = 64 * 1024;
 
 class LineWriter {
@@ -58,20 +60,44 @@ public:
     }
     bool flush()
     {
-        if (!buffer_.isEmpty()) {
-            if (out_.write(buffer_) != buffer_.size())
-                ok_ = false;
-            buffer_.clear();
-        }
+        if (ok_ && !buffer_.isEmpty())
+            writeAll();
+        buffer_.clear();
         return ok_;
     }
     bool ok() const { return ok_; }
+    // Why the text could not be written: the device's reason, or the full
+    // disk when the device took only part of it and gave none.
+    QString failure() const { return failure_; }
 
 private:
+    // A file system that fills up takes part of a write without an error;
+    // the write of the rest then fails with the system's reason.
+    void writeAll()
+    {
+        qsizetype done = 0;
+        while (done < buffer_.size()) {
+            const qint64 written = out_.write(buffer_.constData() + done, buffer_.size() - done);
+            if (written <= 0) {
+                ok_ = false;
+                failure_ = written < 0 && deviceGaveReason() ? out_.errorString() : LoadResText(TextDiskFull);
+                return;
+            }
+            done += qsizetype(written);
+        }
+    }
+
+    bool deviceGaveReason() const
+    {
+        const auto* file = qobject_cast<const QFileDevice*>(&out_);
+        return !file || file->error() != QFileDevice::NoError;
+    }
+
     QIODevice& out_;
     QChar separator_;
     QByteArray buffer_;
     bool ok_ = true;
+    QString failure_;
 };
 
 bool fail(QString* error, const QString& why)
@@ -374,7 +400,7 @@ bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint6
         std::unique_ptr<clsInterval> empty;
         clsInterval& r = records.interval ? *records.interval : *(empty = std::make_unique<clsInterval>());
         if (!writeInterval(w, kind, r, options))
-            return fail(error, QStringLiteral("writing failed: ") + out.errorString());
+            return fail(error, w.failure());
         break;
     }
     case KindAlarmTrend: {
@@ -404,7 +430,7 @@ bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint6
         break;
     }
     if (!w.flush())
-        return fail(error, QStringLiteral("writing failed: ") + out.errorString());
+        return fail(error, w.failure());
     return true;
 }
 

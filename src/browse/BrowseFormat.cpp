@@ -68,9 +68,9 @@ QString DateTexts::exportText(double oleDate)
 {
     DayAndSeconds split;
     if (!splitDate(oleDate, split))
-        return RawExport::dateText(oleDate);
+        return RawExport::exportDateText(oleDate);
     if (split.day != exportDay_) {
-        const QString midnight = RawExport::dateText(double(split.day));
+        const QString midnight = RawExport::exportDateText(double(split.day));
         exportPart_ = midnight.left(midnight.size() - 8);
         exportDay_ = split.day;
     }

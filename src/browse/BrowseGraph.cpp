@@ -3,14 +3,13 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
+#include "common/SharedFunctions.h"
 #include "common/ValueCodes.h"
 #include "graph/uclZetGraph.h"
 #include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
-
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -63,15 +62,6 @@ QString valueFormat(int decimals)
     return QLatin1Char('#') + (format.isEmpty() ? QStringLiteral("#0") : format);
 }
 
-QString titleTime(double date)
-{
-    const QDateTime moment = OleDate::toDateTime(date);
-    if (!moment.isValid())
-        return QString();
-    return QLocale::system().toString(moment.date(), QStringLiteral("dd-MMM-yy"))
-        + moment.time().toString(QStringLiteral(" HH:mm:ss"));
-}
-
 void start(uclZetGraph& graph, const FillOptions& options)
 {
     graph.Clear();
@@ -96,7 +86,8 @@ void finish(uclZetGraph& graph, FillResult& result)
 void titles(uclZetGraph& graph, const QString& names, int kindText, double first, double last)
 {
     graph.setTitleTop(modMain::LoadResText(5602, {names}) + QStringLiteral(" - ") + modMain::LoadResText(kindText));
-    graph.setTitleBottom(modMain::LoadResText(5603, {titleTime(first), titleTime(last)}));
+    graph.setTitleBottom(
+        modMain::LoadResText(5603, {modMain::MediumDateTimeText(first), modMain::MediumDateTimeText(last)}));
     graph.setFormatX(QStringLiteral("hh:nn:ss"));
 }
 

@@ -221,15 +221,17 @@ LogBrowsePage::~LogBrowsePage() = default;
 
 void LogBrowsePage::connectHandlers()
 {
-    // Only the operator's clicks run the handlers; the page sets its boxes
-    // from code without them.
+    // Only the operator's clicks run the option handlers. A check box acts on
+    // its state however it changed (mouse, keys, a screen reader's toggle),
+    // so what it shows is what the page does; the page sets its boxes from
+    // code with their signals blocked.
     for (QRadioButton* option : w_.optBrowse)
         connect(option, &QRadioButton::clicked, this, [this] { optBrowse_Click(); });
-    connect(w_.chkEvent, &QCheckBox::clicked, this, [this] { chkEvent_Click(); });
-    connect(w_.chkOutline, &QCheckBox::clicked, this, [this] { chkOutline_Click(); });
-    connect(w_.chkRawData, &QCheckBox::clicked, this, [this] { chkRawData_Click(); });
+    connect(w_.chkEvent, &QCheckBox::toggled, this, [this] { chkEvent_Click(); });
+    connect(w_.chkOutline, &QCheckBox::toggled, this, [this] { chkOutline_Click(); });
+    connect(w_.chkRawData, &QCheckBox::toggled, this, [this] { chkRawData_Click(); });
     for (int i = 0; i < int(w_.chkBrowse.size()); ++i)
-        connect(w_.chkBrowse[i], &QCheckBox::clicked, this, [this, i] { chkBrowse_Click(i); });
+        connect(w_.chkBrowse[i], &QCheckBox::toggled, this, [this, i] { chkBrowse_Click(i); });
     connect(w_.cmbBrowse, &QComboBox::activated, this, [this](int entry) { cmbBrowse_Click(entry); });
     // Return (index 4) is the window's own.
     for (int i = 0; i < 4; ++i)

@@ -175,7 +175,20 @@ QString MediumDateText(double oleDate)
     const QDateTime moment = OleDate::toDateTime(oleDate);
     if (!moment.isValid())
         return {};
-    return QLocale::system().toString(moment.date(), QStringLiteral("dd-MMM-yy"));
+    const QLocale locale;
+    // Japanese month names are numbers ("6月"): the Japanese medium date is
+    // the numbers alone, year first.
+    if (locale.language() == QLocale::Japanese)
+        return locale.toString(moment.date(), QStringLiteral("yy-MM-dd"));
+    return locale.toString(moment.date(), QStringLiteral("dd-MMM-yy"));
+}
+
+QString MediumDateTimeText(double oleDate)
+{
+    const QString date = MediumDateText(oleDate);
+    if (date.isEmpty())
+        return {};
+    return date + QLatin1Char(' ') + OleDate::toDateTime(oleDate).time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace modMain

@@ -65,9 +65,14 @@ QVariant FormatEventTimeVar(float value, double oleDate);
 QString GeneralDateText(double oleDate);
 QString GeneralDateTimeText(const QDateTime& moment);
 QString GeneralDateTimeText(const QDateTime& moment, const QLocale& locale);
-// The regional "Medium Date" of a moment: day, abbreviated month name and
-// two-digit year ("05-Mar-14"). Empty text for a value that is not a date.
+// The regional "Medium Date" of a moment in the default locale (the user's):
+// day, abbreviated month name and two-digit year ("05-Mar-14"); in Japanese
+// two-digit year, month and day ("14-03-05"). Empty text for a value that is
+// not a date.
 QString MediumDateText(double oleDate);
+// The medium date, a blank and the 24-hour time with seconds: the dates of
+// the graph titles on screen and on paper.
+QString MediumDateTimeText(double oleDate);
 
 // Blanks only (the identity fields and keys are padded with blanks, never
 // with other white space).

@@ -3,6 +3,8 @@
 #include "app/FlexGridModel.h"
 #include "app/frmMain.h"
 #include "common/GasCommon.h"
+#include "common/SharedFunctions.h"
+#include "common/ValueCodes.h"
 #include "datatree/DateText.h"
 #include "datatree/TreeKeys.h"
 #include "logbook/LogQueries.h"
@@ -58,8 +60,26 @@ QString dateOf(const Rows& rows)
     return DateText::General(rows.date(QStringLiteral("Dates")));
 }
 
+// Gas 1 of a history's header row. A slot without a gas (no name, or the
+// no-data full scale) gives its records nothing to show: a record's own name
+// would otherwise be captioned with a full scale of -101.
+struct HeaderGas {
+    bool present = false;
+    float fullScale = -1.0f;
+};
+
+HeaderGas headerGasOf(const Rows& head)
+{
+    HeaderGas gas;
+    gas.fullScale = number(head, QStringLiteral("Gas1Full"), -1.0f);
+    gas.present = !modMain::TrimBlanks(head.value(QStringLiteral("Gas1Name")).toString()).isEmpty()
+        && gas.fullScale != float(SpecialValue::NoData);
+    return gas;
+}
+
 // The caption and decimals of a history record: its own gas name, unit and
-// decimals with the full scale of the log's header row.
+// decimals with the full scale of the log's header row. Each record has its
+// own caption, since one log may hold records of different gases.
 struct HistoryGas {
     QString caption;
     int point = 0;
@@ -76,7 +96,7 @@ HistoryGas historyGasOf(const Rows& record, float headerFullScale)
     return gas;
 }
 
-QStringList recordCells(QChar letter, const Rows& record, float headerFullScale)
+QStringList recordCells(QChar letter, const Rows& record, const HeaderGas& header)
 {
     switch (letter.unicode()) {
     case u'P':
@@ -94,9 +114,9 @@ QStringList recordCells(QChar letter, const Rows& record, float headerFullScale)
         break;
     }
     // Histories.
-    const HistoryGas gas = historyGasOf(record, headerFullScale);
-    if (gas.caption == modGasCommon::EmptyGasCaption)
-        return {dateOf(record), gas.caption, Dashes, Dashes};
+    const HistoryGas gas = historyGasOf(record, header.fullScale);
+    if (!header.present || gas.caption == modGasCommon::EmptyGasCaption)
+        return {dateOf(record), modGasCommon::EmptyGasCaption, Dashes, Dashes};
     const float before = number(record, QStringLiteral("Gas1Before"));
     const float after = number(record, QStringLiteral("Gas1After"));
     if (letter == u'b') {
@@ -154,12 +174,12 @@ void Fill(FlexGridModel& grid, LogDatabase* database, QChar letter, std::optiona
     writeRow(grid, 0, layout->titles);
 
     qint64 relNo = 0;
-    float headerFullScale = -1.0f;
+    HeaderGas header;
     if (database && seqNo) {
         auto head = LogQueries::Head(*database, *seqNo);
         if (head && head->next()) {
             relNo = head->value(QStringLiteral("SeqNo")).toLongLong();
-            headerFullScale = number(*head, QStringLiteral("Gas1Full"), -1.0f);
+            header = headerGasOf(*head);
         }
     }
     // The sensor change table is made by other programs only: a file without
@@ -184,7 +204,7 @@ void Fill(FlexGridModel& grid, LogDatabase* database, QChar letter, std::optiona
             shown = bump ? 2 : (letter == u'H' ? 11 : 8);
         }
         for (int i = 0; i < shown && records->next(); ++i)
-            writeRow(grid, i * step + 1, recordCells(letter, *records, headerFullScale));
+            writeRow(grid, i * step + 1, recordCells(letter, *records, header));
         if (count > ShortLog) {
             const QString n = QString::number(count);
             if (letter == u'P' || letter == u'Q')

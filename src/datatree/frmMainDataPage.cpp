@@ -8,6 +8,7 @@
 #include "app/FlexGrid.h"
 #include "app/KeyedTreeWidget.h"
 #include "app/frmPassword.h"
+#include "app/frmUpload.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -57,6 +59,11 @@ LogbookHandle openStore()
 
 // Mouse presses and double clicks on the tree and the list, and Enter on the
 // list, reach the page's handlers before the views act on them.
+//
+// A view moves its highlight while a button is held (a drag from row to
+// row) but reports a click only for a left press and release on one row. A
+// press that ends anywhere else therefore acts on the row it left
+// highlighted, so the page shows and opens what it highlights.
 class DataPageMouse : public QObject {
 public:
     // The watched objects are kept as plain addresses and only compared: the
@@ -78,6 +85,8 @@ protected:
         if ((tree || list) && event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
+            if (mouse->button() != Qt::RightButton)
+                notePress(tree ? window_.tvwLog : window_.lvwLog, at);
             if (tree)
                 window_.tvwLog_MouseDown(mouse->button(), at);
             else
@@ -85,6 +94,12 @@ protected:
             // The right button only opens the menu; the view keeps its own
             // selection handling out of it.
             return mouse->button() == Qt::RightButton;
+        }
+        if ((tree || list) && event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::RightButton)
+                followHighlight(tree, *mouse);
+            return false;
         }
         if (watched == list_ && event->type() == QEvent::KeyPress) {
             // Enter on a row opens it as a double click does.
@@ -106,10 +121,74 @@ protected:
     }
 
 private:
+    void notePress(const QTreeWidget* view, const QPoint& at)
+    {
+        pressedKey_ = KeyedTreeWidget::KeyOf(view->itemAt(at));
+        currentAtPress_ = KeyedTreeWidget::KeyOf(view->currentItem());
+    }
+
+    // Runs before the view sees the release; the highlight has stopped moving.
+    void followHighlight(bool tree, const QMouseEvent& release)
+    {
+        const QTreeWidget* view = tree ? window_.tvwLog : window_.lvwLog;
+        const QString released = KeyedTreeWidget::KeyOf(view->itemAt(release.position().toPoint()));
+        const bool viewReportsClick =
+            release.button() == Qt::LeftButton && !pressedKey_.isEmpty() && released == pressedKey_;
+        const QString current = KeyedTreeWidget::KeyOf(view->currentItem());
+        if (viewReportsClick || current.isEmpty() || current == currentAtPress_)
+            return;
+        if (tree)
+            window_.tvwLog_NodeClick(current);
+        else
+            window_.lvwLog_ItemClick(current);
+    }
+
     frmMain& window_;
     const QObject* treeViewport_;
     const QObject* listViewport_;
     const QObject* list_;
+    QString pressedKey_;
+    QString currentAtPress_;
+};
+
+// While a deletion of a folder or of everything runs (tens of thousands of
+// logs and trend files take seconds), the progress window and the busy
+// pointer say so and the windows keep painting. The operator's input waits
+// until the deletion is done: nothing may read or delete meanwhile.
+class DeletionProgress {
+public:
+    DeletionProgress(QWidget* owner, const QString& title) : window_(owner)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        window_.Open();
+        window_.setWindowTitle(title);
+        window_.ShowProgressText(modMain::LoadResText(TextDeleting));
+        breathe();
+    }
+    ~DeletionProgress()
+    {
+        window_.Close();
+        QApplication::restoreOverrideCursor();
+    }
+    DeletionProgress(const DeletionProgress&) = delete;
+    DeletionProgress& operator=(const DeletionProgress&) = delete;
+
+    void breathe()
+    {
+        if (paced_.isValid() && paced_.elapsed() < PaintIntervalMs)
+            return;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        paced_.start();
+    }
+
+private:
+    static constexpr int TextDeleting = 5398;
+    // Often enough for the animation to move; pumping after every file would
+    // cost more than the files.
+    static constexpr qint64 PaintIntervalMs = 50;
+
+    frmUpload window_;
+    QElapsedTimer paced_;
 };
 
 void setItemButtons(frmMain& w, bool enabled)
@@ -141,8 +220,10 @@ void frmMain::connectDataPage()
     lvwLog->viewport()->installEventFilter(mouse);
     lvwLog->installEventFilter(mouse);
 
+    // The box's state, however it changed (mouse, keys, a screen reader's
+    // toggle), decides the grouping; code that sets a box blocks its signals.
     for (int i = 0; i < int(chkLog.size()); ++i)
-        connect(chkLog[i], &QCheckBox::clicked, this, [this, i] { chkLog_Click(i); });
+        connect(chkLog[i], &QCheckBox::toggled, this, [this, i] { chkLog_Click(i); });
     connect(tvwLog, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { tvwLog_NodeClick(KeyedTreeWidget::KeyOf(item)); });
     // Moving through the tree or the list with the keys acts as a click.
@@ -426,22 +507,31 @@ void frmMain::mnuDelete_Click()
     if (!yes)
         return;
 
+    std::optional<DeletionProgress> progress;
+    if (everything || group)
+        progress.emplace(this, modMain::LoadResText(everything ? 5318 : 5340));
+    const LogDeletion::Breather breathe = [&progress] {
+        if (progress)
+            progress->breathe();
+    };
     auto database = openStore();
     DeletionResult result;
     if (!database) {
         result.error = QStringLiteral("no database");
     } else if (everything) {
-        result = LogDeletion::DeleteEverything(*database, modMain::TrendFolder());
+        result = LogDeletion::DeleteEverything(*database, modMain::TrendFolder(), breathe);
     } else if (group) {
         const NodeClause clause = MakeNodeWhere(key);
-        result =
-            clause.isEmpty() ? DeletionResult{} : LogDeletion::DeleteGroup(*database, clause, modMain::TrendFolder());
+        result = clause.isEmpty() ? DeletionResult{}
+                                  : LogDeletion::DeleteGroup(*database, clause, modMain::TrendFolder(), breathe);
         if (clause.isEmpty())
             result.error = QStringLiteral("the node is no longer in the tree");
     } else {
         result = LogDeletion::DeleteOne(*database, item->logKind, *seqNo, modMain::TrendFolder());
     }
     database.reset();
+    // The messages below are the operator's to answer.
+    progress.reset();
     if (!result.ok) {
         qWarning() << "Data page: deleting" << key << "failed:" << result.error;
         Notifier::current().inform(modMain::LoadResText(5396, {result.error}), modMain::LoadResText(5318),

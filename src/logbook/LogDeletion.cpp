@@ -25,9 +25,34 @@ struct TrendFileRef {
     QString names;
 };
 
-// One statement of a deletion; false (with the reason) ends it.
-bool run(LogDatabase& database, const QString& sql, const QVariantList& values, DeletionResult& result)
+void breatheWith(const Breather& breathe)
 {
+    if (breathe)
+        breathe();
+}
+
+// A single statement over tens of thousands of logs runs for a second or
+// more: the caller breathes inside it too.
+class BreathingStatements {
+public:
+    BreathingStatements(LogDatabase& database, const Breather& breathe) : database_(database)
+    {
+        if (breathe)
+            database_.setProgressHandler(breathe);
+    }
+    ~BreathingStatements() { database_.setProgressHandler({}); }
+    BreathingStatements(const BreathingStatements&) = delete;
+    BreathingStatements& operator=(const BreathingStatements&) = delete;
+
+private:
+    LogDatabase& database_;
+};
+
+// One statement of a deletion; false (with the reason) ends it.
+bool run(LogDatabase& database, const QString& sql, const QVariantList& values, DeletionResult& result,
+         const Breather& breathe = {})
+{
+    breatheWith(breathe);
     if (hook() && !hook()(sql)) {
         result.error = QStringLiteral("refused: ") + sql;
         return false;
@@ -60,9 +85,11 @@ bool collectTrendFiles(LogDatabase& database, const NodeClause& clause, std::vec
     return true;
 }
 
-void removeTrendFiles(const std::vector<TrendFileRef>& files, const QString& dataFolder, DeletionResult& result)
+void removeTrendFiles(const std::vector<TrendFileRef>& files, const QString& dataFolder, DeletionResult& result,
+                      const Breather& breathe = {})
 {
     for (const TrendFileRef& f : files) {
+        breatheWith(breathe);
         // A FolderID that is no month names no file of ours.
         if (!modTrendFile::IsMonthFolderId(f.folderId) || f.names.isEmpty())
             continue;
@@ -86,7 +113,7 @@ bool existingDetailTables(LogDatabase& database, QStringList& tables)
 
 // The year and month folders of the trend files and their *.Dat files, then
 // whatever folders that leaves empty; anything else stays.
-void clearTrendFolders(const QString& dataFolder, DeletionResult& result)
+void clearTrendFolders(const QString& dataFolder, DeletionResult& result, const Breather& breathe)
 {
     static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
     QDir data(dataFolder);
@@ -105,6 +132,7 @@ void clearTrendFolders(const QString& dataFolder, DeletionResult& result)
             QDir monthDir(yearDir.filePath(month));
             const QStringList files = monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::NoSymLinks);
             for (const QString& file : files) {
+                breatheWith(breathe);
                 if (!monthDir.remove(file)) {
                     qWarning() << "Deletion: the trend file" << monthDir.filePath(file) << "could not be removed";
                     result.filesLeft << monthDir.filePath(file);
@@ -129,10 +157,11 @@ void SetStatementHook(std::function<bool(const QString&)> h)
     hook() = std::move(h);
 }
 
-DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder)
+DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder, const Breather& breathe)
 {
     DeletionResult result;
     {
+        const BreathingStatements breathing(database, breathe);
         Transaction transaction(database);
         if (!transaction.isActive()) {
             result.error = database.lastError();
@@ -145,12 +174,12 @@ DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder
             return result;
         }
         result.logsDeleted = count->value(QStringLiteral("N")).toLongLong();
-        if (!run(database, QStringLiteral("DELETE FROM Log_Head"), {}, result))
+        if (!run(database, QStringLiteral("DELETE FROM Log_Head"), {}, result, breathe))
             return result;
         QStringList tables;
         existingDetailTables(database, tables);
         for (const QString& t : tables) {
-            if (!run(database, QStringLiteral("DELETE FROM %1").arg(t), {}, result))
+            if (!run(database, QStringLiteral("DELETE FROM %1").arg(t), {}, result, breathe))
                 return result;
         }
         if (!transaction.commit()) {
@@ -159,11 +188,12 @@ DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder
         }
     }
     result.ok = true;
-    clearTrendFolders(dataFolder, result);
+    clearTrendFolders(dataFolder, result, breathe);
     return result;
 }
 
-DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, const QString& dataFolder)
+DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, const QString& dataFolder,
+                           const Breather& breathe)
 {
     DeletionResult result;
     if (clause.isEmpty()) {
@@ -172,6 +202,7 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
     }
     std::vector<TrendFileRef> files;
     {
+        const BreathingStatements breathing(database, breathe);
         Transaction transaction(database);
         if (!transaction.isActive()) {
             result.error = database.lastError();
@@ -185,10 +216,10 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
         const QString owners = QStringLiteral("SELECT SeqNo FROM Log_Head WHERE ") + clause.sql;
         for (const QString& t : tables) {
             if (!run(database, QStringLiteral("DELETE FROM %1 WHERE RelNo IN (%2)").arg(t, owners), clause.values,
-                     result))
+                     result, breathe))
                 return result;
         }
-        if (!run(database, QStringLiteral("DELETE FROM Log_Head WHERE ") + clause.sql, clause.values, result))
+        if (!run(database, QStringLiteral("DELETE FROM Log_Head WHERE ") + clause.sql, clause.values, result, breathe))
             return result;
         result.logsDeleted = database.changes();
         if (!transaction.commit()) {
@@ -197,7 +228,7 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
         }
     }
     result.ok = true;
-    removeTrendFiles(files, dataFolder, result);
+    removeTrendFiles(files, dataFolder, result, breathe);
     return result;
 }
 

@@ -25,14 +25,19 @@ namespace LogDeletion {
 // Detail tables of every stored log, in the order they are emptied.
 const QStringList& DetailTables();
 
+// Called between the steps of a long deletion (each statement, each trend
+// file), so the caller can keep its windows painted.
+using Breather = std::function<void()>;
+
 // All stored logs with their detail rows; then the trend files of the data
 // folder (two-digit year and month folders, their *.Dat files, the folders
 // left empty). cLatestHist and cLatestBumpHist stay. The data folder exists
 // afterwards.
-DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder);
+DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder, const Breather& breathe = {});
 
 // The logs the group condition selects. An empty one deletes nothing.
-DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, const QString& dataFolder);
+DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, const QString& dataFolder,
+                           const Breather& breathe = {});
 
 // One log of a kind (Log_Head.Types); a number that names no kind deletes
 // nothing.

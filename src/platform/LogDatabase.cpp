@@ -492,6 +492,26 @@ qint64 LogDatabase::changes() const
     return sqlite3_changes64(db_);
 }
 
+void LogDatabase::setProgressHandler(std::function<void()> handler)
+{
+    // Steps of the engine's virtual machine between calls: a fraction of a
+    // millisecond of work, so a caller pacing itself by the clock is called
+    // often enough.
+    constexpr int StepsBetweenCalls = 10000;
+    progress_ = std::move(handler);
+    if (!progress_) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        db_, StepsBetweenCalls,
+        [](void* self) {
+            static_cast<LogDatabase*>(self)->progress_();
+            return 0; // go on
+        },
+        this);
+}
+
 QString LogDatabase::lastError() const
 {
     return lastError_;

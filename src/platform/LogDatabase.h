@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,6 +84,10 @@ public:
     bool tableExists(const QString& table);
     // Rows changed by the last insert, update or delete.
     qint64 changes() const;
+    // Called every few thousand steps of the engine while a statement runs,
+    // so that one long statement need not stop the windows. The handler must
+    // not use this connection. An empty handler takes it away.
+    void setProgressHandler(std::function<void()> handler);
     QString lastError() const;
     // The last failure was the engine's "busy" or "locked": another program
     // holds the file, which says nothing about the file's state.
@@ -121,4 +126,5 @@ private:
     int transactionDepth_ = 0;
     // Texts bound to the running statement, kept until it is released.
     std::vector<QByteArray> boundText_;
+    std::function<void()> progress_;
 };

@@ -4,6 +4,7 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
+#include "common/SharedFunctions.h"
 #include "graph/TwipSurface.h"
 #include "graph/uclZetGraph.h"
 #include "logbook/LogRecordFields.h"
@@ -11,8 +12,6 @@
 #include "print/ReportFrame.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
-
-#include <QLocale>
 
 #include <array>
 #include <cmath>
@@ -120,11 +119,7 @@ namespace GraphReport {
 
 QString MediumDateTime(double oleDate)
 {
-    const QDateTime moment = OleDate::toDateTime(oleDate);
-    if (!moment.isValid())
-        return {};
-    return QLocale().toString(moment.date(), QStringLiteral("dd-MMM-yy")) + QLatin1Char(' ')
-        + moment.time().toString(QStringLiteral("HH:mm:ss"));
+    return modMain::MediumDateTimeText(oleDate);
 }
 
 float ShownValue(float value, int decimals)

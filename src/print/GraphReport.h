@@ -28,7 +28,7 @@ float AlarmPoint(const clsAlarm& record, int sample);
 // A value as the tables show it with d decimals, read back; a gap when the
 // text is no number.
 float ShownValue(float value, int decimals);
-// "dd-MMM-yy hh:mm:ss" in the user's locale: the bottom title's dates.
+// The bottom title's dates: modMain::MediumDateTimeText, as on screen.
 QString MediumDateTime(double oleDate);
 
 } // namespace GraphReport

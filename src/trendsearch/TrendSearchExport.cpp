@@ -85,7 +85,7 @@ QString MakeExportText(const clsAlarm& record, const QString& separator, int fil
     out += QStringLiteral("MV-4820 Data Sample (Alarm Trend)") + LineEnd;
     out += line({text(TextProperty), text(TextValue)});
     out += line({text(TextName), base(Names)});
-    out += line({text(TextAlarmDate), RawExport::dateText(record.GasBaseInfo(Dates).toDouble())});
+    out += line({text(TextAlarmDate), RawExport::exportDateText(record.GasBaseInfo(Dates).toDouble())});
     out += line({text(TextSerialNo), base(SerialNo)});
     out += line({text(TextStationId), base(StationID)});
     out += line({text(TextUserId), base(UserID)});
@@ -104,7 +104,7 @@ QString MakeExportText(const clsAlarm& record, const QString& separator, int fil
     for (int i = 0; i < record.DataCount(); ++i) {
         const float value = record.value(0, i);
         const QString cell = modGasCommon::OverText(modGasCommon::ValueText(value, decimals), fullScale);
-        out += QString::number(i + 1) + s + RawExport::dateText(record.DateTimes(i)) + s + cell + unitField;
+        out += QString::number(i + 1) + s + RawExport::exportDateText(record.DateTimes(i)) + s + cell + unitField;
         if (NumberText::isNumeric(cell))
             out += modGasCommon::UnitSuffix(SpecialValue::UnitLel, ratio, value, fullScale, QString(), unit);
         out += LineEnd;

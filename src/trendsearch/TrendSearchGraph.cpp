@@ -24,7 +24,7 @@ constexpr int LabelledCount = AlarmSample + 1;
 
 QString sampleTime(double date)
 {
-    return modMain::MediumDateText(date) + QLatin1Char(' ') + OleDate::format(date, QStringLiteral("HH:mm:ss"));
+    return modMain::MediumDateTimeText(date);
 }
 
 } // namespace

@@ -350,9 +350,10 @@ void frmIntermittence::CentreMomentRow()
 {
     FlexGridModel& table = vfgBrowse->model();
     table.setTopRow(1);
-    // Which rows fit is known only once the grid is on the screen; showing
-    // the window comes back here.
-    if (!vfgBrowse->isVisible())
+    // Which rows fit is known only once the grid is on the screen: showing
+    // the window, or the switch to the table, comes back here.
+    centringPending_ = !vfgBrowse->isVisible();
+    if (centringPending_)
         return;
     table.setTopRow(TrendSearchTable::CentredTopRow(vfgBrowse->BottomRow()));
 }
@@ -421,6 +422,10 @@ void frmIntermittence::optBrowse_Click()
         setViewIcon(true);
     }
     ArrangeControls();
+    // A window opened on its graph has not centred its table yet; a table the
+    // operator scrolled keeps its place.
+    if (optBrowse[0]->isChecked() && centringPending_)
+        CentreMomentRow();
 }
 
 bool frmIntermittence::graphShown() const

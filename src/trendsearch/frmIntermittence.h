@@ -91,7 +91,8 @@ public:
     void LoadTrend();
     void FillBrowseTable();
     void FillBrowseGraph();
-    // Puts the alarm moment in the middle of the table once it is in view.
+    // Puts the alarm moment in the middle of the table, or once the table is
+    // in view when it is hidden.
     void CentreMomentRow();
 
     // ---- Handlers ----------------------------------------------------------
@@ -135,4 +136,7 @@ private:
     bool arranging_ = false;
     bool shownOnce_ = false;
     bool emptyNoticePending_ = false;
+    // The table was filled while hidden: the alarm moment is centred when it
+    // is first shown.
+    bool centringPending_ = false;
 };

@@ -9,6 +9,8 @@
 #include "graph/uclZetGraph.h"
 #include "records/trend/clsInterval.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +19,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace StoredFixture;
@@ -270,6 +274,8 @@ TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("kept.csv*")}, QDir::Files), QStringList{"kept.csv"});
     ASSERT_EQ(notifier.notices.size(), 1u);
     EXPECT_TRUE(notifier.notices[0].text.startsWith("The file could not be written."));
+    // The system's reason, as the file system gave it when it took no more.
+    EXPECT_TRUE(notifier.notices[0].text.endsWith(qt_error_string(EFBIG))) << notifier.notices[0].text.toStdString();
     EXPECT_EQ(Globals::OpState, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->ExportPath.isEmpty());
@@ -478,6 +484,41 @@ TEST_F(BrowsePageTest, TableAndGraphBoxesOfTheInterval)
     w->chkRawData->setChecked(false);
     page->chkRawData_Click();
     EXPECT_FALSE(Globals::RawExportSwitch);
+}
+
+// A box toggled otherwise than by the mouse (a screen reader's Toggle) acts
+// as a click does: what it shows is what the page does.
+TEST_F(BrowsePageTest, EveryBoxActsOnItsToggle)
+{
+    std::vector<Sample> samples;
+    for (int i = 0; i < 60; ++i)
+        samples.push_back({i * 10, i < 40 ? float(i % 2) : 5.0f});
+    open(1,
+         storeInterval(w->Instrument(), samples, {{25, -104}}, Gas{}, QStringLiteral("iv23102000_TOGGLE"), at(3600)));
+    struct Case {
+        QCheckBox* box;
+        int view; // 0 table, 1 graph
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {w->chkEvent, 0, [&] { return w->vfgBrowse->Rows() == 2; }},
+        {w->chkOutline, 0, [] { return Globals::CondensedSwitch; }},
+        {w->chkRawData, 0, [] { return Globals::RawExportSwitch; }},
+        {w->chkBrowse[5], 1, [&] { return w->zetGraph->EventVisible(0); }},
+        {w->chkBrowse[6], 1, [&] { return w->zetGraph->CursorVisible(); }},
+    };
+    for (const Case& c : cases) {
+        click(c.view);
+        c.box->setVisible(true);
+        c.box->setEnabled(true);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(c.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->actionInterface(), nullptr);
+        for (int turn = 0; turn < 2; ++turn) {
+            box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            EXPECT_EQ(c.acted(), c.box->isChecked()) << c.box->objectName().toStdString() << " turn " << turn;
+        }
+    }
 }
 
 TEST_F(BrowsePageTest, AnUnreadableDatabaseIsToldOnce)

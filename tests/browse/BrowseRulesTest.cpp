@@ -5,7 +5,10 @@
 #include "browse/BrowseGraph.h"
 #include "browse/BrowseTables.h"
 #include "browse/LogBrowsePage.h"
+#include "common/MessageCatalog.h"
 #include "common/TrendRules.h"
+
+#include <QIODevice>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,55 @@ TEST(BrowseRules, ExportFieldsQuotedOnlyWhenTheyMustBe)
     EXPECT_EQ(BrowseExport::field("A,B", '\t'), "A,B");
     EXPECT_EQ(BrowseExport::field("say \"hi\"", ','), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(BrowseExport::field("two\nlines", '\t'), "\"two\nlines\"");
+}
+
+namespace {
+
+// A device with room for a few bytes: it takes part of a write, then takes
+// nothing more, with or without saying why.
+class FillingDevice : public QIODevice {
+public:
+    FillingDevice(qint64 room, QString reason) : room_(room), reason_(std::move(reason)) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 length) override
+    {
+        if (room_ == 0 && !reason_.isEmpty()) {
+            setErrorString(reason_);
+            return -1;
+        }
+        const qint64 taken = std::min(length, room_);
+        room_ -= taken;
+        return taken;
+    }
+
+private:
+    qint64 room_;
+    QString reason_;
+};
+
+} // namespace
+
+// An export cut short tells the device's reason, or a full disk when the
+// device took part of the text and gave no reason.
+TEST(BrowseRules, ACutExportSaysWhy)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    struct Case {
+        const char* reason;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"Disk quota exceeded", "Disk quota exceeded"},
+        {"", "The disk is full."},
+    };
+    for (const Case& c : cases) {
+        FillingDevice device(10, QString::fromLatin1(c.reason));
+        QString why;
+        EXPECT_FALSE(BrowseExport::Write(device, KindSnapShot, {}, 0, nullptr, {}, &why));
+        EXPECT_EQ(why, QString::fromLatin1(c.told)) << c.reason;
+    }
 }
 
 TEST(BrowseRules, ClickableEventWords)

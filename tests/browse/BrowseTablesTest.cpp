@@ -8,6 +8,8 @@
 #include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace BrowseFixture;
@@ -221,6 +223,32 @@ TEST_F(BrowseTablesTest, IntervalGraphThinsRunsAndLabelsEvents)
         flood.push_back({i, -104});
     auto busy = interval({{0, 1}, {5000, 2}}, flood);
     EXPECT_EQ(BrowseGraph::FillInterval(graph, *busy, {}).eventCount, graph.MaxEvents());
+}
+
+// The bottom title's dates are the medium dates of the user's language.
+TEST_F(BrowseTablesTest, GraphTitlesDateInTheFormOfTheLocale)
+{
+    struct Case {
+        QLocale locale;
+        const char* first;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "23-Jun-15 10:20:00"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "15-06-23 10:20:00"},
+    };
+    const QLocale saved;
+    uclZetGraph graph;
+    auto intervalLog = interval({{0, 10}, {10, 10}, {20, 10}, {30, 10}, {40, 12}}, {});
+    auto alarmLog = alarm(std::vector<float>(6, 5.0f));
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString from = QStringLiteral("Sampling Date/Time: ") + QString::fromUtf8(c.first) + " to ";
+        BrowseGraph::FillInterval(graph, *intervalLog, {});
+        EXPECT_TRUE(graph.TitleBottom().startsWith(from)) << graph.TitleBottom().toStdString();
+        BrowseGraph::FillAlarm(graph, *alarmLog, {});
+        EXPECT_TRUE(graph.TitleBottom().startsWith(from)) << graph.TitleBottom().toStdString();
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(BrowseTablesTest, AlarmGraphLabelsTheMomentPastSample361)

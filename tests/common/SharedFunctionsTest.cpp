@@ -119,6 +119,30 @@ TEST(GeneralDateText, DateAloneAtMidnight)
     EXPECT_EQ(modMain::MediumDateText(1e12), "");
 }
 
+// The medium date follows the user's language: an English pattern never
+// carries Japanese month names.
+TEST(MediumDateText, FormOfTheLocale)
+{
+    struct Case {
+        QLocale locale;
+        const char* date;
+        const char* dateTime;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "10-Jun-25", "10-Jun-25 07:08:09"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "25-06-10", "25-06-10 07:08:09"},
+    };
+    const QLocale saved;
+    const double moment = *OleDate::make(2025, 6, 10, 7, 8, 9);
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(modMain::MediumDateText(moment), QString::fromUtf8(c.date)) << c.locale.name().toStdString();
+        EXPECT_EQ(modMain::MediumDateTimeText(moment), QString::fromUtf8(c.dateTime)) << c.locale.name().toStdString();
+        EXPECT_EQ(modMain::MediumDateTimeText(1e12), "");
+    }
+    QLocale::setDefault(saved);
+}
+
 // Both forms of the general date over one table: only the midnight time
 // tells them apart, and a given locale is the one used.
 TEST(GeneralDateText, MidnightTimeOmittedOrShown)

@@ -7,20 +7,28 @@
 #include "app/FlexGrid.h"
 #include "app/KeyedTreeWidget.h"
 #include "app/frmPassword.h"
+#include "app/frmUpload.h"
 #include "common/ProgramPassword.h"
+#include "datatree/LogDeletion.h"
 #include "datatree/LogTreeBuilder.h"
 #include "datatree/TreeKeys.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -209,17 +217,162 @@ TEST_F(DataPageWindowTest, PressesOnTheListRememberTheRowOrOfferItsDeletion)
     EXPECT_EQ(w.ClickedKey, QStringLiteral("5 G"));
     EXPECT_EQ(w.CurrentSeqNo, 5);
 
-    QTest::mousePress(w.lvwLog->viewport(), Qt::RightButton, {},
-                      w.lvwLog->visualItemRect(w.lvwLog->topLevelItem(0)).center());
+    const QPoint first = w.lvwLog->visualItemRect(w.lvwLog->topLevelItem(0)).center();
+    QTest::mousePress(w.lvwLog->viewport(), Qt::RightButton, {}, first);
     EXPECT_EQ(w.mnuDelete->data().toString(), QStringLiteral("1 G"));
     EXPECT_EQ(w.ClickedKey, QStringLiteral("5 G"));
     EXPECT_EQ(w.CurrentSeqNo, 1);
     EXPECT_TRUE(w.mnuDeletes->isVisible());
     w.mnuDeletes->close();
+    QTest::mouseRelease(w.lvwLog->viewport(), Qt::RightButton, {}, first);
 
     // A press below the rows changes nothing.
-    QTest::mousePress(w.lvwLog->viewport(), Qt::LeftButton, {}, QPoint(5, w.lvwLog->viewport()->height() - 3));
+    const QPoint below(5, w.lvwLog->viewport()->height() - 3);
+    QTest::mousePress(w.lvwLog->viewport(), Qt::LeftButton, {}, below);
     EXPECT_EQ(w.ClickedKey, QStringLiteral("5 G"));
+    QTest::mouseRelease(w.lvwLog->viewport(), Qt::LeftButton, {}, below);
+}
+
+// A folder deletion shows that it works (the progress window and the busy
+// pointer) and keeps the windows painting between its steps; afterwards both
+// are gone. The statement hook stands in for slow statements.
+TEST_F(DataPageWindowTest, AFolderDeletionShowsItsWorkAndKeepsPainting)
+{
+    frmMain& w = *window;
+    w.show();
+    w.SwitchPage(frmMain::PageData);
+    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    bool posted = false;
+    bool eventsRan = false;
+    int statements = 0;
+    int busySeen = 0;
+    int paintedAfterPost = 0;
+    LogDeletion::SetStatementHook([&](const QString&) {
+        ++statements;
+        bool progressShown = false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<frmUpload*>(top);
+            progressShown = progressShown
+                || (progress && progress->isVisible() && progress->lblUpload->text() == modMain::LoadResText(5398));
+        }
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (progressShown && cursor && cursor->shape() == Qt::WaitCursor)
+            ++busySeen;
+        if (!posted) {
+            posted = true;
+            QTimer::singleShot(0, [&eventsRan] { eventsRan = true; });
+            // A slow statement: the next step is due to paint.
+            QThread::msleep(60);
+        } else if (eventsRan) {
+            ++paintedAfterPost;
+        }
+        return true;
+    });
+    w.mnuDelete->setData(interval);
+    notifier.answers = {true};
+    answerPassword({QStringLiteral("Secret1")});
+    w.mnuDelete_Click();
+    LogDeletion::SetStatementHook({});
+
+    EXPECT_EQ(store->count(QStringLiteral("Log_Head")), 8);
+    ASSERT_GT(statements, 2);
+    EXPECT_EQ(busySeen, statements) << "busy during every step";
+    EXPECT_GT(paintedAfterPost, 0) << "events were processed while the deletion ran";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmUpload*>(top) && top->isVisible());
+}
+
+// A press that ends on another row (or with another button) leaves a row
+// highlighted without a click: the page shows and opens that row all the same.
+TEST_F(DataPageWindowTest, WhatThePressLeavesHighlightedIsShownAndOpened)
+{
+    frmMain& w = *window;
+    w.show();
+    w.SwitchPage(frmMain::PageData);
+    w.tvwLog->expandAll();
+    const QString june = TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15")));
+    const QString intervals = TreeKeys::MakeKey(june, u'I');
+    const QString barHoles = TreeKeys::MakeKey(june, u'J');
+    struct Case {
+        bool tree;
+        Qt::MouseButton button;
+        QString from; // keys of the rows pressed and released on
+        QString to;
+        QStringList listed;  // what the list then shows
+        qint64 current;      // and which log View Data opens
+        QString shownRow;    // the list's highlighted row
+        QString shownBefore; // the list row shown before the press
+    };
+    const Case cases[] = {
+        {false,
+         Qt::LeftButton,
+         QStringLiteral("1 G"),
+         QStringLiteral("5 G"),
+         {"iv_A1_0601", "iv_B2_0603"},
+         5,
+         "5 G",
+         "1 G"},
+        {false,
+         Qt::MiddleButton,
+         QStringLiteral("1 G"),
+         QStringLiteral("1 G"),
+         {"iv_A1_0601", "iv_B2_0603"},
+         1,
+         "1 G",
+         "5 G"},
+        {true, Qt::LeftButton, intervals, barHoles, {"bh_A1_0602"}, 2, "2 a", QString()},
+    };
+    for (const Case& c : cases) {
+        w.tvwLog->setCurrentItem(w.tvwLog->Item(intervals));
+        w.tvwLog_NodeClick(intervals);
+        if (!c.shownBefore.isEmpty()) {
+            w.lvwLog->setCurrentItem(w.lvwLog->Item(c.shownBefore));
+            w.lvwLog_ItemClick(c.shownBefore);
+        }
+        QApplication::processEvents();
+        KeyedTreeWidget* view = c.tree ? w.tvwLog : w.lvwLog;
+        QWidget* viewport = view->viewport();
+        const auto at = [&](const QString& key) {
+            const QTreeWidgetItem* item = view->Item(key);
+            EXPECT_NE(item, nullptr) << key.toStdString();
+            const QPoint local = item ? view->visualItemRect(item).center() : QPoint();
+            return viewport->mapTo(&w, local);
+        };
+        QWindow* screen = w.windowHandle();
+        ASSERT_NE(screen, nullptr);
+        QTest::mousePress(screen, c.button, {}, at(c.from));
+        QTest::mouseMove(screen, at(c.to));
+        QTest::mouseRelease(screen, c.button, {}, at(c.to));
+        QApplication::processEvents();
+
+        const QString highlighted = KeyedTreeWidget::KeyOf(view->currentItem());
+        EXPECT_EQ(highlighted, c.to) << (c.tree ? "tree" : "list");
+        EXPECT_EQ(listTexts(), c.listed) << highlighted.toStdString();
+        EXPECT_EQ(w.CurrentSeqNo, c.current) << highlighted.toStdString();
+        EXPECT_EQ(KeyedTreeWidget::KeyOf(w.lvwLog->currentItem()), c.shownRow) << "the list highlights the log shown";
+    }
+}
+
+// A box ticked by any means (here a screen reader's Toggle) regroups the tree
+// and is what the settings keep; on the Log Browse page a toggled box acts
+// alike.
+TEST_F(DataPageWindowTest, AToggledGroupingBoxRegroupsTheTree)
+{
+    frmMain& w = *window;
+    w.SwitchPage(frmMain::PageData);
+    ASSERT_TRUE(keyOfText(QStringLiteral("ST2")).isEmpty());
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.chkLog[1]);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->actionInterface(), nullptr);
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(w.chkLog[1]->isChecked());
+    EXPECT_FALSE(keyOfText(QStringLiteral("ST2")).isEmpty()) << "the tree is grouped by station";
+    EXPECT_TRUE(w.chkLog[1]->isEnabled());
+
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(w.chkLog[1]->isChecked());
+    EXPECT_TRUE(keyOfText(QStringLiteral("ST2")).isEmpty());
 }
 
 } // namespace

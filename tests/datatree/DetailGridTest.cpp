@@ -279,21 +279,53 @@ TEST_F(DetailGridTest, HistoriesShowTheirNewestRecordsWithTheirOwnCaptions)
     EXPECT_EQ(grid.TextMatrix(7, 0).isEmpty(), false);
 }
 
-TEST_F(DetailGridTest, EachHistoryRecordFollowsItsOwnGasName)
+// Each record is captioned with its own gas and the header's full scale; a
+// record without a gas, or a log whose header slot holds none (no name, or the
+// no-data full scale), shows the empty caption and no readings.
+TEST_F(DetailGridTest, HistoryRecordsShowTheirOwnGasOrNoData)
 {
-    store.exec(QStringLiteral("DELETE FROM cHistory"));
-    const char* names[] = {"'H2S'", "''", "'CO'"};
-    for (int i = 0; i < 3; ++i) {
-        store.exec(QStringLiteral("INSERT INTO cHistory (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, "
-                                  "Gas1Before, Gas1After) VALUES (?, 6, ?, %1, 'ppm', 1, 1, 2)")
-                       .arg(QString::fromLatin1(names[i])),
-                   {50 + i, LogDatabase::dateParam(DataStore::date(2016, 1, 3 - i))});
+    struct Case {
+        const char* headName;
+        double headFull;
+        QStringList expected; // caption|before of rows 1 to 3, newest first
+    };
+    const QString none = QStringLiteral("----(---)|-----");
+    const Case cases[] = {
+        {"CO", 500, {"H2S(500.0ppm)|1.0 ppm", none, "CO(500.0ppm)|1.0 ppm"}},
+        {"", -101, {none, none, none}},
+        {"CO", -101, {none, none, none}},
+        {"", 500, {none, none, none}},
+    };
+    const char* names[] = {"H2S", "", "CO"};
+    for (const char* table : {"cHistory", "Bump"}) {
+        const qint64 seqNo = QLatin1String(table) == QLatin1String("Bump") ? 7 : 6;
+        store.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        for (int i = 0; i < 3; ++i) {
+            store.exec(QStringLiteral("INSERT INTO %1 (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, "
+                                      "Gas1Before, Gas1After, Gas1Enable) VALUES (?, ?, ?, ?, 'ppm', 1, 1, 7, 1)")
+                           .arg(QLatin1String(table)),
+                       {50 + i, seqNo, LogDatabase::dateParam(DataStore::date(2016, 1, 3 - i)),
+                        QString::fromLatin1(names[i])});
+        }
+        const bool bump = seqNo == 7;
+        for (const Case& c : cases) {
+            store.exec(QStringLiteral("UPDATE Log_Head SET Gas1Name = ?, Gas1Full = ? WHERE SeqNo = ?"),
+                       {QString::fromLatin1(c.headName), c.headFull, seqNo});
+            fill(QString::number(seqNo) + (bump ? QStringLiteral(" b") : QStringLiteral(" H")));
+            for (int i = 0; i < 3; ++i) {
+                const int row = bump ? 6 * i + 1 : i + 1;
+                const QString shown = grid.TextMatrix(row, 1) + "|" + grid.TextMatrix(row, 2);
+                EXPECT_EQ(shown, c.expected[i])
+                    << table << " header " << c.headName << "/" << c.headFull << " row " << row;
+                if (c.expected[i] == none) {
+                    EXPECT_EQ(grid.TextMatrix(row, 3), QStringLiteral("-----")) << table << " row " << row;
+                    if (bump) {
+                        EXPECT_EQ(grid.TextMatrix(row, 4), QString()) << "judge of row " << row;
+                    }
+                }
+            }
+        }
     }
-    fill(QStringLiteral("6 H"));
-    // Newest first; the full scale comes from the log's header row.
-    EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("H2S(500.0ppm)"));
-    EXPECT_EQ(grid.TextMatrix(2, 1) + "|" + grid.TextMatrix(2, 2), QStringLiteral("----(---)|-----"));
-    EXPECT_EQ(grid.TextMatrix(3, 1) + "|" + grid.TextMatrix(3, 2), QStringLiteral("CO(500.0ppm)|1.0 ppm"));
 }
 
 TEST_F(DetailGridTest, SensorChangeHistoryWithoutItsTableShowsNoRecords)

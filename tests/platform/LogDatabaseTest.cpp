@@ -297,6 +297,26 @@ TEST_F(LogDatabaseTest, RefusedStatementsReportTheEngineText)
     EXPECT_TRUE(db->exec("SELECT 1 -- a trailing comment"));
 }
 
+// A long statement calls the progress handler while it runs; once taken
+// away, the handler is called no more.
+TEST_F(LogDatabaseTest, ALongStatementCallsTheProgressHandler)
+{
+    const QString count = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                         "200000) SELECT count(*) FROM n");
+    int calls = 0;
+    db->setProgressHandler([&calls] { ++calls; });
+    auto rows = db->query(count);
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->value(0).toInt(), 200000);
+    EXPECT_GT(calls, 1);
+
+    db->setProgressHandler({});
+    const int before = calls;
+    rows = db->query(count);
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(calls, before);
+}
+
 TEST_F(LogDatabaseTest, BoundTextNeverBecomesSql)
 {
     const QString hostile = "x'); DROP TABLE Log_Head; --";

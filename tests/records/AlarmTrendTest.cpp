@@ -2,6 +2,7 @@
 #include "support/ImageBuilder.h"
 
 #include "common/ImageBuffer.h"
+#include "common/SharedFunctions.h"
 #include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
 #include "records/trend/RawExport.h"
@@ -263,6 +264,7 @@ TEST(AlarmTrendStore, StoreOnceReloadAndExport)
     const QStringList lines = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 720);
     EXPECT_EQ(lines[360].split(',').size(), 6);
+    EXPECT_TRUE(lines[360].startsWith(modMain::GeneralDateText(moment) + ",")) << lines[360].toStdString();
 
     r.setDataCount(1000);
     EXPECT_EQ(r.DataCount(), 720);

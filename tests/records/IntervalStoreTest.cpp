@@ -2,6 +2,7 @@
 #include "support/ImageBuilder.h"
 
 #include "common/ImageBuffer.h"
+#include "common/SharedFunctions.h"
 #include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
 #include "records/trend/RawExport.h"
@@ -277,9 +278,13 @@ TEST(IntervalStore, RawExportWritesSampleThenEventLines)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], "2015/06/23 10:20:40,1,-101,-101,-101,-101");
-    EXPECT_EQ(lines[1], "2015/06/23 10:20:50,0,-101,-101,-101,-101");
-    EXPECT_TRUE(lines[3].startsWith("2015/06/23 10:22:10,ALARM,")) << lines[3].toStdString();
+    // Dates in the regional general date form the operator reads elsewhere.
+    const auto general = [](int h, int m, int sec) {
+        return modMain::GeneralDateText(*OleDate::make(2015, 6, 23, h, m, sec));
+    };
+    EXPECT_EQ(lines[0], general(10, 20, 40) + ",1,-101,-101,-101,-101");
+    EXPECT_EQ(lines[1], general(10, 20, 50) + ",0,-101,-101,-101,-101");
+    EXPECT_TRUE(lines[3].startsWith(general(10, 22, 10) + ",ALARM,")) << lines[3].toStdString();
 
     // Nothing loaded still writes the (empty) export of the empty name.
     clsInterval empty;

@@ -416,19 +416,36 @@ TEST_F(TrendSearchWindowTest, MissingOrUnreadableTrendFileOpensEmpty)
     }
 }
 
+// Opened on its table or on its graph (then switched to the table), the
+// window shows the alarm moment in the middle of the table.
 TEST_F(TrendSearchWindowTest, ShownTableCentresTheAlarmMoment)
 {
-    frmIntermittence& w = open(storeTrend());
-    w.show();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    const int top = w.vfgBrowse->model().TopRow();
-    const int bottom = w.vfgBrowse->BottomRow();
-    EXPECT_LT(top, TrendSearchTable::MomentRow);
-    EXPECT_GT(bottom, TrendSearchTable::MomentRow);
-    EXPECT_LE(std::abs((top + bottom) / 2 - TrendSearchTable::MomentRow), 2) << top << " " << bottom;
-    w.cmdBrowse[4]->click();
-    EXPECT_FALSE(w.isVisible());
+    const qint64 seqNo = storeTrend();
+    for (const bool fromGraph : {false, true}) {
+        frmIntermittence& w = open(seqNo, fromGraph ? graphView() : BrowseViewState{});
+        w.show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        if (fromGraph) {
+            w.optBrowse[0]->click();
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(w.vfgBrowse->isVisible());
+        const int top = w.vfgBrowse->model().TopRow();
+        const int bottom = w.vfgBrowse->BottomRow();
+        EXPECT_LT(top, TrendSearchTable::MomentRow) << "from graph " << fromGraph;
+        EXPECT_GT(bottom, TrendSearchTable::MomentRow) << "from graph " << fromGraph;
+        EXPECT_LE(std::abs((top + bottom) / 2 - TrendSearchTable::MomentRow), 2) << top << " " << bottom;
+
+        // Back to the graph and to the table again: a table the operator
+        // scrolled keeps its place.
+        w.vfgBrowse->model().setTopRow(1);
+        w.optBrowse[1]->click();
+        w.optBrowse[0]->click();
+        EXPECT_EQ(w.vfgBrowse->model().TopRow(), 1);
+        w.cmdBrowse[4]->click();
+        EXPECT_FALSE(w.isVisible());
+    }
 }
 
 // Every text the window, its grids, graph and export load is in both tables.

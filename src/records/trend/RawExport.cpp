@@ -1,6 +1,7 @@
 #include "records/trend/RawExport.h"
 
 #include "common/Globals.h"
+#include "common/SharedFunctions.h"
 #include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
 
@@ -16,9 +17,14 @@ QString pathFor(const QString& names)
         .filePath(modTrendFile::MakeSafeFileName(names) + QStringLiteral(".csv"));
 }
 
-QString dateText(double oleDate)
+QString exportDateText(double oleDate)
 {
     return OleDate::format(oleDate, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+QString sampleDateText(double oleDate)
+{
+    return modMain::GeneralDateText(oleDate);
 }
 
 bool write(const QString& names, const QStringList& lines)

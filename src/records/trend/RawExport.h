@@ -9,8 +9,12 @@ namespace RawExport {
 
 // The file for a log name: StartFolder/<safe name>.csv.
 QString pathFor(const QString& names);
-// A sample or event date as the export writes it: "yyyy/MM/dd HH:mm:ss".
-QString dateText(double oleDate);
+// The date of every line of the comma- and tab-separated exports of a log:
+// "yyyy/MM/dd HH:mm:ss".
+QString exportDateText(double oleDate);
+// A sample or event date of the raw export: the regional general date
+// (modMain::GeneralDateText).
+QString sampleDateText(double oleDate);
 // Writes the lines, each ended by CR LF, replacing an existing file; false
 // (and a warning in the log) when it cannot.
 bool write(const QString& names, const QStringList& lines);

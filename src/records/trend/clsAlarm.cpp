@@ -271,7 +271,7 @@ bool clsAlarm::ReLoad(QString* error)
         QStringList lines;
         for (int i = 0; i < dataCount_; ++i) {
             const Sample& s = rowAt(i);
-            QString line = RawExport::dateText(s.DateTimes);
+            QString line = RawExport::sampleDateText(s.DateTimes);
             for (int g = 0; g < 5; ++g)
                 line += QLatin1Char(',') + NumberText::generalSingle(s.Values[static_cast<size_t>(g)]);
             lines << line;

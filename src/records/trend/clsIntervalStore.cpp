@@ -168,14 +168,14 @@ void clsInterval::writeRawExport() const
     QStringList lines;
     for (qint64 i = 0; i < dataCount_; ++i) {
         const Sample& s = samples_[static_cast<size_t>(i)];
-        QString line = RawExport::dateText(s.DateTimes);
+        QString line = RawExport::sampleDateText(s.DateTimes);
         for (float v : s.Values)
             line += QLatin1Char(',') + NumberText::generalSingle(v);
         lines << line;
     }
     for (qint64 i = 0; i < eventCount_; ++i) {
         const Event& e = events_[static_cast<size_t>(i)];
-        QString line = RawExport::dateText(e.DateTimes);
+        QString line = RawExport::sampleDateText(e.DateTimes);
         for (int g = 0; g < 5; ++g)
             line += QLatin1Char(',') + modGasCommon::ValueText(e.Codes[static_cast<size_t>(g)], 0);
         lines << line;
