@@ -6,8 +6,10 @@
 // last visible row). The last column without a width of its own fills the
 // grid's remaining width, and no shown column is narrower than its widest
 // text: the pages' widths in twips were measured for texts that do not
-// always fit them (a long gas caption, a date, a narrow last column). An entry the model refuses keeps its editor open
-// with the typed text, so the operator can correct it or leave with Escape.
+// always fit them (a long gas caption, a date, a narrow last column). An
+// entry the model refuses keeps its editor open with the typed text (or the
+// text the check put in its place), so the operator can correct it or leave
+// with Escape.
 #include "app/FlexGridModel.h"
 
 #include <QTableView>
