@@ -2,10 +2,12 @@
 
 #include "app/UiShared.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -16,6 +18,9 @@
 namespace {
 // A column without a width of its own shows this wide.
 constexpr int DefaultColumnTwips = 960;
+// Rows looked at for a column's widest text: a long table repeats the same
+// few forms of text, and measuring all of its rows would cost a refill.
+constexpr int MeasuredRows = 1000;
 } // namespace
 
 // Hands the editor's value to the model and remembers whether it was taken:
@@ -68,6 +73,10 @@ FlexGrid::FlexGrid(QWidget* parent)
     connect(model_, &FlexGridModel::mergeChanged, this, &FlexGrid::scheduleSpans);
     connect(model_, &FlexGridModel::modelReset, this, &FlexGrid::scheduleSpans);
     connect(model_, &FlexGridModel::topRowChanged, this, &FlexGrid::followTopRow);
+    connect(model_, &FlexGridModel::modelReset, this, &FlexGrid::scheduleColumnWidths);
+    connect(model_, &FlexGridModel::dataChanged, this, &FlexGrid::scheduleColumnWidths);
+    connect(model_, &FlexGridModel::rowsInserted, this, &FlexGrid::scheduleColumnWidths);
+    connect(model_, &FlexGridModel::columnsInserted, this, &FlexGrid::scheduleColumnWidths);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
         const int top = rowAt(0);
         if (top >= 0)
@@ -104,13 +113,65 @@ int FlexGrid::BottomRow() const
 
 void FlexGrid::applyColumnWidths()
 {
+    widthsPending_ = false;
     const double tpp = UiShared::twipsPerPixelX(this);
     for (int c = 0; c < model_->Cols(); ++c) {
         const int twips = model_->ColWidth(c);
-        setColumnWidth(c, int(std::lround((twips >= 0 ? twips : DefaultColumnTwips) / tpp)));
+        const int given = int(std::lround((twips >= 0 ? twips : DefaultColumnTwips) / tpp));
+        // A width of 0 hides the column on purpose.
+        setColumnWidth(c, twips == 0 ? 0 : std::max(given, textWidthOfColumn(c)));
         setColumnHidden(c, model_->ColHidden(c));
     }
     fitLastColumn();
+}
+
+int FlexGrid::textWidthOfColumn(int col) const
+{
+    if (textWidths_.size() != size_t(model_->Cols())) {
+        textWidths_.assign(size_t(model_->Cols()), -1);
+    }
+    int& known = textWidths_[size_t(col)];
+    if (known < 0)
+        known = measureTextWidthOfColumn(col);
+    return known;
+}
+
+int FlexGrid::measureTextWidthOfColumn(int col) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    // The delegate draws a text inside these margins; the grid line takes a
+    // pixel of the column.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    int widest = 0;
+    const int rows = std::min(model_->Rows(), MeasuredRows);
+    for (int r = 0; r < rows; ++r) {
+        // A text merged across several columns needs none of them wider.
+        if (columnSpan(r, col) > 1)
+            continue;
+        const QString text = model_->TextMatrix(r, col);
+        if (!text.isEmpty())
+            widest = std::max(widest, metrics.horizontalAdvance(text) + margins);
+    }
+    return widest;
+}
+
+void FlexGrid::scheduleColumnWidths()
+{
+    textWidths_.clear();
+    if (widthsPending_)
+        return;
+    widthsPending_ = true;
+    // Once the page has written all its cells, and after the merged runs.
+    QTimer::singleShot(0, this, &FlexGrid::applyColumnWidths);
+}
+
+void FlexGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        scheduleColumnWidths();
+    }
 }
 
 void FlexGrid::fitLastColumn()
@@ -127,7 +188,7 @@ void FlexGrid::fitLastColumn()
     for (int c = 0; c < last; ++c)
         others += isColumnHidden(c) ? 0 : columnWidth(c);
     const int byDefault = int(std::lround(DefaultColumnTwips / UiShared::twipsPerPixelX(this)));
-    setColumnWidth(last, std::max(byDefault, viewport()->width() - others));
+    setColumnWidth(last, std::max({byDefault, textWidthOfColumn(last), viewport()->width() - others}));
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* event)
@@ -156,6 +217,9 @@ void FlexGrid::applySpans()
         for (const auto& run : model_->mergedRuns(r))
             setSpan(r, run.first, 1, run.second);
     }
+    // A merged text no longer widens its columns.
+    textWidths_.clear();
+    applyColumnWidths();
 }
 
 void FlexGrid::followTopRow(int row)

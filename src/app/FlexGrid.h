@@ -4,12 +4,17 @@
 // runs of equal cells and the first visible row kept in step with the model.
 // Handlers work on model(); the widget adds only what needs a display (the
 // last visible row). The last column without a width of its own fills the
-// grid's remaining width. An entry the model refuses keeps its editor open
-// with the typed text (or the text the check put in its place), so the
-// operator can correct it or leave with Escape.
+// grid's remaining width, and no shown column is narrower than its widest
+// text: the pages' widths in twips were measured for texts that do not
+// always fit them (a long gas caption, a date, a narrow last column). An
+// entry the model refuses keeps its editor open with the typed text (or the
+// text the check put in its place), so the operator can correct it or leave
+// with Escape.
 #include "app/FlexGridModel.h"
 
 #include <QTableView>
+
+#include <vector>
 
 class FlexGridEditDelegate;
 
@@ -37,10 +42,14 @@ public:
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void applyColumnWidths();
     void fitLastColumn();
+    int textWidthOfColumn(int col) const;
+    int measureTextWidthOfColumn(int col) const;
+    void scheduleColumnWidths();
     void applySpans();
     void followTopRow(int row);
     void scheduleSpans();
@@ -48,4 +57,8 @@ private:
     FlexGridModel* model_;
     FlexGridEditDelegate* editDelegate_;
     bool spansPending_ = false;
+    bool widthsPending_ = false;
+    // Widest text of each column, measured once per change of the cells;
+    // empty when they must be measured again.
+    mutable std::vector<int> textWidths_;
 };

@@ -1,5 +1,9 @@
 #include "app/KeyedTreeWidget.h"
 
+#include <QHeaderView>
+
+#include <algorithm>
+
 KeyedTreeWidget::KeyedTreeWidget(QWidget* parent) : QTreeWidget(parent) {}
 
 QTreeWidgetItem* KeyedTreeWidget::Add(const QString& parentKey, const QString& key, const QString& text)
@@ -63,6 +67,15 @@ bool KeyedTreeWidget::Remove(const QString& key)
     forget(item);
     delete item;
     return true;
+}
+
+void KeyedTreeWidget::WidenColumnsToContent()
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        const int content = std::max(sizeHintForColumn(c), header()->sectionSizeHint(c));
+        if (columnWidth(c) < content)
+            setColumnWidth(c, content);
+    }
 }
 
 void KeyedTreeWidget::ClearItems()

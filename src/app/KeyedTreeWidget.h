@@ -25,6 +25,9 @@ public:
     static QString KeyOf(const QTreeWidgetItem* item);
     bool Remove(const QString& key);
     void ClearItems();
+    // Widens each column that is narrower than its header or its widest
+    // item text; wider columns keep their width.
+    void WidenColumnsToContent();
     int Count() const { return int(items_.size()); }
 
 private:

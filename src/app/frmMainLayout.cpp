@@ -296,9 +296,11 @@ void frmMain::arrangeInstrumentPage(const TwipRect& page)
     g.move(vfgInstSensor, 120, frame.Bottom() + 120, W - 240, H - frame.Top - frame.Height - 360);
     const double sensorWidth = g.Width(vfgInstSensor);
     const int n = vfgInstSensor->Cols();
-    spreadColumns(vfgInstSensor, sensorWidth, 0.25, 0.75, n - 1);
+    spreadColumns(vfgInstSensor, sensorWidth, 0.25, 0.75, n - 2);
+    // The last column takes the room the others leave instead of 100 twips,
+    // in which its heading and values showed only "...".
     if (n > 0)
-        vfgInstSensor->setColWidth(n - 1, 100);
+        vfgInstSensor->setColWidth(n - 1, -1);
 }
 
 void frmMain::arrangeDataPage(const TwipRect& page)
@@ -488,8 +490,10 @@ void frmMain::arrangeOptionPage(const TwipRect& page)
     const double optionWidth = g.Width(vfgOption);
     if ((tag == QLatin1String("EN") || tag == QLatin1String("JP")) && n > 0) {
         const bool english = tag == QLatin1String("EN");
-        spreadColumns(vfgOption, optionWidth, english ? 0.15 : 0.13, english ? 0.85 : 0.87, n - 1);
-        vfgOption->setColWidth(n - 1, 100);
+        spreadColumns(vfgOption, optionWidth, english ? 0.15 : 0.13, english ? 0.85 : 0.87, n - 2);
+        // The auto-calibration column takes the room the others leave instead
+        // of 100 twips, in which the value the operator edits showed only "...".
+        vfgOption->setColWidth(n - 1, -1);
     }
     setFractions(vfgCal, g.Width(vfgCal), {0.3, 0.1, 0.3});
     vfgOption->viewport()->update();

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using modMain::LoadResText;
 using FG = FlexGridModel;
@@ -197,12 +198,22 @@ QString fieldDate(const Rows& rows, const QString& column)
 void resetGrid(FG& grid, int rows, int cols)
 {
     // Shrinking to nothing drops every cell format, column alignment and
-    // merge flag; the grid then grows again with defaults.
+    // merge flag; the grid then grows again with defaults. The column widths
+    // are the page layout's, set for this many columns: a refill of the same
+    // table ("Event Only", "Condensed") keeps them, or every column would
+    // fall back to the default width until the window is next resized.
+    std::vector<int> widths;
+    if (grid.Cols() == cols) {
+        for (int c = 0; c < cols; ++c)
+            widths.push_back(grid.ColWidth(c));
+    }
     grid.setRows(0);
     grid.setCols(0);
     grid.setMergeCells(FG::MergeNever);
     grid.setCols(cols);
     grid.setRows(rows);
+    for (int c = 0; c < int(widths.size()); ++c)
+        grid.setColWidth(c, widths[size_t(c)]);
 }
 
 bool FillSummary(FG& s, int kind, const Records& records)

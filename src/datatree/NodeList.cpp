@@ -188,6 +188,10 @@ NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatab
         result = fillFolders(list, tree, key);
     else if (TreeKeys::ByFolderLetter(letter))
         result = fillLogs(list, tree, database, key, letter, showHidden);
+    // The shares of the list's width were measured for the original faces
+    // and a list already laid out; a serial number, a station or a date
+    // they cut would be unreadable, so no column is narrower than its text.
+    list.WidenColumnsToContent();
     list.setUpdatesEnabled(true);
     return result;
 }

@@ -281,6 +281,31 @@ void keepInsidePrintRectangle(ZetGraphModel& model, const TwipSurface& surface, 
         static_cast<float>(std::min(static_cast<double>(model.plotWidth), right - reserve - model.plotLeft));
 }
 
+// The margins follow the width of the series' formats, but the label columns
+// are 530 twips whatever the face: with a face narrower than the one the
+// margins were measured with (a Japanese one) the plot would start under its
+// own left labels, and the right columns would run off the surface. The plot
+// starts after the left columns with the gap the measured face leaves (room
+// for the ticks) and ends where the right columns still fit.
+void keepClearOfLabelColumns(ZetGraphModel& model, double surfaceRight)
+{
+    const int h = model.halfSeriesCount();
+    int leftColumns = 0;
+    int rightColumns = 0;
+    for (int s = 0; s < model.seriesCount(); ++s) {
+        if (model.series[static_cast<std::size_t>(s)].visible)
+            ++(s <= h ? leftColumns : rightColumns);
+    }
+    double left = model.plotLeft;
+    double right = left + model.plotWidth;
+    if (leftColumns > 0)
+        left = std::max(left, model.drawLeft + leftColumns * LabelColumnWidth + LabelGap);
+    if (rightColumns > 0)
+        right = std::min(right, surfaceRight - rightColumns * LabelColumnWidth);
+    model.plotLeft = static_cast<float>(left);
+    model.plotWidth = static_cast<float>(right - left);
+}
+
 } // namespace
 
 void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas)
@@ -312,6 +337,7 @@ void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas)
         if (surface.isPrinter())
             keepInsidePrintRectangle(model, surface, labelWidth - (leftMargin - model.drawLeft));
     }
+    keepClearOfLabelColumns(model, onCanvas ? surface.scaleWidth() : model.drawLeft + model.drawWidth);
     if (!(model.plotWidth > 0.0f))
         model.plotWidth = 1.0f;
     if (!(model.plotHeight > 0.0f))

@@ -23,6 +23,9 @@ struct ScreenMetrics {
 
 constexpr double MarkerSize = 50.0;
 constexpr double LabelColumnWidth = 530.0;
+// Least room between the left label columns and the plot: what the margins
+// leave with the face they were measured with.
+constexpr double LabelGap = 100.0;
 constexpr std::uint32_t CommonMarkerColour = 1; // practically black
 
 // onCanvas: the surface is the control's own picture, whose whole area is

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,54 @@ TEST(FlexGridColumnsTest, LastColumnWithoutWidthFillsTheGrid)
     grid.setColWidth(2, 900);
     QApplication::processEvents();
     EXPECT_EQ(grid.columnWidth(2), px(grid, 900));
+}
+
+TEST(FlexGridColumnsTest, NoShownColumnIsNarrowerThanItsText)
+{
+    // Widths given in twips were measured for other faces and texts: a gas
+    // caption or a date must not be cut to "...".
+    const QString caption = QStringLiteral("CH4(100.0%LEL)");
+    const QString date = QStringLiteral("15 Mar 2024 09:41:07");
+    struct Case {
+        const char* name;
+        int twips;    // given width of column 1
+        bool merged;  // the text is merged across columns 1 and 2
+        bool widened; // column 1 shows at least the text's width
+    };
+    const std::vector<Case> cases = {
+        {"narrow width", 100, false, true},
+        {"no width of its own", -1, false, true},
+        {"hidden by a width of 0", 0, false, false},
+        {"merged across two columns", 100, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlexGrid grid;
+        grid.resize(800, 200);
+        grid.show();
+        FlexGridModel& model = grid.model();
+        model.setRows(3);
+        model.setCols(3);
+        model.setTextMatrix(0, 1, caption);
+        model.setTextMatrix(1, 1, date);
+        model.setTextMatrix(2, 2, QStringLiteral("x"));
+        if (c.merged) {
+            model.setTextMatrix(0, 2, caption);
+            model.setTextMatrix(1, 2, date);
+            model.setMergeCells(FlexGridModel::MergeRestrictRows);
+            model.setMergeRow(0, true);
+            model.setMergeRow(1, true);
+        }
+        grid.setColWidth(1, c.twips);
+        grid.setColWidth(2, 900);
+        QApplication::processEvents();
+        const int text =
+            std::max(grid.fontMetrics().horizontalAdvance(caption), grid.fontMetrics().horizontalAdvance(date));
+        if (c.widened)
+            EXPECT_GT(grid.columnWidth(1), text);
+        else
+            EXPECT_LT(grid.columnWidth(1), text);
+    }
 }
 
 } // namespace

@@ -154,7 +154,8 @@ TEST_F(LayoutTest, InstrumentsPageSharesTheGridsOnlyWithTheBumpFunction)
         const double sensor = rect(w.vfgInstSensor).Width;
         EXPECT_EQ(w.vfgInstSensor->ColWidth(0), whole(sensor * 0.25));
         EXPECT_EQ(w.vfgInstSensor->ColWidth(n - 2), whole(sensor * 0.75 / (n - 1)));
-        EXPECT_EQ(w.vfgInstSensor->ColWidth(n - 1), 100);
+        // The last column fills the rest of the grid (100 twips cut it).
+        EXPECT_EQ(w.vfgInstSensor->ColWidth(n - 1), -1);
         window.reset();
         modMain::CloseLogDatabase();
     }
@@ -352,7 +353,8 @@ TEST_F(LayoutTest, OptionPageStatusAndCalibrationFrames)
         const bool english = language == MessageCatalog::Language::English;
         EXPECT_EQ(w.vfgOption->ColWidth(0), whole(grid * (english ? 0.15 : 0.13)));
         EXPECT_EQ(w.vfgOption->ColWidth(3), whole(grid * (english ? 0.85 : 0.87) / 4));
-        EXPECT_EQ(w.vfgOption->ColWidth(4), 100);
+        // The auto-calibration column fills the rest of the grid (100 twips cut it).
+        EXPECT_EQ(w.vfgOption->ColWidth(4), -1);
 
         // The factory calibration frame takes the status frame's place.
         w.fraOption[1]->setVisible(false);

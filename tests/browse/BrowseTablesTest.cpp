@@ -111,6 +111,30 @@ TEST_F(BrowseTablesTest, AFailureEndsTheRecording)
     EXPECT_EQ(summary.TextMatrix(6, 1), "4");
 }
 
+TEST_F(BrowseTablesTest, RefillingTheTableKeepsTheLayoutsColumnWidths)
+{
+    // The page layout sets the widths once; ticking "Event Only" or
+    // "Condensed" refills the same three columns and must not drop them.
+    auto r = interval({{0, 5}, {20, 6}}, {{10, -104}});
+    const struct {
+        bool eventOnly;
+        bool condensed;
+    } refills[] = {{true, false}, {false, true}, {false, false}};
+    fill(*r);
+    const std::vector<int> widths = {700, 2400, 1800};
+    for (int c = 0; c < 3; ++c)
+        table.setColWidth(c, widths[size_t(c)]);
+    for (const auto& refill : refills) {
+        fill(*r, refill.eventOnly, refill.condensed);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(table.ColWidth(c), widths[size_t(c)]) << refill.eventOnly << refill.condensed << " column " << c;
+    }
+    // Another table shape starts from the default widths.
+    table.setCols(5);
+    fill(*r);
+    EXPECT_EQ(table.ColWidth(1), -1);
+}
+
 TEST_F(BrowseTablesTest, ReadingWordsAndLongTables)
 {
     auto r = interval({{0, 600}, {10, -101}, {20, -1}}, {});

@@ -357,6 +357,52 @@ TEST(ZetGraphFrame, HorizontalGridAndYLabelColumns)
     EXPECT_EQ(surface.findText("S0")->fontSize, 10.0);
 }
 
+TEST(ZetGraphFrame, YLabelsStayOutsideThePlotWhateverTheFace)
+{
+    // A narrow face (small size on the recording surface) measures the format
+    // narrower than the 530-twip label column; a wide one wider. Either way no
+    // label may lie inside the plot or beyond the surface.
+    const struct {
+        int series;
+        double fontSize;
+        bool onCanvas;
+    } cases[] = {
+        {1, 3, true}, {4, 3, true}, {7, 2, true}, {4, 10, true}, {4, 3, false}, {1, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.series << " series, size " << c.fontSize << ", canvas " << c.onCanvas);
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, c.series, 100);
+        GraphFixtures::fillTimeAxis(model, 3);
+        for (int s = 0; s < c.series; ++s)
+            GraphFixtures::setSamples(model, s, {0, 2.4f, 25.3f});
+        model.drawLeft = 300;
+        model.drawWidth = 8000;
+        RecordingTwipSurface surface;
+        surface.setFontSize(c.fontSize);
+        layoutPlot(model, surface, c.onCanvas);
+        drawFrame(model, surface, ScreenMetrics{});
+        const double plotLeft = model.plotLeft;
+        const double plotRight = plotLeft + model.plotWidth;
+        const double surfaceRight = c.onCanvas ? surface.scaleWidth() : model.drawLeft + model.drawWidth;
+        const int h = model.halfSeriesCount();
+        int labels = 0;
+        for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text)) {
+            const int s = int(op.colour - 0x000080u);
+            if (s < 0 || s >= c.series)
+                continue; // not a Y label: the X labels are in the scale colour
+            ++labels;
+            const double right = op.x1 + surface.textWidth(op.text) * op.fontSize / c.fontSize;
+            if (s <= h)
+                EXPECT_LE(right + 60, plotLeft) << op.text.toStdString() << " of series " << s;
+            else
+                EXPECT_GE(op.x1, plotRight) << op.text.toStdString() << " of series " << s;
+            EXPECT_LE(right, surfaceRight) << op.text.toStdString() << " of series " << s;
+        }
+        EXPECT_GT(labels, 0);
+    }
+}
+
 TEST(ZetGraphFrame, XLabelsStepThroughTheSamplesByTenTimesTheZoom)
 {
     const struct {
