@@ -258,6 +258,29 @@ QString readoutText(ZetGraphModel& model, int c)
     return text;
 }
 
+// The widest time label under the X axis; every label has the same form,
+// so the first and the last sample stand for all.
+double widestXLabel(const ZetGraphModel& model, const TwipSurface& surface)
+{
+    if (model.sampleCount <= 0)
+        return 0.0;
+    return std::max(surface.textWidth(ZetGraphFormat::date(model.xDate(0), model.formatX)),
+                    surface.textWidth(ZetGraphFormat::date(model.xDate(model.sampleCount - 1), model.formatX)));
+}
+
+// The left origin counts twice in the plot's position, so a plot as wide as
+// the rectangle less its labels would end past the rectangle, and the last
+// time label, centred on the plot's right end, past the page's edge. On paper
+// the graph stays inside the rectangle the report gives it: the plot ends
+// where the right label columns and half the last time label still fit.
+void keepInsidePrintRectangle(ZetGraphModel& model, const TwipSurface& surface, double rightLabels)
+{
+    const double right = static_cast<double>(model.drawLeft) + model.drawWidth;
+    const double reserve = std::max(rightLabels, widestXLabel(model, surface) / 2.0);
+    model.plotWidth =
+        static_cast<float>(std::min(static_cast<double>(model.plotWidth), right - reserve - model.plotLeft));
+}
+
 } // namespace
 
 void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas)
@@ -286,6 +309,8 @@ void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas)
         model.plotTop = static_cast<float>(model.drawTop + topGap);
         model.plotWidth = static_cast<float>(model.drawWidth - labelWidth);
         model.plotHeight = static_cast<float>(model.drawHeight - digitHeight - (t + 1) * lineHeight - 120.0);
+        if (surface.isPrinter())
+            keepInsidePrintRectangle(model, surface, labelWidth - (leftMargin - model.drawLeft));
     }
     if (!(model.plotWidth > 0.0f))
         model.plotWidth = 1.0f;

@@ -23,6 +23,23 @@ void heading(ReportFrame& frame, const QString& caption)
     frame.RuleLine();
 }
 
+// The texts a column prints: its heading and the cells of rows 1 to last.
+QStringList columnTexts(const FlexGridModel& table, int col, int last, const QString& heading)
+{
+    QStringList out{heading};
+    for (int r = 1; r <= last; ++r)
+        out << table.TextMatrix(r, col);
+    return out;
+}
+
+// The row numbers of a long trend reach five digits and the dates follow
+// the regional format, so the number and date columns take what they hold.
+void fitColumns(ReportFrame& frame, const FlexGridModel& table, int last)
+{
+    frame.FitColumn(0, columnTexts(table, 0, last, modMain::LoadResText(5620)));
+    frame.FitColumn(1, columnTexts(table, 1, last, modMain::LoadResText(5621)));
+}
+
 bool coloured(const FlexGridModel& table, int row, int col)
 {
     const std::optional<std::uint32_t> back = table.CellBackColorAt(row, col);
@@ -77,7 +94,7 @@ void snapshotTable(ReportFrame& frame, const FlexGridModel& table, const QString
 {
     heading(frame, caption);
     frame.ColumnAlign[1] = AlignLeft;
-    const int last = std::min(3, table.Rows() - 1);
+    const int last = std::min(BrowseTableReport::SnapshotRows, table.Rows() - 1);
     for (int r = 1; r <= last; ++r)
         frame.PrintRow(cellsOf(table, r));
 }
@@ -94,6 +111,8 @@ int SnapshotSlot(const clsSnapShot& record)
 bool PrintBrowseTable(ReportFrame& frame, const FlexGridModel& table, const GasInfoSource* record)
 {
     frame.setColumnFractions({0.02, 0.05, 0.25, 0.40, 0.55, 0.70, 0.85, 1.0});
+    const int last = frame.DataType() == 11 ? std::min(SnapshotRows, table.Rows() - 1) : table.Rows() - 1;
+    fitColumns(frame, table, last);
     frame.setAllAlign(AlignCentre);
     frame.page().setForeColor(0);
     frame.BlankRow();

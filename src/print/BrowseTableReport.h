@@ -10,6 +10,8 @@ namespace BrowseTableReport {
 
 // The alarm trend's row after which a line marks the alarm moment.
 constexpr int AlarmMomentRow = 361;
+// A snapshot prints at most this many rows of its table.
+constexpr int SnapshotRows = 3;
 
 // record: the job's record, whose gas 0 heads the value column (for a
 // snapshot the gas its table shows). False when the device refused a page.

@@ -46,7 +46,7 @@ void applyAlign(ReportFrame& frame, const QList<int>& codes)
 QString dateCell(const Rows& rows, const QString& column)
 {
     const std::optional<double> date = rows.date(column);
-    return date ? modMain::GeneralDateTimeText(OleDate::toDateTime(*date)) : QString();
+    return date ? modMain::GeneralDateText(*date) : QString();
 }
 
 // A Null prints as an empty cell.

@@ -20,7 +20,7 @@ QString text(int id)
 
 QString dateText(double oleDate)
 {
-    return modMain::GeneralDateTimeText(OleDate::toDateTime(oleDate));
+    return modMain::GeneralDateText(oleDate);
 }
 
 QString valueText(const clsHistory& record, bool unnamed, float value)
@@ -42,6 +42,37 @@ QString judgeText(bool unnamed, float judge)
     if (judge == 1.0f)
         return QStringLiteral("FAIL");
     return Dashes;
+}
+
+QString firstLabel(bool bump)
+{
+    return text(bump ? 5682 : 5633);
+}
+
+QString secondLabel(bool bump)
+{
+    return text(bump ? 5681 : 5634);
+}
+
+// A regional date with its time ("23 May 2025 12:00:00") is wider than the
+// date column, and a label wider than its own, so the columns take what the
+// groups hold; the head block's labels run on into the empty column 1 as
+// they always have.
+void fitColumns(ReportFrame& frame, const clsHistory& record, bool bump)
+{
+    QStringList numbers{text(5620)};
+    QStringList dates{text(5621)};
+    const qint64 count = record.DataCount();
+    for (qint64 i = 0; i < count; ++i) {
+        numbers << QString::number(i + 1);
+        dates << dateText(record.Dates(static_cast<int>(i)));
+    }
+    QStringList labels{text(5631), firstLabel(bump), secondLabel(bump)};
+    if (bump)
+        labels << text(5683);
+    frame.FitColumn(0, numbers);
+    frame.FitColumn(1, dates);
+    frame.FitColumn(2, labels);
 }
 
 } // namespace
@@ -67,6 +98,7 @@ bool PrintLoadedHistory(ReportFrame& frame, const clsHistory& record, QString* e
     TwipSurface& page = frame.page();
     const bool bump = frame.DataType() == 10;
     frame.setColumnFractions({0.02, 0.05, 0.2, 0.28, 0.42});
+    fitColumns(frame, record, bump);
     frame.setAllAlign(AlignLeft);
     page.setForeColor(0);
     page.setCurrentY(page.scaleHeight() * ReportFrame::FirstLineFraction);
@@ -90,14 +122,14 @@ bool PrintLoadedHistory(ReportFrame& frame, const clsHistory& record, QString* e
 
     const QString caption = modGasCommon::GasCaption(record, 0);
     const bool unnamed = caption == modGasCommon::EmptyGasCaption;
-    const QString firstLabel = text(bump ? 5682 : 5633);
-    const QString secondLabel = text(bump ? 5681 : 5634);
+    const QString first = firstLabel(bump);
+    const QString second = secondLabel(bump);
     const qint64 count = record.DataCount();
     for (qint64 i = 0; i < count; ++i) {
         const int row = static_cast<int>(i);
         frame.PrintRow({QString::number(i + 1), dateText(record.Dates(row)), text(5631), record.GasName(0, row)});
-        frame.PrintRow({QString(), QString(), firstLabel, valueText(record, unnamed, record.Before(0, row))});
-        frame.PrintRow({QString(), QString(), secondLabel, valueText(record, unnamed, record.After(0, row))});
+        frame.PrintRow({QString(), QString(), first, valueText(record, unnamed, record.Before(0, row))});
+        frame.PrintRow({QString(), QString(), second, valueText(record, unnamed, record.After(0, row))});
         if (bump)
             frame.PrintRow({QString(), QString(), text(5683), judgeText(unnamed, record.Judge(0, row))});
         if (frame.PageBreakDue(i == count - 1)) {

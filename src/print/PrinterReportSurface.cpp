@@ -2,9 +2,14 @@
 
 #include "graph/PainterTwipSurface.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 PrinterReportSurface::PrinterReportSurface(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
 
@@ -26,16 +31,74 @@ std::unique_ptr<PrinterReportSurface> PrinterReportSurface::begin(std::unique_pt
     // then print smaller on a portrait page.
     printer->setPageOrientation(orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     std::unique_ptr<PrinterReportSurface> surface(new PrinterReportSurface(std::move(printer)));
+    if (!surface->writeBesideTarget(error))
+        return nullptr;
     if (!surface->painter_.begin(surface->printer_.get())) {
         surface->finished_ = true;
+        surface->removePartFile();
         if (error)
-            *error = surface->printer_->outputFileName().isEmpty()
+            *error = surface->targetFile_.isEmpty()
                 ? QStringLiteral("the printer %1 could not begin the document").arg(surface->printer_->printerName())
-                : QStringLiteral("the file %1 could not be written").arg(surface->printer_->outputFileName());
+                : QStringLiteral("the file %1 could not be written").arg(surface->targetFile_);
         return nullptr;
     }
+    // Qt's PDF writer maps each glyph drawn back to its character through the
+    // face's character map alone. Shaping gives digits of some Japanese faces
+    // (Noto Sans CJK) alternate glyphs that the map does not reach, so they
+    // vanish from the text layer: the serial numbers could not be searched
+    // or copied. Reports need no shaping; unshaped text keeps every glyph
+    // reachable and prints the same characters.
+    QFont font = surface->painter_.font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    surface->painter_.setFont(font);
     surface->surface_ = PainterTwipSurface::forPrinter(surface->painter_, *surface->printer_);
     return surface;
+}
+
+bool PrinterReportSurface::writeBesideTarget(QString* error)
+{
+    if (printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty())
+        return true;
+    targetFile_ = printer_->outputFileName();
+    const QFileInfo target(targetFile_);
+    // Beside the target, so that the last step is a rename on one disk.
+    QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
+    part.setAutoRemove(false);
+    if (!part.open()) {
+        finished_ = true;
+        if (error)
+            *error = QStringLiteral("the file %1 could not be written: %2").arg(targetFile_, part.errorString());
+        return false;
+    }
+    partFile_ = part.fileName();
+    // A replaced file keeps its permissions; a new one gets a document's.
+    part.setPermissions(target.exists() ? target.permissions()
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                | QFileDevice::ReadOther);
+    part.close();
+    printer_->setOutputFileName(partFile_);
+    return true;
+}
+
+bool PrinterReportSurface::moveOntoTarget()
+{
+    if (partFile_.isEmpty())
+        return true;
+    // rename() replaces the target in one step: there is always a whole
+    // file under the name, the old one or the new one.
+    const bool moved =
+        std::rename(QFile::encodeName(partFile_).constData(), QFile::encodeName(targetFile_).constData()) == 0;
+    if (!moved)
+        removePartFile();
+    partFile_.clear();
+    return moved;
+}
+
+void PrinterReportSurface::removePartFile()
+{
+    if (!partFile_.isEmpty())
+        QFile::remove(partFile_);
+    partFile_.clear();
 }
 
 TwipSurface& PrinterReportSurface::twips()
@@ -73,7 +136,11 @@ bool PrinterReportSurface::EndDoc()
     if (finished_)
         return false;
     finished_ = true;
-    return painter_.end();
+    if (!painter_.end()) {
+        removePartFile();
+        return false;
+    }
+    return moveOntoTarget();
 }
 
 void PrinterReportSurface::Abort()
@@ -86,6 +153,5 @@ void PrinterReportSurface::Abort()
         painter_.end();
     // A PDF engine ends the pages drawn so far as a whole document; a
     // stopped or failed report must not be left looking complete.
-    if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
-        QFile::remove(printer_->outputFileName());
+    removePartFile();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A report surface over a QPrinter: a paper printer or a PDF file. Begins
 // the document when made and draws each page as it comes, so a report of a
-// thousand pages never holds more than the page in hand.
+// thousand pages never holds more than the page in hand. A PDF file is
+// written beside its name and takes the name only when the document is
+// complete, so a file it replaces survives a stopped or failed job.
 #include "print/ReportSurface.h"
 
 #include <QPainter>
@@ -26,7 +28,8 @@ public:
     void setFontName(const QString& name) override;
     bool NewPage() override;
     bool EndDoc() override;
-    // Cancels the document; a PDF file begun is removed.
+    // Cancels the document; a PDF file begun is removed, and a file it was
+    // to replace stays as it was.
     void Abort() override;
     int pageNumber() const override { return page_; }
 
@@ -34,10 +37,15 @@ public:
 
 private:
     explicit PrinterReportSurface(std::unique_ptr<QPrinter> printer);
+    bool writeBesideTarget(QString* error);
+    bool moveOntoTarget();
+    void removePartFile();
 
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     std::unique_ptr<PainterTwipSurface> surface_;
+    QString targetFile_; // the PDF file the operator named
+    QString partFile_;   // where it is written until complete
     bool finished_ = false;
     int page_ = 1;
 };

@@ -6,6 +6,8 @@
 #include "platform/OleDate.h"
 #include "print/ReportSurface.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t Black = 0;
@@ -36,6 +38,24 @@ void ReportFrame::setColumnFractions(std::initializer_list<double> fractions, in
             break;
         ColumnPos[i++] = fraction * width;
     }
+}
+
+void ReportFrame::FitColumn(int column, const QStringList& texts)
+{
+    if (column < 0 || column + 1 >= Columns)
+        return;
+    TwipSurface& s = page();
+    double widest = 0.0;
+    for (const QString& text : texts)
+        if (!text.isEmpty())
+            widest = std::max(widest, s.textWidth(text));
+    const double rightEdge = ColumnPos[column + 1];
+    const double shortfall = widest + 2.0 * CellMargin - (rightEdge - ColumnPos[column]);
+    if (widest <= 0.0 || shortfall <= 0.0)
+        return;
+    for (int i = column + 1; i < Columns; ++i)
+        if (ColumnPos[i] >= rightEdge)
+            ColumnPos[i] += shortfall;
 }
 
 void ReportFrame::setAllAlign(int code)
@@ -123,7 +143,7 @@ void ReportFrame::PrintPageHeader()
     printKeepingLine(HeaderSuffix(dataType_, sampling_));
 
     s.setFontSize(BodyPoints);
-    const QString date = modMain::GeneralDateTimeText(OleDate::toDateTime(OleDate::now()));
+    const QString date = modMain::GeneralDateText(OleDate::now());
     s.setCurrentX(s.scaleWidth() - s.textWidth(date) - 300.0);
     s.setCurrentY(10.0);
     s.printText(date);

@@ -30,6 +30,9 @@ public:
     static constexpr double ContinuationFraction = 0.1;     // of the printable width
     static constexpr double HeaderPoints = 12.0;
     static constexpr double BodyPoints = 9.0;
+    // The least room, in twips, a printed text keeps to each edge of its
+    // column, so neighbouring cells never touch.
+    static constexpr double CellMargin = 40.0;
 
     // formFontName: the face of the report form's own font, which the page
     // header gives a printer.
@@ -46,6 +49,11 @@ public:
     // ColumnPos(first ...) = fraction x the printable width.
     void setColumnFractions(std::initializer_list<double> fractions, int first = 0);
     void setAllAlign(int code);
+    // Column edges are fractions measured for the faces the reports were
+    // drawn for; a wider face, a longer regional date or a five-digit row
+    // number may not fit. A column whose widest text and its margins do not
+    // fit grows, and every edge right of it moves right by as much.
+    void FitColumn(int column, const QStringList& texts);
 
     void PrintPageHeader();
     // One row: cell i at column i by its alignment, then one row step down.

@@ -22,7 +22,7 @@ QString text(int id)
 
 QString dateText(double oleDate)
 {
-    return modMain::GeneralDateTimeText(OleDate::toDateTime(oleDate));
+    return modMain::GeneralDateText(oleDate);
 }
 
 // Header fields every trend and snapshot record answers by index.

@@ -3,9 +3,12 @@
 #include "GraphFixtures.h"
 
 #include "graph/RecordingTwipSurface.h"
+#include "graph/ZetGraphFormat.h"
 #include "graph/ZetGraphPainter.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ZetGraph;
 using GraphFixtures::OneSecond;
@@ -104,19 +107,50 @@ TEST(ZetGraphLayout, AnotherSurfaceUsesTheDrawRectangleAndCountsItsLeftTwice)
     model.drawTop = 500;
     model.drawWidth = 8000;
     model.drawHeight = 4000;
-    RecordingTwipSurface printer(12000, 16000);
-    printer.setPrinter(true);
-    layoutPlot(model, printer, false);
+    RecordingTwipSurface window(12000, 16000);
+    layoutPlot(model, window, false);
     EXPECT_EQ(model.plotLeft, 300 + 680 + 300);
     EXPECT_EQ(model.plotTop, 620);
     EXPECT_EQ(model.plotWidth, 8000 - 740);
     EXPECT_EQ(model.plotHeight, 4000 - 200 - 200 - 120);
 
-    drawFrame(model, printer, ScreenMetrics{});
-    const RecordedOp* name = printer.findText("S0");
+    drawFrame(model, window, ScreenMetrics{});
+    const RecordedOp* name = window.findText("S0");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->x1, 300 + 530 - 200) << "the left label column starts at the draw left";
     EXPECT_EQ(name->y1, 500 + 2 * 15) << "two screen pixels below the draw top";
+}
+
+// A printed graph keeps inside the rectangle its report gives it: the last
+// time label, centred on the plot's right end, too.
+TEST(ZetGraphLayout, OnPaperThePlotAndItsLastTimeLabelStayInTheDrawRectangle)
+{
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, 1);
+    GraphFixtures::fillTimeAxis(model, 10);
+    GraphFixtures::setSamples(model, 0, {1, 2, 3});
+    model.drawLeft = 300;
+    model.drawTop = 500;
+    model.drawWidth = 8000;
+    model.drawHeight = 4000;
+    RecordingTwipSurface printer(12000, 16000);
+    printer.setPrinter(true);
+    layoutPlot(model, printer, false);
+    EXPECT_EQ(model.plotLeft, 300 + 680 + 300) << "the left origin still counts twice";
+    drawFrame(model, printer, ScreenMetrics{});
+    const double right = 300 + 8000;
+    const double labelTop = static_cast<double>(model.plotTop) + model.plotHeight + 80;
+    int labels = 0;
+    for (const RecordedOp& op : printer.opsOf(RecordedOp::Kind::Text)) {
+        if (std::abs(op.y1 - labelTop) > 0.5)
+            continue;
+        ++labels;
+        EXPECT_LE(op.x1 + printer.textWidth(op.text), right) << op.text.toStdString();
+    }
+    EXPECT_GT(labels, 1);
+    const QString last = ZetGraphFormat::date(model.xDate(model.sampleCount - 1), model.formatX);
+    EXPECT_DOUBLE_EQ(static_cast<double>(model.plotLeft) + model.plotWidth, right - printer.textWidth(last) / 2)
+        << "the plot ends where half the last label still fits";
 }
 
 TEST(ZetGraphLayout, WholeRangeWhenMaxXIsZeroOrNotAboveMinX)

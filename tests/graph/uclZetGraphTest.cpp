@@ -4,6 +4,7 @@
 
 #include "graph/LongRgb.h"
 #include "graph/RecordingTwipSurface.h"
+#include "graph/ZetGraphFormat.h"
 #include "graph/uclZetGraph.h"
 
 #include <QLocale>
@@ -324,7 +325,10 @@ TEST_F(ZetGraphControl, AnotherSurfaceGetsTheDrawingAndThePictureIsCleared)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].x1, 300 + 2 * (500 + 180) + 300);
     EXPECT_EQ(boxes[0].y1, 4000 + 120);
-    EXPECT_EQ(boxes[0].x2 - boxes[0].x1, 11000 - 2 * (500 + 240));
+    // On paper the plot ends where half its last time label still fits in
+    // the rectangle.
+    const QString lastLabel = ZetGraphFormat::date(Day0 + (graph.SampleCount() - 1) * OneSecond * 60, "mm/dd hh:nn:ss");
+    EXPECT_EQ(boxes[0].x2, 300 + 11000 - printer.textWidth(lastLabel) / 2);
     const QList<RecordedOp> markers = printer.opsOf(RecordedOp::Kind::Polygon);
     ASSERT_EQ(markers.size(), 1);
     EXPECT_EQ(markers[0].points[0].x(), qRound(graph.xPos(120) / 2.4)) << "in the printer's own pixels";

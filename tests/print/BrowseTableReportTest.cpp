@@ -93,9 +93,44 @@ TEST(BrowseTableReportTest, AlarmTrendLineUnderTheMomentRowOnly)
         }
     }
     EXPECT_EQ(momentLines, 1);
-    // Dates are left-aligned in the alarm table.
+    // Dates are left-aligned in the alarm table, in a column moved right so
+    // that three-digit row numbers keep their margins.
     const QList<RecordedOp> first = p.surface->pages().first();
-    EXPECT_NEAR(findText(first, "03/05 10:1")->x1, 0.05 * 11000, 1e-6);
+    EXPECT_NEAR(findText(first, "03/05 10:1")->x1, 0.02 * 11000 + 3 * CharWidth + 2 * ReportFrame::CellMargin, 1e-6);
+}
+
+TEST(BrowseTableReportTest, RowNumbersUpToFiveDigitsEndBeforeTheDate)
+{
+    const QStringList numbers{"1", "99", "100", "720", "16361"};
+    QList<QStringList> rows{{"No", "Date/Time", "CO(500.0ppm)"}};
+    for (const QString& n : numbers)
+        rows << QStringList{n, "2025/06/10 12:00:00", "1.0"};
+    auto table = grid(rows, 3);
+    auto interval = RecordFixtures::interval(1);
+    auto alarm = RecordFixtures::alarm(1, [](int, int) { return 1.0f; });
+    const struct {
+        int kind;
+        const GasInfoSource* record;
+    } kinds[] = {{1, interval.get()}, {2, alarm.get()}};
+    for (const auto& k : kinds) {
+        const Printed p = printTable(k.kind, *table, k.record);
+        ASSERT_TRUE(p.ok);
+        const QList<RecordedOp> page = p.surface->pages().first();
+        for (const QString& n : numbers) {
+            const RecordedOp* number = findText(page, n);
+            ASSERT_NE(number, nullptr) << n.toStdString();
+            const QStringList row = rowAt(page, number->y1);
+            ASSERT_GE(row.size(), 2);
+            const RecordedOp* date = nullptr;
+            for (const RecordedOp& op : texts(page))
+                if (op.text == row[1] && std::abs(op.y1 - number->y1) < 0.5)
+                    date = &op;
+            ASSERT_NE(date, nullptr);
+            EXPECT_GE(number->x1, 0.02 * 11000) << "kind " << k.kind << " row " << n.toStdString();
+            EXPECT_LE(number->x1 + n.size() * CharWidth + ReportFrame::CellMargin, date->x1)
+                << "kind " << k.kind << " row " << n.toStdString();
+        }
+    }
 }
 
 TEST(BrowseTableReportTest, PageBreaksRepeatHeaderAndHeadingButNotAfterTheLastRow)

@@ -61,7 +61,12 @@ TEST(HistoryReportTest, CalibrationGroupsHaveThreeRowsNewestFirst)
     const Printed p = report(3, db.path, 3);
     const QList<RecordedOp> ops = p.first();
     EXPECT_EQ(rowAt(ops, findText(ops, "Serial No.")->y1), (QStringList{"Serial No.", "SERIAL-C"}));
-    EXPECT_NEAR(findText(ops, "SERIAL-C")->x1, 0.2 * 11000, 1e-6);
+    // The date column takes its dates and their margins; the values of the
+    // head block start with the labels of the groups.
+    const QString newest = general(Day + 1);
+    const double gasX = findText(ops, newest)->x1 + newest.size() * CharWidth + 2 * ReportFrame::CellMargin;
+    EXPECT_NEAR(findText(ops, "Gas")->x1, std::max(gasX, 0.2 * 11000), 1e-6);
+    EXPECT_NEAR(findText(ops, "SERIAL-C")->x1, findText(ops, "Gas")->x1, 1e-6);
     const RecordedOp* heading = findText(ops, "No");
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(rowAt(ops, heading->y1), (QStringList{"No", "Date/Time"}));
@@ -89,7 +94,26 @@ TEST(HistoryReportTest, BumpTestGroupsAddAJudgement)
     EXPECT_EQ(rowAt(ops, first + 3 * RowStep), (QStringList{"Judge", "PASS"}));
     EXPECT_EQ(rowAt(ops, first + 7 * RowStep), (QStringList{"Judge", "FAIL"}));
     EXPECT_EQ(rowAt(ops, first + 11 * RowStep), (QStringList{"Judge", "-----"}));
-    EXPECT_NEAR(findText(ops, "PASS")->x1, 0.28 * 11000 + (0.14 * 11000 - 4 * CharWidth) / 2, 1e-6);
+    // "Concentration" is wider than its column: the value column starts
+    // after it and its margins, and is as wide as before.
+    const double valuesX = findText(ops, "Concentration")->x1 + 13 * CharWidth + 2 * ReportFrame::CellMargin;
+    EXPECT_NEAR(findText(ops, "PASS")->x1, valuesX + (0.14 * 11000 - 4 * CharWidth) / 2, 1e-6);
+}
+
+TEST(HistoryReportTest, DatesAtMidnightLeaveTheTimeOut)
+{
+    PrintDatabase db;
+    const double midnight = *OleDate::make(2025, 5, 23, 0, 0, 0);
+    db.head(6, 3, midnight);
+    db.exec("INSERT INTO cHistory (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After) "
+            "VALUES (1, 6, ?, 'CO', 'ppm', 1, 25, 50)",
+            {LogDatabase::dateParam(midnight)});
+    const Printed p = report(3, db.path, 6);
+    const QList<RecordedOp> ops = p.first();
+    const QString dateOnly = modMain::GeneralDateText(midnight);
+    ASSERT_FALSE(dateOnly.contains("00:00:00"));
+    EXPECT_EQ(rowAt(ops, findText(ops, "Last Download")->y1), (QStringList{"Last Download", dateOnly}));
+    EXPECT_EQ(rowAt(ops, findText(ops, "1")->y1).mid(0, 3), (QStringList{"1", dateOnly, "Gas"}));
 }
 
 TEST(HistoryReportTest, EmptyHistoryPrintsHeadingRuleBlankRowAndClosingRule)

@@ -1,15 +1,23 @@
 // One report of each kind printed to a real PDF file through QPrinter, read
-// back with poppler's pdftotext: page count, page headers and texts.
+// back with poppler's pdftotext: page count, page headers and texts, and
+// where the words lie on the page.
 #include "PrintDatabase.h"
 #include "PrintTestSupport.h"
 #include "RecordFixtures.h"
 
 #include "common/Notifier.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 using namespace PrintTest;
 using namespace RecordFixtures;
@@ -45,6 +53,56 @@ protected:
         if (!out.isEmpty() && out.last().trimmed().isEmpty())
             out.removeLast();
         return out;
+    }
+
+    // A word of the text layer, in points from the page's top-left corner.
+    struct Word {
+        QString text;
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    };
+    using Page = QList<Word>;
+
+    // The words of each page, as pdftotext -bbox gives them.
+    QList<Page> words(const QString& file) const
+    {
+        QProcess tool;
+        tool.start("pdftotext", {"-bbox", file, "-"});
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        QList<Page> out;
+        QXmlStreamReader xml(tool.readAllStandardOutput());
+        while (!xml.atEnd()) {
+            if (!xml.readNextStartElement())
+                continue;
+            if (xml.name() == QLatin1String("page")) {
+                out.append(Page{});
+            } else if (xml.name() == QLatin1String("word") && !out.isEmpty()) {
+                const QXmlStreamAttributes a = xml.attributes();
+                Word w{QString(), a.value("xMin").toDouble(), a.value("yMin").toDouble(), a.value("xMax").toDouble(),
+                       a.value("yMax").toDouble()};
+                w.text = xml.readElementText();
+                out.last().append(w);
+            }
+        }
+        return out;
+    }
+
+    // The words on the line of a word, left to right.
+    static Page lineOf(const Page& page, const Word& word)
+    {
+        Page line;
+        for (const Word& w : page)
+            if (std::abs(w.yMin - word.yMin) < 1.0)
+                line.append(w);
+        std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
+        return line;
+    }
+
+    // The printable area of the pages the program writes, in points.
+    static QRectF printableArea()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        return printer.pageLayout().paintRect(QPageLayout::Point);
     }
 
     void print(frmPrint& form)
@@ -209,4 +267,167 @@ TEST_F(PdfReportTest, StoppedJobLeavesNoDocumentBehind)
     EXPECT_EQ(form.GoPrinter(), PrintOutcome::Cancelled);
     EXPECT_FALSE(QFileInfo::exists(pdf) && QFileInfo(pdf).size() > 0 && pages(pdf).size() > 0)
         << "a stopped job must not leave a readable partial report";
+}
+
+TEST_F(PdfReportTest, AlarmTableRowNumbersEndBeforeTheirDates)
+{
+    const QStringList numbers{"9", "99", "100", "111", "187", "720", "16361"};
+    QList<QStringList> rows{{"No", "Date/Time", "CO"}};
+    for (const QString& n : numbers)
+        rows << QStringList{n, "1 Mar 2024 09:30:00", "V" + n};
+    auto table = grid(rows, 3);
+    auto record = alarm(1, [](int, int) { return 1.0f; });
+    frmPrint form;
+    form.setDataType(2);
+    form.setAlarmData(record.get());
+    form.setBrowseGrid(table.get());
+    print(form);
+    const QList<Page> printed = words(pdf);
+    ASSERT_EQ(printed.size(), 1);
+    for (const QString& n : numbers) {
+        const auto value =
+            std::find_if(printed[0].begin(), printed[0].end(), [&](const Word& w) { return w.text == "V" + n; });
+        ASSERT_NE(value, printed[0].end()) << n.toStdString();
+        const Page line = lineOf(printed[0], *value);
+        ASSERT_GE(line.size(), 3);
+        EXPECT_EQ(line[0].text, n) << "the number stands apart from the date";
+        EXPECT_EQ(line[1].text, "1");
+        EXPECT_LT(line[0].xMax + 1.0, line[1].xMin) << "row " << n.toStdString();
+    }
+}
+
+TEST_F(PdfReportTest, HistoryDatesEndBeforeTheGasLabel)
+{
+    PrintDatabase db;
+    db.head(2, 3, *OleDate::make(2025, 5, 23, 12, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        db.exec("INSERT INTO cHistory (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After) "
+                "VALUES (?, 2, ?, 'CO', 'ppm', 1, 48, 50)",
+                {i + 1, LogDatabase::dateParam(*OleDate::make(2025, 5, 23 - i, 12, 38, 58))});
+    frmPrint form;
+    form.setDataType(3);
+    form.setSeqNo(2);
+    form.setDatabasePath(db.path);
+    print(form);
+    const QList<Page> printed = words(pdf);
+    ASSERT_EQ(printed.size(), 1);
+    int groups = 0;
+    for (const Word& w : printed[0]) {
+        if (w.text != "Gas")
+            continue;
+        ++groups;
+        const Page line = lineOf(printed[0], w);
+        const auto gas = std::find_if(line.begin(), line.end(), [](const Word& x) { return x.text == "Gas"; });
+        ASSERT_NE(gas, line.begin());
+        EXPECT_TRUE(std::prev(gas)->text.endsWith(":58")) << std::prev(gas)->text.toStdString();
+        EXPECT_LT(std::prev(gas)->xMax + 1.0, gas->xMin) << "group " << groups;
+    }
+    EXPECT_EQ(groups, 3);
+}
+
+TEST_F(PdfReportTest, PrintedGraphStaysInsideItsPartOfThePage)
+{
+    // Two samples: a time label under each end of the plot.
+    auto record = interval(2, [](qint64 i, int) { return static_cast<float>(10 * i); });
+    frmPrint form;
+    form.setDataType(1);
+    form.setPrintType(-1);
+    form.setIntervalData(record.get());
+    print(form);
+    const QList<Page> printed = words(pdf);
+    ASSERT_EQ(printed.size(), 1);
+    const QRectF area = printableArea();
+    const double right = area.left() + 0.97 * area.width();
+    const double graphTop = area.top() + 0.4 * area.height();
+    const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
+    double lastLabelEnd = 0;
+    for (const Word& w : printed[0]) {
+        if (w.yMin < graphTop)
+            continue; // the header and the summary span the page
+        EXPECT_LE(w.xMax, right + 0.5) << w.text.toStdString();
+        if (time.match(w.text).hasMatch())
+            lastLabelEnd = std::max(lastLabelEnd, w.xMax);
+    }
+    EXPECT_GT(lastLabelEnd, area.left() + 0.8 * area.width()) << "the last time label is printed";
+}
+
+// A Japanese desktop whose default face is Noto Sans CJK JP: its digits came
+// out of the text layer, so "SN9001" read "SN" and "MV-4820" read "MV-".
+TEST_F(PdfReportTest, JapaneseReportTextLayerKeepsItsDigits)
+{
+    const QFont saved = QApplication::font();
+    QFont noto(QStringLiteral("Noto Sans CJK JP"), 9);
+    if (QFontInfo(noto).family() != noto.family())
+        GTEST_SKIP() << "Noto Sans CJK JP (fonts-noto-cjk) is not installed";
+    QApplication::setFont(noto);
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    PrintDatabase db;
+    const double day = *OleDate::make(2025, 6, 10, 8, 0, 0);
+    db.exec("INSERT INTO Log_Head (SeqNo, Names, Types, UserID, StationID, SerialNo, Dates, Gas1Name, Gas1Full, "
+            "Gas1Point, Gas1Unit, Gas1Enable) VALUES (1, 'log', 5, 'USER42', 'PLANT-7', 'SN9001', ?, 'CO', 500, 1, "
+            "'ppm', 1)",
+            {LogDatabase::dateParam(day)});
+    db.exec(
+        "INSERT INTO Alarm_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (1, 1, 0, 'H2S', -104, ?)",
+        {LogDatabase::dateParam(day)});
+    frmPrint form;
+    form.setDataType(5);
+    form.setSeqNo(1);
+    form.setDatabasePath(db.path);
+    print(form);
+    QApplication::setFont(saved);
+    const QStringList printed = pages(pdf);
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    ASSERT_EQ(printed.size(), 1);
+    for (const char* expected : {"MV-4820", "SN9001", "USER42", "PLANT-7", "H2S"})
+        EXPECT_TRUE(printed[0].contains(QLatin1String(expected))) << expected << " in\n" << printed[0].toStdString();
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    EXPECT_TRUE(printed[0].contains(modMain::LoadResText(5608))) << "the Japanese labels are there too";
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// The operator agreed to replace a report; the old one stays until the new
+// one is complete, and nothing is left beside it either way.
+TEST_F(PdfReportTest, ReplacedFileSurvivesAStoppedJob)
+{
+    const struct {
+        const char* what;
+        int stopAtPage; // 0: runs to its end
+    } cases[] = {{"stopped", 2}, {"completed", 0}};
+    for (const auto& c : cases) {
+        TempFolder place;
+        const QString target = place.file("Report.pdf");
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the old report");
+        }
+        frmPrint::Devices stopping = frmPrint::platformDevices();
+        stopping.choosePrinter = [](const QStringList& entries, int) { return static_cast<int>(entries.size()) - 1; };
+        stopping.askPdfFileName = [&] { return target; };
+        stopping.pageBegun = [&](int page) { return c.stopAtPage == 0 || page < c.stopAtPage; };
+        frmPrint::installDevices(&stopping);
+        auto record = interval(1);
+        QList<QStringList> rows{{"No", "Date/Time", "CO"}};
+        for (int n = 1; n <= 200; ++n)
+            rows << QStringList{QString::number(n), "d", "v"};
+        auto table = grid(rows, 3);
+        frmPrint form;
+        form.setDataType(1);
+        form.setIntervalData(record.get());
+        form.setBrowseGrid(table.get());
+        const PrintOutcome outcome = form.GoPrinter();
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+        const QByteArray content = file.readAll();
+        if (c.stopAtPage) {
+            EXPECT_EQ(outcome, PrintOutcome::Cancelled);
+            EXPECT_EQ(content, QByteArray("the old report")) << c.what;
+        } else {
+            EXPECT_EQ(outcome, PrintOutcome::Printed);
+            EXPECT_TRUE(content.startsWith("%PDF")) << c.what;
+            EXPECT_GE(pages(target).size(), 3);
+        }
+        EXPECT_EQ(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Report.pdf"}) << c.what;
+    }
 }

@@ -114,6 +114,34 @@ TEST(ReportFrameTest, PrintRowPlacesCellsAndStepsDown)
     EXPECT_EQ(texts(surface.recording().ops()).size(), 5);
 }
 
+TEST(ReportFrameTest, ColumnTooNarrowForItsTextsGrowsAndPushesTheEdgesRightOfIt)
+{
+    struct Case {
+        const char* what;
+        int column;
+        QStringList texts;
+        double shift; // of every edge right of the column
+    };
+    // Column 1 spans 330 twips; a 9-point character is 90 wide here.
+    const Case cases[] = {
+        {"fits with its margins", 1, {"12", "1"}, 0},
+        {"three digits", 1, {"99", "100"}, 3 * CharWidth + 2 * ReportFrame::CellMargin - 330},
+        {"five digits", 1, {"12345"}, 5 * CharWidth + 2 * ReportFrame::CellMargin - 330},
+        {"empty texts", 1, {QString(), QString()}, 0},
+        {"the last column has no right edge", ReportFrame::Columns - 1, {"12345678901234567890"}, 0},
+    };
+    for (const Case& c : cases) {
+        RecordingReportSurface surface;
+        surface.twips().setFontSize(9);
+        ReportFrame frame(surface, 1, QString());
+        frame.ColumnPos = {0, 200, 530, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
+        const auto before = frame.ColumnPos;
+        frame.FitColumn(c.column, c.texts);
+        for (int i = 0; i < ReportFrame::Columns; ++i)
+            EXPECT_DOUBLE_EQ(frame.ColumnPos[i], before[i] + (i > c.column ? c.shift : 0.0)) << c.what << " edge " << i;
+    }
+}
+
 TEST(ReportFrameTest, RulesDrop30TwipsAndClosingRuleIsHeavy)
 {
     RecordingReportSurface surface;
