@@ -7,8 +7,7 @@ namespace EventStore {
 std::optional<Head> keepHead(LogDatabase& db, LogHeadInsert row, std::optional<qint64> romNumber,
                              const LogHeaderFields& header, const LogGasSlots& gases, QString* error)
 {
-    const std::optional<qint64> found =
-        LogHeadRow::find(db, row.UserID, row.StationID, row.SerialNo, row.Types, error);
+    const std::optional<qint64> found = LogHeadRow::find(db, row.UserID, row.StationID, row.SerialNo, row.Types, error);
     if (!found)
         return std::nullopt;
     if (*found >= 0) {
@@ -40,8 +39,8 @@ bool addEvent(LogDatabase& db, const QString& table, const QString& columns, con
               const QString& match, const QVariantList& matchValues, QString* error)
 {
     if (lookUp) {
-        auto rows = db.query(QStringLiteral("SELECT SeqNo FROM %1 WHERE %2 LIMIT 1").arg(table, match), matchValues,
-                             error);
+        auto rows =
+            db.query(QStringLiteral("SELECT SeqNo FROM %1 WHERE %2 LIMIT 1").arg(table, match), matchValues, error);
         if (!rows)
             return false;
         if (rows->count() > 0)
