@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the program need.
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libsqlite3-dev libsodium-dev
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick fonts-noto-cjk qt6-translations-l10n clang clang-format libclang-rt-14-dev
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick fonts-noto-cjk fonts-liberation2 fonts-ipafont-gothic qt6-translations-l10n clang clang-format libclang-rt-14-dev
           poppler-utils desktop-file-utils)
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,4 +1,5 @@
 // The program mv4820: the desktop companion of the MV-4820 gas monitor.
+#include "app/DefaultFaces.h"
 #include "app/MessageBoxNotifier.h"
 #include "app/ProgramStart.h"
 #include "app/SingleInstance.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    DefaultFaces::install();
     for (const QString& unknown : ProgramStart::UnknownSwitches(QApplication::arguments().mid(1)))
         std::fprintf(stderr, "mv4820: unknown switch %s is ignored (see mv4820 --help)\n", qPrintable(unknown));
 

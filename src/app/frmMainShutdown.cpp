@@ -24,6 +24,19 @@
 
 #include <cstdlib>
 
+namespace {
+// The family to store for a font. A family the program maps to a stand-in
+// face ("Arial") keeps its own name, so the file and the Font button go on
+// naming the face the layouts were drawn for; any other alias ("Sans Serif")
+// is stored as the family it really is, or it would come back as another face.
+QString storedFamily(const QFont& font)
+{
+    if (!QFont::substitutes(font.family()).isEmpty())
+        return font.family();
+    return QFontInfo(font).family();
+}
+} // namespace
+
 bool frmMain::Form_QueryUnload()
 {
     // A power-off or a tree rebuild is running; the main timer goes on.
@@ -123,9 +136,7 @@ SettingsWriteResult frmMain::SaveDisplaySettings()
     AppSettingsData& settings = AppSettings();
     FontSetting chosen;
     modMain::CopyFont(chosen, cmdOptionDisp[0]->font());
-    // The family the font really is: a font-config alias ("Sans Serif") would
-    // come back under another name than the button showed.
-    settings.Font.Name = QFontInfo(cmdOptionDisp[0]->font()).family();
+    settings.Font.Name = storedFamily(cmdOptionDisp[0]->font());
     settings.Font.Size = chosen.Size;
     settings.Font.Bold = chosen.Bold;
     settings.Font.Italic = chosen.Italic;

@@ -17,7 +17,8 @@
 #include <cstdint>
 
 struct FontSetting {
-    QString Name; // empty: the toolkit's default family
+    // The face every window was laid out for; empty: the application's font.
+    QString Name = QStringLiteral("Arial");
     float Size = 9;
     bool Bold = false;
     bool Italic = false;

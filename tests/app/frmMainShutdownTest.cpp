@@ -46,11 +46,31 @@ TEST_F(ShutdownTest, ClosingAsksAndOnYesWritesTheSettingsAndReleasesTheLock)
     EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.mdb")));
 
     const QString ini = readFile("MV4820.ini");
-    // Saved under the family the button's font resolves to.
-    EXPECT_TRUE(ini.contains("\nFont\t'" + QFontInfo(w.cmdOptionDisp[0]->font()).family() + "'\t"))
-        << ini.toStdString();
+    // The default face keeps its name, not the stand-in it is drawn with.
+    EXPECT_TRUE(ini.contains("\nFont\t'Arial'\t9\t")) << ini.toStdString();
     // Only the first graph colour is saved, last on its line.
     EXPECT_TRUE(ini.contains(graphColourLine(LongRgb::make(12, 34, 56)))) << ini.toStdString();
+}
+
+TEST_F(ShutdownTest, TheSavedFontNamesTheDefaultFaceOrTheFamilyAnAliasResolvesTo)
+{
+    frmMain& w = start();
+    struct Case {
+        QString family;
+        QString saved;
+    };
+    const QFont generic(QStringLiteral("Sans Serif"));
+    const std::vector<Case> cases = {
+        {QStringLiteral("Arial"), QStringLiteral("Arial")},
+        {QStringLiteral("Sans Serif"), QFontInfo(generic).family()},
+    };
+    for (const Case& c : cases) {
+        QFont font = w.cmdOptionDisp[0]->font();
+        font.setFamily(c.family);
+        w.cmdOptionDisp[0]->setFont(font);
+        w.SaveDisplaySettings();
+        EXPECT_EQ(AppSettings().Font.Name, c.saved) << c.family.toStdString();
+    }
 }
 
 TEST_F(ShutdownTest, TerminationSignalShutsDownWithoutAsking)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -39,12 +40,17 @@ const QRgb* row(const QImage& image, int y)
     return reinterpret_cast<const QRgb*>(image.constScanLine(y));
 }
 
-int differingPixels(const QImage& a, const QImage& b)
+// Pixels whose channels differ by more than `levels`.
+int differingPixels(const QImage& a, const QImage& b, int levels = 0)
 {
+    const auto differs = [levels](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels
+            || std::abs(qBlue(p) - qBlue(q)) > levels;
+    };
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            count += row(a, y)[x] != row(b, y)[x] ? 1 : 0;
+            count += differs(row(a, y)[x], row(b, y)[x]) ? 1 : 0;
     return count;
 }
 
@@ -193,5 +199,8 @@ TEST(PainterTwipSurface, RepeatedLabelsLookAsDrawnDirectly)
             }
     });
     EXPECT_GT(inkPixels(direct), 200);
-    EXPECT_EQ(differingPixels(surfaceText, direct), 0);
+    // A cached picture is blended once more than a glyph drawn directly: an
+    // edge pixel may round one level apart (seen with Liberation Sans), which
+    // no eye sees; a glyph a quarter pixel off differs by far more.
+    EXPECT_EQ(differingPixels(surfaceText, direct, 1), 0);
 }

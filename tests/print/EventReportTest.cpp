@@ -87,6 +87,21 @@ TEST(EventReportTest, AlarmEventsNewestFirstWithHeadBlock)
     EXPECT_NEAR(findText(ops, "H2S")->x1, 0.4 * 11000, 1e-6);
 }
 
+TEST(EventReportTest, DatesAtMidnightLeaveTheTimeOut)
+{
+    PrintDatabase db;
+    const double midnight = *OleDate::make(2025, 6, 10, 0, 0, 0);
+    db.head(9, 5, midnight);
+    addEvent(db, "Alarm_Event", 1, 9, midnight, "CO", -104);
+    const Printed p = report(5, db.path, 9);
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    const QList<RecordedOp> ops = p.all();
+    const QString dateOnly = modMain::GeneralDateText(midnight);
+    ASSERT_FALSE(dateOnly.contains("00:00:00"));
+    EXPECT_EQ(rowAt(ops, findText(ops, "Last Download")->y1).value(1), dateOnly);
+    EXPECT_EQ(rowAt(ops, findText(ops, "1")->y1), (QStringList{"1", dateOnly, "CO", "ALARM"}));
+}
+
 TEST(EventReportTest, TroubleAndPowerAndNullCells)
 {
     PrintDatabase db;

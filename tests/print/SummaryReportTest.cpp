@@ -110,6 +110,16 @@ TEST(SummaryReportTest, EmptyLastAndBarHoleAndDisabledGas)
     EXPECT_EQ(off.valueOf("Gas(FullScale)"), "CO(500.0ppm)");
 }
 
+TEST(SummaryReportTest, DatesAtMidnightLeaveTheTimeOut)
+{
+    auto record = interval(3);
+    const double midnight = *OleDate::make(2025, 6, 10, 0, 0, 0);
+    record->setGasBaseInfo(BaseInfoIndex::Dates, midnight);
+    const QString from = modMain::GeneralDateText(midnight);
+    ASSERT_FALSE(from.contains("00:00:00"));
+    EXPECT_EQ(summarise(1, record.get(), nullptr, nullptr).valueOf("Sampling Date/Time"), from + " to ");
+}
+
 TEST(SummaryReportTest, GasValueTextsAndMaxDate)
 {
     auto record = interval(1);

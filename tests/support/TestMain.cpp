@@ -1,5 +1,7 @@
 // Test entry point shared by every test program: widgets run on Qt's offscreen
 // platform so the suite needs no display.
+#include "app/DefaultFaces.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
     }
     QApplication app(argc, argv);
+    // The faces the program itself draws with, so measured layouts match it.
+    DefaultFaces::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
