@@ -9,14 +9,14 @@
 #include "common/Globals.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
+#include "logbook/LogRecordFields.h"
+#include "logbook/TrendFile.h"
+#include "logbook/TrendStore.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/ManualTickSource.h"
 #include "platform/OleDate.h"
 #include "platform/PortControl.h"
-#include "records/LogRecordFields.h"
-#include "records/trend/TrendFile.h"
-#include "records/trend/TrendStore.h"
 #include "records/trend/clsInterval.h"
 
 #include <QApplication>

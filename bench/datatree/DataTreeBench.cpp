@@ -9,9 +9,9 @@
 #include "datatree/NodeList.h"
 #include "datatree/NodeWhere.h"
 #include "datatree/TreeKeys.h"
+#include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
-#include "records/trend/TrendFile.h"
 
 #include <QApplication>
 #include <QDir>

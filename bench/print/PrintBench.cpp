@@ -5,10 +5,10 @@
 // job less than 50 MB above that of the one-page job.
 #include "app/FlexGridModel.h"
 #include "common/MessageCatalog.h"
+#include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
 #include "print/PrinterReportSurface.h"
 #include "print/frmPrint.h"
-#include "records/LogRecordFields.h"
 #include "records/trend/clsInterval.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // another program under a log's name): the reader counts and reads every
 // record without a crash or undefined behaviour, reads forward and backward
 // alike, and every value it gives back follows the read rule.
-#include "records/trend/TrendFile.h"
+#include "logbook/TrendFile.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
 #include "common/SharedFunctions.h"
+#include "logbook/LogRecordFields.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
-#include "records/LogRecordFields.h"
 #include "records/events/clsHistory.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
@@ -114,7 +114,7 @@ bool writeInterval(LineWriter& w, int kind, clsInterval& r, const Options& o)
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
     const bool enabled = gas.max != NoData;
     const bool unitField = o.filterIndex > 3;
-    const bool barHole = kind == BrowseTables::KindBarHole;
+    const bool barHole = kind == KindBarHole;
     const double last = r.GasBaseInfo(BaseInfoIndex::Last).toDouble();
     const double start = r.GasBaseInfo(BaseInfoIndex::Dates).toDouble();
 
@@ -216,7 +216,7 @@ void writeHistory(LineWriter& w, int kind, const clsHistory& r)
 {
     BrowseFormat::DateTexts dates;
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
-    const bool bump = kind == BrowseTables::KindBumpTest;
+    const bool bump = kind == KindBumpTest;
     w.line({bump ? QStringLiteral("MV-4820 Data Sample (Bump Test)")
                  : QStringLiteral("MV-4820 Data Sample (Cal. History)")});
     identity(w, r);
@@ -266,8 +266,7 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
     };
 
     static const char* const titles[] = {"Alarm Events", "Trouble Events", "Power Events", "Sensor History"};
-    static const char* const tables[] = {"Alarm_Event", "Trouble_Event", "Power_Event", "SensorHistory"};
-    const int index = kind - BrowseTables::KindAlarmEvents;
+    const int index = kind - KindAlarmEvents;
     w.line({QStringLiteral("MV-4820 Data Sample (%1)").arg(QLatin1String(titles[index]))});
     w.line({LoadResText(5608), text(*head, QStringLiteral("SerialNo"))});
     w.line({LoadResText(5609), text(*head, QStringLiteral("StationID"))});
@@ -276,13 +275,13 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
     w.endLine();
     QStringList heading{LoadResText(5620), LoadResText(5621)};
     switch (kind) {
-    case BrowseTables::KindAlarmEvents:
+    case KindAlarmEvents:
         heading << QStringLiteral("Gas") << QStringLiteral("Event");
         break;
-    case BrowseTables::KindTroubleEvents:
+    case KindTroubleEvents:
         heading << QStringLiteral("Gas/Body") << QStringLiteral("Event");
         break;
-    case BrowseTables::KindPowerEvents:
+    case KindPowerEvents:
         heading << QStringLiteral("Power");
         break;
     default:
@@ -291,8 +290,8 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
     }
     w.line(heading);
 
-    const QString table = QString::fromLatin1(tables[index]);
-    if (kind == BrowseTables::KindSensorHistory && !database->tableExists(table)) {
+    const QString table = LogKinds::DetailTable(kind);
+    if (kind == KindSensorHistory && !database->tableExists(table)) {
         w.endLine();
         return true;
     }
@@ -304,14 +303,14 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
     while (detail->next()) {
         QStringList fields{QString::number(++n), dateOf(*detail)};
         switch (kind) {
-        case BrowseTables::KindAlarmEvents:
-        case BrowseTables::KindTroubleEvents: {
+        case KindAlarmEvents:
+        case KindTroubleEvents: {
             const QVariant code = detail->value(QStringLiteral("Alarm_Type"));
             fields << text(*detail, QStringLiteral("GasName"))
                    << (code.isNull() ? QString() : modGasCommon::CodeText(code.toInt()));
             break;
         }
-        case BrowseTables::KindPowerEvents:
+        case KindPowerEvents:
             fields << (detail->value(QStringLiteral("Power_Type")).toBool() ? QStringLiteral("ON")
                                                                             : QStringLiteral("OFF"));
             break;
@@ -372,33 +371,33 @@ bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint6
 {
     LineWriter w(out, options.separator);
     switch (kind) {
-    case BrowseTables::KindInterval:
-    case BrowseTables::KindBarHole: {
+    case KindInterval:
+    case KindBarHole: {
         std::unique_ptr<clsInterval> empty;
         clsInterval& r = records.interval ? *records.interval : *(empty = std::make_unique<clsInterval>());
         if (!writeInterval(w, kind, r, options))
             return fail(error, QStringLiteral("writing failed: ") + out.errorString());
         break;
     }
-    case BrowseTables::KindAlarmTrend: {
+    case KindAlarmTrend: {
         std::unique_ptr<clsAlarm> empty;
         writeAlarm(w, orEmpty(records.alarm, empty), options);
         break;
     }
-    case BrowseTables::KindCalHistory:
-    case BrowseTables::KindBumpTest: {
+    case KindCalHistory:
+    case KindBumpTest: {
         std::unique_ptr<clsHistory> empty;
         writeHistory(w, kind, orEmpty(records.history, empty));
         break;
     }
-    case BrowseTables::KindAlarmEvents:
-    case BrowseTables::KindTroubleEvents:
-    case BrowseTables::KindPowerEvents:
-    case BrowseTables::KindSensorHistory:
+    case KindAlarmEvents:
+    case KindTroubleEvents:
+    case KindPowerEvents:
+    case KindSensorHistory:
         if (!writeEvents(w, kind, seqNo, database, error))
             return false;
         break;
-    case BrowseTables::KindSnapShot: {
+    case KindSnapShot: {
         std::unique_ptr<clsSnapShot> empty;
         writeSnapshot(w, orEmpty(records.snapShot, empty));
         break;

@@ -3,8 +3,8 @@
 #include "common/GasCommon.h"
 #include "common/NumberText.h"
 #include "common/SharedFunctions.h"
+#include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
-#include "records/LogRecordFields.h"
 #include "records/trend/RawExport.h"
 
 #include <cmath>

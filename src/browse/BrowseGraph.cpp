@@ -5,8 +5,8 @@
 #include "common/NumberText.h"
 #include "common/ValueCodes.h"
 #include "graph/uclZetGraph.h"
+#include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
-#include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
 

@@ -9,9 +9,9 @@
 #include "common/NumberText.h"
 #include "common/SharedFunctions.h"
 #include "common/TrendRules.h"
+#include "logbook/LogRecordFields.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
-#include "records/LogRecordFields.h"
 #include "records/events/clsAlarmEvent.h"
 #include "records/events/clsHistory.h"
 #include "records/events/clsPowerEvent.h"
@@ -453,10 +453,9 @@ void FillSnapshotTable(FG& table, const clsSnapShot& record)
 
 bool FillEventTable(FG& table, FG& summary, int kind, qint64 seqNo, LogDatabase& database, QString* error)
 {
-    static const char* const tables[] = {"Alarm_Event", "Trouble_Event", "Power_Event", "SensorHistory"};
-    if (kind < KindAlarmEvents || kind > KindSensorHistory)
+    if (!LogKinds::IsEventKind(kind))
         return true;
-    const QString detailTable = QString::fromLatin1(tables[kind - KindAlarmEvents]);
+    const QString detailTable = LogKinds::DetailTable(kind);
     QStringList headings{LoadResText(5620), LoadResText(5621)};
     switch (kind) {
     case KindAlarmEvents:

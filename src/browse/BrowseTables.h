@@ -3,6 +3,8 @@
 // display-free grid models from the record the page loaded (or, for the
 // event kinds, from the database). Every fill clears the grid's texts and
 // formats first, so a grid never keeps rows of the log shown before.
+#include "logbook/LogKind.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,21 +21,6 @@ class clsSnapShot;
 class clsTroubleEvent;
 
 namespace BrowseTables {
-
-// Log kinds the page shows (Log_Head.Types).
-enum BrowseKind : int {
-    KindNone = 0,
-    KindInterval = 1,
-    KindAlarmTrend = 2,
-    KindCalHistory = 3,
-    KindAlarmEvents = 5,
-    KindTroubleEvents = 6,
-    KindPowerEvents = 7,
-    KindSensorHistory = 8,
-    KindBarHole = 9,
-    KindBumpTest = 10,
-    KindSnapShot = 11,
-};
 
 // The record objects the page keeps, one per record class; any may be null
 // (a fill then shows the cleared values of an empty record).

@@ -12,9 +12,9 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "graph/uclZetGraph.h"
+#include "logbook/LogRecordFields.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
-#include "records/LogRecordFields.h"
 #include "records/events/clsAlarmEvent.h"
 #include "records/events/clsHistory.h"
 #include "records/events/clsPowerEvent.h"
@@ -865,9 +865,9 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
         } else {
             std::unique_ptr<LogDatabase> database;
             const int kind = w_.CurrentKind;
-            if (kind >= KindAlarmEvents && kind <= KindSensorHistory)
+            const bool needsDatabase = LogKinds::IsEventKind(kind);
+            if (needsDatabase)
                 database = LogDatabase::open(modMain::DatabasePath(), &why);
-            const bool needsDatabase = kind >= KindAlarmEvents && kind <= KindSensorHistory;
             if ((!needsDatabase || database)
                 && BrowseExport::Write(file, kind, records(), w_.CurrentSeqNo, database.get(), options, &why)) {
                 ok = file.error() == QFileDevice::NoError && file.commit();

@@ -10,9 +10,9 @@
 #include "datatree/DateText.h"
 #include "datatree/EventDetail.h"
 #include "datatree/TreeKeys.h"
+#include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
-#include "records/trend/TrendFile.h"
 
 #include <QDebug>
 #include <QFile>

@@ -4,6 +4,8 @@
 #include "app/frmMain.h"
 #include "common/GasCommon.h"
 #include "datatree/DateText.h"
+#include "datatree/TreeKeys.h"
+#include "logbook/LogKind.h"
 #include "platform/LogDatabase.h"
 
 #include <QDebug>
@@ -17,19 +19,18 @@ constexpr int ShortLog = 10;
 
 struct Layout {
     QChar letter;
-    const char* table;
     QStringList titles;
 };
 
 const Layout* layoutOf(QChar letter)
 {
     static const Layout layouts[] = {
-        {u'P', "Power_Event", {"DateTime", "Power"}},
-        {u'Q', "SensorHistory", {"DateTime", "SensorNO", "Gas", "FullScale"}},
-        {u'W', "Trouble_Event", {"DateTime", "Gas/Body", "Event"}},
-        {u'V', "Alarm_Event", {"DateTime", "Gas", "Event"}},
-        {u'b', "Bump", {"DateTime", "Gas", "Test Result", "Concentration", "Judge"}},
-        {u'H', "cHistory", {"DateTime", "Gas", "Before", "After"}},
+        {u'P', {"DateTime", "Power"}},
+        {u'Q', {"DateTime", "SensorNO", "Gas", "FullScale"}},
+        {u'W', {"DateTime", "Gas/Body", "Event"}},
+        {u'V', {"DateTime", "Gas", "Event"}},
+        {u'b', {"DateTime", "Gas", "Test Result", "Concentration", "Judge"}},
+        {u'H', {"DateTime", "Gas", "Before", "After"}},
     };
     for (const Layout& l : layouts) {
         if (l.letter == letter)
@@ -165,8 +166,9 @@ void Fill(FlexGridModel& grid, LogDatabase* database, QChar letter, std::optiona
     // The sensor change table is made by other programs only: a file without
     // it has no such records.
     std::optional<Rows> records;
-    const QString table = QString::fromLatin1(layout->table);
-    if (database && relNo != 0 && database->tableExists(table)) {
+    const TreeKeys::KindInfo* kind = TreeKeys::ByItemLetter(letter);
+    const QString table = kind ? LogKinds::DetailTable(kind->logKind) : QString();
+    if (database && relNo != 0 && !table.isEmpty() && database->tableExists(table)) {
         QString error;
         records = database->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table),
                                   {relNo}, &error);

@@ -2,8 +2,9 @@
 
 #include "datatree/DetailGrid.h"
 #include "datatree/TreeKeys.h"
+#include "logbook/LogKind.h"
+#include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
-#include "records/trend/TrendFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -25,11 +26,6 @@ struct TrendFileRef {
     QString folderId;
     QString names;
 };
-
-bool isTrendKind(qint64 kind)
-{
-    return kind == 1 || kind == 2 || kind == 9;
-}
 
 // One statement of a deletion; false (with the reason) ends it.
 bool run(LogDatabase& database, const QString& sql, const QVariantList& values, DeletionResult& result)
@@ -127,11 +123,7 @@ void clearTrendFolders(const QString& dataFolder, DeletionResult& result)
 
 const QStringList& DetailTables()
 {
-    static const QStringList tables{
-        QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event"), QStringLiteral("Alarm_Data"),
-        QStringLiteral("cHistory"),      QStringLiteral("Alarm_Event"),    QStringLiteral("Trouble_Event"),
-        QStringLiteral("Power_Event"),   QStringLiteral("Bump"),           QStringLiteral("SnapShot")};
-    return tables;
+    return LogKinds::WrittenDetailTables();
 }
 
 void SetStatementHook(std::function<bool(const QString&)> h)
@@ -219,18 +211,6 @@ DeletionResult DeleteOne(LogDatabase& database, QChar itemLetter, qint64 seqNo, 
         result.error = QStringLiteral("no stored log");
         return result;
     }
-    static const QHash<int, QStringList> detailsOfKind{
-        {1, {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")}},
-        {9, {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")}},
-        {2, {QStringLiteral("Alarm_Data")}},
-        {3, {QStringLiteral("cHistory")}},
-        {5, {QStringLiteral("Alarm_Event")}},
-        {6, {QStringLiteral("Trouble_Event")}},
-        {7, {QStringLiteral("Power_Event")}},
-        {8, {QStringLiteral("SensorHistory")}},
-        {10, {QStringLiteral("Bump")}},
-        {11, {QStringLiteral("SnapShot")}},
-    };
     const NodeClause own{QStringLiteral("Types = ? And SeqNo = ?"), {kind->logKind, seqNo}};
     std::vector<TrendFileRef> files;
     {
@@ -239,7 +219,7 @@ DeletionResult DeleteOne(LogDatabase& database, QChar itemLetter, qint64 seqNo, 
             result.error = database.lastError();
             return result;
         }
-        if (isTrendKind(kind->logKind) && !collectTrendFiles(database, own, files, result))
+        if (LogKinds::HasTrendFile(kind->logKind) && !collectTrendFiles(database, own, files, result))
             return result;
         if (!run(database, QStringLiteral("DELETE FROM Log_Head WHERE ") + own.sql, own.values, result))
             return result;
@@ -247,7 +227,7 @@ DeletionResult DeleteOne(LogDatabase& database, QChar itemLetter, qint64 seqNo, 
         // Detail rows go with their own log only: a stale key of another
         // kind finds no header and takes nothing.
         if (result.logsDeleted > 0) {
-            for (const QString& t : detailsOfKind.value(kind->logKind)) {
+            for (const QString& t : LogKinds::DetailTables(kind->logKind)) {
                 if (!database.tableExists(t))
                     continue;
                 if (!run(database, QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(t), {seqNo}, result))

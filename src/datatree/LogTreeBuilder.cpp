@@ -5,6 +5,7 @@
 #include "common/SharedFunctions.h"
 #include "datatree/DataIcons.h"
 #include "datatree/TreeKeys.h"
+#include "logbook/LogKind.h"
 #include "platform/LogDatabase.h"
 
 #include <QHash>
@@ -119,7 +120,7 @@ TreeBuildResult Build(KeyedTreeWidget& tree, LogDatabase* database, const TreeGr
                 }
                 bool number = false;
                 const int kind = rows->value(QStringLiteral("Types")).toInt(&number);
-                if (number && (kind != 7 || powerEvents)) {
+                if (number && (kind != KindPowerEvents || powerEvents)) {
                     const auto& kinds = TreeKeys::Kinds();
                     for (int i = 0; i < int(kinds.size()); ++i) {
                         if (kinds[i].logKind == kind)

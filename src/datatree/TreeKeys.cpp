@@ -1,6 +1,7 @@
 #include "datatree/TreeKeys.h"
 
 #include "common/SharedFunctions.h"
+#include "logbook/LogKind.h"
 
 namespace TreeKeys {
 
@@ -16,16 +17,16 @@ constexpr QChar Escape = u'\\';
 const std::array<KindInfo, 10>& Kinds()
 {
     static const std::array<KindInfo, 10> kinds{{
-        {.logKind = 1, .folderLetter = u'I', .itemLetter = u'G', .captionId = 5624, .icon = "Interval0"},
-        {.logKind = 9, .folderLetter = u'J', .itemLetter = u'a', .captionId = 5677, .icon = "Barhole"},
-        {.logKind = 10, .folderLetter = u'N', .itemLetter = u'b', .captionId = 5678, .icon = "BumpTest"},
-        {.logKind = 11, .folderLetter = u'O', .itemLetter = u'c', .captionId = 5679, .icon = "SnapShot"},
-        {.logKind = 2, .folderLetter = u'A', .itemLetter = u'K', .captionId = 5625, .icon = "Alarm0"},
-        {.logKind = 3, .folderLetter = u'D', .itemLetter = u'H', .captionId = 5673, .icon = "History"},
-        {.logKind = 5, .folderLetter = u'E', .itemLetter = u'V', .captionId = 5627, .icon = "AEvent"},
-        {.logKind = 6, .folderLetter = u'B', .itemLetter = u'W', .captionId = 5628, .icon = "TEvent"},
-        {.logKind = 7, .folderLetter = u'R', .itemLetter = u'P', .captionId = 5629, .icon = "PEvent"},
-        {.logKind = 8, .folderLetter = u'X', .itemLetter = u'Q', .captionId = 5630, .icon = "Change"},
+        {.logKind = KindInterval, .folderLetter = u'I', .itemLetter = u'G', .captionId = 5624, .icon = "Interval0"},
+        {.logKind = KindBarHole, .folderLetter = u'J', .itemLetter = u'a', .captionId = 5677, .icon = "Barhole"},
+        {.logKind = KindBumpTest, .folderLetter = u'N', .itemLetter = u'b', .captionId = 5678, .icon = "BumpTest"},
+        {.logKind = KindSnapShot, .folderLetter = u'O', .itemLetter = u'c', .captionId = 5679, .icon = "SnapShot"},
+        {.logKind = KindAlarmTrend, .folderLetter = u'A', .itemLetter = u'K', .captionId = 5625, .icon = "Alarm0"},
+        {.logKind = KindCalHistory, .folderLetter = u'D', .itemLetter = u'H', .captionId = 5673, .icon = "History"},
+        {.logKind = KindAlarmEvents, .folderLetter = u'E', .itemLetter = u'V', .captionId = 5627, .icon = "AEvent"},
+        {.logKind = KindTroubleEvents, .folderLetter = u'B', .itemLetter = u'W', .captionId = 5628, .icon = "TEvent"},
+        {.logKind = KindPowerEvents, .folderLetter = u'R', .itemLetter = u'P', .captionId = 5629, .icon = "PEvent"},
+        {.logKind = KindSensorHistory, .folderLetter = u'X', .itemLetter = u'Q', .captionId = 5630, .icon = "Change"},
     }};
     return kinds;
 }

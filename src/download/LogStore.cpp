@@ -7,7 +7,7 @@
 #include "download/ErrorSerialLog.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
-#include "records/SharedDatabase.h"
+#include "logbook/SharedDatabase.h"
 #include "records/UiPacer.h"
 #include "records/events/clsAlarmEvents.h"
 #include "records/events/clsHistorys.h"

@@ -4,8 +4,8 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "graph/TwipSurface.h"
+#include "logbook/LogRecordFields.h"
 #include "print/ReportFrame.h"
-#include "records/LogRecordFields.h"
 #include "records/trend/clsSnapShot.h"
 
 #include <QStringList>

@@ -4,6 +4,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "graph/TwipSurface.h"
+#include "logbook/LogKind.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "print/ReportFrame.h"
@@ -102,18 +103,7 @@ namespace EventReport {
 
 QString TableOf(int dataType)
 {
-    switch (dataType) {
-    case 5:
-        return QStringLiteral("Alarm_Event");
-    case 6:
-        return QStringLiteral("Trouble_Event");
-    case 7:
-        return QStringLiteral("Power_Event");
-    case 8:
-        return QStringLiteral("SensorHistory");
-    default:
-        return {};
-    }
+    return LogKinds::IsEventKind(dataType) ? LogKinds::DetailTable(dataType) : QString();
 }
 
 bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 seqNo, QString* error)

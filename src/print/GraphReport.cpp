@@ -6,9 +6,9 @@
 #include "common/NumberText.h"
 #include "graph/TwipSurface.h"
 #include "graph/uclZetGraph.h"
+#include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
 #include "print/ReportFrame.h"
-#include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
 

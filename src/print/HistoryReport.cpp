@@ -4,9 +4,9 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "graph/TwipSurface.h"
+#include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
 #include "print/ReportFrame.h"
-#include "records/LogRecordFields.h"
 #include "records/events/clsHistory.h"
 
 namespace {

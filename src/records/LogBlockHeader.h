@@ -17,7 +17,7 @@
 //
 // The decoder reads only inside the buffer it is given: a header that would
 // run past its end is refused as a whole.
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
 
 #include <QByteArray>
 #include <QString>

@@ -13,7 +13,7 @@
 //  - every problem is logged and kept in ScanProblems() for the serial log.
 #include "common/ImageBuffer.h"
 #include "link/BinaryLogReader.h"
-#include "records/SharedDatabase.h"
+#include "logbook/SharedDatabase.h"
 #include "records/UiPacer.h"
 
 #include <QByteArray>

@@ -4,8 +4,8 @@
 // instrument model, the header and gas slots, and the database it is stored
 // in.
 #include "common/GasInfoSource.h"
-#include "records/LogRecordFields.h"
-#include "records/SharedDatabase.h"
+#include "logbook/LogRecordFields.h"
+#include "logbook/SharedDatabase.h"
 
 #include <QString>
 #include <QVariant>

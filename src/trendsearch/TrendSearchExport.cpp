@@ -3,7 +3,7 @@
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
 #include "records/trend/RawExport.h"
 #include "records/trend/clsAlarm.h"
 #include "trendsearch/TrendSearchTexts.h"

@@ -7,7 +7,7 @@
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/SharedFunctions.h"
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 #include "trendsearch/TrendSearchTexts.h"
 

@@ -10,7 +10,7 @@
 #include "common/Notifier.h"
 #include "graph/LongRgb.h"
 #include "graph/uclZetGraph.h"
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 #include "trendsearch/TrendSearchExport.h"
 #include "trendsearch/TrendSearchGraph.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Small logs built in memory for the Log Browse tests: an interval trend of
 // a few samples and events, an alarm trend of a few rows, one gas each.
+#include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
-#include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
 

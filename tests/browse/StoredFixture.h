@@ -6,11 +6,11 @@
 #include "BrowseFixture.h"
 
 #include "common/DatabaseFile.h"
+#include "logbook/TrendFile.h"
+#include "logbook/TrendStore.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "records/events/clsHistory.h"
-#include "records/trend/TrendFile.h"
-#include "records/trend/TrendStore.h"
 #include "records/trend/clsSnapShot.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
-#include "records/LogHeadRow.h"
+#include "logbook/LogHeadRow.h"
 #include "support/DamagedDatabase.h"
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "app/KeyedTreeWidget.h"
 #include "common/SharedFunctions.h"
-#include "records/trend/TrendFile.h"
+#include "logbook/TrendFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,9 +10,9 @@
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
+#include "logbook/SharedDatabase.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
-#include "records/SharedDatabase.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 #pragma once
 // Small trend and snapshot records for the report tests, filled through
 // their index setters as ReLoad would fill them.
+#include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
-#include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
 #include "records/trend/clsSnapShot.h"

@@ -2,8 +2,8 @@
 #include "support/ImageBuilder.h"
 
 #include "common/ImageBuffer.h"
+#include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
-#include "records/trend/TrendFile.h"
 #include "records/trend/clsIntervals.h"
 
 #include <gtest/gtest.h>

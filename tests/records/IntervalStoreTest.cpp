@@ -2,9 +2,9 @@
 #include "support/ImageBuilder.h"
 
 #include "common/ImageBuffer.h"
+#include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
 #include "records/trend/RawExport.h"
-#include "records/trend/TrendFile.h"
 #include "records/trend/clsIntervals.h"
 
 #include <QTextStream>

@@ -4,9 +4,9 @@
 #include "TrendTestSupport.h"
 #include "support/EventImageBuilder.h"
 
+#include "logbook/TrendStore.h"
 #include "platform/DurableFile.h"
 #include "records/events/clsAlarmEvents.h"
-#include "records/trend/TrendStore.h"
 #include "records/trend/clsAlarms.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "support/ImageBuilder.h"
 
 #include "common/ImageBuffer.h"
-#include "records/trend/PendingTrendFile.h"
-#include "records/trend/TrendFile.h"
+#include "logbook/PendingTrendFile.h"
+#include "logbook/TrendFile.h"
 #include "records/trend/clsAlarms.h"
 #include "records/trend/clsIntervals.h"
 #include "records/trend/clsSnapShots.h"

@@ -10,8 +10,8 @@
 
 #include "common/ImageBuffer.h"
 #include "common/NumberText.h"
+#include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
-#include "records/trend/TrendFile.h"
 #include "records/trend/clsAlarms.h"
 #include "records/trend/clsIntervals.h"
 #include "records/trend/clsSnapShots.h"

@@ -1,8 +1,8 @@
 #include "TrendTestSupport.h"
 
+#include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
 #include "records/trend/RunLength.h"
-#include "records/trend/TrendFile.h"
 #include "records/trend/clsAlarms.h"
 #include "records/trend/clsIntervals.h"
 

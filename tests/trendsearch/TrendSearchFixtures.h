@@ -3,8 +3,8 @@
 // record's own setters: a CO trend as the instrument records it (720
 // samples every 5 s, the alarm moment at sample 360) with a few readings
 // that show as words, OVER or no data.
+#include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
-#include "records/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "app/UiShared.h"
 #include "common/MessageCatalog.h"
 #include "graph/uclZetGraph.h"
-#include "records/trend/TrendStore.h"
+#include "logbook/TrendStore.h"
 #include "records/trend/clsAlarms.h"
 #include "trendsearch/TrendSearchGraph.h"
 #include "trendsearch/TrendSearchTable.h"

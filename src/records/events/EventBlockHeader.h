@@ -2,7 +2,7 @@
 // The block header as the event and history records read it: everything the
 // shared decoder gives except the kind flag (Sampling), which these records
 // never take from their header.
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
 
 #include <QByteArray>
 

@@ -3,9 +3,9 @@
 // blocks marked EE EE, each a block header, two unread bytes and two-byte
 // entries up to an FF byte.
 #include "common/MemoryMap.h"
+#include "logbook/LogRecordFields.h"
 #include "records/KnownInstrumentList.h"
 #include "records/LogCollection.h"
-#include "records/LogRecordFields.h"
 
 template <class Record>
 class GasEventCollection : public LogCollection<Record> {

@@ -5,8 +5,8 @@
 // Storing keeps one Log_Head row per identity and kind and adds the rows of
 // dates not stored yet; ReLoad brings a stored history back, newest first.
 #include "common/GasInfoSource.h"
-#include "records/LogRecordFields.h"
-#include "records/SharedDatabase.h"
+#include "logbook/LogRecordFields.h"
+#include "logbook/SharedDatabase.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "records/events/clsPowerEvent.h"
 
-#include "records/LogWriteScope.h"
+#include "logbook/LogWriteScope.h"
 
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/SharedFunctions.h"
+#include "logbook/LogHeadRow.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
-#include "records/LogHeadRow.h"
 #include "records/RecordSerialLog.h"
 #include "records/events/EventStore.h"
 

@@ -1,8 +1,8 @@
 #include "records/trend/RawExport.h"
 
 #include "common/Globals.h"
+#include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
-#include "records/trend/TrendFile.h"
 
 #include <QDebug>
 #include <QDir>

@@ -4,12 +4,12 @@
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/NumberText.h"
+#include "logbook/LogHeadRow.h"
+#include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
-#include "records/LogHeadRow.h"
 #include "records/trend/RawExport.h"
-#include "records/trend/TrendFile.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -4,10 +4,10 @@
 // on. Parsed from one 12 KB block of the alarm area, its samples go into the
 // log's trend file (record 361 is the alarm moment), held pending until the
 // log is stored. Loaded back, the record holds the 720 sample rows of gas 1.
-#include "records/LogRecordFields.h"
-#include "records/trend/PendingTrendFile.h"
+#include "logbook/LogRecordFields.h"
+#include "logbook/PendingTrendFile.h"
+#include "logbook/TrendStore.h"
 #include "records/trend/TrendLogRecord.h"
-#include "records/trend/TrendStore.h"
 
 #include <QByteArray>
 #include <QString>

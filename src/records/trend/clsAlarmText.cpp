@@ -9,13 +9,13 @@
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
 #include "common/SharedFunctions.h"
+#include "logbook/LogHeadRow.h"
+#include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
-#include "records/LogHeadRow.h"
 #include "records/RecordSerialLog.h"
 #include "records/trend/RunLength.h"
 #include "records/trend/TextLineEntry.h"
-#include "records/trend/TrendFile.h"
 
 #include <cmath>
 

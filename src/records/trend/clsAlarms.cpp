@@ -4,9 +4,9 @@
 #include "common/Globals.h"
 #include "common/ImageBuffer.h"
 #include "common/MessageCatalog.h"
+#include "logbook/TrendStore.h"
 #include "platform/OleDate.h"
 #include "records/UiPacer.h"
-#include "records/trend/TrendStore.h"
 
 namespace {
 

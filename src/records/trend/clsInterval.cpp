@@ -3,9 +3,9 @@
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
+#include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
-#include "records/trend/TrendFile.h"
 
 #include <QDebug>
 

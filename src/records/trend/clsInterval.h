@@ -8,11 +8,11 @@
 // log's trend file (held pending until the log is stored). Loaded back for a
 // window (ReLoad), it holds the samples and events of a stored log, walked in
 // time order through getOrder.
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
+#include "logbook/PendingTrendFile.h"
+#include "logbook/TrendStore.h"
 #include "records/trend/EventRowIndex.h"
-#include "records/trend/PendingTrendFile.h"
 #include "records/trend/TrendLogRecord.h"
-#include "records/trend/TrendStore.h"
 
 #include <QByteArray>
 #include <QString>

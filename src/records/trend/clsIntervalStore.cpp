@@ -6,11 +6,11 @@
 #include "common/GasCommon.h"
 #include "common/Globals.h"
 #include "common/NumberText.h"
+#include "logbook/LogHeadRow.h"
+#include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
-#include "records/LogHeadRow.h"
 #include "records/trend/RawExport.h"
-#include "records/trend/TrendFile.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 #include "common/ImageBuffer.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
+#include "logbook/TrendStore.h"
 #include "records/UiPacer.h"
-#include "records/trend/TrendStore.h"
 
 namespace {
 

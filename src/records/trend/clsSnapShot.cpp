@@ -2,10 +2,10 @@
 
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
+#include "logbook/LogHeadRow.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
-#include "records/LogHeadRow.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // A snapshot (LogKind 11): one reading of every gas at one moment, with the
 // identity and gas descriptions of that moment, from one 256-byte slot of the
 // snapshot area. Stored as one Log_Head row and one SnapShot row.
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
+#include "logbook/TrendStore.h"
 #include "records/trend/TrendLogRecord.h"
-#include "records/trend/TrendStore.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // What the trend records share when they store a log.
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,4 +1,4 @@
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
 
 #include "common/Rounding.h"
 #include "common/SharedFunctions.h"

@@ -1,16 +1,16 @@
-#include "records/trend/TrendStore.h"
+#include "logbook/TrendStore.h"
 
 #include "common/DatabaseFile.h"
+#include "logbook/LogHeadRow.h"
+#include "logbook/LogRecordFields.h"
+#include "logbook/LogWriteScope.h"
+#include "logbook/PendingTrendFile.h"
+#include "logbook/SharedDatabase.h"
+#include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "platform/Transaction.h"
-#include "records/LogHeadRow.h"
-#include "records/LogRecordFields.h"
-#include "records/LogWriteScope.h"
-#include "records/SharedDatabase.h"
-#include "records/trend/PendingTrendFile.h"
-#include "records/trend/TrendFile.h"
 
 #include "common/SharedFunctions.h"
 

@@ -1,4 +1,4 @@
-#include "records/trend/PendingTrendFile.h"
+#include "logbook/PendingTrendFile.h"
 
 #include "platform/DurableFile.h"
 

@@ -9,7 +9,7 @@
 // in the trend file's folder, so a log found stored already costs no file.
 // Nothing reads such a file as a log; one that a crash left behind is removed
 // when the program next writes into that folder.
-#include "records/trend/TrendFile.h"
+#include "logbook/TrendFile.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "support/TempFolder.h"
 
+#include "logbook/PendingTrendFile.h"
+#include "logbook/TrendFile.h"
 #include "platform/DurableFile.h"
-#include "records/trend/PendingTrendFile.h"
-#include "records/trend/TrendFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // The Log_Head row of a stored log: the insert that every record writer
 // shares, and the reading of a head row back into a record's fields.
-#include "records/LogRecordFields.h"
+#include "logbook/LogRecordFields.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "records/LogHeadRow.h"
+#include "logbook/LogHeadRow.h"
 
 #include "common/DatabaseFile.h"
 

@@ -1,4 +1,4 @@
-#include "records/trend/TrendFile.h"
+#include "logbook/TrendFile.h"
 
 #include "common/Rounding.h"
 

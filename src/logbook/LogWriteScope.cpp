@@ -1,6 +1,6 @@
-#include "records/LogWriteScope.h"
+#include "logbook/LogWriteScope.h"
 
-#include "records/SharedDatabase.h"
+#include "logbook/SharedDatabase.h"
 
 LogWriteScope::LogWriteScope(SharedDatabase* shared, const QString& databasePath)
 {

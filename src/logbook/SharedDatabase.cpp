@@ -1,9 +1,9 @@
-#include "records/SharedDatabase.h"
+#include "logbook/SharedDatabase.h"
 
+#include "logbook/LogHeadRow.h"
 #include "platform/DurableFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/Transaction.h"
-#include "records/LogHeadRow.h"
 
 #include <QDebug>
 #include <QFile>
