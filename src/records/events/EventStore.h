@@ -3,7 +3,7 @@
 // stored and read back: one head row per instrument identity and kind, dated
 // with the last download that added to it, and event rows added only when
 // they are not stored yet.
-#include "records/LogHeadRow.h"
+#include "logbook/LogHeadRow.h"
 
 #include <QString>
 #include <QVariantList>
