@@ -32,9 +32,12 @@ public:
         const QVariant typed = editor->property(name.constData());
         refused_ = !model->setData(index, typed, Qt::EditRole);
         // Colouring the cell while checking it puts the stored value back
-        // into the editor; the operator's text is what stays there.
-        if (refused_)
-            editor->setProperty(name.constData(), typed);
+        // into the editor; what stays there is the check's answer to the
+        // entry (the typed text unless the check replaced it).
+        if (refused_) {
+            const auto* grid = qobject_cast<const FlexGridModel*>(model);
+            editor->setProperty(name.constData(), grid ? QVariant(grid->RefusedEditText()) : typed);
+        }
     }
     // Whether the last entry was refused; asking clears it.
     bool takeRefused() const

@@ -5,7 +5,8 @@
 // Handlers work on model(); the widget adds only what needs a display (the
 // last visible row). The last column without a width of its own fills the
 // grid's remaining width. An entry the model refuses keeps its editor open
-// with the typed text, so the operator can correct it or leave with Escape.
+// with the typed text (or the text the check put in its place), so the
+// operator can correct it or leave with Escape.
 #include "app/FlexGridModel.h"
 
 #include <QTableView>

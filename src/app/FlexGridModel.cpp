@@ -424,8 +424,10 @@ bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int
         if (!editHooks_.validateEdit)
             return false;
         QString text = value.toString();
-        if (!editHooks_.validateEdit(index.row(), index.column(), text))
+        if (!editHooks_.validateEdit(index.row(), index.column(), text)) {
+            refusedEditText_ = text;
             return false;
+        }
         setTextMatrix(index.row(), index.column(), text);
         if (editHooks_.afterEdit)
             editHooks_.afterEdit(index.row(), index.column());

@@ -129,6 +129,9 @@ public:
         std::function<void(int row, int col)> afterEdit;
     };
     void setEditHooks(EditHooks hooks) { editHooks_ = std::move(hooks); }
+    // What validateEdit left as the text of the last entry it refused: the
+    // editor shows it, so a hook may answer a refusal with a text of its own.
+    const QString& RefusedEditText() const { return refusedEditText_; }
 
 signals:
     // The operator ticked or cleared a box (never raised by setCellCheckedAt).
@@ -162,6 +165,7 @@ private:
     QList<bool> mergeRow_;
     int mergeCells_ = MergeNever;
     EditHooks editHooks_;
+    QString refusedEditText_;
     int row_ = 0;
     int col_ = 0;
     int topRow_ = 0;

@@ -9,6 +9,7 @@
 #include "app/LampShape.h"
 #include "app/LogBox.h"
 #include "app/UiShared.h"
+#include "app/ValueBoxAccessible.h"
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -74,6 +75,7 @@ QLabel* makeValueBox(QWidget* parent, const char* name, int index)
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, Qt::white);
     label->setPalette(palette);
+    ValueBoxAccessible::mark(label);
     return label;
 }
 
@@ -456,9 +458,14 @@ void frmMain::buildOptionPage()
     txtOption[0]->setMaxLength(20);
     txtOption[1]->setMaxLength(16);
     txtOption[2]->setMaxLength(16);
+    // The station list stands in front of the Station ID box; the box under
+    // it is hidden so that it takes neither the focus nor keys.
     cmbStation = make<QComboBox>(fraOptionCenter1, "cmbStation");
     geometry_.place(cmbStation, fieldLeft, pitch, fieldWidth, 360);
     cmbStation->raise();
+    txtOption[1]->setVisible(false);
+    QWidget::setTabOrder(txtOption[0], cmbStation);
+    QWidget::setTabOrder(cmbStation, txtOption[2]);
     cmbUser = make<QComboBox>(fraOptionCenter1, "cmbUser");
     geometry_.place(cmbUser, fieldLeft, 2 * pitch, fieldWidth, 360);
     cmbUser->setVisible(false);

@@ -138,6 +138,15 @@ void frmPassword::ContinueClicked()
     }
     Notifier::current().inform(modMain::LoadResText(MsgIncorrect), modMain::LoadResText(MsgIncorrectTitle),
                                NoticeIcon::Error);
+    takeFocusBack();
+}
+
+// A message box that closes does not always give the window back its focus;
+// without it Esc would reach nobody and the operator could not type again.
+void frmPassword::takeFocusBack()
+{
+    activateWindow();
+    txtPass->setFocus();
 }
 
 void frmPassword::ChangeClicked()
@@ -179,7 +188,7 @@ void frmPassword::ChangeClicked()
         break;
     }
     }
-    txtPass->setFocus();
+    takeFocusBack();
 }
 
 void frmPassword::ArrangeControls()

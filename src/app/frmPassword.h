@@ -50,6 +50,7 @@ private:
     void applyDesignSize();
     void setStep(ChangeStep step, int promptId);
     void forgetNewPassword();
+    void takeFocusBack();
 
     ChangeStep step_ = ChangeStep::Start;
     QString newPassword_;

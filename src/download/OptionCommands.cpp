@@ -28,11 +28,6 @@ void tell(int id, NoticeIcon icon)
 
 } // namespace
 
-QString OptionCommands::UploadFailedText()
-{
-    return res(BoxUploadFailed);
-}
-
 OptionCommands::OptionCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument)
     : link_(link)
     , view_(view)
@@ -54,10 +49,11 @@ void OptionCommands::openProgress()
 
 void OptionCommands::finish(bool ok)
 {
-    if (ok)
-        view_.AppendLogLine(res(BoxUploadComplete), LogBoxColor::Step);
-    else
-        view_.AppendLogLine(UploadFailedText(), LogBoxColor::Failure);
+    // The link answers false also when no setting was changed, so nothing
+    // was sent: the log box closes the step the same way either time, and
+    // only the completion message tells an accepted upload (a refusal is in
+    // the serial log).
+    view_.AppendLogLine(res(BoxUploadComplete), LogBoxColor::Step);
     view_.CloseProgress();
     if (ok)
         tell(TellUploadComplete, NoticeIcon::Information);

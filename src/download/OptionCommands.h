@@ -1,8 +1,8 @@
 #pragma once
 // The option page's commands on the connected instrument: Update (checks the
 // edited values, then uploads every changed setting) and Date/Time Set (the
-// instrument's clock to the PC's). The completion message and line appear
-// only when the instrument accepted what was sent.
+// instrument's clock to the PC's). The completion message appears only when
+// the instrument accepted what was sent.
 #include <QDateTime>
 #include <QString>
 
@@ -14,9 +14,6 @@ class clsInstrument;
 
 class OptionCommands {
 public:
-    // The red line of an upload or clock setting the instrument refused.
-    static QString UploadFailedText();
-
     OptionCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument);
     // The checks hold on to this object.
     OptionCommands(const OptionCommands&) = delete;

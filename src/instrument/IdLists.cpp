@@ -5,15 +5,18 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int MsgTooManyLines = 24201;
 constexpr int MsgLineTooLong = 24202;
 constexpr int MsgTooManyFields = 24203;
+constexpr int MsgLinesIgnored = 24212;
 
 QColor toColor(std::uint32_t longRgb)
 {
@@ -50,6 +53,29 @@ private:
     // The box's text as last accepted (the box shows the new text already
     // while it asks).
     mutable QString last_;
+};
+
+// A full ID takes no further character, not even one that would replace a
+// selection: the operator shortens it first (editing keys, which carry no
+// printable text, still work).
+class FullIdKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const auto* box = qobject_cast<const QLineEdit*>(watched);
+        const QString typed = key->text();
+        if (!box || typed.size() != 1 || !typed[0].isPrint()
+            || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier) || box->text().size() < IdLists::IdWidth)
+            return QObject::eventFilter(watched, event);
+        QApplication::beep();
+        return true;
+    }
 };
 
 } // namespace
@@ -95,9 +121,10 @@ QByteArray ExportText(const QStringList& ids)
     return out;
 }
 
-ImportResult ParseImport(const QByteArray& bytes)
+ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn)
 {
-    // Lines first, all of them, so a fault anywhere refuses the whole file.
+    // Lines first, all of those read, so a fault in any refuses the whole
+    // file.
     QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype size = bytes.size();
@@ -114,10 +141,13 @@ ImportResult ParseImport(const QByteArray& bytes)
         lines.append(bytes.mid(start));
 
     ImportResult result;
-    if (lines.size() > Entries) {
-        result.error = ImportError::TooManyLines;
-        result.line = Entries + 1;
-        return result;
+    if (!fileGoesOn) {
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+    }
+    if (lines.size() > Entries || fileGoesOn) {
+        result.linesIgnored = true;
+        lines.resize(std::min<qsizetype>(lines.size(), Entries));
     }
     static const QRegularExpression separators(QStringLiteral("[,\t]"));
     QStringList ids;
@@ -143,8 +173,6 @@ ImportResult ParseImport(const QByteArray& bytes)
 QString ImportErrorText(const ImportResult& result)
 {
     switch (result.error) {
-    case ImportError::TooManyLines:
-        return modMain::LoadResText(MsgTooManyLines, {Entries});
     case ImportError::LineTooLong:
         return modMain::LoadResText(MsgLineTooLong, {result.line});
     case ImportError::TooManyFields:
@@ -153,6 +181,11 @@ QString ImportErrorText(const ImportResult& result)
         break;
     }
     return {};
+}
+
+QString IgnoredLinesText(const QString& listName)
+{
+    return modMain::LoadResText(MsgLinesIgnored, {listName, Entries});
 }
 
 } // namespace IdLists
@@ -282,6 +315,7 @@ QWidget* IdListDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     box->setObjectName(QStringLiteral("IdEditor"));
     box->setAccessibleName(QStringLiteral("ID"));
     box->setValidator(new IdValidator(box));
+    box->installEventFilter(new FullIdKeyFilter(box));
     connect(box, &QLineEdit::textChanged, this, &IdListDelegate::editTextChanged);
     return box;
 }

@@ -44,11 +44,13 @@ QString SpaceCountCaption(const QString& text);
 QByteArray ExportText(const QStringList& ids);
 
 // Why an import was refused (None when it was read).
-enum class ImportError { None, TooManyLines, LineTooLong, TooManyFields };
+enum class ImportError { None, LineTooLong, TooManyFields };
 struct ImportResult {
     ImportError error = ImportError::None;
     int line = 0;    // 1-based line of the fault
     QStringList ids; // one per line read, entry 0 first
+    // The file held lines after the 128th; they were not read.
+    bool linesIgnored = false;
     bool ok() const { return error == ImportError::None; }
 };
 // Reads a whole list file. Lines end with CR LF, LF or CR; each is split at
@@ -58,11 +60,17 @@ struct ImportResult {
 // an empty ID. Blanks stay. Bytes are taken one character each (the system
 // code page of the list files is a superset of ASCII, and a valid ID is
 // ASCII), so a foreign byte makes its ID invalid rather than vanish.
-// Refused whole when the file has more than 128 lines, a line longer than
-// MaxLineLength bytes or more than MaxFields fields.
-ImportResult ParseImport(const QByteArray& bytes);
+// Only the first 128 lines are read; empty lines at the end of the file are
+// no lines of the list (editors and spreadsheets end a file with one).
+// `fileGoesOn` tells that the file holds further text after `bytes`.
+// Refused whole when one of the lines read is longer than MaxLineLength
+// bytes or has more than MaxFields fields.
+ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn = false);
 // Short message for the operator about a refused import.
 QString ImportErrorText(const ImportResult& result);
+// The log box line of an import whose file went on after the 128th line;
+// `listName` is the caption of the list.
+QString IgnoredLinesText(const QString& listName);
 
 } // namespace IdLists
 

@@ -51,9 +51,9 @@ bool IdentityKeyFilter::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     auto* box = qobject_cast<QLineEdit*>(watched);
     const QString typed = key->text();
-    // Editing and moving keys (no text, or control characters) pass.
-    if (!box || typed.size() != 1 || typed[0].unicode() < 32
-        || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    // Editing and moving keys pass: they carry no text or a control
+    // character (Delete carries DEL, 127, on X11).
+    if (!box || typed.size() != 1 || !typed[0].isPrint() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return QObject::eventFilter(watched, event);
     const int length = int(box->text().size()) - int(box->selectedText().size());
     if (!Accepts(typed[0], length, width_)) {

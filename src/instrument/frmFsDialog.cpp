@@ -10,6 +10,7 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "common/SharedFunctions.h"
+#include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
 #include "model/clsInstrument.h"
 
@@ -48,6 +49,23 @@ constexpr int FilterCsv = 24208;
 
 constexpr double ListGridWidth = 3015;
 constexpr double NumberColumnWidth = 400;
+
+// Whether the rest of a file holds anything but line ends: lines after the
+// list that are not just the empty lines an editor leaves at the end.
+bool holdsMoreText(QFile& file)
+{
+    constexpr qint64 Chunk = 64 * 1024;
+    while (!file.atEnd()) {
+        const QByteArray rest = file.read(Chunk);
+        if (rest.isEmpty())
+            return false;
+        for (const char c : rest) {
+            if (c != '\r' && c != '\n')
+                return true;
+        }
+    }
+    return false;
+}
 
 // ---- The settings rows -------------------------------------------------------
 
@@ -485,6 +503,11 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     lblSpaceCount->setObjectName(QStringLiteral("lblSpaceCount"));
     geometry.place(lblSpaceCount, 4800, 6480, 1575, 255);
     lblSpaceCount->setVisible(false);
+    // The user list lies beyond the right edge of the fixed-size window:
+    // filled and read back like the station list, but out of sight, so it
+    // takes neither the focus nor keys.
+    for (QWidget* unseen : std::initializer_list<QWidget*>{Label3[0], vfgUser, cmdUserExport, cmdUserImport})
+        unseen->setVisible(false);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmFsDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFsDialog::cmdCancel_Click);
@@ -561,6 +584,10 @@ bool frmFsDialog::EditInstrument(clsInstrument& shared, QWidget* parent)
 {
     frmFsDialog dialog(parent);
     dialog.setInstrument(&shared);
+    if (auto* window = qobject_cast<frmMain*>(parent))
+        dialog.AppendLogLine = [window](const QString& text, std::uint32_t colour) {
+            window->AppendLogLine(text, colour);
+        };
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -761,8 +788,9 @@ bool frmFsDialog::ImportList(bool stationList, const QString& path)
         return false;
     }
     const QByteArray bytes = file.read(Limit + 1);
+    const bool goesOn = holdsMoreText(file);
     file.close();
-    const IdLists::ImportResult parsed = IdLists::ParseImport(bytes);
+    const IdLists::ImportResult parsed = IdLists::ParseImport(bytes, goesOn);
     if (!parsed.ok()) {
         Notifier::current().inform(IdLists::ImportErrorText(parsed), modMain::LoadResText(TitleProgram),
                                    NoticeIcon::Error);
@@ -770,6 +798,10 @@ bool frmFsDialog::ImportList(bool stationList, const QString& path)
     }
     IdListModel& model = stationList ? *stationModel_ : *userModel_;
     model.Import(parsed.ids);
+    if (parsed.linesIgnored && AppendLogLine) {
+        const QString list = modMain::LoadResText(stationList ? TextStationList : TextUserList);
+        AppendLogLine(IdLists::IgnoredLinesText(list), LogBoxColor::NoData);
+    }
     for (int r = 0; r < parsed.ids.size(); ++r) {
         if (stationList)
             work_->setChange_StationList(r, true);

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -143,6 +144,9 @@ public:
     bool ImportList(bool stationList, const QString& path);
     // Save (true) or open dialog; returns "" on Cancel. Tests replace it.
     std::function<QString(bool save, const QString& suggestedName)> ChooseFile;
+    // A line for the communication log box (the main window's, when it
+    // opened the dialog).
+    std::function<void(const QString& text, std::uint32_t colour)> AppendLogLine;
 
     void cmdOK_Click();
     void cmdCancel_Click();

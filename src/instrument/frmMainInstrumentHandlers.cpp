@@ -131,6 +131,8 @@ void frmMain::ConnectInstrumentHandlers()
         lblOption[i]->setBuddy(txtOption[i]);
         name(txtOption[i], res(5209 + i));
     }
+    // The station caption leads to the list the operator sees.
+    lblOption[1]->setBuddy(cmbStation);
     name(cmbStation, res(5210));
     name(cmbUser, res(5211));
     lblOption[7]->setBuddy(cmbInterval);

@@ -21,10 +21,13 @@ protected:
         FlexGridModel::EditHooks hooks;
         // Digits only, as the set-point checks refuse text that is no number;
         // the cell is coloured anew meanwhile, as the option page does.
+        // An empty entry is refused with a text of the check's own.
         hooks.validateEdit = [this](int row, int col, QString& text) {
             bool number = false;
             text.toInt(&number);
             grid.model().setCellBackColorAt(row, col, number ? 0xFFFFFFu : 0x0000FFu);
+            if (text.isEmpty())
+                text = QStringLiteral("-----");
             return number;
         };
         grid.model().setEditHooks(std::move(hooks));
@@ -72,6 +75,25 @@ TEST_F(FlexGridEditTest, RefusedEntryKeepsItsEditorWithTheTypedText)
     enter(QStringLiteral("42"), Qt::Key_Return);
     EXPECT_FALSE(editing());
     EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("42"));
+}
+
+TEST_F(FlexGridEditTest, RefusedEntryShowsTheTextTheCheckAnsweredWith)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } const cases[] = {
+        {"", "-----"},
+        {"x", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* editor = enter(QString::fromLatin1(c.typed), Qt::Key_Return);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("10"));
+    }
 }
 
 TEST_F(FlexGridEditTest, EscapeAfterARefusalLeavesTheCellAsItWas)

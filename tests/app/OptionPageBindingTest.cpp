@@ -160,7 +160,11 @@ TEST_F(OptionPageTest, UpdateRecordsSettingsOnlyForAFactoryUploadThatSentSomethi
         w.cmdOption[0]->click();
 
         EXPECT_EQ(told(5311), c.completed);
-        EXPECT_EQ(w.rtbLog->toPlainText().contains(OptionCommands::UploadFailedText().trimmed()), !c.completed);
+        // The log box closes the step alike whether or not anything was sent.
+        const QString log = w.rtbLog->toPlainText();
+        EXPECT_TRUE(log.contains(res(5428).trimmed()));
+        EXPECT_TRUE(log.contains(res(5429).trimmed()));
+        EXPECT_FALSE(log.contains(res(5430).trimmed()));
         ASSERT_EQ(QFileInfo::exists(record), c.recorded);
         if (c.recorded) {
             QFile file(record);

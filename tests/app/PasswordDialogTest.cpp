@@ -97,6 +97,32 @@ TEST_F(PasswordDialogTest, ContinueChecksThePasswordIgnoringCase)
     }
 }
 
+TEST_F(PasswordDialogTest, AfterAWrongPasswordTheFieldHasTheFocusAndEscCloses)
+{
+    // The message takes the focus while it is open, as a real message box
+    // does, and leaves no window active when it closes.
+    notifier.whileOpen = [] {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.setFocus();
+    };
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    type(QStringLiteral("Wrong"));
+    pressContinue();
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    QApplication::processEvents();
+
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, dialog->txtPass);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(Globals::PasswordGranted);
+}
+
 TEST_F(PasswordDialogTest, EnterPressesContinueInEveryStep)
 {
     pressChange();

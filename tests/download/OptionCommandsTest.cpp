@@ -86,9 +86,11 @@ TEST_F(OptionFixture, CompletionOnlyWhenAccepted)
             Globals::FactoryMode = factory;
             link.answers[QStringLiteral("SetInstrument")] = accepted;
             EXPECT_EQ(commands.Update(), accepted);
+            // False also stands for "nothing was changed": the log box closes
+            // the step alike, and no line of it is red.
             EXPECT_TRUE(view.log.has(res(5428), LogBoxColor::Step));
-            EXPECT_EQ(view.log.has(res(5429), LogBoxColor::Step), accepted);
-            EXPECT_EQ(view.log.has(OptionCommands::UploadFailedText(), LogBoxColor::Failure), !accepted);
+            EXPECT_TRUE(view.log.has(res(5429), LogBoxColor::Step));
+            EXPECT_FALSE(view.log.has(res(5430), LogBoxColor::Failure));
             EXPECT_EQ(notifier.told.contains(res(5311)), accepted);
             EXPECT_EQ(view.settingsRecords, accepted && factory ? 1 : 0);
         }
@@ -101,6 +103,9 @@ TEST_F(OptionFixture, ClockOffsetResetOnlyWhenTheInstrumentTookTheTime)
     EXPECT_FALSE(commands.DateTimeSet());
     EXPECT_DOUBLE_EQ(instrument.SysDateOffset(), 0.5);
     EXPECT_FALSE(notifier.told.contains(res(5311)));
+    EXPECT_TRUE(view.log.has(res(5428), LogBoxColor::Step));
+    EXPECT_TRUE(view.log.has(res(5429), LogBoxColor::Step));
+    EXPECT_FALSE(view.log.has(res(5430), LogBoxColor::Failure));
     link.answers[QStringLiteral("SetDateTime")] = true;
     EXPECT_TRUE(commands.DateTimeSet());
     EXPECT_DOUBLE_EQ(instrument.SysDateOffset(), 0.0);

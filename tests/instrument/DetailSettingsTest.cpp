@@ -6,6 +6,7 @@
 #include "app/FlexGrid.h"
 #include "instrument/frmFsDialog.h"
 #include "model/clsInstrument.h"
+#include "support/OperatorSight.h"
 
 #include <QFile>
 #include <QTableView>
@@ -263,13 +264,12 @@ TEST_F(DetailSettingsTest, ImportThroughTheDialogIsAllOrNothing)
         f.write("9,TANK-01\r\n2,TANK 2\r\n3,,TANK-03\r\n");
         QFile g(bad);
         ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        for (int k = 1; k <= 130; ++k)
-            g.write(QByteArray::number(k) + ",X\r\n");
+        g.write("1,X\r\n2," + QByteArray(300, 'X') + "\r\n3,X\r\n");
     }
     notifier.notices.clear();
     EXPECT_FALSE(dialog->ImportList(true, bad));
     ASSERT_EQ(notifier.notices.size(), 1u);
-    EXPECT_EQ(notifier.notices[0].text, "The file has more than 128 lines.");
+    EXPECT_EQ(notifier.notices[0].text, "Line 2 is too long.");
     EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01"); // the shared model's entry, untouched
     EXPECT_FALSE(dialog->WorkInstrument()->Change_StationList(0));
 
@@ -288,6 +288,58 @@ TEST_F(DetailSettingsTest, ImportThroughTheDialogIsAllOrNothing)
     EXPECT_TRUE(shared.Change_StationList(2));
     EXPECT_FALSE(shared.Change_StationList(3));
     EXPECT_EQ(shared.StationList(1), "TANK 2");
+}
+
+TEST_F(DetailSettingsTest, ControlsOutOfSightTakeNoFocus)
+{
+    auto dialog = open();
+    dialog->show();
+    EXPECT_EQ(operatorsight::Names(operatorsight::UnseenTabStops(dialog.get())), "");
+    // The lists out of sight are filled all the same.
+    EXPECT_EQ(dialog->UserModel().Id(0), shared.UserList(0));
+}
+
+TEST_F(DetailSettingsTest, ImportReadsTheFirst128LinesAndSaysSoInTheLogBox)
+{
+    QByteArray list;
+    for (int k = 1; k <= 128; ++k)
+        list += QByteArray::number(k) + ",U" + QByteArray::number(k) + "\r\n";
+    QByteArray longRest;
+    for (int k = 0; k < 40000; ++k)
+        longRest += "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool told;
+    } const cases[] = {
+        {"130 lines", list + "129,X\r\n130,Y\r\n", true},
+        {"128 lines and an empty one", list + "\r\n", false},
+        {"128 lines and a long run of empty ones", list + longRest, false},
+        {"text far behind a long run of empty lines", list + longRest + "9,X", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = open();
+        QStringList lines;
+        dialog->AppendLogLine = [&lines](const QString& text, std::uint32_t) { lines << text; };
+        const QString path = folder.file("users.csv");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        notifier.notices.clear();
+        EXPECT_TRUE(dialog->ImportList(false, path));
+        EXPECT_TRUE(notifier.notices.empty());
+        EXPECT_EQ(dialog->UserModel().Id(0), "U1");
+        EXPECT_EQ(dialog->UserModel().Id(127), "U128");
+        EXPECT_TRUE(dialog->WorkInstrument()->Change_UserList(127));
+        EXPECT_TRUE(dialog->UserGridValid());
+        const QStringList expected{
+            QStringLiteral("User List: only the first 128 lines of the file were imported; the lines after them "
+                           "were ignored.")};
+        EXPECT_EQ(lines, c.told ? expected : QStringList());
+    }
 }
 
 TEST_F(DetailSettingsTest, ExportWritesTheGridAndRefusesAnImproperList)

@@ -4,6 +4,7 @@
 
 #include "app/DialogSupport.h"
 #include "instrument/frmGasSel.h"
+#include "support/OperatorSight.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -119,4 +120,15 @@ TEST_F(GasSelectTest, NeverSmallerThanItsMinimum)
     dialog.resize(100, 100);
     EXPECT_GE(dialog.width(), DialogSupport::toPixels(frmGasSel::MinimumWidth, &dialog));
     EXPECT_GE(dialog.height(), DialogSupport::toPixels(frmGasSel::MinimumHeight, &dialog));
+}
+
+TEST_F(GasSelectTest, EveryChoiceTheDialogOffersIsInSight)
+{
+    for (std::initializer_list<int> entries : {std::initializer_list<int>{0}, {0, 1, 2, 3, 4, 5, 6, 7}}) {
+        offer(entries);
+        frmGasSel dialog;
+        dialog.setGasNo(0);
+        dialog.show();
+        EXPECT_EQ(operatorsight::Names(operatorsight::UnseenTabStops(&dialog)), "") << entries.size();
+    }
 }

@@ -92,6 +92,8 @@ TEST(IdListFile, ImportTable)
         QByteArray bytes;
         IdLists::ImportError error;
         QStringList ids;
+        bool ignored = false; // lines after the 128th were not read
+        bool fileGoesOn = false;
     };
     QByteArray lines130;
     for (int k = 1; k <= 130; ++k)
@@ -99,6 +101,8 @@ TEST(IdListFile, ImportTable)
     QByteArray lines128;
     for (int k = 1; k <= 128; ++k)
         lines128 += QByteArray::number(k) + ",S\r\n";
+    QStringList first128(128, "S");
+    QByteArray longLine129 = lines128 + "129," + QByteArray(300, 'A') + "\r\n";
     QByteArray fiftyOneFields = "1";
     for (int k = 0; k < 50; ++k)
         fiftyOneFields += ",F";
@@ -122,19 +126,31 @@ TEST(IdListFile, ImportTable)
          "1,T\xe9ST\r\n",
          IdLists::ImportError::None,
          {QString::fromLatin1("T\xe9ST")}},
-        {"128 lines", lines128, IdLists::ImportError::None, QStringList(128, "S")},
-        {"130 lines", lines130, IdLists::ImportError::TooManyLines, {}},
+        {"128 lines", lines128, IdLists::ImportError::None, first128},
+        {"130 lines: the first 128 are read", lines130, IdLists::ImportError::None, first128, true},
+        {"128 lines and empty ones at the end", lines128 + "\r\n\r\n", IdLists::ImportError::None, first128},
+        {"empty lines at the end are no entries", "1,A\r\n\r\n\n", IdLists::ImportError::None, {"A"}},
+        {"128 lines, empty ones, then text", lines128 + "\r\n9,X", IdLists::ImportError::None, first128, true},
+        {"a line after the 128th is never checked", longLine129, IdLists::ImportError::None, first128, true},
+        {"the file goes on after the bytes read", lines128, IdLists::ImportError::None, first128, true, true},
+        {"the file goes on: empty lines read are lines",
+         "1,A\r\n\r\n",
+         IdLists::ImportError::None,
+         {"A", ""},
+         true,
+         true},
         {"over-long line", "1," + QByteArray(300, 'A') + "\r\n", IdLists::ImportError::LineTooLong, {}},
         {"50 fields", fiftyFields, IdLists::ImportError::None, {QStringList(49, "F").join(',')}},
         {"51 fields", fiftyOneFields, IdLists::ImportError::TooManyFields, {}},
     };
     for (const Case& c : cases) {
-        const IdLists::ImportResult r = IdLists::ParseImport(c.bytes);
+        const IdLists::ImportResult r = IdLists::ParseImport(c.bytes, c.fileGoesOn);
         EXPECT_EQ(r.error, c.error) << c.name;
         if (c.error == IdLists::ImportError::None)
             EXPECT_EQ(r.ids, c.ids) << c.name;
         else
             EXPECT_TRUE(r.ids.isEmpty()) << c.name;
+        EXPECT_EQ(r.linesIgnored, c.ignored) << c.name;
     }
 }
 
@@ -193,6 +209,18 @@ TEST(IdListModelTest, EditorRefusesKeysAndCleansPastes)
     box->setSelection(0, 2);
     QTest::keyClicks(box, ".");
     EXPECT_EQ(box->text(), "ABC");
+
+    // A full ID takes no character, not even over a selection; the editing
+    // keys still work.
+    box->setText("ABCDEFGHIJKLMNOP");
+    box->setSelection(0, 2);
+    QTest::keyClicks(box, "X");
+    EXPECT_EQ(box->text(), "ABCDEFGHIJKLMNOP");
+    box->setSelection(0, 2);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), "CDEFGHIJKLMNOP");
+    QTest::keyClicks(box, "X");
+    EXPECT_EQ(box->text(), "XCDEFGHIJKLMNOP");
 
     box->clear();
     box->insert("X,Y;Z\x01 W/1_2-3456789012"); // a paste

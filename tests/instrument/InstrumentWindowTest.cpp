@@ -15,9 +15,13 @@
 #include "model/DefaultInstrument.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
+#include "support/OperatorSight.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +161,133 @@ TEST_F(InstrumentWindowTest, IdentityBoxesFilterKeysAndStoreOnLeaving)
     emit station->editingFinished();
     EXPECT_EQ(w.Instrument().StationID(), QString(16, QLatin1Char('-')));
     EXPECT_TRUE(w.Instrument().Change_StationID());
+}
+
+TEST_F(InstrumentWindowTest, RefusedGridEntryKeepsItsEditorWithTheRulesText)
+{
+    struct Case {
+        const char* name;
+        bool factory;
+        int col;
+        const char* typed;
+        const char* shown;
+    } const cases[] = {
+        {"empty warning", false, 1, "", "-----"},
+        {"empty alarm, factory layout", true, 3, " ", "-----"},
+        {"alarm above its limit", false, 2, "61", "61"},
+        {"auto cal below the warning point", false, 5, "5", "5"},
+        {"auto cal below the warning point, factory layout", true, 6, "5", "50"},
+    };
+    frmMain& w = connected();
+    clsInstrument& m = w.Instrument();
+    m.setGasDesit(0, 1);
+    m.setGasPoint(0, 0);
+    m.setGasFullScale(0, 100);
+    m.setWarning(0, 10);
+    m.setAlarm(0, 50);
+    m.setAutoCalib(0, 50);
+    m.ClearChangeFlags();
+    w.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Globals::FactoryMode = c.factory;
+        w.ShowOptionPage();
+        const QModelIndex cell = w.vfgOption->model().index(2, c.col);
+        const QString before = w.vfgOption->TextMatrix(2, c.col);
+        w.vfgOption->setCurrentIndex(cell);
+        w.vfgOption->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(w.vfgOption->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the entry is committed after the key
+        EXPECT_EQ(w.vfgOption->indexWidget(cell), editor) << "the editor stays open";
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(w.vfgOption->TextMatrix(2, c.col), before);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(m.Change_Warn(0) || m.Change_Alarm(0));
+    EXPECT_EQ(m.AutoCalib(0), 50.0f);
+}
+
+TEST_F(InstrumentWindowTest, IdentityBoxesTakeEditingKeysAsEditing)
+{
+    frmMain& w = connected();
+    w.ShowOptionPage();
+    // Delete carries DEL as its text on X11, nothing elsewhere.
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        QString text;
+        const char* left;
+    } const cases[] = {
+        {"Delete with DEL", Qt::Key_Delete, QStringLiteral("\x7f"), "AC"},
+        {"Delete without text", Qt::Key_Delete, QString(), "AC"},
+        {"Backspace", Qt::Key_Backspace, QStringLiteral("\b"), "BC"},
+    };
+    for (QLineEdit* box : w.txtOption) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + c.name);
+            box->setText(QStringLiteral("ABC"));
+            box->setCursorPosition(1);
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.text);
+            QApplication::sendEvent(box, &press);
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.left));
+        }
+    }
+}
+
+TEST_F(InstrumentWindowTest, ControlsOutOfSightTakeNoFocus)
+{
+    frmMain& w = connected();
+    w.show();
+    for (int page = frmMain::PageDownload; page <= frmMain::PageOption; ++page) {
+        SCOPED_TRACE(page);
+        w.ShowPageAsIs(page);
+        EXPECT_EQ(operatorsight::Names(operatorsight::UnseenTabStops(&w)), "");
+    }
+
+    // Tab from the serial number goes to the station list the operator
+    // sees, and typing there never reaches the station box under it.
+    w.ShowOptionPage();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtOption[0]->setFocus();
+    QTest::keyClick(w.txtOption[0], Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmbStation);
+    QTest::keyClick(w.cmbStation, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtOption[2]);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ZZ-9"));
+    EXPECT_FALSE(w.txtOption[1]->text().contains(QStringLiteral("ZZ")));
+    EXPECT_EQ(w.Instrument().StationID(), QStringLiteral("ST007"));
+    // The box leaves the focus while the window still holds its model.
+    w.hide();
+}
+
+TEST_F(InstrumentWindowTest, ScreenReadersReadTheValuesOfValueBoxes)
+{
+    frmMain& w = connected();
+    w.Instrument().setSerialNo(QStringLiteral("SER-1"));
+    w.RefreshInstrumentViews();
+    w.ShowInstrumentInfo(w.Instrument());
+    w.ShowPageAsIs(frmMain::PageOption);
+    w.UpdateOptionClocks();
+    // The clocks, and the serial number on the Instruments and Download
+    // pages: each named after its caption.
+    for (QLabel* box : {w.lblOption[5], w.lblOption[6], w.lblInst[3], w.lblStatus[5]}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(face, nullptr);
+        const QString shown = box->text();
+        ASSERT_FALSE(shown.isEmpty());
+        const QString name = face->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_EQ(name, box->accessibleName());
+        EXPECT_NE(name, shown);
+        EXPECT_EQ(face->text(QAccessible::Value), shown);
+        EXPECT_EQ(face->text(QAccessible::Description), shown);
+    }
 }
 
 TEST_F(InstrumentWindowTest, InstrumentPageCaptionAndFactoryLines)
