@@ -13,7 +13,7 @@
 // a bare client repeats every exchange of the download on the same simulator
 // with plain write and read calls: bare_ratio for all of them, bare_copy_ratio
 // for the block exchanges of the copy. They are the floor that the
-// simulator's pacing and the pseudo-terminal leave on this machine at that
+// simulator's pacing and the pseudo-terminal leave on the machine it runs on at that
 // moment.
 #include "LiveProgram.h"
 #include "MemoryImages.h"
@@ -78,7 +78,7 @@ qsizetype blockExchangeBytes()
 // sends every command the program sent during the download, one plain write
 // and blocking reads per exchange, no event loop, no window, no files, no
 // database. What it takes beyond the line time is the simulator's and the
-// terminal's own turnaround, a floor no program goes below on this machine at
+// terminal's own turnaround, a floor no program goes below on the machine it runs on at
 // that moment. Nothing while the program still has the port open. Each block
 // must come back as the image holds it.
 struct BareTimes {
@@ -278,7 +278,7 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     state.counters["copy_line_s"] = copyLineLimit;
     state.counters["copy_ratio"] = copyLineLimit > 0 ? phases.copy / runs / copyLineLimit : 0;
     state.counters["bare_copy_ratio"] = copyLineLimit > 0 ? bareCopySeconds / runs / copyLineLimit : 0;
-    // The whole download's floor on this machine: the same exchanges with no
+    // The whole download's floor on the machine it runs on: the same exchanges with no
     // program around them. ratio - bare_ratio is what the program adds.
     state.counters["bare_ratio"] = bareSeconds / runs / lineLimit;
     state.counters["store_s"] = phases.store / runs;

@@ -1,6 +1,6 @@
 // Speed of the log database on the paths a download and the views lean on:
 // storing many detail rows in one transaction, and finding a log header by its
-// date and identity. The event rows are stored twice, through our layer and
+// date and identity. The event rows are stored twice, through LogDatabase and
 // through SQLite's bare C API on the same schema and settings, so the cost of
 // the layer shows as the ratio of the two rates (items_per_second).
 #include "common/DatabaseFile.h"
@@ -145,7 +145,7 @@ void InsertEventRowsThroughSqliteCApi(benchmark::State& state)
             state.SkipWithError("cannot create the database");
             break;
         }
-        // Opened as our layer opens it, outside the timing as there.
+        // Opened as LogDatabase opens it, outside the timing as there.
         sqlite3* db = nullptr;
         sqlite3_stmt* insert = nullptr;
         bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK

@@ -15,7 +15,7 @@
 // half in use) report line_ms, the time a 921600-baud line needs for the same
 // bytes (every request frame and every 512-byte answer, ten bits a byte), and
 // over_line_pct, how much longer the dump took; ours_gap_us is the median
-// time our side needs between the last piece of a block arriving and the
+// time the link needs between the last piece of a block arriving and the
 // next request going out. SettingsDownload times the
 // whole settings download (GetInstrument, 158 reads) against the simulator
 // without a line rate. Each counts failures, and the dumps count images that
@@ -292,7 +292,7 @@ void timeDump(benchmark::State& state, const QByteArray& image, Dump dump)
     double limitMs = 0;
     QElapsedTimer clock;
     clock.start();
-    // Our own share between two blocks: from the last piece of a block
+    // The link's own share between two blocks: from the last piece of a block
     // arriving to the next request going out (both raise StsTransmit; a
     // piece arrives while the status says a block is on its way).
     std::vector<double> gapsUs;

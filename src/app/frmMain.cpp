@@ -1,8 +1,4 @@
 #include "app/frmMain.h"
-#include "instrument/CalGasGrid.h"
-#include "instrument/HistoryCommands.h"
-#include "instrument/frmFsDialog.h"
-#include "instrument/frmGasSel.h"
 
 #include "app/DownloadBinding.h"
 #include "download/HlifLinkOperations.h"
@@ -551,12 +547,8 @@ void frmMain::connectHandlers()
     AttachBrowsePage();
     // The handlers of the pages' own commands are connected by the parts of
     // the program that own those pages.
-    // The instrument pages first: the dialogs hook into their buttons.
+    // The instrument pages first: their dialogs hook into their buttons.
     ConnectInstrumentHandlers();
-    HistoryCommands::attach(*this);
-    frmFsDialog::attach(*this);
-    CalGasGridEditor::attach(*this);
-    frmGasSel::attach(*this);
     connectDataPage();
 }
 

@@ -9,7 +9,7 @@
 // Controls keep the names and index arrays the pages' handlers use
 // (cmdInst[0..5], fraMenu[0..5], ...). Every control is placed in twips
 // through twips(), so the layout rules read exactly as computed.
-// Handlers of later pages hook in through the members marked as page work.
+// Each page folder defines the members marked as page work.
 #include "app/PrintRequest.h"
 #include "app/TwipGeometry.h"
 #include "common/SettingsFile.h"
@@ -276,7 +276,7 @@ public:
     // How long a shutdown waits for running work (milliseconds).
     static constexpr int ShutdownWaitMs = 60000;
 
-    // ---- Page work that later parts of the program fill in -----------------
+    // ---- Page work, defined in the folders of the pages ------------------------
     void ShowConnectedIdentity();
     void ShowInstrumentInfo(clsInstrument& model);
     void BuildLogTree();
@@ -337,7 +337,8 @@ public:
     void FillCalibrationGrid();
     void ColorOptionGrid();
     // Instrument pages: connects the operator's handlers of the instrument,
-    // option and history pages; run once while the window is built.
+    // option and history pages and hooks their dialogs into the buttons; run
+    // once while the window is built.
     void ConnectInstrumentHandlers();
 
 protected:

@@ -395,7 +395,11 @@ void LogBrowsePage::LoadBrowseData()
             w_.chkOutline->setChecked(Globals::CondensedSwitch);
         }
         r.setSeqNo(w_.CurrentSeqNo);
+        r.setCondensed(Globals::CondensedSwitch);
         read = r.ReLoad(&why);
+        // A log too long to show whole turns the page's Condensed switch on.
+        if (r.Condensed())
+            Globals::CondensedSwitch = true;
         if (CountValidSamples(r) >= 5) {
             w_.optBrowse[1]->setEnabled(true);
             FillBrowseTable();

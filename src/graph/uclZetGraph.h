@@ -82,9 +82,7 @@ public:
     void setMaxY(int s, float value);
     void setMaxY(float value) { setMaxY(0, value); }
     float PosXStp() const;
-    void setPosXStp(float) {}
     float PosYStp(int s) const;
-    void setPosYStp(int, float) {}
     int Zoom() const;
     void setZoom(int zoom);
 
@@ -117,7 +115,6 @@ public:
     void setBorderStyle(int style);
     bool Enabled() const { return isEnabled(); }
     bool TestDisp() const { return false; }
-    void setTestDisp(bool) {}
 
     // Drawing surface. nullptr is the control's own picture; another surface
     // (a printed page) must stay alive until the host sets nullptr again.

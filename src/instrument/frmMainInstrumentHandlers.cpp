@@ -7,11 +7,15 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
+#include "instrument/CalGasGrid.h"
+#include "instrument/HistoryCommands.h"
 #include "instrument/IdentityKeyFilter.h"
 #include "instrument/OptionDisplayButtons.h"
 #include "instrument/OptionGrid.h"
 #include "instrument/OptionGridEdit.h"
 #include "instrument/OptionSensorSwitch.h"
+#include "instrument/frmFsDialog.h"
+#include "instrument/frmGasSel.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 
@@ -137,4 +141,10 @@ void frmMain::ConnectInstrumentHandlers()
     name(cmdOptionDisp[1], res(5204));
     name(lblOption[5], res(5212));
     name(lblOption[6], res(5213));
+
+    // The dialogs hook into the buttons connected above.
+    HistoryCommands::attach(*this);
+    frmFsDialog::attach(*this);
+    CalGasGridEditor::attach(*this);
+    frmGasSel::attach(*this);
 }

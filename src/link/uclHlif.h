@@ -125,8 +125,6 @@ public:
     // (replies then decode into a scratch model of the link's own).
     clsInstrument* Instrument() const { return instrument_; }
     void setInstrument(clsInstrument* model) { instrument_ = model; }
-    // Write-only, without effect.
-    void setSystemBlock(int) {}
 
     // The image file of the dump in progress: each dump sets it from the path
     // its caller passes (the caller asks MemoryImageFile); outside a dump the
@@ -144,7 +142,6 @@ public:
     // Why the last refused reply was refused; empty when none was since the
     // last instrument read began.
     QString LastRefusal() const { return lastRefusal_; }
-    void setConnected(bool) {}
     int LinkState() const { return linkState_; }
 
     bool TimerEnabled() const;

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
+
+class LinkReplyDecoder;
 
 namespace {
 
@@ -125,6 +128,24 @@ QList<QByteArray> splitFields(const QByteArray& fields)
     return tokens;
 }
 
+// A reply code and the decoder's handler of it.
+struct ReplyRule {
+    std::string_view code;
+    bool (*decode)(LinkReplyDecoder&);
+};
+
+template <size_t N>
+constexpr bool distinctCodes(const ReplyRule (&rules)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        for (size_t j = i + 1; j < N; ++j) {
+            if (rules[i].code == rules[j].code)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // Decodes one reply; friend of the link for its members.
@@ -147,6 +168,10 @@ private:
     using FlagSetter = void (clsInstrument::*)(bool);
     using GasSetter = void (clsInstrument::*)(int, float);
     using GasFlagSetter = void (clsInstrument::*)(int, bool);
+    using TextSetter = void (clsInstrument::*)(const QString&);
+    using TextGetter = QString (clsInstrument::*)() const;
+
+    static bool accepted(LinkReplyDecoder&) { return true; }
 
     QByteArray tok(int n) const { return n >= 0 && n < tokens_.size() ? tokens_.at(n) : QByteArray(); }
     int count() const { return int(tokens_.size()); }
@@ -162,6 +187,21 @@ private:
     }
     void log(const QString& line) { link_.writeSerialLog(line); }
 
+    bool romNumber();
+    bool identity(TextSetter set, FlagSetter clear);
+    bool sumNumber();
+    bool specType();
+    bool flowLevel();
+    bool bumpLimit();
+    bool ackNoted();
+    bool clockEcho();
+    bool identityCompare(TextGetter get);
+    bool specTypeCompare();
+    bool gasValuesEcho();
+    bool flowLevelCompare();
+    bool gasSwitchesEcho();
+    bool lineItemAt();
+    bool calibrationFields();
     bool decimalOption(Setter16 set, FlagSetter clear);
     bool hexOption(Setter16 set, FlagSetter clear);
     bool switchOption(Setter16 set, FlagSetter clear);
@@ -198,232 +238,243 @@ private:
 bool LinkReplyDecoder::decode(const QByteArray& code)
 {
     using M = clsInstrument;
-    // Read replies the download asks for.
-    if (code == "VP,R") {
-        const auto rom = decimalInteger<qint32>(tok(0));
-        if (!rom)
-            return false;
-        m_.setRomNumber(*rom);
-        return true;
-    }
-    if (code == "XZ,R")
-        return listEntry(false);
-    if (code == "XS,R")
-        return listEntry(true);
-    if (code == "IN,R") {
-        if (count() != 1 || !identityText(tok(0)) || !asciiFrame())
-            return false;
-        m_.setSerialNo(text(trimBlanks(tok(0))));
-        m_.setChange_SerialNo(false);
-        return true;
-    }
-    if (code == "HN,R") {
-        if (count() != 1 || !identityText(tok(0)) || !asciiFrame())
-            return false;
-        m_.setDummySerial(text(trimBlanks(tok(0))));
-        m_.setChange_DummySerial(false);
-        return true;
-    }
-    if (code == "HC,R")
-        return clock();
-    if (code == "AP,R")
-        return decimalOption(&M::setAlarmMode, &M::setChange_AlarmMode);
-    if (code == "XP,R")
-        return hexOption(&M::setIntervals, &M::setChange_Interval);
-    if (code == "SD,R")
-        return decimalOption(&M::setDispCalLimit, &M::setChange_DispCalLimit);
-    if (code == "SM,R")
-        return decimalOption(&M::setCalCheck, &M::setChange_CalCheck);
-    if (code == "SC,R")
-        return hexOption(&M::setCalLimit, &M::setChange_CalLimit);
-    if (code == "XB,R")
-        return hexOption(&M::setConfermation, &M::setChange_Confermation);
-    if (code == "XW,R")
-        return decimalOption(&M::setLogOverWrite, &M::setChange_LogOverWrite);
-    if (code == "XT,R")
-        return hexOption(&M::setLcdBackLight, &M::setChange_LcdBackLight);
-    if (code == "GJ,R")
-        return gasList();
-    if (code == "A1,R")
-        return gasValues(&M::setWarning, &M::setChange_Warn);
-    if (code == "A2,R")
-        return gasValues(&M::setAlarm, &M::setChange_Alarm);
-    if (code == "HA,R")
-        return analogValues();
-    if (code == "VS,R") {
-        if (!isHexField(tok(0)))
-            return false;
-        m_.setSUM(text(tok(0)));
-        return true;
-    }
-    if (code == "SA,R")
-        return gasValues(&M::setAutoCalib, &M::setChange_AutoCal);
-    if (code == "UJ,R") {
-        m_.setSpecType(text(tok(0)));
-        m_.setChange_SpecType(false);
-        return tok(0) == "0" || tok(0) == "1";
-    }
-    if (code == "SJ,R")
-        return switchOption(&M::setAutoZero, &M::setChange_AutoZero);
-    if (code == "SG,R")
-        return switchOption(&M::setDemandZero, &M::setChange_DemandZero);
-    if (code == "CP,R") {
-        const auto level = hexInt32(tok(0));
-        if (!level)
-            return false;
-        m_.setFlowLevel(*level);
-        m_.setChange_FlowLevel(false);
-        return true;
-    }
-    if (code == "BU,R")
-        return bumpSettings();
-    if (code == "AF,R")
-        return decimalOption(&M::setAlarmOnOff, &M::setChange_AlarmOnOff);
-    if (code == "BJ,R")
-        return bumpLimitDecimal(&M::setDispBumpLimit, &M::setChange_DispBumpLimit, true);
-    if (code == "BK,R") {
-        if (!isHexField(tok(0)))
-            return true;
-        const auto limit = hexInt16(tok(0));
-        if (!limit)
-            return false;
-        m_.setBumpLimit(*limit);
-        m_.setChange_BumpLimit(false);
-        return true;
-    }
-    if (code == "BL,R")
-        return bumpLimitDecimal(&M::setBumpCheck, &M::setChange_BumpCheck, false);
-    if (code == "BV,R")
-        return bumpLimitDecimal(&M::setBumpFunction, &M::setChange_BumpFunction, false);
-    if (code == "SO,R")
-        return history(false);
-    if (code == "BO,R")
-        return history(true);
-    if (code == "DN,R")
-        return liveReadings();
-    if (code == "RC,R")
-        return probe();
+    using D = LinkReplyDecoder;
+    static constexpr ReplyRule rules[] = {
+        // Read replies the download asks for.
+        {"VP,R", [](D& d) { return d.romNumber(); }},
+        {"XZ,R", [](D& d) { return d.listEntry(false); }},
+        {"XS,R", [](D& d) { return d.listEntry(true); }},
+        {"IN,R", [](D& d) { return d.identity(&M::setSerialNo, &M::setChange_SerialNo); }},
+        {"HN,R", [](D& d) { return d.identity(&M::setDummySerial, &M::setChange_DummySerial); }},
+        {"HC,R", [](D& d) { return d.clock(); }},
+        {"AP,R", [](D& d) { return d.decimalOption(&M::setAlarmMode, &M::setChange_AlarmMode); }},
+        {"XP,R", [](D& d) { return d.hexOption(&M::setIntervals, &M::setChange_Interval); }},
+        {"SD,R", [](D& d) { return d.decimalOption(&M::setDispCalLimit, &M::setChange_DispCalLimit); }},
+        {"SM,R", [](D& d) { return d.decimalOption(&M::setCalCheck, &M::setChange_CalCheck); }},
+        {"SC,R", [](D& d) { return d.hexOption(&M::setCalLimit, &M::setChange_CalLimit); }},
+        {"XB,R", [](D& d) { return d.hexOption(&M::setConfermation, &M::setChange_Confermation); }},
+        {"XW,R", [](D& d) { return d.decimalOption(&M::setLogOverWrite, &M::setChange_LogOverWrite); }},
+        {"XT,R", [](D& d) { return d.hexOption(&M::setLcdBackLight, &M::setChange_LcdBackLight); }},
+        {"GJ,R", [](D& d) { return d.gasList(); }},
+        {"A1,R", [](D& d) { return d.gasValues(&M::setWarning, &M::setChange_Warn); }},
+        {"A2,R", [](D& d) { return d.gasValues(&M::setAlarm, &M::setChange_Alarm); }},
+        {"HA,R", [](D& d) { return d.analogValues(); }},
+        {"VS,R", [](D& d) { return d.sumNumber(); }},
+        {"SA,R", [](D& d) { return d.gasValues(&M::setAutoCalib, &M::setChange_AutoCal); }},
+        {"UJ,R", [](D& d) { return d.specType(); }},
+        {"SJ,R", [](D& d) { return d.switchOption(&M::setAutoZero, &M::setChange_AutoZero); }},
+        {"SG,R", [](D& d) { return d.switchOption(&M::setDemandZero, &M::setChange_DemandZero); }},
+        {"CP,R", [](D& d) { return d.flowLevel(); }},
+        {"BU,R", [](D& d) { return d.bumpSettings(); }},
+        {"AF,R", [](D& d) { return d.decimalOption(&M::setAlarmOnOff, &M::setChange_AlarmOnOff); }},
+        {"BJ,R", [](D& d) { return d.bumpLimitDecimal(&M::setDispBumpLimit, &M::setChange_DispBumpLimit, true); }},
+        {"BK,R", [](D& d) { return d.bumpLimit(); }},
+        {"BL,R", [](D& d) { return d.bumpLimitDecimal(&M::setBumpCheck, &M::setChange_BumpCheck, false); }},
+        {"BV,R", [](D& d) { return d.bumpLimitDecimal(&M::setBumpFunction, &M::setChange_BumpFunction, false); }},
+        {"SO,R", [](D& d) { return d.history(false); }},
+        {"BO,R", [](D& d) { return d.history(true); }},
+        {"DN,R", [](D& d) { return d.liveReadings(); }},
+        {"RC,R", [](D& d) { return d.probe(); }},
 
-    // Replies to writes and completion checks.
-    if (code == "XC,W" || code == "XY,W" || code == "UX,W" || code == "RO,W" || code == "SZ,W" || code == "DW,W"
-        || code == "UD,W" || code == "UP,W")
-        return ackTested();
-    if (code == "XC,C" || code == "XY,C" || code == "UX,C") {
-        link_.ackFlag_ = result_ == LinkFrame::ACK;
-        return true;
-    }
-    if (code == "SZ,C")
-        return zeroCheck();
-    if (code == "S1,W" || code == "S2,C")
-        return spanResult();
-    if (code == "HC,W") {
-        if (frame_ == link_.lastFrame_)
-            return true;
-        log(ResponseErrorText);
-        return false;
-    }
-    if (code == "IN,W")
-        return text(trimBlanks(tok(0))) == modMain::TrimBlanks(m_.SerialNo());
-    if (code == "HN,W")
-        return text(trimBlanks(tok(0))) == modMain::TrimBlanks(m_.DummySerial());
-    if (code == "AP,W")
-        return decimalCompare(&M::AlarmMode);
-    if (code == "SM,W")
-        return decimalCompare(&M::CalCheck);
-    if (code == "XW,W")
-        return decimalCompare(&M::LogOverWrite);
-    if (code == "UQ,W")
-        return decimalCompare(&M::autoBackLight);
-    if (code == "AF,W")
-        return decimalCompare(&M::AlarmOnOff);
-    if (code == "AM,W")
-        return decimalCompare(&M::StelTwaOnOff);
-    if (code == "AT,W")
-        return decimalCompare(&M::AlarmO2);
-    if (code == "LP,W")
-        return decimalCompare(&M::HcMode);
-    if (code == "SC,W")
-        return hexCompare(&M::CalLimit);
-    if (code == "XP,W")
-        return hexCompare(&M::Intervals);
-    if (code == "XB,W")
-        return hexCompare(&M::Confermation);
-    if (code == "XT,W")
-        return hexCompare(&M::LcdBackLight);
-    if (code == "SD,W")
-        return switchCompare(&M::DispCalLimit);
-    if (code == "SJ,W")
-        return switchCompare(&M::AutoZero);
-    if (code == "SG,W")
-        return switchCompare(&M::DemandZero);
-    if (code == "UJ,W")
-        return text(tok(0)) == m_.SpecType();
-    if (code == "A1,W" || code == "A2,W" || code == "SA,W" || code == "AS,W" || code == "AW,W")
-        return count() == 5 && isValueField(tok(0));
-    if (code == "XZ,W" || code == "XS,W" || code == "GJ,W" || code == "BU,W" || code == "WB,W" || code == "BP,W")
-        return true;
-    if (code == "BL,W")
-        return decimalCompare(&M::BumpCheck);
-    if (code == "BV,W")
-        return decimalCompare(&M::BumpFunction);
-    if (code == "BK,W")
-        return hexCompare(&M::BumpLimit);
-    if (code == "CP,W") {
-        const auto level = hexInt32(tok(0));
-        return level && *level == m_.FlowLevel();
-    }
-    if (code == "BJ,W")
-        return switchCompare(&M::DispBumpLimit);
-    if (code == "UZ,W") {
-        if (tok(0).size() == 4)
-            return true;
-        log(ResponseErrorText);
-        return false;
-    }
-    if (code == "S2,W" || code == "UG,W" || code == "LS,W")
-        return true;
+        // Replies to writes and completion checks.
+        {"XC,W", [](D& d) { return d.ackTested(); }},
+        {"XY,W", [](D& d) { return d.ackTested(); }},
+        {"UX,W", [](D& d) { return d.ackTested(); }},
+        {"RO,W", [](D& d) { return d.ackTested(); }},
+        {"SZ,W", [](D& d) { return d.ackTested(); }},
+        {"DW,W", [](D& d) { return d.ackTested(); }},
+        {"UD,W", [](D& d) { return d.ackTested(); }},
+        {"UP,W", [](D& d) { return d.ackTested(); }},
+        {"XC,C", [](D& d) { return d.ackNoted(); }},
+        {"XY,C", [](D& d) { return d.ackNoted(); }},
+        {"UX,C", [](D& d) { return d.ackNoted(); }},
+        {"SZ,C", [](D& d) { return d.zeroCheck(); }},
+        {"S1,W", [](D& d) { return d.spanResult(); }},
+        {"S2,C", [](D& d) { return d.spanResult(); }},
+        {"HC,W", [](D& d) { return d.clockEcho(); }},
+        {"IN,W", [](D& d) { return d.identityCompare(&M::SerialNo); }},
+        {"HN,W", [](D& d) { return d.identityCompare(&M::DummySerial); }},
+        {"AP,W", [](D& d) { return d.decimalCompare(&M::AlarmMode); }},
+        {"SM,W", [](D& d) { return d.decimalCompare(&M::CalCheck); }},
+        {"XW,W", [](D& d) { return d.decimalCompare(&M::LogOverWrite); }},
+        {"UQ,W", [](D& d) { return d.decimalCompare(&M::autoBackLight); }},
+        {"AF,W", [](D& d) { return d.decimalCompare(&M::AlarmOnOff); }},
+        {"AM,W", [](D& d) { return d.decimalCompare(&M::StelTwaOnOff); }},
+        {"AT,W", [](D& d) { return d.decimalCompare(&M::AlarmO2); }},
+        {"LP,W", [](D& d) { return d.decimalCompare(&M::HcMode); }},
+        {"SC,W", [](D& d) { return d.hexCompare(&M::CalLimit); }},
+        {"XP,W", [](D& d) { return d.hexCompare(&M::Intervals); }},
+        {"XB,W", [](D& d) { return d.hexCompare(&M::Confermation); }},
+        {"XT,W", [](D& d) { return d.hexCompare(&M::LcdBackLight); }},
+        {"SD,W", [](D& d) { return d.switchCompare(&M::DispCalLimit); }},
+        {"SJ,W", [](D& d) { return d.switchCompare(&M::AutoZero); }},
+        {"SG,W", [](D& d) { return d.switchCompare(&M::DemandZero); }},
+        {"UJ,W", [](D& d) { return d.specTypeCompare(); }},
+        {"A1,W", [](D& d) { return d.gasValuesEcho(); }},
+        {"A2,W", [](D& d) { return d.gasValuesEcho(); }},
+        {"SA,W", [](D& d) { return d.gasValuesEcho(); }},
+        {"AS,W", [](D& d) { return d.gasValuesEcho(); }},
+        {"AW,W", [](D& d) { return d.gasValuesEcho(); }},
+        {"XZ,W", accepted},
+        {"XS,W", accepted},
+        {"GJ,W", accepted},
+        {"BU,W", accepted},
+        {"WB,W", accepted},
+        {"BP,W", accepted},
+        {"BL,W", [](D& d) { return d.decimalCompare(&M::BumpCheck); }},
+        {"BV,W", [](D& d) { return d.decimalCompare(&M::BumpFunction); }},
+        {"BK,W", [](D& d) { return d.hexCompare(&M::BumpLimit); }},
+        {"CP,W", [](D& d) { return d.flowLevelCompare(); }},
+        {"BJ,W", [](D& d) { return d.switchCompare(&M::DispBumpLimit); }},
+        {"UZ,W", [](D& d) { return d.gasSwitchesEcho(); }},
+        {"S2,W", accepted},
+        {"UG,W", accepted},
+        {"LS,W", accepted},
 
-    // Memory list.
-    if (code == "EP,R" || code == "EF,R" || code == "ES,R")
-        return memoryList();
+        // Memory list.
+        {"EP,R", [](D& d) { return d.memoryList(); }},
+        {"EF,R", [](D& d) { return d.memoryList(); }},
+        {"ES,R", [](D& d) { return d.memoryList(); }},
 
-    // Read replies the program never asks for, decoded all the same.
-    if (code == "LP,R")
-        return decimalOption(&M::setHcMode, &M::setChange_HCMode);
-    if (code == "AM,R")
-        return decimalOption(&M::setStelTwaOnOff, &M::setChange_StelTwaOnOff);
-    if (code == "UQ,R")
-        return decimalOption(&M::setautoBackLight, &M::setChange_autoBackLight);
-    if (code == "AT,R")
-        return decimalOption(&M::setAlarmO2, &M::setChange_AlarmO2);
-    if (code == "AS,R")
-        return gasValues(&M::setStel, &M::setChange_Stel);
-    if (code == "AW,R")
-        return gasValues(&M::setTwa, &M::setChange_Twa);
-    if (code == "WB,R")
-        return barHoleSettings();
-    if (code == "UZ,R")
-        return gasSwitches(false);
-    if (code == "AO,R")
-        return gasSwitches(true);
-    if (code == "LS,R")
-        return lineItem(0, true);
-    if (code == "LI,R") {
-        const auto index = hexInt16(tok(0));
-        if (index)
-            lineItem(*index, false);
-        return true; // counted as good before anything is converted
+        // Read replies the program never asks for, decoded all the same.
+        {"LP,R", [](D& d) { return d.decimalOption(&M::setHcMode, &M::setChange_HCMode); }},
+        {"AM,R", [](D& d) { return d.decimalOption(&M::setStelTwaOnOff, &M::setChange_StelTwaOnOff); }},
+        {"UQ,R", [](D& d) { return d.decimalOption(&M::setautoBackLight, &M::setChange_autoBackLight); }},
+        {"AT,R", [](D& d) { return d.decimalOption(&M::setAlarmO2, &M::setChange_AlarmO2); }},
+        {"AS,R", [](D& d) { return d.gasValues(&M::setStel, &M::setChange_Stel); }},
+        {"AW,R", [](D& d) { return d.gasValues(&M::setTwa, &M::setChange_Twa); }},
+        {"WB,R", [](D& d) { return d.barHoleSettings(); }},
+        {"UZ,R", [](D& d) { return d.gasSwitches(false); }},
+        {"AO,R", [](D& d) { return d.gasSwitches(true); }},
+        {"LS,R", [](D& d) { return d.lineItem(0, true); }},
+        {"LI,R", [](D& d) { return d.lineItemAt(); }},
+        {"SZ,R", [](D& d) { return d.calibrationFields(); }},
+        {"S1,R", [](D& d) { return d.calibrationFields(); }},
+        {"UG,R", accepted},
+        {"BP,R", accepted},
+    };
+    static_assert(distinctCodes(rules), "a reply code has one handler");
+
+    const std::string_view key(code.constData(), size_t(code.size()));
+    for (const ReplyRule& rule : rules) {
+        if (rule.code == key)
+            return rule.decode(*this);
     }
-    if (code == "SZ,R" || code == "S1,R") {
-        if (count() == 4)
-            return true;
-        log(FormatErrorText);
+    // The status replies YA to YV carry nothing the program keeps.
+    return code.size() == 4 && code.at(0) == 'Y' && code.at(1) >= 'A' && code.at(1) <= 'V' && code.endsWith(",R");
+}
+
+bool LinkReplyDecoder::romNumber()
+{
+    const auto rom = decimalInteger<qint32>(tok(0));
+    if (!rom)
         return false;
-    }
-    if (code == "UG,R" || code == "BP,R")
+    m_.setRomNumber(*rom);
+    return true;
+}
+
+bool LinkReplyDecoder::identity(TextSetter set, FlagSetter clear)
+{
+    if (count() != 1 || !identityText(tok(0)) || !asciiFrame())
+        return false;
+    (m_.*set)(text(trimBlanks(tok(0))));
+    (m_.*clear)(false);
+    return true;
+}
+
+bool LinkReplyDecoder::sumNumber()
+{
+    if (!isHexField(tok(0)))
+        return false;
+    m_.setSUM(text(tok(0)));
+    return true;
+}
+
+bool LinkReplyDecoder::specType()
+{
+    m_.setSpecType(text(tok(0)));
+    m_.setChange_SpecType(false);
+    return tok(0) == "0" || tok(0) == "1";
+}
+
+bool LinkReplyDecoder::flowLevel()
+{
+    const auto level = hexInt32(tok(0));
+    if (!level)
+        return false;
+    m_.setFlowLevel(*level);
+    m_.setChange_FlowLevel(false);
+    return true;
+}
+
+bool LinkReplyDecoder::bumpLimit()
+{
+    if (!isHexField(tok(0)))
         return true;
-    if (code.size() == 4 && code.at(0) == 'Y' && code.at(1) >= 'A' && code.at(1) <= 'V' && code.endsWith(",R"))
+    const auto limit = hexInt16(tok(0));
+    if (!limit)
+        return false;
+    m_.setBumpLimit(*limit);
+    m_.setChange_BumpLimit(false);
+    return true;
+}
+
+bool LinkReplyDecoder::ackNoted()
+{
+    link_.ackFlag_ = result_ == LinkFrame::ACK;
+    return true;
+}
+
+bool LinkReplyDecoder::clockEcho()
+{
+    if (frame_ == link_.lastFrame_)
         return true;
+    log(ResponseErrorText);
+    return false;
+}
+
+bool LinkReplyDecoder::identityCompare(TextGetter get)
+{
+    return text(trimBlanks(tok(0))) == modMain::TrimBlanks((m_.*get)());
+}
+
+bool LinkReplyDecoder::specTypeCompare()
+{
+    return text(tok(0)) == m_.SpecType();
+}
+
+bool LinkReplyDecoder::gasValuesEcho()
+{
+    return count() == 5 && isValueField(tok(0));
+}
+
+bool LinkReplyDecoder::flowLevelCompare()
+{
+    const auto level = hexInt32(tok(0));
+    return level && *level == m_.FlowLevel();
+}
+
+bool LinkReplyDecoder::gasSwitchesEcho()
+{
+    if (tok(0).size() == 4)
+        return true;
+    log(ResponseErrorText);
+    return false;
+}
+
+bool LinkReplyDecoder::lineItemAt()
+{
+    const auto index = hexInt16(tok(0));
+    if (index)
+        lineItem(*index, false);
+    return true; // counted as good before anything is converted
+}
+
+bool LinkReplyDecoder::calibrationFields()
+{
+    if (count() == 4)
+        return true;
+    log(FormatErrorText);
     return false;
 }
 
@@ -767,7 +818,7 @@ bool LinkReplyDecoder::gasSwitches(bool overScale)
 
 bool LinkReplyDecoder::lineItem(int index, bool selected)
 {
-    // An entry beyond the library is a reply we cannot place.
+    // An entry beyond the library is a reply the link cannot place.
     if (index < 0 || index >= (selected ? InstrumentData::LineSetCount : InstrumentData::LineItemCount))
         return false;
     // Stored in order; the first field that does not convert ends the

@@ -11,8 +11,9 @@
 
 namespace {
 
-// Another program may delete the file between our open and our lock; then
-// the lock is on a file nobody else sees and we try again, a few times only.
+// Another program may delete the file between this open and the lock; then
+// the lock is on a file nobody else sees and the lock is tried again, a few
+// times only.
 constexpr int AcquireAttempts = 5;
 
 QString systemText(int code)

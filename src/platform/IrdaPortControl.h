@@ -37,7 +37,7 @@ public:
     bool setPortOpen(bool open) override;
     // The number at the end of the device name plus one (ircomm0 is 1).
     int CommPort() const override;
-    void setCommPort(int) override {}
+    void setCommPort(int) override {} // the tty is chosen by name (MV4820_IRCOMM_PORT), not by number
     QString PortName() const override { return device_; }
     void setPortName(const QString& device) override;
     QString Settings() const override { return options_.text(); }

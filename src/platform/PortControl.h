@@ -84,7 +84,7 @@ public:
 
     // Infrared parts; the serial control has none of them.
     virtual bool LinkMode() const { return false; }
-    virtual void setLinkMode(bool) {}
+    virtual void setLinkMode(bool) {} // the serial line has no link mode to switch
     // Periodic look for the remote side; may raise IrConnected.
     virtual void Poll() {}
     // Error number of the last IrSocketError or other error event.
@@ -93,9 +93,9 @@ public:
     // into blocks of that length, one DataReceived per complete block, and
     // WriteBlock() stores the oldest collected block into the dump file.
     virtual int BlockLength() const { return 0; }
-    virtual void setBlockLength(int) {}
+    virtual void setBlockLength(int) {} // the serial control never collects blocks
     virtual QString DumpFilePath() const { return {}; }
-    virtual void setDumpFilePath(const QString&) {}
+    virtual void setDumpFilePath(const QString&) {} // the link writes a serial dump itself
     // Creates the dump file with the given size, every byte 0xFF.
     virtual bool CreateImage(qint64) { return false; }
     // False when no block is waiting or the block would lie outside the file.

@@ -19,7 +19,7 @@ TtyLine::TtyLine(QObject* parent) : QObject(parent)
 
 TtyLine::~TtyLine()
 {
-    // Closing emits nothing we still want to hear about.
+    // Closing emits nothing the line still needs to hear about.
     port_.disconnect(this);
     if (port_.isOpen())
         port_.close();

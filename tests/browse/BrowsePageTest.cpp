@@ -418,6 +418,34 @@ TEST_F(BrowsePageTest, AnAlarmEventFindsTheNearestAlarmTrend)
     EXPECT_EQ(notifier.notices[0].title, "Trend search");
 }
 
+// The page keeps the Condensed choice: a log too long to show whole turns it
+// on, and it stays on for the logs opened after it.
+TEST_F(BrowsePageTest, ALongIntervalTurnsThePagesCondensedSwitchOn)
+{
+    std::vector<Sample> samples;
+    for (int i = 0; i < 10; ++i)
+        samples.push_back({i * 10, 5.0f});
+    const qint64 seqNo =
+        storeInterval(w->Instrument(), samples, {}, Gas{}, QStringLiteral("iv23102000_LONG"), at(3600));
+    const auto setCount = [seqNo](int dcount) {
+        ASSERT_TRUE(db()->exec(QStringLiteral("UPDATE Log_Head SET Dcount=? WHERE SeqNo=?"), {dcount, seqNo}));
+    };
+
+    open(1, seqNo);
+    EXPECT_FALSE(Globals::CondensedSwitch);
+    EXPECT_EQ(w->vfgBrowse->Rows(), 1 + 10);
+
+    setCount(54001);
+    open(1, seqNo);
+    EXPECT_TRUE(Globals::CondensedSwitch);
+    EXPECT_EQ(w->vfgBrowse->Rows(), 1 + 3) << "ten equal readings shrink to their ends";
+
+    setCount(10);
+    open(1, seqNo);
+    EXPECT_TRUE(Globals::CondensedSwitch);
+    EXPECT_EQ(w->vfgBrowse->Rows(), 1 + 3);
+}
+
 TEST_F(BrowsePageTest, TableAndGraphBoxesOfTheInterval)
 {
     std::vector<Sample> samples;

@@ -103,7 +103,7 @@ TEST(SerialPortInfoFinder, WithoutTheVariableOnlyMatchingConvertersAreListed)
     ScopedEnvironment none(UsbPortNames::OverrideVariable, nullptr);
     const auto ports = SerialPortInfoFinder().QueryPorts(modAddLib::InstrumentUsbDeviceId);
     ASSERT_TRUE(ports);
-    // Whatever this machine has attached: every entry has a port of its own.
+    // Whatever the machine running the test has attached: every entry has a port of its own.
     for (const UsbPortEntry& entry : *ports)
         EXPECT_EQ(entry.portName, UsbPortNames::portNameForDevicePath(entry.devicePath));
     EXPECT_FALSE(SerialPortInfoFinder().QueryPorts("nonsense"));

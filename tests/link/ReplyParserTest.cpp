@@ -238,6 +238,127 @@ TEST_F(ReplyParserTest, WriteEchoesAreComparedWithTheModel)
     EXPECT_FALSE(link().ParseReply(other));
 }
 
+// Each reply code reaches its own handler and member: a code answered by a
+// neighbour's handler stores the value in the wrong place or compares it
+// with the wrong member.
+TEST_F(ReplyParserTest, EveryOptionReplyReachesItsOwnMember)
+{
+    using M = clsInstrument;
+    struct Option {
+        const char* code;
+        QByteArray one; // the member's value 1 as the reply writes it
+        qint16 (M::*get)() const;
+        void (M::*set)(qint16);
+    };
+    const Option options[] = {
+        {"AP", "1", &M::AlarmMode, &M::setAlarmMode},
+        {"SM", "1", &M::CalCheck, &M::setCalCheck},
+        {"XW", "1", &M::LogOverWrite, &M::setLogOverWrite},
+        {"UQ", "1", &M::autoBackLight, &M::setautoBackLight},
+        {"AF", "1", &M::AlarmOnOff, &M::setAlarmOnOff},
+        {"AM", "1", &M::StelTwaOnOff, &M::setStelTwaOnOff},
+        {"AT", "1", &M::AlarmO2, &M::setAlarmO2},
+        {"LP", "1", &M::HcMode, &M::setHcMode},
+        {"BL", "1", &M::BumpCheck, &M::setBumpCheck},
+        {"BV", "1", &M::BumpFunction, &M::setBumpFunction},
+        {"SC", "0001", &M::CalLimit, &M::setCalLimit},
+        {"XP", "0001", &M::Intervals, &M::setIntervals},
+        {"XB", "0001", &M::Confermation, &M::setConfermation},
+        {"XT", "0001", &M::LcdBackLight, &M::setLcdBackLight},
+        {"BK", "0001", &M::BumpLimit, &M::setBumpLimit},
+        {"SD", "1", &M::DispCalLimit, &M::setDispCalLimit},
+        {"SJ", "1", &M::AutoZero, &M::setAutoZero},
+        {"SG", "1", &M::DemandZero, &M::setDemandZero},
+        {"BJ", "1", &M::DispBumpLimit, &M::setDispBumpLimit},
+    };
+    for (const Option& o : options) {
+        SCOPED_TRACE(o.code);
+        const QByteArray code(o.code);
+        model = clsInstrument();
+        EXPECT_TRUE(parse(code + ",R," + o.one));
+        EXPECT_EQ((model.*o.get)(), 1);
+
+        model = clsInstrument();
+        (model.*o.set)(1);
+        EXPECT_TRUE(parse(code + ",W," + o.one));
+        (model.*o.set)(0);
+        EXPECT_FALSE(parse(code + ",W," + o.one));
+    }
+}
+
+TEST_F(ReplyParserTest, EveryOtherReplyCodeIsDecodedByItsOwnRule)
+{
+    const ParseCase cases[] = {
+        {"short-term limits", "AS,R, 12.5,*****,*****,*****,*****", true, nullptr,
+         [](auto& m) { EXPECT_FLOAT_EQ(m.Stel(0), 12.5f); }},
+        {"time-weighted limits", "AW,R, 7.5,*****,*****,*****,*****", true, nullptr,
+         [](auto& m) { EXPECT_FLOAT_EQ(m.Twa(0), 7.5f); }},
+        {"auto-calibration values", "SA,R, 50.0,*****,*****,*****,*****", true, nullptr,
+         [](auto& m) { EXPECT_FLOAT_EQ(m.AutoCalib(0), 50.0f); }},
+        {"over-scale switches", "AO,R,0110", true, nullptr,
+         [](auto& m) {
+             EXPECT_EQ(m.OverScale(1), 1);
+             EXPECT_EQ(m.Zero(1), 0);
+         }},
+        {"selected line item", "LS,R,00,CO,500,1,ppm,0002,3F000000", true, nullptr,
+         [](auto& m) {
+             EXPECT_EQ(m.LS_Name(0), QStringLiteral("CO"));
+             EXPECT_EQ(m.LS_elem_vol(0), 2);
+         }},
+        {"dummy serial number", "HN,R,  D-0001  ", true, nullptr,
+         [](auto& m) { EXPECT_EQ(m.DummySerial(), QStringLiteral("D-0001")); }},
+        {"dummy serial echo", "HN,W,D-0002", true, [](auto& m) { m.setDummySerial(QStringLiteral("D-0002")); },
+         nullptr},
+        {"dummy serial echo of another", "HN,W,D-0003", false,
+         [](auto& m) { m.setDummySerial(QStringLiteral("D-0002")); }, nullptr},
+        {"destination echo", "UJ,W,1", true, [](auto& m) { m.setSpecType(QStringLiteral("1")); }, nullptr},
+        {"destination echo of another", "UJ,W,0", false, [](auto& m) { m.setSpecType(QStringLiteral("1")); }, nullptr},
+        {"flow level echo", "CP,W,00012345", true, [](auto& m) { m.setFlowLevel(0x12345); }, nullptr},
+        {"flow level echo of another", "CP,W,00012346", false, [](auto& m) { m.setFlowLevel(0x12345); }, nullptr},
+        {"zero switches echo", "UZ,W,1010", true, nullptr, nullptr},
+        {"zero switches echo too short", "UZ,W,101", false, nullptr, nullptr},
+        {"calibration read", "SZ,R,1,2,3,4", true, nullptr, nullptr},
+        {"calibration read of three fields", "S1,R,1,2,3", false, nullptr, nullptr},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = clsInstrument();
+        if (c.prepare)
+            c.prepare(model);
+        EXPECT_EQ(parse(c.body), c.accepted);
+        if (c.check)
+            c.check(model);
+    }
+
+    // Write values of the gas lists: five fields, the first a value.
+    for (const char* code : {"A2,W", "SA,W", "AS,W", "AW,W"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(parse(QByteArray(code) + ", 25.0,*****,*****,*****,*****"));
+        EXPECT_FALSE(parse(QByteArray(code) + ", 25.0,*****"));
+    }
+    // Writes answered with the ACK or refused with anything else.
+    for (const char* code : {"XY,W", "UD,W", "UP,W", "RO,W", "DW,W"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(parse(QByteArray(code) + ",\x06"));
+        EXPECT_FALSE(parse(QByteArray(code) + ",\x15"));
+    }
+    // Replies taken as they come.
+    for (const char* code :
+         {"XZ,W", "XS,W", "GJ,W", "BU,W", "WB,W", "BP,W", "S2,W", "UG,W", "LS,W", "UG,R", "BP,R", "ES,R"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(parse(QByteArray(code) + ",x"));
+    }
+    for (const char* code : {"XY,C", "UX,C"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(parse(QByteArray(code) + ",\x06"));
+        EXPECT_TRUE(link().AckFlag());
+        EXPECT_TRUE(parse(QByteArray(code) + ",\x15"));
+        EXPECT_FALSE(link().AckFlag());
+    }
+    EXPECT_TRUE(parse("S2,C,01234"));
+    EXPECT_EQ(link().SpanResult(), QStringLiteral("01234"));
+}
+
 TEST_F(ReplyParserTest, ProbeReplyConnectsOnce)
 {
     QSignalSpy connected(&link(), &uclHlif::OnConnect);

@@ -226,8 +226,8 @@ TEST(IntervalStore, CondensedLoadKeepsChangesWithTheirPredecessors)
     for (const auto& c : cases) {
         TrendDataRoot root;
         const qint64 seq = storeByHand(root, c.values);
-        Globals::CondensedSwitch = c.condensed;
         clsInterval r;
+        r.setCondensed(c.condensed);
         r.setSeqNo(seq);
         ASSERT_TRUE(r.ReLoad());
         EXPECT_EQ(reloadedGas0(r), c.rows);
@@ -242,11 +242,10 @@ TEST(IntervalStore, ALongLogLoadsCondensed)
     const qint64 seq = storeByHand(root, {1, 1, 1, 1, 1});
     for (const int dcount : {54000, 54001}) {
         root.db()->exec(QStringLiteral("UPDATE Log_Head SET Dcount=?"), {dcount});
-        Globals::CondensedSwitch = false;
         clsInterval r;
         r.setSeqNo(seq);
         r.ReLoad();
-        EXPECT_EQ(Globals::CondensedSwitch, dcount > 54000);
+        EXPECT_EQ(r.Condensed(), dcount > 54000);
         EXPECT_EQ(r.DataCount(), dcount > 54000 ? 3 : 5);
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/events/EventBlockHeader.h"
+#include "records/events/EventStore.h"
 
 #include <QDebug>
 
@@ -158,54 +159,24 @@ bool GasEventRecord::Update(QString* error)
     const QString user = header_.get(BaseInfoIndex::UserID).toString();
     const QString station = header_.get(BaseInfoIndex::StationID).toString();
     const QString serial = header_.get(BaseInfoIndex::SerialNo).toString();
-    const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, kind_.Types, &why);
-    if (!found)
+
+    LogHeadInsert row =
+        LogHeadRow::identityRow(0, QLatin1String(kind_.Names), OleDate::now(), kind_.Types, 0, user, station, serial);
+    row.withLogNo = kind_.storesLogNo;
+    const std::optional<qint64> rom = instrument_ ? std::optional<qint64>(instrument_->RomNumber()) : std::nullopt;
+    const std::optional<EventStore::Head> head = EventStore::keepHead(*db, row, rom, header_, gases_, &why);
+    if (!head)
         return fail(why, error);
 
-    const double now = OleDate::now();
-    qint64 head = *found;
-    const bool newHead = head < 0;
-    if (!newHead) {
-        if (!db->exec(QStringLiteral("UPDATE Log_Head SET Dates=? WHERE UserID=? AND StationID=? AND SerialNo=? "
-                                     "AND Types=?"),
-                      {LogDatabase::dateParam(now), user, station, serial, kind_.Types}, &why))
-            return fail(why, error);
-    } else {
-        if (!instrument_)
-            return fail(QStringLiteral("no instrument model to take the ROM number from"), error);
-        const std::optional<qint64> next = db->nextSeqNo(QStringLiteral("Log_Head"));
-        if (!next)
-            return fail(db->lastError(), error);
-        head = *next;
-        LogHeadInsert row = LogHeadRow::identityRow(head, QLatin1String(kind_.Names), now, kind_.Types,
-                                                    instrument_->RomNumber(), user, station, serial);
-        row.withLogNo = kind_.storesLogNo;
-        if (!LogHeadRow::insert(*db, row, header_, gases_, &why))
-            return fail(why, error);
-    }
-
     const QString table = QLatin1String(kind_.Table);
-    const bool lookUp = !newHead || kind_.dedupUnderNewHead;
+    const bool lookUp = !head->added || kind_.dedupUnderNewHead;
     for (int i = 0; i < count_; ++i) {
         const Item it = item(i);
         const QVariant when = LogDatabase::dateParam(it.Dates);
-        if (lookUp) {
-            auto rows = db->query(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND GasNo=? AND Dates=? "
-                                                 "AND Alarm_Type=? LIMIT 1")
-                                      .arg(table),
-                                  {head, int(it.GasNo), when, int(it.Events)}, &why);
-            if (!rows)
-                return fail(why, error);
-            if (rows->count() > 0)
-                continue;
-        }
-        const std::optional<qint64> seq = db->nextSeqNo(table);
-        if (!seq)
-            return fail(db->lastError(), error);
-        if (!db->exec(QStringLiteral("INSERT INTO %1 (SeqNo,RelNo,GasNo,GasName,Alarm_Type,Dates) "
-                                     "VALUES (?,?,?,?,?,?)")
-                          .arg(table),
-                      {*seq, head, int(it.GasNo), GasCaption(it.GasNo), int(it.Events), when}, &why))
+        if (!EventStore::addEvent(*db, table, QStringLiteral("RelNo,GasNo,GasName,Alarm_Type,Dates"),
+                                  {head->seqNo, int(it.GasNo), GasCaption(it.GasNo), int(it.Events), when}, lookUp,
+                                  QStringLiteral("RelNo=? AND GasNo=? AND Dates=? AND Alarm_Type=?"),
+                                  {head->seqNo, int(it.GasNo), when, int(it.Events)}, &why))
             return fail(why, error);
     }
     if (!transaction.commit())
@@ -216,35 +187,31 @@ bool GasEventRecord::Update(QString* error)
 bool GasEventRecord::ReLoad(QString* error)
 {
     QString why;
-    auto db = LogHeadRow::openExisting(databasePath_, &why);
-    if (!db)
-        return fail(why, error);
-    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
-    if (!rows)
-        return fail(why, error);
-    if (!rows->next())
-        return true;
-    using namespace LogHeadRow;
-    const Rows& r = *rows;
-    header_.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-    header_.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-    readIdentity(r, header_);
-    header_.Interval = whole(r, QStringLiteral("Interval"), 0);
-    header_.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-    LogGasSlot& gas = gases_[0];
-    gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
-    gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
-    gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
-    gas.Point = static_cast<qint16>(whole(r, QStringLiteral("Gas1Point"), -101));
-    gas.Warning = single(r, QStringLiteral("Gas1Warning"), NoData);
-    gas.Alarm = single(r, QStringLiteral("Gas1Alarm"), NoData);
-    gas.Avr = single(r, QStringLiteral("Gas1Avr"), NoData);
-    gas.Max = single(r, QStringLiteral("Gas1Max"), NoData);
-    gas.Min = single(r, QStringLiteral("Gas1Min"), NoData);
-    gas.MaxDate = date(r, QStringLiteral("Gas1MaxDate"), -101.0);
-    gas.MinDate = date(r, QStringLiteral("Gas1MinDate"), -101.0);
-    gas.Enable = flag(r, QStringLiteral("Gas1Enable"), true);
-    return true;
+    const bool read = EventStore::readHead(
+        databasePath_, seqNo_,
+        [this](const Rows& r) {
+            using namespace LogHeadRow;
+            header_.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
+            header_.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
+            readIdentity(r, header_);
+            header_.Interval = whole(r, QStringLiteral("Interval"), 0);
+            header_.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
+            LogGasSlot& gas = gases_[0];
+            gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
+            gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
+            gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
+            gas.Point = static_cast<qint16>(whole(r, QStringLiteral("Gas1Point"), -101));
+            gas.Warning = single(r, QStringLiteral("Gas1Warning"), NoData);
+            gas.Alarm = single(r, QStringLiteral("Gas1Alarm"), NoData);
+            gas.Avr = single(r, QStringLiteral("Gas1Avr"), NoData);
+            gas.Max = single(r, QStringLiteral("Gas1Max"), NoData);
+            gas.Min = single(r, QStringLiteral("Gas1Min"), NoData);
+            gas.MaxDate = date(r, QStringLiteral("Gas1MaxDate"), -101.0);
+            gas.MinDate = date(r, QStringLiteral("Gas1MinDate"), -101.0);
+            gas.Enable = flag(r, QStringLiteral("Gas1Enable"), true);
+        },
+        &why);
+    return read || fail(why, error);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/RecordSerialLog.h"
+#include "records/events/EventStore.h"
 
 #include <QDebug>
 
@@ -139,44 +140,21 @@ bool clsPowerEvent::Update(QString* error)
     const QString user = modMain::BlankToDashes(instrument_->UserID(), 0);
     const QString station = modMain::BlankToDashes(instrument_->StationID(), 1);
     const QString serial = modMain::BlankToDashes(instrument_->SerialNo(), 2);
-    const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, Types, &why);
-    if (!found)
+    LogHeadInsert row =
+        LogHeadRow::identityRow(0, QStringLiteral("Power Events"), OleDate::now(), Types, 0, user, station, serial);
+    row.withLogNo = false;
+    LogHeaderFields zeroed; // a power head stores no interval, counts or ranges
+    const std::optional<EventStore::Head> head =
+        EventStore::keepHead(*db, row, instrument_->RomNumber(), zeroed, gases_, &why);
+    if (!head)
         return fail(why, error);
-    const double now = OleDate::now();
-    qint64 head = *found;
-    if (head >= 0) {
-        if (!db->exec(QStringLiteral("UPDATE Log_Head SET Dates=? WHERE UserID=? AND StationID=? AND SerialNo=? "
-                                     "AND Types=?"),
-                      {LogDatabase::dateParam(now), user, station, serial, Types}, &why))
-            return fail(why, error);
-    } else {
-        const std::optional<qint64> next = db->nextSeqNo(QStringLiteral("Log_Head"));
-        if (!next)
-            return fail(db->lastError(), error);
-        head = *next;
-        LogHeadInsert row = LogHeadRow::identityRow(head, QStringLiteral("Power Events"), now, Types,
-                                                    instrument_->RomNumber(), user, station, serial);
-        row.withLogNo = false;
-        LogHeaderFields zeroed; // a power head stores no interval, counts or ranges
-        if (!LogHeadRow::insert(*db, row, zeroed, gases_, &why))
-            return fail(why, error);
-    }
 
     for (int i = 0; i < count_; ++i) {
         const Item it = itemAt(i);
         const QVariant when = LogDatabase::dateParam(it.Dates);
-        auto rows = db->query(QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
-                              {head, when}, &why);
-        if (!rows)
-            return fail(why, error);
-        if (rows->count() > 0)
-            continue;
-        const std::optional<qint64> seq = db->nextSeqNo(QStringLiteral("Power_Event"));
-        if (!seq)
-            return fail(db->lastError(), error);
-        if (!db->exec(QStringLiteral("INSERT INTO Power_Event (SeqNo,RelNo,LogCnt,Dates,Power_Type) "
-                                     "VALUES (?,?,?,?,?)"),
-                      {*seq, head, it.LogCnt, when, it.PowerOn}, &why))
+        if (!EventStore::addEvent(*db, QStringLiteral("Power_Event"), QStringLiteral("RelNo,LogCnt,Dates,Power_Type"),
+                                  {head->seqNo, it.LogCnt, when, it.PowerOn}, true,
+                                  QStringLiteral("RelNo=? AND Dates=?"), {head->seqNo, when}, &why))
             return fail(why, error);
     }
     if (!transaction.commit())
@@ -187,46 +165,19 @@ bool clsPowerEvent::Update(QString* error)
 bool clsPowerEvent::ReLoad(QString* error)
 {
     QString why;
-    auto db = LogHeadRow::openExisting(databasePath_, &why);
-    if (!db)
-        return fail(why, error);
-    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
-    if (!rows)
-        return fail(why, error);
-    if (!rows->next())
-        return true;
-    using namespace LogHeadRow;
-    const Rows& r = *rows;
-    header_.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-    header_.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-    readIdentity(r, header_);
-    header_.Interval = whole(r, QStringLiteral("Interval"), 0);
-    header_.Dcount = whole(r, QStringLiteral("Dcount"), 0);
-    header_.Sampling = static_cast<qint16>(whole(r, QStringLiteral("Sampling"), 0));
-    header_.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
-    header_.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-    readRanges(r, header_);
-    for (int g = 0; g < 4; ++g) {
-        LogGasSlot& gas = gases_[static_cast<size_t>(g)];
-        const QString p = QStringLiteral("Gas%1").arg(g + 1);
-        gas.Name = text(r, p + QLatin1String("Name"), QString());
-        gas.Unit = text(r, p + QLatin1String("Unit"), QString());
-        gas.Full = single(r, p + QLatin1String("Full"), NoData);
-        gas.Desit = single(r, p + QLatin1String("Desit"), NoData);
-        gas.Avr = single(r, p + QLatin1String("Avr"), NoData);
-        gas.Max = single(r, p + QLatin1String("Max"), NoData);
-        gas.Min = single(r, p + QLatin1String("Min"), NoData);
-        gas.Warning = single(r, p + QLatin1String("Warning"), NoData);
-        gas.Alarm = single(r, p + QLatin1String("Alarm"), NoData);
-        gas.Stel = single(r, p + QLatin1String("Stel"), NoData);
-        gas.Twa = single(r, p + QLatin1String("Twa"), NoData);
-        gas.Ratio = single(r, p + QLatin1String("Ratio"), NoData);
-        gas.Point = static_cast<qint16>(whole(r, p + QLatin1String("Point"), -101));
-        gas.MaxDate = date(r, p + QLatin1String("MaxDate"), -101.0);
-        gas.MinDate = date(r, p + QLatin1String("MinDate"), -101.0);
-        gas.Enable = flag(r, p + QLatin1String("Enable"), true);
-    }
-    return true;
+    const bool read = EventStore::readHead(
+        databasePath_, seqNo_,
+        [this](const Rows& r) {
+            using namespace LogHeadRow;
+            readTrendHead(r, header_);
+            header_.Dcount = whole(r, QStringLiteral("Dcount"), 0);
+            header_.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
+            readRanges(r, header_);
+            for (int g = 0; g < 4; ++g)
+                readGas(r, g + 1, gases_[static_cast<size_t>(g)]);
+        },
+        &why);
+    return read || fail(why, error);
 }
 
 bool clsPowerEvent::SetDataF0(const QString& line, bool test)

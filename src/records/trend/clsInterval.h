@@ -119,10 +119,15 @@ public:
     // Store, true unless storing failed or the record is in error.
     bool Update(QString* error = nullptr);
     // Loads the stored log SeqNo: its head row (gas 1), samples (condensed
-    // while CondensedSwitch is on or the log is long) and events; writes the
-    // raw export while RawExportSwitch is on. False when the database or the
-    // trend file could not be read (what was read stays).
+    // when asked or when the log is long) and events; writes the raw export
+    // while RawExportSwitch is on. False when the database or the trend file
+    // could not be read (what was read stays).
     bool ReLoad(QString* error = nullptr);
+    // Whether ReLoad condenses the samples: runs of equal readings shrink to
+    // their ends. The viewer asks; a long log turns it on while it loads, and
+    // the viewer takes that back as its own choice.
+    bool Condensed() const { return condensed_; }
+    void setCondensed(bool on) { condensed_ = on; }
 
     // ---- parsing from the memory image ----------------------------------
     // Decodes the log block header at `position` of the page, names the log
@@ -172,6 +177,7 @@ private:
     double baseDate_ = 0.0;
     double last_ = 2.0;
     bool trailerHasValue_ = false;
+    bool condensed_ = false;
 
     std::vector<Sample> samples_;
     std::vector<Event> events_;

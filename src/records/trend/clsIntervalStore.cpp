@@ -93,14 +93,14 @@ bool clsInterval::ReLoad(QString* error)
         }
 
         if (header_.Dcount > CondenseAbove)
-            Globals::CondensedSwitch = true;
+            condensed_ = true;
 
         dataCount_ = 0;
         if (!header_.Names.isEmpty()) {
             const QString path = trendFilePath();
             auto file = TrendFileReader::open(path);
             if (file) {
-                const bool condensed = Globals::CondensedSwitch;
+                const bool condensed = condensed_;
                 const qint64 n = file->count();
                 samples_.reserve(static_cast<size_t>(std::min<qint64>(n, SampleRows)));
                 Sample previous;
