@@ -9,9 +9,9 @@
 #include "app/frmPassword.h"
 #include "app/frmUpload.h"
 #include "common/ProgramPassword.h"
-#include "datatree/LogDeletion.h"
 #include "datatree/LogTreeBuilder.h"
 #include "datatree/TreeKeys.h"
+#include "logbook/LogDeletion.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
