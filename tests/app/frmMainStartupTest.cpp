@@ -14,6 +14,7 @@
 #include "model/clsInstrument.h"
 #include "platform/FileLock.h"
 #include "support/DamagedDatabase.h"
+#include "support/FileContent.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -247,11 +248,7 @@ TEST_F(StartupTest, ACopyWithoutTheLockDoesNothingUnderItsMessageAndEnds)
 {
     TempFolder outside;
     const QString target = outside.file("notes.txt");
-    {
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("keep me\n");
-    }
+    ASSERT_TRUE(WriteFileContent(target, "keep me\n"));
     FileLock other;
     struct Case {
         const char* name;

@@ -10,6 +10,7 @@
 
 #include "logbook/LogHeadRow.h"
 #include "support/DamagedDatabase.h"
+#include "support/FileContent.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -219,11 +220,7 @@ TEST_F(OpenLogDatabaseTest, WithoutTheLockNothingIsMadeAndNoPathIsKept)
 {
     TempFolder outside;
     const QString target = outside.file("notes.txt");
-    {
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("keep me\n");
-    }
+    ASSERT_TRUE(WriteFileContent(target, "keep me\n"));
     FileLock other;
     struct Case {
         const char* name;
