@@ -662,10 +662,21 @@ void uclHlif::replyTimeoutStep()
         status_ = StatusReady;
         return;
     }
+    failTimedOutExchange();
+}
+
+void uclHlif::failTimedOutExchange()
+{
     status_ = StatusFailure;
     Globals::ReplyReceived = false;
     lineUnsettled_ = true;
     owedBlockBytes_ = -1;
+}
+
+void uclHlif::failBeyondWaitLimit()
+{
+    writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
+    failTimedOutExchange();
 }
 
 void uclHlif::onReadingTick()
@@ -775,11 +786,7 @@ bool uclHlif::waitExchange(int statusCode)
     if (stopRequested_ && status_ == statusCode) {
         status_ = StatusCancelled;
     } else if (!inTime) {
-        writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
-        status_ = StatusFailure;
-        Globals::ReplyReceived = false;
-        lineUnsettled_ = true;
-        owedBlockBytes_ = -1;
+        failBeyondWaitLimit();
     }
     return status_ == StatusSuccess;
 }

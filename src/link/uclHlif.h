@@ -275,6 +275,12 @@ private:
     void onReadingTick();
     void connectStep();
     void replyTimeoutStep();
+    // An exchange given up for want of an answer: its reply may still come
+    // late, so the line is unsettled until it is quiet and no block bytes are
+    // owed.
+    void failTimedOutExchange();
+    // The same, when the wait itself ran out of its bound.
+    void failBeyondWaitLimit();
     void onLineChange();
     void onSerialError(int eventCode);
 

@@ -73,13 +73,8 @@ bool uclHlif::readExchange(const QByteArray& body, bool interMessages)
             return status_ == StatusRead;
         },
         exchangeBoundMs());
-    if (!inTime) {
-        writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
-        status_ = StatusFailure;
-        Globals::ReplyReceived = false;
-        lineUnsettled_ = true;
-        owedBlockBytes_ = -1;
-    }
+    if (!inTime)
+        failBeyondWaitLimit();
     return status_ == StatusSuccess;
 }
 
