@@ -1,7 +1,10 @@
 #include "datatree/TreeKeys.h"
 
+#include "app/UiTexts.h"
 #include "common/SharedFunctions.h"
 #include "logbook/LogKind.h"
+
+using namespace UiTexts;
 
 namespace TreeKeys {
 
@@ -17,16 +20,52 @@ constexpr QChar Escape = u'\\';
 const std::array<KindInfo, 10>& Kinds()
 {
     static const std::array<KindInfo, 10> kinds{{
-        {.logKind = KindInterval, .folderLetter = u'I', .itemLetter = u'G', .captionId = 5624, .icon = "Interval0"},
-        {.logKind = KindBarHole, .folderLetter = u'J', .itemLetter = u'a', .captionId = 5677, .icon = "Barhole"},
-        {.logKind = KindBumpTest, .folderLetter = u'N', .itemLetter = u'b', .captionId = 5678, .icon = "BumpTest"},
-        {.logKind = KindSnapShot, .folderLetter = u'O', .itemLetter = u'c', .captionId = 5679, .icon = "SnapShot"},
-        {.logKind = KindAlarmTrend, .folderLetter = u'A', .itemLetter = u'K', .captionId = 5625, .icon = "Alarm0"},
-        {.logKind = KindCalHistory, .folderLetter = u'D', .itemLetter = u'H', .captionId = 5673, .icon = "History"},
-        {.logKind = KindAlarmEvents, .folderLetter = u'E', .itemLetter = u'V', .captionId = 5627, .icon = "AEvent"},
-        {.logKind = KindTroubleEvents, .folderLetter = u'B', .itemLetter = u'W', .captionId = 5628, .icon = "TEvent"},
-        {.logKind = KindPowerEvents, .folderLetter = u'R', .itemLetter = u'P', .captionId = 5629, .icon = "PEvent"},
-        {.logKind = KindSensorHistory, .folderLetter = u'X', .itemLetter = u'Q', .captionId = 5630, .icon = "Change"},
+        {.logKind = KindInterval,
+         .folderLetter = u'I',
+         .itemLetter = u'G',
+         .captionId = TextIntervalTrend,
+         .icon = "Interval0"},
+        {.logKind = KindBarHole, .folderLetter = u'J', .itemLetter = u'a', .captionId = TextBarHole, .icon = "Barhole"},
+        {.logKind = KindBumpTest,
+         .folderLetter = u'N',
+         .itemLetter = u'b',
+         .captionId = TextBumpTest,
+         .icon = "BumpTest"},
+        {.logKind = KindSnapShot,
+         .folderLetter = u'O',
+         .itemLetter = u'c',
+         .captionId = TextSnapShot,
+         .icon = "SnapShot"},
+        {.logKind = KindAlarmTrend,
+         .folderLetter = u'A',
+         .itemLetter = u'K',
+         .captionId = TextAlarmTrend,
+         .icon = "Alarm0"},
+        {.logKind = KindCalHistory,
+         .folderLetter = u'D',
+         .itemLetter = u'H',
+         .captionId = TextCalibrationHistory,
+         .icon = "History"},
+        {.logKind = KindAlarmEvents,
+         .folderLetter = u'E',
+         .itemLetter = u'V',
+         .captionId = TextAlarmEvents,
+         .icon = "AEvent"},
+        {.logKind = KindTroubleEvents,
+         .folderLetter = u'B',
+         .itemLetter = u'W',
+         .captionId = TextTroubleEvents,
+         .icon = "TEvent"},
+        {.logKind = KindPowerEvents,
+         .folderLetter = u'R',
+         .itemLetter = u'P',
+         .captionId = TextPowerEvents,
+         .icon = "PEvent"},
+        {.logKind = KindSensorHistory,
+         .folderLetter = u'X',
+         .itemLetter = u'Q',
+         .captionId = TextSensorChangeHistory,
+         .icon = "Change"},
     }};
     return kinds;
 }
