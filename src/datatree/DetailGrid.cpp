@@ -1,6 +1,7 @@
 #include "datatree/DetailGrid.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 
 #include <cmath>
+
+using namespace UiTexts;
 
 namespace DetailGrid {
 
@@ -108,16 +111,16 @@ void startTrendGrid(FlexGridModel& grid, int rows)
     grid.setCols(2);
     grid.setRows(rows);
     grid.setMergeCells(FlexGridModel::MergeRestrictRows);
-    writeRow(grid, 0, {res(5604), res(5605), res(5605), res(5605), res(5605)});
+    writeRow(grid, 0, {res(TextProperty), res(TextValue), res(TextValue), res(TextValue), res(TextValue)});
     grid.setMergeRow(0, true);
 }
 
 void writeIdentityRows(FlexGridModel& grid, const LogHead& head)
 {
-    writeRow(grid, 1, {res(5606), head.names});
-    writeRow(grid, 3, {res(5608), modMain::BlankToDashes(head.serialNo, modMain::SerialNoKind)});
-    writeRow(grid, 4, {res(5609), modMain::BlankToDashes(head.stationId, modMain::StationIdKind)});
-    writeRow(grid, 5, {res(5610), modMain::BlankToDashes(head.userId, modMain::UserIdKind)});
+    writeRow(grid, 1, {res(TextName), head.names});
+    writeRow(grid, 3, {res(TextSerialNo), modMain::BlankToDashes(head.serialNo, modMain::SerialNoKind)});
+    writeRow(grid, 4, {res(TextStationId), modMain::BlankToDashes(head.stationId, modMain::StationIdKind)});
+    writeRow(grid, 5, {res(TextUserId), modMain::BlankToDashes(head.userId, modMain::UserIdKind)});
 }
 
 void fillAlarmTrend(FlexGridModel& grid, LogDatabase* database, std::optional<qint64> seqNo, const QString& dataFolder,
@@ -132,13 +135,13 @@ void fillAlarmTrend(FlexGridModel& grid, LogDatabase* database, std::optional<qi
     const HeadGas& gas1 = head->gases[0];
     const Gas gas = gasOf(gas1);
     writeIdentityRows(grid, *head);
-    writeRow(grid, 2, {res(5616), DateText::General(head->dates)});
-    writeRow(grid, 6, {res(5611), QString::number(head->dcount)});
-    writeRow(grid, 7, {res(5612), QString::number(head->interval)});
-    writeRow(grid, 8, {res(5750), gas.caption()});
-    writeRow(grid, 9, {res(5605), gas.reading(result.alarmMoment.value_or(NoData))});
-    writeRow(grid, 10, {res(5642), gas.limit(gas1.warning.value_or(NoData))});
-    writeRow(grid, 11, {res(5643), gas.limit(gas1.alarm.value_or(NoData))});
+    writeRow(grid, 2, {res(TextAlarmDate), DateText::General(head->dates)});
+    writeRow(grid, 6, {res(TextDataCount), QString::number(head->dcount)});
+    writeRow(grid, 7, {res(TextInterval), QString::number(head->interval)});
+    writeRow(grid, 8, {res(TextGasFullScale), gas.caption()});
+    writeRow(grid, 9, {res(TextValue), gas.reading(result.alarmMoment.value_or(NoData))});
+    writeRow(grid, 10, {res(TextWarning), gas.limit(gas1.warning.value_or(NoData))});
+    writeRow(grid, 11, {res(TextAlarm), gas.limit(gas1.alarm.value_or(NoData))});
     appendUnits(grid, {9, 10, 11}, gas.unit);
     finishTrendLayout(grid);
 }
@@ -150,7 +153,7 @@ void fillSnapshot(FlexGridModel& grid, LogDatabase* database, std::optional<qint
     std::optional<std::vector<DetailRow>> snap;
     if (head) {
         writeIdentityRows(grid, *head);
-        writeRow(grid, 2, {res(5607), DateText::General(head->dates)});
+        writeRow(grid, 2, {res(TextSamplingDateTime), DateText::General(head->dates)});
         writeRow(grid, 6, {Dashes, Dashes});
         writeRow(grid, 7, {Dashes, Dashes});
         snap = LogQueries::DetailRows(*database, KindSnapShot, head->seqNo);
@@ -163,8 +166,8 @@ void fillSnapshot(FlexGridModel& grid, LogDatabase* database, std::optional<qint
         gas.unit = snapGas.unit;
         gas.full = snapGas.full.value_or(NoData);
         gas.point = int(snapGas.point);
-        writeRow(grid, 8, {res(5750), gas.caption()});
-        writeRow(grid, 9, {res(5680), gas.reading(snapGas.value.value_or(NoData))});
+        writeRow(grid, 8, {res(TextGasFullScale), gas.caption()});
+        writeRow(grid, 9, {res(TextSnapShotConcentration), gas.reading(snapGas.value.value_or(NoData))});
         appendUnits(grid, {9}, gas.unit);
     }
     finishTrendLayout(grid);
@@ -180,26 +183,26 @@ void fillIntervalTrend(FlexGridModel& grid, LogDatabase* database, std::optional
     const Gas gas = gasOf(gas1);
     writeIdentityRows(grid, *head);
     const std::optional<double> last = head->last;
-    QString span = DateText::General(head->dates) + res(5676);
+    QString span = DateText::General(head->dates) + res(TextDateRangeTo);
     if (last && std::fabs(*last - OleDate::Empty) >= 0.5 / 86400.0)
         span += DateText::General(*last);
-    writeRow(grid, 2, {res(5607), span});
+    writeRow(grid, 2, {res(TextSamplingDateTime), span});
     if (barHole)
         writeRow(grid, 6, {Dashes, Dashes});
     else
-        writeRow(grid, 6, {res(5611), QString::number(head->dcount)});
-    writeRow(grid, 7, {res(5612), QString::number(head->interval)});
-    writeRow(grid, 8, {res(5750), gas.caption()});
+        writeRow(grid, 6, {res(TextDataCount), QString::number(head->dcount)});
+    writeRow(grid, 7, {res(TextInterval), QString::number(head->interval)});
+    writeRow(grid, 8, {res(TextGasFullScale), gas.caption()});
     QString average = gas.reading(gas1.avr.value_or(NoData));
     if (NumberText::isNumeric(average))
         average += QLatin1Char(' ') + gas.unit;
-    writeRow(grid, 9, {res(5613), average});
+    writeRow(grid, 9, {res(TextAvg), average});
     const float max = gas1.max.value_or(NoData);
-    writeRow(grid, 10, {res(5614), gas.reading(max)});
+    writeRow(grid, 10, {res(TextMax), gas.reading(max)});
     const QString maxTime = gas.enabled ? modMain::FormatEventTime(max, gas1.maxDate.value_or(OleDate::Empty)) : Dashes;
-    writeRow(grid, 11, {res(5663), maxTime});
-    writeRow(grid, 12, {res(5642), gas.limit(gas1.warning.value_or(NoData))});
-    writeRow(grid, 13, {res(5643), gas.limit(gas1.alarm.value_or(NoData))});
+    writeRow(grid, 11, {res(TextMaxDateTime), maxTime});
+    writeRow(grid, 12, {res(TextWarning), gas.limit(gas1.warning.value_or(NoData))});
+    writeRow(grid, 13, {res(TextAlarm), gas.limit(gas1.alarm.value_or(NoData))});
     appendUnits(grid, {9, 10, 11, 12, 13}, gas.unit);
     finishTrendLayout(grid);
     grid.Cell(FlexGridModel::SettingAlignment, 11, 0, 11, 1, FlexGridModel::AlignLeftCenter);
@@ -219,8 +222,8 @@ void Reset(FlexGridModel& grid, int cols, int rows)
 void FillFolder(FlexGridModel& grid)
 {
     Reset(grid, 2, 2);
-    writeRow(grid, 0, {res(5604), res(5605)});
-    writeRow(grid, 1, {res(5622), res(5623)});
+    writeRow(grid, 0, {res(TextProperty), res(TextValue)});
+    writeRow(grid, 1, {res(TextType), res(TextFolder)});
     for (int c = 0; c < grid.Cols(); ++c)
         grid.setColAlignment(c, FlexGridModel::AlignLeftCenter);
     grid.Cell(FlexGridModel::SettingAlignment, 0, 0, 0, grid.Cols() - 1, FlexGridModel::AlignCenterCenter);
@@ -241,7 +244,7 @@ DetailResult Fill(FlexGridModel& grid, LogDatabase* database, const QString& key
     const bool redraw = grid.Redraw();
     grid.setRedraw(false);
     Reset(grid, 2, 2);
-    writeRow(grid, 0, {res(5105), res(5106)});
+    writeRow(grid, 0, {res(TextDetailProperty), res(TextDetailValue)});
 
     if (TreeKeys::IsFolderLetter(letter)) {
         FillFolder(grid);

@@ -1,6 +1,7 @@
 #include "instrument/HistoryLists.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
@@ -10,15 +11,14 @@
 #include <algorithm>
 #include <vector>
 
+using namespace UiTexts;
+
 namespace HistoryLists {
 
 namespace {
 
 using InstrumentGrids::Dashes;
 
-constexpr int ListHeader = 5661;
-constexpr int CalibrationRecordHeader = 5662;
-constexpr int BumpRecordHeader = 5687;
 constexpr int ListCols = 6;
 constexpr int DateColumn = 4;
 constexpr int WrittenColumn = 5;
@@ -60,16 +60,17 @@ int Fill(FlexGridModel& grid, Kind kind, int view, const std::vector<LatestHisto
     InstrumentGrids::Reset(grid, 1, full ? 1 : ListCols);
     grid.setFixedRows(1);
     if (full)
-        header(grid, modMain::LoadResText(CalibrationRecordHeader));
+        header(grid, modMain::LoadResText(TextCalibrationListHeadings));
 
     const int count = int(rows.size());
     if (count == 0)
         return 0;
 
     if (full)
-        header(grid, modMain::LoadResText(kind == Kind::Calibration ? CalibrationRecordHeader : BumpRecordHeader));
+        header(grid,
+               modMain::LoadResText(kind == Kind::Calibration ? TextCalibrationListHeadings : TextBumpListHeadings));
     else
-        header(grid, modMain::LoadResText(ListHeader, {rows.front().gasName}));
+        header(grid, modMain::LoadResText(TextLastListHeadings, {rows.front().gasName}));
     grid.setRows(count + 1);
 
     const int lastColumn = grid.Cols() - 1;

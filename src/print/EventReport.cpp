@@ -1,5 +1,6 @@
 #include "print/EventReport.h"
 
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
@@ -12,6 +13,8 @@
 #include <QDebug>
 #include <QStringList>
 
+using namespace UiTexts;
+
 namespace {
 
 struct KindLayout {
@@ -22,8 +25,8 @@ struct KindLayout {
 
 KindLayout layoutOf(int dataType)
 {
-    const QString no = modMain::LoadResText(5620);
-    const QString date = modMain::LoadResText(5621);
+    const QString no = modMain::LoadResText(TextNo);
+    const QString date = modMain::LoadResText(TextDateTime);
     switch (dataType) {
     case 5:
         return {{no, date, QStringLiteral("Gas"), QStringLiteral("Event")}, {1, 1, 1, 1, 1}, {1, 0, 0, 0, 0}};
@@ -114,14 +117,14 @@ bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 se
     const LogHead& stored = **head;
 
     frame.setAllAlign(AlignCentre);
-    frame.PrintRow({modMain::LoadResText(5604), QString(), modMain::LoadResText(5605)});
+    frame.PrintRow({modMain::LoadResText(TextProperty), QString(), modMain::LoadResText(TextValue)});
     frame.setAllAlign(AlignLeft);
     frame.RuleLine();
     frame.BlankRow();
-    frame.PrintRow({modMain::LoadResText(5608), QString(), stored.serialNo});
-    frame.PrintRow({modMain::LoadResText(5609), QString(), stored.stationId});
-    frame.PrintRow({modMain::LoadResText(5610), QString(), stored.userId});
-    frame.PrintRow({modMain::LoadResText(5668), QString(), dateCell(stored.dates)});
+    frame.PrintRow({modMain::LoadResText(TextSerialNo), QString(), stored.serialNo});
+    frame.PrintRow({modMain::LoadResText(TextStationId), QString(), stored.stationId});
+    frame.PrintRow({modMain::LoadResText(TextUserId), QString(), stored.userId});
+    frame.PrintRow({modMain::LoadResText(TextLastDownload), QString(), dateCell(stored.dates)});
     frame.BlankRow();
     frame.BlankRow();
 
