@@ -2,8 +2,8 @@
 // English and in Japanese: each caption, button text and grid cell fits its
 // control, and no caption overlaps another, a lamp, a frame's border or a
 // frame's title.
-#include "app/frmMainTestSupport.h"
 #include "support/CaptionsFit.h"
+#include "app/frmMainTestSupport.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -49,12 +49,11 @@ constexpr auto En = Lang::English;
 constexpr auto Ja = Lang::Japanese;
 constexpr int Data = frmMain::PageData;
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, CaptionsFitTest,
-    ::testing::Values(PageView{"data_en", Data, false, false, En},
-                      PageView{"data_en_smallest", Data, false, true, En},
-                      PageView{"data_ja", Data, false, false, Ja},
-                      PageView{"data_ja_smallest", Data, false, true, Ja}),
-    [](const ::testing::TestParamInfo<PageView>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, CaptionsFitTest,
+                         ::testing::Values(PageView{"data_en", Data, false, false, En},
+                                           PageView{"data_en_smallest", Data, false, true, En},
+                                           PageView{"data_ja", Data, false, false, Ja},
+                                           PageView{"data_ja_smallest", Data, false, true, Ja}),
+                         [](const ::testing::TestParamInfo<PageView>& info) { return std::string(info.param.name); });
 
 } // namespace

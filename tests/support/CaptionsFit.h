@@ -106,7 +106,7 @@ inline std::optional<Caption> LabelCaption(const QLabel* label, const QWidget* w
     }
     QSize needed;
     const bool rich = label->textFormat() == Qt::RichText
-                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     if (rich) {
         QTextDocument document;
         document.setDefaultFont(label->font());
@@ -176,7 +176,8 @@ inline std::optional<Caption> PushCaption(const QPushButton* button, const QWidg
     const QSize needed = TextSize(button->fontMetrics(), flags, room.width(), button->text());
     if (!Fits(needed, room.size()))
         problems << Needs(button, button->text(), needed, room.size());
-    const QRect text = QStyle::alignedRect(button->layoutDirection(), Qt::AlignCenter, needed.boundedTo(room.size()), room);
+    const QRect text =
+        QStyle::alignedRect(button->layoutDirection(), Qt::AlignCenter, needed.boundedTo(room.size()), room);
     return Caption{button, button->text(), InWindow(button, window, text)};
 }
 
@@ -240,7 +241,7 @@ inline void CheckCells(const QTableView* table, QStringList& problems)
     if (!model)
         return;
     const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1)
-                        + (table->showGrid() ? 1 : 0);
+        + (table->showGrid() ? 1 : 0);
     for (int r = 0; r < model->rowCount(); ++r) {
         if (table->isRowHidden(r))
             continue;
@@ -299,7 +300,8 @@ inline std::optional<Caption> CaptionOf(const QWidget* widget, const QWidget* wi
 
 inline QString Describe(const Caption& caption)
 {
-    return caption.text.isEmpty() ? NameOf(caption.owner) : NameOf(caption.owner) + QLatin1Char(' ') + Quoted(caption.text);
+    return caption.text.isEmpty() ? NameOf(caption.owner)
+                                  : NameOf(caption.owner) + QLatin1Char(' ') + Quoted(caption.text);
 }
 
 inline bool IsAncestor(const QWidget* ancestor, const QWidget* widget)
