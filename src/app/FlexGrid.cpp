@@ -138,7 +138,9 @@ int FlexGrid::textWidthOfColumn(int col) const
 
 int FlexGrid::measureTextWidthOfColumn(int col) const
 {
-    const QFontMetrics metrics = fontMetrics();
+    // The delegate elides a text whose fractional width passes its room by
+    // any part of a pixel, so the width is rounded up, never to the nearest.
+    const QFontMetricsF metrics(font());
     // The delegate draws a text inside these margins; the grid line takes a
     // pixel of the column.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
@@ -150,7 +152,7 @@ int FlexGrid::measureTextWidthOfColumn(int col) const
             continue;
         const QString text = model_->TextMatrix(r, col);
         if (!text.isEmpty())
-            widest = std::max(widest, metrics.horizontalAdvance(text) + margins);
+            widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(text))) + margins);
     }
     return widest;
 }

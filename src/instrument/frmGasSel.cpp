@@ -51,7 +51,6 @@ frmGasSel::frmGasSel(QWidget* parent)
     flags_ = false;
     selNum_ = -1;
     ShowGasChoices();
-    setMinimumSize(DialogSupport::toPixels(MinimumWidth, this), DialogSupport::toPixels(MinimumHeight, this));
     resize(DialogSupport::toPixels(DesignWidth, this),
            DialogSupport::toPixels(std::max(DesignHeight, MinimumHeight), this));
 }
@@ -109,7 +108,20 @@ void frmGasSel::ShowGasChoices()
         choiceColumns_ = count / 2 + count % 2;
         choiceRows_ = 2;
     }
+    setMinimumSize(DialogSupport::toPixels(MinimumWidthForChoices(), this),
+                   DialogSupport::toPixels(MinimumHeight, this));
     ArrangeControls();
+}
+
+double frmGasSel::MinimumWidthForChoices() const
+{
+    double widest = 0;
+    for (const QRadioButton* option : optGasList) {
+        if (!option->isHidden())
+            widest = std::max(widest, DialogSupport::toTwips(option->sizeHint().width(), this));
+    }
+    // Each place is the width over (columns + 0.1), as ArrangeFor divides it.
+    return std::max(MinimumWidth, std::ceil(widest * (std::max(choiceColumns_, 1) + 0.1)));
 }
 
 void frmGasSel::optGasList_Click(int index)
@@ -129,7 +141,7 @@ void frmGasSel::cmdGasSel_Click(int index)
         reject();
 }
 
-frmGasSel::Layout frmGasSel::ArrangeFor(double width, double height, int columns)
+frmGasSel::Layout frmGasSel::ArrangeFor(double width, double height, int columns, double contentTop)
 {
     Layout layout;
     const double frameHeight = std::max(0.0, height - ButtonHeight - 180);
@@ -142,7 +154,8 @@ frmGasSel::Layout frmGasSel::ArrangeFor(double width, double height, int columns
     for (int k = 0; k < Choices; ++k) {
         const int row = k / cols;
         const int col = k % cols;
-        layout.options[size_t(k)] = {optionWidth * col + 60, frameHeight / 3 * row + 240, optionWidth, OptionHeight};
+        layout.options[size_t(k)] = {optionWidth * col + 60, frameHeight / 3 * row + std::max(240.0, contentTop),
+                                     optionWidth, OptionHeight};
     }
     return layout;
 }
@@ -154,7 +167,10 @@ void frmGasSel::ArrangeControls()
     arranging_ = true;
     const double width = DialogSupport::toTwips(this->width(), this);
     const double height = DialogSupport::toTwips(this->height(), this);
-    const Layout layout = ArrangeFor(width, height, choiceColumns_);
+    // The design puts the choices just below a title drawn across the
+    // frame's line; this style draws the line below the title.
+    const double contentTop = DialogSupport::toTwips(fraGasSel->contentsRect().top(), this);
+    const Layout layout = ArrangeFor(width, height, choiceColumns_, contentTop);
     const auto place = [this](QWidget* widget, const TwipRect& r) {
         widget->setGeometry(DialogSupport::toPixels(r.Left, this), DialogSupport::toPixels(r.Top, this),
                             DialogSupport::toPixels(r.Width, this), DialogSupport::toPixels(r.Height, this));

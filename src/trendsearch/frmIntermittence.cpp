@@ -566,10 +566,13 @@ void frmIntermittence::ArrangeControls()
     in.SummaryVisible = UiShared::isShownFlag(vfgSummary);
     in.BrowseCols = vfgBrowse->Cols();
     in.SummaryCols = vfgSummary->Cols();
-    const QFontMetrics zoomMetrics(lblTitle[1]->font());
-    in.ZoomLabelWidth = zoomMetrics.horizontalAdvance(lblTitle[1]->text()) * UiShared::twipsPerPixelX(this);
-    in.ZoomLabelHeight = zoomMetrics.height() * UiShared::twipsPerPixelY(this);
+    // The label's own measure, which rounds its text's fractional advance
+    // up; the advance alone loses the last pixel of "ズーム".
+    const QSize zoomLabel = lblTitle[1]->sizeHint();
+    in.ZoomLabelWidth = zoomLabel.width() * UiShared::twipsPerPixelX(this);
+    in.ZoomLabelHeight = zoomLabel.height() * UiShared::twipsPerPixelY(this);
     in.ZoomListHeight = cmbBrowse->sizeHint().height() * UiShared::twipsPerPixelY(this);
+    in.FrameContentTop = fraMenu->contentsRect().top() * UiShared::twipsPerPixelY(this);
     const TrendSearchLayout::Result r = TrendSearchLayout::Compute(in);
 
     const auto put = [this](QWidget* widget, const TwipRect& rect) {
