@@ -135,8 +135,8 @@ protected:
         ticks->setQuietCheck([this] { return !ir->hasPendingDelivery(); });
         QObject::connect(ticks.get(), &ManualTickSource::advanced, &sim, &Mv4820Simulator::tick);
         clock = ticks.get();
-        link = std::make_unique<uclHlif>(std::make_unique<SimPortControl>(nullptr), std::move(infrared),
-                                         std::move(ticks));
+        link =
+            std::make_unique<uclHlif>(std::make_unique<SimPortControl>(nullptr), std::move(infrared), std::move(ticks));
         link->setSerialComm(false);
         link->setTimeout(1);
         link->setRetry(1);
