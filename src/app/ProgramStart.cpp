@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "app/SingleInstance.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "app/frmOpen.h"
 #include "common/Globals.h"
@@ -15,10 +16,11 @@
 
 #include <memory>
 
+using namespace UiTexts;
+
 namespace {
 
 constexpr int MsgAlreadyStarted = 99;
-constexpr int TextMainTitle = 5001;
 
 } // namespace
 
@@ -126,7 +128,7 @@ bool ClaimSingleInstance(SingleInstance& instance)
     case SingleInstance::Outcome::AnotherRunning:
         break;
     }
-    Notifier::current().inform(modMain::LoadResText(MsgAlreadyStarted), modMain::LoadResText(TextMainTitle),
+    Notifier::current().inform(modMain::LoadResText(MsgAlreadyStarted), modMain::LoadResText(TextProgramTitle),
                                NoticeIcon::Error);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "app/LampShape.h"
 #include "app/LogBox.h"
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "app/ValueBoxAccessible.h"
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
@@ -36,6 +37,8 @@
 #include <QRadioButton>
 #include <QThread>
 #include <QTimer>
+
+using namespace UiTexts;
 
 namespace {
 
@@ -687,10 +690,10 @@ void frmMain::DescribeLamp(int index)
     LampShape* lamp = shpStatus[index];
     const QString caption = lblStatus[captionOf[index]] ? lblStatus[captionOf[index]]->text() : QString();
     const std::uint32_t back = lamp->BackColor();
-    const QString state = back == LampOk.Back ? modMain::LoadResText(21010)
-        : back == LampError.Back              ? modMain::LoadResText(21012)
-        : back == LampBusy.Back               ? modMain::LoadResText(21013)
-                                              : modMain::LoadResText(21011);
+    const QString state = back == LampOk.Back ? modMain::LoadResText(TextLampOn)
+        : back == LampError.Back              ? modMain::LoadResText(TextLampError)
+        : back == LampBusy.Back               ? modMain::LoadResText(TextLampBusy)
+                                              : modMain::LoadResText(TextLampOff);
     lamp->setAccessibleName(caption);
     lamp->setAccessibleDescription(caption + QStringLiteral(": ") + state);
 }

@@ -4,6 +4,7 @@
 #include "app/AccessibleNames.h"
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
 #include "model/DefaultInstrument.h"
@@ -17,6 +18,8 @@
 
 #include <vector>
 
+using namespace UiTexts;
+
 namespace {
 
 struct CaptionRow {
@@ -28,37 +31,96 @@ struct CaptionRow {
 
 void frmMain::ApplyCaptions()
 {
-    const QString partNumber =
-        modMain::LoadResText(101) == QLatin1String("JP") ? QStringLiteral("31742") : QStringLiteral("31743");
-    setWindowTitle(modMain::LoadResText(5001) + QStringLiteral(" [P.No.") + partNumber + QLatin1Char(']'));
+    const QString partNumber = modMain::LoadResText(TextLanguageTag) == QLatin1String("JP") ? QStringLiteral("31742")
+                                                                                            : QStringLiteral("31743");
+    setWindowTitle(modMain::LoadResText(TextProgramTitle) + QStringLiteral(" [P.No.") + partNumber + QLatin1Char(']'));
 
     // In the order the captions are set; several controls share a text.
     const std::vector<CaptionRow> beforeGasTrace = {
-        {cmdInst[0], 5002},   {cmdInst[1], 5003},     {cmdInst[2], 5004},     {cmdInst[3], 5009},
-        {cmdInst[4], 5006},   {cmdInst[5], 5007},     {fraMenu[0], 5002},     {fraDown[0], 5021},
-        {lblStatus[0], 5022}, {lblStatus[1], 5023},   {lblTitle[0], 5012},    {fraDown[3], 5025},
-        {lblStatus[2], 5026}, {lblStatus[3], 5027},   {lblStatus[4], 5028},   {lblStatus[11], 5048},
-        {fraDown[1], 5032},   {chkAutoLoad[0], 5033}, {chkAutoLoad[1], 5034}, {fraDown[2], 5035},
-        {cmdDown[0], 5036},   {cmdDown[1], 5037},     {cmdDown[2], 5038},     {cmdDown[3], 5040},
-        {cmdDown[4], 5041},   {cmdDown[5], 5047},     {fraMenu[1], 5051},     {fraInst, 5052},
-        {lblInst[0], 5053},   {lblInst[1], 5054},     {lblInst[2], 5055},     {lblInst[6], 5056},
-        {lblInst[8], 5060},   {fraMenu[2], 5101},     {chkLog[0], 5102},      {chkLog[1], 5104},
-        {chkLog[2], 5103},    {cmdDetail, 5005},      {cmdLogInst, 5025},     {fraMenu[3], 5151},
-        {optBrowse[0], 5152}, {optBrowse[1], 5153},
+        {cmdInst[0], TextDownload},
+        {cmdInst[1], TextInstrumentPageButton},
+        {cmdInst[2], TextDataPageButton},
+        {cmdInst[3], TextLastCalibrationButton},
+        {cmdInst[4], TextSetPageButton},
+        {cmdInst[5], TextExit},
+        {fraMenu[0], TextDownload},
+        {fraDown[0], TextStatus},
+        {lblStatus[0], TextSerialPort},
+        {lblStatus[1], TextConnect},
+        {lblTitle[0], TextDownloadState},
+        {fraDown[3], TextInstrument},
+        {lblStatus[2], TextStatusSerialNo},
+        {lblStatus[3], TextStatusStationId},
+        {lblStatus[4], TextStatusUserId},
+        {lblStatus[11], TextFilenameSuffix},
+        {fraDown[1], TextAutomaticMode},
+        {chkAutoLoad[0], TextAutomaticDownload},
+        {chkAutoLoad[1], TextAutomaticDataRemoval},
+        {fraDown[2], TextDownloadCommands},
+        {cmdDown[0], TextCompleteDownload},
+        {cmdDown[1], TextDownloadInstrumentInformation},
+        {cmdDown[2], TextDownloadLoggerData},
+        {cmdDown[3], TextClearLoggerData},
+        {cmdDown[4], TextPowerOff},
+        {cmdDown[5], TextGetAndSaveInstrument},
+        {fraMenu[1], TextInstrumentPageTitle},
+        {fraInst, TextInstrumentStatus},
+        {lblInst[0], TextInstrumentSerialNo},
+        {lblInst[1], TextInstrumentStationId},
+        {lblInst[2], TextInstrumentUserId},
+        {lblInst[6], TextRomNumber},
+        {lblInst[8], TextSum},
+        {fraMenu[2], TextDataPageTitle},
+        {chkLog[0], TextGroupBySerialNo},
+        {chkLog[1], TextGroupByStationId},
+        {chkLog[2], TextGroupByUserId},
+        {cmdDetail, TextViewData},
+        {cmdLogInst, TextInstrument},
+        {fraMenu[3], TextDataView},
+        {optBrowse[0], TextTable},
+        {optBrowse[1], TextGraph},
     };
     const std::vector<CaptionRow> afterGasTrace = {
-        {chkBrowse[5], 5154},  {chkBrowse[6], 5155},      {lblTitle[1], 5156},       {cmdBrowse[0], 5161},
-        {cmdBrowse[1], 5157},  {cmdBrowse[2], 5158},      {cmdBrowse[3], 5159},      {cmdBrowse[4], 9101},
-        {chkEvent, 5160},      {chkOutline, 5164},        {fraMenu[4], 5254},        {optHistory[0], 5251},
-        {optHistory[1], 5252}, {optHistory[2], 5253},     {cmdLastCal, 5161},        {fraMenu41, 5254},
-        {fraMenu42, 5258},     {optBumpHistory[0], 5255}, {optBumpHistory[1], 5256}, {optBumpHistory[2], 5257},
-        {cmdLastBump, 5161},   {fraMenu[5], 5201},        {fraOption[0], 5202},
+        {chkBrowse[5], TextEvent},
+        {chkBrowse[6], TextCursor},
+        {lblTitle[1], TextZoom},
+        {cmdBrowse[0], TextPrint},
+        {cmdBrowse[1], TextToClipboard},
+        {cmdBrowse[2], TextExport},
+        {cmdBrowse[3], TextSummary},
+        {cmdBrowse[4], TextReturn},
+        {chkEvent, TextEventOnly},
+        {chkOutline, TextCondensed},
+        {fraMenu[4], TextLastCalibrationHistory},
+        {optHistory[0], TextNeedCalibration},
+        {optHistory[1], TextCalibrationDate},
+        {optHistory[2], TextCalibrationRecord},
+        {cmdLastCal, TextPrint},
+        {fraMenu41, TextLastCalibrationHistory},
+        {fraMenu42, TextLastBumpTestHistory},
+        {optBumpHistory[0], TextNeedBumpTest},
+        {optBumpHistory[1], TextBumpTestDateOption},
+        {optBumpHistory[2], TextBumpTestRecord},
+        {cmdLastBump, TextPrint},
+        {fraMenu[5], TextSetPageTitle},
+        {fraOption[0], TextFontAndColor},
     };
     const std::vector<CaptionRow> optionPage = {
-        {cmdOptionDisp[4], 5204}, {cmdOptionDisp[5], 5226}, {fraOption[1], 5208}, {lblOption[0], 5209},
-        {lblOption[1], 5210},     {lblOption[2], 5211},     {lblOption[3], 5212}, {lblOption[4], 5213},
-        {lblOption[7], 5223},     {lblOption[8], 5224},     {cmdOption[0], 5214}, {cmdOption[1], 5215},
-        {cmdOption[2], 5216},     {cmdOption[3], 5221},     {fraOption[2], 5216},
+        {cmdOptionDisp[4], TextGraphColor},
+        {cmdOptionDisp[5], TextDetailSettings},
+        {fraOption[1], TextOptionStatus},
+        {lblOption[0], TextOptionSerialNo},
+        {lblOption[1], TextOptionStationId},
+        {lblOption[2], TextOptionUserId},
+        {lblOption[3], TextPcDateTime},
+        {lblOption[4], TextInstrumentDateTime},
+        {lblOption[7], TextIntervalTrendTime},
+        {lblOption[8], TextIntermittenceTime},
+        {cmdOption[0], TextUpdate},
+        {cmdOption[1], TextDateTimeSet},
+        {cmdOption[2], TextCalibration},
+        {cmdOption[3], TextDefaultSet},
+        {fraOption[2], TextCalibration},
     };
     const auto apply = [](const std::vector<CaptionRow>& rows) {
         for (const CaptionRow& row : rows)
@@ -71,9 +133,9 @@ void frmMain::ApplyCaptions()
     apply(afterGasTrace);
     // The gas name goes in as an argument that neither language's text shows.
     for (int i = 1; i <= 3; ++i)
-        cmdOptionDisp[i]->setText(modMain::LoadResText(5204, {defaults.GasName(i - 1)}));
+        cmdOptionDisp[i]->setText(modMain::LoadResText(TextGraphColor, {defaults.GasName(i - 1)}));
     apply(optionPage);
-    vfgCal->model().setFormatString(modMain::LoadResText(5217));
-    apply({{cmdCal[0], 5218}, {cmdCal[1], 5219}, {cmdCal[2], 5220}});
+    vfgCal->model().setFormatString(modMain::LoadResText(TextCalibrationGridHeadings));
+    apply({{cmdCal[0], TextZero}, {cmdCal[1], TextSpan}, {cmdCal[2], TextExitCalibration}});
     AccessibleNames::Apply(*this);
 }

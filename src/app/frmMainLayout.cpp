@@ -8,6 +8,7 @@
 #include "app/LampShape.h"
 #include "app/LogBox.h"
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Rounding.h"
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <vector>
+
+using namespace UiTexts;
 
 namespace {
 
@@ -280,7 +283,7 @@ void frmMain::arrangeInstrumentPage(const TwipRect& page)
     }
     vfgBump->setVisible(bump);
 
-    const QString tag = modMain::LoadResText(101);
+    const QString tag = modMain::LoadResText(TextLanguageTag);
     if (tag == QLatin1String("EN") || tag == QLatin1String("JP")) {
         const double instWidth = g.Width(vfgInst);
         const double bumpWidth = g.Width(vfgBump);
@@ -323,7 +326,7 @@ void frmMain::arrangeDataPage(const TwipRect& page)
     const TwipRect button = g.rect(cmdDetail);
     g.move(chkRawData, button.Right() + 100, button.Top);
 
-    const bool english = modMain::LoadResText(101) == QLatin1String("EN");
+    const bool english = modMain::LoadResText(TextLanguageTag) == QLatin1String("EN");
     applyRules(vfgLog, detail.Width, detailColumnRules(english));
 }
 
@@ -485,7 +488,7 @@ void frmMain::arrangeOptionPage(const TwipRect& page)
     }
     g.move(vfgOption, 120, fonts.Bottom() + 120, W - 240, H - fonts.Top - fonts.Height - 360);
 
-    const QString tag = modMain::LoadResText(101);
+    const QString tag = modMain::LoadResText(TextLanguageTag);
     const int n = vfgOption->Cols();
     const double optionWidth = g.Width(vfgOption);
     if ((tag == QLatin1String("EN") || tag == QLatin1String("JP")) && n > 0) {

@@ -13,6 +13,7 @@
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 
+#include "app/UiTexts.h"
 #include "app/frmUpload.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <cstdlib>
+
+using namespace UiTexts;
 
 namespace {
 // The family to store for a font. A family the program maps to a stand-in
@@ -43,7 +46,7 @@ bool frmMain::Form_QueryUnload()
     // A power-off or a tree rebuild is running; the main timer goes on.
     if (!cmdInst[5]->isEnabled())
         return false;
-    if (!Notifier::current().askYesNo(modMain::LoadResText(5373), QStringLiteral("MV-4820")))
+    if (!Notifier::current().askYesNo(modMain::LoadResText(TextEndQuestion), QStringLiteral("MV-4820")))
         return false;
     tmrInter->stop();
     return true;
@@ -58,8 +61,8 @@ void frmMain::Form_Unload()
     const SettingsWriteResult written = SaveDisplaySettings();
     if (!written.ok) {
         qWarning().noquote() << "Settings file not written at shutdown:" << written.error;
-        link_->AddLog(
-            modMain::LoadResText(21201, {QDir::toNativeSeparators(modMain::SettingsFilePath()), written.error}));
+        link_->AddLog(modMain::LoadResText(TextTheSettingsFileCouldNot,
+                                           {QDir::toNativeSeparators(modMain::SettingsFilePath()), written.error}));
     }
     // The lock goes whatever happened to the settings, so the next start (or
     // another computer) finds the database free.
@@ -155,7 +158,7 @@ SettingsWriteResult frmMain::SaveDisplaySettings()
 
 void frmMain::FinishPowerOff()
 {
-    AppendLogLine(modMain::LoadResText(5407), LongRgb::make(0, 192, 0));
+    AppendLogLine(modMain::LoadResText(TextAutoPowerOffComplete), LongRgb::make(0, 192, 0));
     Instrument().setCommFlags(false);
     const SettingsWriteResult written = SaveDisplaySettings();
     ResetToDefaults();
@@ -185,8 +188,8 @@ void frmMain::tellSettingsWrite(const SettingsWriteResult& written)
     if (settingsWriteFailTold_)
         return;
     settingsWriteFailTold_ = true;
-    const QString line =
-        modMain::LoadResText(21201, {QDir::toNativeSeparators(modMain::SettingsFilePath()), written.error});
+    const QString line = modMain::LoadResText(TextTheSettingsFileCouldNot,
+                                              {QDir::toNativeSeparators(modMain::SettingsFilePath()), written.error});
     AppendLogLine(line, LongRgb::make(255, 0, 0));
     link_->AddLog(line);
 }

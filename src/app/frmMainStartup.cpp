@@ -8,6 +8,7 @@
 #include "app/LogBox.h"
 #include "app/SerialLogFiles.h"
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "common/AddLib.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
@@ -38,12 +39,13 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+using namespace UiTexts;
+
 namespace {
 
 // The title of the program's own message boxes.
 const QString ProgramTitle = QStringLiteral("MV-4820");
 // The lock file is no plain file of its own: ~1 its path, ~2 why.
-constexpr int MsgLockFileRefused = 305;
 
 // The USB serial converter at settings.UsbComPort, with the lines and line
 // settings the instrument's converter cable needs.
@@ -176,8 +178,8 @@ void frmMain::warnUnwritableFolders()
         if (FolderAccess::CanWriteIn(folder))
             continue;
         qWarning().noquote() << "Folder cannot be written:" << folder;
-        Notifier::current().inform(modMain::LoadResText(21006, {QDir::toNativeSeparators(folder)}), ProgramTitle,
-                                   NoticeIcon::Warning);
+        Notifier::current().inform(modMain::LoadResText(TextFolderNotWritable, {QDir::toNativeSeparators(folder)}),
+                                   ProgramTitle, NoticeIcon::Warning);
     }
 }
 
@@ -189,8 +191,8 @@ bool frmMain::openDatabase()
     case OpenLogDatabaseResult::Status::Ok:
         return true;
     case OpenLogDatabaseResult::Status::LockedBy:
-        Notifier::current().inform(modMain::LoadResText(300, {result.computer, result.user}), ProgramTitle,
-                                   NoticeIcon::Error);
+        Notifier::current().inform(modMain::LoadResText(TextDatabaseInUse, {result.computer, result.user}),
+                                   ProgramTitle, NoticeIcon::Error);
         endProgram();
         return false;
     case OpenLogDatabaseResult::Status::LockRefused: {
@@ -285,7 +287,7 @@ void frmMain::ResetToDefaults()
     if (settings.Password.isEmpty()) {
         // The defaults ship with the program by language tag; the settings
         // writer stores them hashed.
-        settings.Password = ShippedDefaultPassword(modMain::LoadResText(101));
+        settings.Password = ShippedDefaultPassword(modMain::LoadResText(TextLanguageTag));
     }
     for (float& width : settings.PrintWidth) {
         if (!(width >= 1 && width <= 100))
@@ -366,7 +368,7 @@ void frmMain::WatchSerialPort()
         portWasOpen_ = false;
         reopenTicks_ = 0;
         setLamp(0, LampError);
-        const QString line = modMain::LoadResText(21008, {link_->PortName()});
+        const QString line = modMain::LoadResText(TextPortLost, {link_->PortName()});
         AppendLogLine(line, LongRgb::make(255, 0, 0));
         link_->AddLog(line);
     }
@@ -387,7 +389,7 @@ void frmMain::WatchSerialPort()
     converterFound_ = true;
     portWasOpen_ = true;
     setLamp(0, LampOk);
-    const QString line = modMain::LoadResText(21007, {link_->PortName()});
+    const QString line = modMain::LoadResText(TextPortOpenAgain, {link_->PortName()});
     AppendLogLine(line, LongRgb::make(0, 192, 0));
     link_->AddLog(line);
 }
@@ -405,7 +407,7 @@ void frmMain::ReportSerialPort()
         if (converterMissingSaid_)
             return;
         converterMissingSaid_ = true;
-        const QString line = modMain::LoadResText(21005, {modAddLib::InstrumentUsbDeviceId});
+        const QString line = modMain::LoadResText(TextNoConverter, {modAddLib::InstrumentUsbDeviceId});
         AppendLogLine(line, LongRgb::make(255, 0, 0));
         link_->AddLog(line);
         return;
@@ -418,17 +420,17 @@ void frmMain::ReportSerialPort()
     QString line;
     switch (link_->PortOpenFault()) {
     case PortControl::OpenFault::NotFound:
-        line = modMain::LoadResText(21001, {device});
+        line = modMain::LoadResText(TextPortMissing, {device});
         break;
     case PortControl::OpenFault::PermissionDenied:
-        line = modMain::LoadResText(21002, {device});
+        line = modMain::LoadResText(TextPortDenied, {device});
         break;
     case PortControl::OpenFault::Busy:
-        line = modMain::LoadResText(21003, {device, why});
+        line = modMain::LoadResText(TextPortBusy, {device, why});
         break;
     case PortControl::OpenFault::None:
     case PortControl::OpenFault::Other:
-        line = modMain::LoadResText(21004, {device, why});
+        line = modMain::LoadResText(TextPortNotOpened, {device, why});
         break;
     }
     AppendLogLine(line, LongRgb::make(255, 0, 0));
@@ -461,7 +463,8 @@ void frmMain::ShowStartPage()
             page->setVisible(false);
         }
         fraMenu[PageDownload]->setVisible(true);
-        link_->AddLog(modMain::LoadResText(5541, {modMain::GeneralDateTimeText(QDateTime::currentDateTime())}));
+        link_->AddLog(
+            modMain::LoadResText(TextSerialPortStandby, {modMain::GeneralDateTimeText(QDateTime::currentDateTime())}));
         Starting = false;
     }
     ArrangeControls();

@@ -2,6 +2,7 @@
 
 #include "app/DialogSupport.h"
 #include "app/ProductPicture.h"
+#include "app/UiTexts.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 
@@ -11,9 +12,10 @@
 #include <QLabel>
 #include <QSysInfo>
 
+using namespace UiTexts;
+
 namespace {
 
-constexpr int TextLanguageTag = 101;
 const QColor TitleRed(192, 0, 0);
 
 QFont arial(double points, bool bold)

@@ -1,6 +1,7 @@
 #include "app/frmPassword.h"
 
 #include "app/DialogSupport.h"
+#include "app/UiTexts.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -11,22 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+using namespace UiTexts;
 
-constexpr int TextContinue = 7001;
-constexpr int TextChangePassword = 7002;
-constexpr int TextNewPassword = 7003;
-constexpr int TextConfirmNewPassword = 7004;
-constexpr int TextPleaseInput = 7005;
-constexpr int TextInputCurrent = 7006;
-constexpr int TextCurrentPassword = 7007;
-constexpr int TextInputNew = 7008;
-constexpr int TextInputNewAgain = 7009;
-constexpr int MsgIncorrect = 7101;
-constexpr int MsgIncorrectTitle = 7102;
-constexpr int MsgChanged = 7103;
-constexpr int MsgChangeTitle = 7104;
-constexpr int MsgNotChanged = 7105;
+namespace {
 
 constexpr double ButtonGap = 60;
 constexpr double HeightFactor = 1.4;

@@ -2,6 +2,7 @@
 
 #include "app/BusyIndicator.h"
 #include "app/DialogSupport.h"
+#include "app/UiTexts.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -14,16 +15,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace UiTexts;
+
 namespace {
 
 // The texts the download's commands also open this window with.
 constexpr int TextNowUploading = DownloadTexts::ProgressUploading;
 constexpr int TextAdjustingZero = DownloadTexts::ProgressZero;
 constexpr int TextAdjustingSpan = DownloadTexts::ProgressSpan;
-constexpr int TextNowDownloading = 6004;
-constexpr int TextCancel = 6005;
-constexpr int TextCancelling = 6006;
-constexpr int TextNowWriting = 6058;
 
 constexpr double Margin = 60; // twips around and between the controls
 constexpr int WidthPixels = 288;
@@ -81,7 +80,7 @@ void frmUpload::restoreDesignState()
 {
     setWindowTitle(QStringLiteral("frmUpload"));
     lblUpload->setText(QString());
-    cmdUpload->setText(modMain::LoadResText(TextCancel));
+    cmdUpload->setText(modMain::LoadResText(TextProgressCancel));
     cmdUpload->setVisible(true);
     cmdUpload->setEnabled(true);
 }
@@ -112,7 +111,7 @@ void frmUpload::Open()
     setWindowTitle(text);
     lblUpload->setText(text);
     cmdUpload->setVisible(look.cancelable);
-    cmdUpload->setText(modMain::LoadResText(TextCancel));
+    cmdUpload->setText(modMain::LoadResText(TextProgressCancel));
 
     canceled_ = false;
     amnUpload->start();
@@ -145,7 +144,7 @@ void frmUpload::CancelClicked()
 {
     if (!cmdUpload->isEnabled())
         return;
-    lblUpload->setText(modMain::LoadResText(TextCancelling));
+    lblUpload->setText(modMain::LoadResText(TextProgressCancelling));
     if (link_) {
         link_->setCancel(true);
         link_->AddLog(QStringLiteral("= User Cancel ="));

@@ -1,5 +1,6 @@
 #include "browse/BrowseExport.h"
 
+#include "app/UiTexts.h"
 #include "browse/BrowseFormat.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace UiTexts;
+
 using modMain::LoadResText;
 
 namespace BrowseExport {
@@ -26,7 +29,6 @@ namespace BrowseExport {
 namespace {
 
 constexpr int PumpEveryRows = 512;
-constexpr int TextDiskFull = 5166;
 constexpr qsizetype FlushBytes = 64 * 1024;
 
 class LineWriter {
@@ -117,9 +119,9 @@ QString statistic(bool enabled, const QString& text, const QString& unit)
 template <typename Record>
 void identity(LineWriter& w, const Record& r)
 {
-    w.line({LoadResText(5608), r.GasBaseInfo(BaseInfoIndex::SerialNo).toString()});
-    w.line({LoadResText(5609), r.GasBaseInfo(BaseInfoIndex::StationID).toString()});
-    w.line({LoadResText(5610), r.GasBaseInfo(BaseInfoIndex::UserID).toString()});
+    w.line({LoadResText(TextSerialNo), r.GasBaseInfo(BaseInfoIndex::SerialNo).toString()});
+    w.line({LoadResText(TextStationId), r.GasBaseInfo(BaseInfoIndex::StationID).toString()});
+    w.line({LoadResText(TextUserId), r.GasBaseInfo(BaseInfoIndex::UserID).toString()});
 }
 
 // A reading of a trend row: the full-scale text with its unit, the unit in a
@@ -146,19 +148,19 @@ bool writeInterval(LineWriter& w, int kind, clsInterval& r, const Options& o)
 
     w.line({barHole ? QStringLiteral("MV-4820 Data Sample (Bar Hole)")
                     : QStringLiteral("MV-4820 Data Sample (Interval Trend)")});
-    w.line({LoadResText(5604), LoadResText(5605)});
-    w.line({LoadResText(5606), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
-    w.line(
-        {LoadResText(5607),
-         dates.exportText(start) + LoadResText(5676) + (last == OleDate::Empty ? QString() : dates.exportText(last))});
+    w.line({LoadResText(TextProperty), LoadResText(TextValue)});
+    w.line({LoadResText(TextName), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
+    w.line({LoadResText(TextSamplingDateTime),
+            dates.exportText(start) + LoadResText(TextDateRangeTo)
+                + (last == OleDate::Empty ? QString() : dates.exportText(last))});
     identity(w, r);
     if (barHole)
         w.line({QStringLiteral("-----"), QStringLiteral("-----")});
     else
-        w.line({LoadResText(5611), QString::number(r.DataCount() + r.EventCount())});
-    w.line({LoadResText(5612), r.GasBaseInfo(BaseInfoIndex::Interval).toString()});
-    w.line({LoadResText(5750), LoadResText(5613), LoadResText(5614), LoadResText(5663), LoadResText(5642),
-            LoadResText(5643)});
+        w.line({LoadResText(TextDataCount), QString::number(r.DataCount() + r.EventCount())});
+    w.line({LoadResText(TextInterval), r.GasBaseInfo(BaseInfoIndex::Interval).toString()});
+    w.line({LoadResText(TextGasFullScale), LoadResText(TextAvg), LoadResText(TextMax), LoadResText(TextMaxDateTime),
+            LoadResText(TextWarning), LoadResText(TextAlarm)});
     const float max = r.GasListInfo(0, GasInfoIndex::Max).toFloat();
     w.line(
         {modGasCommon::GasCaption(r, 0),
@@ -176,7 +178,7 @@ bool writeInterval(LineWriter& w, int kind, clsInterval& r, const Options& o)
         w.endLine();
         return true;
     }
-    w.line({LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(r, 0)});
+    w.line({LoadResText(TextNo), LoadResText(TextDateTime), modGasCommon::GasCaption(r, 0)});
 
     qint64 n = 0;
     int mode = SpecialValue::UnitLel;
@@ -216,20 +218,20 @@ void writeAlarm(LineWriter& w, const clsAlarm& r, const Options& o)
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
     const bool unitField = o.filterIndex > 3;
     w.line({QStringLiteral("MV-4820 Data Sample (Alarm Trend)")});
-    w.line({LoadResText(5604), LoadResText(5605)});
-    w.line({LoadResText(5606), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
-    w.line({LoadResText(5616), dates.exportText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
+    w.line({LoadResText(TextProperty), LoadResText(TextValue)});
+    w.line({LoadResText(TextName), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
+    w.line({LoadResText(TextAlarmDate), dates.exportText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
     identity(w, r);
-    w.line({LoadResText(5611), QString::number(r.DataCount())});
-    w.line({LoadResText(5612), r.GasBaseInfo(BaseInfoIndex::Interval).toString()});
-    w.line({LoadResText(5750), LoadResText(5642), LoadResText(5643)});
+    w.line({LoadResText(TextDataCount), QString::number(r.DataCount())});
+    w.line({LoadResText(TextInterval), r.GasBaseInfo(BaseInfoIndex::Interval).toString()});
+    w.line({LoadResText(TextGasFullScale), LoadResText(TextWarning), LoadResText(TextAlarm)});
     w.line({modGasCommon::GasCaption(r, 0),
             statistic(gas.enabled,
                       modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Warning).toFloat(), gas.point), gas.unit),
             statistic(gas.enabled, modGasCommon::ValueText(r.GasListInfo(0, GasInfoIndex::Alarm).toFloat(), gas.point),
                       gas.unit),
             QString(), QString()});
-    w.line({LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(r, 0)});
+    w.line({LoadResText(TextNo), LoadResText(TextDateTime), modGasCommon::GasCaption(r, 0)});
     for (int i = 0; i < r.DataCount(); ++i) {
         QStringList fields{QString::number(i + 1), dates.exportText(r.DateTimes(i))};
         appendReading(fields, r.value(0, i), SpecialValue::UnitLel, gas, unitField);
@@ -246,20 +248,20 @@ void writeHistory(LineWriter& w, int kind, const clsHistory& r)
     w.line({bump ? QStringLiteral("MV-4820 Data Sample (Bump Test)")
                  : QStringLiteral("MV-4820 Data Sample (Cal. History)")});
     identity(w, r);
-    w.line({LoadResText(5668), dates.exportText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
+    w.line({LoadResText(TextLastDownload), dates.exportText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
     w.endLine();
-    w.line({LoadResText(5620), LoadResText(5621), QString(), QString()});
+    w.line({LoadResText(TextNo), LoadResText(TextDateTime), QString(), QString()});
     for (int i = 0; i < r.DataCount(); ++i) {
-        w.line({QString::number(i + 1), dates.exportText(r.Dates(i)), LoadResText(5631), r.GasName(0, i)});
-        QStringList before{QString(), QString(), LoadResText(bump ? 5682 : 5633)};
+        w.line({QString::number(i + 1), dates.exportText(r.Dates(i)), LoadResText(TextGas), r.GasName(0, i)});
+        QStringList before{QString(), QString(), LoadResText(bump ? TextTestResult : TextBefore)};
         appendReading(before, r.Before(0, i), SpecialValue::UnitLel, gas, false);
         w.line(before);
-        QStringList after{QString(), QString(), LoadResText(bump ? 5681 : 5634)};
+        QStringList after{QString(), QString(), LoadResText(bump ? TextConcentration : TextAfter)};
         appendReading(after, r.After(0, i), SpecialValue::UnitLel, gas, false);
         w.line(after);
         if (bump) {
             const int judge = int(std::lround(r.Judge(0, i)));
-            w.line({QString(), QString(), LoadResText(5683),
+            w.line({QString(), QString(), LoadResText(TextJudge),
                     judge == 2       ? QStringLiteral("PASS")
                         : judge == 1 ? QStringLiteral("FAIL")
                                      : QStringLiteral("-----")});
@@ -294,12 +296,12 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
     static const char* const titles[] = {"Alarm Events", "Trouble Events", "Power Events", "Sensor History"};
     const int index = kind - KindAlarmEvents;
     w.line({QStringLiteral("MV-4820 Data Sample (%1)").arg(QLatin1String(titles[index]))});
-    w.line({LoadResText(5608), text(*head, QStringLiteral("SerialNo"))});
-    w.line({LoadResText(5609), text(*head, QStringLiteral("StationID"))});
-    w.line({LoadResText(5610), text(*head, QStringLiteral("UserID"))});
-    w.line({LoadResText(5668), dateOf(*head)});
+    w.line({LoadResText(TextSerialNo), text(*head, QStringLiteral("SerialNo"))});
+    w.line({LoadResText(TextStationId), text(*head, QStringLiteral("StationID"))});
+    w.line({LoadResText(TextUserId), text(*head, QStringLiteral("UserID"))});
+    w.line({LoadResText(TextLastDownload), dateOf(*head)});
     w.endLine();
-    QStringList heading{LoadResText(5620), LoadResText(5621)};
+    QStringList heading{LoadResText(TextNo), LoadResText(TextDateTime)};
     switch (kind) {
     case KindAlarmEvents:
         heading << QStringLiteral("Gas") << QStringLiteral("Event");
@@ -355,12 +357,12 @@ void writeSnapshot(LineWriter& w, const clsSnapShot& r)
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
     const double date = r.GasBaseInfo(BaseInfoIndex::Dates).toDouble();
     w.line({QStringLiteral("MV-4820 Data Sample (Snap Shot)")});
-    w.line({LoadResText(5604), LoadResText(5605)});
-    w.line({LoadResText(5606), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
-    w.line({LoadResText(5607), dates.exportText(date)});
+    w.line({LoadResText(TextProperty), LoadResText(TextValue)});
+    w.line({LoadResText(TextName), r.GasBaseInfo(BaseInfoIndex::Names).toString()});
+    w.line({LoadResText(TextSamplingDateTime), dates.exportText(date)});
     identity(w, r);
     w.endLine();
-    w.line({LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(r, 0)});
+    w.line({LoadResText(TextNo), LoadResText(TextDateTime), modGasCommon::GasCaption(r, 0)});
     const int status = modGasCommon::StatusToCode(int(std::lround(r.GasEvent(0, 0).toFloat())));
     w.fieldsOnly({QStringLiteral("1"), dates.exportText(date),
                   BrowseFormat::fullScaleText(r.GasValue(0).toFloat(), gas),

@@ -1,5 +1,6 @@
 #include "browse/BrowseGraph.h"
 
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace UiTexts;
 
 namespace BrowseGraph {
 
@@ -85,9 +88,10 @@ void finish(uclZetGraph& graph, FillResult& result)
 
 void titles(uclZetGraph& graph, const QString& names, int kindText, double first, double last)
 {
-    graph.setTitleTop(modMain::LoadResText(5602, {names}) + QStringLiteral(" - ") + modMain::LoadResText(kindText));
-    graph.setTitleBottom(
-        modMain::LoadResText(5603, {modMain::MediumDateTimeText(first), modMain::MediumDateTimeText(last)}));
+    graph.setTitleTop(modMain::LoadResText(TextDataBrowse, {names}) + QStringLiteral(" - ")
+                      + modMain::LoadResText(kindText));
+    graph.setTitleBottom(modMain::LoadResText(TextSamplingSpan,
+                                              {modMain::MediumDateTimeText(first), modMain::MediumDateTimeText(last)}));
     graph.setFormatX(QStringLiteral("hh:nn:ss"));
 }
 
@@ -139,7 +143,7 @@ FillResult FillInterval(uclZetGraph& graph, clsInterval& record, const FillOptio
     graph.AddSample(record.GasListInfo(0, GasInfoIndex::Name).toString(), options.colour, valueFormat(ch.decimals));
     graph.setEventVisible(0, options.eventsOn);
     const qint64 count = record.DataCount();
-    titles(graph, record.GasBaseInfo(BaseInfoIndex::Names).toString(), 5624, record.DateTimes(0),
+    titles(graph, record.GasBaseInfo(BaseInfoIndex::Names).toString(), TextIntervalTrend, record.DateTimes(0),
            record.DateTimes(count - 1));
 
     // Runs of unchanged readings keep their first sample and the one just
@@ -206,7 +210,7 @@ FillResult FillAlarm(uclZetGraph& graph, const clsAlarm& record, const FillOptio
                     ch.full > 0.0f ? ch.full : 10.0f);
     graph.setEventVisible(0, options.eventsOn);
     const int count = record.DataCount();
-    titles(graph, record.GasBaseInfo(BaseInfoIndex::Names).toString(), 5625, record.DateTimes(0),
+    titles(graph, record.GasBaseInfo(BaseInfoIndex::Names).toString(), TextAlarmTrend, record.DateTimes(0),
            record.DateTimes(count - 1));
     for (int i = 0; i < count; ++i) {
         graph.setValueX(i, record.DateTimes(i));

@@ -1,6 +1,7 @@
 #include "browse/BrowseTables.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "browse/BrowseFormat.h"
 #include "common/GasCommon.h"
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+using namespace UiTexts;
 
 using modMain::LoadResText;
 using FG = FlexGridModel;
@@ -88,8 +91,8 @@ QString limitText(float value, const BrowseFormat::GasView& gas)
 QString samplingRange(double start, double last)
 {
     if (isEmptyDate(last))
-        return dateText(start) + LoadResText(5676);
-    return dateText(start) + LoadResText(5676) + dateText(last);
+        return dateText(start) + LoadResText(TextDateRangeTo);
+    return dateText(start) + LoadResText(TextDateRangeTo) + dateText(last);
 }
 
 template <typename Record>
@@ -106,36 +109,36 @@ void fillTrendSummary(FG& s, int kind, const GasInfoSource& gasSource, const QVa
     const bool alarm = kind == KindAlarmTrend;
     resetGrid(s, alarm ? 11 : 14, 2);
     s.setMergeCells(FG::MergeRestrictRows);
-    row(s, 0, {LoadResText(5604), LoadResText(5605)}, true);
-    row(s, 1, {LoadResText(5606), names.toString()}, true);
+    row(s, 0, {LoadResText(TextProperty), LoadResText(TextValue)}, true);
+    row(s, 1, {LoadResText(TextName), names.toString()}, true);
     if (alarm)
-        row(s, 2, {LoadResText(5616), dateText(dates)}, true);
+        row(s, 2, {LoadResText(TextAlarmDate), dateText(dates)}, true);
     else
-        row(s, 2, {LoadResText(5607), samplingRange(dates, last.toDouble())}, true);
-    row(s, 3, {LoadResText(5608), serial.toString()}, true);
-    row(s, 4, {LoadResText(5609), station.toString()}, true);
-    row(s, 5, {LoadResText(5610), user.toString()}, true);
+        row(s, 2, {LoadResText(TextSamplingDateTime), samplingRange(dates, last.toDouble())}, true);
+    row(s, 3, {LoadResText(TextSerialNo), serial.toString()}, true);
+    row(s, 4, {LoadResText(TextStationId), station.toString()}, true);
+    row(s, 5, {LoadResText(TextUserId), user.toString()}, true);
     if (kind == KindBarHole)
         row(s, 6, {QStringLiteral("-----"), QStringLiteral("-----")}, true);
     else
-        row(s, 6, {LoadResText(5611), QString::number(alarm ? dataCount : dataCount + eventCount)}, true);
-    row(s, 7, {LoadResText(5612), interval.toString()}, true);
-    row(s, 8, {LoadResText(5750), modGasCommon::GasCaption(gasSource, 0)}, true);
+        row(s, 6, {LoadResText(TextDataCount), QString::number(alarm ? dataCount : dataCount + eventCount)}, true);
+    row(s, 7, {LoadResText(TextInterval), interval.toString()}, true);
+    row(s, 8, {LoadResText(TextGasFullScale), modGasCommon::GasCaption(gasSource, 0)}, true);
     const float avr = gasSource.GasListInfo(0, GasInfoIndex::Avr).toFloat();
     const float max = gasSource.GasListInfo(0, GasInfoIndex::Max).toFloat();
     const float warning = gasSource.GasListInfo(0, GasInfoIndex::Warning).toFloat();
     const float alarmPoint = gasSource.GasListInfo(0, GasInfoIndex::Alarm).toFloat();
     int r = 9;
     if (!alarm) {
-        row(s, r++, {LoadResText(5613), statisticText(avr, gas)}, true);
-        row(s, r++, {LoadResText(5614), statisticText(max, gas)}, true);
+        row(s, r++, {LoadResText(TextAvg), statisticText(avr, gas)}, true);
+        row(s, r++, {LoadResText(TextMax), statisticText(max, gas)}, true);
         const QString maxDate = max == NoData
             ? QStringLiteral("-----")
             : modMain::FormatEventTime(max, gasSource.GasListInfo(0, GasInfoIndex::MaxDate).toDouble());
-        row(s, r++, {LoadResText(5663), maxDate}, true);
+        row(s, r++, {LoadResText(TextMaxDateTime), maxDate}, true);
     }
-    row(s, r++, {LoadResText(5642), limitText(warning, gas)}, true);
-    row(s, r++, {LoadResText(5643), limitText(alarmPoint, gas)}, true);
+    row(s, r++, {LoadResText(TextWarning), limitText(warning, gas)}, true);
+    row(s, r++, {LoadResText(TextAlarm), limitText(alarmPoint, gas)}, true);
 
     const int lastRow = s.Rows() - 1;
     s.Cell(FG::SettingBackColor, 8, 1, 8, 1, SummaryGasBack);
@@ -153,17 +156,18 @@ void fillIdentitySummary(FG& s, const Record& r, bool snapshot)
 {
     resetGrid(s, snapshot ? 6 : 5, 2);
     s.setMergeCells(FG::MergeRestrictRows);
-    row(s, 0, {LoadResText(5604), LoadResText(5605)}, true);
+    row(s, 0, {LoadResText(TextProperty), LoadResText(TextValue)}, true);
     int n = 1;
     if (snapshot) {
-        row(s, n++, {LoadResText(5606), r.GasBaseInfo(BaseInfoIndex::Names).toString()}, true);
-        row(s, n++, {LoadResText(5607), dateText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())}, true);
+        row(s, n++, {LoadResText(TextName), r.GasBaseInfo(BaseInfoIndex::Names).toString()}, true);
+        row(s, n++, {LoadResText(TextSamplingDateTime), dateText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())},
+            true);
     }
-    row(s, n++, identityRows(r, 5608, BaseInfoIndex::SerialNo), true);
-    row(s, n++, identityRows(r, 5609, BaseInfoIndex::StationID), true);
-    row(s, n++, identityRows(r, 5610, BaseInfoIndex::UserID), true);
+    row(s, n++, identityRows(r, TextSerialNo, BaseInfoIndex::SerialNo), true);
+    row(s, n++, identityRows(r, TextStationId, BaseInfoIndex::StationID), true);
+    row(s, n++, identityRows(r, TextUserId, BaseInfoIndex::UserID), true);
     if (!snapshot)
-        row(s, n++, {LoadResText(5668), dateText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())}, true);
+        row(s, n++, {LoadResText(TextLastDownload), dateText(r.GasBaseInfo(BaseInfoIndex::Dates).toDouble())}, true);
     centreHeading(s);
     s.Cell(FG::SettingAlignment, 1, 0, 3, s.Cols() - 1, FG::AlignLeftCenter);
 }
@@ -285,8 +289,8 @@ IntervalTableResult FillIntervalTable(FG& table, FG& summary, clsInterval& recor
     // The grid takes its largest size at once; growing it row by row would
     // copy every row again for each new one.
     resetGrid(table, int(maxRows), 3);
-    table.setTextMatrix(0, 0, LoadResText(5620));
-    table.setTextMatrix(0, 1, LoadResText(5621));
+    table.setTextMatrix(0, 0, LoadResText(TextNo));
+    table.setTextMatrix(0, 1, LoadResText(TextDateTime));
     table.setTextMatrix(0, 2, modGasCommon::GasCaption(record, 0));
     result.rowDates.assign(size_t(maxRows), 0.0);
 
@@ -355,9 +359,11 @@ IntervalTableResult FillIntervalTable(FG& table, FG& summary, clsInterval& recor
     const double last = record.GasBaseInfo(BaseInfoIndex::Last).toDouble();
     if (result.endedEarly && !isEmptyDate(last)) {
         const double start = record.GasBaseInfo(BaseInfoIndex::Dates).toDouble();
-        row(summary, 2, {LoadResText(5607), dateText(start) + LoadResText(5676) + dateText(trendEnd)}, true);
+        row(summary, 2,
+            {LoadResText(TextSamplingDateTime), dateText(start) + LoadResText(TextDateRangeTo) + dateText(trendEnd)},
+            true);
     }
-    row(summary, 6, {LoadResText(5611), QString::number(dataCount + eventCount - hidden)}, true);
+    row(summary, 6, {LoadResText(TextDataCount), QString::number(dataCount + eventCount - hidden)}, true);
 
     const qint64 rows = maxRows - hidden;
     table.setRows(int(rows));
@@ -380,8 +386,8 @@ void FillAlarmTable(FG& table, const clsAlarm& record)
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(record);
     const int count = record.DataCount();
     resetGrid(table, count + 1, 3);
-    table.setTextMatrix(0, 0, LoadResText(5620));
-    table.setTextMatrix(0, 1, LoadResText(5621));
+    table.setTextMatrix(0, 0, LoadResText(TextNo));
+    table.setTextMatrix(0, 1, LoadResText(TextDateTime));
     table.setTextMatrix(0, 2, modGasCommon::GasCaption(record, 0));
     BrowseFormat::DateTexts dates;
     for (int i = 0; i < count; ++i) {
@@ -410,22 +416,22 @@ void FillHistoryTable(FG& table, const clsHistory& record, int kind)
     const int n = record.DataCount();
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(record);
     resetGrid(table, perEntry * n + 1, 4);
-    row(table, 0, {LoadResText(5620), LoadResText(5621), QString(), QString()});
+    row(table, 0, {LoadResText(TextNo), LoadResText(TextDateTime), QString(), QString()});
     for (int i = 0; i < n; ++i) {
         const int r = perEntry * i + 1;
-        row(table, r, {QString::number(i + 1), dateText(record.Dates(i)), LoadResText(5631), record.GasName(0, i)});
+        row(table, r, {QString::number(i + 1), dateText(record.Dates(i)), LoadResText(TextGas), record.GasName(0, i)});
         row(table, r + 1,
-            {QString(), QString(), LoadResText(bump ? 5682 : 5633),
+            {QString(), QString(), LoadResText(bump ? TextTestResult : TextBefore),
              modGasCommon::ValueText(record.Before(0, i), gas.point)});
         row(table, r + 2,
-            {QString(), QString(), LoadResText(bump ? 5681 : 5634),
+            {QString(), QString(), LoadResText(bump ? TextConcentration : TextAfter),
              modGasCommon::ValueText(record.After(0, i), gas.point)});
         if (bump) {
             const int judge = int(std::lround(record.Judge(0, i)));
             const QString text = judge == 2 ? QStringLiteral("PASS")
                 : judge == 1                ? QStringLiteral("FAIL")
                                             : QStringLiteral("-----");
-            row(table, r + 3, {QString(), QString(), LoadResText(5683), text});
+            row(table, r + 3, {QString(), QString(), LoadResText(TextJudge), text});
         }
     }
     for (int r = 1; r < table.Rows(); ++r) {
@@ -451,7 +457,7 @@ void FillSnapshotTable(FG& table, const clsSnapShot& record)
     const QString reading =
         BrowseFormat::withUnit(BrowseFormat::fullScaleText(record.GasValue(g).toFloat(), gas), gas.unit);
     const int status = modGasCommon::StatusToCode(int(std::lround(record.GasEvent(g, 0).toFloat())));
-    row(table, 0, {LoadResText(5620), LoadResText(5621), modGasCommon::GasCaption(record, g)});
+    row(table, 0, {LoadResText(TextNo), LoadResText(TextDateTime), modGasCommon::GasCaption(record, g)});
     row(table, 1, {QStringLiteral("1"), dateText(record.GasBaseInfo(BaseInfoIndex::Dates).toDouble()), reading});
     row(table, 2, {QString(), QString(), modGasCommon::ValueText(float(status), gas.point)});
     const std::uint32_t colour = TrendRules::SpecialValueColor(status, 0);
@@ -466,7 +472,7 @@ bool FillEventTable(FG& table, FG& summary, int kind, qint64 seqNo, LogDatabase&
 {
     if (!LogKinds::IsEventKind(kind))
         return true;
-    QStringList headings{LoadResText(5620), LoadResText(5621)};
+    QStringList headings{LoadResText(TextNo), LoadResText(TextDateTime)};
     switch (kind) {
     case KindAlarmEvents:
         headings << QStringLiteral("Gas") << QStringLiteral("Event");
@@ -497,10 +503,13 @@ bool FillEventTable(FG& table, FG& summary, int kind, qint64 seqNo, LogDatabase&
         resetGrid(summary, 4, 2);
         summary.setMergeCells(FG::MergeRestrictRows);
         const bool found = head && head->count() > 0;
-        row(summary, 0, {LoadResText(5604), LoadResText(5605)}, true);
-        row(summary, 1, {LoadResText(5608), found ? fieldText(*head, QStringLiteral("SerialNo")) : QString()}, true);
-        row(summary, 2, {LoadResText(5610), found ? fieldText(*head, QStringLiteral("UserID")) : QString()}, true);
-        row(summary, 3, {LoadResText(5668), found ? fieldDate(*head, QStringLiteral("Dates")) : QString()}, true);
+        row(summary, 0, {LoadResText(TextProperty), LoadResText(TextValue)}, true);
+        row(summary, 1, {LoadResText(TextSerialNo), found ? fieldText(*head, QStringLiteral("SerialNo")) : QString()},
+            true);
+        row(summary, 2, {LoadResText(TextUserId), found ? fieldText(*head, QStringLiteral("UserID")) : QString()},
+            true);
+        row(summary, 3, {LoadResText(TextLastDownload), found ? fieldDate(*head, QStringLiteral("Dates")) : QString()},
+            true);
         summary.Cell(FG::SettingAlignment, 0, 0, 0, summary.Cols() - 1, FG::AlignCenterCenter);
         summary.Cell(FG::SettingAlignment, 1, 0, 3, summary.Cols() - 1, FG::AlignLeftCenter);
     }

@@ -3,6 +3,7 @@
 // display-free grid models from the record the page loaded (or, for the
 // event kinds, from the database). Every fill clears the grid's texts and
 // formats first, so a grid never keeps rows of the log shown before.
+#include "app/UiTexts.h"
 #include "logbook/LogKind.h"
 
 #include <QString>

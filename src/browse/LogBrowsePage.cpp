@@ -2,6 +2,7 @@
 
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "app/frmUpload.h"
 #include "browse/AlarmTrendSearch.h"
@@ -43,6 +44,8 @@
 #include <QTimer>
 
 #include <cmath>
+
+using namespace UiTexts;
 
 using modMain::LoadResText;
 using namespace BrowseTables;
@@ -251,7 +254,7 @@ void LogBrowsePage::connectHandlers()
     w_.vfgSummary->horizontalHeader()->setStretchLastSection(true);
     w_.vfgSummary->setAccessibleName(QStringLiteral("Summary"));
     w_.vfgBrowse->setAccessibleName(QStringLiteral("Log table"));
-    w_.cmbBrowse->setAccessibleName(LoadResText(5156));
+    w_.cmbBrowse->setAccessibleName(LoadResText(TextZoom));
     if (w_.lblTitle[1])
         w_.lblTitle[1]->setBuddy(w_.cmbBrowse);
 }
@@ -293,7 +296,7 @@ qint64 LogBrowsePage::CountValidSamples(const clsInterval& record)
 
 void LogBrowsePage::setCaption(int kindText)
 {
-    const QString base = LoadResText(5151);
+    const QString base = LoadResText(TextDataView);
     w_.fraMenu[frmMain::PageBrowse]->setTitle(
         kindText ? base + QLatin1Char('(') + LoadResText(kindText) + QLatin1Char(')') : base);
 }
@@ -348,7 +351,7 @@ void LogBrowsePage::reportReadFailure(const QString& why)
             pendingFailure_ = why.isEmpty() ? QStringLiteral("?") : why;
         return;
     }
-    Notifier::current().inform(LoadResText(5167, {why}), LoadResText(5151), NoticeIcon::Error);
+    Notifier::current().inform(LoadResText(TextStoredDataNotRead, {why}), LoadResText(TextDataView), NoticeIcon::Error);
 }
 
 void LogBrowsePage::LoadBrowseData()
@@ -381,10 +384,11 @@ void LogBrowsePage::LoadBrowseData()
         w_.optBrowse[1]->setEnabled(false);
         setCommands(false, false);
         setOptionsOff();
-        Notifier::current().inform(LoadResText(5301), LoadResText(5302), NoticeIcon::Information);
+        Notifier::current().inform(LoadResText(TextNoDataSelected), LoadResText(TextNoViewData),
+                                   NoticeIcon::Information);
         break;
     case KindInterval: {
-        setCaption(5624);
+        setCaption(TextIntervalTrend);
         clsInterval& r = w_.IntervalRec();
         r.ClearDatas();
         setCommands(true, true);
@@ -416,7 +420,7 @@ void LogBrowsePage::LoadBrowseData()
         setOptionsOff();
         r.setSeqNo(w_.CurrentSeqNo);
         read = r.ReLoad(&why);
-        setCaption(r.GasBaseInfo(BaseInfoIndex::Sampling).toInt() == 2 ? 5624 : 5625);
+        setCaption(r.GasBaseInfo(BaseInfoIndex::Sampling).toInt() == 2 ? TextIntervalTrend : TextAlarmTrend);
         if (r.DataCount() < 5) {
             tableOnly();
         } else {
@@ -428,7 +432,7 @@ void LogBrowsePage::LoadBrowseData()
     }
     case KindCalHistory:
     case KindBumpTest: {
-        setCaption(kind == KindCalHistory ? 5673 : 5678);
+        setCaption(kind == KindCalHistory ? TextCalibrationHistory : TextBumpTest);
         clsHistory& r = w_.HistoryRec();
         r.ClearDatas();
         setCommands(true, true);
@@ -441,7 +445,9 @@ void LogBrowsePage::LoadBrowseData()
     case KindAlarmEvents:
     case KindTroubleEvents:
     case KindPowerEvents:
-        setCaption(kind == KindAlarmEvents ? 5627 : kind == KindTroubleEvents ? 5628 : 5629);
+        setCaption(kind == KindAlarmEvents         ? TextAlarmEvents
+                       : kind == KindTroubleEvents ? TextTroubleEvents
+                                                   : TextPowerEvents);
         setCommands(true, true);
         setOptionsOff();
         if (kind == KindAlarmEvents) {
@@ -457,13 +463,13 @@ void LogBrowsePage::LoadBrowseData()
         tableOnly();
         break;
     case KindSensorHistory:
-        setCaption(5630);
+        setCaption(TextSensorChangeHistory);
         setCommands(true, true);
         setOptionsOff();
         tableOnly();
         break;
     case KindBarHole: {
-        setCaption(5677);
+        setCaption(TextBarHole);
         clsInterval& r = w_.IntervalRec();
         r.ClearDatas();
         setCommands(true, false);
@@ -476,7 +482,7 @@ void LogBrowsePage::LoadBrowseData()
         break;
     }
     case KindSnapShot: {
-        setCaption(5679);
+        setCaption(TextSnapShot);
         clsSnapShot& r = SnapShotRec();
         r.ClearDatas();
         setCommands(true, true);
@@ -799,17 +805,18 @@ QString LogBrowsePage::ProposedName(bool bitmap) const
 QString LogBrowsePage::TextFilter() const
 {
     if (w_.CurrentKind == KindInterval)
-        return LoadResText(w_.vfgBrowse->TextMatrix(0, 2).contains(QLatin1String("%LEL")) ? 5703 : 5704);
+        return LoadResText(w_.vfgBrowse->TextMatrix(0, 2).contains(QLatin1String("%LEL")) ? TextCsvFilterLel
+                                                                                          : TextCsvFilterVolume);
     if (w_.CurrentKind == KindAlarmTrend)
-        return LoadResText(5703);
-    return LoadResText(5701);
+        return LoadResText(TextCsvFilterLel);
+    return LoadResText(TextCsvFilter);
 }
 
 bool LogBrowsePage::confirmReplace(const QString& fileName) const
 {
     if (!QFileInfo::exists(fileName))
         return true;
-    return Notifier::current().askYesNo(LoadResText(5307), LoadResText(5308));
+    return Notifier::current().askYesNo(LoadResText(MsgOverwrite), LoadResText(MsgOverwriteTitle));
 }
 
 void LogBrowsePage::saveText()
@@ -827,7 +834,7 @@ void LogBrowsePage::saveText()
 
 void LogBrowsePage::saveBitmap()
 {
-    const auto choice = chooser_(ProposedName(true), LoadResText(5712));
+    const auto choice = chooser_(ProposedName(true), LoadResText(TextBitmapFilter));
     if (!choice || choice->fileName.isEmpty())
         return;
     if (!confirmReplace(choice->fileName)) {
@@ -887,8 +894,9 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
     exporting_ = false;
     if (!ok) {
         qWarning().noquote() << "Log Browse: export to" << fileName << "failed:" << why;
-        Notifier::current().inform(LoadResText(5165, {QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + why}),
-                                   LoadResText(5158), NoticeIcon::Error);
+        Notifier::current().inform(
+            LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + why}),
+            LoadResText(TextExport), NoticeIcon::Error);
         return false;
     }
     w_.ExportPath = fileName;
@@ -917,8 +925,9 @@ bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
     }
     if (!ok) {
         qWarning().noquote() << "Log Browse: bitmap" << fileName << "could not be written:" << why;
-        Notifier::current().inform(LoadResText(5165, {QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + why}),
-                                   LoadResText(5158), NoticeIcon::Error);
+        Notifier::current().inform(
+            LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + why}),
+            LoadResText(TextExport), NoticeIcon::Error);
         return false;
     }
     w_.ExportPath = fileName;
@@ -960,7 +969,7 @@ void LogBrowsePage::searchFrom(double eventTime, QWidget* pointerOwner)
     }
     if (found < 0) {
         pointerOwner->unsetCursor();
-        Notifier::current().inform(LoadResText(5162), LoadResText(5163), NoticeIcon::Information);
+        Notifier::current().inform(LoadResText(MsgTrendNotFound), LoadResText(MsgTrendSearch), NoticeIcon::Information);
         return;
     }
     handOver(found, eventTime);

@@ -1,6 +1,7 @@
 #include "datatree/DetailGrid.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 
 #include <cmath>
+
+using namespace UiTexts;
 
 namespace DetailGrid {
 
@@ -127,18 +130,21 @@ void startTrendGrid(FlexGridModel& grid, int rows)
     grid.setCols(2);
     grid.setRows(rows);
     grid.setMergeCells(FlexGridModel::MergeRestrictRows);
-    writeRow(grid, 0, {res(5604), res(5605), res(5605), res(5605), res(5605)});
+    writeRow(grid, 0, {res(TextProperty), res(TextValue), res(TextValue), res(TextValue), res(TextValue)});
     grid.setMergeRow(0, true);
 }
 
 void writeIdentityRows(FlexGridModel& grid, const Rows& head)
 {
-    writeRow(grid, 1, {res(5606), text(head, QStringLiteral("Names"))});
-    writeRow(grid, 3,
-             {res(5608), modMain::BlankToDashes(text(head, QStringLiteral("SerialNo")), modMain::SerialNoKind)});
-    writeRow(grid, 4,
-             {res(5609), modMain::BlankToDashes(text(head, QStringLiteral("StationID")), modMain::StationIdKind)});
-    writeRow(grid, 5, {res(5610), modMain::BlankToDashes(text(head, QStringLiteral("UserID")), modMain::UserIdKind)});
+    writeRow(grid, 1, {res(TextName), text(head, QStringLiteral("Names"))});
+    writeRow(
+        grid, 3,
+        {res(TextSerialNo), modMain::BlankToDashes(text(head, QStringLiteral("SerialNo")), modMain::SerialNoKind)});
+    writeRow(
+        grid, 4,
+        {res(TextStationId), modMain::BlankToDashes(text(head, QStringLiteral("StationID")), modMain::StationIdKind)});
+    writeRow(grid, 5,
+             {res(TextUserId), modMain::BlankToDashes(text(head, QStringLiteral("UserID")), modMain::UserIdKind)});
 }
 
 QString generalDate(const Rows& head, const QString& column)
@@ -157,13 +163,13 @@ void fillAlarmTrend(FlexGridModel& grid, LogDatabase* database, std::optional<qi
         return;
     const Gas gas = gasOf(*head);
     writeIdentityRows(grid, *head);
-    writeRow(grid, 2, {res(5616), generalDate(*head, QStringLiteral("Dates"))});
-    writeRow(grid, 6, {res(5611), QString::number(whole(*head, QStringLiteral("Dcount")))});
-    writeRow(grid, 7, {res(5612), QString::number(whole(*head, QStringLiteral("Interval")))});
-    writeRow(grid, 8, {res(5750), gas.caption()});
-    writeRow(grid, 9, {res(5605), gas.reading(result.alarmMoment.value_or(-101.0f))});
-    writeRow(grid, 10, {res(5642), gas.limit(number(*head, QStringLiteral("Gas1Warning")))});
-    writeRow(grid, 11, {res(5643), gas.limit(number(*head, QStringLiteral("Gas1Alarm")))});
+    writeRow(grid, 2, {res(TextAlarmDate), generalDate(*head, QStringLiteral("Dates"))});
+    writeRow(grid, 6, {res(TextDataCount), QString::number(whole(*head, QStringLiteral("Dcount")))});
+    writeRow(grid, 7, {res(TextInterval), QString::number(whole(*head, QStringLiteral("Interval")))});
+    writeRow(grid, 8, {res(TextGasFullScale), gas.caption()});
+    writeRow(grid, 9, {res(TextValue), gas.reading(result.alarmMoment.value_or(-101.0f))});
+    writeRow(grid, 10, {res(TextWarning), gas.limit(number(*head, QStringLiteral("Gas1Warning")))});
+    writeRow(grid, 11, {res(TextAlarm), gas.limit(number(*head, QStringLiteral("Gas1Alarm")))});
     appendUnits(grid, {9, 10, 11}, gas.unit);
     finishTrendLayout(grid);
 }
@@ -176,7 +182,7 @@ void fillSnapshot(FlexGridModel& grid, LogDatabase* database, std::optional<qint
     bool enabled = false;
     if (head) {
         writeIdentityRows(grid, *head);
-        writeRow(grid, 2, {res(5607), generalDate(*head, QStringLiteral("Dates"))});
+        writeRow(grid, 2, {res(TextSamplingDateTime), generalDate(*head, QStringLiteral("Dates"))});
         writeRow(grid, 6, {Dashes, Dashes});
         writeRow(grid, 7, {Dashes, Dashes});
         heldSeqNo = whole(*head, QStringLiteral("SeqNo"));
@@ -193,8 +199,8 @@ void fillSnapshot(FlexGridModel& grid, LogDatabase* database, std::optional<qint
         gas.unit = text(*snap, QStringLiteral("Gas1Unit"));
         gas.full = number(*snap, QStringLiteral("Gas1Full"));
         gas.point = int(whole(*snap, QStringLiteral("Gas1Point")));
-        writeRow(grid, 8, {res(5750), gas.caption()});
-        writeRow(grid, 9, {res(5680), gas.reading(number(*snap, QStringLiteral("Gas1val")))});
+        writeRow(grid, 8, {res(TextGasFullScale), gas.caption()});
+        writeRow(grid, 9, {res(TextSnapShotConcentration), gas.reading(number(*snap, QStringLiteral("Gas1val")))});
         appendUnits(grid, {9}, gas.unit);
     }
     finishTrendLayout(grid);
@@ -209,28 +215,28 @@ void fillIntervalTrend(FlexGridModel& grid, LogDatabase* database, std::optional
     const Gas gas = gasOf(*head);
     writeIdentityRows(grid, *head);
     const std::optional<double> last = head->date(QStringLiteral("Last"));
-    QString span = generalDate(*head, QStringLiteral("Dates")) + res(5676);
+    QString span = generalDate(*head, QStringLiteral("Dates")) + res(TextDateRangeTo);
     if (last && std::fabs(*last - OleDate::Empty) >= 0.5 / 86400.0)
         span += DateText::General(*last);
-    writeRow(grid, 2, {res(5607), span});
+    writeRow(grid, 2, {res(TextSamplingDateTime), span});
     if (barHole)
         writeRow(grid, 6, {Dashes, Dashes});
     else
-        writeRow(grid, 6, {res(5611), QString::number(whole(*head, QStringLiteral("Dcount")))});
-    writeRow(grid, 7, {res(5612), QString::number(whole(*head, QStringLiteral("Interval")))});
-    writeRow(grid, 8, {res(5750), gas.caption()});
+        writeRow(grid, 6, {res(TextDataCount), QString::number(whole(*head, QStringLiteral("Dcount")))});
+    writeRow(grid, 7, {res(TextInterval), QString::number(whole(*head, QStringLiteral("Interval")))});
+    writeRow(grid, 8, {res(TextGasFullScale), gas.caption()});
     QString average = gas.reading(number(*head, QStringLiteral("Gas1Avr")));
     if (NumberText::isNumeric(average))
         average += QLatin1Char(' ') + gas.unit;
-    writeRow(grid, 9, {res(5613), average});
-    writeRow(grid, 10, {res(5614), gas.reading(number(*head, QStringLiteral("Gas1Max")))});
+    writeRow(grid, 9, {res(TextAvg), average});
+    writeRow(grid, 10, {res(TextMax), gas.reading(number(*head, QStringLiteral("Gas1Max")))});
     const QString maxTime = gas.enabled
         ? modMain::FormatEventTime(number(*head, QStringLiteral("Gas1Max")),
                                    head->date(QStringLiteral("Gas1MaxDate")).value_or(OleDate::Empty))
         : Dashes;
-    writeRow(grid, 11, {res(5663), maxTime});
-    writeRow(grid, 12, {res(5642), gas.limit(number(*head, QStringLiteral("Gas1Warning")))});
-    writeRow(grid, 13, {res(5643), gas.limit(number(*head, QStringLiteral("Gas1Alarm")))});
+    writeRow(grid, 11, {res(TextMaxDateTime), maxTime});
+    writeRow(grid, 12, {res(TextWarning), gas.limit(number(*head, QStringLiteral("Gas1Warning")))});
+    writeRow(grid, 13, {res(TextAlarm), gas.limit(number(*head, QStringLiteral("Gas1Alarm")))});
     appendUnits(grid, {9, 10, 11, 12, 13}, gas.unit);
     finishTrendLayout(grid);
     grid.Cell(FlexGridModel::SettingAlignment, 11, 0, 11, 1, FlexGridModel::AlignLeftCenter);
@@ -250,8 +256,8 @@ void Reset(FlexGridModel& grid, int cols, int rows)
 void FillFolder(FlexGridModel& grid)
 {
     Reset(grid, 2, 2);
-    writeRow(grid, 0, {res(5604), res(5605)});
-    writeRow(grid, 1, {res(5622), res(5623)});
+    writeRow(grid, 0, {res(TextProperty), res(TextValue)});
+    writeRow(grid, 1, {res(TextType), res(TextFolder)});
     for (int c = 0; c < grid.Cols(); ++c)
         grid.setColAlignment(c, FlexGridModel::AlignLeftCenter);
     grid.Cell(FlexGridModel::SettingAlignment, 0, 0, 0, grid.Cols() - 1, FlexGridModel::AlignCenterCenter);
@@ -272,7 +278,7 @@ DetailResult Fill(FlexGridModel& grid, LogDatabase* database, const QString& key
     const bool redraw = grid.Redraw();
     grid.setRedraw(false);
     Reset(grid, 2, 2);
-    writeRow(grid, 0, {res(5105), res(5106)});
+    writeRow(grid, 0, {res(TextDetailProperty), res(TextDetailValue)});
 
     if (TreeKeys::IsFolderLetter(letter)) {
         FillFolder(grid);

@@ -1,6 +1,7 @@
 #include "datatree/NodeList.h"
 
 #include "app/KeyedTreeWidget.h"
+#include "app/UiTexts.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "datatree/DataIcons.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <vector>
+
+using namespace UiTexts;
 
 namespace NodeList {
 
@@ -45,15 +48,15 @@ void folderRowTexts(QChar letter, const QString& childText, QString& header, QSt
 {
     switch (letter.unicode()) {
     case u'S':
-        header = modMain::LoadResText(5608);
+        header = modMain::LoadResText(TextSerialNo);
         text = childText;
         return;
     case u'T':
-        header = modMain::LoadResText(5609);
+        header = modMain::LoadResText(TextStationId);
         text = childText;
         return;
     case u'U':
-        header = modMain::LoadResText(5610);
+        header = modMain::LoadResText(TextUserId);
         text = childText;
         return;
     case u'M':
@@ -64,7 +67,7 @@ void folderRowTexts(QChar letter, const QString& childText, QString& header, QSt
         break;
     }
     if (const TreeKeys::KindInfo* kind = TreeKeys::ByFolderLetter(letter)) {
-        header = modMain::LoadResText(5667);
+        header = modMain::LoadResText(TextFolderColumn);
         text = modMain::LoadResText(kind->captionId);
     }
 }

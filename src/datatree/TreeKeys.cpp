@@ -1,7 +1,10 @@
 #include "datatree/TreeKeys.h"
 
+#include "app/UiTexts.h"
 #include "common/SharedFunctions.h"
 #include "logbook/LogKind.h"
+
+using namespace UiTexts;
 
 namespace TreeKeys {
 
@@ -16,18 +19,21 @@ constexpr QChar Escape = u'\\';
 
 const std::array<KindInfo, 10>& Kinds()
 {
+    // clang-format off
+    // kind, folder letter, item letter, caption, icon
     static const std::array<KindInfo, 10> kinds{{
-        {.logKind = KindInterval, .folderLetter = u'I', .itemLetter = u'G', .captionId = 5624, .icon = "Interval0"},
-        {.logKind = KindBarHole, .folderLetter = u'J', .itemLetter = u'a', .captionId = 5677, .icon = "Barhole"},
-        {.logKind = KindBumpTest, .folderLetter = u'N', .itemLetter = u'b', .captionId = 5678, .icon = "BumpTest"},
-        {.logKind = KindSnapShot, .folderLetter = u'O', .itemLetter = u'c', .captionId = 5679, .icon = "SnapShot"},
-        {.logKind = KindAlarmTrend, .folderLetter = u'A', .itemLetter = u'K', .captionId = 5625, .icon = "Alarm0"},
-        {.logKind = KindCalHistory, .folderLetter = u'D', .itemLetter = u'H', .captionId = 5673, .icon = "History"},
-        {.logKind = KindAlarmEvents, .folderLetter = u'E', .itemLetter = u'V', .captionId = 5627, .icon = "AEvent"},
-        {.logKind = KindTroubleEvents, .folderLetter = u'B', .itemLetter = u'W', .captionId = 5628, .icon = "TEvent"},
-        {.logKind = KindPowerEvents, .folderLetter = u'R', .itemLetter = u'P', .captionId = 5629, .icon = "PEvent"},
-        {.logKind = KindSensorHistory, .folderLetter = u'X', .itemLetter = u'Q', .captionId = 5630, .icon = "Change"},
+        {KindInterval,      u'I', u'G', TextIntervalTrend,       "Interval0"},
+        {KindBarHole,       u'J', u'a', TextBarHole,             "Barhole"},
+        {KindBumpTest,      u'N', u'b', TextBumpTest,            "BumpTest"},
+        {KindSnapShot,      u'O', u'c', TextSnapShot,            "SnapShot"},
+        {KindAlarmTrend,    u'A', u'K', TextAlarmTrend,          "Alarm0"},
+        {KindCalHistory,    u'D', u'H', TextCalibrationHistory,  "History"},
+        {KindAlarmEvents,   u'E', u'V', TextAlarmEvents,         "AEvent"},
+        {KindTroubleEvents, u'B', u'W', TextTroubleEvents,       "TEvent"},
+        {KindPowerEvents,   u'R', u'P', TextPowerEvents,         "PEvent"},
+        {KindSensorHistory, u'X', u'Q', TextSensorChangeHistory, "Change"},
     }};
+    // clang-format on
     return kinds;
 }
 

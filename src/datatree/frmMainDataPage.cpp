@@ -7,6 +7,7 @@
 
 #include "app/FlexGrid.h"
 #include "app/KeyedTreeWidget.h"
+#include "app/UiTexts.h"
 #include "app/frmPassword.h"
 #include "app/frmUpload.h"
 #include "common/AppSettings.h"
@@ -41,6 +42,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+
+using namespace UiTexts;
 
 namespace {
 
@@ -182,7 +185,7 @@ public:
     }
 
 private:
-    static constexpr int TextDeleting = 5398;
+    static constexpr int TextDeleting = TextDeletingSamples;
     // Often enough for the animation to move; pumping after every file would
     // cost more than the files.
     static constexpr qint64 PaintIntervalMs = 50;
@@ -201,9 +204,10 @@ void setItemButtons(frmMain& w, bool enabled)
 
 void frmMain::connectDataPage()
 {
-    tvwLog->setAccessibleName(modMain::LoadResText(5107));
-    lvwLog->setAccessibleName(modMain::LoadResText(5101));
-    vfgLog->setAccessibleName(modMain::LoadResText(5105) + QStringLiteral(" / ") + modMain::LoadResText(5106));
+    tvwLog->setAccessibleName(modMain::LoadResText(TextStoredData));
+    lvwLog->setAccessibleName(modMain::LoadResText(TextDataPageTitle));
+    vfgLog->setAccessibleName(modMain::LoadResText(TextDetailProperty) + QStringLiteral(" / ")
+                              + modMain::LoadResText(TextDetailValue));
     // The layout sets the widths of all columns but the last, which takes
     // the rest of the grid.
     vfgLog->horizontalHeader()->setStretchLastSection(true);
@@ -258,8 +262,8 @@ void frmMain::BuildLogTree()
         grouping.serialNo = chkLog[0]->isChecked();
         grouping.stationId = chkLog[1]->isChecked();
         grouping.userId = chkLog[2]->isChecked();
-        const TreeBuildResult built = LogTreeBuilder::Build(*tvwLog, database.get(), grouping,
-                                                            Globals::PowerEventSwitch, modMain::LoadResText(5107));
+        const TreeBuildResult built = LogTreeBuilder::Build(
+            *tvwLog, database.get(), grouping, Globals::PowerEventSwitch, modMain::LoadResText(TextStoredData));
         if (built.ok)
             TreeDirty = false;
         else
@@ -441,7 +445,8 @@ void frmMain::ReadAlarmMomentValue(qint64 seqNo)
 void frmMain::cmdDetail_Click()
 {
     if (CurrentKind == 0) {
-        Notifier::current().inform(modMain::LoadResText(5301), modMain::LoadResText(5302), NoticeIcon::Information);
+        Notifier::current().inform(modMain::LoadResText(TextNoDataSelected), modMain::LoadResText(TextNoViewData),
+                                   NoticeIcon::Information);
         return;
     }
     if (!optBrowse[0]->isChecked() && !optBrowse[1]->isChecked())
@@ -474,7 +479,8 @@ void frmMain::cmdLogInst_Click()
         SampleLoaded = false;
         return;
     }
-    Notifier::current().inform(modMain::LoadResText(5359), modMain::LoadResText(5360), NoticeIcon::Information);
+    Notifier::current().inform(modMain::LoadResText(TextNoDataSelectedForInstrument),
+                               modMain::LoadResText(TextNoInstrumentData), NoticeIcon::Information);
 }
 
 // ---- Deletion ----------------------------------------------------------------------
@@ -496,20 +502,23 @@ void frmMain::mnuDelete_Click()
 
     bool yes = false;
     if (everything) {
-        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(5317), modMain::LoadResText(5318));
+        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(TextDeleteAllSamples),
+                                                    modMain::LoadResText(TextDeleteSamplesTitle));
     } else if (group) {
-        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(5339), modMain::LoadResText(5340));
+        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(TextDeleteFolderSamples),
+                                                    modMain::LoadResText(TextDeleteFolderTitle));
     } else {
         const QTreeWidgetItem* row = lvwLog->Item(key);
         const QString name = row ? row->text(0) : QString();
-        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(5327, {name}), modMain::LoadResText(5328));
+        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(TextDeleteOneSample, {name}),
+                                                    modMain::LoadResText(TextDeleteSampleTitle));
     }
     if (!yes)
         return;
 
     std::optional<DeletionProgress> progress;
     if (everything || group)
-        progress.emplace(this, modMain::LoadResText(everything ? 5318 : 5340));
+        progress.emplace(this, modMain::LoadResText(everything ? TextDeleteSamplesTitle : TextDeleteFolderTitle));
     const LogDeletion::Breather breathe = [&progress] {
         if (progress)
             progress->breathe();
@@ -534,11 +543,12 @@ void frmMain::mnuDelete_Click()
     progress.reset();
     if (!result.ok) {
         qWarning() << "Data page: deleting" << key << "failed:" << result.error;
-        Notifier::current().inform(modMain::LoadResText(5396, {result.error}), modMain::LoadResText(5318),
-                                   NoticeIcon::Error);
+        Notifier::current().inform(modMain::LoadResText(TextSamplesNotDeleted, {result.error}),
+                                   modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Error);
     } else if (!result.filesLeft.isEmpty()) {
-        Notifier::current().inform(modMain::LoadResText(5397, {result.filesLeft.join(QStringLiteral("~c"))}),
-                                   modMain::LoadResText(5318), NoticeIcon::Warning);
+        Notifier::current().inform(
+            modMain::LoadResText(TextSampleFilesNotRemoved, {result.filesLeft.join(QStringLiteral("~c"))}),
+            modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Warning);
     }
 
     // The page shows the stored data as it now is, whatever happened.

@@ -1,6 +1,7 @@
 #include "instrument/CalibrationGrid.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/GasTable.h"
 #include "common/MessageCatalog.h"
@@ -9,19 +10,19 @@
 
 #include <cmath>
 
+using namespace UiTexts;
+
 namespace CalibrationGrid {
 
 namespace {
-
-constexpr int StandardCaptions = 5656;
-constexpr int FactoryCaptions = 5666;
 
 } // namespace
 
 void Fill(FlexGridModel& grid, const clsInstrument& model, const clsInstrument& defaults, const FillInput& input)
 {
     InstrumentGrids::Reset(grid, input.dataPresent ? 2 : 6, 4);
-    grid.setFormatString(modMain::LoadResText(input.factory ? FactoryCaptions : StandardCaptions));
+    grid.setFormatString(
+        modMain::LoadResText(input.factory ? TextFactoryCalibrationHeadings : TextCalibrationHeadings));
     const int decimals = model.GasPoint(0);
 
     if (input.dataPresent) {

@@ -1,5 +1,6 @@
 #include "instrument/DueDates.h"
 
+#include "app/UiTexts.h"
 #include "common/MessageCatalog.h"
 #include "common/Rounding.h"
 #include "common/SharedFunctions.h"
@@ -8,12 +9,12 @@
 #include <cmath>
 #include <limits>
 
+using namespace UiTexts;
+
 namespace DueDates {
 
 namespace {
 
-constexpr int NowText = 5637;
-constexpr int RemainingText = 5638;
 // 2000-01-01 00:00 as an OLE date.
 constexpr double FirstValidDate = 36526.0;
 
@@ -83,8 +84,8 @@ QString GetRemainingDaysText(double date, qint16 days, const DueClock& clock)
         return {};
     const double due = DueDate(date, days);
     if (due < clock.now || date > clock.now)
-        return modMain::LoadResText(NowText);
-    return modMain::LoadResText(RemainingText, {RemainingDays(due, clock.now)});
+        return modMain::LoadResText(TextDueNow);
+    return modMain::LoadResText(TextRemainingDays, {RemainingDays(due, clock.now)});
 }
 
 } // namespace DueDates

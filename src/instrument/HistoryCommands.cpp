@@ -1,6 +1,7 @@
 #include "instrument/HistoryCommands.h"
 
 #include "app/FlexGrid.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "app/frmPassword.h"
 #include "common/DatabaseFile.h"
@@ -16,11 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace UiTexts;
+
 namespace {
 
-constexpr int MsgDeleteHistory = 5357;
-constexpr int TitleDeleteHistory = 5358;
-constexpr int MsgDeleteFailed = 24211;
 constexpr int SerialColumn = 1;
 constexpr int UserColumn = 2;
 constexpr int RightButton = 2;

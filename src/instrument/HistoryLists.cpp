@@ -1,6 +1,7 @@
 #include "instrument/HistoryLists.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
@@ -9,15 +10,14 @@
 
 #include <algorithm>
 
+using namespace UiTexts;
+
 namespace HistoryLists {
 
 namespace {
 
 using InstrumentGrids::Dashes;
 
-constexpr int ListHeader = 5661;
-constexpr int CalibrationRecordHeader = 5662;
-constexpr int BumpRecordHeader = 5687;
 constexpr int ListCols = 6;
 constexpr int DateColumn = 4;
 constexpr int WrittenColumn = 5;
@@ -91,7 +91,7 @@ int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::D
     InstrumentGrids::Reset(grid, 1, full ? 1 : ListCols);
     grid.setFixedRows(1);
     if (full)
-        header(grid, modMain::LoadResText(CalibrationRecordHeader));
+        header(grid, modMain::LoadResText(TextCalibrationListHeadings));
 
     const int count = rows.count();
     if (count == 0)
@@ -100,9 +100,10 @@ int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::D
     rows.rewind();
     rows.next();
     if (full)
-        header(grid, modMain::LoadResText(kind == Kind::Calibration ? CalibrationRecordHeader : BumpRecordHeader));
+        header(grid,
+               modMain::LoadResText(kind == Kind::Calibration ? TextCalibrationListHeadings : TextBumpListHeadings));
     else
-        header(grid, modMain::LoadResText(ListHeader, {text(rows, "Gas1Name")}));
+        header(grid, modMain::LoadResText(TextLastListHeadings, {text(rows, "Gas1Name")}));
     grid.setRows(count + 1);
 
     const Columns columns = columnsOf(kind);

@@ -1,5 +1,6 @@
 #include "instrument/IdLists.h"
 
+#include "app/UiTexts.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 
@@ -12,11 +13,9 @@
 
 #include <algorithm>
 
-namespace {
+using namespace UiTexts;
 
-constexpr int MsgLineTooLong = 24202;
-constexpr int MsgTooManyFields = 24203;
-constexpr int MsgLinesIgnored = 24212;
+namespace {
 
 QColor toColor(std::uint32_t longRgb)
 {

@@ -1,10 +1,13 @@
 #include "instrument/InstrumentInfoPage.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "common/MessageCatalog.h"
 #include "instrument/InstrumentGrids.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
+
+using namespace UiTexts;
 
 namespace InstrumentInfoPage {
 
@@ -57,11 +60,11 @@ void fillDueCell(FlexGridModel& grid, int column, double date, qint16 limit, con
     const qint32 remaining = DueDates::RemainingDays(DueDates::DueDate(date, limit), context.clock.now);
     switch (state) {
     case DueDates::Overdue:
-        grid.setTextMatrix(GasRow, column, res(5637));
+        grid.setTextMatrix(GasRow, column, res(TextDueNow));
         grid.setCellBackColorAt(GasRow, column, DueDates::Red);
         break;
     case DueDates::DueSoon:
-        grid.setTextMatrix(GasRow, column, modMain::LoadResText(5638, {remaining}));
+        grid.setTextMatrix(GasRow, column, modMain::LoadResText(TextRemainingDays, {remaining}));
         grid.setCellBackColorAt(GasRow, column, DueDates::Orange);
         break;
     case DueDates::NotDue:
@@ -92,13 +95,13 @@ QString Caption(State state)
 {
     switch (state) {
     case State::NotConnected:
-        return res(5057);
+        return res(TextInstrumentNotConnected);
     case State::SampleData:
-        return res(5058);
+        return res(TextInstrumentSampleData);
     case State::Connected:
         break;
     }
-    return res(5059);
+    return res(TextInstrumentConnected);
 }
 
 IdentityTexts Identity(State state, const clsInstrument& model)
@@ -117,10 +120,11 @@ bool SpanTook(double calibDate, double now)
 void FillCalibrationGrid(FlexGridModel& grid, const clsInstrument& model, const FillContext& context)
 {
     const bool sample = context.state == State::SampleData;
-    QStringList heads = headings({5631, 5632, 5633, 5634, 5635});
+    QStringList heads =
+        headings({TextGas, TextCalibrationDateColumn, TextBefore, TextAfter, TextAutoCalibrationColumn});
     if (!sample)
-        heads << res(5636);
-    frame(grid, sample ? 6 : 3, sample ? 5 : 6, 5626, heads, !sample);
+        heads << res(TextCalibrationDueDays);
+    frame(grid, sample ? 6 : 3, sample ? 5 : 6, TextInstrumentCalibration, heads, !sample);
 
     switch (context.state) {
     case State::NotConnected: {
@@ -170,7 +174,8 @@ void FillCalibrationGrid(FlexGridModel& grid, const clsInstrument& model, const 
 void FillBumpGrid(FlexGridModel& grid, const clsInstrument& model, const FillContext& context)
 {
     const bool sample = context.state == State::SampleData;
-    frame(grid, 3, 5, 5684, headings({5631, 5685, 5682, 5681, 5686}), !sample);
+    frame(grid, 3, 5, TextLastBumpTest,
+          headings({TextGas, TextBumpTestDate, TextTestResult, TextConcentration, TextBumpTestDueDays}), !sample);
 
     switch (context.state) {
     case State::NotConnected: {
@@ -210,8 +215,8 @@ void FillSensorGrid(FlexGridModel& grid, const clsInstrument& model, const FillC
     // STEL and TWA are never shown on this page.
     grid.setColHidden(3, true);
     grid.setColHidden(4, true);
-    WriteRow(grid, 0, 0, {QString(), res(5672)}, true);
-    WriteRow(grid, 1, 0, headings({5640, 5642, 5643, 5644, 5645}));
+    WriteRow(grid, 0, 0, {QString(), res(TextWarningAndAlarmPoint)}, true);
+    WriteRow(grid, 1, 0, headings({TextAlarmPointGas, TextWarning, TextAlarm, TextStel, TextTwa}));
     grid.Cell(FlexGridModel::SettingAlignment, 0, 1, 0, 1, FlexGridModel::AlignCenterCenter);
     if (context.state != State::NotConnected)
         grid.Cell(FlexGridModel::SettingAlignment, 1, 0, 1, 0, FlexGridModel::AlignCenterCenter);

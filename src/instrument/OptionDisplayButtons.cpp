@@ -1,6 +1,7 @@
 #include "instrument/OptionDisplayButtons.h"
 
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "app/frmUpload.h"
 #include "common/Globals.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QPushButton>
+
+using namespace UiTexts;
 
 namespace {
 
@@ -123,7 +126,8 @@ bool OptionDisplayButtons::DownloadMemoryList()
         return false;
     uclHlif& link = window_.uclHL6130();
     if (link.RunDensty() || Globals::OpState == Globals::OpSpanCal) {
-        Notifier::current().inform(res(5367), res(5368), NoticeIcon::Information);
+        Notifier::current().inform(res(TextOtherOperationRunning), res(TextNoEepromCommunication),
+                                   NoticeIcon::Information);
         return false;
     }
     if (!Notifier::current().askYesNo(QStringLiteral("FRAM Dump List Download\nReady?"), QStringLiteral("DumpList")))
@@ -133,19 +137,19 @@ bool OptionDisplayButtons::DownloadMemoryList()
     frmUpload progress(&window_);
     progress.setLink(&link);
     progress.Open();
-    progress.setWindowTitle(res(6019));
-    progress.ShowProgressText(res(5445));
-    window_.AppendLogLine(res(5463), DumpLineColour);
+    progress.setWindowTitle(res(TextDumpListTitle));
+    progress.ShowProgressText(res(TextDataDownloadNow));
+    window_.AppendLogLine(res(TextDumpListStart), DumpLineColour);
     const double start = OleDate::now();
-    link.AddLog(res(5569, {modMain::GeneralDateText(start)}));
+    link.AddLog(res(TextDumpListStartedLog, {modMain::GeneralDateText(start)}));
     const bool ok = link.GetRomDump2(MemoryListPath(Globals::StartFolder));
     const double end = OleDate::now();
-    link.AddLog(res(5570, {modMain::GeneralDateText(end), elapsed(start, end)}));
+    link.AddLog(res(TextDumpListFinishedLog, {modMain::GeneralDateText(end), elapsed(start, end)}));
     // The window and the operation state come back whatever the outcome.
     progress.Close();
     Globals::OpState = Globals::OpIdle;
-    window_.AppendLogLine(res(5464), DumpLineColour);
+    window_.AppendLogLine(res(TextDumpListFinished), DumpLineColour);
     if (!ok)
-        window_.AppendLogLine(res(5698), longRgb(255, 0, 0));
+        window_.AppendLogLine(res(TextDumpListFailed), longRgb(255, 0, 0));
     return ok;
 }

@@ -1,11 +1,14 @@
 #include "instrument/OptionGrid.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "common/MessageCatalog.h"
 #include "instrument/DueDates.h"
 #include "instrument/InstrumentGrids.h"
 #include "model/OptionChecks.h"
 #include "model/clsInstrument.h"
+
+using namespace UiTexts;
 
 namespace OptionGrid {
 
@@ -25,10 +28,11 @@ QString res(int id)
 
 QStringList captions(bool factory)
 {
-    QStringList texts{res(5648)};
+    QStringList texts{res(TextSensorGas)};
     if (factory)
-        texts << res(5649);
-    texts << res(5650) << res(5651) << res(5652) << res(5653) << res(5654);
+        texts << res(TextEnable);
+    texts << res(TextSensorWarning) << res(TextSensorAlarm) << res(TextSensorStel) << res(TextSensorTwa)
+          << res(TextSensorAutoCalibration);
     return texts;
 }
 
@@ -63,11 +67,11 @@ void Fill(FlexGridModel& grid, const clsInstrument& model, const clsInstrument& 
         // column stays apart.
         grid.setTextMatrix(0, 0, QString());
         for (int column = 1; column < autoCal; ++column)
-            grid.setTextMatrix(0, column, res(5672));
+            grid.setTextMatrix(0, column, res(TextWarningAndAlarmPoint));
         grid.setTextMatrix(0, autoCal, QString());
         grid.Cell(FlexGridModel::SettingAlignment, 0, 1, 0, 1, FlexGridModel::AlignCenterCenter);
     } else {
-        WriteRow(grid, 0, 0, {QString(), res(5647)}, true);
+        WriteRow(grid, 0, 0, {QString(), res(TextSensor)}, true);
     }
     WriteRow(grid, 1, 0, captions(factory));
 

@@ -1,6 +1,7 @@
 #include "instrument/OptionSensorSwitch.h"
 
 #include "app/FlexGrid.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
 #include "common/GasCommon.h"
@@ -10,6 +11,8 @@
 #include "instrument/InstrumentGrids.h"
 #include "instrument/OptionGrid.h"
 #include "model/clsInstrument.h"
+
+using namespace UiTexts;
 
 namespace OptionSensorSwitch {
 
@@ -94,10 +97,10 @@ void AfterToggle(frmMain& window, int row)
         return;
     window.OptionGridBusy = true;
     if (locked(gas)) {
-        Notifier::current().inform(res(5331), res(5332), NoticeIcon::Information);
+        Notifier::current().inform(res(TextSensorNotRemoved), res(TextSensorOnOffTitle), NoticeIcon::Information);
         setBox(grid, row, true);
     } else if (!boxTicked(grid, row)) {
-        if (Notifier::current().askYesNo(res(5335), res(5336)))
+        if (Notifier::current().askYesNo(res(TextGasSensorDisable), res(TextSensorDisableTitle)))
             switchOff(window, gas);
         else
             setBox(grid, row, true);

@@ -5,6 +5,7 @@
 #include "app/DialogSupport.h"
 #include "app/FlexGrid.h"
 #include "app/TwipGeometry.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
@@ -28,24 +29,11 @@
 
 #include <cmath>
 
+using namespace UiTexts;
+
 using Member = InstrumentMember;
 
 namespace {
-
-constexpr int TextCaption = 8025;
-constexpr int TextOk = 7010;
-constexpr int TextCancel = 7011;
-constexpr int TextExport = 8039;
-constexpr int TextImport = 8040;
-constexpr int TextStationList = 8038;
-constexpr int TextUserList = 8042;
-constexpr int MsgImproper = 8056;
-constexpr int TitleProgram = 5001;
-constexpr int MsgCannotRead = 24204;
-constexpr int MsgCannotWrite = 24205;
-constexpr int MsgExportComplete = 24206;
-constexpr int FilterAllFiles = 24207;
-constexpr int FilterCsv = 24208;
 
 constexpr double ListGridWidth = 3015;
 constexpr double NumberColumnWidth = 400;
@@ -101,47 +89,47 @@ const std::array<SettingRow, 23>& settingRows()
     using namespace DownloadTexts;
     // clang-format off
     static const std::array<SettingRow, 23> rows{{
-        {.row = RowDummySerial, .caption = 8003, .member = Member::DummySerial, .kind = TextRow, .rule = Rule::None},
-        {.row = RowAlarmMode, .caption = 8004, .member = Member::AlarmMode, .kind = ListRow,
+        {.row = RowDummySerial, .caption = TextManufactureNumber, .member = Member::DummySerial, .kind = TextRow, .rule = Rule::None},
+        {.row = RowAlarmMode, .caption = TextAlarmPattern, .member = Member::AlarmMode, .kind = ListRow,
          .rule = Rule::AlarmMode, .listTexts = {AlarmModeReset, AlarmModeLatch, 0}},
-        {.row = RowCalLimit, .caption = 8007, .member = Member::CalLimit, .kind = TextRow, .rule = Rule::None},
-        {.row = RowLogOverWrite, .caption = 8009, .member = Member::LogOverWrite, .kind = ListRow,
+        {.row = RowCalLimit, .caption = TextCalibrationTimeLimit, .member = Member::CalLimit, .kind = TextRow, .rule = Rule::None},
+        {.row = RowLogOverWrite, .caption = TextLoggerOverWrite, .member = Member::LogOverWrite, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
-        {.row = RowDispCalLimit, .caption = 8010, .member = Member::DispCalLimit, .kind = ListRow,
+        {.row = RowDispCalLimit, .caption = TextCalLimitDisplay, .member = Member::DispCalLimit, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
-        {.row = RowCalCheck, .caption = 8011, .member = Member::CalCheck, .kind = ListRow,
+        {.row = RowCalCheck, .caption = TextCalLimitCheck, .member = Member::CalCheck, .kind = ListRow,
          .rule = Rule::CalCheck, .listTexts = {CalCheckConfirm, CalCheckCannotUse, CalCheckNone}},
-        {.row = RowSpecType, .caption = 8015, .member = Member::SpecType, .kind = ListRow,
+        {.row = RowSpecType, .caption = TextDestination, .member = Member::SpecType, .kind = ListRow,
          .rule = Rule::SpecType, .listTexts = {SpecDomestic, SpecForeign, SpecGermany}},
-        {.row = RowHcMode, .caption = 8036, .member = Member::HcMode, .kind = ListRow,
+        {.row = RowHcMode, .caption = TextHcSelect, .member = Member::HcMode, .kind = ListRow,
          .rule = Rule::HcMode, .fixedList = "Auto|LEL|vol"},
-        {.row = RowAlarmO2, .caption = 8022, .member = Member::AlarmO2, .kind = ListRow,
+        {.row = RowAlarmO2, .caption = TextOxygenAlarmType, .member = Member::AlarmO2, .kind = ListRow,
          .rule = Rule::AlarmO2, .fixedList = "H-L|L-LL"},
-        {.row = RowLcdBackLight, .caption = 8023, .member = Member::LcdBackLight, .kind = TextRow, .rule = Rule::None},
-        {.row = RowAutoBackLight, .caption = 8027, .member = Member::autoBackLight, .kind = ListRow,
+        {.row = RowLcdBackLight, .caption = TextLcdBacklightTime, .member = Member::LcdBackLight, .kind = TextRow, .rule = Rule::None},
+        {.row = RowAutoBackLight, .caption = TextAutoBackLight, .member = Member::autoBackLight, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
-        {.row = RowFlowLevel, .caption = 8026, .member = Member::FlowLevel, .kind = TextRow, .rule = Rule::None},
-        {.row = RowAlarmOnOff, .caption = 8037, .member = Member::AlarmOnOff, .kind = ListRow,
+        {.row = RowFlowLevel, .caption = TextMinimumFlow, .member = Member::FlowLevel, .kind = TextRow, .rule = Rule::None},
+        {.row = RowAlarmOnOff, .caption = TextAlarmFunction, .member = Member::AlarmOnOff, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
-        {.row = RowStelTwaOnOff, .caption = 8028, .member = Member::StelTwaOnOff, .kind = ListRow,
+        {.row = RowStelTwaOnOff, .caption = TextStelTwaFunction, .member = Member::StelTwaOnOff, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
-        {.row = RowBumpTime, .caption = 8029, .member = Member::BumpTime, .kind = ListRow,
+        {.row = RowBumpTime, .caption = TextBumpTestTime, .member = Member::BumpTime, .kind = ListRow,
          .rule = Rule::BumpTime, .fixedList = "30|45|60|90"},
-        {.row = RowBumpThreshold, .caption = 8030, .member = Member::BumpThreshold, .kind = ListRow,
+        {.row = RowBumpThreshold, .caption = TextBumpTestThreshold, .member = Member::BumpThreshold, .kind = ListRow,
          .rule = Rule::Threshold, .fixedList = "10|20|30|40|50"},
-        {.row = RowBumpFailCalTime, .caption = 8032, .member = Member::BumpFailCalTime, .kind = ListRow,
+        {.row = RowBumpFailCalTime, .caption = TextCalibrationTimeAfterBumpFail, .member = Member::BumpFailCalTime, .kind = ListRow,
          .rule = Rule::FailCal, .fixedList = "90|120"},
-        {.row = RowBumpFailAfter, .caption = 8031, .member = Member::BumpFailAfter, .kind = ListRow,
+        {.row = RowBumpFailAfter, .caption = TextCalibrationAfterBumpFail, .member = Member::BumpFailAfter, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
-        {.row = RowLcBhMode, .caption = 8033, .member = Member::LcBhMode, .kind = ListRow,
+        {.row = RowLcBhMode, .caption = TextLcBhMode, .member = Member::LcBhMode, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
-        {.row = RowBhTime, .caption = 8034, .member = Member::BhTime, .kind = ListRow,
+        {.row = RowBhTime, .caption = TextBarHoleMeasureTime, .member = Member::BhTime, .kind = ListRow,
          .rule = Rule::BhTime, .fixedList = "30|45|60"},
-        {.row = RowLcBuzzer, .caption = 8035, .member = Member::LcBuzzer, .kind = ListRow,
+        {.row = RowLcBuzzer, .caption = TextLeakCheckBuzzer, .member = Member::LcBuzzer, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
-        {.row = RowAutoZero, .caption = 8019, .member = Member::AutoZero, .kind = ListRow,
+        {.row = RowAutoZero, .caption = TextAutoZeroAdjustment, .member = Member::AutoZero, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
-        {.row = RowDemandZero, .caption = 8020, .member = Member::DemandZero, .kind = ListRow,
+        {.row = RowDemandZero, .caption = TextZeroAdjustmentOnDemand, .member = Member::DemandZero, .kind = ListRow,
          .rule = Rule::OffOn, .fixedList = "Off|On"},
     }};
     // clang-format on
@@ -428,12 +416,12 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmFsDialog"));
-    setWindowTitle(modMain::LoadResText(TextCaption));
+    setWindowTitle(modMain::LoadResText(TextDetailSettingsTitle));
     TwipGeometry geometry;
 
     vfgDatas = new FlexGrid(this);
     vfgDatas->setObjectName(QStringLiteral("vfgDatas"));
-    vfgDatas->setAccessibleName(modMain::LoadResText(TextCaption));
+    vfgDatas->setAccessibleName(modMain::LoadResText(TextDetailSettingsTitle));
     geometry.place(vfgDatas, 600, 2760, 2295, 2955);
     vfgDatas->setVisible(false);
 
@@ -461,8 +449,8 @@ frmFsDialog::frmFsDialog(QWidget* parent)
         geometry.place(p.grid, p.left, 780, ListGridWidth, 5235);
     }
 
-    const QString exportText = modMain::LoadResText(TextExport);
-    const QString importText = modMain::LoadResText(TextImport);
+    const QString exportText = modMain::LoadResText(TextExportCsv);
+    const QString importText = modMain::LoadResText(TextImportCsv);
     struct ButtonPlace {
         QPushButton** button;
         const char* name;
@@ -697,8 +685,8 @@ void frmFsDialog::cmdOK_Click()
     for (const auto& [valid, list] :
          {std::pair{StationGridValid(), TextStationList}, std::pair{UserGridValid(), TextUserList}}) {
         if (!valid) {
-            Notifier::current().inform(modMain::LoadResText(MsgImproper, {modMain::LoadResText(list)}),
-                                       modMain::LoadResText(TitleProgram), NoticeIcon::Error);
+            Notifier::current().inform(modMain::LoadResText(MsgImproperData, {modMain::LoadResText(list)}),
+                                       modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
             return;
         }
     }
@@ -733,8 +721,8 @@ void frmFsDialog::ExportClicked(bool stationList)
     const bool valid = stationList ? StationGridValid() : UserGridValid();
     if (!valid) {
         const int list = stationList ? TextStationList : TextUserList;
-        Notifier::current().inform(modMain::LoadResText(MsgImproper, {modMain::LoadResText(list)}),
-                                   modMain::LoadResText(TitleProgram), NoticeIcon::Error);
+        Notifier::current().inform(modMain::LoadResText(MsgImproperData, {modMain::LoadResText(list)}),
+                                   modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
         return;
     }
     const QString path = ChooseFile
@@ -743,11 +731,11 @@ void frmFsDialog::ExportClicked(bool stationList)
     if (path.isEmpty())
         return;
     if (!ExportList(stationList, path)) {
-        Notifier::current().inform(modMain::LoadResText(MsgCannotWrite), modMain::LoadResText(TitleProgram),
+        Notifier::current().inform(modMain::LoadResText(MsgCannotWrite), modMain::LoadResText(TextProgramTitle),
                                    NoticeIcon::Error);
         return;
     }
-    Notifier::current().inform(modMain::LoadResText(MsgExportComplete), modMain::LoadResText(TitleProgram),
+    Notifier::current().inform(modMain::LoadResText(MsgExportComplete), modMain::LoadResText(TextProgramTitle),
                                NoticeIcon::Information);
 }
 
@@ -783,7 +771,7 @@ bool frmFsDialog::ImportList(bool stationList, const QString& path)
     constexpr qint64 Limit = qint64(IdLists::Entries) * (IdLists::MaxLineLength + 2);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Notifier::current().inform(modMain::LoadResText(MsgCannotRead), modMain::LoadResText(TitleProgram),
+        Notifier::current().inform(modMain::LoadResText(MsgCannotRead), modMain::LoadResText(TextProgramTitle),
                                    NoticeIcon::Error);
         return false;
     }
@@ -792,7 +780,7 @@ bool frmFsDialog::ImportList(bool stationList, const QString& path)
     file.close();
     const IdLists::ImportResult parsed = IdLists::ParseImport(bytes, goesOn);
     if (!parsed.ok()) {
-        Notifier::current().inform(IdLists::ImportErrorText(parsed), modMain::LoadResText(TitleProgram),
+        Notifier::current().inform(IdLists::ImportErrorText(parsed), modMain::LoadResText(TextProgramTitle),
                                    NoticeIcon::Error);
         return false;
     }

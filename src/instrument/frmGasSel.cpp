@@ -3,6 +3,7 @@
 #include "instrument/OptionSensorSwitch.h"
 
 #include "app/DialogSupport.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
 #include "common/GasCommon.h"
@@ -18,12 +19,9 @@
 
 #include <cmath>
 
-namespace {
+using namespace UiTexts;
 
-constexpr int TextCaption = 24209;
-constexpr int TextFrame = 24210;
-constexpr int TextOk = 7010;
-constexpr int TextCancel = 7011;
+namespace {
 
 } // namespace
 
@@ -31,8 +29,8 @@ frmGasSel::frmGasSel(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmGasSel"));
-    setWindowTitle(modMain::LoadResText(TextCaption));
-    fraGasSel = new QGroupBox(modMain::LoadResText(TextFrame), this);
+    setWindowTitle(modMain::LoadResText(TextGasSelectTitle));
+    fraGasSel = new QGroupBox(modMain::LoadResText(TextGasSelectList), this);
     fraGasSel->setObjectName(QStringLiteral("fraGasSel"));
     auto* group = new QButtonGroup(this);
     for (int j = 0; j < Choices; ++j) {

@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 
 #include "app/FlexGrid.h"
+#include "app/UiTexts.h"
 #include "common/DatabaseFile.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
@@ -13,6 +14,8 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QRadioButton>
+
+using namespace UiTexts;
 
 namespace {
 
@@ -56,7 +59,8 @@ void frmMain::ShowCalHistory()
         const int count = HistoryLists::Fill(vfgHistory->model(), HistoryLists::Kind::Calibration, view, rows,
                                              DueDates::CurrentClock());
         if (count == 0)
-            Notifier::current().inform(modMain::LoadResText(5352), modMain::LoadResText(5353), NoticeIcon::Error);
+            Notifier::current().inform(modMain::LoadResText(TextCalibrationDataNotFound),
+                                       modMain::LoadResText(TextDataNotFound), NoticeIcon::Error);
     }
     vfgHistory->viewport()->update();
     ArrangeControls();

@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 
 #include "app/FlexGrid.h"
+#include "app/UiTexts.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+using namespace UiTexts;
 
 namespace {
 
@@ -118,29 +121,33 @@ void frmMain::ConnectInstrumentHandlers()
 
     // Accessible names: a value box or field is named by its caption.
     // Value boxes of the Instruments page and the caption each stands under.
-    for (auto [value, caption] : {std::pair{3, 5053}, {4, 5054}, {5, 5055}, {7, 5056}, {9, 5060}})
+    for (auto [value, caption] : {std::pair{3, TextInstrumentSerialNo},
+                                  {4, TextInstrumentStationId},
+                                  {5, TextInstrumentUserId},
+                                  {7, TextRomNumber},
+                                  {9, TextSum}})
         name(lblInst[value], res(caption));
-    name(vfgInst, res(5626));
-    name(vfgBump, res(5684));
-    name(vfgInstSensor, res(5672));
-    name(vfgHistory, res(5254));
-    name(vfgBumpHistory, res(5258));
-    name(vfgOption, res(5672));
-    name(vfgCal, res(5216));
+    name(vfgInst, res(TextInstrumentCalibration));
+    name(vfgBump, res(TextLastBumpTest));
+    name(vfgInstSensor, res(TextWarningAndAlarmPoint));
+    name(vfgHistory, res(TextLastCalibrationHistory));
+    name(vfgBumpHistory, res(TextLastBumpTestHistory));
+    name(vfgOption, res(TextWarningAndAlarmPoint));
+    name(vfgCal, res(TextCalibration));
     for (int i = 0; i < int(txtOption.size()); ++i) {
         lblOption[i]->setBuddy(txtOption[i]);
-        name(txtOption[i], res(5209 + i));
+        name(txtOption[i], res(TextOptionSerialNo + i));
     }
     // The station caption leads to the list the operator sees.
     lblOption[1]->setBuddy(cmbStation);
-    name(cmbStation, res(5210));
-    name(cmbUser, res(5211));
+    name(cmbStation, res(TextOptionStationId));
+    name(cmbUser, res(TextOptionUserId));
     lblOption[7]->setBuddy(cmbInterval);
-    name(cmbInterval, res(5223));
-    name(cmbIntermittence, res(5224));
-    name(cmdOptionDisp[1], res(5204));
-    name(lblOption[5], res(5212));
-    name(lblOption[6], res(5213));
+    name(cmbInterval, res(TextIntervalTrendTime));
+    name(cmbIntermittence, res(TextIntermittenceTime));
+    name(cmdOptionDisp[1], res(TextGraphColor));
+    name(lblOption[5], res(TextPcDateTime));
+    name(lblOption[6], res(TextInstrumentDateTime));
 
     // The dialogs hook into the buttons connected above.
     HistoryCommands::attach(*this);

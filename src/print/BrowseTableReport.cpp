@@ -1,6 +1,7 @@
 #include "print/BrowseTableReport.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "graph/TwipSurface.h"
@@ -9,6 +10,8 @@
 #include "records/trend/clsSnapShot.h"
 
 #include <QStringList>
+
+using namespace UiTexts;
 
 namespace {
 
@@ -19,7 +22,7 @@ QStringList cellsOf(const FlexGridModel& table, int row)
 
 void heading(ReportFrame& frame, const QString& caption)
 {
-    frame.PrintRow({modMain::LoadResText(5620), modMain::LoadResText(5621), caption});
+    frame.PrintRow({modMain::LoadResText(TextNo), modMain::LoadResText(TextDateTime), caption});
     frame.RuleLine();
 }
 
@@ -36,8 +39,8 @@ QStringList columnTexts(const FlexGridModel& table, int col, int last, const QSt
 // the regional format, so the number and date columns take what they hold.
 void fitColumns(ReportFrame& frame, const FlexGridModel& table, int last)
 {
-    frame.FitColumn(0, columnTexts(table, 0, last, modMain::LoadResText(5620)));
-    frame.FitColumn(1, columnTexts(table, 1, last, modMain::LoadResText(5621)));
+    frame.FitColumn(0, columnTexts(table, 0, last, modMain::LoadResText(TextNo)));
+    frame.FitColumn(1, columnTexts(table, 1, last, modMain::LoadResText(TextDateTime)));
 }
 
 bool coloured(const FlexGridModel& table, int row, int col)

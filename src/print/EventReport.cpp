@@ -1,5 +1,6 @@
 #include "print/EventReport.h"
 
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
@@ -12,6 +13,8 @@
 #include <QDebug>
 #include <QStringList>
 
+using namespace UiTexts;
+
 namespace {
 
 struct KindLayout {
@@ -22,8 +25,8 @@ struct KindLayout {
 
 KindLayout layoutOf(int dataType)
 {
-    const QString no = modMain::LoadResText(5620);
-    const QString date = modMain::LoadResText(5621);
+    const QString no = modMain::LoadResText(TextNo);
+    const QString date = modMain::LoadResText(TextDateTime);
     switch (dataType) {
     case 5:
         return {{no, date, QStringLiteral("Gas"), QStringLiteral("Event")}, {1, 1, 1, 1, 1}, {1, 0, 0, 0, 0}};
@@ -128,14 +131,14 @@ bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 se
     const qint64 relNo = head->value(QStringLiteral("SeqNo")).toLongLong();
 
     frame.setAllAlign(AlignCentre);
-    frame.PrintRow({modMain::LoadResText(5604), QString(), modMain::LoadResText(5605)});
+    frame.PrintRow({modMain::LoadResText(TextProperty), QString(), modMain::LoadResText(TextValue)});
     frame.setAllAlign(AlignLeft);
     frame.RuleLine();
     frame.BlankRow();
-    frame.PrintRow({modMain::LoadResText(5608), QString(), plainCell(*head, QStringLiteral("SerialNo"))});
-    frame.PrintRow({modMain::LoadResText(5609), QString(), plainCell(*head, QStringLiteral("StationID"))});
-    frame.PrintRow({modMain::LoadResText(5610), QString(), plainCell(*head, QStringLiteral("UserID"))});
-    frame.PrintRow({modMain::LoadResText(5668), QString(), dateCell(*head, QStringLiteral("Dates"))});
+    frame.PrintRow({modMain::LoadResText(TextSerialNo), QString(), plainCell(*head, QStringLiteral("SerialNo"))});
+    frame.PrintRow({modMain::LoadResText(TextStationId), QString(), plainCell(*head, QStringLiteral("StationID"))});
+    frame.PrintRow({modMain::LoadResText(TextUserId), QString(), plainCell(*head, QStringLiteral("UserID"))});
+    frame.PrintRow({modMain::LoadResText(TextLastDownload), QString(), dateCell(*head, QStringLiteral("Dates"))});
     frame.BlankRow();
     frame.BlankRow();
     head.reset();

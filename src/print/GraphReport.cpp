@@ -1,5 +1,6 @@
 #include "print/GraphReport.h"
 
+#include "app/UiTexts.h"
 #include "common/AppSettings.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
@@ -15,6 +16,8 @@
 
 #include <array>
 #include <cmath>
+
+using namespace UiTexts;
 
 namespace {
 
@@ -35,7 +38,8 @@ QString seriesFormat(int decimals)
 
 QString bottomTitle(double first, double last)
 {
-    return modMain::LoadResText(5603, {GraphReport::MediumDateTime(first), GraphReport::MediumDateTime(last)});
+    return modMain::LoadResText(TextSamplingSpan,
+                                {GraphReport::MediumDateTime(first), GraphReport::MediumDateTime(last)});
 }
 
 void prepare(uclZetGraph& graph)
@@ -56,7 +60,8 @@ void fillInterval(uclZetGraph& graph, clsInterval& record)
                     seriesFormat(decimals));
     graph.setEventVisible(0, false);
     const QString names = record.GasBaseInfo(BaseInfoIndex::Names).toString();
-    graph.setTitleTop(modMain::LoadResText(5602, {names}) + QStringLiteral(" - ") + modMain::LoadResText(5624));
+    graph.setTitleTop(modMain::LoadResText(TextDataBrowse, {names}) + QStringLiteral(" - ")
+                      + modMain::LoadResText(TextIntervalTrend));
     const qint64 count = record.DataCount();
     graph.setTitleBottom(bottomTitle(record.DateTimes(0), record.DateTimes(count - 1)));
     graph.setFormatX(QStringLiteral("hh:nn:ss"));
@@ -95,7 +100,8 @@ void fillAlarm(uclZetGraph& graph, const clsAlarm& record)
                     seriesFormat(decimals), record.GasListInfo(0, GasInfoIndex::Full).toFloat());
     graph.setEventVisible(0, false);
     const QString names = record.GasBaseInfo(BaseInfoIndex::Names).toString();
-    graph.setTitleTop(modMain::LoadResText(5602, {names}) + QStringLiteral(" - ") + modMain::LoadResText(5625));
+    graph.setTitleTop(modMain::LoadResText(TextDataBrowse, {names}) + QStringLiteral(" - ")
+                      + modMain::LoadResText(TextAlarmTrend));
     const int count = record.DataCount();
     graph.setTitleBottom(bottomTitle(record.DateTimes(0), record.DateTimes(count - 1)));
     graph.setFormatX(QStringLiteral("hh:nn:ss"));

@@ -1,5 +1,6 @@
 #include "print/HistoryReport.h"
 
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
@@ -8,6 +9,8 @@
 #include "platform/OleDate.h"
 #include "print/ReportFrame.h"
 #include "records/events/clsHistory.h"
+
+using namespace UiTexts;
 
 namespace {
 
@@ -46,12 +49,12 @@ QString judgeText(bool unnamed, float judge)
 
 QString firstLabel(bool bump)
 {
-    return text(bump ? 5682 : 5633);
+    return text(bump ? TextTestResult : TextBefore);
 }
 
 QString secondLabel(bool bump)
 {
-    return text(bump ? 5681 : 5634);
+    return text(bump ? TextConcentration : TextAfter);
 }
 
 // A regional date with its time ("23 May 2025 12:00:00") is wider than the
@@ -60,16 +63,16 @@ QString secondLabel(bool bump)
 // they always have.
 void fitColumns(ReportFrame& frame, const clsHistory& record, bool bump)
 {
-    QStringList numbers{text(5620)};
-    QStringList dates{text(5621)};
+    QStringList numbers{text(TextNo)};
+    QStringList dates{text(TextDateTime)};
     const qint64 count = record.DataCount();
     for (qint64 i = 0; i < count; ++i) {
         numbers << QString::number(i + 1);
         dates << dateText(record.Dates(static_cast<int>(i)));
     }
-    QStringList labels{text(5631), firstLabel(bump), secondLabel(bump)};
+    QStringList labels{text(TextGas), firstLabel(bump), secondLabel(bump)};
     if (bump)
-        labels << text(5683);
+        labels << text(TextJudge);
     frame.FitColumn(0, numbers);
     frame.FitColumn(1, dates);
     frame.FitColumn(2, labels);
@@ -103,18 +106,18 @@ bool PrintLoadedHistory(ReportFrame& frame, const clsHistory& record, QString* e
     page.setForeColor(0);
     page.setCurrentY(page.scaleHeight() * ReportFrame::FirstLineFraction);
 
-    frame.PrintRow({text(5604), QString(), text(5605)});
+    frame.PrintRow({text(TextProperty), QString(), text(TextValue)});
     frame.RuleLine();
     frame.BlankRow();
-    frame.PrintRow({text(5608), QString(), record.GasBaseInfo(BaseInfoIndex::SerialNo).toString()});
-    frame.PrintRow({text(5609), QString(), record.GasBaseInfo(BaseInfoIndex::StationID).toString()});
-    frame.PrintRow({text(5610), QString(), record.GasBaseInfo(BaseInfoIndex::UserID).toString()});
-    frame.PrintRow({text(5668), QString(), dateText(record.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
+    frame.PrintRow({text(TextSerialNo), QString(), record.GasBaseInfo(BaseInfoIndex::SerialNo).toString()});
+    frame.PrintRow({text(TextStationId), QString(), record.GasBaseInfo(BaseInfoIndex::StationID).toString()});
+    frame.PrintRow({text(TextUserId), QString(), record.GasBaseInfo(BaseInfoIndex::UserID).toString()});
+    frame.PrintRow({text(TextLastDownload), QString(), dateText(record.GasBaseInfo(BaseInfoIndex::Dates).toDouble())});
     frame.BlankRow();
     frame.BlankRow();
 
     frame.setAllAlign(AlignCentre);
-    frame.PrintRow({text(5620), text(5621), QString(), QString()});
+    frame.PrintRow({text(TextNo), text(TextDateTime), QString(), QString()});
     frame.ColumnAlign[1] = AlignLeft;
     frame.ColumnAlign[2] = AlignLeft;
     frame.RuleLine();
@@ -127,11 +130,11 @@ bool PrintLoadedHistory(ReportFrame& frame, const clsHistory& record, QString* e
     const qint64 count = record.DataCount();
     for (qint64 i = 0; i < count; ++i) {
         const int row = static_cast<int>(i);
-        frame.PrintRow({QString::number(i + 1), dateText(record.Dates(row)), text(5631), record.GasName(0, row)});
+        frame.PrintRow({QString::number(i + 1), dateText(record.Dates(row)), text(TextGas), record.GasName(0, row)});
         frame.PrintRow({QString(), QString(), first, valueText(record, unnamed, record.Before(0, row))});
         frame.PrintRow({QString(), QString(), second, valueText(record, unnamed, record.After(0, row))});
         if (bump)
-            frame.PrintRow({QString(), QString(), text(5683), judgeText(unnamed, record.Judge(0, row))});
+            frame.PrintRow({QString(), QString(), text(TextJudge), judgeText(unnamed, record.Judge(0, row))});
         if (frame.PageBreakDue(i == count - 1)) {
             if (!frame.ContinuationPage()) {
                 if (error)
@@ -139,7 +142,7 @@ bool PrintLoadedHistory(ReportFrame& frame, const clsHistory& record, QString* e
                 return false;
             }
             frame.ColumnAlign[1] = AlignCentre;
-            frame.PrintRow({text(5620), text(5621), QString(), caption});
+            frame.PrintRow({text(TextNo), text(TextDateTime), QString(), caption});
             frame.RuleLine();
             frame.ColumnAlign[1] = AlignLeft;
         }

@@ -1,5 +1,6 @@
 #include "print/SummaryReport.h"
 
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
@@ -10,6 +11,8 @@
 #include "records/trend/clsAlarm.h"
 #include "records/trend/clsInterval.h"
 #include "records/trend/clsSnapShot.h"
+
+using namespace UiTexts;
 
 namespace {
 
@@ -52,17 +55,17 @@ struct Head {
 
 void opening(ReportFrame& frame, const Head& head)
 {
-    frame.PrintRow({text(5604), text(5605)});
+    frame.PrintRow({text(TextProperty), text(TextValue)});
     frame.RuleLine();
     frame.BlankRow();
-    frame.PrintRow({text(5606), head.names});
+    frame.PrintRow({text(TextName), head.names});
 }
 
 void identityRows(ReportFrame& frame, const Head& head)
 {
-    frame.PrintRow({text(5608), head.serialNo});
-    frame.PrintRow({text(5609), head.stationId});
-    frame.PrintRow({text(5610), head.userId});
+    frame.PrintRow({text(TextSerialNo), head.serialNo});
+    frame.PrintRow({text(TextStationId), head.stationId});
+    frame.PrintRow({text(TextUserId), head.userId});
 }
 
 void gasOpening(ReportFrame& frame, const GasInfoSource& record)
@@ -71,7 +74,7 @@ void gasOpening(ReportFrame& frame, const GasInfoSource& record)
     frame.setAllAlign(AlignCentre);
     frame.ColumnAlign[0] = AlignLeft;
     frame.BlankRow();
-    frame.PrintRow({text(5750), modGasCommon::GasCaption(record, 0)});
+    frame.PrintRow({text(TextGasFullScale), modGasCommon::GasCaption(record, 0)});
 }
 
 float gasFloat(const GasInfoSource& record, int index)
@@ -84,25 +87,25 @@ void intervalBlock(ReportFrame& frame, const clsInterval& record, bool barHole)
     const Head head = Head::of(record);
     opening(frame, head);
     const double last = record.GasBaseInfo(BaseInfoIndex::Last).toDouble();
-    QString span = dateText(head.dates) + text(5676);
+    QString span = dateText(head.dates) + text(TextDateRangeTo);
     if (last != OleDate::Empty)
         span += dateText(last);
-    frame.PrintRow({text(5607), span});
+    frame.PrintRow({text(TextSamplingDateTime), span});
     identityRows(frame, head);
     if (barHole)
         frame.PrintRow({Dashes, Dashes});
     else
-        frame.PrintRow({text(5611), QString::number(record.DataCount() + record.EventCount())});
-    frame.PrintRow({text(5612), QString::number(head.interval)});
+        frame.PrintRow({text(TextDataCount), QString::number(record.DataCount() + record.EventCount())});
+    frame.PrintRow({text(TextInterval), QString::number(head.interval)});
     gasOpening(frame, record);
-    frame.PrintRow({text(5613), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Avr))});
+    frame.PrintRow({text(TextAvg), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Avr))});
     const float max = gasFloat(record, GasInfoIndex::Max);
-    frame.PrintRow({text(5614), SummaryReport::GasValueText(record, max)});
+    frame.PrintRow({text(TextMax), SummaryReport::GasValueText(record, max)});
     const bool enabled = record.GasListInfo(0, GasInfoIndex::Enable).toBool();
     const double maxDate = record.GasListInfo(0, GasInfoIndex::MaxDate).toDouble();
-    frame.PrintRow({text(5663), enabled ? modMain::FormatEventTime(max, maxDate) : Dashes});
-    frame.PrintRow({text(5642), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Warning))});
-    frame.PrintRow({text(5643), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Alarm))});
+    frame.PrintRow({text(TextMaxDateTime), enabled ? modMain::FormatEventTime(max, maxDate) : Dashes});
+    frame.PrintRow({text(TextWarning), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Warning))});
+    frame.PrintRow({text(TextAlarm), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Alarm))});
     frame.ClosingRule();
 }
 
@@ -110,13 +113,13 @@ void alarmBlock(ReportFrame& frame, const clsAlarm& record)
 {
     const Head head = Head::of(record);
     opening(frame, head);
-    frame.PrintRow({text(head.sampling == 2 ? 5607 : 5616), dateText(head.dates)});
+    frame.PrintRow({text(head.sampling == 2 ? TextSamplingDateTime : TextAlarmDate), dateText(head.dates)});
     identityRows(frame, head);
-    frame.PrintRow({text(5611), QString::number(record.DataCount())});
-    frame.PrintRow({text(5612), QString::number(head.interval)});
+    frame.PrintRow({text(TextDataCount), QString::number(record.DataCount())});
+    frame.PrintRow({text(TextInterval), QString::number(head.interval)});
     gasOpening(frame, record);
-    frame.PrintRow({text(5642), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Warning))});
-    frame.PrintRow({text(5643), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Alarm))});
+    frame.PrintRow({text(TextWarning), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Warning))});
+    frame.PrintRow({text(TextAlarm), SummaryReport::GasValueText(record, gasFloat(record, GasInfoIndex::Alarm))});
     frame.ClosingRule();
 }
 
@@ -124,7 +127,7 @@ void snapshotBlock(ReportFrame& frame, const clsSnapShot& record)
 {
     const Head head = Head::of(record);
     opening(frame, head);
-    frame.PrintRow({text(5607), dateText(head.dates)});
+    frame.PrintRow({text(TextSamplingDateTime), dateText(head.dates)});
     identityRows(frame, head);
     frame.RuleLine();
     frame.ClosingRule();

@@ -2,6 +2,7 @@
 
 #include "app/FlexGridModel.h"
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "app/frmUpload.h"
 #include "common/DatabaseFile.h"
 #include "common/MessageCatalog.h"
@@ -31,6 +32,8 @@
 #include <QPushButton>
 
 #include <exception>
+
+using namespace UiTexts;
 
 namespace {
 
@@ -135,11 +138,11 @@ bool frmPrint::pageBegun(int page)
     if (!progress_) {
         progress_ = new frmUpload(frmObj_ ? frmObj_->window() : QApplication::activeWindow());
         progress_->Open();
-        progress_->setWindowTitle(modMain::LoadResText(9202));
+        progress_->setWindowTitle(modMain::LoadResText(TextPrintTitle));
         progress_->cmdUpload->setVisible(true);
         progress_->ArrangeControls();
     }
-    progress_->ShowProgressText(modMain::LoadResText(9203, {page}));
+    progress_->ShowProgressText(modMain::LoadResText(TextNowPrinting, {page}));
     QApplication::processEvents();
     return !progress_->Canceled();
 }
@@ -169,8 +172,8 @@ PrintOutcome frmPrint::GoPrinter()
     unload();
     if (outcome == PrintOutcome::Failed) {
         qWarning().noquote() << "Report of kind" << dataType_ << "was not printed:" << lastError_;
-        Notifier::current().inform(modMain::LoadResText(9201, {lastError_}), modMain::LoadResText(9202),
-                                   NoticeIcon::Warning);
+        Notifier::current().inform(modMain::LoadResText(TextPrintingFailed, {lastError_}),
+                                   modMain::LoadResText(TextPrintTitle), NoticeIcon::Warning);
     }
     return outcome;
 }

@@ -1,12 +1,12 @@
 #include "trendsearch/TrendSearchExport.h"
 
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
 #include "logbook/LogRecordFields.h"
 #include "records/trend/RawExport.h"
 #include "records/trend/clsAlarm.h"
-#include "trendsearch/TrendSearchTexts.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,7 +16,7 @@ namespace TrendSearchExport {
 
 namespace {
 
-using namespace TrendSearchTexts;
+using namespace UiTexts;
 
 const QString LineEnd = QStringLiteral("\r\n");
 

@@ -1,5 +1,6 @@
 #include "trendsearch/TrendSearchGraph.h"
 
+#include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
 #include "common/NumberText.h"
@@ -12,13 +13,12 @@
 #include <algorithm>
 #include <array>
 
+using namespace UiTexts;
+
 namespace TrendSearchGraph {
 
 namespace {
 
-constexpr int TextDataBrowse = 5602;
-constexpr int TextSamplingSpan = 5603;
-constexpr int TextAlarmTrend = 5625;
 // The label needs the samples after the moment too.
 constexpr int LabelledCount = AlarmSample + 1;
 

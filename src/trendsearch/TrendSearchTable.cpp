@@ -1,6 +1,7 @@
 #include "trendsearch/TrendSearchTable.h"
 
 #include "app/FlexGridModel.h"
+#include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
@@ -9,7 +10,6 @@
 #include "common/SharedFunctions.h"
 #include "logbook/LogRecordFields.h"
 #include "records/trend/clsAlarm.h"
-#include "trendsearch/TrendSearchTexts.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ namespace TrendSearchTable {
 
 namespace {
 
-using namespace TrendSearchTexts;
+using namespace UiTexts;
 
 constexpr int SummaryRows = 11;
 constexpr int GasRow = 8;

@@ -4,6 +4,7 @@
 #include "app/DialogSupport.h"
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -34,31 +35,9 @@
 
 #include <cmath>
 
-namespace {
+using namespace UiTexts;
 
-constexpr int TextDataView = 5151;
-constexpr int TextTable = 5152;
-constexpr int TextGraph = 5153;
-constexpr int TextEvent = 5154;
-constexpr int TextCursor = 5155;
-constexpr int TextZoom = 5156;
-constexpr int TextClipboard = 5157;
-constexpr int TextExport = 5158;
-constexpr int TextSummary = 5159;
-constexpr int TextEventOnly = 5160;
-constexpr int TextPrint = 5161;
-constexpr int MsgTrendNotFound = 5162;
-constexpr int MsgTrendSearch = 5163;
-constexpr int MsgOverwrite = 5307;
-constexpr int MsgOverwriteTitle = 5308;
-constexpr int TextIntervalTrend = 5624;
-constexpr int TextAlarmTrend = 5625;
-constexpr int FilterTable = 5703;
-constexpr int FilterBitmap = 5712;
-constexpr int TextReturn = 9101;
-constexpr int MsgExportFailed = 9102;
-constexpr int TextLanguage = 101;
-constexpr int TextProgramTitle = 5001;
+namespace {
 
 // Commands of cmdBrowse.
 enum Command : int { CmdPrint = 0, CmdClipboard = 1, CmdExport = 2, CmdSummary = 3, CmdReturn = 4 };
@@ -136,8 +115,8 @@ void frmIntermittence::setExportPath(const QString& path)
 
 QString frmIntermittence::WindowCaption()
 {
-    const QString partNumber =
-        modMain::LoadResText(TextLanguage) == QLatin1String("JP") ? QStringLiteral("31742") : QStringLiteral("31743");
+    const QString partNumber = modMain::LoadResText(TextLanguageTag) == QLatin1String("JP") ? QStringLiteral("31742")
+                                                                                            : QStringLiteral("31743");
     return modMain::LoadResText(TextProgramTitle) + QStringLiteral(" [P.No.") + partNumber + QLatin1Char(']');
 }
 
@@ -254,7 +233,7 @@ void frmIntermittence::setCaptions()
     set(chkBrowse[CursorBox], TextCursor);
     set(lblTitle[1], TextZoom);
     set(cmdBrowse[CmdPrint], TextPrint);
-    set(cmdBrowse[CmdClipboard], TextClipboard);
+    set(cmdBrowse[CmdClipboard], TextToClipboard);
     set(cmdBrowse[CmdExport], TextExport);
     set(cmdBrowse[CmdSummary], TextSummary);
     set(cmdBrowse[CmdReturn], TextReturn);
@@ -514,7 +493,7 @@ bool frmIntermittence::print()
 bool frmIntermittence::exportFile(bool bitmap)
 {
     const QString proposed = TrendSearchExport::ProposedName(ExportPath(), Globals::StartFolder, bitmap);
-    const QString filter = modMain::LoadResText(bitmap ? FilterBitmap : FilterTable);
+    const QString filter = modMain::LoadResText(bitmap ? TextBitmapFilter : TextCsvFilterLel);
     const std::optional<SaveChoice> choice = start_.Chooser->ChooseSaveFile(this, proposed, filter, 1);
     if (!choice || choice->FileName.isEmpty())
         return false;
