@@ -84,7 +84,7 @@ TEST_F(DialogCaptionsFitTest, PasswordDialogAtEveryStep)
 // operations put in it.
 TEST_F(DialogCaptionsFitTest, ProgressWindowWithEveryOpeningAndLine)
 {
-    const int opStates[] = {Globals::OpIdle,      Globals::OpLogData, Globals::OpZeroCal, Globals::OpSpanCal,
+    const int opStates[] = {Globals::OpIdle,        Globals::OpLogData,  Globals::OpZeroCal, Globals::OpSpanCal,
                             Globals::OpAllDownload, Globals::OpAutoMode, Globals::OpExport};
     for (auto language : Languages) {
         const LanguageScope scope(language);

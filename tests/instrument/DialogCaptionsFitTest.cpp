@@ -5,8 +5,8 @@
 #include "support/CaptionsFit.h"
 
 #include "instrument/frmFsDialog.h"
-#include "model/clsInstrument.h"
 #include "instrument/frmGasSel.h"
+#include "model/clsInstrument.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -69,17 +69,17 @@ TEST_F(DialogCaptionsFitTest, GasSelectAtItsOpeningAndSmallestSize)
     for (auto language : Languages) {
         MessageCatalog::setLanguage(language);
         for (const auto& [table, tableName] : {std::pair{&builtIn, "built-in"}, std::pair{&full, "eight"}})
-        for (bool smallest : {false, true}) {
-            SCOPED_TRACE(testing::Message() << nameOf(language) << ' ' << tableName
-                                            << (smallest ? " smallest" : " opening size"));
-            GasTable() = *table;
-            frmGasSel dialog;
-            dialog.setGasNo(0);
-            dialog.show();
-            if (smallest)
-                dialog.resize(1, 1);
-            QApplication::processEvents();
-            EXPECT_EQ(captionsfit::Report(&dialog), "");
-        }
+            for (bool smallest : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << nameOf(language) << ' ' << tableName << (smallest ? " smallest" : " opening size"));
+                GasTable() = *table;
+                frmGasSel dialog;
+                dialog.setGasNo(0);
+                dialog.show();
+                if (smallest)
+                    dialog.resize(1, 1);
+                QApplication::processEvents();
+                EXPECT_EQ(captionsfit::Report(&dialog), "");
+            }
     }
 }

@@ -1,8 +1,8 @@
 // Every caption, button text and grid cell of the trend search window is
 // whole and clear of its neighbours and of the frame, in every view, at the
 // size it opens with and at its smallest, in English and Japanese.
-#include "records/TrendTestSupport.h"
 #include "support/CaptionsFit.h"
+#include "records/TrendTestSupport.h"
 #include "support/ImageBuilder.h"
 
 #include "app/FlexGrid.h"
@@ -63,8 +63,8 @@ TEST_F(TrendSearchCaptionsFitTest, EveryViewAtItsOpeningAndSmallestSize)
         bool graph;
         bool summary;
     };
-    const View views[] = {{"table", false, false}, {"table+summary", false, true}, {"graph", true, false},
-                          {"graph+summary", true, true}};
+    const View views[] = {
+        {"table", false, false}, {"table+summary", false, true}, {"graph", true, false}, {"graph+summary", true, true}};
     for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
         MessageCatalog::setLanguage(language);
         for (const View& view : views) {
