@@ -50,6 +50,9 @@ QRect TitledFrameStyle::subControlRect(ComplexControl control, const QStyleOptio
     if (!frame)
         return QProxyStyle::subControlRect(control, option, part, widget);
     QRect title = QProxyStyle::subControlRect(control, option, SC_GroupBoxLabel, widget);
+    // One line of the face high whatever its characters, so that the room
+    // below starts at the same place for every title (brackets reach lower).
+    title.setRect(title.left(), 0, title.width(), option->fontMetrics.height());
     if (!(frame->textAlignment & (Qt::AlignHCenter | Qt::AlignRight)))
         title.translate(TitleIndent, 0);
     switch (part) {
@@ -78,8 +81,8 @@ QRect TitledFrameStyle::subControlRect(ComplexControl control, const QStyleOptio
     }
 }
 
-void TitledFrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                          QPainter* painter, const QWidget* widget) const
+void TitledFrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                          const QWidget* widget) const
 {
     const QStyleOptionGroupBox* frame = titledFrame(control, option);
     if (!frame) {
