@@ -99,6 +99,11 @@ frmMain::frmMain(std::unique_ptr<uclHlif> link, QWidget* parent) : QWidget(paren
 
 frmMain::~frmMain()
 {
+    // Hidden while its models and page objects still live: hiding a shown
+    // window takes the focus from the box that has it, and the box's leave
+    // handler writes into the model. Left to the base class, the same hiding
+    // comes after the members are gone.
+    hide();
     // A window that goes without its close (the program is ended otherwise)
     // still gives the database back to other copies.
     if (!unloaded_ && !endRequested_) {

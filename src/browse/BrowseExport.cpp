@@ -270,36 +270,27 @@ void writeHistory(LineWriter& w, int kind, const clsHistory& r)
     w.endLine();
 }
 
-QString text(const Rows& rows, const QString& column)
-{
-    const QVariant v = rows.value(column);
-    return v.isNull() || !v.isValid() ? QString() : v.toString();
-}
-
 bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, QString* error)
 {
     if (!database)
         return fail(error, QStringLiteral("no database"));
     QString why;
-    auto head = LogQueries::Head(*database, seqNo, &why);
-    if (!head)
+    const auto answer = LogQueries::Head(*database, seqNo, &why);
+    if (!answer)
         return fail(error, why);
-    if (!head->next())
+    if (!*answer)
         return fail(error, QStringLiteral("log %1 is not stored").arg(seqNo));
-    const qint64 relNo = head->value(QStringLiteral("SeqNo")).toLongLong();
+    const LogHead& head = **answer;
     BrowseFormat::DateTexts dates;
-    auto dateOf = [&dates](const Rows& rows) {
-        const auto date = rows.date(QStringLiteral("Dates"));
-        return date ? dates.exportText(*date) : QString();
-    };
+    auto dateOf = [&dates](const std::optional<double>& date) { return date ? dates.exportText(*date) : QString(); };
 
     static const char* const titles[] = {"Alarm Events", "Trouble Events", "Power Events", "Sensor History"};
     const int index = kind - KindAlarmEvents;
     w.line({QStringLiteral("MV-4820 Data Sample (%1)").arg(QLatin1String(titles[index]))});
-    w.line({LoadResText(TextSerialNo), text(*head, QStringLiteral("SerialNo"))});
-    w.line({LoadResText(TextStationId), text(*head, QStringLiteral("StationID"))});
-    w.line({LoadResText(TextUserId), text(*head, QStringLiteral("UserID"))});
-    w.line({LoadResText(TextLastDownload), dateOf(*head)});
+    w.line({LoadResText(TextSerialNo), head.serialNo});
+    w.line({LoadResText(TextStationId), head.stationId});
+    w.line({LoadResText(TextUserId), head.userId});
+    w.line({LoadResText(TextLastDownload), dateOf(head.dates)});
     w.endLine();
     QStringList heading{LoadResText(TextNo), LoadResText(TextDateTime)};
     switch (kind) {
@@ -322,27 +313,22 @@ bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, Q
         w.endLine();
         return true;
     }
-    auto detail = LogQueries::DetailRows(*database, kind, relNo, &why);
+    const auto detail = LogQueries::DetailRows(*database, kind, head.seqNo, &why);
     if (!detail)
         return fail(error, why);
     qint64 n = 0;
-    while (detail->next()) {
-        QStringList fields{QString::number(++n), dateOf(*detail)};
+    for (const DetailRow& d : *detail) {
+        QStringList fields{QString::number(++n), dateOf(d.dates)};
         switch (kind) {
         case KindAlarmEvents:
-        case KindTroubleEvents: {
-            const QVariant code = detail->value(QStringLiteral("Alarm_Type"));
-            fields << text(*detail, QStringLiteral("GasName"))
-                   << (code.isNull() ? QString() : modGasCommon::CodeText(code.toInt()));
+        case KindTroubleEvents:
+            fields << d.gasName << (d.alarmType ? modGasCommon::CodeText(int(*d.alarmType)) : QString());
             break;
-        }
         case KindPowerEvents:
-            fields << (detail->value(QStringLiteral("Power_Type")).toBool() ? QStringLiteral("ON")
-                                                                            : QStringLiteral("OFF"));
+            fields << (d.powerOn.value_or(false) ? QStringLiteral("ON") : QStringLiteral("OFF"));
             break;
         default:
-            fields << text(*detail, QStringLiteral("SensorNo")) << text(*detail, QStringLiteral("GasName"))
-                   << text(*detail, QStringLiteral("FullScale"));
+            fields << d.sensorNo << d.gasName << d.fullScale;
             break;
         }
         w.line(fields);

@@ -183,17 +183,8 @@ const Record& orEmpty(Record* record, std::unique_ptr<Record>& holder)
     return *holder;
 }
 
-QString fieldText(const Rows& rows, const QString& column)
+QString optionalDateText(const std::optional<double>& date)
 {
-    const QVariant v = rows.value(column);
-    if (v.isNull() || !v.isValid())
-        return QString();
-    return v.toString();
-}
-
-QString fieldDate(const Rows& rows, const QString& column)
-{
-    const auto date = rows.date(column);
     return date ? dateText(*date) : QString();
 }
 
@@ -493,23 +484,20 @@ bool FillEventTable(FG& table, FG& summary, int kind, qint64 seqNo, LogDatabase&
 
     bool ok = true;
     qint64 relNo = 0;
-    auto head = LogQueries::Head(database, seqNo, error);
+    const auto head = LogQueries::Head(database, seqNo, error);
     if (!head)
         ok = false;
-    else if (head->next())
-        relNo = head->value(QStringLiteral("SeqNo")).toLongLong();
+    else if (*head)
+        relNo = (*head)->seqNo;
 
     if (kind == KindSensorHistory) {
         resetGrid(summary, 4, 2);
         summary.setMergeCells(FG::MergeRestrictRows);
-        const bool found = head && head->count() > 0;
+        const LogHead* found = head && *head ? &**head : nullptr;
         row(summary, 0, {LoadResText(TextProperty), LoadResText(TextValue)}, true);
-        row(summary, 1, {LoadResText(TextSerialNo), found ? fieldText(*head, QStringLiteral("SerialNo")) : QString()},
-            true);
-        row(summary, 2, {LoadResText(TextUserId), found ? fieldText(*head, QStringLiteral("UserID")) : QString()},
-            true);
-        row(summary, 3, {LoadResText(TextLastDownload), found ? fieldDate(*head, QStringLiteral("Dates")) : QString()},
-            true);
+        row(summary, 1, {LoadResText(TextSerialNo), found ? found->serialNo : QString()}, true);
+        row(summary, 2, {LoadResText(TextUserId), found ? found->userId : QString()}, true);
+        row(summary, 3, {LoadResText(TextLastDownload), found ? optionalDateText(found->dates) : QString()}, true);
         summary.Cell(FG::SettingAlignment, 0, 0, 0, summary.Cols() - 1, FG::AlignCenterCenter);
         summary.Cell(FG::SettingAlignment, 1, 0, 3, summary.Cols() - 1, FG::AlignLeftCenter);
     }
@@ -517,31 +505,25 @@ bool FillEventTable(FG& table, FG& summary, int kind, qint64 seqNo, LogDatabase&
     // The sensor history table is not made by this program; without it the
     // table shows its headings alone.
     if (ok && (kind != KindSensorHistory || LogQueries::HasDetailTable(database, kind))) {
-        auto detail = LogQueries::DetailRows(database, kind, relNo, error);
+        const auto detail = LogQueries::DetailRows(database, kind, relNo, error);
         if (!detail) {
             ok = false;
-        } else if (detail->count() > 0) {
-            table.setRows(detail->count() + 1);
+        } else if (!detail->empty()) {
+            table.setRows(int(detail->size()) + 1);
             int r = 1;
-            while (detail->next()) {
-                QStringList texts{QString::number(r), fieldDate(*detail, QStringLiteral("Dates"))};
+            for (const DetailRow& d : *detail) {
+                QStringList texts{QString::number(r), optionalDateText(d.dates)};
                 switch (kind) {
                 case KindAlarmEvents:
-                case KindTroubleEvents: {
-                    const QVariant code = detail->value(QStringLiteral("Alarm_Type"));
-                    texts << fieldText(*detail, QStringLiteral("GasName"))
-                          << (code.isNull() ? QString() : modGasCommon::CodeText(code.toInt()));
+                case KindTroubleEvents:
+                    texts << d.gasName << (d.alarmType ? modGasCommon::CodeText(int(*d.alarmType)) : QString());
                     break;
-                }
                 case KindPowerEvents:
                     // No value is an "OFF", as the export writes it.
-                    texts << (detail->value(QStringLiteral("Power_Type")).toBool() ? QStringLiteral("ON")
-                                                                                   : QStringLiteral("OFF"));
+                    texts << (d.powerOn.value_or(false) ? QStringLiteral("ON") : QStringLiteral("OFF"));
                     break;
                 default:
-                    texts << fieldText(*detail, QStringLiteral("SensorNo"))
-                          << fieldText(*detail, QStringLiteral("GasName"))
-                          << fieldText(*detail, QStringLiteral("FullScale"));
+                    texts << d.sensorNo << d.gasName << d.fullScale;
                     break;
                 }
                 row(table, r, texts);

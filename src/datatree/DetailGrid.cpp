@@ -13,6 +13,7 @@
 #include "datatree/TreeKeys.h"
 #include "logbook/LogKind.h"
 #include "logbook/LogQueries.h"
+#include "logbook/LogRecordFields.h"
 #include "logbook/TrendFile.h"
 #include "platform/OleDate.h"
 
@@ -43,30 +44,12 @@ void writeRow(FlexGridModel& grid, int row, const QStringList& values)
     frmMain::SetGridRow(grid, row, 0, false, cells);
 }
 
-QString text(const Rows& rows, const QString& column)
-{
-    return rows.value(column).toString();
-}
-
-float number(const Rows& rows, const QString& column, float missing = -101.0f)
-{
-    const QVariant v = rows.value(column);
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? float(d) : missing;
-}
-
-qint64 whole(const Rows& rows, const QString& column)
-{
-    return rows.value(column).toLongLong();
-}
-
-// Gas 1 of a Log_Head row as the trend grids show it.
+// Gas 1 of a stored log as the trend grids show it.
 struct Gas {
     bool enabled = false;
     QString name;
     QString unit;
-    float full = -101.0f;
+    float full = NoData;
     int point = 0;
 
     QString caption() const { return modGasCommon::GasCaptionOf(name, unit, full, point); }
@@ -77,14 +60,14 @@ struct Gas {
     QString limit(float v) const { return enabled ? modGasCommon::ValueText(v, point) : Dashes; }
 };
 
-Gas gasOf(const Rows& head)
+Gas gasOf(const HeadGas& head)
 {
     Gas gas;
-    gas.enabled = head.value(QStringLiteral("Gas1Enable")).toBool();
-    gas.name = text(head, QStringLiteral("Gas1Name"));
-    gas.unit = text(head, QStringLiteral("Gas1Unit"));
-    gas.full = number(head, QStringLiteral("Gas1Full"));
-    gas.point = int(whole(head, QStringLiteral("Gas1Point")));
+    gas.enabled = head.enabled;
+    gas.name = head.name;
+    gas.unit = head.unit;
+    gas.full = head.full.value_or(NoData);
+    gas.point = int(head.point);
     return gas;
 }
 
@@ -109,19 +92,17 @@ void finishTrendLayout(FlexGridModel& grid)
         grid.setMergeRow(r, r <= 7);
 }
 
-std::optional<Rows> headRow(LogDatabase* database, std::optional<qint64> seqNo)
+std::optional<LogHead> headOf(LogDatabase* database, std::optional<qint64> seqNo)
 {
     if (!database || !seqNo)
         return std::nullopt;
     QString error;
-    auto rows = LogQueries::Head(*database, *seqNo, &error);
-    if (!rows) {
+    auto head = LogQueries::Head(*database, *seqNo, &error);
+    if (!head) {
         qWarning() << "Detail grid: the stored log" << *seqNo << "cannot be read:" << error;
         return std::nullopt;
     }
-    if (!rows->next())
-        return std::nullopt;
-    return rows;
+    return *head;
 }
 
 // Steps 1, 2 of every trend grid: size, merging and the title row.
@@ -134,22 +115,12 @@ void startTrendGrid(FlexGridModel& grid, int rows)
     grid.setMergeRow(0, true);
 }
 
-void writeIdentityRows(FlexGridModel& grid, const Rows& head)
+void writeIdentityRows(FlexGridModel& grid, const LogHead& head)
 {
-    writeRow(grid, 1, {res(TextName), text(head, QStringLiteral("Names"))});
-    writeRow(
-        grid, 3,
-        {res(TextSerialNo), modMain::BlankToDashes(text(head, QStringLiteral("SerialNo")), modMain::SerialNoKind)});
-    writeRow(
-        grid, 4,
-        {res(TextStationId), modMain::BlankToDashes(text(head, QStringLiteral("StationID")), modMain::StationIdKind)});
-    writeRow(grid, 5,
-             {res(TextUserId), modMain::BlankToDashes(text(head, QStringLiteral("UserID")), modMain::UserIdKind)});
-}
-
-QString generalDate(const Rows& head, const QString& column)
-{
-    return DateText::General(head.date(column));
+    writeRow(grid, 1, {res(TextName), head.names});
+    writeRow(grid, 3, {res(TextSerialNo), modMain::BlankToDashes(head.serialNo, modMain::SerialNoKind)});
+    writeRow(grid, 4, {res(TextStationId), modMain::BlankToDashes(head.stationId, modMain::StationIdKind)});
+    writeRow(grid, 5, {res(TextUserId), modMain::BlankToDashes(head.userId, modMain::UserIdKind)});
 }
 
 void fillAlarmTrend(FlexGridModel& grid, LogDatabase* database, std::optional<qint64> seqNo, const QString& dataFolder,
@@ -158,18 +129,19 @@ void fillAlarmTrend(FlexGridModel& grid, LogDatabase* database, std::optional<qi
     if (seqNo)
         result.alarmMoment = ReadAlarmMomentValue(database, *seqNo, dataFolder);
     startTrendGrid(grid, 12);
-    const auto head = headRow(database, seqNo);
+    const auto head = headOf(database, seqNo);
     if (!head)
         return;
-    const Gas gas = gasOf(*head);
+    const HeadGas& gas1 = head->gases[0];
+    const Gas gas = gasOf(gas1);
     writeIdentityRows(grid, *head);
-    writeRow(grid, 2, {res(TextAlarmDate), generalDate(*head, QStringLiteral("Dates"))});
-    writeRow(grid, 6, {res(TextDataCount), QString::number(whole(*head, QStringLiteral("Dcount")))});
-    writeRow(grid, 7, {res(TextInterval), QString::number(whole(*head, QStringLiteral("Interval")))});
+    writeRow(grid, 2, {res(TextAlarmDate), DateText::General(head->dates)});
+    writeRow(grid, 6, {res(TextDataCount), QString::number(head->dcount)});
+    writeRow(grid, 7, {res(TextInterval), QString::number(head->interval)});
     writeRow(grid, 8, {res(TextGasFullScale), gas.caption()});
-    writeRow(grid, 9, {res(TextValue), gas.reading(result.alarmMoment.value_or(-101.0f))});
-    writeRow(grid, 10, {res(TextWarning), gas.limit(number(*head, QStringLiteral("Gas1Warning")))});
-    writeRow(grid, 11, {res(TextAlarm), gas.limit(number(*head, QStringLiteral("Gas1Alarm")))});
+    writeRow(grid, 9, {res(TextValue), gas.reading(result.alarmMoment.value_or(NoData))});
+    writeRow(grid, 10, {res(TextWarning), gas.limit(gas1.warning.value_or(NoData))});
+    writeRow(grid, 11, {res(TextAlarm), gas.limit(gas1.alarm.value_or(NoData))});
     appendUnits(grid, {9, 10, 11}, gas.unit);
     finishTrendLayout(grid);
 }
@@ -177,30 +149,25 @@ void fillAlarmTrend(FlexGridModel& grid, LogDatabase* database, std::optional<qi
 void fillSnapshot(FlexGridModel& grid, LogDatabase* database, std::optional<qint64> seqNo)
 {
     startTrendGrid(grid, 10);
-    const auto head = headRow(database, seqNo);
-    qint64 heldSeqNo = 0;
-    bool enabled = false;
+    const auto head = headOf(database, seqNo);
+    std::optional<std::vector<DetailRow>> snap;
     if (head) {
         writeIdentityRows(grid, *head);
-        writeRow(grid, 2, {res(TextSamplingDateTime), generalDate(*head, QStringLiteral("Dates"))});
+        writeRow(grid, 2, {res(TextSamplingDateTime), DateText::General(head->dates)});
         writeRow(grid, 6, {Dashes, Dashes});
         writeRow(grid, 7, {Dashes, Dashes});
-        heldSeqNo = whole(*head, QStringLiteral("SeqNo"));
-        enabled = head->value(QStringLiteral("Gas1Enable")).toBool();
+        snap = LogQueries::DetailRows(*database, KindSnapShot, head->seqNo);
     }
-    std::optional<Rows> snap;
-    if (database && head) {
-        snap = LogQueries::DetailRows(*database, KindSnapShot, heldSeqNo);
-    }
-    if (snap && snap->next()) {
+    if (snap && !snap->empty()) {
+        const DetailGas& snapGas = snap->front().gas;
         Gas gas;
-        gas.enabled = enabled;
-        gas.name = text(*snap, QStringLiteral("Gas1Name"));
-        gas.unit = text(*snap, QStringLiteral("Gas1Unit"));
-        gas.full = number(*snap, QStringLiteral("Gas1Full"));
-        gas.point = int(whole(*snap, QStringLiteral("Gas1Point")));
+        gas.enabled = head->gases[0].enabled;
+        gas.name = snapGas.name;
+        gas.unit = snapGas.unit;
+        gas.full = snapGas.full.value_or(NoData);
+        gas.point = int(snapGas.point);
         writeRow(grid, 8, {res(TextGasFullScale), gas.caption()});
-        writeRow(grid, 9, {res(TextSnapShotConcentration), gas.reading(number(*snap, QStringLiteral("Gas1val")))});
+        writeRow(grid, 9, {res(TextSnapShotConcentration), gas.reading(snapGas.value.value_or(NoData))});
         appendUnits(grid, {9}, gas.unit);
     }
     finishTrendLayout(grid);
@@ -209,34 +176,33 @@ void fillSnapshot(FlexGridModel& grid, LogDatabase* database, std::optional<qint
 void fillIntervalTrend(FlexGridModel& grid, LogDatabase* database, std::optional<qint64> seqNo, bool barHole)
 {
     startTrendGrid(grid, 14);
-    const auto head = headRow(database, seqNo);
+    const auto head = headOf(database, seqNo);
     if (!head)
         return;
-    const Gas gas = gasOf(*head);
+    const HeadGas& gas1 = head->gases[0];
+    const Gas gas = gasOf(gas1);
     writeIdentityRows(grid, *head);
-    const std::optional<double> last = head->date(QStringLiteral("Last"));
-    QString span = generalDate(*head, QStringLiteral("Dates")) + res(TextDateRangeTo);
+    const std::optional<double> last = head->last;
+    QString span = DateText::General(head->dates) + res(TextDateRangeTo);
     if (last && std::fabs(*last - OleDate::Empty) >= 0.5 / 86400.0)
         span += DateText::General(*last);
     writeRow(grid, 2, {res(TextSamplingDateTime), span});
     if (barHole)
         writeRow(grid, 6, {Dashes, Dashes});
     else
-        writeRow(grid, 6, {res(TextDataCount), QString::number(whole(*head, QStringLiteral("Dcount")))});
-    writeRow(grid, 7, {res(TextInterval), QString::number(whole(*head, QStringLiteral("Interval")))});
+        writeRow(grid, 6, {res(TextDataCount), QString::number(head->dcount)});
+    writeRow(grid, 7, {res(TextInterval), QString::number(head->interval)});
     writeRow(grid, 8, {res(TextGasFullScale), gas.caption()});
-    QString average = gas.reading(number(*head, QStringLiteral("Gas1Avr")));
+    QString average = gas.reading(gas1.avr.value_or(NoData));
     if (NumberText::isNumeric(average))
         average += QLatin1Char(' ') + gas.unit;
     writeRow(grid, 9, {res(TextAvg), average});
-    writeRow(grid, 10, {res(TextMax), gas.reading(number(*head, QStringLiteral("Gas1Max")))});
-    const QString maxTime = gas.enabled
-        ? modMain::FormatEventTime(number(*head, QStringLiteral("Gas1Max")),
-                                   head->date(QStringLiteral("Gas1MaxDate")).value_or(OleDate::Empty))
-        : Dashes;
+    const float max = gas1.max.value_or(NoData);
+    writeRow(grid, 10, {res(TextMax), gas.reading(max)});
+    const QString maxTime = gas.enabled ? modMain::FormatEventTime(max, gas1.maxDate.value_or(OleDate::Empty)) : Dashes;
     writeRow(grid, 11, {res(TextMaxDateTime), maxTime});
-    writeRow(grid, 12, {res(TextWarning), gas.limit(number(*head, QStringLiteral("Gas1Warning")))});
-    writeRow(grid, 13, {res(TextAlarm), gas.limit(number(*head, QStringLiteral("Gas1Alarm")))});
+    writeRow(grid, 12, {res(TextWarning), gas.limit(gas1.warning.value_or(NoData))});
+    writeRow(grid, 13, {res(TextAlarm), gas.limit(gas1.alarm.value_or(NoData))});
     appendUnits(grid, {9, 10, 11, 12, 13}, gas.unit);
     finishTrendLayout(grid);
     grid.Cell(FlexGridModel::SettingAlignment, 11, 0, 11, 1, FlexGridModel::AlignLeftCenter);
@@ -300,13 +266,12 @@ DetailResult Fill(FlexGridModel& grid, LogDatabase* database, const QString& key
 
 float ReadAlarmMomentValue(LogDatabase* database, qint64 seqNo, const QString& dataFolder)
 {
-    const auto head = headRow(database, seqNo);
+    const auto head = headOf(database, seqNo);
     if (!head)
         return -101.0f;
-    const QString folderId = text(*head, QStringLiteral("FolderID"));
-    if (!modTrendFile::IsMonthFolderId(folderId))
+    if (!modTrendFile::IsMonthFolderId(head->folderId))
         return -101.0f;
-    const auto where = modTrendFile::Locate(dataFolder, folderId, text(*head, QStringLiteral("Names")));
+    const auto where = modTrendFile::Locate(dataFolder, head->folderId, head->names);
     if (!where)
         return -101.0f;
     QFile file(where->filePath);

@@ -8,6 +8,7 @@
 #include "datatree/DateText.h"
 #include "datatree/TreeKeys.h"
 #include "logbook/LogQueries.h"
+#include "logbook/LogRecordFields.h"
 
 #include <QDebug>
 
@@ -48,16 +49,9 @@ void writeRow(FlexGridModel& grid, int row, const QStringList& values)
     frmMain::SetGridRow(grid, row, 0, false, cells);
 }
 
-float number(const Rows& rows, const QString& column, float missing = -101.0f)
+QString dateOf(const DetailRow& record)
 {
-    bool ok = false;
-    const double d = rows.value(column).toDouble(&ok);
-    return ok ? float(d) : missing;
-}
-
-QString dateOf(const Rows& rows)
-{
-    return DateText::General(rows.date(QStringLiteral("Dates")));
+    return DateText::General(record.dates);
 }
 
 // Gas 1 of a history's header row. A slot without a gas (no name, or the
@@ -68,12 +62,12 @@ struct HeaderGas {
     float fullScale = -1.0f;
 };
 
-HeaderGas headerGasOf(const Rows& head)
+HeaderGas headerGasOf(const LogHead& head)
 {
+    const HeadGas& gas1 = head.gases[0];
     HeaderGas gas;
-    gas.fullScale = number(head, QStringLiteral("Gas1Full"), -1.0f);
-    gas.present = !modMain::TrimBlanks(head.value(QStringLiteral("Gas1Name")).toString()).isEmpty()
-        && gas.fullScale != float(SpecialValue::NoData);
+    gas.fullScale = gas1.full.value_or(-1.0f);
+    gas.present = !modMain::TrimBlanks(gas1.name).isEmpty() && gas.fullScale != float(SpecialValue::NoData);
     return gas;
 }
 
@@ -86,44 +80,39 @@ struct HistoryGas {
     QString unit;
 };
 
-HistoryGas historyGasOf(const Rows& record, float headerFullScale)
+HistoryGas historyGasOf(const DetailGas& record, float headerFullScale)
 {
     HistoryGas gas;
-    gas.point = record.value(QStringLiteral("Gas1Point")).toInt();
-    gas.unit = record.value(QStringLiteral("Gas1Unit")).toString();
-    gas.caption = modGasCommon::GasCaptionOf(record.value(QStringLiteral("Gas1Name")).toString(), gas.unit,
-                                             headerFullScale, gas.point);
+    gas.point = int(record.point);
+    gas.unit = record.unit;
+    gas.caption = modGasCommon::GasCaptionOf(record.name, gas.unit, headerFullScale, gas.point);
     return gas;
 }
 
-QStringList recordCells(QChar letter, const Rows& record, const HeaderGas& header)
+QStringList recordCells(QChar letter, const DetailRow& record, const HeaderGas& header)
 {
     switch (letter.unicode()) {
     case u'P':
-        return {dateOf(record),
-                record.value(QStringLiteral("Power_Type")).toBool() ? QStringLiteral("ON") : QStringLiteral("OFF")};
+        return {dateOf(record), record.powerOn.value_or(false) ? QStringLiteral("ON") : QStringLiteral("OFF")};
     case u'Q':
-        return {dateOf(record), record.value(QStringLiteral("SensorNo")).toString(),
-                record.value(QStringLiteral("GasName")).toString(),
-                record.value(QStringLiteral("FullScale")).toString()};
+        return {dateOf(record), record.sensorNo, record.gasName, record.fullScale};
     case u'W':
     case u'V':
-        return {dateOf(record), record.value(QStringLiteral("GasName")).toString(),
-                modGasCommon::CodeText(record.value(QStringLiteral("Alarm_Type")).toInt())};
+        return {dateOf(record), record.gasName, modGasCommon::CodeText(int(record.alarmType.value_or(0)))};
     default:
         break;
     }
     // Histories.
-    const HistoryGas gas = historyGasOf(record, header.fullScale);
+    const HistoryGas gas = historyGasOf(record.gas, header.fullScale);
     if (!header.present || gas.caption == modGasCommon::EmptyGasCaption)
         return {dateOf(record), modGasCommon::EmptyGasCaption, Dashes, Dashes};
-    const float before = number(record, QStringLiteral("Gas1Before"));
-    const float after = number(record, QStringLiteral("Gas1After"));
+    const float before = record.gas.before.value_or(NoData);
+    const float after = record.gas.after.value_or(NoData);
     if (letter == u'b') {
         auto valueWithUnit = [&](float v) {
             return modGasCommon::ValueText(v, gas.point) + QLatin1Char(' ') + (v == -101.0f ? QString() : gas.unit);
         };
-        const int judge = record.value(QStringLiteral("Gas1Judge")).toInt();
+        const int judge = int(record.gas.judge);
         QString verdict = Dashes;
         if (before != -101.0f && judge == 2)
             verdict = QStringLiteral("PASS");
@@ -176,15 +165,15 @@ void Fill(FlexGridModel& grid, LogDatabase* database, QChar letter, std::optiona
     qint64 relNo = 0;
     HeaderGas header;
     if (database && seqNo) {
-        auto head = LogQueries::Head(*database, *seqNo);
-        if (head && head->next()) {
-            relNo = head->value(QStringLiteral("SeqNo")).toLongLong();
-            header = headerGasOf(*head);
+        const auto head = LogQueries::Head(*database, *seqNo);
+        if (head && *head) {
+            relNo = (*head)->seqNo;
+            header = headerGasOf(**head);
         }
     }
     // The sensor change table is made by other programs only: a file without
     // it has no such records.
-    std::optional<Rows> records;
+    std::optional<std::vector<DetailRow>> records;
     const TreeKeys::KindInfo* kind = TreeKeys::ByItemLetter(letter);
     if (database && relNo != 0 && kind && LogQueries::HasDetailTable(*database, kind->logKind)) {
         QString error;
@@ -192,7 +181,7 @@ void Fill(FlexGridModel& grid, LogDatabase* database, QChar letter, std::optiona
         if (!records)
             qWarning() << "Detail grid: the records of log" << relNo << "cannot be read:" << error;
     }
-    const qint64 count = records ? records->count() : 0;
+    const qint64 count = records ? qint64(records->size()) : 0;
     if (count > 0) {
         const bool bump = letter == u'b';
         const int step = bump ? 6 : 1;
@@ -203,8 +192,8 @@ void Fill(FlexGridModel& grid, LogDatabase* database, QChar letter, std::optiona
             grid.setRows((letter == u'b' || letter == u'H') ? 14 : 11);
             shown = bump ? 2 : (letter == u'H' ? 11 : 8);
         }
-        for (int i = 0; i < shown && records->next(); ++i)
-            writeRow(grid, i * step + 1, recordCells(letter, *records, header));
+        for (int i = 0; i < shown && i < int(count); ++i)
+            writeRow(grid, i * step + 1, recordCells(letter, (*records)[size_t(i)], header));
         if (count > ShortLog) {
             const QString n = QString::number(count);
             if (letter == u'P' || letter == u'Q')

@@ -9,6 +9,7 @@
 #include "logbook/LogQueries.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace UiTexts;
 
@@ -22,45 +23,18 @@ constexpr int ListCols = 6;
 constexpr int DateColumn = 4;
 constexpr int WrittenColumn = 5;
 
-struct Columns {
-    const char* limit;
-    const char* date;
-    QStringList values; // the value columns of the full record
-};
-
-Columns columnsOf(Kind kind)
+// The values of the full record, in the order of its columns.
+std::vector<float> valuesOf(Kind kind, const LatestHistory& row)
 {
+    const auto shown = [](const std::optional<float>& value) { return value.value_or(-101.0f); };
     if (kind == Kind::Calibration)
-        return {"CalLimit",
-                "Gas1CalDate",
-                {QStringLiteral("Gas1Before"), QStringLiteral("Gas1After"), QStringLiteral("Gas1AutoCal")}};
-    return {"BumpLimit", "Gas1BumpDate", {QStringLiteral("Gas1Result"), QStringLiteral("Gas1Concentration")}};
+        return {shown(row.before), shown(row.after), shown(row.autoCal)};
+    return {shown(row.result), shown(row.concentration)};
 }
 
-QString text(const Rows& rows, const char* column)
+qint16 limitOf(const LatestHistory& row)
 {
-    const QVariant value = rows.value(QLatin1String(column));
-    return value.isNull() ? QString() : value.toString();
-}
-
-double dateOf(const Rows& rows, const char* column)
-{
-    return rows.date(QLatin1String(column)).value_or(0.0);
-}
-
-float valueOf(const Rows& rows, const QString& column)
-{
-    const QVariant value = rows.value(column);
-    bool ok = false;
-    const float number = value.isNull() ? 0.0f : value.toFloat(&ok);
-    return ok ? number : -101.0f;
-}
-
-qint16 limitOf(const Rows& rows, const char* column)
-{
-    bool ok = false;
-    const int days = rows.value(QLatin1String(column)).toInt(&ok);
-    return ok ? qint16(std::clamp(days, -32768, 32767)) : qint16(0);
+    return qint16(std::clamp<qint64>(row.limitDays, -32768, 32767));
 }
 
 // The header row from a "|"-separated message.
@@ -74,18 +48,13 @@ void header(FlexGridModel& grid, const QString& format)
 
 } // namespace
 
-bool FlagValue(const QVariant& value)
+int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::DueClock& clock)
 {
-    if (value.isNull())
-        return false;
-    bool ok = false;
-    const qlonglong number = value.toLongLong(&ok);
-    if (ok)
-        return number != 0;
-    return value.toBool();
+    return Fill(grid, kind, view, LogQueries::LatestHistoriesOf(rows, kind), clock);
 }
 
-int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::DueClock& clock)
+int Fill(FlexGridModel& grid, Kind kind, int view, const std::vector<LatestHistory>& rows,
+         const DueDates::DueClock& clock)
 {
     const bool full = view == FullRecord;
     InstrumentGrids::Reset(grid, 1, full ? 1 : ListCols);
@@ -93,43 +62,39 @@ int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::D
     if (full)
         header(grid, modMain::LoadResText(TextCalibrationListHeadings));
 
-    const int count = rows.count();
+    const int count = int(rows.size());
     if (count == 0)
         return 0;
 
-    rows.rewind();
-    rows.next();
     if (full)
         header(grid,
                modMain::LoadResText(kind == Kind::Calibration ? TextCalibrationListHeadings : TextBumpListHeadings));
     else
-        header(grid, modMain::LoadResText(TextLastListHeadings, {text(rows, "Gas1Name")}));
+        header(grid, modMain::LoadResText(TextLastListHeadings, {rows.front().gasName}));
     grid.setRows(count + 1);
 
-    const Columns columns = columnsOf(kind);
     const int lastColumn = grid.Cols() - 1;
     int shown = 0;
     int position = 0;
-    rows.rewind();
-    while (rows.next()) {
+    for (const LatestHistory& stored : rows) {
         ++position;
-        const bool enabled = FlagValue(rows.value(QStringLiteral("Gas1Enable")));
-        const double date = dateOf(rows, columns.date);
-        const qint16 limit = limitOf(rows, columns.limit);
+        const bool enabled = stored.enabled;
+        const double date = stored.date.value_or(0.0);
+        const qint16 limit = limitOf(stored);
         const std::uint32_t due = DueDates::GetDueColor(date, limit, enabled, clock);
         if (view == NeedAttention && due == 0)
             continue;
         const int row = view == NeedAttention ? ++shown : position;
 
         const QStringList identity{QString::number(position),
-                                   modMain::BlankToDashes(text(rows, "SerialNo"), modMain::SerialNoKind),
-                                   modMain::BlankToDashes(text(rows, "UserID"), modMain::UserIdKind),
-                                   modMain::BlankToDashes(text(rows, "StationID"), modMain::StationIdKind)};
+                                   modMain::BlankToDashes(stored.serialNo, modMain::SerialNoKind),
+                                   modMain::BlankToDashes(stored.userId, modMain::UserIdKind),
+                                   modMain::BlankToDashes(stored.stationId, modMain::StationIdKind)};
         InstrumentGrids::WriteRow(grid, row, 0, identity);
 
         if (!full) {
             grid.setTextMatrix(row, DateColumn, enabled ? DueDates::FormatValidDate(date) : Dashes);
-            const double written = dateOf(rows, "WriteDates");
+            const double written = stored.written.value_or(0.0);
             grid.setTextMatrix(row, WrittenColumn, DueDates::FormatValidDate(written));
             if (enabled && due != 0)
                 grid.setCellBackColorAt(row, DateColumn, due);
@@ -138,18 +103,15 @@ int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::D
             continue;
         }
 
-        grid.setTextMatrix(row, DateColumn, text(rows, "Gas1Name"));
+        grid.setTextMatrix(row, DateColumn, stored.gasName);
         if (!enabled) {
             for (int column = DateColumn + 1; column <= lastColumn; ++column)
                 grid.setTextMatrix(row, column, Dashes);
             continue;
         }
-        bool pointOk = false;
-        const int decimals = rows.value(QStringLiteral("Gas1Point")).toInt(&pointOk);
         int column = DateColumn + 1;
-        for (const QString& valueColumn : columns.values)
-            grid.setTextMatrix(row, column++,
-                               modGasCommon::ValueText(valueOf(rows, valueColumn), pointOk ? decimals : 0));
+        for (float value : valuesOf(kind, stored))
+            grid.setTextMatrix(row, column++, modGasCommon::ValueText(value, int(stored.point)));
         grid.setTextMatrix(row, lastColumn, DueDates::GetRemainingDaysText(date, limit, clock));
         if (due != 0)
             grid.setCellBackColorAt(row, lastColumn, due);

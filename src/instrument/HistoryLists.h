@@ -5,22 +5,26 @@
 // need attention, 1 every row with its date, 2 every row with its values
 // and the days left.
 #include "instrument/DueDates.h"
+#include "logbook/LogQueries.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class FlexGridModel;
 class LogDatabase;
-class Rows;
 
 namespace HistoryLists {
 
-enum class Kind { Calibration, Bump };
+using Kind = LogQueries::History;
 enum View : int { NeedAttention = 0, ByDate = 1, FullRecord = 2 };
 
-// Clears the grid and fills it with the rows of the query in that view.
-// Answers how many rows the query held (0: the grid keeps its bare header).
+// Clears the grid and fills it with the stored rows in that view. Answers
+// how many rows there were (0: the grid keeps its bare header).
+int Fill(FlexGridModel& grid, Kind kind, int view, const std::vector<LatestHistory>& rows,
+         const DueDates::DueClock& clock);
+// The same from the rows of the latest-history query, first to last.
 int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::DueClock& clock);
 
 // Deletes the latest-calibration rows of one instrument (serial number and
@@ -28,9 +32,5 @@ int Fill(FlexGridModel& grid, Kind kind, int view, Rows& rows, const DueDates::D
 // was refused.
 bool DeleteLatestCalibration(LogDatabase& database, const QString& serialNo, const QString& userId,
                              QString* error = nullptr);
-
-// A Yes/No column as stored: any value other than 0 is true (older files
-// hold -1, this program 1).
-bool FlagValue(const QVariant& value);
 
 } // namespace HistoryLists

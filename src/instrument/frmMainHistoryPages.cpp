@@ -30,7 +30,7 @@ int selectedView(const std::array<QRadioButton*, 3>& options)
 
 // The rows of the list, newest download first; nullopt when the database
 // or the table cannot be read (logged).
-std::optional<Rows> readList(HistoryLists::Kind kind)
+std::optional<std::vector<LatestHistory>> readList(HistoryLists::Kind kind)
 {
     const QString path = modMain::DatabasePath();
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -41,9 +41,7 @@ std::optional<Rows> readList(HistoryLists::Kind kind)
         qWarning().noquote() << QStringLiteral("History list: the database cannot be opened: %1").arg(error);
         return std::nullopt;
     }
-    auto rows = LogQueries::LatestHistories(
-        *database,
-        kind == HistoryLists::Kind::Calibration ? LogQueries::History::Calibration : LogQueries::History::Bump, &error);
+    auto rows = LogQueries::LatestHistories(*database, kind, &error);
     if (!rows)
         qWarning().noquote() << QStringLiteral("History list: %1").arg(error);
     return rows;
@@ -55,7 +53,7 @@ void frmMain::ShowCalHistory()
 {
     const int view = selectedView(optHistory);
     if (view >= 0) {
-        Rows rows = readList(HistoryLists::Kind::Calibration).value_or(Rows());
+        const auto rows = readList(HistoryLists::Kind::Calibration).value_or(std::vector<LatestHistory>());
         const int count = HistoryLists::Fill(vfgHistory->model(), HistoryLists::Kind::Calibration, view, rows,
                                              DueDates::CurrentClock());
         if (count == 0)
@@ -70,7 +68,7 @@ void frmMain::ShowBumpHistory()
 {
     const int view = selectedView(optBumpHistory);
     if (view >= 0) {
-        Rows rows = readList(HistoryLists::Kind::Bump).value_or(Rows());
+        const auto rows = readList(HistoryLists::Kind::Bump).value_or(std::vector<LatestHistory>());
         const int count =
             HistoryLists::Fill(vfgBumpHistory->model(), HistoryLists::Kind::Bump, view, rows, DueDates::CurrentClock());
         // The frame follows the stored rows at every fill, so the list comes

@@ -457,14 +457,19 @@ void uclHlif::onInfraredData()
     }
     Globals::ReplyReceived = true;
     if (status_ == StatusDumpBlock) {
-        // The control collected the whole block and writes it itself.
-        if (!infrared_->WriteBlock(dumpOffset_ + blockReceived_)) {
+        // The control collected the whole block and writes it itself. One it
+        // could not write fails the copy as on the serial line: counted as
+        // received it would leave erased bytes where the logs of that block
+        // were.
+        if (infrared_->WriteBlock(dumpOffset_ + blockReceived_)) {
+            blockReceived_ += BlockBytes;
+            if (blockReceived_ >= blockSize_)
+                status_ = StatusSuccess;
+        } else {
             imageWriteError_ = QStringLiteral("the infrared control could not write it");
             writeSerialLog(QStringLiteral("<<< Image write error >>> ") + infrared_->DumpFilePath());
+            status_ = StatusFailure;
         }
-        blockReceived_ += BlockBytes;
-        if (blockReceived_ >= blockSize_)
-            status_ = StatusSuccess;
     } else {
         receiveText_ += infrared_->ReceivedData();
     }

@@ -47,39 +47,25 @@ void applyAlign(ReportFrame& frame, const QList<int>& codes)
         frame.ColumnAlign[i] = codes[i];
 }
 
-QString dateCell(const Rows& rows, const QString& column)
+QString dateCell(const std::optional<double>& date)
 {
-    const std::optional<double> date = rows.date(column);
     return date ? modMain::GeneralDateText(*date) : QString();
 }
 
 // A Null prints as an empty cell.
-QString plainCell(const Rows& rows, const QString& column)
+QStringList dataRow(int dataType, const DetailRow& row, qint64 number)
 {
-    return rows.isNull(column) ? QString() : rows.value(column).toString();
-}
-
-QStringList dataRow(int dataType, const Rows& rows, qint64 number)
-{
-    QStringList cells{QString::number(number), dateCell(rows, QStringLiteral("Dates"))};
+    QStringList cells{QString::number(number), dateCell(row.dates)};
     switch (dataType) {
     case 5:
-    case 6: {
-        const QString type = QStringLiteral("Alarm_Type");
-        cells << plainCell(rows, QStringLiteral("GasName"))
-              << (rows.isNull(type) ? QString() : modGasCommon::CodeText(rows.value(type).toInt()));
+    case 6:
+        cells << row.gasName << (row.alarmType ? modGasCommon::CodeText(int(*row.alarmType)) : QString());
         break;
-    }
-    case 7: {
-        const QString type = QStringLiteral("Power_Type");
-        cells << (rows.isNull(type)               ? QString()
-                      : rows.value(type).toBool() ? QStringLiteral("ON")
-                                                  : QStringLiteral("OFF"));
+    case 7:
+        cells << (!row.powerOn ? QString() : *row.powerOn ? QStringLiteral("ON") : QStringLiteral("OFF"));
         break;
-    }
     default:
-        cells << plainCell(rows, QStringLiteral("SensorNo")) << plainCell(rows, QStringLiteral("GasName"))
-              << plainCell(rows, QStringLiteral("FullScale"));
+        cells << row.sensorNo << row.gasName << row.fullScale;
         break;
     }
     return cells;
@@ -123,40 +109,39 @@ bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 se
     auto database = LogQueries::Open(databasePath, &why);
     if (!database)
         return fail(error, QStringLiteral("the database could not be opened: %1").arg(why));
-    auto head = LogQueries::Head(*database, seqNo, &why);
+    const auto head = LogQueries::Head(*database, seqNo, &why);
     if (!head)
         return fail(error, QStringLiteral("the log could not be read: %1").arg(why));
-    if (!head->next())
+    if (!*head)
         return fail(error, QStringLiteral("no stored log has the number %1").arg(seqNo));
-    const qint64 relNo = head->value(QStringLiteral("SeqNo")).toLongLong();
+    const LogHead& stored = **head;
 
     frame.setAllAlign(AlignCentre);
     frame.PrintRow({modMain::LoadResText(TextProperty), QString(), modMain::LoadResText(TextValue)});
     frame.setAllAlign(AlignLeft);
     frame.RuleLine();
     frame.BlankRow();
-    frame.PrintRow({modMain::LoadResText(TextSerialNo), QString(), plainCell(*head, QStringLiteral("SerialNo"))});
-    frame.PrintRow({modMain::LoadResText(TextStationId), QString(), plainCell(*head, QStringLiteral("StationID"))});
-    frame.PrintRow({modMain::LoadResText(TextUserId), QString(), plainCell(*head, QStringLiteral("UserID"))});
-    frame.PrintRow({modMain::LoadResText(TextLastDownload), QString(), dateCell(*head, QStringLiteral("Dates"))});
+    frame.PrintRow({modMain::LoadResText(TextSerialNo), QString(), stored.serialNo});
+    frame.PrintRow({modMain::LoadResText(TextStationId), QString(), stored.stationId});
+    frame.PrintRow({modMain::LoadResText(TextUserId), QString(), stored.userId});
+    frame.PrintRow({modMain::LoadResText(TextLastDownload), QString(), dateCell(stored.dates)});
     frame.BlankRow();
     frame.BlankRow();
-    head.reset();
 
-    auto rows = LogQueries::DetailRows(*database, frame.DataType(), relNo, &why);
+    const auto rows = LogQueries::DetailRows(*database, frame.DataType(), stored.seqNo, &why);
     if (!rows) {
         qWarning() << "Report: the rows of log" << seqNo << "could not be read from" << table << ":" << why;
         return true;
     }
-    const int count = rows->count();
+    const qint64 count = qint64(rows->size());
     if (count == 0)
         return true;
     const KindLayout layout = layoutOf(frame.DataType());
     heading(frame, layout);
     qint64 number = 0;
-    while (rows->next()) {
+    for (const DetailRow& row : *rows) {
         ++number;
-        frame.PrintRow(dataRow(frame.DataType(), *rows, number));
+        frame.PrintRow(dataRow(frame.DataType(), row, number));
         if (frame.PageBreakDue(number == count)) {
             if (!frame.ContinuationPage())
                 return fail(error, QStringLiteral("the printer refused a new page"));

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -19,9 +20,12 @@ TEST_F(DownloadBindingTest, ButtonsRunTheSequencesOnTheWindow)
 {
     frmMain& w = start();
     FakeLink link(folder.path());
+    const QPointer<DownloadBinding> first = DownloadBinding::attach(w, link);
+    ASSERT_FALSE(first.isNull());
+    // A second attachment replaces the first: the window drives one link.
     DownloadBinding* binding = DownloadBinding::attach(w, link);
-    ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(DownloadBinding::attach(w, link), binding);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(DownloadBinding::of(w), binding);
     for (int i : {0, 1, 2, 4})
         w.cmdDown[size_t(i)]->setEnabled(true);
     w.cmdDown[3]->setEnabled(false);

@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <csignal>
@@ -169,4 +171,42 @@ TEST_F(ShutdownTest, LogLinesKeepTheirColoursAndLineEnds)
     EXPECT_EQ(w.rtbLog->Lines()[1].colour, LongRgb::make(255, 0, 0));
     EXPECT_EQ(w.rtbLog->Text(), "first\r\ndone\r\n\r\n");
     EXPECT_EQ(w.rtbLog->toPlainText(), "first\ndone\n\n");
+}
+
+// A window that goes without its close (the program ended another way) while
+// an identity box holds the focus: the box is left, and its text reaches the
+// model, while the window and its model are still whole, never from the
+// remains of the window as it is taken apart.
+TEST_F(ShutdownTest, AnIdentityBoxWithTheFocusIsLeftBeforeTheWindowGoes)
+{
+    // The station is chosen from its list; the boxes typed into:
+    const struct {
+        int box;
+        QString (clsInstrument::*value)() const;
+    } cases[] = {{0, &clsInstrument::SerialNo}, {2, &clsInstrument::UserID}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        frmMain& w = start();
+        w.show();
+        w.ShowOptionPage();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QLineEdit* identity = w.txtOption[size_t(c.box)];
+        identity->setFocus();
+        ASSERT_TRUE(identity->hasFocus());
+        QTest::keyClicks(identity, QStringLiteral("ZZ9"));
+        const QString typed = identity->text();
+
+        int leaves = 0;
+        QString modelValueWhenLeft;
+        QObject::connect(identity, &QLineEdit::editingFinished, [&, identity] {
+            ++leaves;
+            // Only a window not yet taken apart is still a frmMain.
+            if (auto* whole = qobject_cast<frmMain*>(identity->window()))
+                modelValueWhenLeft = (whole->Instrument().*c.value)();
+        });
+        window.reset();
+        EXPECT_EQ(leaves, 1);
+        EXPECT_EQ(modelValueWhenLeft, typed);
+    }
 }

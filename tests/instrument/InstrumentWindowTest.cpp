@@ -261,8 +261,6 @@ TEST_F(InstrumentWindowTest, ControlsOutOfSightTakeNoFocus)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ZZ-9"));
     EXPECT_FALSE(w.txtOption[1]->text().contains(QStringLiteral("ZZ")));
     EXPECT_EQ(w.Instrument().StationID(), QStringLiteral("ST007"));
-    // The box leaves the focus while the window still holds its model.
-    w.hide();
 }
 
 TEST_F(InstrumentWindowTest, ScreenReadersReadTheValuesOfValueBoxes)

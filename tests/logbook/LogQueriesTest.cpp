@@ -22,7 +22,7 @@ double at(int day, int hour, int minute, int second)
 
 // Two alarm trends of SN1 near its interval trend, an event log of an empty
 // station and user, a bar-hole trend whose serial differs only in case, and
-// two latest calibrations.
+// two latest calibrations, one with gas 1.
 class SmallLogbook {
 public:
     SmallLogbook()
@@ -43,6 +43,22 @@ public:
              {1, "SN1", "U1", at(4, 0, 0, 0)});
         exec("INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, WriteDates) VALUES (?, ?, ?, ?)",
              {2, "SN2", "U2", at(5, 0, 0, 0)});
+        // The interval trend's gas 1 and counts; its Last and gas 1 minimum stay Null.
+        exec("UPDATE Log_Head SET Interval = ?, Dcount = ?, Sampling = ?, Gas1Name = ?, Gas1Unit = ?, Gas1Full = ?, "
+             "Gas1Point = ?, Gas1Enable = ?, Gas1Max = ?, Gas1MaxDate = ?, Gas1Alarm = ? WHERE SeqNo = 1",
+             {10, 42, 3, "CH4", "%LEL", 100, 1, -1, "12.5", at(1, 10, 1, 0), 20});
+        exec("INSERT INTO Trouble_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (?, ?, ?, ?, ?, ?)",
+             {1, 1, 1, QVariant(), QVariant(), at(1, 9, 0, 0)});
+        exec("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (?, ?, ?, ?, ?)",
+             {1, 1, 1, at(1, 8, 0, 0), QVariant()});
+        exec("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (?, ?, ?, ?, ?)",
+             {2, 1, 2, at(1, 8, 30, 0), -1});
+        exec("INSERT INTO SnapShot (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Full, Gas1Point, Gas1val) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+             {1, 1, at(1, 7, 0, 0), "O2", "%", 25, 1, QVariant()});
+        exec("UPDATE cLatestHist SET CalLimit = ?, Gas1Name = ?, Gas1Point = ?, Gas1Enable = ?, Gas1CalDate = ?, "
+             "Gas1Before = ?, Gas1AutoCal = ? WHERE SeqNo = 1",
+             {30, "CH4", 1, -1, at(3, 0, 0, 0), "48.5", "n/a"});
     }
     bool isValid() const { return database_ != nullptr && ok_; }
     LogDatabase& db() { return *database_; }
@@ -80,14 +96,53 @@ QStringList listed(const std::optional<std::vector<ListRow>>& rows)
     return texts;
 }
 
-QStringList column(std::optional<Rows> rows, const char* name)
+QString orNone(const std::optional<float>& value)
+{
+    return value ? QString::number(double(*value)) : QStringLiteral("none");
+}
+
+QString orNone(const std::optional<qint64>& value)
+{
+    return value ? QString::number(*value) : QStringLiteral("none");
+}
+
+QString orNone(const std::optional<bool>& value)
+{
+    return value ? QString::number(*value) : QStringLiteral("none");
+}
+
+QString dateOrNone(const std::optional<double>& value)
+{
+    return value ? OleDate::toSqlText(*value) : QStringLiteral("none");
+}
+
+QStringList headText(const std::optional<std::optional<LogHead>>& answer,
+                     const std::function<QStringList(const LogHead&)>& fields)
+{
+    if (!answer)
+        return {QStringLiteral("failed")};
+    return *answer ? fields(**answer) : QStringList{};
+}
+
+template <typename Row>
+QStringList rowTexts(const std::optional<std::vector<Row>>& rows, const std::function<QString(const Row&)>& text)
 {
     if (!rows)
         return {QStringLiteral("failed")};
     QStringList texts;
-    while (rows->next())
-        texts << rows->value(QLatin1String(name)).toString();
+    for (const Row& r : *rows)
+        texts << text(r);
     return texts;
+}
+
+QStringList gasNames(const std::optional<std::vector<DetailRow>>& rows)
+{
+    return rowTexts<DetailRow>(rows, [](const DetailRow& r) { return r.gasName; });
+}
+
+QStringList serials(const std::optional<std::vector<LatestHistory>>& rows)
+{
+    return rowTexts<LatestHistory>(rows, [](const LatestHistory& r) { return r.serialNo; });
 }
 
 QStringList number(qint64 value)
@@ -141,10 +196,44 @@ TEST(LogQueries, AnswerEachPageQuestionFromOneSmallLogbook)
         {"node list of no group is empty, never everything",
          [](LogDatabase& db) { return listed(LogQueries::NodeListRows(db, NodeClause{})); },
          {}},
-        {"head of a stored log", [](LogDatabase& db) { return column(LogQueries::Head(db, 2), "Names"); }, {"ALM1"}},
+        {"head of a stored log",
+         [](LogDatabase& db) {
+             return headText(LogQueries::Head(db, 2), [](const LogHead& h) { return QStringList{h.names}; });
+         },
+         {"ALM1"}},
         {"head of a number stored nowhere",
-         [](LogDatabase& db) { return column(LogQueries::Head(db, 99), "Names"); },
+         [](LogDatabase& db) {
+             return headText(LogQueries::Head(db, 99), [](const LogHead& h) { return QStringList{h.names}; });
+         },
          {}},
+        {"typed head: identity, dates, counts and gas 1 as stored",
+         [](LogDatabase& db) {
+             return headText(LogQueries::Head(db, 1), [](const LogHead& h) {
+                 const HeadGas& g = h.gases[0];
+                 return QStringList{QString::number(h.seqNo),
+                                    QString::number(h.kind),
+                                    h.names,
+                                    h.serialNo + '|' + h.stationId + '|' + h.userId + '|' + h.folderId,
+                                    dateOrNone(h.dates),
+                                    dateOrNone(h.last),
+                                    QStringLiteral("%1 %2 %3").arg(h.interval).arg(h.sampling).arg(h.dcount),
+                                    g.name + ' ' + g.unit + ' ' + orNone(g.full) + ' ' + QString::number(g.point),
+                                    QString::number(g.enabled),
+                                    orNone(g.max) + ' ' + dateOrNone(g.maxDate) + ' ' + orNone(g.alarm),
+                                    orNone(g.avr) + ' ' + orNone(g.warning)};
+             });
+         },
+         {"1", "1", "INT1", "SN1|ST1|U1|15/06", "2015-06-01 10:00:00", "none", "10 3 42", "CH4 %LEL 100 1", "1",
+          "12.5 2015-06-01 10:01:00 20", "none none"}},
+        {"typed head of Null columns: empty texts, no numbers, gas off",
+         [](LogDatabase& db) {
+             return headText(LogQueries::Head(db, 4), [](const LogHead& h) {
+                 const HeadGas& g = h.gases[4];
+                 return QStringList{'[' + h.userId + ']', '[' + g.name + ']', orNone(g.full), QString::number(g.point),
+                                    QString::number(g.enabled)};
+             });
+         },
+         {"[]", "[]", "none", "0", "0"}},
         {"one log of a kind",
          [](LogDatabase& db) { return listed(LogQueries::NodeListRows(db, LogGroup::OneLog(KindAlarmTrend, 3))); },
          {"3 ALM2"}},
@@ -152,10 +241,39 @@ TEST(LogQueries, AnswerEachPageQuestionFromOneSmallLogbook)
          [](LogDatabase& db) { return listed(LogQueries::NodeListRows(db, LogGroup::OneLog(KindInterval, 3))); },
          {}},
         {"event rows of a log, newest first",
-         [](LogDatabase& db) { return column(LogQueries::DetailRows(db, KindAlarmEvents, 4), "GasName"); },
+         [](LogDatabase& db) { return gasNames(LogQueries::DetailRows(db, KindAlarmEvents, 4)); },
          {"H2S", "CO"}},
+        {"event rows with their codes and dates",
+         [](LogDatabase& db) {
+             return rowTexts<DetailRow>(LogQueries::DetailRows(db, KindAlarmEvents, 4), [](const DetailRow& r) {
+                 return orNone(r.alarmType) + ' ' + dateOrNone(r.dates);
+             });
+         },
+         {"-103 2015-06-02 07:30:00", "-104 2015-06-02 07:00:00"}},
+        {"an event row of Null columns: no name and no code",
+         [](LogDatabase& db) {
+             return rowTexts<DetailRow>(LogQueries::DetailRows(db, KindTroubleEvents, 1), [](const DetailRow& r) {
+                 return '[' + r.gasName + "] " + orNone(r.alarmType);
+             });
+         },
+         {"[] none"}},
+        {"power rows: on as stored by older files, a Null as no value",
+         [](LogDatabase& db) {
+             return rowTexts<DetailRow>(LogQueries::DetailRows(db, KindPowerEvents, 1),
+                                        [](const DetailRow& r) { return orNone(r.powerOn); });
+         },
+         {"1", "none"}},
+        {"snapshot row: gas 1 with a Null reading",
+         [](LogDatabase& db) {
+             return rowTexts<DetailRow>(LogQueries::DetailRows(db, KindSnapShot, 1), [](const DetailRow& r) {
+                 return QStringList{r.gas.name, r.gas.unit, orNone(r.gas.full), QString::number(r.gas.point),
+                                    orNone(r.gas.value)}
+                     .join(' ');
+             });
+         },
+         {"O2 % 25 1 none"}},
         {"detail rows of a kind with two tables are no question",
-         [](LogDatabase& db) { return column(LogQueries::DetailRows(db, KindInterval, 1), "SeqNo"); },
+         [](LogDatabase& db) { return gasNames(LogQueries::DetailRows(db, KindInterval, 1)); },
          {"failed"}},
         {"the sensor history table may be missing",
          [](LogDatabase& db) {
@@ -178,18 +296,37 @@ TEST(LogQueries, AnswerEachPageQuestionFromOneSmallLogbook)
          [&](LogDatabase& db) { return number(LogQueries::AlarmTrendNear(db, 1, "O'Brien", event, -30, 45, 600)); },
          {"-1"}},
         {"latest calibrations, newest download first",
-         [](LogDatabase& db) {
-             return column(LogQueries::LatestHistories(db, LogQueries::History::Calibration), "SerialNo");
-         },
+         [](LogDatabase& db) { return serials(LogQueries::LatestHistories(db, LogQueries::History::Calibration)); },
          {"SN2", "SN1"}},
+        {"latest calibrations as typed rows; Null and text values are no numbers",
+         [](LogDatabase& db) {
+             return rowTexts<LatestHistory>(LogQueries::LatestHistories(db, LogQueries::History::Calibration),
+                                            [](const LatestHistory& r) {
+                                                return QStringList{r.serialNo,
+                                                                   r.userId,
+                                                                   '[' + r.stationId + ']',
+                                                                   dateOrNone(r.written),
+                                                                   QString::number(r.limitDays),
+                                                                   r.gasName,
+                                                                   QString::number(r.point),
+                                                                   QString::number(r.enabled),
+                                                                   dateOrNone(r.date),
+                                                                   orNone(r.before),
+                                                                   orNone(r.after),
+                                                                   orNone(r.autoCal)}
+                                                    .join(' ');
+                                            });
+         },
+         {"SN2 U2 [] 2015-06-05 00:00:00 0  0 0 none none none none",
+          "SN1 U1 [] 2015-06-04 00:00:00 30 CH4 1 1 2015-06-03 00:00:00 48.5 none none"}},
         {"latest bump tests of a file without any",
-         [](LogDatabase& db) { return column(LogQueries::LatestHistories(db, LogQueries::History::Bump), "SerialNo"); },
+         [](LogDatabase& db) { return serials(LogQueries::LatestHistories(db, LogQueries::History::Bump)); },
          {}},
         // Changes the logbook: the last case.
         {"deleting one instrument's latest calibration leaves the others",
          [](LogDatabase& db) {
              QStringList texts{QString::number(LogQueries::DeleteLatestCalibration(db, "SN1", "U1").value_or(-1))};
-             return texts + column(LogQueries::LatestHistories(db, LogQueries::History::Calibration), "SerialNo");
+             return texts + serials(LogQueries::LatestHistories(db, LogQueries::History::Calibration));
          },
          {"1", "SN2"}},
     };

@@ -1,0 +1,226 @@
+// The memory copy over the infrared channel, where the control, not the link,
+// collects the blocks and writes them into the image.
+#include "Mv4820Simulator.h"
+#include "SimPortControl.h"
+
+#include "common/AppSettings.h"
+#include "common/MessageCatalog.h"
+#include "download/DownloadSequences.h"
+#include "download/DownloadTexts.h"
+#include "download/HlifLinkOperations.h"
+#include "link/uclHlif.h"
+#include "model/clsInstrument.h"
+#include "platform/ManualTickSource.h"
+#include "support/DataRoot.h"
+#include "support/FakeLink.h"
+#include "support/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// An infrared control over the in-process simulator with the dump mode of the
+// real one: received bytes are collected into blocks of the set length, one
+// data event per block, and WriteBlock() stores the oldest block into the dump
+// file. It can be told to refuse the write of one block.
+class BlockCollectingInfrared : public PortControl {
+public:
+    explicit BlockCollectingInfrared(Mv4820Simulator* simulator) : line_(simulator)
+    {
+        connect(&line_, &PortControl::portEvent, this, &BlockCollectingInfrared::onLineEvent);
+    }
+
+    bool Available() const override { return true; }
+    bool PortOpen() const override { return line_.PortOpen(); }
+    bool setPortOpen(bool open) override { return line_.setPortOpen(open); }
+    int CommPort() const override { return 1; }
+    void setCommPort(int) override {}
+    QString PortName() const override { return QStringLiteral("ircomm-sim"); }
+    void setPortName(const QString&) override {}
+    QString Settings() const override { return line_.Settings(); }
+    bool setSettings(const QString& settings) override { return line_.setSettings(settings); }
+    bool DTREnable() const override { return false; }
+    void setDTREnable(bool) override {}
+    bool RTSEnable() const override { return false; }
+    void setRTSEnable(bool) override {}
+    int Handshaking() const override { return NoHandshaking; }
+    void setHandshaking(int) override {}
+    bool SendText(const QByteArray& data) override { return line_.SendText(data); }
+    QByteArray ReceivedData() override { return std::exchange(text_, {}); }
+    int LineStatus() const override { return 0; }
+    int ErrorNumber() const override { return line_.ErrorNumber(); }
+
+    int BlockLength() const override { return blockLength_; }
+    void setBlockLength(int length) override
+    {
+        blockLength_ = qMax(0, length);
+        partial_.clear();
+        blocks_.clear();
+    }
+    QString DumpFilePath() const override { return dumpFilePath_; }
+    void setDumpFilePath(const QString& path) override { dumpFilePath_ = path; }
+    bool CreateImage(qint64 size) override
+    {
+        QFile file(dumpFilePath_);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(QByteArray(size, char(0xFF))) == size;
+    }
+    bool WriteBlock(qint64 offset) override
+    {
+        if (blocks_.isEmpty())
+            return false;
+        const QByteArray block = blocks_.takeFirst();
+        if (offset == refusedOffset_)
+            return false;
+        QFile file(dumpFilePath_);
+        return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(block) == block.size();
+    }
+
+    // The write of the block at this place in the image fails (a full disk).
+    void refuseWriteAt(qint64 offset) { refusedOffset_ = offset; }
+    // The instrument's infrared side came in sight.
+    void raiseConnected() { line_.raiseEvent(IrConnected); }
+    bool hasPendingDelivery() const { return line_.hasPendingDelivery(); }
+
+private:
+    void onLineEvent(int eventCode)
+    {
+        if (eventCode != DataReceived) {
+            emit portEvent(eventCode);
+            return;
+        }
+        const QByteArray bytes = line_.ReceivedData();
+        if (blockLength_ == 0) {
+            text_ += bytes;
+            emit portEvent(DataReceived);
+            return;
+        }
+        partial_ += bytes;
+        while (blockLength_ > 0 && partial_.size() >= blockLength_) {
+            blocks_.append(partial_.left(blockLength_));
+            partial_.remove(0, blockLength_);
+            emit portEvent(DataReceived);
+        }
+    }
+
+    SimPortControl line_;
+    QByteArray text_;
+    int blockLength_ = 0;
+    QByteArray partial_;
+    QList<QByteArray> blocks_;
+    QString dumpFilePath_;
+    qint64 refusedOffset_ = -1;
+};
+
+class InfraredDumpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        root_.emplace(folder.path());
+        ASSERT_TRUE(root_->ready()) << root_->error().toStdString();
+        auto infrared = std::make_unique<BlockCollectingInfrared>(&sim);
+        auto ticks = std::make_unique<ManualTickSource>();
+        ir = infrared.get();
+        ticks->setAutoAdvance(true);
+        ticks->setQuietCheck([this] { return !ir->hasPendingDelivery(); });
+        QObject::connect(ticks.get(), &ManualTickSource::advanced, &sim, &Mv4820Simulator::tick);
+        clock = ticks.get();
+        link =
+            std::make_unique<uclHlif>(std::make_unique<SimPortControl>(nullptr), std::move(infrared), std::move(ticks));
+        link->setSerialComm(false);
+        link->setTimeout(1);
+        link->setRetry(1);
+        link->setPortOpen(true);
+        ir->raiseConnected();
+        ASSERT_TRUE(tickUntil([this] { return link->Connected() && link->Status() == uclHlif::StatusSuccess; }));
+        sim.clearHistory();
+    }
+    void TearDown() override
+    {
+        link.reset();
+        root_.reset();
+        AppSettings().CompletelyRead = false;
+    }
+
+    bool tickUntil(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 200 && !condition(); ++i) {
+            clock->tick();
+            QCoreApplication::processEvents();
+        }
+        return condition();
+    }
+    static QByteArray imageBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QList<int> requestedBlocks() const
+    {
+        QList<int> blocks;
+        for (const QByteArray& body : sim.receivedBodies())
+            if (body.startsWith("EP,R,"))
+                blocks.append(body.mid(5).toInt(nullptr, 16));
+        return blocks;
+    }
+
+    TempFolder folder;
+    Mv4820Simulator sim;
+    BlockCollectingInfrared* ir = nullptr;
+    ManualTickSource* clock = nullptr;
+    std::unique_ptr<uclHlif> link;
+
+private:
+    std::optional<DataRoot> root_;
+};
+
+} // namespace
+
+// A block the control could not put into the image is a hole in it (erased
+// bytes where logs were): the copy fails there, at once, and the operator is
+// told why, instead of the logs of that block being lost unnoticed.
+TEST_F(InfraredDumpTest, ABlockTheControlCannotWriteFailsTheCopyWithTheReason)
+{
+    constexpr int kBlock = Mv4820Simulator::BlockSize;
+    sim.setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x21)));
+    const struct {
+        const char* name;
+        bool wholeMemory;
+        int refusedBlock;
+        QList<int> requested;
+    } cases[] = {
+        {"whole copy", true, 2, {0, 1, 2}},
+        {"fast copy, its first probe", false, 0, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearHistory();
+        ir->refuseWriteAt(qint64(c.refusedBlock) * kBlock);
+        HlifLinkOperations ops(*link);
+        ListReport report;
+        clsInstrument instrument;
+        DownloadSequences sequences(ops, report, instrument, folder.path());
+
+        EXPECT_FALSE(sequences.DownloadLogData(c.wholeMemory));
+        EXPECT_FALSE(sequences.LogsSafelyStored());
+        EXPECT_EQ(requestedBlocks(), c.requested);
+        const qint64 written = qint64(c.refusedBlock) * kBlock;
+        EXPECT_EQ(imageBytes(sequences.imagePath()).left(written), QByteArray(written, char(0x21)));
+        EXPECT_TRUE(report.has(modMain::LoadResText(DownloadTexts::BoxLogDataFailed), LogBoxColor::Failure));
+        const QString why = link->ImageWriteError();
+        ASSERT_FALSE(why.isEmpty());
+        const QString image = QDir::toNativeSeparators(sequences.imagePath());
+        EXPECT_TRUE(
+            report.has(modMain::LoadResText(DownloadTexts::BoxImageNotWritten, {image, why}), LogBoxColor::Failure));
+    }
+}
