@@ -20,8 +20,8 @@ std::optional<float> number(const Rows& rows, const QString& column);
 // The same, with `missing` in place of nullopt.
 float number(const Rows& rows, const QString& column, float missing);
 
-// The column as a whole number (a fraction rounds to the nearest); `missing`
-// for a Null or a value that reads as no number.
+// The column as a whole number (a fraction rounds to the nearest, a half away
+// from zero); `missing` for a Null or a value that reads as no number.
 qint64 whole(const Rows& rows, const QString& column, qint64 missing = 0);
 // The same, but nullopt only for a Null: a value that reads as no number
 // gives 0, as a stored code that is no number has always shown.
