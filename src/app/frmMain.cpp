@@ -8,6 +8,7 @@
 #include "app/KeyedTreeWidget.h"
 #include "app/LampShape.h"
 #include "app/LogBox.h"
+#include "app/TitledFrameStyle.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
 #include "app/ValueBoxAccessible.h"
@@ -130,6 +131,7 @@ void frmMain::construct()
     buildOptionPage();
     connectHandlers();
     attachDownload();
+    TitledFrameStyle::applyTo(this);
 
     Form_Initialize();
     Form_Load();

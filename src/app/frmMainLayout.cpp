@@ -108,6 +108,21 @@ const std::vector<ColumnRule>& detailColumnRules(bool english)
     return english ? en : other;
 }
 
+// The top of a frame's room below its title, in twips from the frame's top.
+double titleBottom(const QGroupBox* frame)
+{
+    return frame->contentsRect().top() * UiShared::twipsPerPixelY(frame);
+}
+
+// Centres the block in its frame as the layout asks, but never higher than
+// the room below the frame's title: where the frame is short (the smallest
+// window) the centred block would run under the title.
+void centreBelowTitle(TwipGeometry& g, QWidget* block, const QGroupBox* frame, double topOffset = 0)
+{
+    g.centreIn(block, g.rect(frame), topOffset);
+    g.move(block, std::nullopt, std::max(g.Top(block), titleBottom(frame)));
+}
+
 } // namespace
 
 // ---- Sizes of the window in twips ----------------------------------------------
@@ -248,8 +263,7 @@ void frmMain::arrangeDownloadPage(const TwipRect& page)
         g.move(cmdDown[i], 120, previous.Bottom() + 120, g.Width(cmdDown[0]), g.Height(cmdDown[0]));
     }
 
-    const TwipRect instrument = g.rect(fraDown[3]);
-    g.centreIn(fraDown3Ceneter, instrument, -240);
+    centreBelowTitle(g, fraDown3Ceneter, fraDown[3], -240);
     if (Globals::FactoryMode) {
         const TwipRect centre = g.rect(fraDown3Ceneter);
         picOptionToVelmar->setVisible(true);
@@ -271,7 +285,7 @@ void frmMain::arrangeInstrumentPage(const TwipRect& page)
 
     g.move(fraInst, 120, 240, W * 0.25, H * 0.45);
     const TwipRect frame = g.rect(fraInst);
-    g.centreIn(fraInstCeneter, frame);
+    centreBelowTitle(g, fraInstCeneter, fraInst);
     const double L = frame.Right() + 120;
     const double G = W - frame.Left - frame.Width - 240;
     const bool bump = Instrument().BumpFunction() == 1;
@@ -426,14 +440,17 @@ void frmMain::arrangeHistoryPage(const TwipRect& page)
         FlexGrid* grid;
         QPushButton* print;
     };
+    // The frames stand 120 twips in from the page's sides, as the frames of
+    // the other pages do, so their borders never lie on the page's own.
+    const double frameWidth = W - 240;
     const auto arrangeFrame = [&](const HistoryFrame& f, double top, double height) {
-        g.move(f.frame, pagePlace.Left, top, W, height);
+        g.move(f.frame, 120, top, frameWidth, height);
         const double optionWidth = W / (double(f.options.size()) + 1);
         g.move(f.options[0], 60, 240, optionWidth);
         for (int i = 1; i < int(f.options.size()); ++i)
             g.move(f.options[i], g.rect(f.options[i - 1]).Right() + 120, 240, optionWidth);
         const TwipRect first = g.rect(f.options[0]);
-        g.move(f.grid, 60, first.Bottom() + 60, W - 120, g.Height(f.frame) - first.Top - first.Height - 120);
+        g.move(f.grid, 60, first.Bottom() + 60, frameWidth - 120, g.Height(f.frame) - first.Top - first.Height - 120);
         const TwipRect grid = g.rect(f.grid);
         spreadColumns(f.grid, grid.Width, 0.06, 0.94, f.grid->Cols() - 2);
         g.move(f.print, grid.Right() - grid.Width * 0.142, 240, grid.Width * 0.142, first.Height);
@@ -445,8 +462,7 @@ void frmMain::arrangeHistoryPage(const TwipRect& page)
     // corner): they start below the page's own title, never over it, and end
     // a little above its bottom edge, so the lower grid shows its last row and
     // its frame at the window's smallest size too.
-    const double titleBottom = fraMenu[PageHistory]->fontMetrics().height() * UiShared::twipsPerPixelY(this);
-    const double top = std::max(pagePlace.Top, titleBottom);
+    const double top = std::max(pagePlace.Top, titleBottom(fraMenu[PageHistory]));
     const double bottom = H - 60;
     if (BumpHistoryEmpty) {
         arrangeFrame(calibration, top, bottom - top);

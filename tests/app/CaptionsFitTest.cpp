@@ -41,19 +41,45 @@ TEST_P(CaptionsFitTest, EveryCaptionFitsAndStandsClear)
     // Grids set their column widths once the page has written its cells.
     QApplication::processEvents();
 
+    w.grab().save(QStringLiteral("/tmp/fitmain-grab/%1.png").arg(view.name));
+    w.grab().save(QStringLiteral("/tmp/fitmain-grab/%1.png").arg(view.name));
     EXPECT_EQ(captionsfit::Report(&w), "");
 }
 
 using Lang = MessageCatalog::Language;
 constexpr auto En = Lang::English;
 constexpr auto Ja = Lang::Japanese;
+constexpr int Download = frmMain::PageDownload;
+constexpr int Instruments = frmMain::PageInstrument;
 constexpr int Data = frmMain::PageData;
+constexpr int Browse = frmMain::PageBrowse;
+constexpr int History = frmMain::PageHistory;
+constexpr int Options = frmMain::PageOption;
 
-INSTANTIATE_TEST_SUITE_P(Pages, CaptionsFitTest,
-                         ::testing::Values(PageView{"data_en", Data, false, false, En},
-                                           PageView{"data_en_smallest", Data, false, true, En},
-                                           PageView{"data_ja", Data, false, false, Ja},
-                                           PageView{"data_ja_smallest", Data, false, true, Ja}),
-                         [](const ::testing::TestParamInfo<PageView>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, CaptionsFitTest,
+    ::testing::Values(
+        PageView{"download_en", Download, false, false, En},
+        PageView{"download_en_smallest", Download, false, true, En},
+        PageView{"download_ja", Download, false, false, Ja},
+        PageView{"download_ja_smallest", Download, false, true, Ja},
+        PageView{"instruments_en", Instruments, false, false, En},
+        PageView{"instruments_en_smallest", Instruments, false, true, En},
+        PageView{"instruments_ja", Instruments, false, false, Ja},
+        PageView{"instruments_ja_smallest", Instruments, false, true, Ja}, PageView{"data_en", Data, false, false, En},
+        PageView{"data_en_smallest", Data, false, true, En}, PageView{"data_ja", Data, false, false, Ja},
+        PageView{"data_ja_smallest", Data, false, true, Ja}, PageView{"browse_table_en", Browse, false, false, En},
+        PageView{"browse_table_en_smallest", Browse, false, true, En},
+        PageView{"browse_table_ja", Browse, false, false, Ja},
+        PageView{"browse_table_ja_smallest", Browse, false, true, Ja},
+        PageView{"browse_graph_en", Browse, true, false, En},
+        PageView{"browse_graph_en_smallest", Browse, true, true, En},
+        PageView{"browse_graph_ja", Browse, true, false, Ja},
+        PageView{"browse_graph_ja_smallest", Browse, true, true, Ja}, PageView{"history_en", History, false, false, En},
+        PageView{"history_en_smallest", History, false, true, En}, PageView{"history_ja", History, false, false, Ja},
+        PageView{"history_ja_smallest", History, false, true, Ja}, PageView{"options_en", Options, false, false, En},
+        PageView{"options_en_smallest", Options, false, true, En}, PageView{"options_ja", Options, false, false, Ja},
+        PageView{"options_ja_smallest", Options, false, true, Ja}),
+    [](const ::testing::TestParamInfo<PageView>& info) { return std::string(info.param.name); });
 
 } // namespace

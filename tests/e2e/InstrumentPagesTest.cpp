@@ -4,6 +4,7 @@
 // history lists. With MV4820_PAGE_PICTURES set to a folder, the four pages
 // are also saved there as pictures to look at.
 #include "EndToEndFixture.h"
+#include "support/CaptionsFit.h"
 
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"
@@ -18,6 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
+#include <utility>
 
 using namespace e2e;
 
@@ -97,3 +101,59 @@ TEST_F(EndToEndTest, InstrumentPagesShowTheDownloadedInstrument)
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
+
+namespace {
+
+struct FilledView {
+    const char* name;
+    MessageCatalog::Language language;
+    bool smallest;
+};
+
+void PrintTo(const FilledView& view, std::ostream* out)
+{
+    *out << view.name;
+}
+
+class FilledPagesTest : public EndToEndTest, public ::testing::WithParamInterface<FilledView> {};
+
+} // namespace
+
+// The pages an instrument download fills, with the instrument's own gases,
+// dates and identity in their grids and boxes: every caption and cell still
+// fits and stands clear.
+TEST_P(FilledPagesTest, DownloadedInstrumentPagesKeepEveryCaptionReadable)
+{
+    const FilledView view = GetParam();
+    MessageCatalog::setLanguage(view.language);
+    serve(MemoryImages::everyLogKind(SerialNo).image.bytes());
+    ASSERT_FALSE(HasFatalFailure());
+    frmMain& w = startConnected().window();
+    LiveProgram::click(w.cmdDown[0]);
+    ASSERT_EQ(w.Instrument().SerialNo().trimmed(), QString::fromLatin1(SerialNo));
+    if (view.smallest)
+        w.setOuterSize(frmMain::MinimumWidth, frmMain::MinimumHeight);
+
+    const std::pair<const char*, std::function<void()>> pages[] = {
+        {"download", [&] { w.SwitchPage(0); }},
+        {"instruments", [&] { w.SwitchPage(InstrumentsButton); }},
+        {"data with a log opened", [&] { w.ShowDataPageOpened(); }},
+        {"Log Browse of that log", [&] { w.cmdDetail_Click(); }},
+        {"history", [&] { w.SwitchPage(HistoryButton); }},
+        {"options", [&] { w.SwitchPage(OptionButton); }},
+    };
+    for (const auto& [name, show] : pages) {
+        SCOPED_TRACE(name);
+        show();
+        QApplication::processEvents();
+        EXPECT_EQ(captionsfit::Report(&w), "");
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FilledPagesTest,
+                         ::testing::Values(FilledView{"en", MessageCatalog::Language::English, false},
+                                           FilledView{"en_smallest", MessageCatalog::Language::English, true},
+                                           FilledView{"ja", MessageCatalog::Language::Japanese, false},
+                                           FilledView{"ja_smallest", MessageCatalog::Language::Japanese, true}),
+                         [](const ::testing::TestParamInfo<FilledView>& info) { return std::string(info.param.name); });

@@ -3,7 +3,8 @@
 // label, check box, option button, push button, frame title and grid cell
 // fits the room its control gives it (measured with the control's own font),
 // no two shown captions (nor a caption and a status lamp) overlap, and no
-// caption or lamp lies on a frame's border line or under a frame's title.
+// caption, lamp or inner frame's border lies on a frame's border line or
+// under a frame's title.
 //
 //   EXPECT_EQ(captionsfit::Report(window), "");
 //
@@ -231,6 +232,14 @@ inline QRect FrameRoom(const QGroupBox* frame, const QWidget* window)
                     frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, frame));
 }
 
+// Where the style draws a frame's border, in window coordinates.
+inline QRect FrameBorder(const QGroupBox* frame, const QWidget* window)
+{
+    const QStyleOptionGroupBox option = FrameOption(frame);
+    return InWindow(frame, window,
+                    frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame));
+}
+
 // ---- Grids ---------------------------------------------------------------------
 
 // Every cell text of a table fits its column (or its merged run of columns)
@@ -370,6 +379,12 @@ inline QStringList Problems(QWidget* window)
                 problems << QStringLiteral("%1 lies under the title of %2").arg(Describe(caption), NameOf(frame));
             else
                 problems << QStringLiteral("%1 lies on the border of %2").arg(Describe(caption), NameOf(frame));
+        }
+        // A frame inside a frame draws its border within the outer room.
+        for (const QGroupBox* inner : frames) {
+            if (inner->isFlat() || !IsAncestor(frame, inner) || room.contains(FrameBorder(inner, window)))
+                continue;
+            problems << QStringLiteral("the border of %1 lies on the border of %2").arg(NameOf(inner), NameOf(frame));
         }
     }
     return problems;
