@@ -3,6 +3,7 @@
 #include "instrument/OptionSensorSwitch.h"
 
 #include "app/DialogSupport.h"
+#include "app/TitledFrameStyle.h"
 #include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
@@ -47,6 +48,9 @@ frmGasSel::frmGasSel(QWidget* parent)
         connect(button, &QPushButton::clicked, this, [this, i] { cmdGasSel_Click(i); });
         cmdGasSel[size_t(i)] = button;
     }
+    // The frame as the main window draws it: its title across the top line,
+    // the choices right below the title.
+    TitledFrameStyle::applyTo(this);
     DialogSupport::applySettingsFont(this, AppSettings().Font);
     flags_ = false;
     selNum_ = -1;
@@ -141,7 +145,7 @@ void frmGasSel::cmdGasSel_Click(int index)
         reject();
 }
 
-frmGasSel::Layout frmGasSel::ArrangeFor(double width, double height, int columns, double contentTop)
+frmGasSel::Layout frmGasSel::ArrangeFor(double width, double height, int columns)
 {
     Layout layout;
     const double frameHeight = std::max(0.0, height - ButtonHeight - 180);
@@ -154,8 +158,7 @@ frmGasSel::Layout frmGasSel::ArrangeFor(double width, double height, int columns
     for (int k = 0; k < Choices; ++k) {
         const int row = k / cols;
         const int col = k % cols;
-        layout.options[size_t(k)] = {optionWidth * col + 60, frameHeight / 3 * row + std::max(240.0, contentTop),
-                                     optionWidth, OptionHeight};
+        layout.options[size_t(k)] = {optionWidth * col + 60, frameHeight / 3 * row + 240, optionWidth, OptionHeight};
     }
     return layout;
 }
@@ -167,10 +170,7 @@ void frmGasSel::ArrangeControls()
     arranging_ = true;
     const double width = DialogSupport::toTwips(this->width(), this);
     const double height = DialogSupport::toTwips(this->height(), this);
-    // The design puts the choices just below a title drawn across the
-    // frame's line; this style draws the line below the title.
-    const double contentTop = DialogSupport::toTwips(fraGasSel->contentsRect().top(), this);
-    const Layout layout = ArrangeFor(width, height, choiceColumns_, contentTop);
+    const Layout layout = ArrangeFor(width, height, choiceColumns_);
     const auto place = [this](QWidget* widget, const TwipRect& r) {
         widget->setGeometry(DialogSupport::toPixels(r.Left, this), DialogSupport::toPixels(r.Top, this),
                             DialogSupport::toPixels(r.Width, this), DialogSupport::toPixels(r.Height, this));

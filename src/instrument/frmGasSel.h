@@ -56,9 +56,7 @@ public:
         std::array<TwipRect, 2> buttons;
         std::array<TwipRect, Choices> options;
     };
-    // The first row of choices starts at 240 twips, or lower where the
-    // frame's title and border reach further down (contentTop).
-    static Layout ArrangeFor(double width, double height, int columns, double contentTop = 0);
+    static Layout ArrangeFor(double width, double height, int columns);
     // The smallest width at which every shown choice keeps its whole caption:
     // the design minimum, or wider for long gas names.
     double MinimumWidthForChoices() const;
