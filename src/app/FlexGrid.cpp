@@ -115,14 +115,55 @@ void FlexGrid::applyColumnWidths()
 {
     widthsPending_ = false;
     const double tpp = UiShared::twipsPerPixelX(this);
-    for (int c = 0; c < model_->Cols(); ++c) {
-        const int twips = model_->ColWidth(c);
-        const int given = int(std::lround((twips >= 0 ? twips : DefaultColumnTwips) / tpp));
-        // A width of 0 hides the column on purpose.
-        setColumnWidth(c, twips == 0 ? 0 : std::max(given, textWidthOfColumn(c)));
+    const int cols = model_->Cols();
+    std::vector<int> widths(size_t(cols), 0);
+    std::vector<int> floors(size_t(cols), 0);
+    for (int c = 0; c < cols; ++c) {
         setColumnHidden(c, model_->ColHidden(c));
+        const int twips = model_->ColWidth(c);
+        // A width of 0 hides the column on purpose.
+        if (twips == 0 || model_->ColHidden(c))
+            continue;
+        const int given = int(std::lround((twips >= 0 ? twips : DefaultColumnTwips) / tpp));
+        floors[size_t(c)] = textWidthOfColumn(c);
+        widths[size_t(c)] = std::max(given, floors[size_t(c)]);
+    }
+    // The column that fills the rest keeps its default width at least.
+    const int fill = fillColumn();
+    if (fill >= 0)
+        floors[size_t(fill)] = widths[size_t(fill)];
+    giveUpSpareRoom(widths, floors);
+    for (int c = 0; c < cols; ++c) {
+        if (!model_->ColHidden(c))
+            setColumnWidth(c, widths[size_t(c)]);
     }
     fitLastColumn();
+}
+
+void FlexGrid::giveUpSpareRoom(std::vector<int>& widths, const std::vector<int>& floors) const
+{
+    long total = 0;
+    long spare = 0;
+    for (size_t c = 0; c < widths.size(); ++c) {
+        total += widths[c];
+        spare += widths[c] - floors[c];
+    }
+    const long excess = total - viewport()->width();
+    if (excess <= 0 || spare <= 0)
+        return;
+    const double share = std::min(1.0, double(excess) / double(spare));
+    for (size_t c = 0; c < widths.size(); ++c)
+        widths[c] = std::max(floors[c], widths[c] - int(std::ceil((widths[c] - floors[c]) * share)));
+}
+
+int FlexGrid::fillColumn() const
+{
+    int last = model_->Cols() - 1;
+    while (last >= 0 && model_->ColHidden(last))
+        --last;
+    if (last < 0 || model_->ColWidth(last) >= 0)
+        return -1;
+    return last;
 }
 
 int FlexGrid::textWidthOfColumn(int col) const
@@ -181,10 +222,8 @@ void FlexGrid::fitLastColumn()
     // The last shown column without a width of its own takes the room the
     // others leave (never less than the default): the pages give widths to
     // all but the last, and a date there was cut at the default width.
-    int last = model_->Cols() - 1;
-    while (last >= 0 && model_->ColHidden(last))
-        --last;
-    if (last < 0 || model_->ColWidth(last) >= 0)
+    const int last = fillColumn();
+    if (last < 0)
         return;
     int others = 0;
     for (int c = 0; c < last; ++c)
@@ -196,7 +235,8 @@ void FlexGrid::fitLastColumn()
 void FlexGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
-    fitLastColumn();
+    // How much spare room the columns give up depends on the grid's width.
+    applyColumnWidths();
 }
 
 void FlexGrid::scheduleSpans()

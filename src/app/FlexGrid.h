@@ -6,10 +6,11 @@
 // last visible row). The last column without a width of its own fills the
 // grid's remaining width, and no shown column is narrower than its widest
 // text: the pages' widths in twips were measured for texts that do not
-// always fit them (a long gas caption, a date, a narrow last column). An
-// entry the model refuses keeps its editor open with the typed text (or the
-// text the check put in its place), so the operator can correct it or leave
-// with Escape.
+// always fit them (a long gas caption, a date, a narrow last column); where
+// that would run the columns past the grid's edge, columns with room to
+// spare narrow first. An entry the model refuses keeps its editor open with
+// the typed text (or the text the check put in its place), so the operator
+// can correct it or leave with Escape.
 #include "app/FlexGridModel.h"
 
 #include <QTableView>
@@ -46,6 +47,13 @@ protected:
 
 private:
     void applyColumnWidths();
+    // Where the columns would run past the grid's right edge only because
+    // texts widened some of them, the columns wider than their texts give up
+    // their spare room first, in proportion to it, so every column shows
+    // without scrolling sideways whenever the texts allow it.
+    void giveUpSpareRoom(std::vector<int>& widths, const std::vector<int>& floors) const;
+    // The last shown column when it has no width of its own, or -1.
+    int fillColumn() const;
     void fitLastColumn();
     int textWidthOfColumn(int col) const;
     int measureTextWidthOfColumn(int col) const;

@@ -121,4 +121,50 @@ TEST(FlexGridColumnsTest, ColumnsHoldTheFractionalWidthOfTheirTexts)
     }
 }
 
+TEST(FlexGridColumnsTest, ColumnsWithRoomToSpareNarrowBeforeTheGridScrolls)
+{
+    // A date widens column 0 past its given width; columns 1 and 2 hold
+    // short numbers in wide given widths, and the last column fills.
+    const QString date = QStringLiteral("15 Mar 2024 09:41:07");
+    FlexGrid grid;
+    FlexGridModel& model = grid.model();
+    model.setRows(2);
+    model.setCols(4);
+    model.setTextMatrix(1, 0, date);
+    model.setTextMatrix(1, 1, QStringLiteral("25.0"));
+    model.setTextMatrix(1, 2, QStringLiteral("24.9"));
+    model.setTextMatrix(1, 3, QStringLiteral("Expired"));
+    grid.setColWidth(0, 600);
+    grid.setColWidth(1, 1500);
+    grid.setColWidth(2, 1500);
+    grid.setColWidth(3, -1);
+    grid.show();
+    const auto widthOf = [&](int column) { return grid.columnWidth(column); };
+    const auto total = [&] { return widthOf(0) + widthOf(1) + widthOf(2) + widthOf(3); };
+    const int dateWidth = grid.fontMetrics().horizontalAdvance(date);
+
+    struct Case {
+        const char* name;
+        int gridWidth;
+        bool fitsWithoutScrolling;
+    };
+    const std::vector<Case> cases = {
+        {"room for the given widths", 600, true},
+        {"room only once the numbers' columns narrow", px(grid, 600 + 960) + dateWidth + 120, true},
+        {"too little room even for the texts", dateWidth, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.resize(c.gridWidth, 200);
+        QApplication::processEvents();
+        EXPECT_GT(widthOf(0), dateWidth);
+        EXPECT_GE(widthOf(1), grid.fontMetrics().horizontalAdvance(QStringLiteral("25.0")));
+        EXPECT_GE(widthOf(3), px(grid, 960));
+        if (c.fitsWithoutScrolling)
+            EXPECT_LE(total(), grid.viewport()->width());
+        else
+            EXPECT_GT(total(), grid.viewport()->width());
+    }
+}
+
 } // namespace
