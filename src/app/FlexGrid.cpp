@@ -3,6 +3,7 @@
 #include "app/UiShared.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -179,7 +180,9 @@ int FlexGrid::textWidthOfColumn(int col) const
 
 int FlexGrid::measureTextWidthOfColumn(int col) const
 {
-    const QFontMetrics metrics = fontMetrics();
+    // The delegate elides a text whose exact advance passes its room by a
+    // fraction of a pixel: whole pixels are rounded up.
+    const QFontMetricsF metrics(font());
     // The delegate draws a text inside these margins; the grid line takes a
     // pixel of the column.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
@@ -191,7 +194,7 @@ int FlexGrid::measureTextWidthOfColumn(int col) const
             continue;
         const QString text = model_->TextMatrix(r, col);
         if (!text.isEmpty())
-            widest = std::max(widest, metrics.horizontalAdvance(text) + margins);
+            widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(text))) + margins);
     }
     return widest;
 }
