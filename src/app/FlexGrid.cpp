@@ -180,8 +180,8 @@ int FlexGrid::textWidthOfColumn(int col) const
 
 int FlexGrid::measureTextWidthOfColumn(int col) const
 {
-    // The delegate elides a text whose exact advance passes its room by a
-    // fraction of a pixel: whole pixels are rounded up.
+    // The delegate elides a text whose fractional width passes its room by
+    // any part of a pixel, so the width is rounded up, never to the nearest.
     const QFontMetricsF metrics(font());
     // The delegate draws a text inside these margins; the grid line takes a
     // pixel of the column.

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 
@@ -537,7 +538,18 @@ QTableView* frmFsDialog::makeListGrid(IdListModel* model, const char* name, int 
 
 void frmFsDialog::fitListGrid(QTableView* grid)
 {
-    const int number = DialogSupport::toPixels(NumberColumnWidth, this);
+    // The design width holds two digits of the narrow faces it was drawn
+    // for; entries 100 to 128 must not lose their last digit.
+    int number = DialogSupport::toPixels(NumberColumnWidth, this);
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.widget = grid;
+    const int gridLine = grid->showGrid() ? 1 : 0;
+    const QAbstractItemModel* model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        number = std::max(number, grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + gridLine);
+    }
     grid->setColumnWidth(0, number);
     // The ID column takes what the number column and the scroll bar leave,
     // also after an import brought longer texts.

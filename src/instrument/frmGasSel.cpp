@@ -3,6 +3,7 @@
 #include "instrument/OptionSensorSwitch.h"
 
 #include "app/DialogSupport.h"
+#include "app/TitledFrameStyle.h"
 #include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
@@ -47,11 +48,13 @@ frmGasSel::frmGasSel(QWidget* parent)
         connect(button, &QPushButton::clicked, this, [this, i] { cmdGasSel_Click(i); });
         cmdGasSel[size_t(i)] = button;
     }
+    // The frame as the main window draws it: its title across the top line,
+    // the choices right below the title.
+    TitledFrameStyle::applyTo(this);
     DialogSupport::applySettingsFont(this, AppSettings().Font);
     flags_ = false;
     selNum_ = -1;
     ShowGasChoices();
-    setMinimumSize(DialogSupport::toPixels(MinimumWidth, this), DialogSupport::toPixels(MinimumHeight, this));
     resize(DialogSupport::toPixels(DesignWidth, this),
            DialogSupport::toPixels(std::max(DesignHeight, MinimumHeight), this));
 }
@@ -109,7 +112,20 @@ void frmGasSel::ShowGasChoices()
         choiceColumns_ = count / 2 + count % 2;
         choiceRows_ = 2;
     }
+    setMinimumSize(DialogSupport::toPixels(MinimumWidthForChoices(), this),
+                   DialogSupport::toPixels(MinimumHeight, this));
     ArrangeControls();
+}
+
+double frmGasSel::MinimumWidthForChoices() const
+{
+    double widest = 0;
+    for (const QRadioButton* option : optGasList) {
+        if (!option->isHidden())
+            widest = std::max(widest, DialogSupport::toTwips(option->sizeHint().width(), this));
+    }
+    // Each place is the width over (columns + 0.1), as ArrangeFor divides it.
+    return std::max(MinimumWidth, std::ceil(widest * (std::max(choiceColumns_, 1) + 0.1)));
 }
 
 void frmGasSel::optGasList_Click(int index)

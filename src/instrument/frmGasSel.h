@@ -57,6 +57,9 @@ public:
         std::array<TwipRect, Choices> options;
     };
     static Layout ArrangeFor(double width, double height, int columns);
+    // The smallest width at which every shown choice keeps its whole caption:
+    // the design minimum, or wider for long gas names.
+    double MinimumWidthForChoices() const;
     void ArrangeControls();
 
     QGroupBox* fraGasSel = nullptr;

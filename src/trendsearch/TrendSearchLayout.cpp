@@ -2,6 +2,8 @@
 
 #include "common/Rounding.h"
 
+#include <algorithm>
+
 namespace TrendSearchLayout {
 
 namespace {
@@ -85,11 +87,12 @@ Result Compute(const Input& in)
     r.HideCheckBoxes = !in.GraphSelected;
     r.ZoomVisible = in.GraphSelected;
 
-    r.optBrowse[0] = {Gap, OptionTop, OptionWidths[0], OptionHeight};
-    r.optBrowse[1] = {r.optBrowse[0].Right() + Gap, OptionTop, OptionWidths[1], OptionHeight};
-    r.chkEvent = {r.optBrowse[1].Right() + Gap, OptionTop, EventOnlyWidth, EventOnlyHeight};
+    const double top = std::max(OptionTop, in.FrameContentTop);
+    r.optBrowse[0] = {Gap, top, OptionWidths[0], OptionHeight};
+    r.optBrowse[1] = {r.optBrowse[0].Right() + Gap, top, OptionWidths[1], OptionHeight};
+    r.chkEvent = {r.optBrowse[1].Right() + Gap, top, EventOnlyWidth, EventOnlyHeight};
 
-    const double belowOptions = OptionTop + OptionHeight + Gap;
+    const double belowOptions = top + OptionHeight + Gap;
     const double width = fw - 2 * Gap;
     if (in.SummaryVisible) {
         const TwipRect summary{Gap, belowOptions, width, SummaryFraction * fh};
@@ -97,8 +100,8 @@ Result Compute(const Input& in)
         r.vfgBrowse = {Gap, summary.Bottom() + Gap, width, fh - summary.Bottom() - 2 * Gap};
         r.zetGraph = {Gap, r.vfgBrowse.Top, width, fh - summary.Bottom() - GraphFooter};
     } else {
-        r.vfgBrowse = {Gap, belowOptions, width, fh - OptionTop - OptionHeight - 2 * Gap};
-        r.zetGraph = {Gap, belowOptions, width, fh - OptionTop - OptionHeight - GraphFooter};
+        r.vfgBrowse = {Gap, belowOptions, width, fh - top - OptionHeight - 2 * Gap};
+        r.zetGraph = {Gap, belowOptions, width, fh - top - OptionHeight - GraphFooter};
     }
 
     const double row1 = r.zetGraph.Bottom() + Gap;
@@ -112,10 +115,10 @@ Result Compute(const Input& in)
         r.chkBrowse[size_t(i)] = {columns[size_t(i - 3)], row2, CheckWidths[size_t(i)], CheckHeight};
 
     const double buttonWidth = ButtonFraction * width;
-    const TwipRect returnButton{r.vfgBrowse.Left + width - buttonWidth, OptionTop, buttonWidth, EventOnlyHeight};
-    const TwipRect summaryButton{returnButton.Left - buttonWidth - 2 * Gap, OptionTop, buttonWidth, EventOnlyHeight};
-    const TwipRect exportButton{summaryButton.Left - buttonWidth, OptionTop, buttonWidth, EventOnlyHeight};
-    const TwipRect printButton{exportButton.Left - buttonWidth, OptionTop, buttonWidth, EventOnlyHeight};
+    const TwipRect returnButton{r.vfgBrowse.Left + width - buttonWidth, top, buttonWidth, EventOnlyHeight};
+    const TwipRect summaryButton{returnButton.Left - buttonWidth - 2 * Gap, top, buttonWidth, EventOnlyHeight};
+    const TwipRect exportButton{summaryButton.Left - buttonWidth, top, buttonWidth, EventOnlyHeight};
+    const TwipRect printButton{exportButton.Left - buttonWidth, top, buttonWidth, EventOnlyHeight};
     r.cmdBrowse = {printButton, std::nullopt, exportButton, summaryButton, returnButton};
 
     r.BrowseColumns = BrowseColumnWidths(in.BrowseCols, width);

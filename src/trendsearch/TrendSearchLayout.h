@@ -40,6 +40,10 @@ struct Input {
     double ZoomLabelWidth = 0;
     double ZoomLabelHeight = 0;
     double ZoomListHeight = 0;
+    // Where the frame's inside begins below its title; the top row never
+    // lies higher (the design's row sat under a title drawn across the
+    // frame's line, this style draws the line below the title).
+    double FrameContentTop = 0;
 };
 
 struct ColumnWidth {

@@ -3,6 +3,7 @@
 #include "app/CommandButton.h"
 #include "app/DialogSupport.h"
 #include "app/FlexGrid.h"
+#include "app/TitledFrameStyle.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
 #include "common/AppSettings.h"
@@ -134,6 +135,9 @@ frmIntermittence::frmIntermittence(TrendSearchStart start, QWidget* parent)
     if (!start_.Chooser)
         start_.Chooser = std::make_shared<DialogSaveFileChooser>();
     buildControls();
+    // The frame as the main window draws it: its title across the top line,
+    // the top row right below the title.
+    TitledFrameStyle::applyTo(this);
 
     DialogSupport::applySettingsFont(this, AppSettings().Font);
     QFont bold = fraMenu->font();
@@ -566,9 +570,11 @@ void frmIntermittence::ArrangeControls()
     in.SummaryVisible = UiShared::isShownFlag(vfgSummary);
     in.BrowseCols = vfgBrowse->Cols();
     in.SummaryCols = vfgSummary->Cols();
-    const QFontMetrics zoomMetrics(lblTitle[1]->font());
-    in.ZoomLabelWidth = zoomMetrics.horizontalAdvance(lblTitle[1]->text()) * UiShared::twipsPerPixelX(this);
-    in.ZoomLabelHeight = zoomMetrics.height() * UiShared::twipsPerPixelY(this);
+    // The label's own measure, which rounds its text's fractional advance
+    // up; the advance alone loses the last pixel of "ズーム".
+    const QSize zoomLabel = lblTitle[1]->sizeHint();
+    in.ZoomLabelWidth = zoomLabel.width() * UiShared::twipsPerPixelX(this);
+    in.ZoomLabelHeight = zoomLabel.height() * UiShared::twipsPerPixelY(this);
     in.ZoomListHeight = cmbBrowse->sizeHint().height() * UiShared::twipsPerPixelY(this);
     const TrendSearchLayout::Result r = TrendSearchLayout::Compute(in);
 

@@ -4,6 +4,7 @@
 #include "app/UiShared.h"
 
 #include <QApplication>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,32 @@ TEST(FlexGridColumnsTest, NoShownColumnIsNarrowerThanItsText)
             EXPECT_GT(grid.columnWidth(1), text);
         else
             EXPECT_LT(grid.columnWidth(1), text);
+    }
+}
+
+// The grid elides a text whose fractional width passes the room inside the
+// item margins and the grid line by any part of a pixel ("100" in the
+// program's face is a little over 20 px): such a column is one pixel wider.
+TEST(FlexGridColumnsTest, ColumnsHoldTheFractionalWidthOfTheirTexts)
+{
+    FlexGrid grid;
+    grid.resize(800, 200);
+    grid.show();
+    const QStringList texts{QStringLiteral("100"), QStringLiteral("128"), QStringLiteral("CH4(100.0%LEL)"),
+                            QStringLiteral("15 Mar 2024 09:41:07")};
+    FlexGridModel& model = grid.model();
+    model.setRows(1);
+    model.setCols(texts.size() + 1);
+    for (int c = 0; c < texts.size(); ++c) {
+        model.setTextMatrix(0, c, texts[c]);
+        grid.setColWidth(c, 100);
+    }
+    QApplication::processEvents();
+    const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    for (int c = 0; c < texts.size(); ++c) {
+        SCOPED_TRACE(texts[c].toStdString());
+        const double text = QFontMetricsF(grid.font()).horizontalAdvance(texts[c]);
+        EXPECT_GE(grid.columnWidth(c) - margins, text);
     }
 }
 

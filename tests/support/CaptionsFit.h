@@ -271,6 +271,8 @@ inline void CheckCells(const QTableView* table, QStringList& problems)
             for (int k = c; k < c + std::max(1, table->columnSpan(r, c)) && k < model->columnCount(); ++k)
                 room += table->isColumnHidden(k) ? 0 : table->columnWidth(k);
             const QVariant font = model->data(index, Qt::FontRole);
+            // The item view elides a text whose fractional width passes its
+            // room by the smallest part of a pixel.
             const QFontMetricsF metrics(font.isValid() ? font.value<QFont>() : table->font());
             const int needed = int(std::ceil(metrics.horizontalAdvance(text))) + margins;
             if (needed > room)

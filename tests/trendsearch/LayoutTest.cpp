@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace TrendSearchLayout;
@@ -110,6 +111,25 @@ TEST(TrendSearchLayout, TopRowButtonsAndSwitchRows)
         expectRect(r.chkBrowse[size_t(i)], lefts[i], i < 4 ? row1 : row2, widths[i], 252, "check box");
     expectRect(r.lblZoom, 120, row2, 450, 195, "Zoom");
     expectRect(r.cmbBrowse, 120 + 450 + 240, row2, 1452, 315, "zoom list");
+}
+
+// A frame whose inside begins lower than the top row's design place (its
+// title above the line) takes the whole top row down, and the table and
+// graph below it; the frame itself stays.
+TEST(TrendSearchLayout, TopRowStartsInsideTheFrame)
+{
+    for (const double contentTop : {0.0, 240.0, 300.0}) {
+        SCOPED_TRACE(contentTop);
+        Input in = inputOf(12000, 9000, false, false);
+        in.FrameContentTop = contentTop;
+        const Result r = Compute(in);
+        const double top = std::max(240.0, contentTop);
+        for (const TwipRect& rect : {r.optBrowse[0], r.optBrowse[1], r.chkEvent, *r.cmdBrowse[0], *r.cmdBrowse[4]})
+            EXPECT_NEAR(rect.Top, top, Tolerance);
+        expectRect(r.fraMenu, 0, 120, 10320, 8820, "frame");
+        expectRect(r.vfgBrowse, 120, top + 372, 10080, 8820 - top - 492, "table");
+        EXPECT_NEAR(r.zetGraph.Top, top + 372, Tolerance);
+    }
 }
 
 TEST(TrendSearchLayout, ColumnWidthsByCount)

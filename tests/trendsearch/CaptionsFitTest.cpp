@@ -1,0 +1,89 @@
+// Every caption, button text and grid cell of the trend search window is
+// whole and clear of its neighbours and of the frame, in every view, at the
+// size it opens with and at its smallest, in English and Japanese.
+#include "support/CaptionsFit.h"
+#include "records/TrendTestSupport.h"
+#include "support/ImageBuilder.h"
+
+#include "app/FlexGrid.h"
+#include "common/AppSettings.h"
+#include "common/MessageCatalog.h"
+#include "logbook/TrendStore.h"
+#include "records/trend/clsAlarms.h"
+#include "trendsearch/TrendSearchLayout.h"
+#include "trendsearch/frmIntermittence.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HeaderSpec coHeader()
+{
+    HeaderSpec h;
+    h.interval = 5;
+    GasBlockSpec co;
+    co.code = 0x03;
+    co.name = "CO";
+    co.full = 5000;
+    co.format = 0x21; // ppm, 1 decimal
+    h.gases = {GasBlockSpec{}, co};
+    h.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
+    return h;
+}
+
+class TrendSearchCaptionsFitTest : public ::testing::Test {
+protected:
+    void SetUp() override { AppSettings() = AppSettingsData{}; }
+    void TearDown() override { MessageCatalog::setLanguage(MessageCatalog::Language::English); }
+
+    qint64 storeTrend()
+    {
+        ImageBuilder image;
+        image.alarmBlock(0, coHeader(), ImageBuilder::alarmRows());
+        clsAlarms logs;
+        logs.setInstruments(root.instrument());
+        logs.ReadBinaryLog(image.image());
+        EXPECT_EQ(logs.Item(1)->Store(), TrendStore::Outcome::Stored);
+        auto rows = root.db()->query(QStringLiteral("SELECT SeqNo FROM Log_Head"));
+        return rows && rows->next() ? rows->value(QStringLiteral("SeqNo")).toLongLong() : -1;
+    }
+
+    TrendDataRoot root;
+};
+
+} // namespace
+
+TEST_F(TrendSearchCaptionsFitTest, EveryViewAtItsOpeningAndSmallestSize)
+{
+    const qint64 seqNo = storeTrend();
+    struct View {
+        const char* name;
+        bool graph;
+        bool summary;
+    };
+    const View views[] = {
+        {"table", false, false}, {"table+summary", false, true}, {"graph", true, false}, {"graph+summary", true, true}};
+    for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        for (const View& view : views) {
+            for (bool smallest : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (language == MessageCatalog::Language::Japanese ? "ja " : "en ")
+                                                << view.name << (smallest ? " smallest" : " opening size"));
+                TrendSearchStart start;
+                start.SeqNo = seqNo;
+                start.Kind = 2;
+                start.View.Option = {!view.graph, view.graph};
+                start.View.Checks = {true, false, false, false, false, true, true};
+                start.View.SummaryVisible = view.summary;
+                frmIntermittence window(start);
+                window.show();
+                if (smallest)
+                    window.setOuterSize(TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight);
+                QApplication::processEvents();
+                EXPECT_EQ(captionsfit::Report(&window), "");
+            }
+        }
+    }
+}
