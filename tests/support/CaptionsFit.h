@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
@@ -394,6 +395,16 @@ inline QStringList Problems(QWidget* window)
         }
     }
     return problems;
+}
+
+// With MV4820_CAPTION_PICTURES naming a folder, saves the window as checked
+// there (name.png), for looking at what the check saw.
+inline void SavePicture(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MV4820_CAPTION_PICTURES");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 // The problems one a line, for a readable failure.
