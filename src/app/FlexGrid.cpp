@@ -3,6 +3,7 @@
 #include "app/UiShared.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>

@@ -314,10 +314,16 @@ void frmMain::arrangeInstrumentPage(const TwipRect& page)
     const double sensorWidth = g.Width(vfgInstSensor);
     const int n = vfgInstSensor->Cols();
     spreadColumns(vfgInstSensor, sensorWidth, 0.25, 0.75, n - 2);
-    // The last column takes the room the others leave instead of 100 twips,
-    // in which its heading and values showed only "...".
-    if (n > 0)
+    // The last shown column takes the room the others leave instead of 100
+    // twips, in which its heading and values showed only "..." (the page
+    // hides the grid's last columns, STEL and TWA, once an instrument fills it).
+    int lastShown = n - 1;
+    while (lastShown > 0 && vfgInstSensor->model().ColHidden(lastShown))
+        --lastShown;
+    if (n > 0) {
         vfgInstSensor->setColWidth(n - 1, -1);
+        vfgInstSensor->setColWidth(lastShown, -1);
+    }
 }
 
 void frmMain::arrangeDataPage(const TwipRect& page)

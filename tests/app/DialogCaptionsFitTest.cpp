@@ -12,6 +12,7 @@
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
+#include "common/ProgramPassword.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -39,12 +40,18 @@ class DialogCaptionsFitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AppSettings() = AppSettingsData{};
+        previousSettings_ = AppSettings();
         previousOpState_ = Globals::OpState;
+        AppSettings() = AppSettingsData{};
     }
-    void TearDown() override { Globals::OpState = previousOpState_; }
+    void TearDown() override
+    {
+        Globals::OpState = previousOpState_;
+        AppSettings() = previousSettings_;
+    }
 
 private:
+    AppSettingsData previousSettings_;
     int previousOpState_ = 0;
 };
 
@@ -57,6 +64,7 @@ TEST_F(DialogCaptionsFitTest, Splash)
         const LanguageScope scope(language);
         frmOpen splash;
         showNow(splash);
+        captionsfit::SavePicture(&splash, QStringLiteral("splash-%1").arg(nameOf(language)));
         EXPECT_EQ(captionsfit::Report(&splash), "");
     }
 }
@@ -64,24 +72,30 @@ TEST_F(DialogCaptionsFitTest, Splash)
 // Every step of a password change puts its own prompt and button caption.
 TEST_F(DialogCaptionsFitTest, PasswordDialogAtEveryStep)
 {
+    const QString password = QStringLiteral("Secret1");
+    ASSERT_TRUE(ProgramPassword::SetPassword(password));
     for (auto language : Languages) {
         const LanguageScope scope(language);
         frmPassword dialog;
         showNow(dialog);
-        for (int step = 0; step < 4; ++step) {
-            SCOPED_TRACE(testing::Message() << nameOf(language) << " step " << step);
+        for (const auto step : {frmPassword::ChangeStep::Start, frmPassword::ChangeStep::CurrentPassword,
+                                frmPassword::ChangeStep::NewPassword, frmPassword::ChangeStep::ConfirmNewPassword}) {
+            SCOPED_TRACE(testing::Message() << nameOf(language) << " step " << int(step));
+            ASSERT_EQ(dialog.Step(), step);
+            captionsfit::SavePicture(&dialog,
+                                     QStringLiteral("password-%1-step%2").arg(nameOf(language)).arg(int(step)));
             EXPECT_EQ(captionsfit::Report(&dialog), "");
-            // Any text moves the change on to its next step; the last step's
-            // message is not the dialog's own.
-            dialog.txtPass->setText(QStringLiteral("A"));
-            if (step < 3)
+            // The current password, then the new one, takes the change on.
+            dialog.txtPass->setText(password);
+            if (step != frmPassword::ChangeStep::ConfirmNewPassword)
                 dialog.ChangeClicked();
         }
     }
 }
 
 // The progress window with the opening of every operation and the lines the
-// operations put in it.
+// operations put in it (the memory dump list, deletion and printing open it
+// too, with lines of their own).
 TEST_F(DialogCaptionsFitTest, ProgressWindowWithEveryOpeningAndLine)
 {
     const int opStates[] = {Globals::OpIdle,        Globals::OpLogData,  Globals::OpZeroCal, Globals::OpSpanCal,
@@ -93,6 +107,7 @@ TEST_F(DialogCaptionsFitTest, ProgressWindowWithEveryOpeningAndLine)
             modMain::LoadResText(UiTexts::TextNowPrinting, {QStringLiteral("999")}),
             modMain::LoadResText(UiTexts::TextDataDownloadNow),
             QStringLiteral("Get FLASH Image 1023"),
+            QStringLiteral("Get Dump 07FFF0-07FFFF"),
             QStringLiteral("Initialize Local Image"),
             QStringLiteral("One more time !"),
         };
@@ -102,6 +117,8 @@ TEST_F(DialogCaptionsFitTest, ProgressWindowWithEveryOpeningAndLine)
             frmUpload window;
             window.Open();
             QApplication::processEvents();
+            const QString name = QStringLiteral("progress-%1-%2").arg(nameOf(language)).arg(opState);
+            captionsfit::SavePicture(&window, name);
             EXPECT_EQ(captionsfit::Report(&window), "");
             for (const QString& line : lines) {
                 SCOPED_TRACE(line.toStdString());
@@ -109,6 +126,7 @@ TEST_F(DialogCaptionsFitTest, ProgressWindowWithEveryOpeningAndLine)
                 EXPECT_EQ(captionsfit::Report(&window), "");
             }
             window.CancelClicked();
+            captionsfit::SavePicture(&window, name + QStringLiteral("-cancelled"));
             EXPECT_EQ(captionsfit::Report(&window), "");
             window.Close();
         }

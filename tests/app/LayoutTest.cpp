@@ -11,6 +11,7 @@
 #include "graph/uclZetGraph.h"
 #include "model/clsInstrument.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -159,6 +160,23 @@ TEST_F(LayoutTest, InstrumentsPageSharesTheGridsOnlyWithTheBumpFunction)
         window.reset();
         modMain::CloseLogDatabase();
     }
+}
+
+TEST_F(LayoutTest, AlarmPointGridsLastShownColumnTakesTheFreeRoom)
+{
+    // Filled for an instrument, the grid hides its last two columns.
+    frmMain& w = start();
+    w.show();
+    w.vfgInstSensor->setCols(5);
+    w.vfgInstSensor->model().setColHidden(3, true);
+    w.vfgInstSensor->model().setColHidden(4, true);
+    arranged(frmMain::PageInstrument);
+    QApplication::processEvents();
+    EXPECT_EQ(w.vfgInstSensor->ColWidth(2), -1);
+    int shown = 0;
+    for (int c = 0; c < 3; ++c)
+        shown += w.vfgInstSensor->columnWidth(c);
+    EXPECT_EQ(shown, w.vfgInstSensor->viewport()->width());
 }
 
 TEST_F(LayoutTest, InstrumentGridWithAnotherColumnCountKeepsItsWidths)

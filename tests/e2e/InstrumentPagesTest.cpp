@@ -139,6 +139,8 @@ TEST_P(FilledPagesTest, DownloadedInstrumentPagesKeepEveryCaptionReadable)
         {"instruments", [&] { w.SwitchPage(InstrumentsButton); }},
         {"data with a log opened", [&] { w.ShowDataPageOpened(); }},
         {"Log Browse of that log", [&] { w.cmdDetail_Click(); }},
+        {"its graph", [&] { w.optBrowse[1]->click(); }},
+        {"its summary", [&] { LiveProgram::click(w.cmdBrowse[3]); }},
         {"history", [&] { w.SwitchPage(HistoryButton); }},
         {"options", [&] { w.SwitchPage(OptionButton); }},
     };

@@ -43,9 +43,11 @@ TEST_F(DialogCaptionsFitTest, DetailSettingsWithItsStationList)
         dialog.setInstrument(&instrument);
         dialog.show();
         QApplication::processEvents();
+        captionsfit::SavePicture(&dialog, QStringLiteral("detail-settings-%1").arg(nameOf(language)));
         EXPECT_EQ(captionsfit::Report(&dialog), "");
         dialog.vfgStation->scrollToBottom();
         QApplication::processEvents();
+        captionsfit::SavePicture(&dialog, QStringLiteral("detail-settings-end-%1").arg(nameOf(language)));
         EXPECT_EQ(captionsfit::Report(&dialog), "");
     }
 }
@@ -70,8 +72,9 @@ TEST_F(DialogCaptionsFitTest, GasSelectAtItsOpeningAndSmallestSize)
         MessageCatalog::setLanguage(language);
         for (const auto& [table, tableName] : {std::pair{&builtIn, "built-in"}, std::pair{&full, "eight"}})
             for (bool smallest : {false, true}) {
-                SCOPED_TRACE(testing::Message()
-                             << nameOf(language) << ' ' << tableName << (smallest ? " smallest" : " opening size"));
+                const QString name = QStringLiteral("gas-select-%1-%2%3")
+                                         .arg(QLatin1String(tableName), nameOf(language), smallest ? "-smallest" : "");
+                SCOPED_TRACE(name.toStdString());
                 GasTable() = *table;
                 frmGasSel dialog;
                 dialog.setGasNo(0);
@@ -79,6 +82,7 @@ TEST_F(DialogCaptionsFitTest, GasSelectAtItsOpeningAndSmallestSize)
                 if (smallest)
                     dialog.resize(1, 1);
                 QApplication::processEvents();
+                captionsfit::SavePicture(&dialog, name);
                 EXPECT_EQ(captionsfit::Report(&dialog), "");
             }
     }

@@ -13,5 +13,6 @@ TEST(PrinterDialogCaptionsFitTest, CaptionsAndButtonsFit)
     frmSetPrinter dialog({QStringLiteral("Print to PDF"), QStringLiteral("HP LaserJet 4250 PCL6")}, 1);
     dialog.show();
     QApplication::processEvents();
+    captionsfit::SavePicture(&dialog, QStringLiteral("printer-list"));
     EXPECT_EQ(captionsfit::Report(&dialog), "");
 }

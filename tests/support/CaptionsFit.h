@@ -14,7 +14,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QFontMetrics>
+#include <QDir>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,7 +40,7 @@ struct Caption {
     const QWidget* owner = nullptr;
     QString text;
     // The text itself; for check and option boxes also their box, for a
-    // lamp the whole lamp (it has no text).
+    // value box (a label with a border) and a lamp the whole control.
     QRect mark;
 };
 
@@ -79,11 +80,14 @@ inline bool Fits(const QSize& needed, const QSize& room)
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
-// The size a text takes when drawn with these flags inside a room of this width.
-inline QSize TextSize(const QFontMetrics& metrics, int flags, int roomWidth, const QString& text)
+// The size a text takes when drawn with these flags inside a room of this
+// width, in whole pixels rounded up (a fraction of a pixel too many elides
+// a cell's text).
+inline QSize TextSize(const QFont& font, int flags, int roomWidth, const QString& text)
 {
-    const QRect room(0, 0, (flags & Qt::TextWordWrap) ? std::max(roomWidth, 1) : 100000, 100000);
-    return metrics.boundingRect(room, flags, text).size();
+    const QRectF room(0, 0, (flags & Qt::TextWordWrap) ? std::max(roomWidth, 1) : 100000, 100000);
+    const QSizeF size = QFontMetricsF(font).boundingRect(room, flags, text).size();
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
 // ---- Labels -------------------------------------------------------------------
@@ -91,7 +95,9 @@ inline QSize TextSize(const QFontMetrics& metrics, int flags, int roomWidth, con
 inline std::optional<Caption> LabelCaption(const QLabel* label, const QWidget* window, QStringList& problems)
 {
     if (label->text().isEmpty())
-        return std::nullopt;
+        return label->frameWidth() > 0
+            ? std::optional(Caption{label, QString(), InWindow(label, window, label->rect())})
+            : std::nullopt;
     QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     const QFontMetrics metrics = label->fontMetrics();
     const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
@@ -121,12 +127,13 @@ inline std::optional<Caption> LabelCaption(const QLabel* label, const QWidget* w
         int flags = Qt::TextShowMnemonic;
         if (label->wordWrap())
             flags |= Qt::TextWordWrap;
-        needed = TextSize(metrics, flags, room.width(), label->text());
+        needed = TextSize(label->font(), flags, room.width(), label->text());
     }
     if (!Fits(needed, room.size()))
         problems << Needs(label, label->text(), needed, room.size());
     const QRect text = QStyle::alignedRect(label->layoutDirection(), align, needed.boundedTo(room.size()), room);
-    return Caption{label, label->text(), InWindow(label, window, text)};
+    // A value box shows its border too: all of it must stand clear.
+    return Caption{label, label->text(), InWindow(label, window, label->frameWidth() > 0 ? label->rect() : text)};
 }
 
 // ---- Check boxes, option buttons, push buttons ------------------------------------
@@ -152,7 +159,7 @@ inline std::optional<Caption> BoxCaption(const QAbstractButton* button, const QW
         style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
     const QRect box =
         style->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
-    const QSize needed = TextSize(button->fontMetrics(), Qt::TextShowMnemonic, room.width(), button->text());
+    const QSize needed = TextSize(button->font(), Qt::TextShowMnemonic, room.width(), button->text());
     if (!Fits(needed, room.size()))
         problems << Needs(button, button->text(), needed, room.size());
     const QRect text = QStyle::alignedRect(button->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter,
@@ -174,7 +181,7 @@ inline std::optional<Caption> PushCaption(const QPushButton* button, const QWidg
         room.adjust(2, 0, -2, 0);
         flags |= Qt::TextWordWrap;
     }
-    const QSize needed = TextSize(button->fontMetrics(), flags, room.width(), button->text());
+    const QSize needed = TextSize(button->font(), flags, room.width(), button->text());
     if (!Fits(needed, room.size()))
         problems << Needs(button, button->text(), needed, room.size());
     const QRect text =
@@ -388,6 +395,16 @@ inline QStringList Problems(QWidget* window)
         }
     }
     return problems;
+}
+
+// With MV4820_CAPTION_PICTURES naming a folder, saves the window as checked
+// there (name.png), for looking at what the check saw.
+inline void SavePicture(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MV4820_CAPTION_PICTURES");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 // The problems one a line, for a readable failure.

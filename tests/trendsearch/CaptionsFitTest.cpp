@@ -35,8 +35,16 @@ HeaderSpec coHeader()
 
 class TrendSearchCaptionsFitTest : public ::testing::Test {
 protected:
-    void SetUp() override { AppSettings() = AppSettingsData{}; }
-    void TearDown() override { MessageCatalog::setLanguage(MessageCatalog::Language::English); }
+    void SetUp() override
+    {
+        previousSettings_ = AppSettings();
+        AppSettings() = AppSettingsData{};
+    }
+    void TearDown() override
+    {
+        MessageCatalog::setLanguage(MessageCatalog::Language::English);
+        AppSettings() = previousSettings_;
+    }
 
     qint64 storeTrend()
     {
@@ -51,6 +59,7 @@ protected:
     }
 
     TrendDataRoot root;
+    AppSettingsData previousSettings_;
 };
 
 } // namespace
@@ -69,8 +78,11 @@ TEST_F(TrendSearchCaptionsFitTest, EveryViewAtItsOpeningAndSmallestSize)
         MessageCatalog::setLanguage(language);
         for (const View& view : views) {
             for (bool smallest : {false, true}) {
-                SCOPED_TRACE(testing::Message() << (language == MessageCatalog::Language::Japanese ? "ja " : "en ")
-                                                << view.name << (smallest ? " smallest" : " opening size"));
+                const QString name =
+                    QStringLiteral("trendsearch-%1-%2%3")
+                        .arg(QLatin1String(view.name), language == MessageCatalog::Language::Japanese ? "ja" : "en",
+                             smallest ? "-smallest" : "");
+                SCOPED_TRACE(name.toStdString());
                 TrendSearchStart start;
                 start.SeqNo = seqNo;
                 start.Kind = 2;
@@ -82,6 +94,7 @@ TEST_F(TrendSearchCaptionsFitTest, EveryViewAtItsOpeningAndSmallestSize)
                 if (smallest)
                     window.setOuterSize(TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight);
                 QApplication::processEvents();
+                captionsfit::SavePicture(&window, name);
                 EXPECT_EQ(captionsfit::Report(&window), "");
             }
         }
