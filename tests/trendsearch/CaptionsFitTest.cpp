@@ -2,6 +2,7 @@
 // whole and clear of its neighbours and of the frame, in every view, at the
 // size it opens with and at its smallest, in English and Japanese.
 #include "support/CaptionsFit.h"
+#include "TrendSearchFixtures.h"
 #include "records/TrendTestSupport.h"
 #include "support/ImageBuilder.h"
 
@@ -19,20 +20,6 @@
 
 namespace {
 
-HeaderSpec coHeader()
-{
-    HeaderSpec h;
-    h.interval = 5;
-    GasBlockSpec co;
-    co.code = 0x03;
-    co.name = "CO";
-    co.full = 5000;
-    co.format = 0x21; // ppm, 1 decimal
-    h.gases = {GasBlockSpec{}, co};
-    h.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
-    return h;
-}
-
 class TrendSearchCaptionsFitTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,7 +36,7 @@ protected:
     qint64 storeTrend()
     {
         ImageBuilder image;
-        image.alarmBlock(0, coHeader(), ImageBuilder::alarmRows());
+        image.alarmBlock(0, TrendSearchFixtures::coImageHeader(), ImageBuilder::alarmRows());
         clsAlarms logs;
         logs.setInstruments(root.instrument());
         logs.ReadBinaryLog(image.image());

@@ -6,12 +6,29 @@
 #include "logbook/LogRecordFields.h"
 #include "platform/OleDate.h"
 #include "records/trend/clsAlarm.h"
+#include "support/ImageBuilder.h"
 
 #include <QString>
 
 #include <memory>
 
 namespace TrendSearchFixtures {
+
+// The header of a CO alarm trend in a memory image, as the downloads that
+// fill the window's database write it.
+inline HeaderSpec coImageHeader()
+{
+    HeaderSpec h;
+    h.interval = 5;
+    GasBlockSpec co;
+    co.code = 0x03;
+    co.name = "CO";
+    co.full = 5000;
+    co.format = 0x21; // ppm, 1 decimal
+    h.gases = {GasBlockSpec{}, co};
+    h.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
+    return h;
+}
 
 inline double moment()
 {

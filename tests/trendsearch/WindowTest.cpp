@@ -49,20 +49,6 @@ public:
     std::vector<Asked> asked;
 };
 
-HeaderSpec coHeader()
-{
-    HeaderSpec h;
-    h.interval = 5;
-    GasBlockSpec co;
-    co.code = 0x03;
-    co.name = "CO";
-    co.full = 5000;
-    co.format = 0x21; // ppm, 1 decimal
-    h.gases = {GasBlockSpec{}, co};
-    h.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
-    return h;
-}
-
 QString readAll(const QString& path)
 {
     QFile file(path);
@@ -91,7 +77,7 @@ protected:
     qint64 storeTrend(int samples = 720)
     {
         ImageBuilder image;
-        image.alarmBlock(0, coHeader(), ImageBuilder::alarmRows());
+        image.alarmBlock(0, TrendSearchFixtures::coImageHeader(), ImageBuilder::alarmRows());
         clsAlarms logs;
         logs.setInstruments(root->instrument());
         logs.ReadBinaryLog(image.image());
