@@ -78,6 +78,9 @@ QLabel* makeValueBox(QWidget* parent, const char* name, int index)
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, Qt::white);
+    // The sunken edge draws its bottom and right in the light colour, white by
+    // default: on a white box beside a pale frame that side vanished.
+    palette.setColor(QPalette::Light, palette.color(QPalette::Mid));
     label->setPalette(palette);
     ValueBoxAccessible::mark(label);
     return label;

@@ -390,3 +390,22 @@ TEST_F(LayoutTest, OptionPageStatusAndCalibrationFrames)
         modMain::CloseLogDatabase();
     }
 }
+
+// A value box is seen as a box on its pale frame: each of its four edges is
+// drawn in a colour apart from the white inside and from the frame around it.
+TEST_F(LayoutTest, ValueBoxesShowAllFourEdges)
+{
+    frmMain& w = arranged(frmMain::PageInstrument);
+    QLabel* box = w.lblInst[3]; // the serial number's box
+    const QImage image = box->grab().toImage();
+    const QColor frameColour = w.fraInstCeneter->palette().color(QPalette::Window);
+    const auto stands = [&](QPoint at) {
+        const QColor c = image.pixelColor(at);
+        return c != QColor(Qt::white) && c != frameColour;
+    };
+    const int midX = image.width() / 2, midY = image.height() / 2;
+    EXPECT_TRUE(stands({midX, 0})) << "top";
+    EXPECT_TRUE(stands({0, midY})) << "left";
+    EXPECT_TRUE(stands({midX, image.height() - 1})) << "bottom";
+    EXPECT_TRUE(stands({image.width() - 1, midY})) << "right";
+}
