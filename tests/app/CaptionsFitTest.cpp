@@ -1,7 +1,8 @@
 // Every page of the main window, at its first size and at its smallest, in
 // English and in Japanese: each caption, button text and grid cell fits its
 // control, and no caption overlaps another, a lamp, a frame's border or a
-// frame's title.
+// frame's title. With MV4820_CAPTION_PICTURES naming a folder, each page is
+// saved there as checked (main-<page>_<language>[_smallest].png).
 #include "support/CaptionsFit.h"
 #include "app/frmMainTestSupport.h"
 
@@ -43,6 +44,7 @@ TEST_P(CaptionsFitTest, EveryCaptionFitsAndStandsClear)
 
     w.grab().save(QStringLiteral("/tmp/fitmain-grab/%1.png").arg(view.name));
     w.grab().save(QStringLiteral("/tmp/fitmain-grab/%1.png").arg(view.name));
+    captionsfit::SavePicture(&w, QStringLiteral("main-%1").arg(QString::fromLatin1(view.name)));
     EXPECT_EQ(captionsfit::Report(&w), "");
 }
 

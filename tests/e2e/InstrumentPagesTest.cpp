@@ -121,7 +121,7 @@ class FilledPagesTest : public EndToEndTest, public ::testing::WithParamInterfac
 
 // The pages an instrument download fills, with the instrument's own gases,
 // dates and identity in their grids and boxes: every caption and cell still
-// fits and stands clear.
+// fits and stands clear. MV4820_CAPTION_PICTURES saves them as checked.
 TEST_P(FilledPagesTest, DownloadedInstrumentPagesKeepEveryCaptionReadable)
 {
     const FilledView view = GetParam();
@@ -148,6 +148,10 @@ TEST_P(FilledPagesTest, DownloadedInstrumentPagesKeepEveryCaptionReadable)
         SCOPED_TRACE(name);
         show();
         QApplication::processEvents();
+        captionsfit::SavePicture(&w,
+                                 QStringLiteral("filled-%1-%2")
+                                     .arg(QString::fromLatin1(view.name), QString::fromLatin1(name))
+                                     .replace(QLatin1Char(' '), QLatin1Char('-')));
         EXPECT_EQ(captionsfit::Report(&w), "");
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
