@@ -42,8 +42,6 @@ TEST_P(CaptionsFitTest, EveryCaptionFitsAndStandsClear)
     // Grids set their column widths once the page has written its cells.
     QApplication::processEvents();
 
-    w.grab().save(QStringLiteral("/tmp/fitmain-grab/%1.png").arg(view.name));
-    w.grab().save(QStringLiteral("/tmp/fitmain-grab/%1.png").arg(view.name));
     captionsfit::SavePicture(&w, QStringLiteral("main-%1").arg(QString::fromLatin1(view.name)));
     EXPECT_EQ(captionsfit::Report(&w), "");
 }
