@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 using namespace PrintTest;
 using namespace RecordFixtures;
 
@@ -430,4 +432,88 @@ TEST_F(PdfReportTest, ReplacedFileSurvivesAStoppedJob)
         }
         EXPECT_EQ(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Report.pdf"}) << c.what;
     }
+}
+
+// No two words of a printed report lie over each other, for every kind of
+// report, in English and in Japanese.
+TEST_F(PdfReportTest, WordsOfEveryReportKindStandApart)
+{
+    PrintDatabase db;
+    const double day = *OleDate::make(2024, 3, 5, 8, 0, 0);
+    db.head(1, 5, day);
+    db.exec(
+        "INSERT INTO Alarm_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (1, 1, 0, 'H2S', -104, ?)",
+        {LogDatabase::dateParam(day)});
+    db.head(2, 3, *OleDate::make(2025, 5, 23, 12, 0, 0));
+    db.exec("INSERT INTO cHistory (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After) "
+            "VALUES (1, 2, ?, 'CO', 'ppm', 1, 48, 50)",
+            {LogDatabase::dateParam(*OleDate::make(2025, 5, 23, 12, 38, 58))});
+    db.head(3, 10, day);
+    db.exec("INSERT INTO Bump (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After, Gas1Judge) "
+            "VALUES (1, 3, ?, 'CO', 'ppm', 1, 48, 50, 2)",
+            {LogDatabase::dateParam(day)});
+
+    auto intervalRecord = interval(120, [](qint64 i, int) { return static_cast<float>(i % 40); });
+    auto alarmRecord = alarm(1, [](int, int) { return 1.0f; });
+    auto snapRecord = snapshot(12.0f, 0.0f);
+    QList<QStringList> trendRows{{"No", "Date/Time", "CO"}};
+    for (int n = 1; n <= 120; ++n)
+        trendRows << QStringList{QString::number(n * 137), "1 Mar 2024 09:30:00", QString::number(n * 0.5, 'f', 1)};
+    auto trendTable = grid(trendRows, 3);
+    auto snapTable = grid({{"No", "Date/Time", "CO(500.0ppm)"}, {"1", "2024/03/05 10:00:00", "12.0 ppm"}}, 3);
+    QList<QStringList> lastRows{{"No.", "SerialNo", "UserID", "StationID", "CO", "Last Download"}};
+    for (int n = 1; n <= 3; ++n)
+        lastRows << QStringList{
+            QString::number(n),    QStringLiteral("SERIAL%1").arg(n), "USER", "STATION", "23 May 2025 12:38:58",
+            "15 Dec 2026 07:58:29"};
+    auto lastList = grid(lastRows, 6);
+
+    const struct {
+        const char* kind;
+        std::function<void(frmPrint&)> set;
+    } reports[] = {
+        {"interval table",
+         [&](frmPrint& f) {
+             f.setDataType(1), f.setIntervalData(intervalRecord.get()), f.setBrowseGrid(trendTable.get());
+         }},
+        {"interval graph",
+         [&](frmPrint& f) { f.setDataType(1), f.setPrintType(-1), f.setIntervalData(intervalRecord.get()); }},
+        {"alarm table",
+         [&](frmPrint& f) { f.setDataType(2), f.setAlarmData(alarmRecord.get()), f.setBrowseGrid(trendTable.get()); }},
+        {"snapshot table",
+         [&](frmPrint& f) { f.setDataType(11), f.setSnapData(snapRecord.get()), f.setBrowseGrid(snapTable.get()); }},
+        {"alarm events", [&](frmPrint& f) { f.setDataType(5), f.setSeqNo(1), f.setDatabasePath(db.path); }},
+        {"calibration history", [&](frmPrint& f) { f.setDataType(3), f.setSeqNo(2), f.setDatabasePath(db.path); }},
+        {"bump test history", [&](frmPrint& f) { f.setDataType(10), f.setSeqNo(3), f.setDatabasePath(db.path); }},
+        {"last calibration list", [&](frmPrint& f) { f.setDataType(4), f.setHistoryGrid(lastList.get()); }},
+    };
+    for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        for (const auto& report : reports) {
+            SCOPED_TRACE(std::string(report.kind)
+                         + (language == MessageCatalog::Language::Japanese ? " (Japanese)" : " (English)"));
+            QFile::remove(pdf);
+            frmPrint form;
+            report.set(form);
+            print(form);
+            const QList<Page> printed = words(pdf);
+            for (int p = 0; p < printed.size(); ++p) {
+                const Page& page = printed[p];
+                for (int i = 0; i < page.size(); ++i)
+                    for (int j = i + 1; j < page.size(); ++j) {
+                        const Word& a = page[i];
+                        const Word& b = page[j];
+                        // A word's box holds its face's whole ascent and descent: the
+                        // boxes of two lines set one under the other touch by a point
+                        // or so where no glyph does.
+                        const double slack = 0.25 * std::min(a.yMax - a.yMin, b.yMax - b.yMin);
+                        const double across = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                        const double down = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+                        EXPECT_FALSE(across > 0.5 && down > slack) << "page " << p + 1 << ": '" << a.text.toStdString()
+                                                                   << "' over '" << b.text.toStdString() << "'";
+                    }
+            }
+        }
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
