@@ -348,19 +348,23 @@ char* TrendFileWriter::slot(qint64 record)
     return lastPageBytes_ + at;
 }
 
+// The record's place in an open file; a write that finds the file not open
+// or its page unreadable marks the whole file failed.
+char* TrendFileWriter::writableSlot(qint64 record)
+{
+    char* p = state_ == State::Open ? slot(record) : nullptr;
+    if (!p)
+        failed_ = true;
+    return p;
+}
+
 bool TrendFileWriter::write(qint64 record, int column, float value, double date)
 {
     if (record < 1 || column < 1 || column > modTrendFile::GasColumns)
         return false;
-    if (state_ != State::Open) {
-        failed_ = true;
+    char* p = writableSlot(record);
+    if (!p)
         return false;
-    }
-    char* p = slot(record);
-    if (!p) {
-        failed_ = true;
-        return false;
-    }
     qToLittleEndian(date, p);
     qToLittleEndian(modTrendFile::StoredValue(value), p + 8 + 4 * (column - 1));
     return true;
@@ -370,15 +374,9 @@ bool TrendFileWriter::writeRecord(qint64 record, double date, const std::array<f
 {
     if (record < 1)
         return false;
-    if (state_ != State::Open) {
-        failed_ = true;
+    char* p = writableSlot(record);
+    if (!p)
         return false;
-    }
-    char* p = slot(record);
-    if (!p) {
-        failed_ = true;
-        return false;
-    }
     qToLittleEndian(date, p);
     for (int g = 0; g < modTrendFile::GasColumns; ++g)
         qToLittleEndian(modTrendFile::StoredValue(values[static_cast<size_t>(g)]), p + 8 + 4 * g);

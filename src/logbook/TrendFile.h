@@ -155,6 +155,7 @@ private:
     enum class State { Closed, Open, Parked };
 
     char* slot(qint64 record);
+    char* writableSlot(qint64 record);
     QByteArray* pageFor(qint64 page);
     bool makeFile();
     bool flushPage(qint64 page, const QByteArray& bytes);
