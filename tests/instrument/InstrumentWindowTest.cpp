@@ -53,6 +53,18 @@ protected:
         w.uclHL6130().setStatus(uclHlif::StatusSuccess);
         return w;
     }
+    // Gas 0 with step 1, no decimals, full scale 100, warning 10, alarm and
+    // auto calibration 50, as read from the instrument.
+    static void setGas0(clsInstrument& m)
+    {
+        m.setGasDesit(0, 1);
+        m.setGasPoint(0, 0);
+        m.setGasFullScale(0, 100);
+        m.setWarning(0, 10);
+        m.setAlarm(0, 50);
+        m.setAutoCalib(0, 50);
+        m.ClearChangeFlags();
+    }
     std::unique_ptr<LogDatabase> database() const { return LogDatabase::open(modMain::DatabasePath()); }
 };
 
@@ -108,13 +120,7 @@ TEST_F(InstrumentWindowTest, GridEditsReachTheModelAndRecolour)
 {
     frmMain& w = connected();
     clsInstrument& m = w.Instrument();
-    m.setGasDesit(0, 1);
-    m.setGasPoint(0, 0);
-    m.setGasFullScale(0, 100);
-    m.setWarning(0, 10);
-    m.setAlarm(0, 50);
-    m.setAutoCalib(0, 50);
-    m.ClearChangeFlags();
+    setGas0(m);
     w.ShowOptionPage();
     FlexGridModel& grid = w.vfgOption->model();
     EXPECT_TRUE(grid.flags(grid.index(2, 1)) & Qt::ItemIsEditable);
@@ -180,13 +186,7 @@ TEST_F(InstrumentWindowTest, RefusedGridEntryKeepsItsEditorWithTheRulesText)
     };
     frmMain& w = connected();
     clsInstrument& m = w.Instrument();
-    m.setGasDesit(0, 1);
-    m.setGasPoint(0, 0);
-    m.setGasFullScale(0, 100);
-    m.setWarning(0, 10);
-    m.setAlarm(0, 50);
-    m.setAutoCalib(0, 50);
-    m.ClearChangeFlags();
+    setGas0(m);
     w.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -214,9 +214,7 @@ TEST_F(PdfReportTest, AlarmEventReport)
     PrintDatabase db;
     const double day = *OleDate::make(2024, 3, 5, 8, 0, 0);
     db.head(1, 5, day);
-    db.exec(
-        "INSERT INTO Alarm_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (1, 1, 0, 'H2S', -104, ?)",
-        {LogDatabase::dateParam(day)});
+    db.alarmEvent(1, day);
     frmPrint form;
     form.setDataType(5);
     form.setSeqNo(1);
@@ -235,9 +233,7 @@ TEST_F(PdfReportTest, BumpTestHistory)
     PrintDatabase db;
     const double day = *OleDate::make(2024, 3, 5, 8, 0, 0);
     db.head(2, 10, day);
-    db.exec("INSERT INTO Bump (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After, Gas1Judge) "
-            "VALUES (1, 2, ?, 'CO', 'ppm', 1, 48, 50, 2)",
-            {LogDatabase::dateParam(day)});
+    db.bumpTest(2, day);
     frmPrint form;
     form.setDataType(10);
     form.setSeqNo(2);
@@ -369,9 +365,7 @@ TEST_F(PdfReportTest, JapaneseReportTextLayerKeepsItsDigits)
             "Gas1Point, Gas1Unit, Gas1Enable) VALUES (1, 'log', 5, 'USER42', 'PLANT-7', 'SN9001', ?, 'CO', 500, 1, "
             "'ppm', 1)",
             {LogDatabase::dateParam(day)});
-    db.exec(
-        "INSERT INTO Alarm_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (1, 1, 0, 'H2S', -104, ?)",
-        {LogDatabase::dateParam(day)});
+    db.alarmEvent(1, day);
     frmPrint form;
     form.setDataType(5);
     form.setSeqNo(1);
@@ -441,17 +435,13 @@ TEST_F(PdfReportTest, WordsOfEveryReportKindStandApart)
     PrintDatabase db;
     const double day = *OleDate::make(2024, 3, 5, 8, 0, 0);
     db.head(1, 5, day);
-    db.exec(
-        "INSERT INTO Alarm_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) VALUES (1, 1, 0, 'H2S', -104, ?)",
-        {LogDatabase::dateParam(day)});
+    db.alarmEvent(1, day);
     db.head(2, 3, *OleDate::make(2025, 5, 23, 12, 0, 0));
     db.exec("INSERT INTO cHistory (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After) "
             "VALUES (1, 2, ?, 'CO', 'ppm', 1, 48, 50)",
             {LogDatabase::dateParam(*OleDate::make(2025, 5, 23, 12, 38, 58))});
     db.head(3, 10, day);
-    db.exec("INSERT INTO Bump (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, Gas1Before, Gas1After, Gas1Judge) "
-            "VALUES (1, 3, ?, 'CO', 'ppm', 1, 48, 50, 2)",
-            {LogDatabase::dateParam(day)});
+    db.bumpTest(3, day);
 
     auto intervalRecord = interval(120, [](qint64 i, int) { return static_cast<float>(i % 40); });
     auto alarmRecord = alarm(1, [](int, int) { return 1.0f; });

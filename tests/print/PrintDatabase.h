@@ -35,6 +35,22 @@ public:
              {seqNo, kind, LogDatabase::dateParam(date)});
     }
 
+    // An H2S alarm event of the log `relNo`.
+    void alarmEvent(qint64 relNo, double date)
+    {
+        exec(QStringLiteral("INSERT INTO Alarm_Event (SeqNo, RelNo, GasNo, GasName, Alarm_Type, Dates) "
+                            "VALUES (1, ?, 0, 'H2S', -104, ?)"),
+             {relNo, LogDatabase::dateParam(date)});
+    }
+
+    // A passed CO bump test (48 before, 50 after) of the log `relNo`.
+    void bumpTest(qint64 relNo, double date)
+    {
+        exec(QStringLiteral("INSERT INTO Bump (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, Gas1Before, "
+                            "Gas1After, Gas1Judge) VALUES (1, ?, ?, 'CO', 'ppm', 1, 48, 50, 2)"),
+             {relNo, LogDatabase::dateParam(date)});
+    }
+
     TempFolder folder;
     QString path;
     std::unique_ptr<LogDatabase> db;
