@@ -25,6 +25,8 @@ for page in datatree browse instrument print trendsearch; do
     may_use[$page]="$core graph app"
 done
 ui_folders="app graph datatree browse instrument print trendsearch"
+# Core folders that hand stored logs to logbook/ and hold no SQL of their own.
+sql_free_core="records download link"
 
 # "from to file" for every include of another folder, #include "folder/...".
 folder_includes() {
@@ -54,33 +56,57 @@ check_layers() {
     return $failed
 }
 
-# The pages format and show what they are given: stored logs are read and
-# deleted through logbook/, so no UI file holds SQL text or includes the
-# database header. SQL is written upper case in this code.
-check_ui_without_sql() {
-    local failed=0 dirs=() folder found
-    for folder in $ui_folders; do
+# The pages format and show what they are given, and the records, the
+# download and the link hand typed values to logbook/: stored logs are read,
+# written and deleted through logbook/ (the instrument's own rows through
+# model/), so none of these folders holds SQL text, and the UI folders do not
+# include the database header either. Statements are matched whatever their
+# case; clause words written upper case, as this code writes SQL, are matched
+# too.
+check_without_sql() {
+    local failed=0 dirs=() ui_dirs=() folder found
+    for folder in $ui_folders $sql_free_core; do
         [ -d "src/$folder" ] && dirs+=("src/$folder")
     done
+    for folder in $ui_folders; do
+        [ -d "src/$folder" ] && ui_dirs+=("src/$folder")
+    done
     ((${#dirs[@]})) || return 0
-    found=$(grep -rnE --include='*.cpp' --include='*.h' '#include[[:space:]]+"platform/LogDatabase\.h"' "${dirs[@]}" || true)
-    if [ -n "$found" ]; then
-        printf '  %s\n' "$found"
-        echo "check-layers: the UI folders above include platform/LogDatabase.h; ask logbook/ for typed rows instead"
-        failed=1
+    if ((${#ui_dirs[@]})); then
+        found=$(grep -rnE --include='*.cpp' --include='*.h' '#[[:space:]]*include[[:space:]]*"([^"]*/)?platform/LogDatabase\.h"' "${ui_dirs[@]}" || true)
+        if [ -n "$found" ]; then
+            printf '  %s\n' "$found"
+            echo "check-layers: the UI folders above include platform/LogDatabase.h; ask logbook/ for typed rows instead"
+            failed=1
+        fi
     fi
-    local sql='"[^"]*\b(SELECT|INSERT[[:space:]]+INTO|DELETE[[:space:]]+FROM|UPDATE[[:space:]]+[A-Za-z_]+[[:space:]]+SET|CREATE[[:space:]]+(TABLE|INDEX)|DROP[[:space:]]+TABLE|ALTER[[:space:]]+TABLE|WHERE|ORDER[[:space:]]+BY|GROUP[[:space:]]+BY|COLLATE|PRAGMA)\b'
-    found=$(grep -rnE --include='*.cpp' --include='*.h' "$sql" "${dirs[@]}" || true)
+    local statement='"[^"]*\b(select\b[^"]*\bfrom|insert[[:space:]]+into|delete[[:space:]]+from|update[[:space:]]+[a-z_]+[[:space:]]+set|create[[:space:]]+(table|index)|drop[[:space:]]+table|alter[[:space:]]+table|pragma)\b'
+    local clause='"[^"]*\b(SELECT|WHERE|ORDER[[:space:]]+BY|GROUP[[:space:]]+BY|COLLATE)\b'
+    found=$( (grep -rniE --include='*.cpp' --include='*.h' "$statement" "${dirs[@]}" || true; grep -rnE --include='*.cpp' --include='*.h' "$clause" "${dirs[@]}" || true) | sort -u)
     if [ -n "$found" ]; then
         printf '  %s\n' "$found"
-        echo "check-layers: SQL text in the UI folders above; it belongs in platform/, the schema, the instrument's rows or logbook/"
+        echo "check-layers: SQL text in the folders above; it belongs in platform/, the schema, the instrument's rows or logbook/"
         failed=1
     fi
     return $failed
 }
 
+# Every include names its file from src/ ("folder/File.h"), never by a
+# relative path: "../platform/LogDatabase.h" would pass by the checks above.
+check_no_relative_includes() {
+    local found
+    found=$(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(\.\.?/|[^"]*/\.\.?/)' src || true)
+    if [ -n "$found" ]; then
+        printf '  %s\n' "$found"
+        echo "check-layers: relative includes above; name the file from src/ (\"folder/File.h\")"
+        return 1
+    fi
+    return 0
+}
+
 status=0
 check_layers || status=1
-check_ui_without_sql || status=1
-((status)) || echo "check-layers: every folder includes only the folders it may use; the UI folders hold no SQL"
+check_without_sql || status=1
+check_no_relative_includes || status=1
+((status)) || echo "check-layers: every folder includes only the folders it may use, by its path from src/; the UI folders, the records, the download and the link hold no SQL"
 exit $status

@@ -3,8 +3,11 @@
 // one log. Each deletion is one transaction: its statements land together
 // or not at all. Trend files go only after the commit, each by its exact
 // name (never a prefix or wildcard); a file that cannot be removed is left,
-// logged and reported, and harms nothing.
+// logged and reported, and harms nothing. The sensor history table is made
+// by another program: only deleting one sensor-history log takes rows out
+// of it; deleting everything or a group leaves its rows.
 #include "logbook/LogGroup.h"
+#include "logbook/LogKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,26 +25,30 @@ struct DeletionResult {
 
 namespace LogDeletion {
 
-// Detail tables of every stored log, in the order they are emptied.
+// The detail tables this program writes, in the order a deletion of
+// everything or of a group empties them; the sensor history table is not
+// among them.
 const QStringList& DetailTables();
 
 // Called between the steps of a long deletion (each statement, each trend
 // file), so the caller can keep its windows painted.
 using Breather = std::function<void()>;
 
-// All stored logs with their detail rows; then the trend files of the data
-// folder (two-digit year and month folders, their *.Dat files, the folders
+// All stored logs with the rows of the detail tables above (the sensor
+// history's rows stay); then the trend files of the data folder (two-digit year and month folders, their *.Dat files, the folders
 // left empty). cLatestHist and cLatestBumpHist stay. The data folder exists
 // afterwards.
 DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder, const Breather& breathe = {});
 
-// The logs the group condition selects. An empty one deletes nothing.
+// The logs the group condition selects, with their rows in the detail tables
+// above; their sensor history rows stay. An empty condition deletes nothing.
 DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, const QString& dataFolder,
                            const Breather& breathe = {});
 
-// One log of a kind (Log_Head.Types); a number that names no kind deletes
-// nothing.
-DeletionResult DeleteOne(LogDatabase& database, int logKind, qint64 seqNo, const QString& dataFolder);
+// One log of a kind (Log_Head.Types) with the rows of that kind's detail
+// tables (a sensor-history log's among them); a number that names no kind
+// deletes nothing.
+DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, qint64 seqNo, const QString& dataFolder);
 
 // Tests only: runs before each statement of a deletion (by its text) and
 // fails the deletion when it answers false.

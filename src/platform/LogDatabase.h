@@ -1,6 +1,9 @@
 #pragma once
-// The log database: the one place that talks SQL. Statements carry `?`
-// placeholders and every value is bound, never pasted into the text.
+// The connection to the log database, through which every statement runs.
+// The statements themselves are written by logbook/ (the stored logs),
+// common/ (the schema and its upgrade) and model/ (the instrument's latest
+// histories); they carry `?` placeholders and every value is bound, never
+// pasted into the text.
 //
 // Stored forms: dates are text "YYYY-MM-DD HH:MM:SS" (bind them through
 // dateParam), Booleans 1/0, whole numbers 64-bit, texts UTF-8. Table and
