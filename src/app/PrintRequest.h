@@ -1,6 +1,8 @@
 #pragma once
 // What a print command hands to the report form: the kind of report, the
 // stored log and the grids of the calling window that table reports copy.
+#include "logbook/ReportKind.h"
+
 #include <QtGlobal>
 
 class FlexGridModel;
@@ -10,8 +12,8 @@ class clsInterval;
 class clsSnapShot;
 
 struct PrintRequest {
-    // Browse kind 1 to 12 (4 the last-calibration list, 12 the last-bump-test list).
-    qint32 DataType = 0;
+    // The stored log's kind, or one of the two latest-history lists.
+    ReportKind DataType;
     // A graph report instead of a table report.
     bool GraphReport = false;
     // Log_Head key of the log whose rows are printed.

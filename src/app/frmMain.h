@@ -184,7 +184,7 @@ public:
     bool BumpHistoryEmpty = false;
     qint32 TimerTicks = 0;
     QString ExportPath;
-    qint32 CurrentKind = 0;
+    ReportKind CurrentKind;
     qint64 CurrentSeqNo = 0;
     std::array<bool, 2> SpanSelected{};
     std::array<float, 4> CurrentReadings{-101, -101, -101, -101};

@@ -136,7 +136,7 @@ void appendReading(QStringList& fields, float value, int mode, const BrowseForma
         fields << text + unit;
 }
 
-bool writeInterval(LineWriter& w, int kind, clsInterval& r, const Options& o)
+bool writeInterval(LineWriter& w, LogKind kind, clsInterval& r, const Options& o)
 {
     BrowseFormat::DateTexts dates;
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
@@ -240,7 +240,7 @@ void writeAlarm(LineWriter& w, const clsAlarm& r, const Options& o)
     w.endLine();
 }
 
-void writeHistory(LineWriter& w, int kind, const clsHistory& r)
+void writeHistory(LineWriter& w, LogKind kind, const clsHistory& r)
 {
     BrowseFormat::DateTexts dates;
     const BrowseFormat::GasView gas = BrowseFormat::GasView::of(r);
@@ -270,7 +270,7 @@ void writeHistory(LineWriter& w, int kind, const clsHistory& r)
     w.endLine();
 }
 
-bool writeEvents(LineWriter& w, int kind, qint64 seqNo, LogDatabase* database, QString* error)
+bool writeEvents(LineWriter& w, LogKind kind, qint64 seqNo, LogDatabase* database, QString* error)
 {
     if (!database)
         return fail(error, QStringLiteral("no database"));
@@ -378,7 +378,7 @@ QString field(const QString& text, QChar separator)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
+bool Write(QIODevice& out, LogKind kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
            const Options& options, QString* error)
 {
     LineWriter w(out, options.separator);

@@ -8,7 +8,9 @@
 // layout.
 #include "browse/BrowseTables.h"
 
+#include "logbook/LogKind.h"
 #include <QChar>
+
 #include <QString>
 
 #include <functional>
@@ -37,7 +39,7 @@ QString field(const QString& text, QChar separator);
 // to 8 the database) to `out`. False, with the reason, when the log cannot
 // be read (a missing head row of an event log, a failing statement) or a
 // write fails; what was written so far is then not a complete file.
-bool Write(QIODevice& out, int kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
+bool Write(QIODevice& out, LogKind kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
            const Options& options, QString* error = nullptr);
 
 } // namespace BrowseExport

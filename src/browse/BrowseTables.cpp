@@ -101,7 +101,7 @@ QStringList identityRows(const Record& r, int idCaption, int id)
     return {LoadResText(idCaption), r.GasBaseInfo(id).toString()};
 }
 
-void fillTrendSummary(FG& s, int kind, const GasInfoSource& gasSource, const QVariant& names, double dates,
+void fillTrendSummary(FG& s, LogKind kind, const GasInfoSource& gasSource, const QVariant& names, double dates,
                       const QVariant& last, const QVariant& serial, const QVariant& station, const QVariant& user,
                       const QVariant& interval, qint64 dataCount, qint64 eventCount)
 {
@@ -211,8 +211,9 @@ void resetGrid(FG& grid, int rows, int cols)
         grid.setColWidth(c, widths[size_t(c)]);
 }
 
-bool FillSummary(FG& s, int kind, const Records& records)
+bool FillSummary(FG& s, ReportKind shown, const Records& records)
 {
+    const LogKind kind = shown.log();
     switch (kind) {
     case KindInterval:
     case KindBarHole: {
@@ -400,7 +401,7 @@ int AlarmTopRow(int lastVisibleFromTop1)
     return int(std::nearbyint(top)); // the default rounding mode: halves to even
 }
 
-void FillHistoryTable(FG& table, const clsHistory& record, int kind)
+void FillHistoryTable(FG& table, const clsHistory& record, LogKind kind)
 {
     const bool bump = kind == KindBumpTest;
     const int perEntry = bump ? 4 : 3;
@@ -459,7 +460,7 @@ void FillSnapshotTable(FG& table, const clsSnapShot& record)
     centreHeading(table);
 }
 
-bool FillEventTable(FG& table, FG& summary, int kind, qint64 seqNo, LogDatabase& database, QString* error)
+bool FillEventTable(FG& table, FG& summary, LogKind kind, qint64 seqNo, LogDatabase& database, QString* error)
 {
     if (!LogKinds::IsEventKind(kind))
         return true;

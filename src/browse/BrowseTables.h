@@ -5,6 +5,7 @@
 // formats first, so a grid never keeps rows of the log shown before.
 #include "app/UiTexts.h"
 #include "logbook/LogKind.h"
+#include "logbook/ReportKind.h"
 
 #include <QString>
 
@@ -41,7 +42,7 @@ void resetGrid(FlexGridModel& grid, int rows, int cols);
 // The summary layout of a kind; kind 8 leaves the grid alone (its table
 // fill writes it). Answers false for the kinds without a summary (the grid
 // is then left with one cell and should be hidden).
-bool FillSummary(FlexGridModel& summary, int kind, const Records& records);
+bool FillSummary(FlexGridModel& summary, ReportKind kind, const Records& records);
 
 // What the interval table found out while it was filled.
 struct IntervalTableResult {
@@ -66,13 +67,13 @@ void FillAlarmTable(FlexGridModel& table, const clsAlarm& record);
 // `lastVisibleFromTop1` rows are visible from row 1 on.
 int AlarmTopRow(int lastVisibleFromTop1);
 // Calibration history (3) or bump test (10).
-void FillHistoryTable(FlexGridModel& table, const clsHistory& record, int kind);
+void FillHistoryTable(FlexGridModel& table, const clsHistory& record, LogKind kind);
 void FillSnapshotTable(FlexGridModel& table, const clsSnapShot& record);
 // Alarm, trouble, power events and sensor history (5 to 8), read from the
 // database for the log SeqNo; kind 8 also fills the summary. False, with
 // the engine's reason, when a statement failed (the grid then holds what was
 // read before the failure).
-bool FillEventTable(FlexGridModel& table, FlexGridModel& summary, int kind, qint64 seqNo, LogDatabase& database,
+bool FillEventTable(FlexGridModel& table, FlexGridModel& summary, LogKind kind, qint64 seqNo, LogDatabase& database,
                     QString* error = nullptr);
 
 } // namespace BrowseTables

@@ -294,11 +294,11 @@ qint64 LogBrowsePage::CountValidSamples(const clsInterval& record)
 
 // ---- loading --------------------------------------------------------------------
 
-void LogBrowsePage::setCaption(int kindText)
+void LogBrowsePage::setCaption(int textId)
 {
     const QString base = LoadResText(TextDataView);
     w_.fraMenu[frmMain::PageBrowse]->setTitle(
-        kindText ? base + QLatin1Char('(') + LoadResText(kindText) + QLatin1Char(')') : base);
+        textId ? base + QLatin1Char('(') + LoadResText(textId) + QLatin1Char(')') : base);
 }
 
 void LogBrowsePage::setCommands(bool print, bool summary)
@@ -366,7 +366,7 @@ void LogBrowsePage::LoadBrowseData()
         w_.chkBrowse[0]->setChecked(w_.Instrument().GasEnabled(0));
     }
     w_.optBrowse[0]->setEnabled(true);
-    const int kind = w_.CurrentKind;
+    const LogKind kind = w_.CurrentKind.log();
     // A log shown after a bar-hole trend (no view chosen) opens as a table.
     if (kind != KindBarHole && !w_.optBrowse[0]->isChecked() && !w_.optBrowse[1]->isChecked())
         selectTable();
@@ -517,7 +517,7 @@ void LogBrowsePage::scrollToAlarmRow()
 void LogBrowsePage::FillBrowseTable()
 {
     BusyPointer busy;
-    const int kind = w_.CurrentKind;
+    const LogKind kind = w_.CurrentKind.log();
     FlexGridModel& summary = w_.vfgSummary->model();
     FlexGridModel& table = w_.vfgBrowse->model();
     const Records recs = records();
@@ -740,7 +740,7 @@ void LogBrowsePage::cmdBrowse_Click(int index)
     // for it.
     if (exporting_)
         return;
-    const int kind = w_.CurrentKind;
+    const LogKind kind = w_.CurrentKind.log();
     const bool tableView = w_.optBrowse[0]->isChecked() || kind == KindBarHole;
     switch (index) {
     case 0: {
@@ -873,7 +873,7 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
             why = file.errorString();
         } else {
             LogbookHandle database;
-            const int kind = w_.CurrentKind;
+            const LogKind kind = w_.CurrentKind.log();
             const bool needsDatabase = LogKinds::IsEventKind(kind);
             if (needsDatabase)
                 database = LogQueries::Open(modMain::DatabasePath(), &why);

@@ -90,7 +90,7 @@ protected:
 private:
     explicit LogBrowsePage(frmMain& window);
     void connectHandlers();
-    void setCaption(int kindText);
+    void setCaption(int textId);
     void setCommands(bool print, bool summary);
     void setOptionsOff();
     void selectTable();

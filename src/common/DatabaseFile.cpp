@@ -327,6 +327,21 @@ QString DatabaseRefusal(const QString& path)
     return refusalText();
 }
 
+std::unique_ptr<LogDatabase> OpenExistingDatabase(const QString& path, QString* error)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("log database %1 does not exist").arg(path);
+        return nullptr;
+    }
+    if (const QString refusal = DatabaseRefusal(path); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return nullptr;
+    }
+    return LogDatabase::open(path, error);
+}
+
 bool CreateDatabase(const QString& path, QString* error)
 {
     if (QFileInfo::exists(path))

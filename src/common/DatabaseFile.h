@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class LogDatabase;
 
 struct OpenLogDatabaseResult {
@@ -85,6 +87,13 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs);
 // log database asks this before opening it, so a refused file is never
 // written to, also not by a later download.
 QString DatabaseRefusal(const QString& path);
+
+// Opens the existing log database at `path` for reading and writing: the one
+// way the records, the pages and the instrument model open it. A missing
+// file, and a file refused at start-up (DatabaseRefusal), give null with the
+// reason, so a refused file is never written to; the database is never
+// made here.
+std::unique_ptr<LogDatabase> OpenExistingDatabase(const QString& path, QString* error = nullptr);
 
 // The data root that the settings ask for: `dataLocation` when it is an
 // absolute folder that exists or can be made, otherwise (logged) the start

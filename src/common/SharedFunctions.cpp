@@ -59,7 +59,7 @@ QString TrimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString BlankToDashes(const QString& text, int kind)
+QString BlankToDashes(const QString& text, int identityKind)
 {
     const QString trimmed = TrimBlanks(text);
     if (!trimmed.isEmpty())
@@ -67,7 +67,7 @@ QString BlankToDashes(const QString& text, int kind)
     // Shared texts: every record header is cleared to these, many times per image.
     static const QString idDashes(UserIdWidth, QLatin1Char('-'));
     static const QString serialDashes(SerialNoWidth, QLatin1Char('-'));
-    switch (kind) {
+    switch (identityKind) {
     case UserIdKind:
     case StationIdKind:
         return idDashes;

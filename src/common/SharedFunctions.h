@@ -27,9 +27,10 @@ constexpr int UserIdWidth = 16;
 constexpr int StationIdWidth = 16;
 constexpr int SerialNoWidth = 20;
 
-// The text without surrounding blanks, or the placeholder of the kind when
-// nothing is left: 16 "-" (kinds 0, 1), 20 "-" (kinds 2, 3), "*" (any other).
-QString BlankToDashes(const QString& text, int kind);
+// The text without surrounding blanks, or the placeholder of the identity
+// kind when nothing is left: 16 "-" (kinds 0, 1), 20 "-" (kinds 2, 3), "*"
+// (any other number).
+QString BlankToDashes(const QString& text, int identityKind);
 
 // Key filters: backspace (8), letters, digits, blank and "*" "-" for
 // identities; backspace, letters, digits, blank and "-" "_" "/" for list names.

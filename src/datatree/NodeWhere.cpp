@@ -11,9 +11,9 @@ NodeClause GroupClause(QChar letter, const QString& shownText)
     return column ? LogGroup::ByShownValue(*column, shownText) : NodeClause{};
 }
 
-NodeClause KindClause(int logKind)
+NodeClause KindClause(ReportKind kind)
 {
-    return LogGroup::OfKind(logKind);
+    return LogGroup::OfKind(kind.log());
 }
 
 NodeClause Join(const NodeClause& first, const NodeClause& second)

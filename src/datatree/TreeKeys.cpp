@@ -55,7 +55,7 @@ const KindInfo* ByItemLetter(QChar letter)
     return nullptr;
 }
 
-const KindInfo* ByLogKind(int logKind)
+const KindInfo* ByLogKind(LogKind logKind)
 {
     for (const KindInfo& k : Kinds()) {
         if (k.logKind == logKind)

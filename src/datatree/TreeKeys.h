@@ -22,7 +22,7 @@ constexpr QChar RootLetter = u'#';
 
 // One stored-log kind with the letters and texts the data page shows it by.
 struct KindInfo {
-    int logKind;        // Log_Head.Types, also the BrowseKind it opens as
+    LogKind logKind;    // Log_Head.Types, also the kind Log Browse opens it as
     QChar folderLetter; // type folder in the tree
     QChar itemLetter;   // stored log in the list
     int captionId;      // type-folder caption
@@ -33,7 +33,7 @@ struct KindInfo {
 const std::array<KindInfo, 10>& Kinds();
 const KindInfo* ByFolderLetter(QChar letter);
 const KindInfo* ByItemLetter(QChar letter);
-const KindInfo* ByLogKind(int logKind);
+const KindInfo* ByLogKind(LogKind logKind);
 
 // Grouping letters and the placeholder kind of BlankToDashes for each.
 bool IsGroupingLetter(QChar letter);

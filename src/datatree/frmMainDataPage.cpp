@@ -351,7 +351,7 @@ void frmMain::ShowNodeList(const QString& key)
         setItemButtons(*this, false);
     }
     if (listed.clearCurrent) {
-        CurrentKind = 0;
+        CurrentKind = KindNone;
         CurrentSeqNo = 0;
     }
     lvwLog->viewport()->update();
@@ -413,7 +413,7 @@ void frmMain::lvwLog_DblClick()
             ShowItemDetail(first);
         return;
     }
-    if (CurrentKind != 0 && CurrentSeqNo != 0)
+    if (CurrentKind != KindNone && CurrentSeqNo != 0)
         cmdDetail_Click();
 }
 
@@ -444,7 +444,7 @@ void frmMain::ReadAlarmMomentValue(qint64 seqNo)
 
 void frmMain::cmdDetail_Click()
 {
-    if (CurrentKind == 0) {
+    if (CurrentKind == KindNone) {
         Notifier::current().inform(modMain::LoadResText(TextNoDataSelected), modMain::LoadResText(TextNoViewData),
                                    NoticeIcon::Information);
         return;
@@ -457,7 +457,7 @@ void frmMain::cmdDetail_Click()
         page->setVisible(false);
     fraMenu[PageBrowse]->setVisible(true);
     ArrangeControls();
-    if (CurrentKind == 2) {
+    if (CurrentKind == KindAlarmTrend) {
         const int sampling = AlarmRec().GasBaseInfo(9).toInt();
         FlexGridModel& table = vfgBrowse->model();
         table.setTopRow(1);
@@ -468,7 +468,7 @@ void frmMain::cmdDetail_Click()
 
 void frmMain::cmdLogInst_Click()
 {
-    if (lvwLog->currentItem() && CurrentKind != 0) {
+    if (lvwLog->currentItem() && CurrentKind != KindNone) {
         LogInstrument().LoadDatabase(CurrentSeqNo);
         SampleLoaded = true;
         ShowInstrumentInfo(LogInstrument());
@@ -572,7 +572,7 @@ void frmMain::mnuDelete_Click()
     }
     // What was deleted is no longer the current item.
     if (result.ok) {
-        CurrentKind = 0;
+        CurrentKind = KindNone;
         CurrentSeqNo = 0;
         DetailGrid::FillFolder(vfgLog->model());
         setItemButtons(*this, false);

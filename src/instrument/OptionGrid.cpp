@@ -47,9 +47,9 @@ void markStelTwaReadOnly(FlexGridModel& grid, bool factory)
 
 } // namespace
 
-int ValueColumn(int kind, bool factory)
+int ValueColumn(int setPoint, bool factory)
 {
-    return kind + (factory ? 1 : 0);
+    return setPoint + (factory ? 1 : 0);
 }
 
 void Fill(FlexGridModel& grid, const clsInstrument& model, const clsInstrument& defaults, const FillInput& input)

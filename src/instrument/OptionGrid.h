@@ -15,7 +15,7 @@ constexpr int EnableColumn = 1; // factory layout only
 
 // Column of a value in the layout: kind 1 warning, 2 alarm, 3 STEL, 4 TWA,
 // 5 auto calibration; one place to the right in the factory layout.
-int ValueColumn(int kind, bool factory);
+int ValueColumn(int setPoint, bool factory);
 // The gas shown in a row (row 2 is gas 0); -1 for a caption row.
 inline int GasOfRow(int row)
 {

@@ -77,7 +77,7 @@ struct SettingRow {
     int row;
     int caption;
     Member member;
-    int kind;
+    DetailSettings::RowKind kind;
     Rule rule;
     const char* fixedList = nullptr; // a list stored as it stands
     std::array<int, 3> listTexts{};  // or one joined from the string table
@@ -274,7 +274,7 @@ void CopyInstrument(clsInstrument& target, const clsInstrument& source, bool onl
     copyMembers(target, source, onlyChanged ? ChangedCopyGas : WholeCopyGas, onlyChanged);
 }
 
-void SetSettingsRow(FlexGridModel& grid, int row, const QString& caption, const QVariant& value, int kind,
+void SetSettingsRow(FlexGridModel& grid, int row, const QString& caption, const QVariant& value, RowKind kind,
                     const QString& list)
 {
     if (row < 1 || row >= grid.Rows())

@@ -75,7 +75,7 @@ void CopyInstrument(clsInstrument& target, const clsInstrument& source, bool onl
 // list row gets its choices in column 2 and in column 1 the choice at the
 // value's position, or "" when the value lies outside the list. Rows outside
 // 1 to the last row are ignored.
-void SetSettingsRow(FlexGridModel& grid, int row, const QString& caption, const QVariant& value, int kind,
+void SetSettingsRow(FlexGridModel& grid, int row, const QString& caption, const QVariant& value, RowKind kind,
                     const QString& list);
 // The whole grid from the model, in the user's language; row 23's value
 // cell carries the fixed-cell colour (read-only).

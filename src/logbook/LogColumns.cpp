@@ -1,33 +1,18 @@
 #include "logbook/LogColumns.h"
 
+#include "platform/RowValues.h"
 #include "platform/Rows.h"
 
 namespace LogColumns {
 
-namespace {
-
-bool flagOf(const QVariant& value)
-{
-    bool ok = false;
-    const qlonglong number = value.toLongLong(&ok);
-    if (ok)
-        return number != 0;
-    return value.toBool();
-}
-
-} // namespace
-
 QString text(const Rows& rows, const QString& column)
 {
-    const QVariant value = rows.value(column);
-    return value.isNull() ? QString() : value.toString();
+    return RowValues::text(rows, column).value_or(QString());
 }
 
 std::optional<float> number(const Rows& rows, const QString& column)
 {
-    bool ok = false;
-    const double value = rows.value(column).toDouble(&ok);
-    return ok ? std::optional<float>(float(value)) : std::nullopt;
+    return RowValues::single(rows, column);
 }
 
 float number(const Rows& rows, const QString& column, float missing)
@@ -37,22 +22,19 @@ float number(const Rows& rows, const QString& column, float missing)
 
 qint64 whole(const Rows& rows, const QString& column, qint64 missing)
 {
-    bool ok = false;
-    const qint64 value = rows.value(column).toLongLong(&ok);
-    return ok ? value : missing;
+    return RowValues::whole(rows, column).value_or(missing);
 }
 
 std::optional<qint64> wholeOrNull(const Rows& rows, const QString& column)
 {
-    const QVariant value = rows.value(column);
-    if (value.isNull())
+    if (rows.isNull(column))
         return std::nullopt;
-    return value.toLongLong();
+    return RowValues::whole(rows, column).value_or(0);
 }
 
 std::optional<double> date(const Rows& rows, const QString& column)
 {
-    return rows.date(column);
+    return RowValues::date(rows, column);
 }
 
 bool flag(const Rows& rows, const QString& column)
@@ -62,10 +44,7 @@ bool flag(const Rows& rows, const QString& column)
 
 std::optional<bool> flagOrNull(const Rows& rows, const QString& column)
 {
-    const QVariant value = rows.value(column);
-    if (value.isNull())
-        return std::nullopt;
-    return flagOf(value);
+    return RowValues::flag(rows, column);
 }
 
 } // namespace LogColumns

@@ -1,8 +1,8 @@
 #pragma once
 // Reading the columns of the current row of a stored log's query, as every
 // page shows them: a Null never reaches a page as a number or a flag it did
-// not store. The conversions are Qt's, so a text column holding a number reads
-// as that number.
+// not store. Each reads through platform/RowValues, the one reading of a
+// stored value, and only says what stands in the place of a missing one.
 #include <QString>
 
 #include <optional>
@@ -15,7 +15,7 @@ namespace LogColumns {
 QString text(const Rows& rows, const QString& column);
 
 // The column as a single-precision number; nullopt for a Null or a value
-// that reads as no number.
+// that reads as no finite number of that range.
 std::optional<float> number(const Rows& rows, const QString& column);
 // The same, with `missing` in place of nullopt.
 float number(const Rows& rows, const QString& column, float missing);
@@ -32,10 +32,10 @@ std::optional<qint64> wholeOrNull(const Rows& rows, const QString& column);
 std::optional<double> date(const Rows& rows, const QString& column);
 
 // A Yes/No column as stored: any whole number other than 0 is true (older
-// files hold -1, this program 1); a text reads as Qt reads it ("", "0" and
-// "false" are false); a Null is false.
+// files hold -1, this program 1), and so is the text "true"; a Null or any
+// other value is false.
 bool flag(const Rows& rows, const QString& column);
-// The same, but nullopt for a Null.
+// The same, but nullopt for a Null or a value that is no Yes/No.
 std::optional<bool> flagOrNull(const Rows& rows, const QString& column);
 
 } // namespace LogColumns

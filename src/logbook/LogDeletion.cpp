@@ -71,9 +71,10 @@ bool collectTrendFiles(LogDatabase& database, const NodeClause& clause, std::vec
                        DeletionResult& result)
 {
     QString error;
-    auto rows = database.query(
-        QStringLiteral("SELECT Types, FolderID, Names FROM Log_Head WHERE Types IN (1, 2, 9) And ") + clause.sql,
-        clause.values, &error);
+    const NodeClause withFile = LogGroup::WithTrendFile();
+    auto rows = database.query(QStringLiteral("SELECT Types, FolderID, Names FROM Log_Head WHERE ") + withFile.sql
+                                   + QStringLiteral(" And ") + clause.sql,
+                               withFile.values + clause.values, &error);
     if (!rows) {
         result.error = error;
         return false;
@@ -232,7 +233,7 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
     return result;
 }
 
-DeletionResult DeleteOne(LogDatabase& database, int logKind, qint64 seqNo, const QString& dataFolder)
+DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, qint64 seqNo, const QString& dataFolder)
 {
     DeletionResult result;
     if (!LogKinds::IsLogKind(logKind)) {

@@ -2,6 +2,8 @@
 
 #include "common/SharedFunctions.h"
 
+#include <QStringList>
+
 namespace LogGroup {
 
 namespace {
@@ -49,14 +51,26 @@ NodeClause ByShownValue(Column column, const QString& shownText)
     return clause;
 }
 
-NodeClause OfKind(int logKind)
+NodeClause OfKind(LogKind logKind)
 {
     return {QStringLiteral("Types = ?"), {logKind}};
 }
 
-NodeClause OneLog(int logKind, qint64 seqNo)
+NodeClause OneLog(LogKind logKind, qint64 seqNo)
 {
     return {QStringLiteral("Types = ? And SeqNo = ?"), {logKind, seqNo}};
+}
+
+NodeClause WithTrendFile()
+{
+    NodeClause clause;
+    QStringList marks;
+    for (const LogKind kind : LogKinds::TrendFileKinds()) {
+        marks << QStringLiteral("?");
+        clause.values << int(kind);
+    }
+    clause.sql = QStringLiteral("Types IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    return clause;
 }
 
 NodeClause Join(const NodeClause& first, const NodeClause& second)

@@ -6,6 +6,8 @@
 // as the tree shows it (trimmed, the placeholder for an empty value, without
 // regard to case), so a node always selects exactly the logs it was built
 // from.
+#include "logbook/LogKind.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -25,9 +27,11 @@ enum class Column { SerialNo, StationID, UserID, FolderID };
 // The logs whose column, as the tree shows it, is `shownText`.
 NodeClause ByShownValue(Column column, const QString& shownText);
 // The logs of one kind (Log_Head.Types).
-NodeClause OfKind(int logKind);
+NodeClause OfKind(LogKind logKind);
+// The logs of the kinds that keep their samples in a trend file.
+NodeClause WithTrendFile();
 // One stored log of a kind: a stale number of another kind selects nothing.
-NodeClause OneLog(int logKind, qint64 seqNo);
+NodeClause OneLog(LogKind logKind, qint64 seqNo);
 // "a And b": both conditions with their values in order.
 NodeClause Join(const NodeClause& first, const NodeClause& second);
 

@@ -3,6 +3,7 @@
 #include "common/DatabaseSchema.h"
 
 #include <array>
+#include <limits>
 
 namespace LogKinds {
 
@@ -31,7 +32,7 @@ const std::array<KindTables, 10>& kinds()
     return all;
 }
 
-const KindTables* find(int kind)
+const KindTables* find(LogKind kind)
 {
     for (const KindTables& k : kinds()) {
         if (k.kind == kind)
@@ -42,31 +43,51 @@ const KindTables* find(int kind)
 
 } // namespace
 
-bool IsLogKind(int kind)
+LogKind FromTypes(qint64 types)
+{
+    if (types < std::numeric_limits<int>::min() || types > std::numeric_limits<int>::max())
+        return KindNone;
+    return static_cast<LogKind>(types);
+}
+
+bool IsLogKind(LogKind kind)
 {
     return find(kind) != nullptr;
 }
 
-const QStringList& DetailTables(int kind)
+const QStringList& DetailTables(LogKind kind)
 {
     static const QStringList none;
     const KindTables* k = find(kind);
     return k ? k->tables : none;
 }
 
-QString DetailTable(int kind)
+QString DetailTable(LogKind kind)
 {
     const QStringList& tables = DetailTables(kind);
     return tables.size() == 1 ? tables.front() : QString();
 }
 
-bool HasTrendFile(int kind)
+bool HasTrendFile(LogKind kind)
 {
     const KindTables* k = find(kind);
     return k && k->trendFile;
 }
 
-bool IsEventKind(int kind)
+const QList<LogKind>& TrendFileKinds()
+{
+    static const QList<LogKind> withFiles = [] {
+        QList<LogKind> list;
+        for (const KindTables& k : kinds()) {
+            if (k.trendFile)
+                list << k.kind;
+        }
+        return list;
+    }();
+    return withFiles;
+}
+
+bool IsEventKind(LogKind kind)
 {
     return kind >= KindAlarmEvents && kind <= KindSensorHistory;
 }

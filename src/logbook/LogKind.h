@@ -3,6 +3,7 @@
 // is no 4), with the detail tables that hold each kind's rows and whether its
 // samples live in a trend file. Every page, report and deletion asks here
 // instead of keeping a map of its own.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,23 +23,30 @@ enum LogKind : int {
 
 namespace LogKinds {
 
-// Whether Types holds one of the kinds above (not KindNone).
-bool IsLogKind(int kind);
+// The kind a stored Types number names. A number of no kind (4, a damaged
+// row) stays what it is, so IsLogKind tells it apart; one beyond the range
+// of the type is KindNone.
+LogKind FromTypes(qint64 types);
+
+// Whether the kind is one of those above (not KindNone, not a number of no kind).
+bool IsLogKind(LogKind kind);
 
 // The detail tables of a kind, their rows keyed by RelNo = the head's SeqNo;
 // empty for a number that is no kind.
-const QStringList& DetailTables(int kind);
+const QStringList& DetailTables(LogKind kind);
 
 // The kind's one detail table, or an empty text; every kind but the interval
 // and bar-hole trends (data and events) has exactly one.
-QString DetailTable(int kind);
+QString DetailTable(LogKind kind);
 
 // Interval, bar-hole and alarm trends keep their samples in a trend file.
-bool HasTrendFile(int kind);
+bool HasTrendFile(LogKind kind);
+// Those kinds, in their order.
+const QList<LogKind>& TrendFileKinds();
 
 // The events read back from the database row by row: alarm, trouble and
 // power events and the sensor history.
-bool IsEventKind(int kind);
+bool IsEventKind(LogKind kind);
 
 // A table the program reads but never makes (the sensor history), so a file
 // may lack it.

@@ -1,7 +1,9 @@
 #include "logbook/LogQueries.h"
 
+#include "common/DatabaseFile.h"
 #include "logbook/LogColumns.h"
 #include "logbook/LogKind.h"
+#include "logbook/StoredHead.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 
@@ -36,47 +38,46 @@ QString text(const Rows& rows, const char* column)
     return LogColumns::text(rows, QLatin1String(column));
 }
 
-HeadGas headGasOf(const Rows& rows, int number)
+// The page's reading of a stored head: a missing text is empty, a missing
+// whole number 0, a missing enable off.
+HeadGas headGasOf(const StoredGas& stored)
 {
-    const auto c = [number](const char* field) {
-        return QStringLiteral("Gas%1%2").arg(number).arg(QLatin1String(field));
-    };
     HeadGas gas;
-    gas.name = LogColumns::text(rows, c("Name"));
-    gas.unit = LogColumns::text(rows, c("Unit"));
-    gas.full = LogColumns::number(rows, c("Full"));
-    gas.point = LogColumns::whole(rows, c("Point"));
-    gas.enabled = LogColumns::flag(rows, c("Enable"));
-    gas.avr = LogColumns::number(rows, c("Avr"));
-    gas.max = LogColumns::number(rows, c("Max"));
-    gas.maxDate = LogColumns::date(rows, c("MaxDate"));
-    gas.warning = LogColumns::number(rows, c("Warning"));
-    gas.alarm = LogColumns::number(rows, c("Alarm"));
+    gas.name = stored.name.value_or(QString());
+    gas.unit = stored.unit.value_or(QString());
+    gas.full = stored.full;
+    gas.point = stored.point.value_or(0);
+    gas.enabled = stored.enable.value_or(false);
+    gas.avr = stored.avr;
+    gas.max = stored.max;
+    gas.maxDate = stored.maxDate;
+    gas.warning = stored.warning;
+    gas.alarm = stored.alarm;
     return gas;
 }
 
-LogHead headOf(const Rows& rows)
+LogHead headOf(const StoredHead& stored)
 {
     LogHead head;
-    head.seqNo = LogColumns::whole(rows, QStringLiteral("SeqNo"));
-    head.kind = int(LogColumns::whole(rows, QStringLiteral("Types"), KindNone));
-    head.names = LogColumns::text(rows, QStringLiteral("Names"));
-    head.dates = LogColumns::date(rows, QStringLiteral("Dates"));
-    head.last = LogColumns::date(rows, QStringLiteral("Last"));
-    head.serialNo = LogColumns::text(rows, QStringLiteral("SerialNo"));
-    head.stationId = LogColumns::text(rows, QStringLiteral("StationID"));
-    head.userId = LogColumns::text(rows, QStringLiteral("UserID"));
-    head.folderId = LogColumns::text(rows, QStringLiteral("FolderID"));
-    head.interval = LogColumns::whole(rows, QStringLiteral("Interval"));
-    head.sampling = LogColumns::whole(rows, QStringLiteral("Sampling"));
-    head.dcount = LogColumns::whole(rows, QStringLiteral("Dcount"));
-    for (int g = 0; g < int(head.gases.size()); ++g)
-        head.gases[size_t(g)] = headGasOf(rows, g + 1);
+    head.seqNo = stored.seqNo.value_or(0);
+    head.kind = LogKinds::FromTypes(stored.types.value_or(KindNone));
+    head.names = stored.names.value_or(QString());
+    head.dates = stored.dates;
+    head.last = stored.last;
+    head.serialNo = stored.serialNo.value_or(QString());
+    head.stationId = stored.stationID.value_or(QString());
+    head.userId = stored.userID.value_or(QString());
+    head.folderId = stored.folderID.value_or(QString());
+    head.interval = stored.interval.value_or(0);
+    head.sampling = stored.sampling.value_or(0);
+    head.dcount = stored.dcount.value_or(0);
+    for (size_t g = 0; g < head.gases.size(); ++g)
+        head.gases[g] = headGasOf(stored.gases[g]);
     return head;
 }
 
 // Only the columns the kind's table has are read.
-DetailRow detailOf(const Rows& rows, int kind)
+DetailRow detailOf(const Rows& rows, LogKind kind)
 {
     DetailRow row;
     row.dates = LogColumns::date(rows, QStringLiteral("Dates"));
@@ -144,7 +145,7 @@ LatestHistory latestHistoryOf(const Rows& rows, History history)
 
 LogbookHandle Open(const QString& path, QString* error)
 {
-    return LogbookHandle(LogDatabase::open(path, error).release());
+    return LogbookHandle(modMain::OpenExistingDatabase(path, error).release());
 }
 
 std::optional<std::vector<TreeRow>> TreeRows(LogDatabase& database, QString* error)
@@ -201,27 +202,27 @@ std::optional<std::vector<ListRow>> NodeListRows(LogDatabase& database, const No
 
 std::optional<std::optional<LogHead>> Head(LogDatabase& database, qint64 seqNo, QString* error)
 {
-    auto rows = database.query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}, error);
-    if (!rows)
+    const auto stored = StoredHeads::Read(database, seqNo, error);
+    if (!stored)
         return std::nullopt;
-    if (!rows->next())
+    if (!*stored)
         return std::optional<LogHead>();
-    return headOf(*rows);
+    return std::optional<LogHead>(headOf(**stored));
 }
 
-bool HasDetailTable(LogDatabase& database, int kind)
+bool HasDetailTable(LogDatabase& database, LogKind kind)
 {
     const QString table = LogKinds::DetailTable(kind);
     return !table.isEmpty() && database.tableExists(table);
 }
 
-std::optional<std::vector<DetailRow>> DetailRows(LogDatabase& database, int kind, qint64 relNo, QString* error)
+std::optional<std::vector<DetailRow>> DetailRows(LogDatabase& database, LogKind kind, qint64 relNo, QString* error)
 {
     // The table name comes from the fixed list of kinds, never from outside.
     const QString table = LogKinds::DetailTable(kind);
     if (table.isEmpty()) {
         if (error)
-            *error = QStringLiteral("no detail table of kind %1").arg(kind);
+            *error = QStringLiteral("no detail table of kind %1").arg(int(kind));
         return std::nullopt;
     }
     auto rows = database.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo = ? ORDER BY Dates DESC").arg(table),

@@ -60,7 +60,7 @@ struct HeadGas {
 // The head of a stored log (its Log_Head row).
 struct LogHead {
     qint64 seqNo = 0;
-    int kind = KindNone; // Types; KindNone when Null or no number
+    LogKind kind = KindNone; // Types; KindNone when Null or no number
     QString names;
     std::optional<double> dates;
     std::optional<double> last;
@@ -143,10 +143,10 @@ std::optional<std::optional<LogHead>> Head(LogDatabase& database, qint64 seqNo, 
 
 // Whether the kind's one detail table is in the file (the sensor history
 // table is made by another program and may be missing).
-bool HasDetailTable(LogDatabase& database, int kind);
+bool HasDetailTable(LogDatabase& database, LogKind kind);
 
 // The detail rows of a log of a kind with one detail table, newest first.
-std::optional<std::vector<DetailRow>> DetailRows(LogDatabase& database, int kind, qint64 relNo,
+std::optional<std::vector<DetailRow>> DetailRows(LogDatabase& database, LogKind kind, qint64 relNo,
                                                  QString* error = nullptr);
 
 // The SeqNo of the alarm trend (kind 2) of the same serial number, other

@@ -1,6 +1,7 @@
 #include "logbook/TrendStore.h"
 
 #include "common/DatabaseFile.h"
+#include "logbook/LogGroup.h"
 #include "logbook/LogHeadRow.h"
 #include "logbook/LogRecordFields.h"
 #include "logbook/LogWriteScope.h"
@@ -127,11 +128,11 @@ bool insertRows(LogDatabase& db, const QString& table, const QString& statement,
 }
 
 std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,
-                             const QString& serialNo, int types, QString* error, StoredName* where)
+                             const QString& serialNo, LogKind types, QString* error, StoredName* where)
 {
     auto rows = db.query(QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Dates=? AND UserID=? "
                                         "AND SerialNo=? AND StationID=? AND Types=? ORDER BY SeqNo LIMIT 1"),
-                         {LogDatabase::dateParam(dates), userID, serialNo, stationID, types}, error);
+                         {LogDatabase::dateParam(dates), userID, serialNo, stationID, int(types)}, error);
     if (!rows)
         return std::nullopt;
     if (!rows->next())
@@ -223,8 +224,9 @@ std::optional<QString> unusedTrendName(LogDatabase& db, double dates, const QStr
     if (fileOf(folderId, names).isEmpty())
         return names;
     // A name is made from the start second, so only logs of that start can share it.
-    auto rows = db.query(QStringLiteral("SELECT Names, FolderID FROM Log_Head WHERE Dates=? AND Types IN (1,2,9)"),
-                         {LogDatabase::dateParam(dates)}, error);
+    const NodeClause withFile = LogGroup::WithTrendFile();
+    auto rows = db.query(QStringLiteral("SELECT Names, FolderID FROM Log_Head WHERE Dates=? AND ") + withFile.sql,
+                         QVariantList{LogDatabase::dateParam(dates)} + withFile.values, error);
     if (!rows)
         return std::nullopt;
     std::set<QString> taken;

@@ -1,5 +1,6 @@
 #pragma once
 // What the trend records share when they store a log.
+#include "logbook/LogKind.h"
 #include "logbook/LogRecordFields.h"
 
 #include <QString>
@@ -34,7 +35,7 @@ inline bool succeeded(Outcome outcome)
 // One log as a trend record hands it to storeLog: what all of them store the
 // same way, and what each stores in its own way.
 struct LogToStore {
-    LogToStore(LogHeaderFields& header, const LogGasSlots& gases, int types, const clsInstrument* instrument)
+    LogToStore(LogHeaderFields& header, const LogGasSlots& gases, LogKind types, const clsInstrument* instrument)
         : header(header)
         , gases(gases)
         , types(types)
@@ -45,7 +46,7 @@ struct LogToStore {
     // Names may change to keep the trend file apart from a stored log's.
     LogHeaderFields& header;
     const LogGasSlots& gases;
-    int types;                       // the Log_Head kind, part of the identity of a stored log
+    LogKind types;                   // the Log_Head kind, part of the identity of a stored log
     const clsInstrument* instrument; // gives the ROM number
     bool inError = false;
     bool nothingToStore = false;
@@ -87,7 +88,7 @@ struct StoredName {
 // kind; nullopt when the query failed. `where`, when given, receives the
 // stored log's names.
 std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,
-                             const QString& serialNo, int types, QString* error, StoredName* where = nullptr);
+                             const QString& serialNo, LogKind types, QString* error, StoredName* where = nullptr);
 
 // A log read again that is stored already. Its rows stand, but its samples
 // count as stored only while its trend file holds at least the samples now

@@ -6,6 +6,7 @@
 #include "common/SharedFunctions.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
+#include "platform/RowValues.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -26,16 +27,11 @@ constexpr int PlainFieldKind = 4;
 std::unique_ptr<LogDatabase> openExistingDatabase(const char* operation)
 {
     const QString path = modMain::DatabasePath();
+    // No file yet is no failure: there is nothing to load or keep.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
-    // A file refused at start-up (damaged, another program's) is never written to.
-    if (const QString refusal = modMain::DatabaseRefusal(path); !refusal.isEmpty()) {
-        qCWarning(lcInstrumentModel).noquote()
-            << QStringLiteral("clsInstrument.%1: %2").arg(QLatin1String(operation), refusal);
-        return nullptr;
-    }
     QString error;
-    auto db = LogDatabase::open(path, &error);
+    auto db = modMain::OpenExistingDatabase(path, &error);
     if (!db)
         qCWarning(lcInstrumentModel).noquote()
             << QStringLiteral("clsInstrument.%1: %2").arg(QLatin1String(operation), error);
@@ -46,43 +42,30 @@ std::unique_ptr<LogDatabase> openExistingDatabase(const char* operation)
 // gives the stated default, so a damaged row never leaves garbage behind.
 QString textOr(const Rows& rows, const QString& column, const QString& whenNull)
 {
-    return rows.isNull(column) ? whenNull : rows.value(column).toString();
+    return RowValues::text(rows, column).value_or(whenNull);
 }
 
 float singleOr(const Rows& rows, const QString& column, float whenNull)
 {
-    if (rows.isNull(column))
-        return whenNull;
-    bool ok = false;
-    const double v = rows.value(column).toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-        return whenNull;
-    return static_cast<float>(v);
+    return RowValues::single(rows, column).value_or(whenNull);
 }
 
 qint16 integerOr(const Rows& rows, const QString& column, qint16 whenNull)
 {
-    if (rows.isNull(column))
+    const std::optional<qint64> v = RowValues::whole(rows, column);
+    if (!v || *v < std::numeric_limits<qint16>::min() || *v > std::numeric_limits<qint16>::max())
         return whenNull;
-    bool ok = false;
-    const qint64 v = rows.value(column).toLongLong(&ok);
-    if (!ok || v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
-        return whenNull;
-    return static_cast<qint16>(v);
+    return static_cast<qint16>(*v);
 }
 
 bool flagOr(const Rows& rows, const QString& column, bool whenNull)
 {
-    if (rows.isNull(column))
-        return whenNull;
-    bool ok = false;
-    const qint64 v = rows.value(column).toLongLong(&ok);
-    return ok ? v != 0 : whenNull;
+    return RowValues::flag(rows, column).value_or(whenNull);
 }
 
 double dateOr(const Rows& rows, const QString& column, double whenNull)
 {
-    return rows.date(column).value_or(whenNull);
+    return RowValues::date(rows, column).value_or(whenNull);
 }
 
 // A single as the database keeps it: its shortest text of up to seven

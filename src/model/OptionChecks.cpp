@@ -44,16 +44,16 @@ float DefaultAutoCalLimit(int gas)
     }
 }
 
-bool CheckSetPointRange(const clsInstrument& model, int gas, float v, int kind)
+bool CheckSetPointRange(const clsInstrument& model, int gas, float v, int setPoint)
 {
-    if (kind < WarningKind || kind > TwaKind)
+    if (setPoint < WarningKind || setPoint > TwaKind)
         return false;
-    const bool stelOrTwa = kind == StelKind || kind == TwaKind;
+    const bool stelOrTwa = setPoint == StelKind || setPoint == TwaKind;
     switch (gas) {
     case 0:
         if (stelOrTwa)
             return false;
-        if (kind == WarningKind)
+        if (setPoint == WarningKind)
             return v >= 0.0f;
         return v <= static_cast<float>(model.GasFullScale(0) * AlarmShareOfFullScale);
     case 1:
@@ -65,7 +65,7 @@ bool CheckSetPointRange(const clsInstrument& model, int gas, float v, int kind)
         case 1:
             return within(v, OxygenLow, OxygenModeOneHigh);
         case 2:
-            if (kind == WarningKind)
+            if (setPoint == WarningKind)
                 return v <= model.Alarm(1);
             return within(v, model.Warning(1), model.GasFullScale(1));
         default:

@@ -15,8 +15,9 @@ enum SetPointKind : int { WarningKind = 1, AlarmKind = 2, StelKind = 3, TwaKind 
 // oxygen channel in alarm mode 2.
 float DefaultAutoCalLimit(int gas);
 
-// True when v is allowed for set point `kind` of gas `gas` (bounds inclusive).
-bool CheckSetPointRange(const clsInstrument& model, int gas, float v, int kind);
+// True when v is allowed for set point `setPoint` (a SetPointKind; any other
+// number is refused) of gas `gas` (bounds inclusive).
+bool CheckSetPointRange(const clsInstrument& model, int gas, float v, int setPoint);
 // True when the stored warning and alarm points of the gas are in order, or
 // either is not set (negative).
 bool CheckAlarmOrder(const clsInstrument& model, int gas);

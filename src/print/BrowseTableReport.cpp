@@ -114,16 +114,16 @@ int SnapshotSlot(const clsSnapShot& record)
 bool PrintBrowseTable(ReportFrame& frame, const FlexGridModel& table, const GasInfoSource* record)
 {
     frame.setColumnFractions({0.02, 0.05, 0.25, 0.40, 0.55, 0.70, 0.85, 1.0});
-    const int last = frame.DataType() == 11 ? std::min(SnapshotRows, table.Rows() - 1) : table.Rows() - 1;
+    const int last = frame.DataType() == KindSnapShot ? std::min(SnapshotRows, table.Rows() - 1) : table.Rows() - 1;
     fitColumns(frame, table, last);
     frame.setAllAlign(AlignCentre);
     frame.page().setForeColor(0);
     frame.BlankRow();
     frame.BlankRow();
-    switch (frame.DataType()) {
-    case 1:
+    switch (frame.DataType().log()) {
+    case KindInterval:
         return intervalTable(frame, table, modGasCommon::GasCaption(record, 0));
-    case 11: {
+    case KindSnapShot: {
         const auto* snap = dynamic_cast<const clsSnapShot*>(record);
         snapshotTable(frame, table, modGasCommon::GasCaption(record, snap ? SnapshotSlot(*snap) : 0));
         return true;

@@ -23,16 +23,16 @@ struct KindLayout {
     QList<int> dataAlign;
 };
 
-KindLayout layoutOf(int dataType)
+KindLayout layoutOf(LogKind kind)
 {
     const QString no = modMain::LoadResText(TextNo);
     const QString date = modMain::LoadResText(TextDateTime);
-    switch (dataType) {
-    case 5:
+    switch (kind) {
+    case KindAlarmEvents:
         return {{no, date, QStringLiteral("Gas"), QStringLiteral("Event")}, {1, 1, 1, 1, 1}, {1, 0, 0, 0, 0}};
-    case 6:
+    case KindTroubleEvents:
         return {{no, date, QStringLiteral("Gas/Body"), QStringLiteral("Event")}, {1, 1, 1, 1, 1}, {1, 0, 0, 0, 0}};
-    case 7:
+    case KindPowerEvents:
         return {{no, date, QStringLiteral("Power")}, {1, 1, 1, 0, 0}, {1, 0, 0, 0, 0}};
     default:
         return {{no, date, QStringLiteral("SensorNO"), QStringLiteral("Gas"), QStringLiteral("FullScale")},
@@ -53,15 +53,15 @@ QString dateCell(const std::optional<double>& date)
 }
 
 // A Null prints as an empty cell.
-QStringList dataRow(int dataType, const DetailRow& row, qint64 number)
+QStringList dataRow(LogKind kind, const DetailRow& row, qint64 number)
 {
     QStringList cells{QString::number(number), dateCell(row.dates)};
-    switch (dataType) {
-    case 5:
-    case 6:
+    switch (kind) {
+    case KindAlarmEvents:
+    case KindTroubleEvents:
         cells << row.gasName << (row.alarmType ? modGasCommon::CodeText(int(*row.alarmType)) : QString());
         break;
-    case 7:
+    case KindPowerEvents:
         cells << (!row.powerOn ? QString() : *row.powerOn ? QStringLiteral("ON") : QStringLiteral("OFF"));
         break;
     default:
@@ -90,9 +90,9 @@ bool fail(QString* error, const QString& why)
 
 namespace EventReport {
 
-QString TableOf(int dataType)
+QString TableOf(LogKind kind)
 {
-    return LogKinds::IsEventKind(dataType) ? LogKinds::DetailTable(dataType) : QString();
+    return LogKinds::IsEventKind(kind) ? LogKinds::DetailTable(kind) : QString();
 }
 
 bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 seqNo, QString* error)
@@ -101,7 +101,8 @@ bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 se
     frame.page().setForeColor(0);
     frame.BlankRow();
     frame.BlankRow();
-    const QString table = TableOf(frame.DataType());
+    const LogKind kind = frame.DataType().log();
+    const QString table = TableOf(kind);
     if (table.isEmpty())
         return true;
 
@@ -128,7 +129,7 @@ bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 se
     frame.BlankRow();
     frame.BlankRow();
 
-    const auto rows = LogQueries::DetailRows(*database, frame.DataType(), stored.seqNo, &why);
+    const auto rows = LogQueries::DetailRows(*database, kind, stored.seqNo, &why);
     if (!rows) {
         qWarning() << "Report: the rows of log" << seqNo << "could not be read from" << table << ":" << why;
         return true;
@@ -136,12 +137,12 @@ bool PrintEventReport(ReportFrame& frame, const QString& databasePath, qint64 se
     const qint64 count = qint64(rows->size());
     if (count == 0)
         return true;
-    const KindLayout layout = layoutOf(frame.DataType());
+    const KindLayout layout = layoutOf(kind);
     heading(frame, layout);
     qint64 number = 0;
     for (const DetailRow& row : *rows) {
         ++number;
-        frame.PrintRow(dataRow(frame.DataType(), row, number));
+        frame.PrintRow(dataRow(kind, row, number));
         if (frame.PageBreakDue(number == count)) {
             if (!frame.ContinuationPage())
                 return fail(error, QStringLiteral("the printer refused a new page"));

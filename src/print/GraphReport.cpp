@@ -169,13 +169,13 @@ float AlarmPoint(const clsAlarm& record, int sample)
     return GapPoint;
 }
 
-void FillBrowseGraph(uclZetGraph& graph, int dataType, clsInterval* interval, const clsAlarm* alarm)
+void FillBrowseGraph(uclZetGraph& graph, ReportKind kind, clsInterval* interval, const clsAlarm* alarm)
 {
     prepare(graph);
-    if (dataType == 1) {
+    if (kind == KindInterval) {
         clsInterval empty;
         fillInterval(graph, interval ? *interval : empty);
-    } else if (dataType == 2) {
+    } else if (kind == KindAlarmTrend) {
         const clsAlarm empty;
         fillAlarm(graph, alarm ? *alarm : empty);
     }

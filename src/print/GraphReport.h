@@ -1,6 +1,8 @@
 #pragma once
 // The graph report of an interval or alarm trend: the print graph filled
 // with gas 0 of the record, then drawn below the summary block.
+#include "logbook/ReportKind.h"
+
 #include <QString>
 
 class ReportFrame;
@@ -15,10 +17,10 @@ constexpr int AlarmLabelSample = 360;
 constexpr int CommonLabels = 1000;
 constexpr double OverRangeFactor = 1000000.0;
 
-// Fills the graph for kind 1 (interval) or 2 (alarm); a missing record
+// Fills the graph of an interval or alarm trend; a missing record
 // fills an empty graph.
 // The interval trend's merged walk is restarted, so the record is not const.
-void FillBrowseGraph(uclZetGraph& graph, int dataType, clsInterval* interval, const clsAlarm* alarm);
+void FillBrowseGraph(uclZetGraph& graph, ReportKind kind, clsInterval* interval, const clsAlarm* alarm);
 // Places the graph on the page below the summary and draws it there.
 void PrintGraph(ReportFrame& frame, uclZetGraph& graph);
 

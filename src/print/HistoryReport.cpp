@@ -99,7 +99,7 @@ bool PrintHistory(ReportFrame& frame, const QString& databasePath, qint64 seqNo,
 bool PrintLoadedHistory(ReportFrame& frame, const clsHistory& record, QString* error)
 {
     TwipSurface& page = frame.page();
-    const bool bump = frame.DataType() == 10;
+    const bool bump = frame.DataType() == KindBumpTest;
     frame.setColumnFractions({0.02, 0.05, 0.2, 0.28, 0.42});
     fitColumns(frame, record, bump);
     frame.setAllAlign(AlignLeft);

@@ -17,7 +17,7 @@ constexpr double HeavyRule = 4.0;
 
 } // namespace
 
-ReportFrame::ReportFrame(ReportSurface& surface, int dataType, const QString& formFontName)
+ReportFrame::ReportFrame(ReportSurface& surface, ReportKind dataType, const QString& formFontName)
     : surface_(surface)
     , dataType_(dataType)
     , formFontName_(formFontName)
@@ -63,32 +63,32 @@ void ReportFrame::setAllAlign(int code)
     ColumnAlign.fill(code);
 }
 
-QString ReportFrame::HeaderSuffix(int dataType, int sampling)
+QString ReportFrame::HeaderSuffix(ReportKind dataType, int sampling)
 {
-    switch (dataType) {
-    case 1:
+    switch (dataType.number()) {
+    case KindInterval:
         return QStringLiteral("  (Interval Trend)");
-    case 2:
+    case KindAlarmTrend:
         return sampling == 2 ? QStringLiteral("  (Interval Trend)") : QStringLiteral("  (Alarm Trend)");
-    case 3:
+    case KindCalHistory:
         return QStringLiteral("  (Calibration History)");
-    case 4:
+    case ReportKind::LastCalibrationList:
         return QStringLiteral("  (Last Calibration)");
-    case 5:
+    case KindAlarmEvents:
         return QStringLiteral("  (Alarm Event)");
-    case 6:
+    case KindTroubleEvents:
         return QStringLiteral("  (Trouble Event)");
-    case 7:
+    case KindPowerEvents:
         return QStringLiteral("  (Power Event)");
-    case 8:
+    case KindSensorHistory:
         return QStringLiteral("  (Sensor History)");
-    case 9:
+    case KindBarHole:
         return QStringLiteral("  (Bar Hole)");
-    case 10:
+    case KindBumpTest:
         return QStringLiteral("  (Bump Test)");
-    case 11:
+    case KindSnapShot:
         return QStringLiteral("  (Snap Shot)");
-    case 12:
+    case ReportKind::LastBumpTestList:
         return QStringLiteral("  (Last Bump Test)");
     default:
         return {};

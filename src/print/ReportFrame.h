@@ -3,6 +3,8 @@
 // with its column edges and cell alignments, the rule lines and the page
 // break of the table bodies. Positions are twips on the report surface;
 // column edges are set by each body as fractions of the printable width.
+#include "logbook/ReportKind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,11 +38,11 @@ public:
 
     // formFontName: the face of the report form's own font, which the page
     // header gives a printer.
-    ReportFrame(ReportSurface& surface, int dataType, const QString& formFontName);
+    ReportFrame(ReportSurface& surface, ReportKind dataType, const QString& formFontName);
 
     ReportSurface& surface() { return surface_; }
     TwipSurface& page();
-    int DataType() const { return dataType_; }
+    ReportKind DataType() const { return dataType_; }
     // The Sampling header field of an alarm trend: 2 heads it as an interval trend.
     void setSampling(int sampling) { sampling_ = sampling; }
 
@@ -77,7 +79,7 @@ public:
 
     // The header's suffix of a report kind ("  (Interval Trend)"); empty
     // outside 1 to 12.
-    static QString HeaderSuffix(int dataType, int sampling);
+    static QString HeaderSuffix(ReportKind dataType, int sampling);
     // X of a text of width textWidth in a column of width width, from the
     // column's left edge.
     static double CellX(int code, const QString& text, double width, double textWidth);
@@ -88,7 +90,7 @@ private:
     void printKeepingLine(const QString& text);
 
     ReportSurface& surface_;
-    int dataType_;
+    ReportKind dataType_;
     int sampling_ = 0;
     QString formFontName_;
     std::function<bool(int)> pageWatcher_;

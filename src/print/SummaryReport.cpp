@@ -156,14 +156,14 @@ void PrintSummary(ReportFrame& frame, const clsInterval* interval, const clsAlar
     frame.setAllAlign(AlignLeft);
     page.setForeColor(0);
     page.setCurrentY(page.scaleHeight() * ReportFrame::FirstLineFraction);
-    switch (frame.DataType()) {
-    case 1:
-    case 9: {
+    switch (frame.DataType().log()) {
+    case KindInterval:
+    case KindBarHole: {
         const clsInterval empty;
-        intervalBlock(frame, interval ? *interval : empty, frame.DataType() == 9);
+        intervalBlock(frame, interval ? *interval : empty, frame.DataType() == KindBarHole);
         break;
     }
-    case 11: {
+    case KindSnapShot: {
         const clsSnapShot empty;
         snapshotBlock(frame, snap ? *snap : empty);
         break;

@@ -171,7 +171,7 @@ PrintOutcome frmPrint::GoPrinter()
     }
     unload();
     if (outcome == PrintOutcome::Failed) {
-        qWarning().noquote() << "Report of kind" << dataType_ << "was not printed:" << lastError_;
+        qWarning().noquote() << "Report of kind" << dataType_.number() << "was not printed:" << lastError_;
         Notifier::current().inform(modMain::LoadResText(TextPrintingFailed, {lastError_}),
                                    modMain::LoadResText(TextPrintTitle), NoticeIcon::Warning);
     }
@@ -192,7 +192,7 @@ PrintOutcome frmPrint::cmdPrint_Click()
             return PrintOutcome::Cancelled;
     }
     PrinterList::setCurrentPrinterName(entries[selNo]);
-    const int orientation = dataType_ == 4 || dataType_ == 12 ? ReportSurface::Landscape : ReportSurface::Portrait;
+    const int orientation = dataType_.isList() ? ReportSurface::Landscape : ReportSurface::Portrait;
     std::unique_ptr<ReportSurface> surface = device.open(entries[selNo], pdfFile, orientation, &lastError_);
     if (!surface)
         return PrintOutcome::Failed;
@@ -215,7 +215,7 @@ bool frmPrint::PrintDocument(ReportSurface& surface)
     cancelled_ = false;
     ReportFrame frame(surface, dataType_, font().family());
     frame.setPageWatcher([this](int page) { return pageBegun(page); });
-    if (dataType_ == 2 && alarmData_)
+    if (dataType_ == KindAlarmTrend && alarmData_)
         frame.setSampling(alarmData_->GasBaseInfo(BaseInfoIndex::Sampling).toInt());
     frame.PrintPageHeader();
     const bool printed = printBody(frame);
@@ -233,41 +233,42 @@ bool frmPrint::printBody(ReportFrame& frame)
         GraphReport::PrintGraph(frame, *zetPrint);
         return true;
     }
-    switch (dataType_) {
-    case 1:
-    case 2:
-    case 11: {
+    switch (dataType_.number()) {
+    case KindInterval:
+    case KindAlarmTrend:
+    case KindSnapShot: {
         SummaryReport::PrintSummary(frame, intervalData_, alarmData_, snapData_);
-        const GasInfoSource* record = dataType_ == 1 ? static_cast<const GasInfoSource*>(intervalData_)
-            : dataType_ == 2                         ? static_cast<const GasInfoSource*>(alarmData_)
-                                                     : static_cast<const GasInfoSource*>(snapData_);
+        const GasInfoSource* record = dataType_ == KindInterval ? static_cast<const GasInfoSource*>(intervalData_)
+            : dataType_ == KindAlarmTrend                       ? static_cast<const GasInfoSource*>(alarmData_)
+                                                                : static_cast<const GasInfoSource*>(snapData_);
         if (!BrowseTableReport::PrintBrowseTable(frame, browseGrid_ ? *browseGrid_ : empty, record)) {
             lastError_ = QStringLiteral("the printer refused a new page");
             return false;
         }
         return true;
     }
-    case 9:
+    case KindBarHole:
         SummaryReport::PrintSummary(frame, intervalData_, alarmData_, snapData_);
         return true;
-    case 3:
-    case 10:
+    case KindCalHistory:
+    case KindBumpTest:
         return HistoryReport::PrintHistory(frame, databasePath_, seqNo_, &lastError_);
-    case 4:
-    case 12: {
+    case ReportKind::LastCalibrationList:
+    case ReportKind::LastBumpTestList: {
         const FlexGridModel& grid = historyGrid_ ? *historyGrid_ : empty;
         // A font sized in pixels has no point size; the body size stands in.
         const double points = font().pointSizeF() > 0 ? font().pointSizeF() : ReportFrame::BodyPoints;
-        const bool ok = dataType_ == 4 ? LastListReport::PrintLastCalibration(frame, grid, points)
-                                       : LastListReport::PrintLastBumpTest(frame, grid, points);
+        const bool ok = dataType_ == ReportKind::LastCalibrationList
+            ? LastListReport::PrintLastCalibration(frame, grid, points)
+            : LastListReport::PrintLastBumpTest(frame, grid, points);
         if (!ok)
             lastError_ = QStringLiteral("the printer refused a new page");
         return ok;
     }
-    case 5:
-    case 6:
-    case 7:
-    case 8:
+    case KindAlarmEvents:
+    case KindTroubleEvents:
+    case KindPowerEvents:
+    case KindSensorHistory:
         return EventReport::PrintEventReport(frame, databasePath_, seqNo_, &lastError_);
     default:
         return true;

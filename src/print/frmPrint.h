@@ -4,6 +4,7 @@
 // and the body of the job's kind, page by page straight onto the device, and
 // the end of the document. Whatever happens, the printer that was current
 // before the job is current again afterwards.
+#include "logbook/ReportKind.h"
 #include "print/ReportSurface.h"
 
 #include <QString>
@@ -52,8 +53,8 @@ public:
     // Unloading: the printer current before the job becomes current again.
     ~frmPrint() override;
 
-    qint32 DataType() const { return dataType_; }
-    void setDataType(qint32 kind) { dataType_ = kind; }
+    ReportKind DataType() const { return dataType_; }
+    void setDataType(ReportKind kind) { dataType_ = kind; }
     // 0: table report; any other value: graph report.
     qint16 PrintType() const { return printType_; }
     void setPrintType(qint16 type) { printType_ = type; }
@@ -83,7 +84,7 @@ public:
     QString LastError() const { return lastError_; }
     // The index in the printer list of the printer current when the form was made.
     int SavedPrinterIndex() const { return savedPrinterIndex_; }
-    bool GraphLayout() const { return printType_ != 0 && (dataType_ == 1 || dataType_ == 2); }
+    bool GraphLayout() const { return printType_ != 0 && (dataType_ == KindInterval || dataType_ == KindAlarmTrend); }
 
     // Prints the header and body of the job on a surface already begun:
     // false, with the reason in LastError, when the job must be abandoned.
@@ -98,7 +99,7 @@ private:
     bool printBody(ReportFrame& frame);
     void unload();
 
-    qint32 dataType_ = 0;
+    ReportKind dataType_;
     qint16 printType_ = 0;
     qint64 seqNo_ = 0;
     clsInterval* intervalData_ = nullptr;

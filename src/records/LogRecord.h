@@ -4,6 +4,7 @@
 // instrument model, the header and gas slots, and the database it is stored
 // in.
 #include "common/GasInfoSource.h"
+#include "logbook/LogKind.h"
 #include "logbook/LogRecordFields.h"
 #include "logbook/SharedDatabase.h"
 
@@ -38,6 +39,12 @@ public:
     void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
 
 protected:
+    // Logs "<subject>: <what>" and hands the text to `error`; false, so that
+    // a store or a load returns it.
+    bool fail(const QString& what, QString* error) const;
+    // How a failure names the record: its kind and its log's name or key.
+    virtual QString failureSubject() const = 0;
+
     QString key_;
     qint64 seqNo_ = 0;
     const clsInstrument* instrument_ = nullptr;

@@ -9,6 +9,8 @@
 #include "support/TempFolder.h"
 
 #include "logbook/LogHeadRow.h"
+#include "logbook/LogQueries.h"
+#include "logbook/StoredHead.h"
 #include "support/DamagedDatabase.h"
 #include "support/FileContent.h"
 #include <QDir>
@@ -488,6 +490,38 @@ TEST_F(OpenLogDatabaseTest, EmptyFileStaysEmptyWhileTheRunGoesOn)
     EXPECT_TRUE(result.foreignFile);
     EXPECT_FALSE(LogHeadRow::openExisting(databasePath(), nullptr));
     EXPECT_EQ(QFileInfo(databasePath()).size(), 0);
+}
+
+// A file of our engine that start-up refused (a table without a column) is
+// refused by every way the program opens the log database, the pages'
+// included, and stays exactly as it was.
+TEST_F(OpenLogDatabaseTest, EveryWayOfOpeningRefusesAFileRefusedAtStart)
+{
+    ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
+    {
+        auto db = LogDatabase::open(databasePath());
+        ASSERT_TRUE(db && db->exec("ALTER TABLE Log_Head DROP COLUMN LunchBreak"));
+    }
+    const QByteArray before = contentOf(databasePath());
+    const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+    ASSERT_TRUE(result.foreignFile);
+
+    const struct {
+        const char* way;
+        std::function<bool(const QString&, QString*)> opens;
+    } ways[] = {
+        {"the one open", [](const QString& p, QString* why) { return bool(modMain::OpenExistingDatabase(p, why)); }},
+        {"a record's store", [](const QString& p, QString* why) { return bool(LogHeadRow::openExisting(p, why)); }},
+        {"a page's view", [](const QString& p, QString* why) { return bool(LogQueries::Open(p, why)); }},
+        {"a record's load", [](const QString& p, QString* why) { return bool(StoredHeads::ReadFrom(p, 1, why)); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        QString why;
+        EXPECT_FALSE(w.opens(databasePath(), &why));
+        EXPECT_EQ(why, result.error);
+    }
+    EXPECT_EQ(contentOf(databasePath()), before);
 }
 
 TEST(CheckDatabase, TellsWholeDamagedMissingAndForeignApart)

@@ -78,3 +78,19 @@ TEST(LogColumns, ReadEachKindOfStoredValue)
 }
 
 } // namespace
+
+namespace {
+
+// A damaged number is no number the page shows: a real beyond the range of a
+// single, or an infinity, reads as missing, as a text that is no number does.
+TEST(LogColumns, ANumberBeyondItsRangeReadsAsMissing)
+{
+    Rows rows({"Huge", "Inf", "Word"}, {{1e300, QStringLiteral("inf"), QStringLiteral("yes")}});
+    rows.next();
+    EXPECT_FALSE(LogColumns::number(rows, "Huge"));
+    EXPECT_FALSE(LogColumns::number(rows, "Inf"));
+    // A Yes/No column holding a word that is neither reads as no answer.
+    EXPECT_FALSE(LogColumns::flagOrNull(rows, "Word"));
+}
+
+} // namespace

@@ -80,7 +80,7 @@ void fuzzEventAreas(const QByteArray& imageBytes)
         for (int row = 0; row < r->Dcount(); ++row)
             for (int g = 0; g < clsHistory::GasSlots; ++g)
                 sink = sink + r->Before(g, row) + r->After(g, row) + r->Judge(g, row) + r->GasName(g, row).size();
-        sink = sink + r->LogKind();
+        sink = sink + int(r->LogKind());
     }
 }
 

@@ -1,16 +1,15 @@
 #include "records/events/GasEventRecord.h"
 
-#include "logbook/LogWriteScope.h"
-
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
 #include "common/SharedFunctions.h"
+#include "logbook/EventLogStore.h"
+#include "logbook/HeadFields.h"
 #include "logbook/LogHeadRow.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/events/EventBlockHeader.h"
-#include "records/events/EventStore.h"
 
 #include <QDebug>
 
@@ -38,9 +37,10 @@ void GasEventRecord::ClearDatas()
     for (int g = 0; g < 5; ++g)
         gases_[static_cast<size_t>(g)].clear();
     const double now = OleDate::now();
-    const size_t made = std::min(items_.size(), static_cast<size_t>(ReadableItems));
-    for (size_t i = 0; i < made; ++i) {
-        Item& it = items_[i];
+    std::vector<Item>& made = items_.made();
+    const size_t cleared = std::min(made.size(), static_cast<size_t>(ReadableItems));
+    for (size_t i = 0; i < cleared; ++i) {
+        Item& it = made[i];
         it.Events = 0;
         if (kind_.clearSetsItemDates)
             it.Dates = now;
@@ -49,17 +49,9 @@ void GasEventRecord::ClearDatas()
     }
     // The slots not made yet read the same as the ones just cleared.
     if (kind_.clearSetsItemDates)
-        unmadeDates_ = now;
+        items_.setUnmade(Item{0, 0, now});
     count_ = 0;
     databasePath_ = modMain::DatabasePath();
-}
-
-GasEventRecord::Item& GasEventRecord::slot(int index)
-{
-    const size_t needed = static_cast<size_t>(index) + 1;
-    if (items_.size() < needed)
-        items_.resize(needed, unmadeItem());
-    return items_[static_cast<size_t>(index)];
 }
 
 double GasEventRecord::Dates(int index) const
@@ -70,7 +62,7 @@ double GasEventRecord::Dates(int index) const
 void GasEventRecord::setDates(int index, double date)
 {
     if (readableItem(index))
-        slot(index).Dates = date;
+        items_.slot(index).Dates = date;
 }
 
 int GasEventRecord::Events(int index) const
@@ -81,7 +73,7 @@ int GasEventRecord::Events(int index) const
 void GasEventRecord::setEvents(int index, int code)
 {
     if (readableItem(index))
-        slot(index).Events = static_cast<qint16>(code);
+        items_.slot(index).Events = static_cast<qint16>(code);
 }
 
 int GasEventRecord::GasNo(int index) const
@@ -92,7 +84,7 @@ int GasEventRecord::GasNo(int index) const
 void GasEventRecord::setGasNo(int index, int gasNo)
 {
     if (readableItem(index))
-        slot(index).GasNo = static_cast<qint16>(gasNo);
+        items_.slot(index).GasNo = static_cast<qint16>(gasNo);
 }
 
 QVariant GasEventRecord::GasBaseInfo(int index) const
@@ -114,7 +106,7 @@ bool GasEventRecord::SetData(const QByteArray& block, int& st)
 {
     if (st < 0 || st + 1 >= block.size() || count_ >= ItemSlots)
         return false;
-    Item& it = slot(count_);
+    Item& it = items_.slot(count_);
     it.GasNo = static_cast<qint16>(static_cast<quint8>(block[st]) - GasByteBase);
     it.Events = static_cast<qint16>(modGasCommon::EventCodeToValue(static_cast<quint8>(block[st + 1])));
     it.Dates = header_.Dates;
@@ -133,13 +125,9 @@ QString GasEventRecord::GasCaption(int gasNo) const
     return modGasCommon::GasCaptionOf(gas.Name, gas.Unit, gas.Full, gas.Point);
 }
 
-bool GasEventRecord::fail(const QString& what, QString* error) const
+QString GasEventRecord::failureSubject() const
 {
-    const QString text = QStringLiteral("%1 %2: %3").arg(QLatin1String(kind_.Names), key_, what);
-    qWarning().noquote() << text;
-    if (error)
-        *error = text;
-    return false;
+    return QLatin1String(kind_.Names) + QLatin1Char(' ') + key_;
 }
 
 bool GasEventRecord::Update(QString* error)
@@ -149,69 +137,43 @@ bool GasEventRecord::Update(QString* error)
     if (count_ <= 0)
         return true;
 
-    QString why;
-    LogWriteScope scope(shared_.get(), databasePath_);
-    if (!scope.isOpen())
-        return fail(scope.error(), error);
-    LogDatabase* db = &scope.db();
-    Transaction& transaction = scope.transaction();
     // Identity as stored and matched: trimmed, dashes when blank.
     const QString user = header_.get(BaseInfoIndex::UserID).toString();
     const QString station = header_.get(BaseInfoIndex::StationID).toString();
     const QString serial = header_.get(BaseInfoIndex::SerialNo).toString();
-
     LogHeadInsert row =
         LogHeadRow::identityRow(0, QLatin1String(kind_.Names), OleDate::now(), kind_.Types, 0, user, station, serial);
     row.withLogNo = kind_.storesLogNo;
     const std::optional<qint64> rom = instrument_ ? std::optional<qint64>(instrument_->RomNumber()) : std::nullopt;
-    const std::optional<EventStore::Head> head = EventStore::keepHead(*db, row, rom, header_, gases_, &why);
-    if (!head)
+    const auto addEvents = [this](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
+        const bool lookUp = !head.added || kind_.dedupUnderNewHead;
+        for (int i = 0; i < count_; ++i) {
+            const Item it = item(i);
+            const EventLogStore::GasEvent event{int(it.GasNo), GasCaption(it.GasNo), int(it.Events), it.Dates};
+            if (!EventLogStore::addGasEvent(db, kind_.Types, head.seqNo, event, lookUp, why))
+                return false;
+        }
+        return true;
+    };
+    QString why;
+    if (!EventLogStore::store(shared_.get(), databasePath_, row, rom, header_, gases_, addEvents, &why))
         return fail(why, error);
-
-    const QString table = QLatin1String(kind_.Table);
-    const bool lookUp = !head->added || kind_.dedupUnderNewHead;
-    for (int i = 0; i < count_; ++i) {
-        const Item it = item(i);
-        const QVariant when = LogDatabase::dateParam(it.Dates);
-        if (!EventStore::addEvent(*db, table, QStringLiteral("RelNo,GasNo,GasName,Alarm_Type,Dates"),
-                                  {head->seqNo, int(it.GasNo), GasCaption(it.GasNo), int(it.Events), when}, lookUp,
-                                  QStringLiteral("RelNo=? AND GasNo=? AND Dates=? AND Alarm_Type=?"),
-                                  {head->seqNo, int(it.GasNo), when, int(it.Events)}, &why))
-            return fail(why, error);
-    }
-    if (!transaction.commit())
-        return fail(db->lastError(), error);
     return true;
 }
 
 bool GasEventRecord::ReLoad(QString* error)
 {
     QString why;
-    const bool read = EventStore::readHead(
-        databasePath_, seqNo_,
-        [this](const Rows& r) {
-            using namespace LogHeadRow;
-            header_.Names = text(r, QStringLiteral("Names"), QStringLiteral("Name None"));
-            header_.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-            readIdentity(r, header_);
-            header_.Interval = whole(r, QStringLiteral("Interval"), 0);
-            header_.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-            LogGasSlot& gas = gases_[0];
-            gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
-            gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
-            gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
-            gas.Point = static_cast<qint16>(whole(r, QStringLiteral("Gas1Point"), -101));
-            gas.Warning = single(r, QStringLiteral("Gas1Warning"), NoData);
-            gas.Alarm = single(r, QStringLiteral("Gas1Alarm"), NoData);
-            gas.Avr = single(r, QStringLiteral("Gas1Avr"), NoData);
-            gas.Max = single(r, QStringLiteral("Gas1Max"), NoData);
-            gas.Min = single(r, QStringLiteral("Gas1Min"), NoData);
-            gas.MaxDate = date(r, QStringLiteral("Gas1MaxDate"), -101.0);
-            gas.MinDate = date(r, QStringLiteral("Gas1MinDate"), -101.0);
-            gas.Enable = flag(r, QStringLiteral("Gas1Enable"), true);
-        },
-        &why);
-    return read || fail(why, error);
+    const auto head = StoredHeads::ReadFrom(databasePath_, seqNo_, &why);
+    if (!head)
+        return fail(why, error);
+    if (*head) {
+        // An event log's head keeps no sampling, unit or exposure of its own.
+        HeadFields::applyLogHead(**head, header_, false);
+        HeadFields::applyGas((*head)->gases[0], gases_[0],
+                             HeadFields::GasDescription | HeadFields::GasReadings | HeadFields::GasSetPoints);
+    }
+    return true;
 }
 
 namespace {
@@ -275,7 +237,7 @@ bool GasEventRecord::SetDataEventLine(const QString& line, bool test)
         return false;
     if (test)
         return true;
-    Item& it = slot(0);
+    Item& it = items_.slot(0);
     it.GasNo = static_cast<qint16>(digit.toInt() - 1);
     it.Events = static_cast<qint16>(modGasCommon::EventCodeToValue(chars(line, 5, 2)));
     count_ = 1;
@@ -325,7 +287,7 @@ bool GasEventRecord::SetDataSerialLine(const QString& line, bool test)
     const QString count = chars(line, 18, 4);
     const bool numeric = modMain::IsDigits(count) && count.size() == 4;
     if (!test) {
-        header_.SerialNo = modMain::BlankToDashes(chars(line, 5, 12), 2);
+        header_.SerialNo = modMain::BlankToDashes(chars(line, 5, 12), modMain::SerialNoKind);
         if (numeric)
             count_ = std::min(count.toInt(), ItemSlots);
     }

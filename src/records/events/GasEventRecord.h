@@ -4,6 +4,7 @@
 // Storing keeps one Log_Head row per instrument identity and kind and adds the
 // events that are not stored yet.
 #include "records/LogRecord.h"
+#include "records/events/EventItems.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,9 +19,8 @@ class GasEventRecord : public LogRecord {
 public:
     // What tells the two event kinds apart.
     struct Kind {
-        int Types;               // LogKind of the head row
+        LogKind Types;           // kind of the head row
         const char* Names;       // Names of the head row
-        const char* Table;       // table of the event rows
         bool storesLogNo;        // the head row carries LogNo
         bool hasBody;            // gas number 15 is the instrument body
         bool dedupUnderNewHead;  // look each event up even under a head just made
@@ -89,23 +89,13 @@ protected:
     };
     bool readableItem(int item) const { return item >= 0 && item < ReadableItems; }
     // A slot not made yet reads as the last ClearDatas left every slot.
-    Item item(int index) const
-    {
-        return static_cast<size_t>(index) < items_.size() ? items_[static_cast<size_t>(index)] : unmadeItem();
-    }
+    Item item(int index) const { return items_.at(index); }
     void setCount(int count) { count_ = count; }
 
 private:
-    bool fail(const QString& what, QString* error) const;
-    Item unmadeItem() const { return Item{0, 0, unmadeDates_}; }
-    // The slot to write, made (with the slots before it) when missing.
-    Item& slot(int index);
+    QString failureSubject() const override;
 
     const Kind& kind_;
-    // Items are made as they come: a record of a few events does not pay for
-    // all 1,025 slots, which a scan of many records did.
-    std::vector<Item> items_;
-    // What Dates reads in a slot not made yet.
-    double unmadeDates_ = 0.0;
+    EventItems<Item> items_;
     int count_ = 0;
 };

@@ -1,13 +1,12 @@
 #include "records/events/clsAlarmEvent.h"
 
 const GasEventRecord::Kind clsAlarmEvent::AlarmEventKind{
-    5,              // Types
-    "Alarm Events", // Names
-    "Alarm_Event",  // event rows
-    true,           // head row carries LogNo
-    false,          // no instrument-body gas
-    true,           // two equal entries of a block are one row
-    false,          // ClearDatas zeroes GasNo and keeps the item dates
+    KindAlarmEvents, // Types
+    "Alarm Events",  // Names
+    true,            // head row carries LogNo
+    false,           // no instrument-body gas
+    true,            // two equal entries of a block are one row
+    false,           // ClearDatas zeroes GasNo and keeps the item dates
 };
 
 clsAlarmEvent::clsAlarmEvent() : GasEventRecord(AlarmEventKind) {}

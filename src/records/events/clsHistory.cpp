@@ -5,6 +5,8 @@
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/GasCommon.h"
+#include "logbook/HeadFields.h"
+#include "logbook/HistoryRows.h"
 #include "logbook/LogHeadRow.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
@@ -23,8 +25,6 @@ constexpr int CalibrationCode = 0x60;
 constexpr int BumpCode = 0x70;
 constexpr int CalibrationEntryBytes = 5;
 constexpr int BumpEntryBytes = 6;
-constexpr int CalibrationKind = 3;
-constexpr int BumpKind = 10;
 
 float scaled(quint8 hi, quint8 lo, int point)
 {
@@ -53,9 +53,9 @@ void clsHistory::ClearDatas()
     dataCount_ = 0;
 }
 
-int clsHistory::LogKind() const
+::LogKind clsHistory::LogKind() const
 {
-    return header_.Sampling == 0 ? CalibrationKind : BumpKind;
+    return header_.Sampling == 0 ? KindCalHistory : KindBumpTest;
 }
 
 void clsHistory::setDcount(int rows)
@@ -71,16 +71,6 @@ QVariant clsHistory::GasBaseInfo(int index) const
 void clsHistory::setGasBaseInfo(int index, const QVariant& value)
 {
     header_.set(index, value);
-}
-
-QVariant clsHistory::GasListInfo(int gas, int index) const
-{
-    return gasListInfo(gases_, gas, index);
-}
-
-void clsHistory::setGasListInfo(int gas, int index, const QVariant& value)
-{
-    ::setGasListInfo(gases_, gas, index, value);
 }
 
 const clsHistory::Row* clsHistory::rowIfAny(int row) const
@@ -241,13 +231,9 @@ void clsHistory::SetSerialLog(const QString& text) const
     RecordSerialLog::append(text);
 }
 
-bool clsHistory::fail(const QString& what, QString* error) const
+QString clsHistory::failureSubject() const
 {
-    const QString text = QStringLiteral("History %1: %2").arg(key_, what);
-    qWarning().noquote() << text;
-    if (error)
-        *error = text;
-    return false;
+    return QStringLiteral("History ") + key_;
 }
 
 bool clsHistory::HistoryUpdate(QString* error)
@@ -263,8 +249,8 @@ bool clsHistory::HistoryUpdate(QString* error)
     LogDatabase* db = &scope.db();
     Transaction& transaction = scope.transaction();
 
-    const int kind = LogKind();
-    const bool bump = kind == BumpKind;
+    const ::LogKind kind = LogKind();
+    const bool bump = kind == KindBumpTest;
     // Identity as stored and matched: trimmed, dashes when blank.
     const QString user = header_.get(BaseInfoIndex::UserID).toString();
     const QString station = header_.get(BaseInfoIndex::StationID).toString();
@@ -278,7 +264,7 @@ bool clsHistory::HistoryUpdate(QString* error)
         if (!next)
             return fail(db->lastError(), error);
         head = *next;
-    } else if (!db->exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo=?"), {head}, &why)) {
+    } else if (!LogHeadRow::remove(*db, head, &why)) {
         return fail(why, error);
     }
 
@@ -289,42 +275,24 @@ bool clsHistory::HistoryUpdate(QString* error)
     if (!LogHeadRow::insert(*db, row, header_, gases_, &why))
         return fail(why, error);
 
-    const QString table = bump ? QStringLiteral("Bump") : QStringLiteral("cHistory");
-    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),    QStringLiteral("UserID"),
-                        QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
-                        QStringLiteral("Dates")};
-    for (int g = 1; g <= 5; ++g) {
-        for (const char* c : {"Name", "Desit", "Point", "Unit", "Enable", "Before", "After"})
-            columns << QStringLiteral("Gas%1").arg(g) + QLatin1String(c);
-        if (bump)
-            columns << QStringLiteral("Gas%1Judge").arg(g);
-    }
-    const QString insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table, columns.join(QLatin1Char(',')),
-                                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-
     for (int i = 0; i < dcount_; ++i) {
         const Row& r = *rowIfAny(i);
-        const QVariant when = LogDatabase::dateParam(r.Dates);
-        auto existing = db->query(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND Dates=? LIMIT 1").arg(table),
-                                  {head, when}, &why);
-        if (!existing)
+        const std::optional<bool> stored = HistoryRows::isStored(*db, kind, head, r.Dates, &why);
+        if (!stored)
             return fail(why, error);
-        if (existing->count() > 0)
+        if (*stored)
             continue;
-        const std::optional<qint64> seq = db->nextSeqNo(table);
-        if (!seq)
-            return fail(db->lastError(), error);
-        QVariantList values{*seq, head, user, station, serial, LogDatabase::dateParam(now), when};
-        for (int g = 0; g < 5; ++g) {
-            const LogGasSlot& gas = gases_[static_cast<size_t>(g)];
-            const Cell& c = r.cells[static_cast<size_t>(g)];
-            values << gas.Name << LogHeadRow::single(gas.Desit) << int(gas.Point) << gas.Unit << gas.Enable
-                   << LogHeadRow::single(c.Before) << LogHeadRow::single(c.After);
-            if (bump)
-                values << int(c.Judge);
-        }
-        if (!db->exec(insertSql, values, &why))
+        HistoryRows::HistoryInsert values;
+        values.head = head;
+        values.userID = user;
+        values.stationID = station;
+        values.serialNo = serial;
+        values.written = now;
+        values.date = r.Dates;
+        values.gases = &gases_;
+        for (size_t g = 0; g < values.cells.size(); ++g)
+            values.cells[g] = {r.cells[g].Before, r.cells[g].After, int(r.cells[g].Judge)};
+        if (!HistoryRows::insert(*db, kind, values, &why))
             return fail(why, error);
     }
     if (!transaction.commit())
@@ -338,48 +306,36 @@ bool clsHistory::ReLoad(QString* error)
     auto db = LogHeadRow::openExisting(databasePath_, &why);
     if (!db)
         return fail(why, error);
-    using namespace LogHeadRow;
-    auto head = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
+    const auto head = StoredHeads::Read(*db, seqNo_, &why);
     if (!head)
         return fail(why, error);
-    int kind = 0;
-    if (head->next()) {
-        const Rows& r = *head;
-        kind = whole(r, QStringLiteral("Types"), 0);
-        readIdentity(r, header_);
-        header_.FolderID = text(r, QStringLiteral("FolderID"), QStringLiteral("00/00"));
-        header_.Dates = date(r, QStringLiteral("Dates"), header_.Dates);
-        LogGasSlot& gas = gases_[0];
-        gas.Name = text(r, QStringLiteral("Gas1Name"), QString());
-        gas.Full = single(r, QStringLiteral("Gas1Full"), NoData);
-        gas.Desit = single(r, QStringLiteral("Gas1Desit"), NoData);
-        gas.Point = static_cast<qint16>(whole(r, QStringLiteral("Gas1Point"), -101));
-        gas.Enable = flag(r, QStringLiteral("Gas1Enable"), true);
-        gas.Unit = text(r, QStringLiteral("Gas1Unit"), QString());
+    ::LogKind kind = KindNone;
+    if (*head) {
+        const StoredHead& stored = **head;
+        kind = HeadFields::kindOf(stored);
+        HeadFields::applyHistoryHead(stored, header_);
+        HeadFields::applyGas(stored.gases[0], gases_[0], HeadFields::GasDescription | HeadFields::GasUnit);
     }
 
-    const bool bump = kind != CalibrationKind;
-    const QString table = bump ? QStringLiteral("Bump") : QStringLiteral("cHistory");
-    auto rows = db->query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC, SeqNo DESC").arg(table),
-                          {seqNo_}, &why);
+    // A log of no history kind reads as a bump test, as it always has.
+    const ::LogKind table = kind == KindCalHistory ? KindCalHistory : KindBumpTest;
+    const auto rows = HistoryRows::rows(*db, table, seqNo_, &why);
     if (!rows)
         return fail(why, error);
-    dataCount_ = rows->count();
-    for (int i = 0; rows->next(); ++i) {
-        const Rows& r = *rows;
+    dataCount_ = static_cast<int>(rows->size());
+    for (int i = 0; i < dataCount_; ++i) {
+        const HistoryRows::StoredRow& stored = (*rows)[static_cast<size_t>(i)];
         Row& row = rowToWrite(i);
-        row.Dates = date(r, QStringLiteral("Dates"), OleDate::now());
-        const qint64 id = r.value(QStringLiteral("SeqNo")).toLongLong();
-        for (int g = 0; g < 5; ++g)
-            row.cells[static_cast<size_t>(g)].ID = id;
+        row.Dates = HeadFields::momentOf(stored.date);
+        for (Cell& c : row.cells)
+            c.ID = stored.seqNo;
         Cell& c = row.cells[0];
-        c.Before = single(r, QStringLiteral("Gas1Before"), NoData);
-        c.After = single(r, QStringLiteral("Gas1After"), NoData);
-        if (bump)
-            c.Judge = static_cast<qint16>(whole(r, QStringLiteral("Gas1Judge"), -101));
-        c.GasName = modGasCommon::GasCaptionOf(text(r, QStringLiteral("Gas1Name"), QString()),
-                                               text(r, QStringLiteral("Gas1Unit"), QString()), 100.0f,
-                                               whole(r, QStringLiteral("Gas1Point"), 0));
+        c.Before = HeadFields::readingOf(stored.before);
+        c.After = HeadFields::readingOf(stored.after);
+        if (table == KindBumpTest)
+            c.Judge = static_cast<qint16>(HeadFields::whole(stored.judge, -101));
+        c.GasName = modGasCommon::GasCaptionOf(HeadFields::textOf(stored.gasName), HeadFields::textOf(stored.gasUnit),
+                                               100.0f, HeadFields::whole(stored.gasPoint, 0));
     }
     return true;
 }

@@ -4,9 +4,8 @@
 // hold, per gas, the readings before and after and the bump-test judgement.
 // Storing keeps one Log_Head row per identity and kind and adds the rows of
 // dates not stored yet; ReLoad brings a stored history back, newest first.
-#include "common/GasInfoSource.h"
-#include "logbook/LogRecordFields.h"
-#include "logbook/SharedDatabase.h"
+#include "logbook/LogKind.h"
+#include "records/LogRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +18,7 @@
 
 class clsInstrument;
 
-class clsHistory : public GasInfoSource {
+class clsHistory : public LogRecord {
 public:
     static constexpr int GasSlots = 6;
     // Rows a cleared record can address; ReLoad holds as many as it finds.
@@ -33,15 +32,9 @@ public:
 
     // Rows that the last ReLoad found.
     int DataCount() const { return dataCount_; }
-    QString Key() const { return key_; }
-    void setKey(const QString& key) { key_ = key; }
-    bool Error() const { return error_; }
-    void setError(bool error) { error_ = error; }
     // Loads the stored log SeqNo (clear the record first): the head row's
     // identity and gas 1, and every detail row, newest first.
     bool ReLoad(QString* error = nullptr);
-    qint64 SeqNo() const { return seqNo_; }
-    void setSeqNo(qint64 seqNo) { seqNo_ = seqNo; }
     // Text-path row entry: joins the last row of an equal date or appends one
     // (at most 300 rows); `decimals` is not used.
     void AddHistory(int gas, double date, float before, float after, const QString& name, int decimals);
@@ -49,10 +42,6 @@ public:
     void setDcount(int rows);
     QVariant GasBaseInfo(int index) const;
     void setGasBaseInfo(int index, const QVariant& value);
-    const clsInstrument* Instrument() const { return instrument_; }
-    void setInstrument(const clsInstrument* instrument) { instrument_ = instrument; }
-    QVariant GasListInfo(int gas, int index) const override;
-    void setGasListInfo(int gas, int index, const QVariant& value);
     // Rows held from the image or the text path.
     int Dcount() const { return dcount_; }
 
@@ -86,14 +75,8 @@ public:
     // Appends one line to SerialLog.log in the start folder.
     void SetSerialLog(const QString& text) const;
 
-    // 3 for a calibration history, 10 for a bump test (from Sampling).
-    int LogKind() const;
-
-    QString databasePath() const { return databasePath_; }
-    void setDatabasePath(const QString& path) { databasePath_ = path; }
-    // The connection of the collection that holds the record; without one the
-    // record opens the database for each store.
-    void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
+    // A calibration history or a bump test (from Sampling).
+    ::LogKind LogKind() const;
 
 private:
     struct Cell {
@@ -118,17 +101,9 @@ private:
     Row& rowToWrite(int row);
     const Cell* cell(int gas, int row) const;
     Cell* cell(int gas, int row);
-    bool fail(const QString& what, QString* error) const;
+    QString failureSubject() const override;
 
-    QString key_;
-    qint64 seqNo_ = 0;
     int dataCount_ = 0;
-    QString databasePath_;
-    std::shared_ptr<SharedDatabase> shared_;
-    const clsInstrument* instrument_ = nullptr;
-    bool error_ = false;
-    LogHeaderFields header_;
-    LogGasSlots gases_;
     std::vector<Row> rows_;
     int dcount_ = 0;
 };

@@ -1,16 +1,15 @@
 #include "records/events/clsPowerEvent.h"
 
-#include "logbook/LogWriteScope.h"
-
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
 #include "common/SharedFunctions.h"
+#include "logbook/EventLogStore.h"
+#include "logbook/HeadFields.h"
 #include "logbook/LogHeadRow.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/RecordSerialLog.h"
-#include "records/events/EventStore.h"
 
 #include <QDebug>
 
@@ -28,18 +27,6 @@ clsPowerEvent::clsPowerEvent()
     ClearDatas();
 }
 
-clsPowerEvent::Item clsPowerEvent::itemAt(int item) const
-{
-    return item >= 0 && size_t(item) < items_.size() ? items_[size_t(item)] : Item();
-}
-
-clsPowerEvent::Item& clsPowerEvent::slot(int item)
-{
-    if (items_.size() <= size_t(item))
-        items_.resize(size_t(item) + 1);
-    return items_[size_t(item)];
-}
-
 qint32 clsPowerEvent::LogCnt(int item) const
 {
     return readable(item) ? itemAt(item).LogCnt : 0;
@@ -48,7 +35,7 @@ qint32 clsPowerEvent::LogCnt(int item) const
 void clsPowerEvent::setLogCnt(int item, qint32 logCnt)
 {
     if (readable(item))
-        slot(item).LogCnt = logCnt;
+        items_.slot(item).LogCnt = logCnt;
 }
 
 bool clsPowerEvent::Flags(int item) const
@@ -59,7 +46,7 @@ bool clsPowerEvent::Flags(int item) const
 void clsPowerEvent::setFlags(int item, bool powerOn)
 {
     if (readable(item))
-        slot(item).PowerOn = powerOn;
+        items_.slot(item).PowerOn = powerOn;
 }
 
 double clsPowerEvent::Dates(int item) const
@@ -70,7 +57,7 @@ double clsPowerEvent::Dates(int item) const
 void clsPowerEvent::setDates(int item, double date)
 {
     if (readable(item))
-        slot(item).Dates = date;
+        items_.slot(item).Dates = date;
 }
 
 void clsPowerEvent::ClearDatas()
@@ -104,7 +91,7 @@ bool clsPowerEvent::SetData(const QByteArray& block)
 {
     if (count_ >= ItemSlots || block.size() < PowerBlockBytes)
         return false;
-    Item& it = slot(count_);
+    Item& it = items_.slot(count_);
     it.LogCnt = static_cast<quint8>(block[0]) * 256 + static_cast<quint8>(block[1]);
     it.Dates = modBinaryDump::ImageDate(block, 2);
     it.PowerOn = static_cast<quint8>(block[8]) == PowerOnByte;
@@ -112,13 +99,9 @@ bool clsPowerEvent::SetData(const QByteArray& block)
     return true;
 }
 
-bool clsPowerEvent::fail(const QString& what, QString* error) const
+QString clsPowerEvent::failureSubject() const
 {
-    const QString text = QStringLiteral("Power Events %1: %2").arg(key_, what);
-    qWarning().noquote() << text;
-    if (error)
-        *error = text;
-    return false;
+    return QStringLiteral("Power Events ") + key_;
 }
 
 bool clsPowerEvent::Update(QString* error)
@@ -130,61 +113,50 @@ bool clsPowerEvent::Update(QString* error)
     if (!instrument_)
         return fail(QStringLiteral("no instrument model to take the identity from"), error);
 
-    QString why;
-    LogWriteScope scope(shared_.get(), databasePath_);
-    if (!scope.isOpen())
-        return fail(scope.error(), error);
-    LogDatabase* db = &scope.db();
-    Transaction& transaction = scope.transaction();
-
-    const QString user = modMain::BlankToDashes(instrument_->UserID(), 0);
-    const QString station = modMain::BlankToDashes(instrument_->StationID(), 1);
-    const QString serial = modMain::BlankToDashes(instrument_->SerialNo(), 2);
+    const QString user = modMain::BlankToDashes(instrument_->UserID(), modMain::UserIdKind);
+    const QString station = modMain::BlankToDashes(instrument_->StationID(), modMain::StationIdKind);
+    const QString serial = modMain::BlankToDashes(instrument_->SerialNo(), modMain::SerialNoKind);
     LogHeadInsert row =
         LogHeadRow::identityRow(0, QStringLiteral("Power Events"), OleDate::now(), Types, 0, user, station, serial);
     row.withLogNo = false;
     LogHeaderFields zeroed; // a power head stores no interval, counts or ranges
-    const std::optional<EventStore::Head> head =
-        EventStore::keepHead(*db, row, instrument_->RomNumber(), zeroed, gases_, &why);
-    if (!head)
+    const auto addEvents = [this](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
+        for (int i = 0; i < count_; ++i) {
+            const Item it = itemAt(i);
+            if (!EventLogStore::addPowerEvent(db, head.seqNo, {it.LogCnt, it.Dates, it.PowerOn}, why))
+                return false;
+        }
+        return true;
+    };
+    QString why;
+    if (!EventLogStore::store(shared_.get(), databasePath_, row, instrument_->RomNumber(), zeroed, gases_, addEvents,
+                              &why))
         return fail(why, error);
-
-    for (int i = 0; i < count_; ++i) {
-        const Item it = itemAt(i);
-        const QVariant when = LogDatabase::dateParam(it.Dates);
-        if (!EventStore::addEvent(*db, QStringLiteral("Power_Event"), QStringLiteral("RelNo,LogCnt,Dates,Power_Type"),
-                                  {head->seqNo, it.LogCnt, when, it.PowerOn}, true,
-                                  QStringLiteral("RelNo=? AND Dates=?"), {head->seqNo, when}, &why))
-            return fail(why, error);
-    }
-    if (!transaction.commit())
-        return fail(db->lastError(), error);
     return true;
 }
 
 bool clsPowerEvent::ReLoad(QString* error)
 {
     QString why;
-    const bool read = EventStore::readHead(
-        databasePath_, seqNo_,
-        [this](const Rows& r) {
-            using namespace LogHeadRow;
-            readTrendHead(r, header_);
-            header_.Dcount = whole(r, QStringLiteral("Dcount"), 0);
-            header_.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
-            readRanges(r, header_);
-            for (int g = 0; g < 4; ++g)
-                readGas(r, g + 1, gases_[static_cast<size_t>(g)]);
-        },
-        &why);
-    return read || fail(why, error);
+    const auto head = StoredHeads::ReadFrom(databasePath_, seqNo_, &why);
+    if (!head)
+        return fail(why, error);
+    if (*head) {
+        const StoredHead& stored = **head;
+        HeadFields::applyLogHead(stored, header_);
+        header_.Dcount = HeadFields::dcountOf(stored);
+        HeadFields::applyRanges(stored, header_);
+        for (size_t g = 0; g < 4; ++g)
+            HeadFields::applyGas(stored.gases[g], gases_[g]);
+    }
+    return true;
 }
 
 bool clsPowerEvent::SetDataF0(const QString& line, bool test)
 {
     if (test || count_ >= ItemSlots)
         return true;
-    Item& it = slot(count_);
+    Item& it = items_.slot(count_);
     const QString d = line.mid(4, 6);
     const QString t = line.mid(10, 6);
     std::optional<double> when;

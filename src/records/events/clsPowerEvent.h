@@ -3,6 +3,7 @@
 // one event and no block header; the stored head takes its identity from the
 // instrument model.
 #include "records/LogRecord.h"
+#include "records/events/EventItems.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +19,7 @@ class clsPowerEvent : public LogRecord {
 public:
     static constexpr int ItemSlots = 1025;
     static constexpr int ReadableItems = 1024;
-    static constexpr int Types = 7;
+    static constexpr LogKind Types = KindPowerEvents;
 
     clsPowerEvent();
     clsPowerEvent(const clsPowerEvent&) = delete;
@@ -67,13 +68,9 @@ private:
     };
     bool readable(int item) const { return item >= 0 && item < ReadableItems; }
     // The item as stored, or a fresh one for a slot never written.
-    Item itemAt(int item) const;
-    // The slot to write, made when missing (up to the slots there are).
-    Item& slot(int item);
-    bool fail(const QString& what, QString* error) const;
+    Item itemAt(int item) const { return items_.at(item); }
+    QString failureSubject() const override;
 
-    // Items are made as they come: a record of a few events does not pay
-    // for the full list, which a scan of many records did.
-    std::vector<Item> items_;
+    EventItems<Item> items_;
     int count_ = 0;
 };

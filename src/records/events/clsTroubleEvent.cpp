@@ -3,13 +3,12 @@
 #include <algorithm>
 
 const GasEventRecord::Kind clsTroubleEvent::TroubleEventKind{
-    6,                // Types
-    "Trouble Events", // Names
-    "Trouble_Event",  // event rows
-    false,            // head row carries no LogNo
-    true,             // gas 15 is the body
-    false,            // every event of a new log is written
-    true,             // ClearDatas dates the items now and keeps GasNo
+    KindTroubleEvents, // Types
+    "Trouble Events",  // Names
+    false,             // head row carries no LogNo
+    true,              // gas 15 is the body
+    false,             // every event of a new log is written
+    true,              // ClearDatas dates the items now and keeps GasNo
 };
 
 clsTroubleEvent::clsTroubleEvent() : GasEventRecord(TroubleEventKind) {}

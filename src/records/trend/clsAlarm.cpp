@@ -4,8 +4,10 @@
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/NumberText.h"
+#include "logbook/HeadFields.h"
 #include "logbook/LogHeadRow.h"
 #include "logbook/TrendFile.h"
+#include "logbook/TrendRows.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
@@ -176,18 +178,14 @@ bool clsAlarm::SetData(const QByteArray& block, int& position, int rowOffset)
 
 // ---- storing and loading ---------------------------------------------------
 
-bool clsAlarm::fail(const QString& what, QString* error) const
+QString clsAlarm::failureSubject() const
 {
-    const QString text = QStringLiteral("alarm trend %1: %2").arg(header_.Names, what);
-    qWarning().noquote() << text;
-    if (error)
-        *error = text;
-    return false;
+    return QStringLiteral("alarm trend ") + header_.Names;
 }
 
 TrendStore::Outcome clsAlarm::Store(QString* error)
 {
-    TrendStore::LogToStore log(header_, gases_, 2, instrument_);
+    TrendStore::LogToStore log(header_, gases_, KindAlarmTrend, instrument_);
     log.inError = error_;
     log.pending = &pending_;
     // Dcount of an unnamed log (no trend file) stays as the header gave it.
@@ -202,21 +200,12 @@ TrendStore::Outcome clsAlarm::Store(QString* error)
 bool clsAlarm::writeAlarmRows(LogDatabase& db, qint64 head, QString* why) const
 {
     // Gas 5 is stored as its offset from full scale.
-    const auto values = [this, head](qint64 seqNo, qint64 row) {
+    const auto sampleAt = [this](qint64 row) {
         const Sample& s = rowAt(static_cast<int>(row));
-        return QVariantList{seqNo,
-                            head,
-                            LogDatabase::dateParam(s.DateTimes),
-                            LogHeadRow::single(s.Values[0]),
-                            LogHeadRow::single(s.Values[1]),
-                            LogHeadRow::single(s.Values[2]),
-                            LogHeadRow::single(s.Values[3]),
-                            LogHeadRow::single(s.Values[4] - gases_[4].Full)};
+        return TrendRows::AlarmSample{
+            s.DateTimes, {s.Values[0], s.Values[1], s.Values[2], s.Values[3], s.Values[4] - gases_[4].Full}};
     };
-    return TrendStore::insertRows(db, QStringLiteral("Alarm_Data"),
-                                  QStringLiteral("INSERT INTO Alarm_Data (SeqNo,RelNo,Datetimes,Gas1Value,Gas2Value,"
-                                                 "Gas3Value,Gas4Value,Gas5Value) VALUES (?,?,?,?,?,?,?,?)"),
-                                  dataCount_, values, why);
+    return TrendRows::insertAlarmSamples(db, head, dataCount_, sampleAt, why);
 }
 
 bool clsAlarm::Update(QString* error)
@@ -234,14 +223,12 @@ bool clsAlarm::ReLoad(QString* error)
         return true;
     }
     bool ok = true;
-    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
-    if (!rows) {
+    const auto head = StoredHeads::Read(*db, seqNo_, &why);
+    if (!head) {
         ok = fail(why, error);
-    } else if (rows->next()) {
-        using namespace LogHeadRow;
-        const ::Rows& r = *rows;
-        readTrendHead(r, header_);
-        readGas(r, 1, gases_[0]);
+    } else if (*head) {
+        HeadFields::applyLogHead(**head, header_);
+        HeadFields::applyGas((*head)->gases[0], gases_[0]);
     }
 
     dataCount_ = 0;

@@ -92,7 +92,7 @@ public:
 private:
     void nameLog();
     QString trendFilePath() const;
-    bool fail(const QString& what, QString* error) const;
+    QString failureSubject() const override;
     bool writeAlarmRows(LogDatabase& db, qint64 head, QString* why) const;
     void SetSerialLog(const QString& text) const;
     static QString StripControlChars(const QString& text);

@@ -54,9 +54,9 @@ bool clsAlarm::SetDataBD(const QString& line, bool test)
         modTrendFile::CreateTrendFolders(modMain::DataFolder(), header_.FolderID);
         QString why;
         if (auto db = LogHeadRow::openExisting(databasePath_, &why))
-            duplicate_ =
-                TrendStore::isStored(*db, header_.Dates, header_.UserID, header_.StationID, header_.SerialNo, 2, &why)
-                    .value_or(false);
+            duplicate_ = TrendStore::isStored(*db, header_.Dates, header_.UserID, header_.StationID, header_.SerialNo,
+                                              KindAlarmTrend, &why)
+                             .value_or(false);
     }
     if (bad)
         SetSerialLog(QStringLiteral("<<< improper date in SetDataBD() >>> ") + line);

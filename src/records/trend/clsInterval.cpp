@@ -507,11 +507,7 @@ bool clsInterval::SetTrailer(const QByteArray& page, int& position)
     return true;
 }
 
-bool clsInterval::fail(const QString& what, QString* error) const
+QString clsInterval::failureSubject() const
 {
-    const QString text = QStringLiteral("interval trend %1: %2").arg(header_.Names, what);
-    qWarning().noquote() << text;
-    if (error)
-        *error = text;
-    return false;
+    return QStringLiteral("interval trend ") + header_.Names;
 }

@@ -161,7 +161,7 @@ public:
 private:
     void nameLog();
     bool isBarHole() const { return header_.Sampling != 0; }
-    int types() const { return isBarHole() ? 9 : 1; }
+    LogKind types() const { return isBarHole() ? KindBarHole : KindInterval; }
     QString trendFilePath() const;
     bool eventSlot(int slot, int code, quint16 offset);
     // Brings the index of the event rows up to the rows in use.
@@ -170,7 +170,7 @@ private:
     void writeRawExport() const;
     bool writeSampleRows(LogDatabase& db, qint64 head, QString* why) const;
     bool writeEventRows(LogDatabase& db, qint64 head, QString* why) const;
-    bool fail(const QString& what, QString* error) const;
+    QString failureSubject() const override;
     void SetSerialLog(const QString& text) const;
     bool writeTextSamples(const QString& line, int slot);
 

@@ -6,8 +6,10 @@
 #include "common/GasCommon.h"
 #include "common/Globals.h"
 #include "common/NumberText.h"
+#include "logbook/HeadFields.h"
 #include "logbook/LogHeadRow.h"
 #include "logbook/TrendFile.h"
+#include "logbook/TrendRows.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/trend/RawExport.h"
@@ -35,36 +37,24 @@ TrendStore::Outcome clsInterval::Store(QString* error)
 
 bool clsInterval::writeSampleRows(LogDatabase& db, qint64 head, QString* why) const
 {
-    const auto values = [this, head](qint64 seqNo, qint64 row) {
+    const auto sampleAt = [this](qint64 row) {
         const Sample& s = samples_[static_cast<size_t>(row)];
-        return QVariantList{seqNo,
-                            head,
-                            LogDatabase::dateParam(s.DateTimes),
-                            LogDatabase::dateParam(s.StartTime),
-                            LogHeadRow::single(s.Values[0]),
-                            LogHeadRow::single(s.Values[1]),
-                            LogHeadRow::single(s.Values[2]),
-                            LogHeadRow::single(s.Values[3])};
+        return TrendRows::IntervalSample{
+            s.DateTimes, s.StartTime, {s.Values[0], s.Values[1], s.Values[2], s.Values[3]}};
     };
-    return TrendStore::insertRows(db, QStringLiteral("Interval_Data"),
-                                  QStringLiteral("INSERT INTO Interval_Data (SeqNo,RelNo,Datetimes,EvtTime,Gas1Value,"
-                                                 "Gas2Value,Gas3Value,Gas4Value) VALUES (?,?,?,?,?,?,?,?)"),
-                                  dataCount_, values, why);
+    return TrendRows::insertIntervalSamples(db, head, dataCount_, sampleAt, why);
 }
 
 bool clsInterval::writeEventRows(LogDatabase& db, qint64 head, QString* why) const
 {
-    const auto values = [this, head](qint64 seqNo, qint64 row) {
+    const auto eventAt = [this](qint64 row) {
         const Event& e = events_[static_cast<size_t>(row)];
-        QVariantList columns{seqNo, head, LogDatabase::dateParam(e.DateTimes), LogDatabase::dateParam(e.BaseDate)};
-        for (int g = 0; g < 5; ++g)
-            columns << static_cast<int>(e.Codes[static_cast<size_t>(g)]);
-        return columns;
+        TrendRows::IntervalEvent stored{e.DateTimes, e.BaseDate, {}};
+        for (size_t g = 0; g < stored.codes.size(); ++g)
+            stored.codes[g] = static_cast<int>(e.Codes[g]);
+        return stored;
     };
-    return TrendStore::insertRows(db, QStringLiteral("Interval_Event"),
-                                  QStringLiteral("INSERT INTO Interval_Event (SeqNo,RelNo,Datetimes,BaseDate,Gas1Event,"
-                                                 "Gas2Event,Gas3Event,Gas4Event,Gas5Event) VALUES (?,?,?,?,?,?,?,?,?)"),
-                                  eventCount_, values, why);
+    return TrendRows::insertIntervalEvents(db, head, eventCount_, eventAt, why);
 }
 
 bool clsInterval::Update(QString* error)
@@ -78,18 +68,16 @@ bool clsInterval::ReLoad(QString* error)
     QString why;
     auto db = LogHeadRow::openExisting(databasePath_, &why);
     if (db) {
-        auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
-        if (!rows) {
+        const auto head = StoredHeads::Read(*db, seqNo_, &why);
+        if (!head) {
             ok = fail(why, error);
-        } else if (rows->next()) {
-            using namespace LogHeadRow;
-            const Rows& r = *rows;
-            readTrendHead(r, header_);
-            last_ = date(r, QStringLiteral("Last"), OleDate::Empty);
-            header_.Dcount = whole(r, QStringLiteral("Dcount"), 0);
-            header_.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
-            readRanges(r, header_);
-            readGas(r, 1, gases_[0]);
+        } else if (*head) {
+            const StoredHead& stored = **head;
+            HeadFields::applyLogHead(stored, header_);
+            last_ = HeadFields::lastOf(stored);
+            header_.Dcount = HeadFields::dcountOf(stored);
+            HeadFields::applyRanges(stored, header_);
+            HeadFields::applyGas(stored.gases[0], gases_[0]);
         }
 
         if (header_.Dcount > CondenseAbove)
@@ -136,22 +124,21 @@ bool clsInterval::ReLoad(QString* error)
         }
         valueCount_ = dataCount_;
 
-        auto events = db->query(QStringLiteral("SELECT * FROM Interval_Event WHERE RelNo=? AND BaseDate=? "
-                                               "ORDER BY SeqNo"),
-                                {seqNo_, LogDatabase::dateParam(header_.Dates)}, &why);
+        const auto events = TrendRows::intervalEvents(*db, seqNo_, header_.Dates, &why);
         if (!events) {
             ok = fail(why, error);
-        } else if (events->count() > 0) {
-            const qint64 n = std::min<qint64>(events->count(), EventRows);
+        } else if (!events->empty()) {
+            const qint64 n = std::min<qint64>(qint64(events->size()), EventRows);
             if (static_cast<qint64>(events_.size()) < n)
                 events_.resize(static_cast<size_t>(n));
             eventCount_ = n;
             eventIndex_.clear();
-            for (qint64 i = 0; i < n && events->next(); ++i) {
+            for (qint64 i = 0; i < n; ++i) {
+                const TrendRows::StoredIntervalEvent& stored = (*events)[static_cast<size_t>(i)];
                 Event& e = events_[static_cast<size_t>(i)];
-                e.No = events->value(QStringLiteral("SeqNo")).toLongLong();
-                e.DateTimes = LogHeadRow::date(*events, QStringLiteral("DateTimes"), OleDate::now());
-                e.Codes[0] = LogHeadRow::single(*events, QStringLiteral("Gas1Event"), NoData);
+                e.No = stored.seqNo;
+                e.DateTimes = HeadFields::momentOf(stored.date);
+                e.Codes[0] = HeadFields::readingOf(stored.gas1);
             }
         }
     } else if (QFileInfo::exists(databasePath_)) {

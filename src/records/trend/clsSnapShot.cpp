@@ -2,7 +2,9 @@
 
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
+#include "logbook/HeadFields.h"
 #include "logbook/LogHeadRow.h"
+#include "logbook/TrendRows.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "records/LogBlockHeader.h"
@@ -111,13 +113,9 @@ bool clsSnapShot::SetData(const QByteArray& block, int& position, int)
     return true;
 }
 
-bool clsSnapShot::fail(const QString& what, QString* error) const
+QString clsSnapShot::failureSubject() const
 {
-    const QString text = QStringLiteral("snapshot %1: %2").arg(header_.Names, what);
-    qWarning().noquote() << text;
-    if (error)
-        *error = text;
-    return false;
+    return QStringLiteral("snapshot ") + header_.Names;
 }
 
 TrendStore::Outcome clsSnapShot::Store(QString* error)
@@ -125,7 +123,7 @@ TrendStore::Outcome clsSnapShot::Store(QString* error)
     // One reading, and no trend file.
     LogHeaderFields fields = header_;
     fields.Dcount = 1;
-    TrendStore::LogToStore log(fields, gases_, 11, instrument_);
+    TrendStore::LogToStore log(fields, gases_, KindSnapShot, instrument_);
     log.inError = error_;
     log.last = last_;
     log.writeRows = [this](LogDatabase& db, qint64 head, QString* why) { return writeReadingRow(db, head, why); };
@@ -134,38 +132,19 @@ TrendStore::Outcome clsSnapShot::Store(QString* error)
 
 bool clsSnapShot::writeReadingRow(LogDatabase& db, qint64 head, QString* why) const
 {
-    const auto detail = db.nextSeqNo(QStringLiteral("SnapShot"));
-    if (!detail) {
-        *why = db.lastError();
-        return false;
+    TrendRows::SnapShotInsert reading;
+    reading.head = head;
+    reading.userID = header_.UserID;
+    reading.stationID = header_.StationID;
+    reading.serialNo = header_.SerialNo;
+    reading.written = OleDate::now();
+    reading.dates = header_.Dates;
+    reading.gases = &gases_;
+    for (size_t g = 0; g < reading.values.size(); ++g) {
+        reading.values[g] = readings_[0].Value[g];
+        reading.status[g] = static_cast<int>(readings_[0].Status[g]);
     }
-    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),    QStringLiteral("UserID"),
-                        QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
-                        QStringLiteral("Dates")};
-    QVariantList values{*detail,
-                        head,
-                        header_.UserID,
-                        header_.StationID,
-                        header_.SerialNo,
-                        LogDatabase::dateParam(OleDate::now()),
-                        LogDatabase::dateParam(header_.Dates)};
-    for (int g = 0; g < 5; ++g) {
-        const LogGasSlot& gas = gases_[static_cast<size_t>(g)];
-        const QString p = QStringLiteral("Gas%1").arg(g + 1);
-        for (const char* c : {"Name", "Full", "Desit", "Point", "Unit", "Enable", "val", "sts"})
-            columns << p + QLatin1String(c);
-        values << (gas.Name.isEmpty() ? QStringLiteral(" ") : gas.Name) << LogHeadRow::single(gas.Full)
-               << LogHeadRow::single(gas.Desit) << int(gas.Point)
-               << (gas.Unit.isEmpty() ? QStringLiteral(" ") : gas.Unit) << gas.Enable
-               << LogHeadRow::single(readings_[0].Value[static_cast<size_t>(g)])
-               << static_cast<int>(readings_[0].Status[static_cast<size_t>(g)]);
-    }
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return db.exec(QStringLiteral("INSERT INTO SnapShot (%1) VALUES (%2)")
-                       .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                   values, why);
+    return TrendRows::insertSnapShot(db, reading, why);
 }
 
 bool clsSnapShot::Update(QString* error)
@@ -179,28 +158,27 @@ bool clsSnapShot::ReLoad(QString* error)
     auto db = LogHeadRow::openExisting(databasePath_, &why);
     if (!db)
         return QFileInfo::exists(databasePath_) ? fail(why, error) : true;
-    using namespace LogHeadRow;
-    auto head = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo_}, &why);
+    const auto head = StoredHeads::Read(*db, seqNo_, &why);
     if (!head)
         return fail(why, error);
-    if (head->next()) {
-        const ::Rows& r = *head;
-        readTrendHead(r, header_);
-        last_ = date(r, QStringLiteral("Last"), OleDate::Empty);
-        header_.LunchBreak = static_cast<qint16>(whole(r, QStringLiteral("LunchBreak"), 0));
-        readRanges(r, header_);
-        for (int g = 0; g < 5; ++g)
-            readGas(r, g + 1, gases_[static_cast<size_t>(g)]);
+    if (*head) {
+        const StoredHead& stored = **head;
+        HeadFields::applyLogHead(stored, header_);
+        last_ = HeadFields::lastOf(stored);
+        HeadFields::applyRanges(stored, header_);
+        for (size_t g = 0; g < 5; ++g)
+            HeadFields::applyGas(stored.gases[g], gases_[g]);
     }
-    auto detail = db->query(QStringLiteral("SELECT * FROM SnapShot WHERE RelNo=?"), {seqNo_}, &why);
+    const auto detail = TrendRows::snapShotReading(*db, seqNo_, &why);
     if (!detail)
         return fail(why, error);
-    if (detail->next()) {
+    if (*detail) {
+        const TrendRows::StoredSnapShot& stored = **detail;
         Reading& reading = readings_[0];
-        reading.SeqNo = detail->value(QStringLiteral("SeqNo")).toLongLong();
-        for (int g = 0; g < 5; ++g) {
-            reading.Value[static_cast<size_t>(g)] = single(*detail, QStringLiteral("Gas%1val").arg(g + 1), NoData);
-            reading.Status[static_cast<size_t>(g)] = single(*detail, QStringLiteral("Gas%1sts").arg(g + 1), NoData);
+        reading.SeqNo = stored.seqNo;
+        for (size_t g = 0; g < stored.values.size(); ++g) {
+            reading.Value[g] = HeadFields::readingOf(stored.values[g]);
+            reading.Status[g] = HeadFields::readingOf(stored.status[g]);
         }
     }
     return true;

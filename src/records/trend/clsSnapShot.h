@@ -60,7 +60,7 @@ public:
     bool SetData(const QByteArray& block, int& position, int trendFile = 0);
 
 private:
-    bool fail(const QString& what, QString* error) const;
+    QString failureSubject() const override;
     bool writeReadingRow(LogDatabase& db, qint64 head, QString* why) const;
 
     double baseDate_ = 0.0;

@@ -1,0 +1,61 @@
+#pragma once
+// What the event logs (alarm, trouble and power events) write: one head row
+// per instrument identity and kind, dated with the last download that added
+// to it, and event rows added only when they are not stored yet.
+#include "logbook/LogHeadRow.h"
+#include "logbook/LogKind.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class LogDatabase;
+class SharedDatabase;
+
+namespace EventLogStore {
+
+struct Head {
+    qint64 seqNo = -1;
+    bool added = false; // inserted by this store, so it holds no events yet
+};
+
+// The head row of the identity and kind of `row`: a stored one is dated
+// row.Dates; otherwise `row` is inserted under the next SeqNo with the
+// counts of `header` and the gases. A new row needs the ROM number; without
+// one (no instrument model) the store fails. nullopt when the database
+// failed, with the reason in `error`.
+std::optional<Head> keepHead(LogDatabase& db, LogHeadInsert row, std::optional<qint64> romNumber,
+                             const LogHeaderFields& header, const LogGasSlots& gases, QString* error);
+
+// Stores an event log in one transaction of `shared` (or of its own
+// connection to `databasePath`): the head row of `row` through keepHead, then
+// the events `addEvents` adds under it, committed together. False, with the
+// reason in `error`, when any of it failed; then nothing of it is stored.
+bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadInsert& row,
+           std::optional<qint64> romNumber, const LogHeaderFields& header, const LogGasSlots& gases,
+           const std::function<bool(LogDatabase& db, const Head& head, QString* error)>& addEvents, QString* error);
+
+// One alarm or trouble event of the log `head`.
+struct GasEvent {
+    int gasNo = 0;
+    QString gasName;
+    int alarmType = 0;
+    double dates = 0.0;
+};
+// Adds the event to the kind's table under the next SeqNo; with `lookUp` an
+// event stored already (same gas, moment and code) is not added again.
+// False when the database failed.
+bool addGasEvent(LogDatabase& db, LogKind kind, qint64 head, const GasEvent& event, bool lookUp, QString* error);
+
+// One power event of the log `head`.
+struct PowerEvent {
+    qint32 logCnt = 0;
+    double dates = 0.0;
+    bool powerOn = false;
+};
+// Adds the event unless one of the same moment is stored already. False
+// when the database failed.
+bool addPowerEvent(LogDatabase& db, qint64 head, const PowerEvent& event, QString* error);
+
+} // namespace EventLogStore

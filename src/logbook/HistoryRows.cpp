@@ -1,0 +1,117 @@
+#include "logbook/HistoryRows.h"
+
+#include "logbook/LogHeadRow.h"
+#include "platform/LogDatabase.h"
+#include "platform/RowValues.h"
+
+#include <QStringList>
+
+namespace HistoryRows {
+
+namespace {
+
+// The kind's table from the fixed list of kinds, never from outside; empty
+// for a kind that keeps no history.
+QString tableOf(LogKind kind, QString* error)
+{
+    if (kind == KindCalHistory || kind == KindBumpTest)
+        return LogKinds::DetailTable(kind);
+    if (error)
+        *error = QStringLiteral("kind %1 keeps no history rows").arg(int(kind));
+    return {};
+}
+
+QString insertText(LogKind kind)
+{
+    const bool bump = kind == KindBumpTest;
+    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),    QStringLiteral("UserID"),
+                        QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
+                        QStringLiteral("Dates")};
+    for (int g = 1; g <= 5; ++g) {
+        for (const char* c : {"Name", "Desit", "Point", "Unit", "Enable", "Before", "After"})
+            columns << QStringLiteral("Gas%1").arg(g) + QLatin1String(c);
+        if (bump)
+            columns << QStringLiteral("Gas%1Judge").arg(g);
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(LogKinds::DetailTable(kind), columns.join(QLatin1Char(',')),
+             QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
+} // namespace
+
+std::optional<bool> isStored(LogDatabase& db, LogKind kind, qint64 head, double date, QString* error)
+{
+    const QString table = tableOf(kind, error);
+    if (table.isEmpty())
+        return std::nullopt;
+    auto rows = db.query(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND Dates=? LIMIT 1").arg(table),
+                         {head, LogDatabase::dateParam(date)}, error);
+    if (!rows)
+        return std::nullopt;
+    return rows->count() > 0;
+}
+
+bool insert(LogDatabase& db, LogKind kind, const HistoryInsert& row, QString* error)
+{
+    const QString table = tableOf(kind, error);
+    if (table.isEmpty())
+        return false;
+    const std::optional<qint64> seq = db.nextSeqNo(table);
+    if (!seq) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    const bool bump = kind == KindBumpTest;
+    QVariantList values{*seq,
+                        row.head,
+                        row.userID,
+                        row.stationID,
+                        row.serialNo,
+                        LogDatabase::dateParam(row.written),
+                        LogDatabase::dateParam(row.date)};
+    static const LogGasSlots undescribed{};
+    const LogGasSlots& gases = row.gases ? *row.gases : undescribed;
+    for (size_t g = 0; g < row.cells.size(); ++g) {
+        const LogGasSlot& gas = gases[g];
+        const HistoryInsert::Cell& c = row.cells[g];
+        values << gas.Name << LogHeadRow::single(gas.Desit) << int(gas.Point) << gas.Unit << gas.Enable
+               << LogHeadRow::single(c.before) << LogHeadRow::single(c.after);
+        if (bump)
+            values << c.judge;
+    }
+    static const QString calibrationInsert = insertText(KindCalHistory);
+    static const QString bumpInsert = insertText(KindBumpTest);
+    return db.exec(bump ? bumpInsert : calibrationInsert, values, error);
+}
+
+std::optional<std::vector<StoredRow>> rows(LogDatabase& db, LogKind kind, qint64 head, QString* error)
+{
+    const QString table = tableOf(kind, error);
+    if (table.isEmpty())
+        return std::nullopt;
+    auto found = db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY Dates DESC, SeqNo DESC").arg(table),
+                          {head}, error);
+    if (!found)
+        return std::nullopt;
+    std::vector<StoredRow> result;
+    result.reserve(size_t(found->count()));
+    while (found->next()) {
+        const Rows& r = *found;
+        StoredRow row;
+        row.seqNo = RowValues::whole(r, QStringLiteral("SeqNo")).value_or(0);
+        row.date = RowValues::date(r, QStringLiteral("Dates"));
+        row.gasName = RowValues::text(r, QStringLiteral("Gas1Name"));
+        row.gasUnit = RowValues::text(r, QStringLiteral("Gas1Unit"));
+        row.gasPoint = RowValues::whole(r, QStringLiteral("Gas1Point"));
+        row.before = RowValues::single(r, QStringLiteral("Gas1Before"));
+        row.after = RowValues::single(r, QStringLiteral("Gas1After"));
+        if (kind == KindBumpTest)
+            row.judge = RowValues::whole(r, QStringLiteral("Gas1Judge"));
+        result.push_back(std::move(row));
+    }
+    return result;
+}
+
+} // namespace HistoryRows
