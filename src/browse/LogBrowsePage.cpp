@@ -297,8 +297,8 @@ qint64 LogBrowsePage::CountValidSamples(const clsInterval& record)
 void LogBrowsePage::setCaption(int textId)
 {
     const QString base = LoadResText(TextDataView);
-    w_.fraMenu[frmMain::PageBrowse]->setTitle(
-        textId ? base + QLatin1Char('(') + LoadResText(textId) + QLatin1Char(')') : base);
+    w_.fraMenu[frmMain::PageBrowse]->setTitle(textId ? base + QLatin1Char('(') + LoadResText(textId) + QLatin1Char(')')
+                                                     : base);
 }
 
 void LogBrowsePage::setCommands(bool print, bool summary)

@@ -19,7 +19,7 @@ TEST(HeadFields, AMissingValueBecomesWhatTheRecordsHold)
 
     EXPECT_EQ(header.Names, "Name None");
     EXPECT_EQ(header.FolderID, "00/00");
-    EXPECT_EQ(header.UserID, " ");
+    EXPECT_EQ(header.UserID, QString(16, QLatin1Char('-'))); // a blank identity reads as its dashes
     EXPECT_EQ(header.Interval, 0);
     EXPECT_EQ(header.Ranges[0], -101);
     EXPECT_EQ(HeadFields::dcountOf(head), 0);
