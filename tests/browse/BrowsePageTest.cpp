@@ -243,8 +243,8 @@ TEST_F(BrowsePageTest, AStoredTrendEndsAtItsFailureInTheSummary)
     const qint64 seqNo = storeInterval(w->Instrument(), {{0, 5}, {10, 6}, {20, 7}, {30, 8}, {40, 9}}, {{10, -150}},
                                        Gas{}, QStringLiteral("iv23102000_FAIL"), at(3600));
     open(1, seqNo);
-    const QString start = modMain::GeneralDateTimeText(OleDate::toDateTime(at(0)));
-    const QString end = modMain::GeneralDateTimeText(OleDate::toDateTime(at(10)));
+    const QString start = modMain::GeneralDateText(OleDate::toDateTime(at(0)));
+    const QString end = modMain::GeneralDateText(OleDate::toDateTime(at(10)));
     EXPECT_EQ(w->vfgSummary->TextMatrix(2, 1), start + " to " + end);
     EXPECT_EQ(w->vfgBrowse->TextMatrix(3, 2), "Fail(ALK.)");
     EXPECT_EQ(w->vfgBrowse->TextMatrix(4, 0), "");

@@ -7,6 +7,9 @@
 #include "datatree/DateText.h"
 #include "datatree/DetailGrid.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -348,6 +351,8 @@ TEST_F(DetailGridTest, SensorChangeHistoryWithoutItsTableShowsNoRecords)
     fill(QStringLiteral("60 Q"));
     EXPECT_EQ(grid.TextMatrix(1, 1) + "|" + grid.TextMatrix(1, 2) + "|" + grid.TextMatrix(1, 3),
               QStringLiteral("2|CO|500"));
+    // A midnight date is the day alone, as on paper.
+    EXPECT_EQ(grid.TextMatrix(1, 0), QLocale::system().toString(QDate(2016, 1, 1), QLocale::ShortFormat));
     EXPECT_EQ(grid.ColAlignment(3), FlexGridModel::AlignCenterCenter);
 }
 
