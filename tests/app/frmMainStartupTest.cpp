@@ -11,6 +11,7 @@
 #include "common/MemoryImageFile.h"
 #include "common/ProgramPassword.h"
 #include "graph/LongRgb.h"
+#include "graph/uclZetGraph.h"
 #include "model/clsInstrument.h"
 #include "platform/FileLock.h"
 #include "support/DamagedDatabase.h"
