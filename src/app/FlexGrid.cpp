@@ -7,8 +7,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -328,8 +328,8 @@ void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
     // the fixed rows are that many steps at most.
     QScrollBar* bar = verticalScrollBar();
     const int band = fixedRowsHeight();
-    for (int step = 0; step <= fixedRowCount() && rowViewportPosition(index.row()) < band && bar->value() > bar->minimum();
-         ++step) {
+    for (int step = 0;
+         step <= fixedRowCount() && rowViewportPosition(index.row()) < band && bar->value() > bar->minimum(); ++step) {
         const int missing = band - rowViewportPosition(index.row());
         bar->setValue(bar->value() - (verticalScrollMode() == ScrollPerPixel ? missing : 1));
     }
@@ -355,8 +355,8 @@ void FlexGrid::paintFixedRows()
     QPainter painter(viewport());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const QColor gridColour = QColor::fromRgba(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const QColor gridColour =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     const int cols = model_->Cols();
     int y = 0;
     for (int r = 0; r < fixedRowCount(); ++r) {

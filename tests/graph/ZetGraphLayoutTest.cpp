@@ -40,12 +40,12 @@ TEST(ZetGraphLayout, LabelMarginsDependOnWhichSeriesAreLeftSeries)
     } cases[] = {
         // Without right columns the plot ends where half the last time label
         // (14 characters) still fits.
-        {1, 680, 9000 - 700 - 680},  // h = 0: series 0 alone on the left
+        {1, 680, 9000 - 700 - 680},   // h = 0: series 0 alone on the left
         {2, 1360, 9000 - 700 - 1360}, // h = 1
         {3, 2040, 9000 - 700 - 2040}, // h = 2 (1.5 to even)
         {4, 2040, 9000 - 2960},       // h = 2: series 3 on the right
-        {5, 2040, 9000 - 3700}, // h = 2 (2.5 to even)
-        {7, 3400, 9000 - 5180}, // h = 4 (3.5 to even)
+        {5, 2040, 9000 - 3700},       // h = 2 (2.5 to even)
+        {7, 3400, 9000 - 5180},       // h = 4 (3.5 to even)
     };
     for (const auto& c : cases) {
         ZetGraphModel model;
@@ -173,7 +173,8 @@ TEST(ZetGraphLayout, OnScreenEveryTimeLabelStaysInsideThePicture)
                 continue;
             ++labels;
             EXPECT_GE(op.x1, 0.0) << series << " " << op.text.toStdString();
-            EXPECT_LE(op.x1 + picture.textWidth(op.text), picture.scaleWidth()) << series << " " << op.text.toStdString();
+            EXPECT_LE(op.x1 + picture.textWidth(op.text), picture.scaleWidth())
+                << series << " " << op.text.toStdString();
         }
         EXPECT_GT(labels, 1) << series;
     }
