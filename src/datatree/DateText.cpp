@@ -23,7 +23,24 @@ QString GeneralFormatter::operator()(const std::optional<double>& oleDate) const
     if (!oleDate)
         return {};
     const QDateTime moment = OleDate::toDateTime(*oleDate);
-    return moment.isValid() ? modMain::GeneralDateTimeText(moment, locale_) : QString();
+    if (!moment.isValid())
+        return {};
+    const QDate date = moment.date();
+    auto day = days_.constFind(date.toJulianDay());
+    if (day == days_.constEnd())
+        day = days_.insert(date.toJulianDay(), locale_.toString(date, QLocale::ShortFormat));
+    // The time as modMain::GeneralDateTimeText writes it ("HH:mm:ss").
+    const int seconds = moment.time().msecsSinceStartOfDay() / 1000;
+    const int parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    QString text;
+    text.reserve(day->size() + 9);
+    text += *day;
+    for (int i = 0; i < 3; ++i) {
+        text += i == 0 ? QLatin1Char(' ') : QLatin1Char(':');
+        text += QChar(u'0' + parts[i] / 10);
+        text += QChar(u'0' + parts[i] % 10);
+    }
+    return text;
 }
 
 } // namespace DateText

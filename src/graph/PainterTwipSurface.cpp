@@ -203,10 +203,25 @@ const QFontMetricsF& PainterTwipSurface::metrics() const
     if (!metrics_ || painter_.font() != metricsFont_) {
         metricsFont_ = painter_.font();
         metrics_.emplace(metricsFont_, painter_.device());
+        // Each asks the font cache again; every label wants them.
+        ascent_ = metrics_->ascent();
+        lineHeight_ = metrics_->height();
         shapedTexts_.clear();
         forgetRecentTexts();
     }
     return *metrics_;
+}
+
+double PainterTwipSurface::ascent() const
+{
+    metrics();
+    return ascent_;
+}
+
+double PainterTwipSurface::lineHeight() const
+{
+    metrics();
+    return lineHeight_;
 }
 
 PainterTwipSurface::ShapedText* PainterTwipSurface::shaped(const QString& text) const
@@ -267,7 +282,7 @@ double PainterTwipSurface::textHeight(const QString& text) const
 {
     if (!painter_.device())
         return 0.0;
-    return static_cast<double>(text.count(QLatin1Char('\n')) + 1) * metrics().height() * twipsPerPixelY_;
+    return static_cast<double>(text.count(QLatin1Char('\n')) + 1) * lineHeight() * twipsPerPixelY_;
 }
 
 const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText& text, const QString& content,
@@ -323,7 +338,7 @@ bool PainterTwipSurface::drawTextSprite(ShapedText& text, const QString& content
     const TextSprite* sprite = textSprite(text, content, static_cast<int>(quartersX) - 4 * wholeX);
     if (!sprite)
         return false;
-    const int baselineRow = static_cast<int>(std::floor(at.y() + metrics().ascent() + 0.5));
+    const int baselineRow = static_cast<int>(std::floor(at.y() + ascent() + 0.5));
     painter_.drawImage(QPoint(wholeX - sprite->left, baselineRow - sprite->baselineRow), sprite->image);
     return true;
 }

@@ -208,6 +208,10 @@ void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
             continue;
         const std::uint32_t colour = model.series[static_cast<std::size_t>(i)].colour;
         const int count = std::min(model.eventCount(i), EventSlots);
+        // A series repeats a few labels thousands of times: each run of one
+        // label is measured once.
+        QString measured;
+        double width = 0.0;
         for (int k = 0; k < count; ++k) {
             const EventEntry entry = record.entry(k);
             const QString label = record.label(k);
@@ -217,7 +221,11 @@ void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
             const double y = rowOfSeries(model, i, h);
             drawEventMarker(surface, x, y, false, MarkerSize, colour, model.drawLineWidth);
             record.rowY = static_cast<float>(y);
-            surface.printTextAt(x - surface.textWidth(label) / 2.0, i < h ? y - 240.0 : y + 120.0, label);
+            if (label != measured) {
+                width = surface.textWidth(label);
+                measured = label;
+            }
+            surface.printTextAt(x - width / 2.0, i < h ? y - 240.0 : y + 120.0, label);
         }
     }
 }

@@ -47,6 +47,10 @@ TEST(NumberText, FixedDecimalsRoundHalfAwayFromZero)
         {-2.5f, 0, "-3"},     {0.5f, 1, "0.5"},    {0.0f, 2, "0.00"},  {9.99f, 1, "10.0"},
         {99.5f, 0, "100"},    {500.0f, 0, "500"},  {-0.04f, 1, "0.0"}, {1234567.0f, 2, "1234567.00"},
         {0.001f, 3, "0.001"}, {12.34f, 0, "12"},
+        // Carries through every digit, signs of what rounds to zero, tiny and huge values.
+        {999.5f, 0, "1000"},  {-9.96f, 1, "-10.0"}, {-0.05f, 1, "-0.1"}, {-0.0f, 1, "0.0"},
+        {-0.4f, 0, "0"},      {1e-7f, 3, "0.000"},   {0.0005f, 3, "0.001"}, {7.0f, 20, "7.000000000000000"},
+        {3.0e38f, 1, "300000000000000000000000000000000000000.0"}, {0.25f, -1, "0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NumberText::formatSingle(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
