@@ -3,6 +3,8 @@
 #include "common/SharedFunctions.h"
 #include "platform/OleDate.h"
 
+#include <algorithm>
+
 namespace DateText {
 
 QString General(double oleDate)
@@ -32,13 +34,12 @@ QString GeneralFormatter::operator()(const std::optional<double>& oleDate) const
     // The time as modMain::GeneralDateTimeText writes it ("HH:mm:ss").
     const int seconds = moment.time().msecsSinceStartOfDay() / 1000;
     const int parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
-    QString text;
-    text.reserve(day->size() + 9);
-    text += *day;
+    QString text(day->size() + 9, Qt::Uninitialized);
+    QChar* out = std::copy(day->cbegin(), day->cend(), text.data());
     for (int i = 0; i < 3; ++i) {
-        text += i == 0 ? QLatin1Char(' ') : QLatin1Char(':');
-        text += QChar(u'0' + parts[i] / 10);
-        text += QChar(u'0' + parts[i] % 10);
+        *out++ = i == 0 ? QLatin1Char(' ') : QLatin1Char(':');
+        *out++ = QChar(u'0' + parts[i] / 10);
+        *out++ = QChar(u'0' + parts[i] % 10);
     }
     return text;
 }

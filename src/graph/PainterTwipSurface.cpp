@@ -290,9 +290,17 @@ const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText&
 {
     constexpr std::size_t MaxSpritesPerText = 64;
     const std::uint32_t colour = foreColor();
-    for (const TextSprite& sprite : text.sprites)
-        if (sprite.colour == colour && sprite.quarterX == quarterX)
-            return &sprite;
+    // A series draws its labels in one colour: the sprite last used at this
+    // quarter is nearly always the one.
+    std::size_t& last = text.lastSprite[static_cast<std::size_t>(quarterX) & 3u];
+    if (last < text.sprites.size() && text.sprites[last].colour == colour && text.sprites[last].quarterX == quarterX)
+        return &text.sprites[last];
+    for (std::size_t i = 0; i < text.sprites.size(); ++i) {
+        if (text.sprites[i].colour == colour && text.sprites[i].quarterX == quarterX) {
+            last = i;
+            return &text.sprites[i];
+        }
+    }
     if (text.sprites.size() >= MaxSpritesPerText)
         text.sprites.clear();
 
@@ -322,6 +330,7 @@ const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText&
     QPoint origin(left, static_cast<int>(std::floor(top + fontMetrics.ascent() + 0.5)));
     image = cropToInk(image, origin);
     text.sprites.push_back(TextSprite{colour, quarterX, origin.x(), origin.y(), image});
+    last = text.sprites.size() - 1;
     return &text.sprites.back();
 }
 

@@ -78,6 +78,7 @@ private:
         QStaticText glyphs;
         bool drawnBefore = false;
         std::vector<TextSprite> sprites;
+        std::array<std::size_t, 4> lastSprite{}; // into sprites, by quarter pixel
     };
     struct RecentText {
         QString key;

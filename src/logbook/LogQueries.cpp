@@ -36,12 +36,6 @@ QString text(const Rows& rows, const char* column)
     return LogColumns::text(rows, QLatin1String(column));
 }
 
-QString textAt(const Rows& rows, int column)
-{
-    const QVariant value = rows.value(column);
-    return value.isNull() ? QString() : value.toString();
-}
-
 HeadGas headGasOf(const Rows& rows, int number)
 {
     const auto c = [number](const char* field) {
@@ -199,6 +193,10 @@ std::optional<std::vector<ListRow>> NodeListRows(LogDatabase& database, const No
         return std::nullopt;
     // By position, in the order selected: a folder lists tens of thousands.
     enum Field { SeqNo, Names, SerialNo, StationID, UserID, Dates, Sampling };
+    const auto textAt = [](const Rows& from, Field field) {
+        const QVariant value = from.value(field);
+        return value.isNull() ? QString() : value.toString();
+    };
     std::vector<ListRow> result;
     result.reserve(size_t(rows->count()));
     while (rows->next()) {

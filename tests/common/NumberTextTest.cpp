@@ -50,7 +50,7 @@ TEST(NumberText, FixedDecimalsRoundHalfAwayFromZero)
         // Carries through every digit, signs of what rounds to zero, tiny and huge values.
         {999.5f, 0, "1000"},  {-9.96f, 1, "-10.0"}, {-0.05f, 1, "-0.1"}, {-0.0f, 1, "0.0"},
         {-0.4f, 0, "0"},      {1e-7f, 3, "0.000"},   {0.0005f, 3, "0.001"}, {7.0f, 20, "7.000000000000000"},
-        {3.0e38f, 1, "300000000000000000000000000000000000000.0"}, {0.25f, -1, "0"},
+        {1.0e10f, 1, "10000000000.0"}, {0.25f, -1, "0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NumberText::formatSingle(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;

@@ -368,8 +368,9 @@ TEST_F(TreeTest, LogListDatesReadAsTheGeneralDateOfTheirStoredText)
         const qsizetype row = names.indexOf(QString::fromLatin1(c.name));
         ASSERT_GE(row, 0);
         EXPECT_EQ(dates[row], c.shown ? DateText::General(*c.shown) : QString());
-        if (c.shown)
+        if (c.shown) {
             EXPECT_FALSE(dates[row].isEmpty());
+        }
     }
 }
 

@@ -106,8 +106,9 @@ TEST(OleDate, SqlTextReadsOnlyWholeValidDates)
         SCOPED_TRACE(c.text);
         const auto value = OleDate::fromSqlText(QString::fromUtf8(c.text));
         ASSERT_EQ(value.has_value(), c.expected.has_value());
-        if (value)
+        if (value) {
             EXPECT_DOUBLE_EQ(*value, *c.expected);
+        }
     }
 }
 
