@@ -157,11 +157,12 @@ std::optional<std::vector<TreeRow>> TreeRows(LogDatabase& database, QString* err
     // from the group's first row, the spelling the index walk met first.
     // Ordered as that walk met the groups: by the index key, then by the
     // group's first row.
-    auto rows = database.query(QStringLiteral("SELECT SerialNo, StationID, UserID, FolderID, Types, MIN(rowid) AS FirstRow "
-                                              "FROM Log_Head NOT INDEXED "
-                                              "GROUP BY SerialNo, StationID, UserID, FolderID, Types "
-                                              "ORDER BY SerialNo, Types, FirstRow"),
-                               {}, error);
+    auto rows =
+        database.query(QStringLiteral("SELECT SerialNo, StationID, UserID, FolderID, Types, MIN(rowid) AS FirstRow "
+                                      "FROM Log_Head NOT INDEXED "
+                                      "GROUP BY SerialNo, StationID, UserID, FolderID, Types "
+                                      "ORDER BY SerialNo, Types, FirstRow"),
+                       {}, error);
     if (!rows)
         return std::nullopt;
     std::vector<TreeRow> result;

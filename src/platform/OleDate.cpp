@@ -1,6 +1,5 @@
 #include "platform/OleDate.h"
 
-
 #include <cmath>
 #include <utility>
 

@@ -362,10 +362,10 @@ TEST(LogQueries, TreeRowsAreTheDistinctRowsInTheSerialIndexOrder)
     };
     for (int i = 0; i < 200; ++i) {
         const qint64 seqNo = (i * 73) % 200 + 1;
-        ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, Types, Names, SerialNo, StationID, UserID, FolderID) "
-                             "VALUES (?, ?, 'n', ?, ?, ?, ?)",
-                             {seqNo, kinds[pick(5)], serials[pick(8)], stations[pick(4)], users[pick(3)],
-                              folders[pick(3)]}));
+        ASSERT_TRUE(
+            db->exec("INSERT INTO Log_Head (SeqNo, Types, Names, SerialNo, StationID, UserID, FolderID) "
+                     "VALUES (?, ?, 'n', ?, ?, ?, ?)",
+                     {seqNo, kinds[pick(5)], serials[pick(8)], stations[pick(4)], users[pick(3)], folders[pick(3)]}));
     }
     auto walk = db->query("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head "
                           "INDEXED BY Log_Head_SerialNo_Types");

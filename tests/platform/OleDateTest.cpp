@@ -97,8 +97,12 @@ TEST(OleDate, SqlTextReadsOnlyWholeValidDates)
         {"2015-06-0a", std::nullopt},
         {"2015-06-01 12:34:5 ", std::nullopt},
         {"2015-06-01 12:34:567", std::nullopt},
-        {"\xef\xbc\x92" "015-06-01", std::nullopt}, // a full-width digit
-        {"\xd9\xa2" "015-06-01", std::nullopt},     // an Arabic-Indic digit
+        {"\xef\xbc\x92"
+         "015-06-01",
+         std::nullopt}, // a full-width digit
+        {"\xd9\xa2"
+         "015-06-01",
+         std::nullopt}, // an Arabic-Indic digit
         {"2015-06-01x", std::nullopt},
         {"-", std::nullopt},
     };
