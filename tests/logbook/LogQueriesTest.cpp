@@ -339,11 +339,9 @@ TEST(LogQueries, AnswerEachPageQuestionFromOneSmallLogbook)
 // not by insertion), ordered by serial without case, then kind.
 TEST(LogQueries, TreeRowsAreTheDistinctRowsInTheSerialIndexOrder)
 {
-    TempFolder folder;
-    const QString path = modMain::DatabasePathFor(folder.path());
-    ASSERT_TRUE(modMain::CreateDatabase(path));
-    auto db = LogDatabase::open(path);
-    ASSERT_TRUE(db);
+    SmallLogbook logbook;
+    ASSERT_TRUE(logbook.isValid()) << logbook.error().toStdString();
+    LogDatabase* db = logbook.database();
     const QVariant serials[] = {"SN1", "sn1", "Sn2", "SN2", QVariant(), "", "AB", "ab"};
     const QVariant stations[] = {"ST", "st", QVariant(), "  "};
     const QVariant users[] = {"u", "U", "v"};
