@@ -10,7 +10,7 @@ namespace DateText {
 QString General(double oleDate)
 {
     const QDateTime moment = OleDate::toDateTime(oleDate);
-    return moment.isValid() ? modMain::GeneralDateTimeText(moment) : QString();
+    return moment.isValid() ? modMain::GeneralDateText(moment) : QString();
 }
 
 QString General(const std::optional<double>& oleDate)
@@ -31,8 +31,11 @@ QString GeneralFormatter::operator()(const std::optional<double>& oleDate) const
     auto day = days_.constFind(date.toJulianDay());
     if (day == days_.constEnd())
         day = days_.insert(date.toJulianDay(), locale_.toString(date, QLocale::ShortFormat));
-    // The time as modMain::GeneralDateTimeText writes it ("HH:mm:ss").
+    // The time as modMain::GeneralDateText writes it: none at midnight, else
+    // " HH:mm:ss".
     const int seconds = moment.time().msecsSinceStartOfDay() / 1000;
+    if (moment.time() == QTime(0, 0))
+        return *day;
     const int parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
     QString text(day->size() + 9, Qt::Uninitialized);
     QChar* out = std::copy(day->cbegin(), day->cend(), text.data());
