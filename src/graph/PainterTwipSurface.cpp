@@ -212,12 +212,6 @@ const QFontMetricsF& PainterTwipSurface::metrics() const
     return *metrics_;
 }
 
-double PainterTwipSurface::ascent() const
-{
-    metrics();
-    return ascent_;
-}
-
 double PainterTwipSurface::lineHeight() const
 {
     metrics();
@@ -347,7 +341,9 @@ bool PainterTwipSurface::drawTextSprite(ShapedText& text, const QString& content
     const TextSprite* sprite = textSprite(text, content, static_cast<int>(quartersX) - 4 * wholeX);
     if (!sprite)
         return false;
-    const int baselineRow = static_cast<int>(std::floor(at.y() + ascent() + 0.5));
+    // The caller found `text` through shaped(), which brought the metrics
+    // up to the painter's font.
+    const int baselineRow = static_cast<int>(std::floor(at.y() + ascent_ + 0.5));
     painter_.drawImage(QPoint(wholeX - sprite->left, baselineRow - sprite->baselineRow), sprite->image);
     return true;
 }

@@ -99,7 +99,6 @@ private:
     bool canUseSprites() const;
     const PolygonSprite* polygonSprite(const QList<QPoint>& devicePoints, std::uint32_t colour, const QRect& bounds);
     const QFontMetricsF& metrics() const;
-    double ascent() const;     // of metrics(), in pixels
     double lineHeight() const; // of metrics(), in pixels
     ShapedText* shaped(const QString& text) const;
     ShapedText* remember(const QString& key, ShapedText* text) const;
@@ -121,7 +120,7 @@ private:
     std::vector<PolygonSprite> sprites_;
     mutable QFont metricsFont_;
     mutable std::optional<QFontMetricsF> metrics_;
-    mutable double ascent_ = 0.0;
+    mutable double ascent_ = 0.0; // of metrics(), in pixels
     mutable double lineHeight_ = 0.0;
     mutable QHash<QString, ShapedText> shapedTexts_;
     mutable std::array<RecentText, 2> recentTexts_; // emptied whenever shapedTexts_ changes

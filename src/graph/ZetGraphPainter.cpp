@@ -214,28 +214,41 @@ double labelWidth(const TwipSurface& surface, const QString& label, std::vector<
     return width;
 }
 
-// The marker's three corners in device pixels, written into `points` (kept
-// by the caller so that ten thousand markers share one list).
-void placeEventMarker(const TwipSurface& surface, double x, double y, bool up, double size, QList<QPoint>& points)
-{
-    const double px = markerRatio(surface, surface.twipsPerPixelX());
-    const double py = markerRatio(surface, surface.twipsPerPixelY());
-    const double halfBase = 0.83 * size;
-    const double height = 2.2 * size;
-    const double direction = up ? 1.0 : -1.0;
-    points.resize(3);
-    points[0] = QPoint(roundToInt(x / px), roundToInt(y / py + direction));
-    points[1] = QPoint(roundToInt((x - halfBase) / px), roundToInt((y + direction * height) / py));
-    points[2] = QPoint(roundToInt((x + halfBase) / px), roundToInt((y + direction * height) / py));
-}
+// The corners of event markers in device pixels. The pixel ratios are read
+// once and the corners kept in one list: a plot may carry ten thousand
+// markers.
+class MarkerCorners {
+public:
+    explicit MarkerCorners(const TwipSurface& surface)
+        : px_(markerRatio(surface, surface.twipsPerPixelX()))
+        , py_(markerRatio(surface, surface.twipsPerPixelY()))
+    {
+    }
 
-void drawEventMarkerInto(TwipSurface& surface, double x, double y, bool up, double size, std::uint32_t colour,
-                         double penWidth, QList<QPoint>& points)
+    const QList<QPoint>& place(double x, double y, bool up, double size)
+    {
+        const double halfBase = 0.83 * size;
+        const double height = 2.2 * size;
+        const double direction = up ? 1.0 : -1.0;
+        points_.resize(3);
+        points_[0] = QPoint(roundToInt(x / px_), roundToInt(y / py_ + direction));
+        points_[1] = QPoint(roundToInt((x - halfBase) / px_), roundToInt((y + direction * height) / py_));
+        points_[2] = QPoint(roundToInt((x + halfBase) / px_), roundToInt((y + direction * height) / py_));
+        return points_;
+    }
+
+private:
+    double px_;
+    double py_;
+    QList<QPoint> points_;
+};
+
+void drawEventMarkerWith(MarkerCorners& corners, TwipSurface& surface, double x, double y, bool up, double size,
+                         std::uint32_t colour, double penWidth)
 {
     surface.setForeColor(colour);
     surface.setPenWidth(penWidth);
-    placeEventMarker(surface, x, y, up, size, points);
-    surface.drawPolygon(points, colour);
+    surface.drawPolygon(corners.place(x, y, up, size), colour);
 }
 
 void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
@@ -250,7 +263,7 @@ void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
         // A series repeats a few labels thousands of times: each is measured
         // once.
         std::vector<std::pair<QString, double>> widths;
-        QList<QPoint> marker;
+        MarkerCorners corners(surface);
         for (int k = 0; k < count; ++k) {
             const EventEntry entry = record.entry(k);
             const QString label = record.label(k);
@@ -258,7 +271,7 @@ void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
                 continue;
             const double x = model.xPos(entry.seconds);
             const double y = rowOfSeries(model, i, h);
-            drawEventMarkerInto(surface, x, y, false, MarkerSize, colour, model.drawLineWidth, marker);
+            drawEventMarkerWith(corners, surface, x, y, false, MarkerSize, colour, model.drawLineWidth);
             record.rowY = static_cast<float>(y);
             surface.printTextAt(x - labelWidth(surface, label, widths) / 2.0, i < h ? y - 240.0 : y + 120.0, label);
         }
@@ -483,8 +496,8 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface)
 void drawEventMarker(TwipSurface& surface, double x, double y, bool up, double size, std::uint32_t colour,
                      double penWidth)
 {
-    QList<QPoint> points;
-    drawEventMarkerInto(surface, x, y, up, size, colour, penWidth, points);
+    MarkerCorners corners(surface);
+    drawEventMarkerWith(corners, surface, x, y, up, size, colour, penWidth);
 }
 
 std::uint32_t mixColor(std::uint32_t back, std::uint32_t fore, double f)
