@@ -29,8 +29,8 @@
 # FONT_SIZE=12 gives every window the operator's font at that size (the
 # settings file's Font line, the face Arial) and adds -<size>pt to the file
 # names. WIDE_IDS=1 gives the instrument and its logs identities at their
-# full length in the widest letter (serial number of 20, user and station
-# IDs of 16), and every page run is connected to the simulator serving that
+# full length (serial number of 20, user and station IDs of 16 of a wide
+# letter), and every page run is connected to the simulator serving that
 # instrument, so the download page shows them:
 #   FONT_SIZE=12 WIDE_IDS=1 BOTH_LANGUAGES=1 tools/screenshot.sh
 # DISPLAY_NUMBER=14 starts the search for a free virtual display there
@@ -56,8 +56,8 @@ size=${SCREEN_SIZE:-1280x1024}
 wait_seconds=${WAIT_SECONDS:-6}
 font_size=${FONT_SIZE:-}
 font_suffix=${font_size:+-${font_size}pt}
-wide_serial=WWWWWWWWWWWWWWWWWWWW
-wide_id=WWWWWWWWWWWWWWWW
+wide_serial=MW4820-0000000000001
+wide_id=MMMMMMMMMMMMMMMM
 
 for tool in Xvfb import; do
     command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }

@@ -121,7 +121,7 @@ void PrintTo(const FilledView& view, std::ostream* out)
 
 class FilledPagesTest : public EndToEndTest, public ::testing::WithParamInterface<FilledView> {};
 
-// The instrument's identities at their full length in the widest letter, in
+// The instrument's identities at their full length, the IDs of a wide letter, in
 // what it answers and in every log it holds.
 QString wideInstrumentState(const TempFolder& folder)
 {
@@ -153,8 +153,9 @@ TEST_P(FilledPagesTest, DownloadedInstrumentPagesKeepEveryCaptionReadable)
     serve(MemoryImages::everyLogKind(wide).image.bytes(),
           {QStringLiteral("--state"), state, QStringLiteral("--serial"), captionsfit::WideSerialNo});
     ASSERT_FALSE(HasFatalFailure());
-    if (view.points != 9)
+    if (view.points != 9) {
         ASSERT_TRUE(program->writeSettings({captionsfit::FontLine(view.points)}));
+    }
     frmMain& w = startConnected().window();
     LiveProgram::click(w.cmdDown[0]);
     ASSERT_EQ(w.Instrument().SerialNo().trimmed(), captionsfit::WideSerialNo);
@@ -170,6 +171,11 @@ TEST_P(FilledPagesTest, DownloadedInstrumentPagesKeepEveryCaptionReadable)
         {"its graph", [&] { w.optBrowse[1]->click(); }},
         {"its summary", [&] { LiveProgram::click(w.cmdBrowse[3]); }},
         {"history", [&] { w.SwitchPage(HistoryButton); }},
+        {"history by date",
+         [&] {
+             w.optHistory[1]->setChecked(true);
+             w.optBumpHistory[1]->setChecked(true);
+         }},
         {"options", [&] { w.SwitchPage(OptionButton); }},
     };
     for (const auto& [name, show] : pages) {

@@ -34,7 +34,7 @@ protected:
 } // namespace
 
 // The dialog has one size. The station list holds identities at their full
-// length in the widest letter, and is walked to its end, where the entry
+// length of a wide letter, and is walked to its end, where the entry
 // numbers are widest.
 TEST_F(DialogCaptionsFitTest, DetailSettingsWithItsStationList)
 {
