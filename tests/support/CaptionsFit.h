@@ -244,18 +244,20 @@ inline std::optional<Caption> EditCaption(const QLineEdit* edit, const QWidget*,
     return std::nullopt;
 }
 
-// A drop-down list that cannot be typed into draws its current entry in its
-// edit field less a pixel a side, cut where it is longer ("CH4(100%LEI").
-// One that can be typed into has a text box inside, checked as such.
+// A drop-down list that cannot be typed into draws its current entry (with
+// none chosen, its placeholder) in its edit field less a pixel a side, cut
+// where it is longer ("CH4(100%LEI"). One that can be typed into has a text
+// box inside, checked as such.
 inline std::optional<Caption> ListCaption(const QComboBox* list, const QWidget*, QStringList& problems)
 {
-    if (list->isEditable() || list->currentText().isEmpty())
+    const QString shown = list->currentIndex() < 0 ? list->placeholderText() : list->currentText();
+    if (list->isEditable() || shown.isEmpty())
         return std::nullopt;
     QStyleOptionComboBox option;
     option.initFrom(list);
     option.editable = false;
     option.frame = list->hasFrame();
-    option.currentText = list->currentText();
+    option.currentText = shown;
     option.currentIcon = list->itemIcon(list->currentIndex());
     option.iconSize = list->iconSize();
     option.subControls = QStyle::SC_All;
@@ -264,9 +266,9 @@ inline std::optional<Caption> ListCaption(const QComboBox* list, const QWidget*,
                      .adjusted(1, 0, -1, 0);
     if (!option.currentIcon.isNull())
         room.setLeft(room.left() + option.iconSize.width() + 4);
-    const QSize needed = TextSize(list->font(), 0, room.width(), list->currentText());
+    const QSize needed = TextSize(list->font(), 0, room.width(), shown);
     if (!Fits(needed, room.size()))
-        problems << Needs(list, list->currentText(), needed, room.size());
+        problems << Needs(list, shown, needed, room.size());
     return std::nullopt;
 }
 
