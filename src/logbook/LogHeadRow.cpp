@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <charconv>
 #include <cmath>
 
 namespace LogHeadRow {
@@ -33,15 +32,7 @@ QVariant single(float value)
 {
     if (!std::isfinite(value))
         return QVariant(double(NoData));
-    // Seven significant digits, correctly rounded both ways, as the text of
-    // QString::number(value, 'g', 7) read back gives them: without the text
-    // and its allocations, as this runs for every value of every stored row.
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, double(value), std::chars_format::scientific, 6);
-    double rounded = double(value);
-    if (written.ec == std::errc())
-        std::from_chars(text, written.ptr, rounded);
-    return QVariant(rounded);
+    return QVariant(QString::number(double(value), 'g', 7).toDouble());
 }
 
 namespace {

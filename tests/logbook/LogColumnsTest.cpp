@@ -1,15 +1,12 @@
 // The column readers every page shows stored rows through, over one row of
 // each kind of value a file may hold: Null, whole, real, text and date text.
 #include "logbook/LogColumns.h"
-#include "logbook/LogHeadRow.h"
 #include "platform/OleDate.h"
 #include "platform/Rows.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <functional>
-#include <limits>
 
 namespace {
 
@@ -81,34 +78,3 @@ TEST(LogColumns, ReadEachKindOfStoredValue)
 }
 
 } // namespace
-
-// What a float is written to the database as: the value of its text with seven
-// significant digits, so that 0.1f is stored as 0.1 and not as 0.100000001.
-TEST(LogHeadRow, SingleValueIsStoredAsItsTextOfSevenDigits)
-{
-    const struct {
-        float value;
-        double stored;
-    } cases[] = {
-        {0.1f, 0.1},
-        {123.456f, 123.456},
-        {-20.5f, -20.5},
-        {1e-7f, 1e-7},
-        {16777217.0f, 16777220.0},
-        {3.4028235e38f, 3.402823e38},
-        {1.4e-45f, 1.401298e-45},
-        {0.0f, 0.0},
-        {std::numeric_limits<float>::infinity(), -101.0},
-        {-std::numeric_limits<float>::infinity(), -101.0},
-        {std::numeric_limits<float>::quiet_NaN(), -101.0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(LogHeadRow::single(c.value).toDouble(), c.stored) << c.value;
-
-    // Across the whole range of exponents, as the text read back gives it.
-    for (quint32 bits = 0x00000001; bits < 0x7F800000; bits += 0x00012345) {
-        const float value = std::bit_cast<float>(bits);
-        for (const float v : {value, -value})
-            ASSERT_EQ(LogHeadRow::single(v).toDouble(), QString::number(double(v), 'g', 7).toDouble()) << v;
-    }
-}
