@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 
@@ -453,7 +454,9 @@ void frmMain::buildOptionPage()
     fraOptionCenter1 = makeBorderless(fraOption[1], "fraOptionCenter1");
     const double pitch = 420;
     const double fieldLeft = 2760;
-    const double fieldWidth = 2640;
+    // Wide enough for an ID of 16 wide letters beside the station list's
+    // drop-down button (2640 cut it).
+    const double fieldWidth = 3000;
     struct Row {
         int label;
         double top;
@@ -610,7 +613,11 @@ void frmMain::showEvent(QShowEvent* event)
             const qint64 trendSeqNo = trend.left(digits).toLongLong();
             const QString flags = trend.mid(digits);
             QTimer::singleShot(0, this, [this, trendSeqNo, flags] {
-                optBrowse[flags.contains(QLatin1Char('g')) ? 1 : 0]->setChecked(true);
+                {
+                    // Only the trend search window reads the choice here.
+                    const QSignalBlocker block(optBrowse[flags.contains(QLatin1Char('g')) ? 1 : 0]);
+                    optBrowse[flags.contains(QLatin1Char('g')) ? 1 : 0]->setChecked(true);
+                }
                 chkBrowse[5]->setChecked(flags.contains(QLatin1Char('e')));
                 chkBrowse[6]->setChecked(flags.contains(QLatin1Char('c')));
                 vfgSummary->setVisible(flags.contains(QLatin1Char('s')));

@@ -3,6 +3,7 @@
 // and that damaged files never do harm.
 #include "common/SettingsFile.h"
 #include "common/AppSettings.h"
+#include "common/FontSizes.h"
 #include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/ProgramPassword.h"
@@ -147,6 +148,8 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(S().Font.Name, QString());
              EXPECT_EQ(S().Font.Size, 12.0f);
          }},
+        {"a font size past the largest the windows take is brought down to it", "Font\t'Arial'\t72", {},
+         [] { EXPECT_EQ(S().Font.Size, FontSizes::Largest); }},
         {"number fallbacks", "Delay\tabc\nTimeout\tx\nRetry\t\nCalUnitOnWait\t?\nCalSpanOnWait\t-\nCalSpanOffWait\tz",
          {},
          [] {
@@ -560,7 +563,7 @@ TEST_F(SettingsFile, WritesEveryKeyInItsOrder)
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(lineWithKey(QStringLiteral("ChgGas")),
               QStringLiteral("ChgGas\t1\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t10"));
-    EXPECT_EQ(lineWithKey(QStringLiteral("Graph Color")), QStringLiteral("Graph Color\t1\t15790320\t16728128\t65280"));
+    EXPECT_EQ(lineWithKey(QStringLiteral("Graph Color")), QStringLiteral("Graph Color\t1\t16777215\t255\t65280"));
 }
 
 // Write, read and write again: the same file but for the count and the date.

@@ -5,6 +5,7 @@
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
 #include "app/frmMainTestSupport.h"
+#include "common/FontSizes.h"
 #include "common/GasCommon.h"
 #include "common/GasTable.h"
 #include "graph/uclZetGraph.h"
@@ -84,6 +85,13 @@ TEST_F(InstrumentWindowTest, ShowingTheOptionPageNeverRewritesTheModel)
     EXPECT_EQ(w.cmbStation->currentIndex(), -1);
     EXPECT_EQ(w.cmbStation->placeholderText(), QStringLiteral("NOT IN LIST"));
     EXPECT_EQ(w.txtOption[1]->text(), QStringLiteral("NOT IN LIST"));
+    // A screen reader reads no placeholder: the ID it shows in grey is told too.
+    QAccessibleInterface* station = QAccessible::queryAccessibleInterface(w.cmbStation);
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(station->text(QAccessible::Description).contains(QStringLiteral("NOT IN LIST")));
+    w.cmbStation->setCurrentIndex(2); // an entry chosen: the list's value says it
+    EXPECT_TRUE(station->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(m.StationID(), QStringLiteral("NOT IN LIST"));
     EXPECT_EQ(w.cmbInterval->currentText(), QStringLiteral("120"));
 
     // The no-data page selects "300" without touching the model either.
@@ -391,6 +399,13 @@ TEST_F(InstrumentWindowTest, FontAndColourButtons)
     buttons.Click(OptionDisplayButtons::FontButton);
     EXPECT_EQ(AppSettings().Font.Name, QStringLiteral("Serif"));
     EXPECT_EQ(w.cmdOptionDisp[0]->text(), QStringLiteral("Serif(12)"));
+
+    // A size past the largest the windows take is brought down to it.
+    chosen.Size = 72;
+    buttons.chooseFont = [&](const FontSetting&) { return std::optional<FontSetting>(chosen); };
+    buttons.Click(OptionDisplayButtons::FontButton);
+    EXPECT_EQ(AppSettings().Font.Size, FontSizes::Largest);
+    EXPECT_EQ(w.cmdOptionDisp[0]->text(), QStringLiteral("Serif(14)"));
 
     buttons.chooseColour = [](std::uint32_t) { return std::optional<std::uint32_t>(longRgb(1, 2, 3)); };
     buttons.Click(OptionDisplayButtons::ColourButton);
