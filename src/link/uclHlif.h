@@ -22,11 +22,9 @@
 #include <functional>
 #include <memory>
 
-class BinaryLogReader;
 class clsInstrument;
 class QDateTime;
 class QFile;
-enum class ScanResult;
 
 class uclHlif : public QObject {
     Q_OBJECT
@@ -198,8 +196,9 @@ public:
     // Record test of the image block at address: 1 all empty, 2 all used,
     // 3 mixed (0 for a record size that cannot be tested).
     int inRecord(qint64 address, int recsize, bool stopAtEmpty) const;
-    // Hands the image to a log collection and passes its scan result on.
-    ScanResult ReadBinDump(const QString& FilePath, BinaryLogReader& obj);
+    // The serial log's lines around a read of the memory image: `handOver`
+    // gives the loaded image to a log collection (the link reads no log).
+    void ReadBinDump(const std::function<void()>& handOver);
     // The memory list as a text listing.
     bool GetRomDump2(const QString& FileNames);
 

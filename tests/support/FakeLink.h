@@ -63,11 +63,11 @@ public:
     bool GetLatestBumpHistory(clsInstrument&) override { return op(QStringLiteral("GetLatestBumpHistory")); }
     bool GetBinDump(QString&, int, int) override { return op(QStringLiteral("GetBinDump")); }
     bool GetFastBinDump(QString&) override { return op(QStringLiteral("GetFastBinDump")); }
-    bool ReadBinDump(const QString& path, BinaryLogReader& collection, ScanResult* scan) override
+    bool ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan) override
     {
         cancel = false;
         calls << QStringLiteral("ReadBinDump");
-        const ScanResult result = collection.ReadBinaryLog(path);
+        const ScanResult result = collection.ReadBinaryLog(image);
         if (scan)
             *scan = result;
         if (auto it = during.find(QStringLiteral("ReadBinDump")); it != during.end())
