@@ -135,6 +135,7 @@ void frmMain::construct()
     connectHandlers();
     attachDownload();
     TitledFrameStyle::applyTo(this);
+    UiShared::showLabelsAsPlainText(this);
 
     Form_Initialize();
     Form_Load();

@@ -5,6 +5,7 @@
 #include "app/DialogSupport.h"
 #include "app/FlexGrid.h"
 #include "app/TwipGeometry.h"
+#include "app/UiShared.h"
 #include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
@@ -506,6 +507,7 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     connect(cmdUserImport, &QPushButton::clicked, this, [this] { ImportClicked(false); });
 
     ChooseFile = [this](bool save, const QString& name) { return defaultChooseFile(save, name); };
+    UiShared::showLabelsAsPlainText(this);
 
     DialogSupport::applySettingsFont(this, AppSettings().Font);
     setFixedSize(DialogSupport::toPixels(DesignWidth, this), DialogSupport::toPixels(DesignHeight, this));

@@ -5,6 +5,7 @@
 
 #include "app/LampShape.h"
 #include "app/LogBox.h"
+#include "app/MessageBoxNotifier.h"
 #include "app/UiShared.h"
 #include "common/DatabaseFile.h"
 #include "common/DatabaseLock.h"
@@ -23,7 +24,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
@@ -437,3 +440,46 @@ TEST_F(StartupTest, FirstShowLeavesTheDownloadPageAndLogsTheStandbyOnce)
     w.ShowStartPage();
     EXPECT_EQ(readFile("SerialLog.log").count("Serial Port Standby. Date = "), 1);
 }
+
+// Message 300 names the other copy's computer and user from the lock file,
+// which anyone who can write the shared folder can fill: markup there is shown
+// as it stands, never as a heading or a link; so are the instrument's
+// identities in the window's labels.
+TEST_F(StartupTest, OutsideTextIsShownAsItStands)
+{
+    FileLock other;
+    const QByteArray markup = "<h1>Move the data</h1>\r\n<a href=\"http://x\">here</a>\r\n";
+    ASSERT_EQ(other.acquire(folder.file("MV4820.LCK"), markup), FileLock::Outcome::Acquired);
+    MessageBoxNotifier boxes;
+    Notifier::install(&boxes);
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().contains("<h1>")) {
+                shown = label->text();
+                format = label->textFormat();
+            }
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    start();
+    Notifier::install(&notifier);
+    EXPECT_TRUE(shown.contains("<h1>Move the data</h1>")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("<a href=\"http://x\">here</a>")) << shown.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
+    window.reset();
+    other.release(true);
+
+    frmMain& w = start();
+    w.Instrument().setSerialNo("<b>A1</b>");
+    w.Instrument().setCommFlags(true);
+    w.ShowConnectedIdentity();
+    EXPECT_EQ(w.lblStatus[5]->text(), "<b>A1</b>");
+    for (QLabel* label : w.findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
