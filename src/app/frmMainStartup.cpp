@@ -21,6 +21,7 @@
 #include "graph/LongRgb.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
+#include "logbook/PendingRemoval.h"
 #include "model/clsInstrument.h"
 #include "platform/UsbPortFinder.h"
 
@@ -189,6 +190,9 @@ bool frmMain::openDatabase()
     const OpenLogDatabaseResult result = modMain::OpenLogDatabase(root);
     switch (result.status) {
     case OpenLogDatabaseResult::Status::Ok:
+        // A deletion cut off after its commit left trend files that no log
+        // names any more: they go now, before anything is stored.
+        PendingRemoval::Finish(modMain::DatabasePath(), modMain::TrendFolder());
         return true;
     case OpenLogDatabaseResult::Status::LockedBy:
         Notifier::current().inform(modMain::LoadResText(TextDatabaseInUse, {result.computer, result.user}),

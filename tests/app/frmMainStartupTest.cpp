@@ -12,6 +12,7 @@
 #include "common/MemoryImageFile.h"
 #include "common/ProgramPassword.h"
 #include "graph/LongRgb.h"
+#include "logbook/PendingRemoval.h"
 #include "model/clsInstrument.h"
 #include "platform/FileLock.h"
 #include "support/DamagedDatabase.h"
@@ -483,3 +484,13 @@ TEST_F(StartupTest, OutsideTextIsShownAsItStands)
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
 }
 
+TEST_F(StartupTest, TheStartFinishesAnInterruptedRemoval)
+{
+    const QString data = modMain::DataFolderFor(folder.path());
+    ASSERT_TRUE(QDir().mkpath(data + "/15/06"));
+    ASSERT_TRUE(WriteFileContent(data + "/15/06/iv_A1.Dat", QByteArray(28, '\0')));
+    ASSERT_TRUE(PendingRemoval::Write(data, {"15/06/iv_A1.Dat"}));
+    start();
+    EXPECT_FALSE(QFileInfo::exists(data + "/15/06/iv_A1.Dat"));
+    EXPECT_FALSE(QFileInfo::exists(PendingRemoval::ListPath(data)));
+}
