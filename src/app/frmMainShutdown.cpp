@@ -170,7 +170,7 @@ void frmMain::FinishPowerOff()
     Instrument().setCommFlags(false);
     const SettingsWriteResult written = SaveDisplaySettings();
     ResetToDefaults();
-    modMain::ReadSettings();
+    const SettingsReadResult reread = modMain::ReadSettings();
     applyCheckBoxesFromSettings();
     zetGraph->setScaleColor(AppSettings().ScaleColor);
     zetGraph->setBackColor(AppSettings().BackColor);
@@ -185,6 +185,25 @@ void frmMain::FinishPowerOff()
     ReportSerialPort();
     // After the reset, which empties the log box.
     tellSettingsWrite(written);
+    tellSettingsUnread(reread);
+}
+
+void frmMain::tellSettingsUnread(const SettingsReadResult& read)
+{
+    if (read.keptAs.isEmpty())
+        return;
+    const QString line = modMain::LoadResText(
+        TextTheSettingsFileCouldNotBeRead,
+        {QDir::toNativeSeparators(modMain::SettingsFilePath()), QDir::toNativeSeparators(read.keptAs)});
+    AppendLogLine(line, LongRgb::make(255, 0, 0));
+    link_->AddLog(line);
+}
+
+void frmMain::tellSerialLogFailure(const QString& path, const QString& reason)
+{
+    // Only the log box: the serial log is what cannot be written.
+    AppendLogLine(modMain::LoadResText(TextTheSerialLogCouldNot, {QDir::toNativeSeparators(path), reason}),
+                  LongRgb::make(255, 0, 0));
 }
 
 void frmMain::tellSettingsWrite(const SettingsWriteResult& written)

@@ -151,6 +151,7 @@ void frmMain::Form_Load()
 
     // Told only now, so that the line outlives the deletion of the old log.
     ReportSerialPort();
+    tellSettingsUnread(read);
 
     txtSuffix->setText(settings.FactoryRecordSuffix);
     // The memory image lies in the start folder (MemoryImageFile), worked out

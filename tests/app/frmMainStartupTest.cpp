@@ -12,11 +12,13 @@
 #include "common/MemoryImageFile.h"
 #include "common/ProgramPassword.h"
 #include "graph/LongRgb.h"
+#include "link/SerialLog.h"
 #include "logbook/PendingRemoval.h"
 #include "model/clsInstrument.h"
 #include "platform/FileLock.h"
 #include "support/DamagedDatabase.h"
 #include "support/FileContent.h"
+#include "support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +35,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -484,6 +489,57 @@ TEST_F(StartupTest, OutsideTextIsShownAsItStands)
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
 }
 
+// A settings file of which no line could be read is not replaced by the
+// defaults written at the end of the run: it is kept beside and the log box
+// says so once.
+TEST_F(StartupTest, AnUnreadableSettingsFileIsKeptBesideAndTold)
+{
+    const QByteArray foreign = "[General]\nRetry=5\nTimeout=9\n";
+    ASSERT_TRUE(WriteFileContent(folder.file("MV4820.ini"), foreign));
+    frmMain& w = start();
+    const auto told = [&w] {
+        return std::count_if(w.rtbLog->Lines().begin(), w.rtbLog->Lines().end(), [](const LogBoxLine& line) {
+            return line.text.contains("could not be read") && line.text.contains("MV4820.ini.unread")
+                && line.colour == LongRgb::make(255, 0, 0);
+        });
+    };
+    EXPECT_EQ(told(), 1);
+    notifier.answers = {true};
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(readFile("MV4820.ini.unread").toUtf8(), foreign);
+    EXPECT_TRUE(readFile("MV4820.ini").contains("Execute Count"));
+}
+
+// Lines that stop reaching the serial log (a full start folder) are told in
+// the log box once, not at every line of a memory copy; once lines reach the
+// file again, a later failure is told again.
+TEST_F(StartupTest, ASerialLogThatCannotBeWrittenIsToldOnce)
+{
+    frmMain& w = start();
+    const auto told = [&w] {
+        return std::count_if(w.rtbLog->Lines().begin(), w.rtbLog->Lines().end(), [](const LogBoxLine& line) {
+            return line.text.startsWith("The serial log") && line.text.contains("SerialLog.log")
+                && line.colour == LongRgb::make(255, 0, 0);
+        });
+    };
+    ASSERT_TRUE(SerialLog::writeLine("before"));
+    const qint64 size = QFileInfo(folder.file("SerialLog.log")).size();
+    for (int round = 1; round <= 2; ++round) {
+        {
+            FileSizeLimit full(rlim_t(size + 64));
+            ASSERT_TRUE(full.active());
+            for (int i = 0; i < 20; ++i)
+                w.uclHL6130().AddLog(QString(40, QLatin1Char('x')));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told(), round);
+        EXPECT_TRUE(SerialLog::writeLine("after"));
+    }
+    EXPECT_TRUE(w.rtbLog->Lines().last().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))));
+}
+
+// A deletion cut off after its commit left a trend file that no log names:
+// the start removes it, with the list that named it.
 TEST_F(StartupTest, TheStartFinishesAnInterruptedRemoval)
 {
     const QString data = modMain::DataFolderFor(folder.path());
