@@ -77,10 +77,13 @@ QString fromWindows1252(QByteArrayView bytes)
 // of a settings file are ASCII, so at least every other character has a NUL
 // half, on the odd bytes in little-endian order and on the even bytes in
 // big-endian order; a file of a single-byte code page holds no NUL at all.
-// A few characters of the other half may end in a NUL too (U+4E00).
+// A few characters of the other half may end in a NUL too (U+4E00). The
+// first character, the start of a key or a comment, is ASCII: a file of this
+// program, which opens with its comment line, is never taken for UTF-16
+// whatever NULs its values may hold.
 std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView bytes)
 {
-    if (bytes.size() < 2)
+    if (bytes.size() < 2 || (bytes[0] == '\0') == (bytes[1] == '\0'))
         return std::nullopt;
     qsizetype evenNuls = 0;
     qsizetype oddNuls = 0;
@@ -89,9 +92,9 @@ std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView bytes)
             ++((i % 2 == 0) ? evenNuls : oddNuls);
     }
     const qsizetype characters = bytes.size() / 2;
-    if (oddNuls * 2 >= characters && evenNuls * 4 <= oddNuls)
+    if (bytes[1] == '\0' && oddNuls * 2 >= characters && evenNuls * 4 <= oddNuls)
         return QStringConverter::Utf16LE;
-    if (evenNuls * 2 >= characters && oddNuls * 4 <= evenNuls)
+    if (bytes[0] == '\0' && evenNuls * 2 >= characters && oddNuls * 4 <= evenNuls)
         return QStringConverter::Utf16BE;
     return std::nullopt;
 }
