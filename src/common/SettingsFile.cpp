@@ -671,14 +671,18 @@ bool fitsTokenizer(QStringView text, clsToken& tokens)
 }
 
 // Applies one line; nullopt when it is applied (`applied` set) or holds no
-// setting, else why it was left out (never a value of the line).
-std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineValues& values, bool& applied)
+// setting, else why it was left out (never a value of the line). `content`
+// tells a line that holds anything but blanks and a comment.
+std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineValues& values, bool& applied,
+                                 bool& content)
 {
     applied = false;
+    content = !text.trimmed().isEmpty();
     if (text.size() > MaxLineChars)
         return QStringLiteral("line too long");
     if (!fitsTokenizer(text, tokens) || !tokens.setSource(text))
         return QStringLiteral("too many values");
+    content = tokens.TokenCount() > 0;
     if (tokens.TokenCount() < 2)
         return std::nullopt;
     const SettingRow* row = findRow(tokens.Tokens(0));
@@ -717,13 +721,15 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
         const int number = static_cast<int>(i + 1);
         result.linesRead = number;
         bool applied = false;
-        if (const std::optional<QString> reason = applyLine(lines.at(i), tokens, values, applied)) {
+        bool content = false;
+        if (const std::optional<QString> reason = applyLine(lines.at(i), tokens, values, applied, content)) {
             result.skippedLines << number;
             if (result.skippedLines.size() <= MaxLoggedLines)
                 qCWarning(lcSettings).noquote()
                     << QStringLiteral("Settings file line %1 left out: %2").arg(number).arg(*reason);
         }
         result.linesApplied += applied ? 1 : 0;
+        result.linesWithContent += content ? 1 : 0;
     }
     if (result.skippedLines.size() > MaxLoggedLines)
         qCWarning(lcSettings).noquote()
@@ -1120,8 +1126,7 @@ SettingsReadResult ReadSettingsFile(const QString& path)
 
 bool NothingRead(const SettingsReadResult& result)
 {
-    return result.fileFound && result.linesApplied == 0
-        && (!result.skippedLines.isEmpty() || result.stoppedAtLine == 1);
+    return result.fileFound && result.linesApplied == 0 && (result.linesWithContent > 0 || result.stoppedAtLine == 1);
 }
 
 SettingsReadResult ReadSettingsBytes(const QByteArray& content)

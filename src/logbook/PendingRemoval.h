@@ -36,10 +36,10 @@ QStringList Read(const QString& dataFolder);
 void Clear(const QString& dataFolder);
 
 struct Outcome {
-    bool found = false;    // a list was there
-    int removed = 0;       // files removed now
-    QStringList kept;      // listed files a stored log still names
-    QStringList left;      // listed files that could not be removed
+    bool found = false; // a list was there
+    int removed = 0;    // files removed now
+    QStringList kept;   // listed files a stored log still names
+    QStringList left;   // listed files that could not be removed
 };
 
 // Removes the listed files that no stored log names any more, then the
