@@ -695,7 +695,9 @@ std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineV
     return std::nullopt;
 }
 
-SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
+// `contentLines`, when given, counts the lines that hold more than blanks
+// and a comment.
+SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result, int* contentLines = nullptr)
 {
     // Only whole lines within the size limit are read.
     const bool oversized = bytes.size() > MaxFileBytes;
@@ -729,7 +731,8 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
                     << QStringLiteral("Settings file line %1 left out: %2").arg(number).arg(*reason);
         }
         result.linesApplied += applied ? 1 : 0;
-        result.linesWithContent += content ? 1 : 0;
+        if (content && contentLines)
+            ++*contentLines;
     }
     if (result.skippedLines.size() > MaxLoggedLines)
         qCWarning(lcSettings).noquote()
@@ -1110,6 +1113,7 @@ SettingsReadResult ReadSettingsFile(const QString& path)
     if (!file.exists())
         return result;
     result.fileFound = true;
+    int contentLines = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         result.stoppedAtLine = 1;
         result.reason = QStringLiteral("cannot open: %1").arg(file.errorString());
@@ -1117,16 +1121,19 @@ SettingsReadResult ReadSettingsFile(const QString& path)
     } else {
         const QByteArray bytes = file.read(MaxFileBytes + 1);
         file.close();
-        result = readContent(bytes, result);
+        result = readContent(bytes, result, &contentLines);
     }
-    if (NothingRead(result))
+    // Lines of another form (another program's "key=value") are no settings
+    // either, though none of them is left out as a damaged setting.
+    if (NothingRead(result) || (result.fileFound && result.linesApplied == 0 && contentLines > 0))
         setAside(path, result);
     return result;
 }
 
 bool NothingRead(const SettingsReadResult& result)
 {
-    return result.fileFound && result.linesApplied == 0 && (result.linesWithContent > 0 || result.stoppedAtLine == 1);
+    return result.fileFound && result.linesApplied == 0
+        && (!result.skippedLines.isEmpty() || result.stoppedAtLine == 1 || !result.keptAs.isEmpty());
 }
 
 SettingsReadResult ReadSettingsBytes(const QByteArray& content)

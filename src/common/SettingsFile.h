@@ -24,9 +24,8 @@ struct SettingsReadResult {
     // file cannot be opened: 1; larger than a settings file can be: the line
     // that the size limit cuts); 0 when read to the end.
     int stoppedAtLine = 0;
-    QString reason;           // why it stopped; never holds a value of the file
-    int linesApplied = 0;     // lines whose setting was taken
-    int linesWithContent = 0; // lines holding more than blanks and a comment
+    QString reason;       // why it stopped; never holds a value of the file
+    int linesApplied = 0; // lines whose setting was taken
     // A file of which no line could be read: where it is kept now (beside,
     // as "<name>.unread"; or the file's own path when it could not move, and
     // then it is not written over in this run). Empty otherwise.
