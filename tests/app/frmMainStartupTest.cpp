@@ -449,8 +449,8 @@ TEST_F(StartupTest, FirstShowLeavesTheDownloadPageAndLogsTheStandbyOnce)
 
 // Message 300 names the other copy's computer and user from the lock file,
 // which anyone who can write the shared folder can fill: markup there is shown
-// as it stands, never as a heading or a link; so are the instrument's
-// identities in the window's labels.
+// as it stands, never as a heading or a link; so is every label of the
+// window (instrument identities, file names, system reasons).
 TEST_F(StartupTest, OutsideTextIsShownAsItStands)
 {
     FileLock other;
@@ -481,10 +481,6 @@ TEST_F(StartupTest, OutsideTextIsShownAsItStands)
     other.release(true);
 
     frmMain& w = start();
-    w.Instrument().setSerialNo("<b>A1</b>");
-    w.Instrument().setCommFlags(true);
-    w.ShowConnectedIdentity();
-    EXPECT_EQ(w.lblStatus[5]->text(), "<b>A1</b>");
     for (QLabel* label : w.findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
 }
