@@ -197,17 +197,17 @@ TEST_F(DeletionTest, EverythingCutOffAfterItsCommitIsFinishedLater)
 {
     struct Case {
         const char* name;
-        std::function<void(DataStore&)> next;
+        std::function<void(SmallLogbook&)> next;
     };
     const Case cases[] = {
         {"next start",
-         [](DataStore& s) { PendingRemoval::Finish(modMain::DatabasePathFor(s.root()), s.dataFolder()); }},
+         [](SmallLogbook& s) { PendingRemoval::Finish(modMain::DatabasePathFor(s.root()), s.dataFolder()); }},
         {"next deletion",
-         [](DataStore& s) { EXPECT_TRUE(LogDeletion::DeleteOne(s.db(), KindInterval, 999, s.dataFolder()).ok); }},
+         [](SmallLogbook& s) { EXPECT_TRUE(LogDeletion::DeleteOne(s.db(), KindInterval, 999, s.dataFolder()).ok); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataStore cut;
+        SmallLogbook cut{{QString(), false, true}};
         ASSERT_TRUE(cut.isValid());
         cut.fillStandard();
         const QString data = cut.dataFolder();
