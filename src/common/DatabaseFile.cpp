@@ -169,6 +169,29 @@ QString listed(const QStringList& items)
     return text;
 }
 
+// A first start cut off while it made the database (killed, a file size
+// limit) leaves a file of no bytes, with or without the journal of the
+// transaction that was to fill it: a database not yet made. The engine
+// itself takes a journal beside a file of no pages for a remnant, never for
+// content to restore. Only such a plain file is cleared away for a new one;
+// a file with any content is checked as it is.
+bool clearUnmadeDatabase(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != 0
+        || LogDatabase::fileKind(path) != LogDatabase::FileKind::Empty)
+        return false;
+    const QString journal = path + QStringLiteral("-journal");
+    const QFileInfo journalInfo(journal);
+    if ((journalInfo.exists() || journalInfo.isSymLink()) && (journalInfo.isDir() || !QFile::remove(journal)))
+        return false;
+    if (!QFile::remove(path))
+        return false;
+    qWarning().noquote() << "Log database:" << QDir::toNativeSeparators(path)
+                         << "was empty, left by a first start that was cut off; it is made anew";
+    return true;
+}
+
 OpenLogDatabaseResult failed(OpenLogDatabaseResult result, const QString& error)
 {
     qWarning().noquote() << "Log database:" << error;
@@ -440,6 +463,7 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     // Whatever else lies there is the operator's: report it, never replace it.
     // The file is checked read-only before anything may write to it.
     refuse(QString(), QString());
+    clearUnmadeDatabase(DatabasePath());
     const DatabaseCheck check = CheckDatabase(DatabasePath(), OpenCheckMilliseconds);
     switch (check.status) {
     case DatabaseCheck::Status::Foreign:
