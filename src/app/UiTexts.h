@@ -320,6 +320,10 @@ constexpr int TextLampBusy = 21013;
 // Files that could not be written, with the system's reason.
 constexpr int TextTheSettingsFileCouldNot = 21201;
 
+// A close of the main window that has to wait.
+constexpr int TextCloseWhenWorkEnds = 21301;
+constexpr int TextCloseAfterCalibration = 21302;
+
 // Detail settings, ID lists, gas select and history delete.
 constexpr int MsgLineTooLong = 24202;
 constexpr int MsgTooManyFields = 24203;

@@ -408,6 +408,8 @@ private:
     // power off of an automatic run; a good write arms it again.
     bool settingsWriteFailTold_ = false;
     void tellSettingsWrite(const SettingsWriteResult& written);
+    // Why a close cannot be done now, where the operator looks.
+    void tellCloseMustWait();
     bool portWasOpen_ = false;
     int reopenTicks_ = 0;
     bool closeApproved_ = false;

@@ -9,6 +9,7 @@ TEST(DownloadTexts, EveryNamedTextAndQuestionTitleIsInBothStringTables)
 {
     using namespace DownloadTexts;
     const int texts[] = {ProgressDownload,
+                         ProgressDownloading,
                          ProgressUpload,
                          ProgressUploading,
                          ProgressZero,
