@@ -6,6 +6,9 @@
 # the whole core is instrumented so the fuzzer sees the parsers' branches.
 # Crashes are left in build-fuzz/fuzz-artifacts; each one becomes a fixture
 # test. Extra arguments come last, so they override the defaults here.
+# With WERROR set (CI sets it) every warning fails the build, as in the
+# program's own build; the setting is passed either way, so a build folder
+# made with it once does not keep it when WERROR is unset.
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 <harness> <seconds> [libFuzzer args...]" >&2
@@ -25,6 +28,7 @@ cmake -S "$ROOT" -B "$BUILD" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR="$([ -n "${WERROR:-}" ] && echo ON || echo OFF)" \
   -DMV4820_FUZZ=ON -DMV4820_SANITIZE=ON -DMV4820_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j"$JOBS" --target "fuzz_$NAME"
 

@@ -35,6 +35,7 @@
 #include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -51,6 +52,13 @@ using modMain::LoadResText;
 using namespace BrowseTables;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLogBrowse, "mv4820.browse")
+
+void informReadFailure()
+{
+    Notifier::current().inform(LoadResText(TextStoredDataNotRead), LoadResText(TextDataView), NoticeIcon::Error);
+}
 
 // The hourglass while a fill or search runs; restored however the work ends.
 class BusyPointer {
@@ -344,14 +352,15 @@ void LogBrowsePage::deselectViews()
 
 void LogBrowsePage::reportReadFailure(const QString& why)
 {
-    qWarning().noquote() << "Log Browse: the stored log could not be read:" << why;
+    // The reason is the engine's or the code's, in English: it goes to the
+    // log, the operator reads the table's text in their language.
+    qCWarning(lcLogBrowse).noquote() << "Log Browse: the stored log could not be read:" << why;
     // A load that meets several failures tells the operator once, at its end.
     if (loading_) {
-        if (pendingFailure_.isEmpty())
-            pendingFailure_ = why.isEmpty() ? QStringLiteral("?") : why;
+        failurePending_ = true;
         return;
     }
-    Notifier::current().inform(LoadResText(TextStoredDataNotRead, {why}), LoadResText(TextDataView), NoticeIcon::Error);
+    informReadFailure();
 }
 
 void LogBrowsePage::LoadBrowseData()
@@ -374,7 +383,7 @@ void LogBrowsePage::LoadBrowseData()
     // Rows of the log shown before stand for no moment of this one.
     rowDates_.clear();
     loading_ = true;
-    pendingFailure_.clear();
+    failurePending_ = false;
     QString why;
     bool read = true;
     switch (kind) {
@@ -500,10 +509,9 @@ void LogBrowsePage::LoadBrowseData()
     if (!read)
         reportReadFailure(why);
     loading_ = false;
-    if (!pendingFailure_.isEmpty()) {
-        const QString first = pendingFailure_;
-        pendingFailure_.clear();
-        reportReadFailure(first);
+    if (failurePending_) {
+        failurePending_ = false;
+        informReadFailure();
     }
 }
 
@@ -893,10 +901,9 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
     Globals::OpState = Globals::OpIdle;
     exporting_ = false;
     if (!ok) {
-        qWarning().noquote() << "Log Browse: export to" << fileName << "failed:" << why;
-        Notifier::current().inform(
-            LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + why}),
-            LoadResText(TextExport), NoticeIcon::Error);
+        qCWarning(lcLogBrowse).noquote() << "Log Browse: export to" << fileName << "failed:" << why;
+        Notifier::current().inform(LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName)}),
+                                   LoadResText(TextExport), NoticeIcon::Error);
         return false;
     }
     w_.ExportPath = fileName;
@@ -924,10 +931,9 @@ bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
         }
     }
     if (!ok) {
-        qWarning().noquote() << "Log Browse: bitmap" << fileName << "could not be written:" << why;
-        Notifier::current().inform(
-            LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + why}),
-            LoadResText(TextExport), NoticeIcon::Error);
+        qCWarning(lcLogBrowse).noquote() << "Log Browse: bitmap" << fileName << "could not be written:" << why;
+        Notifier::current().inform(LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName)}),
+                                   LoadResText(TextExport), NoticeIcon::Error);
         return false;
     }
     w_.ExportPath = fileName;
@@ -941,13 +947,13 @@ qint64 LogBrowsePage::FindAlarmTrendNear(qint64 seqNo, const QString& serialNo, 
     QString why;
     auto database = LogQueries::Open(modMain::DatabasePath(), &why);
     if (!database) {
-        qWarning().noquote() << "Log Browse: trend search without database:" << why;
+        qCWarning(lcLogBrowse).noquote() << "Log Browse: trend search without database:" << why;
         return -1;
     }
     const qint64 found = AlarmTrendSearch::FindAlarmTrendNear(
         *database, seqNo, serialNo, eventTime, Globals::TrendSearchBefore, Globals::TrendSearchAfter, &why);
     if (found < 0 && !why.isEmpty())
-        qWarning().noquote() << "Log Browse: trend search failed:" << why;
+        qCWarning(lcLogBrowse).noquote() << "Log Browse: trend search failed:" << why;
     return found;
 }
 

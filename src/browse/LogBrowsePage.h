@@ -113,7 +113,7 @@ private:
     bool viewFilled_ = false;
     bool exporting_ = false;
     bool loading_ = false;
-    QString pendingFailure_;
+    bool failurePending_ = false;
     std::vector<double> rowDates_;
     SaveChooser chooser_;
     QPixmap alarmIcon_;

@@ -35,6 +35,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -47,6 +48,8 @@ using namespace UiTexts;
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcDataPage, "mv4820.datapage")
+
 // The stored data, or nullptr while there is no database file.
 LogbookHandle openStore()
 {
@@ -56,7 +59,7 @@ LogbookHandle openStore()
     QString error;
     auto database = LogQueries::Open(path, &error);
     if (!database)
-        qWarning() << "Data page: the database" << path << "cannot be opened:" << error;
+        qCWarning(lcDataPage) << "Data page: the database" << path << "cannot be opened:" << error;
     return database;
 }
 
@@ -267,7 +270,7 @@ void frmMain::BuildLogTree()
         if (built.ok)
             TreeDirty = false;
         else
-            qWarning() << "Data page: the stored logs cannot be read:" << built.error;
+            qCWarning(lcDataPage) << "Data page: the stored logs cannot be read:" << built.error;
     }
     tvwLog->viewport()->update();
 }
@@ -345,7 +348,7 @@ void frmMain::ShowNodeList(const QString& key)
     auto database = openStore();
     const NodeListResult listed = NodeList::Fill(*lvwLog, *tvwLog, database.get(), key, Globals::TestMode);
     if (!listed.error.isEmpty())
-        qWarning() << "Data page: the logs of" << key << "cannot be listed:" << listed.error;
+        qCWarning(lcDataPage) << "Data page: the logs of" << key << "cannot be listed:" << listed.error;
     if (listed.folderContent) {
         DetailGrid::FillFolder(vfgLog->model());
         setItemButtons(*this, false);
@@ -542,8 +545,10 @@ void frmMain::mnuDelete_Click()
     // The messages below are the operator's to answer.
     progress.reset();
     if (!result.ok) {
-        qWarning() << "Data page: deleting" << key << "failed:" << result.error;
-        Notifier::current().inform(modMain::LoadResText(TextSamplesNotDeleted, {result.error}),
+        // The reason is the engine's or the code's, in English: it goes to
+        // the log, the operator reads the table's text in their language.
+        qCWarning(lcDataPage) << "Data page: deleting" << key << "failed:" << result.error;
+        Notifier::current().inform(modMain::LoadResText(TextSamplesNotDeleted),
                                    modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Error);
     } else if (!result.filesLeft.isEmpty()) {
         Notifier::current().inform(

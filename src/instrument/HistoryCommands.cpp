@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QItemSelectionModel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,8 @@
 using namespace UiTexts;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcHistoryCommands, "mv4820.history")
 
 constexpr int SerialColumn = 1;
 constexpr int UserColumn = 2;
@@ -125,9 +128,10 @@ void HistoryCommands::mnuHistDel_Click()
     const QString userId = modMain::BlankToDashes(grid.TextMatrix(row, UserColumn), modMain::UserIdKind);
     const DeleteResult result = DeleteLatestCalibration(modMain::DatabasePath(), serialNo, userId);
     if (!result.ok) {
-        qWarning().noquote() << "Latest calibration of" << serialNo << "not deleted:" << result.error;
-        Notifier::current().inform(modMain::LoadResText(MsgDeleteFailed, {result.error}),
-                                   modMain::LoadResText(TitleDeleteHistory), NoticeIcon::Error);
+        // The engine's reason is for the log; the operator reads the table's text.
+        qCWarning(lcHistoryCommands).noquote() << "Latest calibration of" << serialNo << "not deleted:" << result.error;
+        Notifier::current().inform(modMain::LoadResText(MsgDeleteFailed), modMain::LoadResText(TitleDeleteHistory),
+                                   NoticeIcon::Error);
         return;
     }
     window_.ShowCalHistory();

@@ -69,6 +69,177 @@ std::optional<QByteArray> value5(float value, int decimals)
     return modGasCommon::FormatValue5(value, decimals).toLatin1();
 }
 
+using M = clsInstrument;
+
+bool anyGas(const M& m, bool (M::*flag)(int) const)
+{
+    for (int g = 0; g < kGases; ++g) {
+        if ((m.*flag)(g))
+            return true;
+    }
+    return false;
+}
+
+void clearGases(M& m, void (M::*set)(int, bool))
+{
+    for (int g = 0; g < kGases; ++g)
+        (m.*set)(g, false);
+}
+
+Body textBody(const QByteArray& head, const QString& value, int width)
+{
+    const Body field = fixedText(value, width);
+    return field ? Body(head + *field) : std::nullopt;
+}
+
+Body gasValuesBody(const M& m, const QByteArray& head, float (M::*get)(int) const)
+{
+    QByteArray body = head;
+    for (int g = 0; g < kGases; ++g) {
+        const Body v = value5((m.*get)(g), m.GasPoint(g));
+        if (!v)
+            return std::nullopt;
+        body += (g ? "," : "") + *v;
+    }
+    return body;
+}
+
+// Gas 1's descriptor, or stars when gas 1 is off.
+Body gasListBody(const M& m)
+{
+    if (!m.GasEnabled(0))
+        return QByteArray("GJ,W,") + QByteArray(modGasCommon::GasDescriptorLength, '*');
+    const Body name = fixedText(m.GasName(0), 11);
+    const Body full = value5(m.GasFullScale(0), m.GasPoint(0));
+    const Body step = value5(m.GasDesit(0), m.GasPoint(0));
+    const Body unit = fixedText(m.GasUnit(0), 4);
+    if (!name || !full || !step || !unit)
+        return std::nullopt;
+    return "GJ,W," + *name + *full + *step + *unit;
+}
+
+Body specTypeBody(const M& m)
+{
+    if (!safeFieldText(m.SpecType()))
+        return std::nullopt;
+    return "UJ,W," + m.SpecType().toLatin1();
+}
+
+// One setting's write: its name in the serial log, whether the model flags
+// it, its body, and the flags an accepted write clears. A write without
+// `taken` leaves its flags set, so every later upload sends it again.
+struct SettingCommand {
+    const char* what;
+    bool (*changed)(const M&);
+    Body (*body)(const M&);
+    void (*taken)(M&);
+};
+
+// The writes go in this order, the levels (below) between the two tables and
+// the list entries last; the upload tests hold the order frame by frame.
+constexpr SettingCommand kSettingsBeforeLevels[] = {
+    {"UserID", [](const M& m) { return m.Change_UserID(); },
+     [](const M& m) { return textBody("XZ,W,", m.UserID(), 16); }, [](M& m) { m.setChange_UserID(false); }},
+    {"StationID", [](const M& m) { return m.Change_StationID(); },
+     [](const M& m) { return textBody("XS,W,****,", m.StationID(), 16); }, [](M& m) { m.setChange_StationID(false); }},
+    {"SerialNo", [](const M& m) { return m.Change_SerialNo(); },
+     [](const M& m) { return textBody("IN,W,", m.SerialNo(), 20); }, [](M& m) { m.setChange_SerialNo(false); }},
+    {"DummySerial", [](const M& m) { return m.Change_DummySerial(); },
+     [](const M& m) { return textBody("HN,W,", m.DummySerial(), 20); }, [](M& m) { m.setChange_DummySerial(false); }},
+    {"the gas list", [](const M& m) { return anyGas(m, &M::Change_GasEnable); }, gasListBody,
+     [](M& m) { clearGases(m, &M::setChange_GasEnable); }},
+    {"HcMode", [](const M& m) { return m.Change_HCMode(); },
+     [](const M& m) -> Body { return "LP,W," + decimal(m.HcMode()); }, nullptr},
+    {"AlarmMode", [](const M& m) { return m.Change_AlarmMode(); },
+     [](const M& m) -> Body { return "AP,W," + decimal(m.AlarmMode()); }, [](M& m) { m.setChange_AlarmMode(false); }},
+    {"DispCalLimit", [](const M& m) { return m.Change_DispCalLimit(); },
+     [](const M& m) -> Body { return "SD,W," + onOff(m.DispCalLimit()); },
+     [](M& m) { m.setChange_DispCalLimit(false); }},
+    {"CalCheck", [](const M& m) { return m.Change_CalCheck(); },
+     [](const M& m) -> Body { return "SM,W," + decimal(m.CalCheck()); }, [](M& m) { m.setChange_CalCheck(false); }},
+    {"Confermation", [](const M& m) { return m.Change_Confermation(); },
+     [](const M& m) -> Body { return "XB,W," + decimal(m.Confermation()); },
+     [](M& m) { m.setChange_Confermation(false); }},
+    {"LogOverWrite", [](const M& m) { return m.Change_LogOverWrite(); },
+     [](const M& m) -> Body { return "XW,W," + decimal(m.LogOverWrite()); },
+     [](M& m) { m.setChange_LogOverWrite(false); }},
+    {"LcdBackLight", [](const M& m) { return m.Change_LcdBackLight(); },
+     [](const M& m) -> Body { return "XT,W," + hex4(m.LcdBackLight()); },
+     [](M& m) { m.setChange_LcdBackLight(false); }},
+    {"autoBackLight", [](const M& m) { return m.Change_autoBackLight(); },
+     [](const M& m) -> Body { return "UQ,W," + decimal(m.autoBackLight()); },
+     [](M& m) { m.setChange_autoBackLight(false); }},
+    {"StelTwaOnOff", [](const M& m) { return m.Change_StelTwaOnOff(); },
+     [](const M& m) -> Body { return "AM,W," + decimal(m.StelTwaOnOff()); }, nullptr},
+    {"the bump settings",
+     [](const M& m) {
+         return m.Change_BumpTime() || m.Change_BumpThreshold() || m.Change_BumpFailAfter()
+             || m.Change_BumpFailCalTime();
+     },
+     [](const M& m) -> Body {
+         return "BU,W," + decimal(m.BumpTime()) + ',' + decimal(m.BumpThreshold()) + ',' + decimal(m.BumpFailCalTime())
+             + ',' + decimal(m.BumpFailAfter());
+     },
+     nullptr},
+    {"the leak-check settings",
+     [](const M& m) { return m.Change_LcBhMode() || m.Change_BhTime() || m.Change_LcBuzzer(); },
+     [](const M& m) -> Body {
+         return "WB,W," + decimal(m.LcBhMode()) + ',' + decimal(m.BhTime()) + ',' + decimal(m.LcBuzzer());
+     },
+     nullptr},
+    {"AlarmOnOff", [](const M& m) { return m.Change_AlarmOnOff(); },
+     [](const M& m) -> Body { return "AF,W," + decimal(m.AlarmOnOff()); }, nullptr},
+    {"AlarmO2", [](const M& m) { return m.Change_AlarmO2(); },
+     [](const M& m) -> Body { return "AT,W," + decimal(m.AlarmO2()); }, [](M& m) { m.setChange_AlarmO2(false); }},
+};
+
+// Levels and calibration values: only an exact echo proves the instrument
+// took them; each group gets three tries.
+struct LevelCommand {
+    const char* what;
+    const char* head;
+    bool (M::*flag)(int) const;
+    void (M::*setFlag)(int, bool);
+    float (M::*value)(int) const;
+};
+
+constexpr LevelCommand kLevels[] = {
+    {"Warning", "A1,W,", &M::Change_Warn, &M::setChange_Warn, &M::Warning},
+    {"Alarm", "A2,W,", &M::Change_Alarm, &M::setChange_Alarm, &M::Alarm},
+    {"AutoCalib", "SA,W,", &M::Change_AutoCal, &M::setChange_AutoCal, &M::AutoCalib},
+};
+
+constexpr SettingCommand kSettingsAfterLevels[] = {
+    {"Stel", [](const M& m) { return anyGas(m, &M::Change_Stel); },
+     [](const M& m) { return gasValuesBody(m, "AS,W,", &M::Stel); }, [](M& m) { clearGases(m, &M::setChange_Stel); }},
+    {"Twa", [](const M& m) { return anyGas(m, &M::Change_Twa); },
+     [](const M& m) { return gasValuesBody(m, "AW,W,", &M::Twa); }, [](M& m) { clearGases(m, &M::setChange_Twa); }},
+    {"CalLimit", [](const M& m) { return m.Change_CalLimit(); },
+     [](const M& m) -> Body { return "SC,W," + hex4(m.CalLimit()); }, [](M& m) { m.setChange_CalLimit(false); }},
+    {"Intervals", [](const M& m) { return m.Change_Interval(); },
+     [](const M& m) -> Body { return "XP,W," + hex4(m.Intervals()); }, [](M& m) { m.setChange_Interval(false); }},
+    {"SpecType", [](const M& m) { return m.Change_SpecType(); }, specTypeBody,
+     [](M& m) { m.setChange_SpecType(false); }},
+    {"AutoZero", [](const M& m) { return m.Change_AutoZero(); },
+     [](const M& m) -> Body { return "SJ,W," + decimal(m.AutoZero()); }, [](M& m) { m.setChange_AutoZero(false); }},
+    {"DemandZero", [](const M& m) { return m.Change_DemandZero(); },
+     [](const M& m) -> Body { return "SG,W," + decimal(m.DemandZero()); }, [](M& m) { m.setChange_DemandZero(false); }},
+};
+
+// The 128 entries of each identity list, each written at its index.
+struct ListCommand {
+    const char* what;
+    const char* head;
+    bool (M::*flag)(int) const;
+    void (M::*setFlag)(int, bool);
+    QString (M::*entry)(int) const;
+};
+
+constexpr ListCommand kLists[] = {
+    {"a station list entry", "XS,W,", &M::Change_StationList, &M::setChange_StationList, &M::StationList},
+    {"a user list entry", "XZ,W,", &M::Change_UserList, &M::setChange_UserList, &M::UserList},
+};
+
 } // namespace
 
 bool uclHlif::SetInstrument(clsInstrument* iObj)
@@ -98,149 +269,42 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
         SendAndWait(Ok, BuildFrame(*body, LinkFrame::EOT), Wrote);
         return Ok;
     };
-    auto anyOf = [&](bool (clsInstrument::*flag)(int) const) {
-        for (int g = 0; g < kGases; ++g) {
-            if ((iObj->*flag)(g))
-                return true;
+    auto writeSettings = [&](M& m, const auto& commands) {
+        for (const SettingCommand& command : commands) {
+            if (command.changed(m) && write(command.what, [&] { return command.body(m); }) && command.taken)
+                command.taken(m);
         }
-        return false;
     };
-    auto clearAll = [&](void (clsInstrument::*set)(int, bool)) {
-        for (int g = 0; g < kGases; ++g)
-            (iObj->*set)(g, false);
-    };
-    auto gasValues = [&](const QByteArray& head, float (clsInstrument::*get)(int) const) -> Body {
-        QByteArray body = head;
-        for (int g = 0; g < kGases; ++g) {
-            const Body v = value5((iObj->*get)(g), iObj->GasPoint(g));
-            if (!v)
-                return std::nullopt;
-            body += (g ? "," : "") + *v;
-        }
-        return body;
-    };
-    auto text = [](const QByteArray& head, const QString& value, int width) -> Body {
-        const Body field = fixedText(value, width);
-        return field ? Body(head + *field) : std::nullopt;
-    };
-    auto number = [](const QByteArray& head, QByteArray value) { return [head, value] { return Body(head + value); }; };
 
     if (iObj) {
-        clsInstrument& m = *iObj;
-        if (m.Change_UserID() && write("UserID", [&] { return text("XZ,W,", m.UserID(), 16); }))
-            m.setChange_UserID(false);
-        if (m.Change_StationID() && write("StationID", [&] { return text("XS,W,****,", m.StationID(), 16); }))
-            m.setChange_StationID(false);
-        if (m.Change_SerialNo() && write("SerialNo", [&] { return text("IN,W,", m.SerialNo(), 20); }))
-            m.setChange_SerialNo(false);
-        if (m.Change_DummySerial() && write("DummySerial", [&] { return text("HN,W,", m.DummySerial(), 20); }))
-            m.setChange_DummySerial(false);
-        if (anyOf(&clsInstrument::Change_GasEnable) && write("the gas list", [&]() -> Body {
-                if (!m.GasEnabled(0))
-                    return QByteArray("GJ,W,") + QByteArray(modGasCommon::GasDescriptorLength, '*');
-                const Body name = fixedText(m.GasName(0), 11);
-                const Body full = value5(m.GasFullScale(0), m.GasPoint(0));
-                const Body step = value5(m.GasDesit(0), m.GasPoint(0));
-                const Body unit = fixedText(m.GasUnit(0), 4);
-                if (!name || !full || !step || !unit)
-                    return std::nullopt;
-                return "GJ,W," + *name + *full + *step + *unit;
-            }))
-            clearAll(&clsInstrument::setChange_GasEnable);
-        if (m.Change_HCMode())
-            write("HcMode", number("LP,W,", decimal(m.HcMode())));
-        if (m.Change_AlarmMode() && write("AlarmMode", number("AP,W,", decimal(m.AlarmMode()))))
-            m.setChange_AlarmMode(false);
-        if (m.Change_DispCalLimit() && write("DispCalLimit", number("SD,W,", onOff(m.DispCalLimit()))))
-            m.setChange_DispCalLimit(false);
-        if (m.Change_CalCheck() && write("CalCheck", number("SM,W,", decimal(m.CalCheck()))))
-            m.setChange_CalCheck(false);
-        if (m.Change_Confermation() && write("Confermation", number("XB,W,", decimal(m.Confermation()))))
-            m.setChange_Confermation(false);
-        if (m.Change_LogOverWrite() && write("LogOverWrite", number("XW,W,", decimal(m.LogOverWrite()))))
-            m.setChange_LogOverWrite(false);
-        if (m.Change_LcdBackLight() && write("LcdBackLight", number("XT,W,", hex4(m.LcdBackLight()))))
-            m.setChange_LcdBackLight(false);
-        if (m.Change_autoBackLight() && write("autoBackLight", number("UQ,W,", decimal(m.autoBackLight()))))
-            m.setChange_autoBackLight(false);
-        if (m.Change_StelTwaOnOff())
-            write("StelTwaOnOff", number("AM,W,", decimal(m.StelTwaOnOff())));
-        if (m.Change_BumpTime() || m.Change_BumpThreshold() || m.Change_BumpFailAfter() || m.Change_BumpFailCalTime())
-            write("the bump settings",
-                  number("BU,W,",
-                         decimal(m.BumpTime()) + ',' + decimal(m.BumpThreshold()) + ',' + decimal(m.BumpFailCalTime())
-                             + ',' + decimal(m.BumpFailAfter())));
-        if (m.Change_LcBhMode() || m.Change_BhTime() || m.Change_LcBuzzer())
-            write("the leak-check settings",
-                  number("WB,W,", decimal(m.LcBhMode()) + ',' + decimal(m.BhTime()) + ',' + decimal(m.LcBuzzer())));
-        if (m.Change_AlarmOnOff())
-            write("AlarmOnOff", number("AF,W,", decimal(m.AlarmOnOff())));
-        if (m.Change_AlarmO2() && write("AlarmO2", number("AT,W,", decimal(m.AlarmO2()))))
-            m.setChange_AlarmO2(false);
-
-        // Levels and calibration values: only an exact echo proves the
-        // instrument took them; each group gets three tries.
-        struct EchoGroup {
-            const char* what;
-            const char* head;
-            bool (clsInstrument::*flag)(int) const;
-            void (clsInstrument::*setFlag)(int, bool);
-            float (clsInstrument::*value)(int) const;
-        };
-        const EchoGroup groups[] = {
-            {"Warning", "A1,W,", &clsInstrument::Change_Warn, &clsInstrument::setChange_Warn, &clsInstrument::Warning},
-            {"Alarm", "A2,W,", &clsInstrument::Change_Alarm, &clsInstrument::setChange_Alarm, &clsInstrument::Alarm},
-            {"AutoCalib", "SA,W,", &clsInstrument::Change_AutoCal, &clsInstrument::setChange_AutoCal,
-             &clsInstrument::AutoCalib},
-        };
+        M& m = *iObj;
+        writeSettings(m, kSettingsBeforeLevels);
         for (int pass = 0; pass < kEchoPasses; ++pass) {
-            for (const EchoGroup& group : groups) {
-                if (!anyOf(group.flag))
+            for (const LevelCommand& level : kLevels) {
+                if (!anyGas(m, level.flag))
                     continue;
                 Body body;
-                const bool sent = write(group.what, [&] {
-                    body = gasValues(group.head, group.value);
+                const bool sent = write(level.what, [&] {
+                    body = gasValuesBody(m, level.head, level.value);
                     return body;
                 });
                 if (sent && lastReply_ == BuildFrame(*body, LinkFrame::EOT))
-                    clearAll(group.setFlag);
+                    clearGases(m, level.setFlag);
             }
         }
-        for (const EchoGroup& group : groups) {
-            if (Ok && anyOf(group.flag)) {
-                writeSerialLog(QStringLiteral("Upload: %1 never echoed exactly.").arg(QLatin1String(group.what)));
+        for (const LevelCommand& level : kLevels) {
+            if (Ok && anyGas(m, level.flag)) {
+                writeSerialLog(QStringLiteral("Upload: %1 never echoed exactly.").arg(QLatin1String(level.what)));
                 echoFailed = true;
             }
         }
-
-        if (anyOf(&clsInstrument::Change_Stel)
-            && write("Stel", [&] { return gasValues("AS,W,", &clsInstrument::Stel); }))
-            clearAll(&clsInstrument::setChange_Stel);
-        if (anyOf(&clsInstrument::Change_Twa) && write("Twa", [&] { return gasValues("AW,W,", &clsInstrument::Twa); }))
-            clearAll(&clsInstrument::setChange_Twa);
-        if (m.Change_CalLimit() && write("CalLimit", number("SC,W,", hex4(m.CalLimit()))))
-            m.setChange_CalLimit(false);
-        if (m.Change_Interval() && write("Intervals", number("XP,W,", hex4(m.Intervals()))))
-            m.setChange_Interval(false);
-        if (m.Change_SpecType() && write("SpecType", [&]() -> Body {
-                if (!safeFieldText(m.SpecType()))
-                    return std::nullopt;
-                return "UJ,W," + m.SpecType().toLatin1();
-            }))
-            m.setChange_SpecType(false);
-        if (m.Change_AutoZero() && write("AutoZero", number("SJ,W,", decimal(m.AutoZero()))))
-            m.setChange_AutoZero(false);
-        if (m.Change_DemandZero() && write("DemandZero", number("SG,W,", decimal(m.DemandZero()))))
-            m.setChange_DemandZero(false);
-        for (int i = 0; i < kListEntries; ++i) {
-            if (m.Change_StationList(i)
-                && write("a station list entry", [&] { return text("XS,W," + hex4(i) + ',', m.StationList(i), 16); }))
-                m.setChange_StationList(i, false);
-        }
-        for (int i = 0; i < kListEntries; ++i) {
-            if (m.Change_UserList(i)
-                && write("a user list entry", [&] { return text("XZ,W," + hex4(i) + ',', m.UserList(i), 16); }))
-                m.setChange_UserList(i, false);
+        writeSettings(m, kSettingsAfterLevels);
+        for (const ListCommand& list : kLists) {
+            for (int i = 0; i < kListEntries; ++i) {
+                if ((m.*list.flag)(i)
+                    && write(list.what, [&] { return textBody(list.head + hex4(i) + ',', (m.*list.entry)(i), 16); }))
+                    (m.*list.setFlag)(i, false);
+            }
         }
         if (Wrote)
             SendAndWait(Ok, BuildFrame("DW,W,", LinkFrame::EOT), Wrote);

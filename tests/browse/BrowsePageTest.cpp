@@ -8,6 +8,7 @@
 #include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
 #include "records/trend/clsInterval.h"
+#include "support/LogCapture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -265,6 +266,7 @@ TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
     getrlimit(RLIMIT_FSIZE, &previous);
     rlimit tight = previous;
     tight.rlim_cur = 64;
+    LogCapture log("mv4820.browse");
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
     const bool written = page->WriteTextFile(path, 1);
     setrlimit(RLIMIT_FSIZE, &previous);
@@ -273,9 +275,11 @@ TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(readAll(path), QByteArray("old text\r\n"));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("kept.csv*")}, QDir::Files), QStringList{"kept.csv"});
     ASSERT_EQ(notifier.notices.size(), 1u);
-    EXPECT_TRUE(notifier.notices[0].text.startsWith("The file could not be written."));
-    // The system's reason, as the file system gave it when it took no more.
-    EXPECT_TRUE(notifier.notices[0].text.endsWith(qt_error_string(EFBIG))) << notifier.notices[0].text.toStdString();
+    // The operator reads the table's text and the file; the system's reason,
+    // as the file system gave it when it took no more, goes to the log.
+    EXPECT_EQ(notifier.notices[0].text, modMain::LoadResText(5165, {QDir::toNativeSeparators(path)}));
+    ASSERT_EQ(log.messages().size(), 1);
+    EXPECT_TRUE(log.messages()[0].endsWith(qt_error_string(EFBIG))) << log.messages()[0].toStdString();
     EXPECT_EQ(Globals::OpState, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->ExportPath.isEmpty());
@@ -553,11 +557,21 @@ TEST_F(BrowsePageTest, AnUnreadableDatabaseIsToldOnce)
 {
     const qint64 seqNo = storeEvents(5);
     ASSERT_TRUE(db()->exec(QStringLiteral("DROP TABLE Alarm_Event")));
-    open(5, seqNo);
-    ASSERT_EQ(notifier.notices.size(), 1u);
-    EXPECT_TRUE(notifier.notices[0].text.startsWith("The stored data could not be read."));
-    EXPECT_EQ(w->vfgBrowse->Rows(), 1) << "the headings alone";
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The engine's reason goes to the log; the operator reads the table's
+    // text in their own language.
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        notifier.notices.clear();
+        LogCapture log("mv4820.browse");
+        open(5, seqNo);
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].text, modMain::LoadResText(5167));
+        ASSERT_FALSE(log.messages().isEmpty());
+        EXPECT_TRUE(log.messages()[0].contains("Alarm_Event")) << log.messages()[0].toStdString();
+        EXPECT_EQ(w->vfgBrowse->Rows(), 1) << "the headings alone";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 
     // The sensor history table is not one this program makes: without it
     // the table shows its headings, and nothing is wrong.

@@ -12,6 +12,7 @@
 #include "datatree/LogTreeBuilder.h"
 #include "datatree/TreeKeys.h"
 #include "logbook/LogDeletion.h"
+#include "support/LogCapture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -175,6 +176,35 @@ TEST_F(DataPageWindowTest, DeletingOneLogClearsItAsTheCurrentItem)
     EXPECT_EQ(w.CurrentSeqNo, 0);
     EXPECT_FALSE(w.cmdDetail->isEnabled());
     EXPECT_EQ(w.vfgLog->TextMatrix(1, 0), modMain::LoadResText(5622));
+}
+
+// The refusal's reason names a statement in English: it goes to the log,
+// while the operator reads the table's text in their own language.
+TEST_F(DataPageWindowTest, ARefusedDeletionShowsOnlyTheTablesText)
+{
+    frmMain& w = *window;
+    w.SwitchPage(frmMain::PageData);
+    const QString june = keyOfText(QStringLiteral("06/15"));
+    LogDeletion::SetStatementHook([](const QString&) { return false; });
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        for (const QString& key : {QStringLiteral("1 G"), june}) {
+            MessageCatalog::setLanguage(language);
+            notifier.notices.clear();
+            w.mnuDelete->setData(key);
+            notifier.answers = {true};
+            answerPassword({QStringLiteral("Secret1")});
+            LogCapture log("mv4820.datapage");
+            w.mnuDelete_Click();
+            ASSERT_FALSE(notifier.notices.empty()) << key.toStdString();
+            EXPECT_EQ(notifier.notices.back().text, modMain::LoadResText(5396)) << key.toStdString();
+            EXPECT_EQ(notifier.notices.back().icon, NoticeIcon::Error);
+            ASSERT_FALSE(log.messages().isEmpty());
+            EXPECT_TRUE(log.messages().back().contains(QStringLiteral("refused"))) << key.toStdString();
+        }
+    }
+    LogDeletion::SetStatementHook({});
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    EXPECT_EQ(store->count(QStringLiteral("Log_Head")), 10);
 }
 
 TEST_F(DataPageWindowTest, AGroupDeletionReselectsTheParentAndNoLeavesAll)

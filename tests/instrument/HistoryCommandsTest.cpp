@@ -4,6 +4,7 @@
 #include "app/FlexGrid.h"
 #include "instrument/HistoryCommands.h"
 #include "platform/LogDatabase.h"
+#include "support/LogCapture.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,18 +122,28 @@ TEST_F(HistoryCommandsTest, NothingIsDeletedWithoutRowPasswordOrYes)
     EXPECT_EQ(count("cLatestHist"), 5);
 }
 
-TEST_F(HistoryCommandsTest, ADatabaseErrorShowsTheEnginesMessageAndChangesNothing)
+// The engine's reason is English and for a support engineer: it goes to the
+// log, while the operator reads the table's text in their own language.
+TEST_F(HistoryCommandsTest, ADatabaseErrorShowsOnlyTheTablesTextAndChangesNothing)
 {
     {
         auto database = LogDatabase::open(modMain::DatabasePath());
         ASSERT_TRUE(database->exec("ALTER TABLE cLatestHist RENAME TO cLatestHistAway"));
     }
     showRow("AB'12", "USER-1");
-    notifier.answers = {true};
-    commands->mnuHistDel_Click();
-    ASSERT_EQ(notifier.notices.size(), 2u);
-    EXPECT_EQ(notifier.notices[1].icon, NoticeIcon::Error);
-    EXPECT_TRUE(notifier.notices[1].text.contains("cLatestHist")) << notifier.notices[1].text.toStdString();
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        notifier.notices.clear();
+        notifier.answers = {true};
+        LogCapture log("mv4820.history");
+        commands->mnuHistDel_Click();
+        ASSERT_EQ(notifier.notices.size(), 2u);
+        EXPECT_EQ(notifier.notices[1].icon, NoticeIcon::Error);
+        EXPECT_EQ(notifier.notices[1].text, modMain::LoadResText(24211));
+        ASSERT_EQ(log.messages().size(), 1);
+        EXPECT_TRUE(log.messages()[0].contains("cLatestHist")) << log.messages()[0].toStdString();
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
     EXPECT_EQ(window->vfgHistory->TextMatrix(1, 1), "AB'12");
     EXPECT_EQ(count("cLatestHistAway"), 5);
 

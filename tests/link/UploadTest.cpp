@@ -1,6 +1,8 @@
 // Writing flagged settings to the instrument against the simulator.
 #include "support/ConnectedLink.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace {
@@ -53,6 +55,152 @@ TEST_F(UploadTest, EachFlaggedSettingSendsItsBodyThenTheClosingWrite)
         EXPECT_FALSE(c.flag(model)) << c.name;
     }
     EXPECT_TRUE(serialLog().contains(QStringLiteral("---Instrument Upload Finished---.")));
+}
+
+// What each change flag sends, in the order the instrument takes them, and
+// which flags an accepted write clears: the settings as read from the
+// instrument, flagged without being changed.
+TEST_F(UploadTest, ChangeFlagsSendTheirFramesInOrderAndClearWhatWasTaken)
+{
+    using M = clsInstrument;
+    using Flag = void (M::*)(bool);
+    using GasFlag = void (M::*)(int, bool);
+    using FlagGet = bool (M::*)() const;
+    using GasFlagGet = bool (M::*)(int) const;
+    // Flags a successful upload leaves set: their writes are sent again next time.
+    const std::pair<Flag, FlagGet> kept[] = {
+        {&M::setChange_HCMode, &M::Change_HCMode},
+        {&M::setChange_StelTwaOnOff, &M::Change_StelTwaOnOff},
+        {&M::setChange_BumpTime, &M::Change_BumpTime},
+        {&M::setChange_BumpThreshold, &M::Change_BumpThreshold},
+        {&M::setChange_BumpFailAfter, &M::Change_BumpFailAfter},
+        {&M::setChange_BumpFailCalTime, &M::Change_BumpFailCalTime},
+        {&M::setChange_LcBhMode, &M::Change_LcBhMode},
+        {&M::setChange_BhTime, &M::Change_BhTime},
+        {&M::setChange_LcBuzzer, &M::Change_LcBuzzer},
+        {&M::setChange_AlarmOnOff, &M::Change_AlarmOnOff},
+    };
+    const std::pair<Flag, FlagGet> cleared[] = {
+        {&M::setChange_UserID, &M::Change_UserID},
+        {&M::setChange_StationID, &M::Change_StationID},
+        {&M::setChange_SerialNo, &M::Change_SerialNo},
+        {&M::setChange_DummySerial, &M::Change_DummySerial},
+        {&M::setChange_AlarmMode, &M::Change_AlarmMode},
+        {&M::setChange_DispCalLimit, &M::Change_DispCalLimit},
+        {&M::setChange_CalCheck, &M::Change_CalCheck},
+        {&M::setChange_Confermation, &M::Change_Confermation},
+        {&M::setChange_LogOverWrite, &M::Change_LogOverWrite},
+        {&M::setChange_LcdBackLight, &M::Change_LcdBackLight},
+        {&M::setChange_autoBackLight, &M::Change_autoBackLight},
+        {&M::setChange_AlarmO2, &M::Change_AlarmO2},
+        {&M::setChange_CalLimit, &M::Change_CalLimit},
+        {&M::setChange_Interval, &M::Change_Interval},
+        {&M::setChange_SpecType, &M::Change_SpecType},
+        {&M::setChange_AutoZero, &M::Change_AutoZero},
+        {&M::setChange_DemandZero, &M::Change_DemandZero},
+    };
+    const std::pair<GasFlag, GasFlagGet> gasCleared[] = {
+        {&M::setChange_GasEnable, &M::Change_GasEnable}, {&M::setChange_Warn, &M::Change_Warn},
+        {&M::setChange_Alarm, &M::Change_Alarm},         {&M::setChange_AutoCal, &M::Change_AutoCal},
+        {&M::setChange_Stel, &M::Change_Stel},           {&M::setChange_Twa, &M::Change_Twa},
+    };
+    struct Case {
+        const char* name;
+        std::function<void(M&)> flag;
+        QList<QByteArray> bodies;
+    };
+    const Case cases[] = {
+        {"every flag",
+         [&](M& m) {
+             for (const auto& [set, get] : kept)
+                 (m.*set)(true);
+             for (const auto& [set, get] : cleared)
+                 (m.*set)(true);
+             for (const auto& [set, get] : gasCleared)
+                 (m.*set)(4, true);
+             m.setChange_StationList(0, true);
+             m.setChange_StationList(127, true);
+             m.setChange_UserList(1, true);
+         },
+         {"XZ,W,USER01          ",
+          "XS,W,****,STATION01       ",
+          "IN,W,4820A00001          ",
+          "HN,W,M4820-0001          ",
+          "GJ,W,CH4        100.0  0.1%LEL",
+          "LP,W,0",
+          "AP,W,0",
+          "SD,W,1",
+          "SM,W,0",
+          "XB,W,5",
+          "XW,W,1",
+          "XT,W,001E",
+          "UQ,W,1",
+          "AM,W,1",
+          "BU,W,1,2,0,1",
+          "WB,W,0,0,0",
+          "AF,W,1",
+          "AT,W,1",
+          "A1,W, 10.0,*****,*****,*****,*****",
+          "A2,W, 50.0,*****,*****,*****,*****",
+          "SA,W, 50.0,*****,*****,*****,*****",
+          "AS,W,*****,*****,*****,*****,*****",
+          "AW,W,*****,*****,*****,*****,*****",
+          "SC,W,00B4",
+          "XP,W,003C",
+          "UJ,W,0",
+          "SJ,W,1",
+          "SG,W,0",
+          "XS,W,0000,ST001           ",
+          "XS,W,007F,ST128           ",
+          "XZ,W,0001,----------------",
+          "DW,W,"}},
+        {"bump fail-after alone", [](M& m) { m.setChange_BumpFailAfter(true); }, {"BU,W,1,2,0,1", "DW,W,"}},
+        {"leak-check buzzer alone", [](M& m) { m.setChange_LcBuzzer(true); }, {"WB,W,0,0,0", "DW,W,"}},
+        {"twa of gas 2 and the last user entry",
+         [](M& m) {
+             m.setChange_Twa(2, true);
+             m.setChange_UserList(127, true);
+         },
+         {"AW,W,*****,*****,*****,*****,*****", "XZ,W,007F,----------------", "DW,W,"}},
+    };
+    for (const Case& c : cases) {
+        sim().clearHistory();
+        model.ClearChangeFlags();
+        c.flag(model);
+        std::vector<bool> keptBefore;
+        for (const auto& [set, get] : kept)
+            keptBefore.push_back((model.*get)());
+        const qsizetype logBefore = serialLog().size();
+        EXPECT_TRUE(link().SetInstrument(&model)) << c.name;
+        EXPECT_EQ(sim().receivedBodies(), c.bodies) << c.name;
+        // The serial log: the start, each frame as written, the end.
+        const QStringList lines =
+            serialLog().mid(logBefore).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+        QStringList written;
+        for (const QString& line : lines) {
+            if (line.mid(9).startsWith(QLatin1String("W : ")))
+                written << line.mid(13);
+        }
+        QStringList expected;
+        for (const QByteArray& body : c.bodies)
+            expected << LinkFrame::showControlChars(reply(body));
+        EXPECT_EQ(written.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString())
+            << c.name;
+        ASSERT_FALSE(lines.isEmpty()) << c.name;
+        EXPECT_TRUE(lines.front().contains(QLatin1String("---Instrument Upload Started---."))) << c.name;
+        EXPECT_TRUE(lines.back().contains(QLatin1String("---Instrument Upload Finished---."))) << c.name;
+        EXPECT_EQ(lines.size(), 2 * c.bodies.size() + 2) << c.name << ": a read line after each written one";
+        for (size_t i = 0; i < std::size(kept); ++i)
+            EXPECT_EQ((model.*kept[i].second)(), keptBefore[i]) << c.name << ": a kept flag " << i;
+        for (const auto& [set, get] : cleared)
+            EXPECT_FALSE((model.*get)()) << c.name;
+        for (const auto& [set, get] : gasCleared) {
+            for (int g = 0; g < 5; ++g)
+                EXPECT_FALSE((model.*get)(g)) << c.name;
+        }
+        for (int i = 0; i < 128; ++i)
+            EXPECT_FALSE(model.Change_StationList(i) || model.Change_UserList(i)) << c.name << ": entry " << i;
+    }
 }
 
 TEST_F(UploadTest, NothingFlaggedOrNoModelSendsNothing)

@@ -1,8 +1,7 @@
 // The pages' questions to the stored logs, asked of one small database: which
 // query, its arguments, and the rows it must answer (each row as one text).
-#include "support/TempFolder.h"
+#include "support/SmallLogbook.h"
 
-#include "common/DatabaseFile.h"
 #include "logbook/LogKind.h"
 #include "logbook/LogQueries.h"
 #include "platform/LogDatabase.h"
@@ -23,13 +22,10 @@ double at(int day, int hour, int minute, int second)
 // Two alarm trends of SN1 near its interval trend, an event log of an empty
 // station and user, a bar-hole trend whose serial differs only in case, and
 // two latest calibrations, one with gas 1.
-class SmallLogbook {
+class PagesLogbook {
 public:
-    SmallLogbook()
+    PagesLogbook()
     {
-        const QString path = modMain::DatabasePathFor(folder_.path());
-        if (modMain::CreateDatabase(path))
-            database_ = LogDatabase::open(path);
         head(1, KindInterval, "INT1", "SN1", "ST1", "U1", "15/06", at(1, 10, 0, 0));
         head(2, KindAlarmTrend, "ALM1", "SN1", "ST1", "U1", "15/06", at(1, 10, 0, 20));
         head(3, KindAlarmTrend, "ALM2", "SN1", "ST1", "U1", "15/06", at(1, 10, 2, 0));
@@ -60,8 +56,8 @@ public:
              "Gas1Before = ?, Gas1AutoCal = ? WHERE SeqNo = 1",
              {30, "CH4", 1, -1, at(3, 0, 0, 0), "48.5", "n/a"});
     }
-    bool isValid() const { return database_ != nullptr && ok_; }
-    LogDatabase& db() { return *database_; }
+    bool isValid() { return logbook_.isValid() && ok_; }
+    LogDatabase& db() { return logbook_.db(); }
 
 private:
     void head(qint64 seqNo, int kind, const char* names, const char* serial, const char* station, const QVariant& user,
@@ -77,11 +73,10 @@ private:
             if (v.typeId() == QMetaType::Double)
                 v = LogDatabase::dateParam(v.toDouble());
         }
-        ok_ = ok_ && database_ && database_->exec(QString::fromLatin1(sql), values);
+        ok_ = ok_ && logbook_.exec(QString::fromLatin1(sql), values);
     }
 
-    TempFolder folder_;
-    std::unique_ptr<LogDatabase> database_;
+    SmallLogbook logbook_;
     bool ok_ = true;
 };
 
@@ -330,7 +325,7 @@ TEST(LogQueries, AnswerEachPageQuestionFromOneSmallLogbook)
          },
          {"1", "SN2"}},
     };
-    SmallLogbook logbook;
+    PagesLogbook logbook;
     ASSERT_TRUE(logbook.isValid());
     for (const QueryCase& c : cases) {
         SCOPED_TRACE(c.what);

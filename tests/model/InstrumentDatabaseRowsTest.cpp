@@ -2,10 +2,8 @@
 // bump-test rows.
 #include "ModelTestSupport.h"
 
-#include "common/DatabaseFile.h"
-#include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
-#include "support/TempFolder.h"
+#include "support/SmallLogbook.h"
 
 #include <QFileInfo>
 
@@ -21,12 +19,9 @@ class InstrumentDatabase : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        modMain::SetDataRoot(folder.path());
-        QString error;
-        ASSERT_TRUE(modMain::CreateDatabase(modMain::DatabasePath(), &error)) << error.toStdString();
-        db = LogDatabase::open(modMain::DatabasePath(), &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(logbook.created()) << logbook.error().toStdString();
+        db = logbook.database();
+        ASSERT_TRUE(db) << logbook.error().toStdString();
     }
 
     void exec(const QString& sql, const QVariantList& params = {})
@@ -62,8 +57,8 @@ protected:
         return m;
     }
 
-    TempFolder folder;
-    std::unique_ptr<LogDatabase> db;
+    SmallLogbook logbook{{QString(), true, false}};
+    LogDatabase* db = nullptr;
 };
 
 TEST_F(InstrumentDatabase, LoadFillsTheMappedMembersWithDefaultsForNull)
@@ -126,7 +121,7 @@ TEST_F(InstrumentDatabase, LoadWithoutRowOrFileLeavesTheModel)
     EXPECT_FALSE(model.LoadDatabase(42));
     EXPECT_EQ(model.SerialNo(), QStringLiteral("KEEP"));
 
-    modMain::SetDataRoot(folder.file(QStringLiteral("missing")));
+    modMain::SetDataRoot(logbook.root() + QStringLiteral("/missing"));
     EXPECT_FALSE(model.LoadDatabase(42));
     EXPECT_EQ(model.SerialNo(), QStringLiteral("KEEP"));
 }
@@ -222,7 +217,7 @@ TEST_F(InstrumentDatabase, FailedUpdateLeavesThePreviousRows)
 
 TEST_F(InstrumentDatabase, HistoryUpdateWithoutDatabaseDoesNothing)
 {
-    modMain::SetDataRoot(folder.file(QStringLiteral("missing")));
+    modMain::SetDataRoot(logbook.root() + QStringLiteral("/missing"));
     EXPECT_FALSE(calibrated(QStringLiteral("SN1"), 30).HistoryUpdate());
     EXPECT_FALSE(QFileInfo::exists(modMain::DatabasePath()));
 }

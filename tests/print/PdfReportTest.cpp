@@ -138,112 +138,122 @@ private:
 
 } // namespace
 
-TEST_F(PdfReportTest, LastCalibrationList)
+// One report of each kind: its page count, the header of every page and the
+// texts it must show.
+TEST_F(PdfReportTest, EveryReportKindPrintsItsPagesHeaderAndTexts)
 {
-    QList<QStringList> rows{{"No.", "SerialNo", "UserID", "StationID", "Gas", "Last Download"}};
+    QList<QStringList> lastRows{{"No.", "SerialNo", "UserID", "StationID", "Gas", "Last Download"}};
     for (int n = 1; n <= 3; ++n)
-        rows << QStringList{QString::number(n), QStringLiteral("SERIAL%1").arg(n), "USER", "STATION", "CO",
-                            "2024/03/05"};
-    auto list = grid(rows, 6);
-    frmPrint form;
-    form.setDataType(4);
-    form.setHistoryGrid(list.get());
-    print(form);
-    const QStringList printed = pages(pdf);
-    ASSERT_EQ(printed.size(), 1);
-    expectHeaders(printed, "  (Last Calibration)");
-    EXPECT_TRUE(printed[0].contains("SERIAL3"));
-}
+        lastRows << QStringList{QString::number(n), QStringLiteral("SERIAL%1").arg(n), "USER", "STATION", "CO",
+                                "2024/03/05"};
+    auto lastList = grid(lastRows, 6);
 
-TEST_F(PdfReportTest, IntervalTableRunsOverPages)
-{
     const int count = 200;
-    auto record = interval(count);
-    QList<QStringList> rows{{"No", "Date/Time", "CO"}};
+    auto longInterval = interval(count);
+    QList<QStringList> longRows{{"No", "Date/Time", "CO"}};
     for (int n = 1; n <= count; ++n)
-        rows << QStringList{QString::number(n), QStringLiteral("03/05 10:00:%1").arg(n % 60, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("ROW%1").arg(n)};
-    auto table = grid(rows, 3);
-    frmPrint form;
-    form.setDataType(1);
-    form.setIntervalData(record.get());
-    form.setBrowseGrid(table.get());
-    print(form);
-    const QStringList printed = pages(pdf);
-    ASSERT_GE(printed.size(), 3);
-    expectHeaders(printed, "  (Interval Trend)");
-    EXPECT_TRUE(printed[0].contains("Gas(FullScale)"));
-    EXPECT_TRUE(printed[0].contains(QRegularExpression("\\bROW1\\b")));
-    EXPECT_TRUE(printed.last().contains("ROW200"));
-    for (int p = 1; p < printed.size(); ++p)
-        EXPECT_TRUE(printed[p].contains("CO(500.0ppm)")) << "heading repeated on page " << p + 1;
-}
+        longRows << QStringList{QString::number(n),
+                                QStringLiteral("03/05 10:00:%1").arg(n % 60, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("ROW%1").arg(n)};
+    auto longTable = grid(longRows, 3);
 
-TEST_F(PdfReportTest, GraphReportIsOnePage)
-{
-    auto record = interval(300, [](qint64 i, int) { return static_cast<float>(i % 40); });
-    frmPrint form;
-    form.setDataType(1);
-    form.setPrintType(-1);
-    form.setIntervalData(record.get());
-    print(form);
-    const QStringList printed = pages(pdf);
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_TRUE(printed[0].contains("Data Browse (iv05100000_SERIAL-C) - Interval Trend"));
-    EXPECT_TRUE(printed[0].contains("Interval Time (sec)"));
-}
-
-TEST_F(PdfReportTest, SnapshotTable)
-{
-    auto record = snapshot(12.0f, 0.0f);
-    auto table =
+    auto graphed = interval(300, [](qint64 i, int) { return static_cast<float>(i % 40); });
+    auto snap = snapshot(12.0f, 0.0f);
+    auto snapTable =
         grid({{"No", "Date/Time", "CO(500.0ppm)"}, {"1", "2024/03/05 10:00:00", "12.0 ppm"}, {"", "", "-----"}}, 3);
-    frmPrint form;
-    form.setDataType(11);
-    form.setSnapData(record.get());
-    form.setBrowseGrid(table.get());
-    print(form);
-    const QStringList printed = pages(pdf);
-    ASSERT_EQ(printed.size(), 1);
-    expectHeaders(printed, "  (Snap Shot)");
-    EXPECT_TRUE(printed[0].contains("12.0 ppm"));
-}
 
-TEST_F(PdfReportTest, AlarmEventReport)
-{
     PrintDatabase db;
     const double day = *OleDate::make(2024, 3, 5, 8, 0, 0);
     db.head(1, 5, day);
     db.alarmEvent(1, day);
-    frmPrint form;
-    form.setDataType(5);
-    form.setSeqNo(1);
-    form.setDatabasePath(db.path);
-    print(form);
-    const QStringList printed = pages(pdf);
-    ASSERT_EQ(printed.size(), 1);
-    expectHeaders(printed, "  (Alarm Event)");
-    EXPECT_TRUE(printed[0].contains("SERIAL-C"));
-    EXPECT_TRUE(printed[0].contains("H2S"));
-    EXPECT_TRUE(printed[0].contains("ALARM"));
-}
-
-TEST_F(PdfReportTest, BumpTestHistory)
-{
-    PrintDatabase db;
-    const double day = *OleDate::make(2024, 3, 5, 8, 0, 0);
     db.head(2, 10, day);
     db.bumpTest(2, day);
-    frmPrint form;
-    form.setDataType(10);
-    form.setSeqNo(2);
-    form.setDatabasePath(db.path);
-    print(form);
-    const QStringList printed = pages(pdf);
-    ASSERT_EQ(printed.size(), 1);
-    expectHeaders(printed, "  (Bump Test)");
-    EXPECT_TRUE(printed[0].contains("48.0 ppm"));
-    EXPECT_TRUE(printed[0].contains("PASS"));
+
+    auto text = [](const char* t) { return QRegularExpression(QRegularExpression::escape(QLatin1String(t))); };
+    const struct {
+        const char* kind;
+        std::function<void(frmPrint&)> set;
+        int pages;
+        bool orMore;        // at least `pages`
+        const char* header; // the page header's suffix; nullptr: the report has none
+        QList<QRegularExpression> firstPage;
+        QList<QRegularExpression> lastPage;
+        QList<QRegularExpression> laterPages; // on every page after the first
+    } reports[] = {
+        {"last calibration list",
+         [&](frmPrint& f) { f.setDataType(4), f.setHistoryGrid(lastList.get()); },
+         1,
+         false,
+         "  (Last Calibration)",
+         {text("SERIAL3")},
+         {},
+         {}},
+        {"interval table over pages",
+         [&](frmPrint& f) {
+             f.setDataType(1), f.setIntervalData(longInterval.get()), f.setBrowseGrid(longTable.get());
+         },
+         3,
+         true,
+         "  (Interval Trend)",
+         {text("Gas(FullScale)"), QRegularExpression("\\bROW1\\b")},
+         {text("ROW200")},
+         {text("CO(500.0ppm)")}},
+        {"interval graph on one page",
+         [&](frmPrint& f) { f.setDataType(1), f.setPrintType(-1), f.setIntervalData(graphed.get()); },
+         1,
+         false,
+         nullptr,
+         {text("Data Browse (iv05100000_SERIAL-C) - Interval Trend"), text("Interval Time (sec)")},
+         {},
+         {}},
+        {"snapshot table",
+         [&](frmPrint& f) { f.setDataType(11), f.setSnapData(snap.get()), f.setBrowseGrid(snapTable.get()); },
+         1,
+         false,
+         "  (Snap Shot)",
+         {text("12.0 ppm")},
+         {},
+         {}},
+        {"alarm events",
+         [&](frmPrint& f) { f.setDataType(5), f.setSeqNo(1), f.setDatabasePath(db.path); },
+         1,
+         false,
+         "  (Alarm Event)",
+         {text("SERIAL-C"), text("H2S"), text("ALARM")},
+         {},
+         {}},
+        {"bump test history",
+         [&](frmPrint& f) { f.setDataType(10), f.setSeqNo(2), f.setDatabasePath(db.path); },
+         1,
+         false,
+         "  (Bump Test)",
+         {text("48.0 ppm"), text("PASS")},
+         {},
+         {}},
+    };
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.kind);
+        QFile::remove(pdf);
+        frmPrint form;
+        report.set(form);
+        print(form);
+        const QStringList printed = pages(pdf);
+        if (report.orMore) {
+            ASSERT_GE(printed.size(), report.pages);
+        } else {
+            ASSERT_EQ(printed.size(), report.pages);
+        }
+        if (report.header)
+            expectHeaders(printed, QString::fromLatin1(report.header));
+        for (const QRegularExpression& t : report.firstPage)
+            EXPECT_TRUE(printed[0].contains(t)) << t.pattern().toStdString();
+        for (const QRegularExpression& t : report.lastPage)
+            EXPECT_TRUE(printed.last().contains(t)) << t.pattern().toStdString();
+        for (int p = 1; p < printed.size(); ++p) {
+            for (const QRegularExpression& t : report.laterPages)
+                EXPECT_TRUE(printed[p].contains(t)) << t.pattern().toStdString() << " repeated on page " << p + 1;
+        }
+    }
 }
 
 TEST_F(PdfReportTest, StoppedJobLeavesNoDocumentBehind)

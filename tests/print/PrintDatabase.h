@@ -1,22 +1,17 @@
 #pragma once
 // A log database made the way the program makes it, in a temporary data
 // root, for the reports that read stored rows.
-#include "support/TempFolder.h"
+#include "support/SmallLogbook.h"
 
-#include "common/DatabaseFile.h"
-#include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 
 #include <gtest/gtest.h>
 
 class PrintDatabase {
 public:
-    PrintDatabase()
+    PrintDatabase() : path(logbook.path()), db(logbook.database())
     {
-        path = folder.file(QStringLiteral("MV4820.mdb"));
-        QString error;
-        EXPECT_TRUE(modMain::CreateDatabase(path, &error)) << error.toStdString();
-        db = LogDatabase::open(path);
+        EXPECT_TRUE(logbook.created()) << logbook.error().toStdString();
         EXPECT_TRUE(db);
     }
 
@@ -51,7 +46,7 @@ public:
              {relNo, LogDatabase::dateParam(date)});
     }
 
-    TempFolder folder;
+    SmallLogbook logbook;
     QString path;
-    std::unique_ptr<LogDatabase> db;
+    LogDatabase* db;
 };

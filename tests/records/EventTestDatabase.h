@@ -1,11 +1,9 @@
 #pragma once
 // A fresh log database in a temporary data root, made the way the program
 // makes it, and a live instrument model to store records with.
-#include "support/TempFolder.h"
+#include "support/SmallLogbook.h"
 
-#include "common/DatabaseFile.h"
 #include "model/clsInstrument.h"
-#include "platform/LogDatabase.h"
 
 #include <QFile>
 #include <QVariantList>
@@ -14,20 +12,16 @@
 
 class EventTestDatabase {
 public:
-    EventTestDatabase()
+    EventTestDatabase() : logbook({QString(), true, false}), path(logbook.path()), created(logbook.created())
     {
-        modMain::SetDataRoot(folder.path());
-        path = modMain::DatabasePath();
-        QString error;
-        created = modMain::CreateDatabase(path, &error);
-        EXPECT_TRUE(created) << error.toStdString();
+        EXPECT_TRUE(created) << logbook.error().toStdString();
         instrument.setRomNumber(4820);
         instrument.setUserID(QStringLiteral("LIVEUSER"));
         instrument.setStationID(QStringLiteral("LIVESTATION"));
         instrument.setSerialNo(QStringLiteral("LIVESERIAL"));
     }
 
-    std::unique_ptr<LogDatabase> open() const { return LogDatabase::open(path); }
+    std::unique_ptr<LogDatabase> open() const { return logbook.open(); }
 
     // The rows of a query (empty Rows when it fails, which fails the test).
     Rows rows(const QString& sql, const QVariantList& params = {}) const
@@ -58,7 +52,7 @@ public:
     // Removes the database file: storing must then fail without creating it.
     void remove() const { QFile::remove(path); }
 
-    TempFolder folder;
+    SmallLogbook logbook;
     QString path;
     bool created = false;
     clsInstrument instrument;

@@ -1,6 +1,6 @@
 // Deleting stored logs: exactly their own rows and trend files, in one
 // transaction each, and only what the node or row stands for.
-#include "DataTreeFixture.h"
+#include "support/SmallLogbook.h"
 
 #include "common/MessageCatalog.h"
 #include "datatree/NodeWhere.h"
@@ -42,11 +42,11 @@ protected:
         r.serialNo = QStringLiteral("A1");
         r.stationId = QStringLiteral("ST1");
         r.folderId = QStringLiteral("06/15");
-        r.dates = DataStore::date(2015, 6, 20);
+        r.dates = SmallLogbook::date(2015, 6, 20);
         return r;
     }
 
-    DataStore store;
+    SmallLogbook store{{QString(), false, true}};
 };
 
 TEST_F(DeletionTest, OneTrendTakesExactlyItsOwnFile)
