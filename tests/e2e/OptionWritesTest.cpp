@@ -25,8 +25,9 @@ constexpr int ClockCommand = 1;
 TEST_F(EndToEndTest, AClockSetOrUpdateTheInstrumentDoesNotTakeIsToldAsFailed)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
-    serve(composed.image.bytes(), {QStringLiteral("--fault"), QStringLiteral("HC,W:none:all"),
-                                   QStringLiteral("--fault"), QStringLiteral("XZ,W:none:all")});
+    serve(composed.image.bytes(),
+          {QStringLiteral("--fault"), QStringLiteral("HC,W:none:all"), QStringLiteral("--fault"),
+           QStringLiteral("XZ,W:none:all")});
     ASSERT_FALSE(HasFatalFailure());
     // One send of each write, so the unanswered ones fail in seconds.
     ASSERT_TRUE(program->writeSettings({QStringLiteral("Timeout\t2"), QStringLiteral("Retry\t1")}));
