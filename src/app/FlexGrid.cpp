@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -79,9 +81,15 @@ FlexGrid::FlexGrid(QWidget* parent)
     connect(model_, &FlexGridModel::rowsInserted, this, &FlexGrid::scheduleColumnWidths);
     connect(model_, &FlexGridModel::columnsInserted, this, &FlexGrid::scheduleColumnWidths);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
-        const int top = rowAt(0);
+        const int top = firstScrollingRowShown();
         if (top >= 0)
             model_->setTopRow(top);
+    });
+    // Fixed rows drawn over the view are not where the view repaints a
+    // changed cell.
+    connect(model_, &FlexGridModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex&) {
+        if (from.row() < fixedRowCount() && fixedRowsDrawnOver())
+            viewport()->update();
     });
     // The current cell follows the operator's clicks.
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -267,6 +275,115 @@ void FlexGrid::applySpans()
 
 void FlexGrid::followTopRow(int row)
 {
-    if (rowAt(0) != row)
+    if (firstScrollingRowShown() != row)
         scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+// ---- Fixed rows ----------------------------------------------------------------
+
+int FlexGrid::fixedRowCount() const
+{
+    return std::clamp(model_->FixedRows(), 0, model_->Rows());
+}
+
+int FlexGrid::fixedRowsHeight() const
+{
+    int height = 0;
+    for (int r = 0; r < fixedRowCount(); ++r)
+        height += isRowHidden(r) ? 0 : rowHeight(r);
+    return height;
+}
+
+bool FlexGrid::fixedRowsDrawnOver() const
+{
+    return fixedRowCount() > 0 && rowViewportPosition(0) < 0;
+}
+
+int FlexGrid::firstScrollingRowShown() const
+{
+    const int top = rowAt(fixedRowsHeight());
+    return top >= 0 ? top : rowAt(0);
+}
+
+QModelIndex FlexGrid::indexAt(const QPoint& point) const
+{
+    if (fixedRowsDrawnOver() && point.y() >= 0 && point.y() < fixedRowsHeight()) {
+        int y = 0;
+        for (int r = 0; r < fixedRowCount(); ++r) {
+            y += isRowHidden(r) ? 0 : rowHeight(r);
+            const int col = columnAt(point.x());
+            if (point.y() < y)
+                return col >= 0 ? model_->index(r, col) : QModelIndex();
+        }
+    }
+    return QTableView::indexAt(point);
+}
+
+void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid() || index.row() < fixedRowCount())
+        return;
+    // Each step brings the row down by one row (or by the pixels missing);
+    // the fixed rows are that many steps at most.
+    QScrollBar* bar = verticalScrollBar();
+    const int band = fixedRowsHeight();
+    for (int step = 0;
+         step <= fixedRowCount() && rowViewportPosition(index.row()) < band && bar->value() > bar->minimum(); ++step) {
+        const int missing = band - rowViewportPosition(index.row());
+        bar->setValue(bar->value() - (verticalScrollMode() == ScrollPerPixel ? missing : 1));
+    }
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // The view moves its pixels along, the fixed rows drawn over it too.
+    if (dy != 0 && fixedRowCount() > 0)
+        viewport()->update();
+}
+
+void FlexGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (fixedRowsDrawnOver())
+        paintFixedRows();
+}
+
+void FlexGrid::paintFixedRows()
+{
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor gridColour =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const int cols = model_->Cols();
+    int y = 0;
+    for (int r = 0; r < fixedRowCount(); ++r) {
+        if (isRowHidden(r))
+            continue;
+        const int height = rowHeight(r);
+        for (int c = 0; c < cols; c += std::max(1, columnSpan(r, c))) {
+            if (isColumnHidden(c))
+                continue;
+            int width = 0;
+            for (int k = c; k < std::min(cols, c + std::max(1, columnSpan(r, c))); ++k)
+                width += isColumnHidden(k) ? 0 : columnWidth(k);
+            const QRect cell(columnViewportPosition(c), y, width, height);
+            if (width <= 0 || !cell.intersects(viewport()->rect()))
+                continue;
+            const QModelIndex index = model_->index(r, c);
+            painter.fillRect(cell, palette().brush(QPalette::Base));
+            QStyleOptionViewItem item = option;
+            item.rect = showGrid() ? cell.adjusted(0, 0, -1, -1) : cell;
+            item.index = index;
+            itemDelegateForIndex(index)->paint(&painter, item, index);
+            if (showGrid()) {
+                painter.setPen(QPen(gridColour, 0, gridStyle()));
+                painter.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+                painter.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+            }
+        }
+        y += height;
+    }
 }

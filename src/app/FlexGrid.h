@@ -1,6 +1,8 @@
 #pragma once
 // The grid control of the windows: shows a FlexGridModel, with the fixed
-// rows drawn as headings, column widths taken from the model's twips, merged
+// rows drawn as headings that stay at the top while the rows below them
+// scroll (the model's TopRow is the first of those rows in view under the
+// fixed ones), column widths taken from the model's twips, merged
 // runs of equal cells and the first visible row kept in step with the model.
 // Handlers work on model(); the widget adds only what needs a display (the
 // last visible row). The last column without a width of its own fills the
@@ -40,7 +42,14 @@ public:
     // Index of the last row that is at least partly in view.
     int BottomRow() const;
 
+    // A point on the fixed rows finds their cell, not the row scrolled under them.
+    QModelIndex indexAt(const QPoint& point) const override;
+    // A row scrolled to is shown below the fixed rows, never under them.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -60,6 +69,15 @@ private:
     void scheduleColumnWidths();
     void applySpans();
     void followTopRow(int row);
+    // The fixed rows that exist, and the height they take at the top.
+    int fixedRowCount() const;
+    int fixedRowsHeight() const;
+    // Whether the fixed rows have scrolled up out of their own place, so
+    // that they are drawn over the top of the view.
+    bool fixedRowsDrawnOver() const;
+    // The first row below the fixed rows that is at least partly in view.
+    int firstScrollingRowShown() const;
+    void paintFixedRows();
     void scheduleSpans();
 
     FlexGridModel* model_;

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 
@@ -610,7 +611,11 @@ void frmMain::showEvent(QShowEvent* event)
             const qint64 trendSeqNo = trend.left(digits).toLongLong();
             const QString flags = trend.mid(digits);
             QTimer::singleShot(0, this, [this, trendSeqNo, flags] {
-                optBrowse[flags.contains(QLatin1Char('g')) ? 1 : 0]->setChecked(true);
+                {
+                    // Only the trend search window reads the choice here.
+                    const QSignalBlocker block(optBrowse[flags.contains(QLatin1Char('g')) ? 1 : 0]);
+                    optBrowse[flags.contains(QLatin1Char('g')) ? 1 : 0]->setChecked(true);
+                }
                 chkBrowse[5]->setChecked(flags.contains(QLatin1Char('e')));
                 chkBrowse[6]->setChecked(flags.contains(QLatin1Char('c')));
                 vfgSummary->setVisible(flags.contains(QLatin1Char('s')));

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -65,8 +66,11 @@ void frmMain::ShowPageAsIs(int page, bool graphView)
 {
     if (page < 0 || page >= int(fraMenu.size()))
         return;
-    if (page == PageBrowse)
+    // As is: the view shown is switched, its content left as it was.
+    if (page == PageBrowse) {
+        const QSignalBlocker block(optBrowse[graphView ? 1 : 0]);
         optBrowse[graphView ? 1 : 0]->setChecked(true);
+    }
     for (QGroupBox* frame : fraMenu)
         frame->setVisible(false);
     fraMenu[page]->setVisible(true);

@@ -464,7 +464,7 @@ void frmMain::ShowStartPage()
         }
         fraMenu[PageDownload]->setVisible(true);
         link_->AddLog(
-            modMain::LoadResText(TextSerialPortStandby, {modMain::GeneralDateTimeText(QDateTime::currentDateTime())}));
+            modMain::LoadResText(TextSerialPortStandby, {modMain::GeneralDateText(QDateTime::currentDateTime())}));
         Starting = false;
     }
     ArrangeControls();

@@ -53,15 +53,16 @@ QString DateTexts::general(double oleDate)
     DayAndSeconds split;
     if (!splitDate(oleDate, split)) {
         const QDateTime moment = OleDate::toDateTime(oleDate);
-        return moment.isValid() ? modMain::GeneralDateTimeText(moment) : QString();
+        return moment.isValid() ? modMain::GeneralDateText(moment) : QString();
     }
     if (split.day != generalDay_) {
-        // The shared general date of the day's midnight, without its time.
-        const QString midnight = modMain::GeneralDateTimeText(OleDate::toDateTime(double(split.day)));
-        generalPart_ = midnight.left(midnight.size() - 8);
+        // The shared general date of the day's midnight is the day alone.
+        generalPart_ = modMain::GeneralDateText(OleDate::toDateTime(double(split.day)));
         generalDay_ = split.day;
     }
-    return generalPart_ + timeOfDay(split.seconds);
+    if (split.seconds == 0)
+        return generalPart_;
+    return generalPart_ + QLatin1Char(' ') + timeOfDay(split.seconds);
 }
 
 QString DateTexts::exportText(double oleDate)

@@ -25,7 +25,7 @@ QString timeOfDay(int seconds);
 
 class DateTexts {
 public:
-    // The regional "General Date" (modMain::GeneralDateTimeText) of a date value.
+    // The regional "General Date" (modMain::GeneralDateText) of a date value.
     QString general(double oleDate);
     // "yyyy/MM/dd HH:mm:ss", the date of every export line.
     QString exportText(double oleDate);

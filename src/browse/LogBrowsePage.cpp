@@ -175,7 +175,10 @@ public:
                                [w = &window_, kind = kind_, seqNo = seqNo_, graph = graph_, summary = summary_] {
                                    w->CurrentKind = kind;
                                    w->CurrentSeqNo = seqNo;
-                                   w->optBrowse[0]->setChecked(true);
+                                   {
+                                       const QSignalBlocker block(w->optBrowse[0]);
+                                       w->optBrowse[0]->setChecked(true);
+                                   }
                                    w->LoadBrowseData();
                                    if (summary)
                                        w->vfgSummary->setVisible(true);
@@ -183,10 +186,8 @@ public:
                                        frame->setVisible(false);
                                    w->fraMenu[frmMain::PageBrowse]->setVisible(true);
                                    w->ArrangeControls();
-                                   if (graph && w->optBrowse[1]->isEnabled()) {
+                                   if (graph && w->optBrowse[1]->isEnabled())
                                        w->optBrowse[1]->setChecked(true);
-                                       LogBrowsePage::of(*w).optBrowse_Click();
-                                   }
                                });
         }
         return QObject::eventFilter(watched, event);
@@ -232,12 +233,15 @@ LogBrowsePage::~LogBrowsePage() = default;
 
 void LogBrowsePage::connectHandlers()
 {
-    // Only the operator's clicks run the option handlers. A check box acts on
-    // its state however it changed (mouse, keys, a screen reader's toggle),
-    // so what it shows is what the page does; the page sets its boxes from
-    // code with their signals blocked.
+    // Option buttons and check boxes act on their state however it changed
+    // (mouse, keys, a screen reader's toggle), so what they show is what the
+    // page does; the page sets them from code with their signals blocked. The
+    // button turned off says nothing: its partner turned on acts.
     for (QRadioButton* option : w_.optBrowse)
-        connect(option, &QRadioButton::clicked, this, [this] { optBrowse_Click(); });
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optBrowse_Click();
+        });
     connect(w_.chkEvent, &QCheckBox::toggled, this, [this] { chkEvent_Click(); });
     connect(w_.chkOutline, &QCheckBox::toggled, this, [this] { chkOutline_Click(); });
     connect(w_.chkRawData, &QCheckBox::toggled, this, [this] { chkRawData_Click(); });

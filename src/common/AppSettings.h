@@ -119,10 +119,12 @@ struct AppSettingsData {
     bool AutoRemove = false;
     FontSetting Font;
 
-    // Colours of the main window's trend graph.
+    // Colours of the main window's trend graph. Without a "Graph Color" line the
+    // graph keeps its own look (white plot, red cursor); the grey and blue the
+    // reader falls back to stand only for a value in the file that is no number.
     std::uint32_t ScaleColor = 1;
-    std::uint32_t BackColor = longRgb(240, 240, 240);
-    std::uint32_t CursorColor = longRgb(64, 64, 255);
+    std::uint32_t BackColor = longRgb(255, 255, 255);
+    std::uint32_t CursorColor = longRgb(255, 0, 0);
     std::array<std::uint32_t, 1> GraphColor{longRgb(0, 255, 0)}; // per gas; gas 1 only
 
     qint16 LimitDays = 0;                   // days before a due date that count as due

@@ -17,12 +17,10 @@ bool isAsciiLetterOrDigit(int code)
     return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9');
 }
 
-enum class MidnightTime { Shown, Omitted };
-
-QString generalDate(const QDateTime& moment, const QLocale& locale, MidnightTime midnight)
+QString generalDate(const QDateTime& moment, const QLocale& locale)
 {
     const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
-    if (midnight == MidnightTime::Omitted && moment.time() == QTime(0, 0))
+    if (moment.time() == QTime(0, 0))
         return date;
     return date + QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
@@ -157,17 +155,17 @@ QString GeneralDateText(double oleDate)
     const QDateTime moment = OleDate::toDateTime(oleDate);
     if (!moment.isValid())
         return {};
-    return generalDate(moment, QLocale::system(), MidnightTime::Omitted);
+    return generalDate(moment, QLocale::system());
 }
 
-QString GeneralDateTimeText(const QDateTime& moment)
+QString GeneralDateText(const QDateTime& moment)
 {
-    return generalDate(moment, QLocale::system(), MidnightTime::Shown);
+    return generalDate(moment, QLocale::system());
 }
 
-QString GeneralDateTimeText(const QDateTime& moment, const QLocale& locale)
+QString GeneralDateText(const QDateTime& moment, const QLocale& locale)
 {
-    return generalDate(moment, locale, MidnightTime::Shown);
+    return generalDate(moment, locale);
 }
 
 QString MediumDateText(double oleDate)

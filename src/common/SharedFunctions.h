@@ -55,16 +55,13 @@ QString FormatEventTime(float value, double oleDate);
 QVariant FormatEventTimeVar(float value, double oleDate);
 
 // The regional "General Date" of a moment: the short date of the user's
-// locale and the 24-hour time with seconds. Two forms of one text:
-// - GeneralDateText leaves out a midnight time, as the classic General Date
-//   format does (dates the operator reads: clocks, due dates, alarm dates).
-//   Empty text for a value that is not a date.
-// - GeneralDateTimeText always shows the time, so that a column of them
-//   lines up and a log line always says when (lists, reports, log lines).
-//   The locale may be taken once by the caller (long lists).
+// locale and the 24-hour time with seconds, the time left out when it is
+// exactly midnight. One form for screen, paper and log lines, so a date reads
+// the same wherever the operator meets it. Empty text for a date value that
+// is not a date. The locale may be taken once by the caller (long lists).
 QString GeneralDateText(double oleDate);
-QString GeneralDateTimeText(const QDateTime& moment);
-QString GeneralDateTimeText(const QDateTime& moment, const QLocale& locale);
+QString GeneralDateText(const QDateTime& moment);
+QString GeneralDateText(const QDateTime& moment, const QLocale& locale);
 // The regional "Medium Date" of a moment in the default locale (the user's):
 // day, abbreviated month name and two-digit year ("05-Mar-14"); in Japanese
 // two-digit year, month and day ("14-03-05"). Empty text for a value that is

@@ -8,7 +8,7 @@ namespace DateText {
 QString General(double oleDate)
 {
     const QDateTime moment = OleDate::toDateTime(oleDate);
-    return moment.isValid() ? modMain::GeneralDateTimeText(moment) : QString();
+    return moment.isValid() ? modMain::GeneralDateText(moment) : QString();
 }
 
 QString General(const std::optional<double>& oleDate)
@@ -23,7 +23,7 @@ QString GeneralFormatter::operator()(const std::optional<double>& oleDate) const
     if (!oleDate)
         return {};
     const QDateTime moment = OleDate::toDateTime(*oleDate);
-    return moment.isValid() ? modMain::GeneralDateTimeText(moment, locale_) : QString();
+    return moment.isValid() ? modMain::GeneralDateText(moment, locale_) : QString();
 }
 
 } // namespace DateText

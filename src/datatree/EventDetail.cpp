@@ -55,10 +55,10 @@ QString dateOf(const DetailRow& record)
 }
 
 // Gas 1 of a history's header row. A slot without a gas (no name, or the
-// no-data full scale) gives its records nothing to show: a record's own name
-// would otherwise be captioned with a full scale of -101.
+// no-data full scale) gives its records nothing to show.
 struct HeaderGas {
     bool present = false;
+    QString name;
     float fullScale = -1.0f;
 };
 
@@ -66,26 +66,30 @@ HeaderGas headerGasOf(const LogHead& head)
 {
     const HeadGas& gas1 = head.gases[0];
     HeaderGas gas;
+    gas.name = modMain::TrimBlanks(gas1.name);
     gas.fullScale = gas1.full.value_or(-1.0f);
-    gas.present = !modMain::TrimBlanks(gas1.name).isEmpty() && gas.fullScale != float(SpecialValue::NoData);
+    gas.present = !gas.name.isEmpty() && gas.fullScale != float(SpecialValue::NoData);
     return gas;
 }
 
 // The caption and decimals of a history record: its own gas name, unit and
-// decimals with the full scale of the log's header row. Each record has its
-// own caption, since one log may hold records of different gases.
+// decimals, since one log may hold records of different gases. A record
+// stores no full scale: the header's is the record's only when both name the
+// same gas; a record of another gas shows none rather than the header's,
+// which would make a caption no instrument has.
 struct HistoryGas {
     QString caption;
     int point = 0;
     QString unit;
 };
 
-HistoryGas historyGasOf(const DetailGas& record, float headerFullScale)
+HistoryGas historyGasOf(const DetailGas& record, const HeaderGas& header)
 {
     HistoryGas gas;
     gas.point = int(record.point);
     gas.unit = record.unit;
-    gas.caption = modGasCommon::GasCaptionOf(record.name, gas.unit, headerFullScale, gas.point);
+    const bool headerGas = modMain::TrimBlanks(record.name).compare(header.name, Qt::CaseInsensitive) == 0;
+    gas.caption = modGasCommon::GasCaptionOf(record.name, gas.unit, headerGas ? header.fullScale : -1.0f, gas.point);
     return gas;
 }
 
@@ -103,7 +107,7 @@ QStringList recordCells(QChar letter, const DetailRow& record, const HeaderGas& 
         break;
     }
     // Histories.
-    const HistoryGas gas = historyGasOf(record.gas, header.fullScale);
+    const HistoryGas gas = historyGasOf(record.gas, header);
     if (!header.present || gas.caption == modGasCommon::EmptyGasCaption)
         return {dateOf(record), modGasCommon::EmptyGasCaption, Dashes, Dashes};
     const float before = record.gas.before.value_or(NoData);

@@ -452,8 +452,11 @@ void frmMain::cmdDetail_Click()
                                    NoticeIcon::Information);
         return;
     }
-    if (!optBrowse[0]->isChecked() && !optBrowse[1]->isChecked())
+    // The view is filled by the load below, not by the button's own handler.
+    if (!optBrowse[0]->isChecked() && !optBrowse[1]->isChecked()) {
+        const QSignalBlocker block(optBrowse[0]);
         optBrowse[0]->setChecked(true);
+    }
     Globals::CondensedSwitch = !AppSettings().CompletelyView;
     LoadBrowseData();
     for (QGroupBox* page : fraMenu)

@@ -10,7 +10,7 @@ namespace StepTexts {
 
 QString Now()
 {
-    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
+    return modMain::GeneralDateText(QDateTime::currentDateTime());
 }
 
 QString Elapsed(const QDateTime& since)

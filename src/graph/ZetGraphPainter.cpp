@@ -268,14 +268,13 @@ double widestXLabel(const ZetGraphModel& model, const TwipSurface& surface)
                     surface.textWidth(ZetGraphFormat::date(model.xDate(model.sampleCount - 1), model.formatX)));
 }
 
-// The left origin counts twice in the plot's position, so a plot as wide as
-// the rectangle less its labels would end past the rectangle, and the last
-// time label, centred on the plot's right end, past the page's edge. On paper
-// the graph stays inside the rectangle the report gives it: the plot ends
-// where the right label columns and half the last time label still fit.
-void keepInsidePrintRectangle(ZetGraphModel& model, const TwipSurface& surface, double rightLabels)
+// The plot ends where the right label columns and half the last time label,
+// centred on the plot's right end, still fit before the right edge: on
+// screen the picture's edge would cut that label, and on paper the left
+// origin counts twice in the plot's position, so a plot as wide as the
+// rectangle less its labels would end past the rectangle the report gives.
+void keepLastTimeLabelInside(ZetGraphModel& model, const TwipSurface& surface, double right, double rightLabels)
 {
-    const double right = static_cast<double>(model.drawLeft) + model.drawWidth;
     const double reserve = std::max(rightLabels, widestXLabel(model, surface) / 2.0);
     model.plotWidth =
         static_cast<float>(std::min(static_cast<double>(model.plotWidth), right - reserve - model.plotLeft));
@@ -329,13 +328,15 @@ void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas)
         model.plotTop = static_cast<float>(topGap);
         model.plotWidth = static_cast<float>(surface.scaleWidth() - labelWidth);
         model.plotHeight = static_cast<float>(surface.scaleHeight() - digitHeight - (t + 1) * lineHeight - 120.0);
+        keepLastTimeLabelInside(model, surface, surface.scaleWidth(), labelWidth - leftMargin);
     } else {
         model.plotLeft = static_cast<float>(leftMargin + model.drawLeft);
         model.plotTop = static_cast<float>(model.drawTop + topGap);
         model.plotWidth = static_cast<float>(model.drawWidth - labelWidth);
         model.plotHeight = static_cast<float>(model.drawHeight - digitHeight - (t + 1) * lineHeight - 120.0);
         if (surface.isPrinter())
-            keepInsidePrintRectangle(model, surface, labelWidth - (leftMargin - model.drawLeft));
+            keepLastTimeLabelInside(model, surface, static_cast<double>(model.drawLeft) + model.drawWidth,
+                                    labelWidth - (leftMargin - model.drawLeft));
     }
     keepClearOfLabelColumns(model, onCanvas ? surface.scaleWidth() : model.drawLeft + model.drawWidth);
     if (!(model.plotWidth > 0.0f))

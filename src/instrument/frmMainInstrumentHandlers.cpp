@@ -46,6 +46,13 @@ void name(QWidget* widget, const QString& text)
 
 void frmMain::ConnectInstrumentHandlers()
 {
+    // The ID outside the list that the description carried is gone once an
+    // entry is chosen.
+    for (QComboBox* list : {cmbStation, cmbUser})
+        connect(list, &QComboBox::currentIndexChanged, list, [list](int index) {
+            if (index >= 0)
+                list->setAccessibleDescription(QString());
+        });
     connect(cmbStation, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= clsInstrument::ListEntries)
             return;

@@ -40,7 +40,8 @@ bool factoryLayout()
 }
 
 // Fills an identity list without running its handler; an ID the list lacks
-// selects nothing and stays readable as the list's placeholder.
+// selects nothing and stays readable as the list's placeholder. A screen
+// reader reads no placeholder, so such an ID is also the list's description.
 void fillIdentityList(QComboBox* list, const QStringList& entries, const QString& id)
 {
     const QSignalBlocker blocker(list);
@@ -49,6 +50,7 @@ void fillIdentityList(QComboBox* list, const QStringList& entries, const QString
     const int match = OptionLists::MatchingEntry(entries, id);
     list->setPlaceholderText(id);
     list->setCurrentIndex(match);
+    list->setAccessibleDescription(match < 0 ? id : QString());
 }
 
 void selectInterval(QComboBox* list, int seconds)

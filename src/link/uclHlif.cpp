@@ -42,7 +42,7 @@ constexpr qint64 kWaitSlackMs = 5000;
 
 QString nowText()
 {
-    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
+    return modMain::GeneralDateText(QDateTime::currentDateTime());
 }
 
 } // namespace

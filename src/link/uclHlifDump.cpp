@@ -85,7 +85,7 @@ constexpr bool probesLastBlock(int probe)
 
 QString nowText()
 {
-    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
+    return modMain::GeneralDateText(QDateTime::currentDateTime());
 }
 
 QString elapsedText(const QElapsedTimer& timer)

@@ -29,7 +29,7 @@ constexpr int kPowerOffTicks = 50;
 
 QString nowText()
 {
-    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
+    return modMain::GeneralDateText(QDateTime::currentDateTime());
 }
 
 // One character per gas channel; anything else could change the command.

@@ -26,7 +26,7 @@ using Body = std::optional<QByteArray>;
 
 QString nowText()
 {
-    return modMain::GeneralDateTimeText(QDateTime::currentDateTime());
+    return modMain::GeneralDateText(QDateTime::currentDateTime());
 }
 
 // Printable ASCII without the field separator: nothing in a text can change

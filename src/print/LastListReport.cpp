@@ -29,6 +29,21 @@ void headingRow(ReportFrame& frame, const FlexGridModel& grid)
     frame.PrintRow(rowCells(grid, 0));
 }
 
+// The column edges were measured for short identities: a full-length serial
+// number or a 16-character ID of wide letters runs over the next column, so
+// the identity and date columns take their widest text in the size they
+// print at, and the columns right of each move on. The list's number is
+// centred in its own narrow column; the last column has no right edge.
+void fitColumns(ReportFrame& frame, const FlexGridModel& grid)
+{
+    for (int col = 1; col + 1 < LastListReport::PrintedColumns; ++col) {
+        QStringList texts;
+        for (int row = 0; row < grid.Rows(); ++row)
+            texts << grid.TextMatrix(row, col);
+        frame.FitColumn(col, texts);
+    }
+}
+
 bool printList(ReportFrame& frame, const FlexGridModel& grid, double firstEdge, double formFontPoints)
 {
     TwipSurface& page = frame.page();
@@ -39,6 +54,7 @@ bool printList(ReportFrame& frame, const FlexGridModel& grid, double firstEdge, 
     if (reduced)
         page.setFontSize(reducedPoints);
     frame.setColumnFractions({firstEdge, 0.04, 0.17, 0.27, 0.37, 0.57, 0.57});
+    fitColumns(frame, grid);
     dataRowAlign(frame);
     page.setForeColor(0);
     page.setCurrentY(page.scaleHeight() * ReportFrame::FirstLineFraction);

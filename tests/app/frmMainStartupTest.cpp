@@ -11,6 +11,7 @@
 #include "common/MemoryImageFile.h"
 #include "common/ProgramPassword.h"
 #include "graph/LongRgb.h"
+#include "graph/uclZetGraph.h"
 #include "model/clsInstrument.h"
 #include "platform/FileLock.h"
 #include "support/DamagedDatabase.h"
@@ -80,6 +81,10 @@ TEST_F(StartupTest, EmptyFolderStartsWithTheBuiltInValues)
     EXPECT_EQ(GasTable().entry(0, 1)->Name, "HC ");
     for (int e = 2; e < GasTableData::Entries; ++e)
         EXPECT_FALSE(GasTable().entry(0, e)->Enabled) << e;
+
+    // Without a "Graph Color" line the graph keeps its white plot and red cursor.
+    EXPECT_EQ(w.zetGraph->BackColor(), LongRgb::make(255, 255, 255));
+    EXPECT_EQ(w.zetGraph->CursorColor(), LongRgb::make(255, 0, 0));
 
     EXPECT_EQ(w.shpStatus[0]->BackColor(), LongRgb::make(0, 255, 0));
     EXPECT_EQ(w.shpStatus[0]->BorderColor(), LongRgb::make(0, 192, 0));

@@ -77,11 +77,7 @@ protected:
         w->CurrentSeqNo = seqNo;
         w->LoadBrowseData();
     }
-    void click(int option)
-    {
-        w->optBrowse[option]->setChecked(true);
-        page->optBrowse_Click();
-    }
+    void click(int option) { w->optBrowse[option]->click(); }
     // The export of the shown log against its golden file.
     void expectGolden(const QString& name, int filterIndex = 1)
     {
@@ -244,8 +240,8 @@ TEST_F(BrowsePageTest, AStoredTrendEndsAtItsFailureInTheSummary)
     const qint64 seqNo = storeInterval(w->Instrument(), {{0, 5}, {10, 6}, {20, 7}, {30, 8}, {40, 9}}, {{10, -150}},
                                        Gas{}, QStringLiteral("iv23102000_FAIL"), at(3600));
     open(1, seqNo);
-    const QString start = modMain::GeneralDateTimeText(OleDate::toDateTime(at(0)));
-    const QString end = modMain::GeneralDateTimeText(OleDate::toDateTime(at(10)));
+    const QString start = modMain::GeneralDateText(OleDate::toDateTime(at(0)));
+    const QString end = modMain::GeneralDateText(OleDate::toDateTime(at(10)));
     EXPECT_EQ(w->vfgSummary->TextMatrix(2, 1), start + " to " + end);
     EXPECT_EQ(w->vfgBrowse->TextMatrix(3, 2), "Fail(ALK.)");
     EXPECT_EQ(w->vfgBrowse->TextMatrix(4, 0), "");
@@ -518,9 +514,9 @@ TEST_F(BrowsePageTest, TableAndGraphBoxesOfTheInterval)
     EXPECT_FALSE(Globals::RawExportSwitch);
 }
 
-// A box toggled otherwise than by the mouse (a screen reader's Toggle) acts
-// as a click does: what it shows is what the page does.
-TEST_F(BrowsePageTest, EveryBoxActsOnItsToggle)
+// A box or option toggled otherwise than by the mouse (a screen reader's
+// Toggle) acts as a click does: what it shows is what the page does.
+TEST_F(BrowsePageTest, EveryBoxAndOptionActsOnItsToggle)
 {
     std::vector<Sample> samples;
     for (int i = 0; i < 60; ++i)
@@ -550,6 +546,16 @@ TEST_F(BrowsePageTest, EveryBoxActsOnItsToggle)
             box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
             EXPECT_EQ(c.acted(), c.box->isChecked()) << c.box->objectName().toStdString() << " turn " << turn;
         }
+    }
+    // The view options likewise: toggling Graph shows the graph, Table the table.
+    for (int view : {1, 0, 1}) {
+        QAccessibleInterface* option = QAccessible::queryAccessibleInterface(w->optBrowse[view]);
+        ASSERT_NE(option, nullptr);
+        ASSERT_NE(option->actionInterface(), nullptr);
+        option->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        ASSERT_TRUE(w->optBrowse[view]->isChecked()) << view;
+        EXPECT_EQ(w->zetGraph->isHidden(), view == 0) << view;
+        EXPECT_EQ(w->vfgBrowse->isHidden(), view == 1) << view;
     }
 }
 

@@ -1,12 +1,14 @@
 #include "BrowseFixture.h"
 
 #include "app/FlexGridModel.h"
+#include "browse/BrowseFormat.h"
 #include "browse/BrowseGraph.h"
 #include "browse/BrowseTables.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
+#include "platform/OleDate.h"
 
 #include <QLocale>
 
@@ -21,7 +23,7 @@ constexpr std::uint32_t Red = 0x0000FF;
 
 QString general(int second)
 {
-    return modMain::GeneralDateTimeText(OleDate::toDateTime(at(second)));
+    return modMain::GeneralDateText(OleDate::toDateTime(at(second)));
 }
 
 QStringList rowOf(const FlexGridModel& grid, int row)
@@ -57,6 +59,25 @@ protected:
 };
 
 } // namespace
+
+// A table's dates are the one general date of the program, whose time is
+// left out at midnight, however the day's part is kept from row to row.
+TEST(BrowseDateTexts, EveryRowReadsAsTheGeneralDate)
+{
+    const struct {
+        int day;
+        int hour, minute, second;
+    } rows[] = {
+        {5, 23, 59, 59}, {6, 0, 0, 0}, {6, 0, 0, 1}, {6, 12, 30, 0}, {6, 0, 0, 0}, {7, 0, 0, 0}, {7, 0, 0, 1},
+    };
+    BrowseFormat::DateTexts texts;
+    for (const auto& r : rows) {
+        const double date = *OleDate::make(2024, 3, r.day, r.hour, r.minute, r.second);
+        EXPECT_EQ(texts.general(date), modMain::GeneralDateText(date))
+            << r.day << " " << r.hour << ":" << r.minute << ":" << r.second;
+    }
+    EXPECT_FALSE(texts.general(*OleDate::make(2024, 3, 6, 0, 0, 0)).contains(QStringLiteral("00:00:00")));
+}
 
 TEST_F(BrowseTablesTest, IntervalRowsMergeSamplesAndEventsInTime)
 {

@@ -560,7 +560,7 @@ TEST_F(SettingsFile, WritesEveryKeyInItsOrder)
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(lineWithKey(QStringLiteral("ChgGas")),
               QStringLiteral("ChgGas\t1\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t10"));
-    EXPECT_EQ(lineWithKey(QStringLiteral("Graph Color")), QStringLiteral("Graph Color\t1\t15790320\t16728128\t65280"));
+    EXPECT_EQ(lineWithKey(QStringLiteral("Graph Color")), QStringLiteral("Graph Color\t1\t16777215\t255\t65280"));
 }
 
 // Write, read and write again: the same file but for the count and the date.

@@ -143,30 +143,29 @@ TEST(MediumDateText, FormOfTheLocale)
     QLocale::setDefault(saved);
 }
 
-// Both forms of the general date over one table: only the midnight time
-// tells them apart, and a given locale is the one used.
-TEST(GeneralDateText, MidnightTimeOmittedOrShown)
+// The general date over one table: only a midnight time is left out, for a
+// date value and a moment alike, and a given locale is the one used.
+TEST(GeneralDateText, MidnightTimeOmitted)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     const struct {
         const char* name;
         QDateTime moment;
-        QString omitted; // GeneralDateText
-        QString shown;   // GeneralDateTimeText
+        QString time;
     } cases[] = {
-        {"midnight", QDateTime(QDate(2014, 3, 5), QTime(0, 0)), "", " 00:00:00"},
-        {"one second after midnight", QDateTime(QDate(2014, 3, 5), QTime(0, 0, 1)), " 00:00:01", " 00:00:01"},
-        {"afternoon", QDateTime(QDate(2014, 3, 5), QTime(16, 7, 8)), " 16:07:08", " 16:07:08"},
-        {"last second of the day", QDateTime(QDate(2014, 3, 5), QTime(23, 59, 59)), " 23:59:59", " 23:59:59"},
+        {"midnight", QDateTime(QDate(2014, 3, 5), QTime(0, 0)), ""},
+        {"one second after midnight", QDateTime(QDate(2014, 3, 5), QTime(0, 0, 1)), " 00:00:01"},
+        {"afternoon", QDateTime(QDate(2014, 3, 5), QTime(16, 7, 8)), " 16:07:08"},
+        {"last second of the day", QDateTime(QDate(2014, 3, 5), QTime(23, 59, 59)), " 23:59:59"},
     };
     const QString day = QLocale::system().toString(QDate(2014, 3, 5), QLocale::ShortFormat);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const double oleDate =
             *OleDate::make(2014, 3, 5, c.moment.time().hour(), c.moment.time().minute(), c.moment.time().second());
-        EXPECT_EQ(modMain::GeneralDateText(oleDate), day + c.omitted);
-        EXPECT_EQ(modMain::GeneralDateTimeText(c.moment), day + c.shown);
-        EXPECT_EQ(modMain::GeneralDateTimeText(c.moment, german), QStringLiteral("05.03.14") + c.shown);
+        EXPECT_EQ(modMain::GeneralDateText(oleDate), day + c.time);
+        EXPECT_EQ(modMain::GeneralDateText(c.moment), day + c.time);
+        EXPECT_EQ(modMain::GeneralDateText(c.moment, german), QStringLiteral("05.03.14") + c.time);
     }
 }
 

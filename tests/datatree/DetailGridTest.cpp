@@ -7,6 +7,11 @@
 #include "datatree/DateText.h"
 #include "datatree/DetailGrid.h"
 
+#include <QDate>
+#include <QLocale>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,48 +284,59 @@ TEST_F(DetailGridTest, HistoriesShowTheirNewestRecordsWithTheirOwnCaptions)
     EXPECT_EQ(grid.TextMatrix(7, 0).isEmpty(), false);
 }
 
-// Each record is captioned with its own gas and the header's full scale; a
-// record without a gas, or a log whose header slot holds none (no name, or the
-// no-data full scale), shows the empty caption and no readings.
+// Each record is captioned with its own gas: the header's full scale only for
+// the header's gas, none for another gas (a record stores none), also among
+// the newest records of a long log. A record without a gas, or a log whose
+// header slot holds none (no name, or the no-data full scale), shows the
+// empty caption and no readings.
 TEST_F(DetailGridTest, HistoryRecordsShowTheirOwnGasOrNoData)
 {
     struct Case {
         const char* headName;
         double headFull;
-        QStringList expected; // caption|before of rows 1 to 3, newest first
+        QStringList expected; // caption|before of the three newest records
     };
     const QString none = QStringLiteral("----(---)|-----");
     const Case cases[] = {
-        {"CO", 500, {"H2S(500.0ppm)|1.0 ppm", none, "CO(500.0ppm)|1.0 ppm"}},
+        {"CO", 500, {"H2S(ppm)|1.0 ppm", none, "CO(500.0ppm)|1.0 ppm"}},
         {"", -101, {none, none, none}},
         {"CO", -101, {none, none, none}},
         {"", 500, {none, none, none}},
     };
     const char* names[] = {"H2S", "", "CO"};
     for (const char* table : {"cHistory", "Bump"}) {
-        const qint64 seqNo = QLatin1String(table) == QLatin1String("Bump") ? 7 : 6;
-        store.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        for (int i = 0; i < 3; ++i) {
-            store.exec(QStringLiteral("INSERT INTO %1 (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, "
-                                      "Gas1Before, Gas1After, Gas1Enable) VALUES (?, ?, ?, ?, 'ppm', 1, 1, 7, 1)")
-                           .arg(QLatin1String(table)),
-                       {50 + i, seqNo, LogDatabase::dateParam(DataStore::date(2016, 1, 3 - i)),
-                        QString::fromLatin1(names[i])});
-        }
-        const bool bump = seqNo == 7;
-        for (const Case& c : cases) {
-            store.exec(QStringLiteral("UPDATE Log_Head SET Gas1Name = ?, Gas1Full = ? WHERE SeqNo = ?"),
-                       {QString::fromLatin1(c.headName), c.headFull, seqNo});
-            fill(QString::number(seqNo) + (bump ? QStringLiteral(" b") : QStringLiteral(" H")));
-            for (int i = 0; i < 3; ++i) {
-                const int row = bump ? 6 * i + 1 : i + 1;
-                const QString shown = grid.TextMatrix(row, 1) + "|" + grid.TextMatrix(row, 2);
-                EXPECT_EQ(shown, c.expected[i])
-                    << table << " header " << c.headName << "/" << c.headFull << " row " << row;
-                if (c.expected[i] == none) {
-                    EXPECT_EQ(grid.TextMatrix(row, 3), QStringLiteral("-----")) << table << " row " << row;
-                    if (bump) {
-                        EXPECT_EQ(grid.TextMatrix(row, 4), QString()) << "judge of row " << row;
+        const bool bump = QLatin1String(table) == QLatin1String("Bump");
+        const qint64 seqNo = bump ? 7 : 6;
+        // A short log shows every record; a long one its newest (bump tests: two).
+        for (int count : {3, 12}) {
+            store.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            for (int i = 0; i < count; ++i) {
+                store.exec(QStringLiteral("INSERT INTO %1 (SeqNo, RelNo, Dates, Gas1Name, Gas1Unit, Gas1Point, "
+                                          "Gas1Before, Gas1After, Gas1Enable) VALUES (?, ?, ?, ?, 'ppm', 1, 1, 7, 1)")
+                               .arg(QLatin1String(table)),
+                           {50 + i, seqNo, LogDatabase::dateParam(DataStore::date(2016, 1, 28 - i)),
+                            QString::fromLatin1(names[std::min(i, 2)])});
+            }
+            const int shown = bump && count > 10 ? 2 : 3;
+            for (const Case& c : cases) {
+                store.exec(QStringLiteral("UPDATE Log_Head SET Gas1Name = ?, Gas1Full = ? WHERE SeqNo = ?"),
+                           {QString::fromLatin1(c.headName), c.headFull, seqNo});
+                fill(QString::number(seqNo) + (bump ? QStringLiteral(" b") : QStringLiteral(" H")));
+                for (int i = 0; i < shown; ++i) {
+                    const int row = bump ? 6 * i + 1 : i + 1;
+                    const QString where = QStringLiteral("%1 of %2 header %3/%4 row %5")
+                                              .arg(QLatin1String(table))
+                                              .arg(count)
+                                              .arg(QLatin1String(c.headName))
+                                              .arg(c.headFull)
+                                              .arg(row);
+                    EXPECT_EQ(grid.TextMatrix(row, 1) + "|" + grid.TextMatrix(row, 2), c.expected[i])
+                        << where.toStdString();
+                    if (c.expected[i] == none) {
+                        EXPECT_EQ(grid.TextMatrix(row, 3), QStringLiteral("-----")) << where.toStdString();
+                        if (bump) {
+                            EXPECT_EQ(grid.TextMatrix(row, 4), QString()) << "judge of " << where.toStdString();
+                        }
                     }
                 }
             }
@@ -348,6 +364,8 @@ TEST_F(DetailGridTest, SensorChangeHistoryWithoutItsTableShowsNoRecords)
     fill(QStringLiteral("60 Q"));
     EXPECT_EQ(grid.TextMatrix(1, 1) + "|" + grid.TextMatrix(1, 2) + "|" + grid.TextMatrix(1, 3),
               QStringLiteral("2|CO|500"));
+    // A midnight date is the day alone, as on paper.
+    EXPECT_EQ(grid.TextMatrix(1, 0), QLocale::system().toString(QDate(2016, 1, 1), QLocale::ShortFormat));
     EXPECT_EQ(grid.ColAlignment(3), FlexGridModel::AlignCenterCenter);
 }
 

@@ -38,12 +38,14 @@ TEST(ZetGraphLayout, LabelMarginsDependOnWhichSeriesAreLeftSeries)
         float plotLeft;
         float plotWidth;
     } cases[] = {
-        {1, 680, 9000 - 740},   // h = 0: series 0 alone on the left
-        {2, 1360, 9000 - 1480}, // h = 1
-        {3, 2040, 9000 - 2220}, // h = 2 (1.5 to even)
-        {4, 2040, 9000 - 2960}, // h = 2: series 3 on the right
-        {5, 2040, 9000 - 3700}, // h = 2 (2.5 to even)
-        {7, 3400, 9000 - 5180}, // h = 4 (3.5 to even)
+        // Without right columns the plot ends where half the last time label
+        // (14 characters) still fits.
+        {1, 680, 9000 - 700 - 680},   // h = 0: series 0 alone on the left
+        {2, 1360, 9000 - 700 - 1360}, // h = 1
+        {3, 2040, 9000 - 700 - 2040}, // h = 2 (1.5 to even)
+        {4, 2040, 9000 - 2960},       // h = 2: series 3 on the right
+        {5, 2040, 9000 - 3700},       // h = 2 (2.5 to even)
+        {7, 3400, 9000 - 5180},       // h = 4 (3.5 to even)
     };
     for (const auto& c : cases) {
         ZetGraphModel model;
@@ -151,6 +153,31 @@ TEST(ZetGraphLayout, OnPaperThePlotAndItsLastTimeLabelStayInTheDrawRectangle)
     const QString last = ZetGraphFormat::date(model.xDate(model.sampleCount - 1), model.formatX);
     EXPECT_DOUBLE_EQ(static_cast<double>(model.plotLeft) + model.plotWidth, right - printer.textWidth(last) / 2)
         << "the plot ends where half the last label still fits";
+}
+
+// On screen every time label stays whole inside the picture, the last one
+// too, with or without right label columns.
+TEST(ZetGraphLayout, OnScreenEveryTimeLabelStaysInsideThePicture)
+{
+    for (int series : {1, 2, 3, 4}) {
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, series);
+        GraphFixtures::fillTimeAxis(model, 10);
+        RecordingTwipSurface picture;
+        layoutPlot(model, picture, true);
+        drawFrame(model, picture, ScreenMetrics{});
+        const double labelTop = static_cast<double>(model.plotTop) + model.plotHeight + 80;
+        int labels = 0;
+        for (const RecordedOp& op : picture.opsOf(RecordedOp::Kind::Text)) {
+            if (std::abs(op.y1 - labelTop) > 0.5)
+                continue;
+            ++labels;
+            EXPECT_GE(op.x1, 0.0) << series << " " << op.text.toStdString();
+            EXPECT_LE(op.x1 + picture.textWidth(op.text), picture.scaleWidth())
+                << series << " " << op.text.toStdString();
+        }
+        EXPECT_GT(labels, 1) << series;
+    }
 }
 
 TEST(ZetGraphLayout, WholeRangeWhenMaxXIsZeroOrNotAboveMinX)

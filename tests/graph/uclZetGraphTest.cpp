@@ -74,11 +74,14 @@ private:
     QLocale savedLocale_;
 };
 
+// A line at a fractional X lands on either pixel beside it: the columns
+// around the one nearest are looked at too.
 bool columnHasColour(const QImage& image, int x, int top, int bottom, QColor colour)
 {
-    for (int y = top; y <= bottom; ++y)
-        if (image.pixelColor(x, y) == colour)
-            return true;
+    for (int column = x - 1; column <= x + 1; ++column)
+        for (int y = top; y <= bottom; ++y)
+            if (image.pixelColor(column, y) == colour)
+                return true;
     return false;
 }
 

@@ -84,6 +84,13 @@ TEST_F(InstrumentWindowTest, ShowingTheOptionPageNeverRewritesTheModel)
     EXPECT_EQ(w.cmbStation->currentIndex(), -1);
     EXPECT_EQ(w.cmbStation->placeholderText(), QStringLiteral("NOT IN LIST"));
     EXPECT_EQ(w.txtOption[1]->text(), QStringLiteral("NOT IN LIST"));
+    // A screen reader reads no placeholder: the ID it shows in grey is told too.
+    QAccessibleInterface* station = QAccessible::queryAccessibleInterface(w.cmbStation);
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(station->text(QAccessible::Description).contains(QStringLiteral("NOT IN LIST")));
+    w.cmbStation->setCurrentIndex(2); // an entry chosen: the list's value says it
+    EXPECT_TRUE(station->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(m.StationID(), QStringLiteral("NOT IN LIST"));
     EXPECT_EQ(w.cmbInterval->currentText(), QStringLiteral("120"));
 
     // The no-data page selects "300" without touching the model either.

@@ -37,7 +37,7 @@ Printed report(int kind, const QString& path, qint64 seqNo)
 
 QString general(double date)
 {
-    return modMain::GeneralDateTimeText(OleDate::toDateTime(date));
+    return modMain::GeneralDateText(OleDate::toDateTime(date));
 }
 
 void addEvent(PrintDatabase& db, const char* table, qint64 seqNo, qint64 relNo, double date, const QVariant& gas,

@@ -31,7 +31,7 @@ Printed report(int kind, const QString& path, qint64 seqNo)
 
 QString general(double date)
 {
-    return modMain::GeneralDateTimeText(OleDate::toDateTime(date));
+    return modMain::GeneralDateText(OleDate::toDateTime(date));
 }
 
 void addRows(PrintDatabase& db, int kind, qint64 relNo, int count, const QString& gasName = QStringLiteral("CO"))

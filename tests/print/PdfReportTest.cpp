@@ -461,11 +461,17 @@ TEST_F(PdfReportTest, WordsOfEveryReportKindStandApart)
         trendRows << QStringList{QString::number(n * 137), "1 Mar 2024 09:30:00", QString::number(n * 0.5, 'f', 1)};
     auto trendTable = grid(trendRows, 3);
     auto snapTable = grid({{"No", "Date/Time", "CO(500.0ppm)"}, {"1", "2024/03/05 10:00:00", "12.0 ppm"}}, 3);
-    QList<QStringList> lastRows{{"No.", "SerialNo", "UserID", "StationID", "CO", "Last Download"}};
-    for (int n = 1; n <= 3; ++n)
-        lastRows << QStringList{
-            QString::number(n),    QStringLiteral("SERIAL%1").arg(n), "USER", "STATION", "23 May 2025 12:38:58",
-            "15 Dec 2026 07:58:29"};
+    // Short identities, and identities at their full length: a 20-character
+    // serial number and 16-character IDs of the widest letters.
+    QList<QStringList> lastRows{{"No.", "SerialNo", "UserID", "StationID", "CO", "Last Download"},
+                                {"1", "SERIAL1", "USER", "STATION", "23 May 2025 12:38:58", "15 Dec 2026 07:58:29"}};
+    for (int n = 2; n <= 3; ++n)
+        lastRows << QStringList{QString::number(n),
+                                QStringLiteral("MW4820-%1").arg(n, 13, 10, QLatin1Char('0')),
+                                QString(16, QLatin1Char('M')),
+                                QString(16, QLatin1Char('M')),
+                                "23 May 2025 12:38:58",
+                                "15 Dec 2026 07:58:29"};
     auto lastList = grid(lastRows, 6);
 
     const struct {
@@ -486,6 +492,7 @@ TEST_F(PdfReportTest, WordsOfEveryReportKindStandApart)
         {"calibration history", [&](frmPrint& f) { f.setDataType(3), f.setSeqNo(2), f.setDatabasePath(db.path); }},
         {"bump test history", [&](frmPrint& f) { f.setDataType(10), f.setSeqNo(3), f.setDatabasePath(db.path); }},
         {"last calibration list", [&](frmPrint& f) { f.setDataType(4), f.setHistoryGrid(lastList.get()); }},
+        {"last bump test list", [&](frmPrint& f) { f.setDataType(12), f.setHistoryGrid(lastList.get()); }},
     };
     for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
         MessageCatalog::setLanguage(language);

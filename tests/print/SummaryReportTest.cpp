@@ -36,7 +36,7 @@ Printed summarise(int kind, const clsInterval* interval, const clsAlarm* alarm, 
 
 QString general(double date)
 {
-    return modMain::GeneralDateTimeText(OleDate::toDateTime(date));
+    return modMain::GeneralDateText(OleDate::toDateTime(date));
 }
 
 } // namespace

@@ -434,17 +434,12 @@ TEST_F(TrendSearchWindowTest, ShownTableCentresTheAlarmMoment)
     }
 }
 
-// Every text the window, its grids, graph and export load is in both tables.
-TEST(TrendSearchTexts, InBothStringTables)
+// The window's texts are named in app/UiTexts.h, whose every id the common
+// tests find in both tables; the caption carries the program number of the
+// language shown.
+TEST(TrendSearchTexts, CaptionCarriesTheProgramNumberOfItsLanguage)
 {
-    const int ids[] = {101,  5001, 5151, 5152, 5153, 5154, 5155, 5156, 5157, 5158, 5159, 5160, 5161,
-                       5162, 5163, 5307, 5308, 5602, 5603, 5604, 5605, 5606, 5608, 5609, 5610, 5611,
-                       5612, 5616, 5620, 5621, 5624, 5625, 5642, 5643, 5703, 5712, 5750, 9101, 9102};
-    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
-        MessageCatalog::setLanguage(language);
-        for (int id : ids)
-            EXPECT_TRUE(MessageCatalog::has(id)) << id;
-    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
     EXPECT_TRUE(frmIntermittence::WindowCaption().endsWith("[P.No.31742]"));
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
     EXPECT_TRUE(frmIntermittence::WindowCaption().endsWith("[P.No.31743]"));
