@@ -26,6 +26,15 @@
 # first); BOTH_LANGUAGES=1 takes every page in English and in Japanese
 # (file names end in -en / -ja):
 #   MINIMUM=1 BOTH_LANGUAGES=1 tools/screenshot.sh
+# FONT_SIZE=12 gives every window the operator's font at that size (the
+# settings file's Font line, the face Arial) and adds -<size>pt to the file
+# names. WIDE_IDS=1 gives the instrument and its logs identities at their
+# full length (serial number of 20, user and station IDs of 16 of a wide
+# letter), and every page run is connected to the simulator serving that
+# instrument, so the download page shows them:
+#   FONT_SIZE=12 WIDE_IDS=1 BOTH_LANGUAGES=1 tools/screenshot.sh
+# DISPLAY_NUMBER=14 starts the search for a free virtual display there
+# (default 99).
 # Needs Xvfb and ImageMagick's import (scripts/setup.sh installs them; and
 # sqlite3 for the trend window).
 #
@@ -45,6 +54,10 @@ program=$(realpath "${1:-$here/build/mv4820}")
 out=$(realpath -m "${2:-screenshots}")
 size=${SCREEN_SIZE:-1280x1024}
 wait_seconds=${WAIT_SECONDS:-6}
+font_size=${FONT_SIZE:-}
+font_suffix=${font_size:+-${font_size}pt}
+wide_serial=MW4820-0000000000001
+wide_id=MMMMMMMMMMMMMMMM
 
 for tool in Xvfb import; do
     command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }
@@ -64,8 +77,49 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The options of the sample image and of the simulator for the instrument
+# the pictures show.
+sample_options=()
+sim_options=()
+if [ -n "${WIDE_IDS:-}" ]; then
+    sample_options=(--serial "$wide_serial" --user "$wide_id" --station "$wide_id")
+    printf '{"identity": {"serialNo": "%s", "userId": "%s", "stationId": "%s"}, "stations": ["%s", "%s"]}\n' \
+        "$wide_serial" "$wide_id" "$wide_id" "$wide_id" "$wide_id" >"$work/wide-state.json"
+    sim_options=(--state "$work/wide-state.json" --serial "$wide_serial")
+fi
+
+# Gives the folder's settings the chosen font.
+add_font() {
+    [ -n "$font_size" ] || return 0
+    printf "Font\t'Arial'\t%s\tFalse\tFalse\tFalse\n" "$font_size" >>"$1/MV4820.ini"
+}
+
+# Starts the simulator on the sample image; its device path in sim_device.
+start_sim() {
+    local sim_dir
+    sim_dir=$(dirname "$program")/tools/mv4820-sim
+    [ -x "$sim_dir/mv4820-sim" ] && [ -x "$sim_dir/mv4820-sample-image" ] || return 1
+    "$sim_dir/mv4820-sample-image" "$work/sample.DAT" "${sample_options[@]}" >/dev/null || return 1
+    "$sim_dir/mv4820-sim" --image "$work/sample.DAT" "${sim_options[@]}" >"$work/sim.out" 2>&1 &
+    sim_pid=$!
+    sim_device=""
+    for _ in $(seq 50); do
+        sim_device=$(grep -m1 '^/dev/' "$work/sim.out" 2>/dev/null || true)
+        [ -n "$sim_device" ] && break
+        sleep 0.1
+    done
+    [ -n "$sim_device" ]
+}
+
+stop_sim() {
+    [ -n "$sim_pid" ] || return 0
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+    sim_pid=""
+}
+
 # A display number nobody uses.
-display=99
+display=${DISPLAY_NUMBER:-99}
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
     display=$((display + 1))
 done
@@ -80,19 +134,8 @@ done
 # and the program downloads it by itself in automatic mode (no removal).
 seed_from_simulator() {
     local folder=$1 runtime=$2
-    local sim_dir
-    sim_dir=$(dirname "$program")/tools/mv4820-sim
-    [ -x "$sim_dir/mv4820-sim" ] && [ -x "$sim_dir/mv4820-sample-image" ] || return 1
-    "$sim_dir/mv4820-sample-image" "$work/sample.DAT" >/dev/null || return 1
-    "$sim_dir/mv4820-sim" --image "$work/sample.DAT" >"$work/sim.out" 2>&1 &
-    sim_pid=$!
-    local device=""
-    for _ in $(seq 50); do
-        device=$(head -n 1 "$work/sim.out" 2>/dev/null || true)
-        [ -n "$device" ] && break
-        sleep 0.1
-    done
-    [ -n "$device" ] || return 1
+    start_sim || return 1
+    local device=$sim_device
     printf 'Auto Load Mode\tTrue\tFalse\n' >"$folder/MV4820.ini"
     (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
         MV4820_SERIAL_PORT="$device" "$program") >"$work/app-seed.log" 2>&1 &
@@ -106,9 +149,7 @@ seed_from_simulator() {
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-    sim_pid=""
+    stop_sim
     # The automatic mode switch stays off for the look.
     rm -f "$folder/MV4820.ini"
 }
@@ -130,19 +171,26 @@ for page in 0 1 2 2d 3 3g 4 5; do
         # The smallest window (twips); a count above 1 keeps the size.
         printf 'Execute Count\t5\nSize Values\t0\t11640\t8250\n' >>"$folder/MV4820.ini"
     fi
+    add_font "$folder"
+    port_setting=()
+    if [ -n "${WIDE_IDS:-}" ] && start_sim; then
+        port_setting=(MV4820_SERIAL_PORT="$sim_device")
+    fi
     lang=${LANG:-C.UTF-8}
     suffix=""
     if [ "$language" != "-" ]; then lang=${locales[$language]}; suffix="-$language"; fi
     (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
-        LANG="$lang" LANGUAGE="" LC_ALL="" MV4820_SHOW_PAGE="$page" "$program") >"$work/app-$language-$page.log" 2>&1 &
+        LANG="$lang" LANGUAGE="" LC_ALL="" MV4820_SHOW_PAGE="$page" "${port_setting[@]}" "$program") \
+        >"$work/app-$language-$page.log" 2>&1 &
     app_pid=$!
     sleep "$wait_seconds"
-    file="$out/page-$page-${names[$page]}${MINIMUM:+-min}$suffix.png"
+    file="$out/page-$page-${names[$page]}${MINIMUM:+-min}$font_suffix$suffix.png"
     DISPLAY=":$display" import -window root "$file"
     echo "$file"
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
+    stop_sim
 done
 done
 
@@ -150,72 +198,80 @@ done
 # built next to the program, one download of its sample image in automatic
 # mode stores one, and the window is shown for it in its table view and in
 # its graph view (with Event, Cursor and the summary).
-tools_dir="$(dirname "$program")/tools/mv4820-sim"
-if [ -x "$tools_dir/mv4820-sim" ] && [ -x "$tools_dir/mv4820-sample-image" ]; then
-    folder="$work/start-trend"
-    runtime="$work/runtime-trend"
-    mkdir -p "$folder" "$runtime"
-    chmod 700 "$runtime"
-    "$tools_dir/mv4820-sample-image" "$work/sample.DAT" >/dev/null
-    "$tools_dir/mv4820-sim" --image "$work/sample.DAT" >"$work/sim.out" 2>&1 &
-    sim_pid=$!
-    for _ in $(seq 50); do
-        grep -q '^/dev/' "$work/sim.out" 2>/dev/null && break
-        sleep 0.1
-    done
-    port=$(grep -m1 '^/dev/' "$work/sim.out" || true)
+folder="$work/start-trend"
+runtime="$work/runtime-trend"
+mkdir -p "$folder" "$runtime"
+chmod 700 "$runtime"
+if start_sim; then
     printf 'Auto Load Mode\tTrue\tTrue\n' >"$folder/MV4820.ini"
     (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
-        MV4820_SERIAL_PORT="$port" "$program") >"$work/app-download.log" 2>&1 &
+        MV4820_SERIAL_PORT="$sim_device" "$program") >"$work/app-download.log" 2>&1 &
     app_pid=$!
     sleep "${DOWNLOAD_SECONDS:-20}"
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-    sim_pid=""
+    stop_sim
     sed -i '/^Auto Load Mode/d' "$folder/MV4820.ini"
+    add_font "$folder"
     rm -f "$folder/MV4820.LCK"
     seq_no=""
     if command -v sqlite3 >/dev/null && [ -f "$folder/MV4820.mdb" ]; then
         seq_no=$(sqlite3 "$folder/MV4820.mdb" "SELECT MIN(SeqNo) FROM Log_Head WHERE Types=2" 2>/dev/null || true)
     fi
     if [ -n "$seq_no" ]; then
-        for view in table graph; do
-            flags=""
-            [ "$view" = graph ] && flags="gecs"
-            (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
-                MV4820_SHOW_TREND="$seq_no$flags" "$program") >"$work/app-trend-$view.log" 2>&1 &
-            app_pid=$!
-            sleep "$wait_seconds"
-            file="$out/trendsearch-$view.png"
-            DISPLAY=":$display" import -window root "$file"
-            echo "$file"
-            kill "$app_pid" 2>/dev/null || true
-            wait "$app_pid" 2>/dev/null || true
-            app_pid=""
+        for language in $languages; do
+            lang=${LANG:-C.UTF-8}
+            suffix=""
+            if [ "$language" != "-" ]; then lang=${locales[$language]}; suffix="-$language"; fi
+            for view in table graph; do
+                flags=""
+                [ "$view" = graph ] && flags="gecs"
+                (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+                    LANG="$lang" LANGUAGE="" LC_ALL="" MV4820_SHOW_TREND="$seq_no$flags" "$program") \
+                    >"$work/app-trend-$view.log" 2>&1 &
+                app_pid=$!
+                sleep "$wait_seconds"
+                file="$out/trendsearch-$view$font_suffix$suffix.png"
+                DISPLAY=":$display" import -window root "$file"
+                echo "$file"
+                kill "$app_pid" 2>/dev/null || true
+                wait "$app_pid" 2>/dev/null || true
+                app_pid=""
+            done
         done
     else
         echo "screenshot.sh: no alarm trend was stored; the trend search window is left out" >&2
     fi
 fi
 declare -A dialogs=([detail]=detail-settings [gassel]=gas-select)
+for language in $languages; do
 for dialog in detail gassel; do
-    folder="$work/start-$dialog"
-    runtime="$work/runtime-$dialog"
+    folder="$work/start-$dialog-$language"
+    runtime="$work/runtime-$dialog-$language"
     mkdir -p "$folder" "$runtime"
     chmod 700 "$runtime"
+    add_font "$folder"
+    lang=${LANG:-C.UTF-8}
+    suffix=""
+    if [ "$language" != "-" ]; then lang=${locales[$language]}; suffix="-$language"; fi
+    port_setting=()
+    if [ -n "${WIDE_IDS:-}" ] && start_sim; then
+        port_setting=(MV4820_SERIAL_PORT="$sim_device")
+    fi
     (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
-        MV4820_SHOW_PAGE=5 MV4820_SHOW_DIALOG="$dialog" "$program") >"$work/app-$dialog.log" 2>&1 &
+        LANG="$lang" LANGUAGE="" LC_ALL="" MV4820_SHOW_PAGE=5 MV4820_SHOW_DIALOG="$dialog" "${port_setting[@]}" \
+        "$program") >"$work/app-$dialog.log" 2>&1 &
     app_pid=$!
     sleep "$((wait_seconds + 2))"
-    file="$out/dialog-${dialogs[$dialog]}.png"
+    file="$out/dialog-${dialogs[$dialog]}$font_suffix$suffix.png"
     DISPLAY=":$display" import -window root "$file"
     echo "$file"
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
+    stop_sim
+done
 done
 if [ -n "${LOG_FOLDER:-}" ]; then
     log=${LOG_SHOW:-1:1}

@@ -1,6 +1,8 @@
-// Speed of the data page on large stores: building the tree of 10,000 logs,
-// listing a folder of 40,000 logs, and deleting a group of 5,000 logs with
-// their detail rows and trend files.
+// Speed of the data page on large stores, each at 2,500, 10,000 and 40,000
+// stored logs so that growth shows (linear work takes four times as long for
+// four times the logs): building the tree, listing one folder that holds all
+// the logs, and deleting a group of half the logs with their detail rows and
+// trend files. "ListFolder/logs:40000" is the fleet-size list.
 #include "app/KeyedTreeWidget.h"
 #include "common/DatabaseFile.h"
 #include "common/MessageCatalog.h"
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,7 +46,7 @@ QString monthOf(int i)
         .arg(14 + i / 12 % 2, 2, 10, QLatin1Char('0'));
 }
 
-// 10,000 logs over 50 serials, 8 stations, 5 users, 24 months and every kind.
+// Logs over 50 serials, 8 stations, 5 users, 24 months and every kind.
 bool fillMixed(LogDatabase& db, int logs)
 {
     static const int kinds[] = {1, 9, 10, 11, 2, 3, 5, 6, 7};
@@ -61,11 +64,14 @@ bool fillMixed(LogDatabase& db, int logs)
     return transaction.commit();
 }
 
-void BuildTreeOfTenThousandLogs(benchmark::State& state)
+const std::vector<int64_t> GrowthSizes{2500, 10000, 40000};
+
+void BuildTree(benchmark::State& state)
 {
+    const int logs = int(state.range(0));
     QTemporaryDir dir;
     auto db = freshDatabase(dir.filePath(QStringLiteral("tree.mdb")));
-    if (!db || !fillMixed(*db, 10000)) {
+    if (!db || !fillMixed(*db, logs)) {
         state.SkipWithError("cannot fill the database");
         return;
     }
@@ -77,11 +83,13 @@ void BuildTreeOfTenThousandLogs(benchmark::State& state)
         nodes = r.nodes;
     }
     state.counters["nodes"] = nodes;
+    state.SetComplexityN(logs);
 }
-BENCHMARK(BuildTreeOfTenThousandLogs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildTree)->ArgName("logs")->ArgsProduct({GrowthSizes})->Unit(benchmark::kMillisecond)->Complexity();
 
-void ListFolderOfFortyThousandLogs(benchmark::State& state)
+void ListFolder(benchmark::State& state)
 {
+    const int logs = int(state.range(0));
     QTemporaryDir dir;
     auto db = freshDatabase(dir.filePath(QStringLiteral("list.mdb")));
     if (!db) {
@@ -91,9 +99,9 @@ void ListFolderOfFortyThousandLogs(benchmark::State& state)
     {
         Transaction transaction(*db);
         const double start = *OleDate::make(2015, 6, 1, 0, 0, 0);
-        for (int i = 0; i < 40000; ++i) {
+        for (int i = 0; i < logs; ++i) {
             db->exec(InsertHead,
-                     {i + 1, 1, QStringLiteral("iv%1").arg((i * 7919) % 40000, 6, 10, QLatin1Char('0')),
+                     {i + 1, 1, QStringLiteral("iv%1").arg((i * 7919) % logs, 6, 10, QLatin1Char('0')),
                       QStringLiteral("SN0001"), QStringLiteral("ST1"), QStringLiteral("OP1"), QStringLiteral("06/15"),
                       LogDatabase::dateParam(start + i / 1440.0)});
         }
@@ -109,11 +117,18 @@ void ListFolderOfFortyThousandLogs(benchmark::State& state)
         rows = NodeList::Fill(list, tree, db.get(), key, false).rows;
     }
     state.counters["rows"] = rows;
+    state.SetComplexityN(logs);
 }
-BENCHMARK(ListFolderOfFortyThousandLogs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ListFolder)
+    ->ArgName("logs")
+    ->ArgsProduct({GrowthSizes})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Complexity();
 
-void DeleteGroupOfFiveThousandLogs(benchmark::State& state)
+void DeleteGroup(benchmark::State& state)
 {
+    const int logs = int(state.range(0));
     QTemporaryDir dir;
     const QString dataFolder = dir.filePath(QStringLiteral("Data"));
     const QString path = dir.filePath(QStringLiteral("delete.mdb"));
@@ -123,11 +138,11 @@ void DeleteGroupOfFiveThousandLogs(benchmark::State& state)
         auto db = freshDatabase(path);
         bool filled = db != nullptr;
         if (filled) {
-            // 5,000 interval trends of station ST1 with 20 sample rows and 2
-            // event rows each, beside 5,000 logs of another station.
+            // Interval trends of stations ST1 and ST2 taking turns, with 20
+            // sample rows and 2 event rows each; ST1's half is deleted.
             Transaction transaction(*db);
             qint64 detail = 1;
-            for (int i = 0; i < 10000; ++i) {
+            for (int i = 0; i < logs; ++i) {
                 const QString station = i % 2 == 0 ? QStringLiteral("ST1") : QStringLiteral("ST2");
                 db->exec(InsertHead,
                          {i + 1, 1, QStringLiteral("iv%1").arg(i), QStringLiteral("SN1"), station,
@@ -141,7 +156,7 @@ void DeleteGroupOfFiveThousandLogs(benchmark::State& state)
             }
             filled = transaction.commit();
             QDir().mkpath(dataFolder + QStringLiteral("/15/06"));
-            for (int i = 0; i < 10000 && filled; i += 2) {
+            for (int i = 0; i < logs && filled; i += 2) {
                 QFile file(dataFolder + QStringLiteral("/15/06/iv%1.Dat").arg(i));
                 filled = file.open(QIODevice::WriteOnly) && file.write(QByteArray(28 * 10, '\1')) == 280;
             }
@@ -158,8 +173,14 @@ void DeleteGroupOfFiveThousandLogs(benchmark::State& state)
             state.SkipWithError("deletion failed");
     }
     state.counters["logs"] = double(deleted);
+    state.SetComplexityN(logs);
 }
-BENCHMARK(DeleteGroupOfFiveThousandLogs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DeleteGroup)
+    ->ArgName("logs")
+    ->ArgsProduct({GrowthSizes})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Complexity();
 
 } // namespace
 

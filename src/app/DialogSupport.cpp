@@ -1,5 +1,6 @@
 #include "app/DialogSupport.h"
 
+#include "app/FontScale.h"
 #include "app/UiShared.h"
 
 #include <QGuiApplication>
@@ -36,6 +37,8 @@ void applySettingsFont(QWidget* window, const FontSetting& setting)
         modMain::CopyFont(font, setting);
         widget->setFont(font);
     }
+    // The window's twips grow with the face its controls now show.
+    FontScale::setForWindow(window, window->font());
 }
 
 QSize frameExtra(const QWidget* window)

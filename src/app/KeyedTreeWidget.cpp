@@ -29,6 +29,7 @@ int KeyedTreeWidget::AddTopLevel(const QList<QTreeWidgetItem*>& rows)
 {
     QList<QTreeWidgetItem*> accepted;
     accepted.reserve(rows.size());
+    items_.reserve(items_.size() + rows.size());
     for (QTreeWidgetItem* row : rows) {
         const QString key = KeyOf(row);
         if (key.isEmpty() || items_.contains(key)) {
@@ -71,6 +72,9 @@ bool KeyedTreeWidget::Remove(const QString& key)
 
 void KeyedTreeWidget::WidenColumnsToContent()
 {
+    // Measured on the rows the view can show, not on up to a thousand rows
+    // around them: a list of a fleet's logs would lay out text for each.
+    header()->setResizeContentsPrecision(0);
     for (int c = 0; c < columnCount(); ++c) {
         const int content = std::max(sizeHintForColumn(c), header()->sectionSizeHint(c));
         if (columnWidth(c) < content)

@@ -26,7 +26,8 @@ public:
     bool Remove(const QString& key);
     void ClearItems();
     // Widens each column that is narrower than its header or its widest
-    // item text; wider columns keep their width.
+    // item text among the rows the view can show; wider columns keep their
+    // width.
     void WidenColumnsToContent();
     int Count() const { return int(items_.size()); }
 

@@ -2,9 +2,28 @@
 
 #include "app/UiShared.h"
 
+#include <QPointF>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+
+// Where the container's inside starts in twips, counted through every placed
+// container around it.
+QPointF origin(const QHash<QWidget*, TwipRect>& places, const QWidget* container)
+{
+    QPointF sum;
+    for (const QWidget* up = container; up; up = up->parentWidget()) {
+        const auto found = places.constFind(const_cast<QWidget*>(up));
+        if (found == places.constEnd())
+            break;
+        sum += QPointF(found->Left, found->Top);
+    }
+    return sum;
+}
+
+} // namespace
 
 void TwipGeometry::place(QWidget* widget, double left, double top, double width, double height)
 {
@@ -64,11 +83,24 @@ void TwipGeometry::apply(QWidget* widget, const TwipRect& r) const
         return;
     const double tx = UiShared::twipsPerPixelX(widget);
     const double ty = UiShared::twipsPerPixelY(widget);
-    const int left = int(std::lround(r.Left / tx));
-    const int top = int(std::lround(r.Top / ty));
     // Edges are rounded, not sizes, so neighbours that touch in twips touch
-    // in pixels too.
-    const int right = int(std::lround((r.Left + r.Width) / tx));
-    const int bottom = int(std::lround((r.Top + r.Height) / ty));
+    // in pixels too. They are rounded where they lie in the window, as the
+    // containers' own edges are: a control that ends where its container ends
+    // ends there in pixels too, not a pixel past it and cut off.
+    const QPointF at = origin(rects_, widget->parentWidget());
+    const auto edge = [](double from, double offset, double perPixel) {
+        return int(std::lround((from + offset) / perPixel)) - int(std::lround(from / perPixel));
+    };
+    const int left = edge(at.x(), r.Left, tx);
+    const int top = edge(at.y(), r.Top, ty);
+    const int right = edge(at.x(), r.Left + r.Width, tx);
+    const int bottom = edge(at.y(), r.Top + r.Height, ty);
     widget->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    // The controls inside round against the container's new place.
+    for (QObject* child : widget->children()) {
+        auto* inner = qobject_cast<QWidget*>(child);
+        const auto found = inner ? rects_.constFind(inner) : rects_.constEnd();
+        if (found != rects_.constEnd())
+            apply(inner, *found);
+    }
 }

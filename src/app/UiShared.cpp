@@ -1,5 +1,7 @@
 #include "app/UiShared.h"
 
+#include "app/FontScale.h"
+
 #include "graph/LongRgb.h"
 
 #include <QAbstractButton>
@@ -70,14 +72,16 @@ double twipsFor(int dpi)
 }
 } // namespace
 
+// Every twip a window lays out grows with the font it shows: its font scale
+// divides the screen's twips per pixel.
 double twipsPerPixelX(const QWidget* widget)
 {
-    return twipsFor(widget ? widget->logicalDpiX() : 96);
+    return twipsFor(widget ? widget->logicalDpiX() : 96) / FontScale::ofWindow(widget);
 }
 
 double twipsPerPixelY(const QWidget* widget)
 {
-    return twipsFor(widget ? widget->logicalDpiY() : 96);
+    return twipsFor(widget ? widget->logicalDpiY() : 96) / FontScale::ofWindow(widget);
 }
 
 QFont settingsFont(const FontSetting& setting, const QFont& base)

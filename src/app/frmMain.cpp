@@ -454,7 +454,9 @@ void frmMain::buildOptionPage()
     fraOptionCenter1 = makeBorderless(fraOption[1], "fraOptionCenter1");
     const double pitch = 420;
     const double fieldLeft = 2760;
-    const double fieldWidth = 2640;
+    // Wide enough for an ID of 16 wide letters beside the station list's
+    // drop-down button (2640 cut it).
+    const double fieldWidth = 3000;
     struct Row {
         int label;
         double top;

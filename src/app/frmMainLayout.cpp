@@ -40,6 +40,9 @@ struct ColumnRule {
     std::vector<double> fractions;
 };
 
+// The width of the Instruments page's identity block as laid out.
+constexpr double DesignedIdentityWidth = 2400;
+
 int wholeTwips(double value)
 {
     return int(roundHalfEven(value));
@@ -283,7 +286,19 @@ void frmMain::arrangeInstrumentPage(const TwipRect& page)
     const double W = page.Width;
     const double H = page.Height;
 
-    g.move(fraInst, 120, 240, W * 0.25, H * 0.45);
+    // The value boxes show an identity whole: where the longest (a serial
+    // number of 20, an ID of 16 wide letters) needs more than the design
+    // width, the boxes and their frame grow, and the grids beside give way.
+    const double tx = UiShared::twipsPerPixelX(this);
+    double blockWidth = DesignedIdentityWidth;
+    for (QLabel* label : lblInst) {
+        if (isShownFlag(label))
+            blockWidth = std::max(blockWidth, label->sizeHint().width() * tx);
+    }
+    for (QLabel* label : lblInst)
+        g.move(label, std::nullopt, std::nullopt, blockWidth);
+    g.move(fraInstCeneter, std::nullopt, std::nullopt, blockWidth);
+    g.move(fraInst, 120, 240, std::max(W * 0.25, blockWidth + 240), H * 0.45);
     const TwipRect frame = g.rect(fraInst);
     centreBelowTitle(g, fraInstCeneter, fraInst);
     const double L = frame.Right() + 120;

@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 
 #include "app/FlexGrid.h"
+#include "app/FontScale.h"
 #include "app/LampShape.h"
 #include "app/LogBox.h"
 #include "app/SerialLogFiles.h"
@@ -320,6 +321,9 @@ void frmMain::ApplyDisplaySettings()
         bold.setBold(true);
         page->setFont(bold);
     }
+    // The pages' twips grow with the face the controls now show.
+    FontScale::setForWindow(this, UiShared::settingsFont(settings.Font, font()));
+    geometry_.applyAll();
 }
 
 bool frmMain::OpenUsbSerialPort()

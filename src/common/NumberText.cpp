@@ -13,16 +13,6 @@ bool isBlank(QChar ch)
     return ch == QLatin1Char(' ') || ch == QLatin1Char('\t');
 }
 
-template <typename T>
-std::string shortestFixed(T value)
-{
-    char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc())
-        return {};
-    return std::string(buffer, result.ptr);
-}
-
 // The shortest general text of the value, written into a buffer of the
 // caller's: no allocation. Empty when it does not fit.
 template <typename T>
@@ -35,60 +25,67 @@ QLatin1StringView shortestGeneral(T value, char (&buffer)[64])
     return QLatin1StringView(buffer, result.ptr);
 }
 
-// Rounds a plain decimal text ("-12.345") to the given decimals, a half away
-// from zero, and pads it with zeros to exactly that many decimals.
-QString roundDecimalText(const std::string& text, int decimals)
-{
-    if (text.empty())
-        return {};
-    const bool negative = text.front() == '-';
-    std::string digits = negative ? text.substr(1) : text;
-    std::string intPart = digits;
-    std::string fracPart;
-    if (const auto dot = digits.find('.'); dot != std::string::npos) {
-        intPart = digits.substr(0, dot);
-        fracPart = digits.substr(dot + 1);
-    }
-    if (intPart.empty())
-        intPart.assign(1, '0');
-    bool roundUp = false;
-    if (static_cast<int>(fracPart.size()) > decimals) {
-        roundUp = fracPart[static_cast<size_t>(decimals)] >= '5';
-        fracPart.resize(static_cast<size_t>(decimals));
-    }
-    fracPart.append(static_cast<size_t>(decimals) - fracPart.size(), '0');
-    std::string all = intPart + fracPart;
-    if (roundUp) {
-        int i = static_cast<int>(all.size()) - 1;
-        for (; i >= 0; --i) {
-            if (all[static_cast<size_t>(i)] == '9') {
-                all[static_cast<size_t>(i)] = '0';
-            } else {
-                ++all[static_cast<size_t>(i)];
-                break;
-            }
-        }
-        if (i < 0)
-            all.insert(all.begin(), '1');
-    }
-    const size_t intLength = all.size() - static_cast<size_t>(decimals);
-    std::string result = all.substr(0, intLength);
-    if (decimals > 0) {
-        result.push_back('.');
-        result.append(all, intLength, std::string::npos);
-    }
-    const bool allZero = std::all_of(all.begin(), all.end(), [](char c) { return c == '0'; });
-    if (negative && !allZero)
-        result.insert(result.begin(), '-');
-    return QString::fromLatin1(result.c_str());
-}
-
+// The shortest fixed text of the value, rounded to the given decimals a half
+// away from zero and padded with zeros to exactly that many; a rounded zero
+// has no sign. Worked in buffers on the stack: a long trend formats every
+// value of every gas.
 template <typename T>
 QString formatFixed(T value, int decimals)
 {
     if (!std::isfinite(value))
         return {};
-    return roundDecimalText(shortestFixed(value), std::clamp(decimals, 0, 15));
+    decimals = std::clamp(decimals, 0, 15);
+    char text[512];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return {};
+    const char* begin = text;
+    const char* const end = written.ptr;
+    const bool negative = begin != end && *begin == '-';
+    if (negative)
+        ++begin;
+    const char* const dot = std::find(begin, end, '.');
+    const char* const fraction = dot == end ? end : dot + 1;
+    const std::ptrdiff_t fractionDigits = end - fraction;
+
+    // The whole and the kept fraction digits, with one place in front for
+    // a carry out of the first digit.
+    char digits[sizeof text + 20];
+    std::ptrdiff_t count = 1;
+    if (dot == begin)
+        digits[count++] = '0';
+    for (const char* c = begin; c != dot; ++c)
+        digits[count++] = *c;
+    for (std::ptrdiff_t i = 0; i < decimals; ++i)
+        digits[count++] = i < fractionDigits ? fraction[i] : '0';
+    std::ptrdiff_t first = 1;
+    if (fractionDigits > decimals && fraction[decimals] >= '5') {
+        std::ptrdiff_t i = count - 1;
+        for (; i >= first; --i) {
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+        }
+        if (i < first)
+            digits[first = 0] = '1';
+    }
+    const bool allZero = std::all_of(digits + first, digits + count, [](char c) { return c == '0'; });
+    const std::ptrdiff_t whole = count - first - decimals;
+
+    char out[sizeof digits + 2];
+    std::ptrdiff_t length = 0;
+    if (negative && !allZero)
+        out[length++] = '-';
+    for (std::ptrdiff_t i = 0; i < whole; ++i)
+        out[length++] = digits[first + i];
+    if (decimals > 0) {
+        out[length++] = '.';
+        for (std::ptrdiff_t i = whole; i < count - first; ++i)
+            out[length++] = digits[first + i];
+    }
+    return QString::fromLatin1(out, qsizetype(length));
 }
 
 } // namespace

@@ -23,7 +23,8 @@ double roundHalfEven(double v, int decimals)
     if (!std::isfinite(v))
         return v;
     decimals = std::clamp(decimals, 0, 15);
-    const double scale = std::pow(10.0, decimals);
+    // Whole numbers need no scale: a plot rounds thousands of them.
+    const double scale = decimals == 0 ? 1.0 : std::pow(10.0, decimals);
     const double scaled = v * scale;
     // Beyond 2^52 every double is already whole.
     if (std::fabs(scaled) >= 4503599627370496.0)

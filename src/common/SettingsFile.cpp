@@ -1,6 +1,7 @@
 #include "common/SettingsFile.h"
 
 #include "common/AppSettings.h"
+#include "common/FontSizes.h"
 #include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -310,7 +311,7 @@ bool applyFont(const LineValues& v, QString&)
         return false;
     FontSetting& font = AppSettings().Font;
     font.Name = v.text(1);
-    font.Size = *size;
+    font.Size = std::min(*size, FontSizes::Largest);
     font.Bold = v.flag(3);
     font.Weight = font.Bold ? 700 : 400;
     font.Italic = v.flag(4);

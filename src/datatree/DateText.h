@@ -1,6 +1,7 @@
 #pragma once
 // Dates of stored rows as the data page shows them: the regional "General
 // Date" of the one shared formatter; "" for a value that is no date.
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QVariant>
@@ -12,7 +13,8 @@ namespace DateText {
 QString General(double oleDate);
 QString General(const std::optional<double>& oleDate);
 
-// The same for many dates in a row: the regional settings are read once.
+// The same for many dates in a row: the regional settings are read once,
+// and each day's date text is made once (a folder lists many logs a day).
 class GeneralFormatter {
 public:
     GeneralFormatter();
@@ -20,6 +22,7 @@ public:
 
 private:
     QLocale locale_;
+    mutable QHash<qint64, QString> days_; // Julian day to its short date text
 };
 
 } // namespace DateText

@@ -10,10 +10,13 @@
 #include "datatree/TreeKeys.h"
 #include "logbook/LogQueries.h"
 
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 using namespace UiTexts;
@@ -103,6 +106,58 @@ NodeListResult fillFolders(KeyedTreeWidget& list, const KeyedTreeWidget& tree, c
     return result;
 }
 
+// A stored log's row: its texts, key and icon kept as plain members and
+// handed out through data(). A folder may list tens of thousands of logs,
+// and an item that files each of these as its own QVariant costs more to
+// make and to delete than the rest of the list together.
+class LogRowItem : public QTreeWidgetItem {
+public:
+    static constexpr int Columns = 5;
+
+    LogRowItem(std::array<QString, Columns> texts, QString key, QIcon icon)
+        : texts_(std::move(texts))
+        , key_(std::move(key))
+        , icon_(std::move(icon))
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < Columns)
+            return texts_[size_t(column)];
+        if (column == 0 && role == KeyedTreeWidget::KeyRole)
+            return key_;
+        if (column == 0 && role == Qt::DecorationRole)
+            return icon_;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < Columns)
+            texts_[size_t(column)] = value.toString();
+        else if (column == 0 && role == KeyedTreeWidget::KeyRole)
+            key_ = value.toString();
+        else if (column == 0 && role == Qt::DecorationRole)
+            icon_ = value.value<QIcon>();
+        else
+            return QTreeWidgetItem::setData(column, role, value);
+        emitDataChanged();
+    }
+
+    QTreeWidgetItem* clone() const override
+    {
+        auto* copy = new LogRowItem(texts_, key_, icon_);
+        copy->setFlags(flags());
+        return copy;
+    }
+
+private:
+    std::array<QString, Columns> texts_;
+    QString key_;
+    QIcon icon_;
+};
+
 QString iconOf(QChar folderLetter, const TreeKeys::KindInfo& kind, qint64 sampling)
 {
     if (folderLetter == u'I') {
@@ -135,19 +190,23 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
     }
     // Each row with its text, so the sort compares plain strings.
     const DateText::GeneralFormatter generalDate;
+    QHash<QString, QIcon> icons;
     std::vector<std::pair<QString, QTreeWidgetItem*>> items;
     items.reserve(rows->size());
-    for (const ListRow& log : *rows) {
+    for (ListRow& log : *rows) {
         if (letter == u'A' && log.sampling == 2 && !showHidden)
             continue;
         if (!log.seqNo)
             continue;
-        const QString name = modMain::TrimBlanks(log.names);
-        auto* row =
-            new QTreeWidgetItem(QStringList{name, log.serialNo, log.stationId, log.userId, generalDate(log.dates)});
-        row->setData(0, KeyedTreeWidget::KeyRole, TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter));
-        row->setIcon(0, DataIcons::Icon(iconOf(letter, *kind, log.sampling)));
-        items.emplace_back(name, row);
+        const QString iconName = iconOf(letter, *kind, log.sampling);
+        auto icon = icons.constFind(iconName);
+        if (icon == icons.constEnd())
+            icon = icons.insert(iconName, DataIcons::Icon(iconName));
+        QString name = modMain::TrimBlanks(log.names);
+        auto* row = new LogRowItem(
+            {name, std::move(log.serialNo), std::move(log.stationId), std::move(log.userId), generalDate(log.dates)},
+            TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter), *icon);
+        items.emplace_back(std::move(name), row);
     }
     // Sorted once before the list sees the rows: a long folder fills in one
     // step. Rows compare by their text as the list's own sorting does.

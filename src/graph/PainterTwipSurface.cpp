@@ -203,10 +203,19 @@ const QFontMetricsF& PainterTwipSurface::metrics() const
     if (!metrics_ || painter_.font() != metricsFont_) {
         metricsFont_ = painter_.font();
         metrics_.emplace(metricsFont_, painter_.device());
+        // Each asks the font cache again; every label wants them.
+        ascent_ = metrics_->ascent();
+        lineHeight_ = metrics_->height();
         shapedTexts_.clear();
         forgetRecentTexts();
     }
     return *metrics_;
+}
+
+double PainterTwipSurface::lineHeight() const
+{
+    metrics();
+    return lineHeight_;
 }
 
 PainterTwipSurface::ShapedText* PainterTwipSurface::shaped(const QString& text) const
@@ -267,7 +276,7 @@ double PainterTwipSurface::textHeight(const QString& text) const
 {
     if (!painter_.device())
         return 0.0;
-    return static_cast<double>(text.count(QLatin1Char('\n')) + 1) * metrics().height() * twipsPerPixelY_;
+    return static_cast<double>(text.count(QLatin1Char('\n')) + 1) * lineHeight() * twipsPerPixelY_;
 }
 
 const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText& text, const QString& content,
@@ -275,9 +284,17 @@ const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText&
 {
     constexpr std::size_t MaxSpritesPerText = 64;
     const std::uint32_t colour = foreColor();
-    for (const TextSprite& sprite : text.sprites)
-        if (sprite.colour == colour && sprite.quarterX == quarterX)
-            return &sprite;
+    // A series draws its labels in one colour: the sprite last used at this
+    // quarter is nearly always the one.
+    std::size_t& last = text.lastSprite[static_cast<std::size_t>(quarterX) & 3u];
+    if (last < text.sprites.size() && text.sprites[last].colour == colour && text.sprites[last].quarterX == quarterX)
+        return &text.sprites[last];
+    for (std::size_t i = 0; i < text.sprites.size(); ++i) {
+        if (text.sprites[i].colour == colour && text.sprites[i].quarterX == quarterX) {
+            last = i;
+            return &text.sprites[i];
+        }
+    }
     if (text.sprites.size() >= MaxSpritesPerText)
         text.sprites.clear();
 
@@ -307,6 +324,7 @@ const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText&
     QPoint origin(left, static_cast<int>(std::floor(top + fontMetrics.ascent() + 0.5)));
     image = cropToInk(image, origin);
     text.sprites.push_back(TextSprite{colour, quarterX, origin.x(), origin.y(), image});
+    last = text.sprites.size() - 1;
     return &text.sprites.back();
 }
 
@@ -323,7 +341,9 @@ bool PainterTwipSurface::drawTextSprite(ShapedText& text, const QString& content
     const TextSprite* sprite = textSprite(text, content, static_cast<int>(quartersX) - 4 * wholeX);
     if (!sprite)
         return false;
-    const int baselineRow = static_cast<int>(std::floor(at.y() + metrics().ascent() + 0.5));
+    // The caller found `text` through shaped(), which brought the metrics
+    // up to the painter's font.
+    const int baselineRow = static_cast<int>(std::floor(at.y() + ascent_ + 0.5));
     painter_.drawImage(QPoint(wholeX - sprite->left, baselineRow - sprite->baselineRow), sprite->image);
     return true;
 }

@@ -78,6 +78,7 @@ private:
         QStaticText glyphs;
         bool drawnBefore = false;
         std::vector<TextSprite> sprites;
+        std::array<std::size_t, 4> lastSprite{}; // into sprites, by quarter pixel
     };
     struct RecentText {
         QString key;
@@ -98,6 +99,7 @@ private:
     bool canUseSprites() const;
     const PolygonSprite* polygonSprite(const QList<QPoint>& devicePoints, std::uint32_t colour, const QRect& bounds);
     const QFontMetricsF& metrics() const;
+    double lineHeight() const; // of metrics(), in pixels
     ShapedText* shaped(const QString& text) const;
     ShapedText* remember(const QString& key, ShapedText* text) const;
     void forgetRecentTexts() const;
@@ -118,6 +120,8 @@ private:
     std::vector<PolygonSprite> sprites_;
     mutable QFont metricsFont_;
     mutable std::optional<QFontMetricsF> metrics_;
+    mutable double ascent_ = 0.0; // of metrics(), in pixels
+    mutable double lineHeight_ = 0.0;
     mutable QHash<QString, ShapedText> shapedTexts_;
     mutable std::array<RecentText, 2> recentTexts_; // emptied whenever shapedTexts_ changes
     double twipsPerPixelX_;

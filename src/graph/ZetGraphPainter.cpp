@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace ZetGraph {
 
@@ -199,6 +201,56 @@ double rowOfSeries(const ZetGraphModel& model, int i, int h)
     return static_cast<double>(model.plotTop) + model.plotHeight - (i / 2.0 + 2.0) * 300.0;
 }
 
+// The width of a label, measured once while the font stays.
+double labelWidth(const TwipSurface& surface, const QString& label, std::vector<std::pair<QString, double>>& widths)
+{
+    constexpr std::size_t MaxKept = 16;
+    for (const auto& [text, width] : widths)
+        if (text == label)
+            return width;
+    const double width = surface.textWidth(label);
+    if (widths.size() < MaxKept)
+        widths.emplace_back(label, width);
+    return width;
+}
+
+// The corners of event markers in device pixels. The pixel ratios are read
+// once and the corners kept in one list: a plot may carry ten thousand
+// markers.
+class MarkerCorners {
+public:
+    explicit MarkerCorners(const TwipSurface& surface)
+        : px_(markerRatio(surface, surface.twipsPerPixelX()))
+        , py_(markerRatio(surface, surface.twipsPerPixelY()))
+    {
+    }
+
+    const QList<QPoint>& place(double x, double y, bool up, double size)
+    {
+        const double halfBase = 0.83 * size;
+        const double height = 2.2 * size;
+        const double direction = up ? 1.0 : -1.0;
+        points_.resize(3);
+        points_[0] = QPoint(roundToInt(x / px_), roundToInt(y / py_ + direction));
+        points_[1] = QPoint(roundToInt((x - halfBase) / px_), roundToInt((y + direction * height) / py_));
+        points_[2] = QPoint(roundToInt((x + halfBase) / px_), roundToInt((y + direction * height) / py_));
+        return points_;
+    }
+
+private:
+    double px_;
+    double py_;
+    QList<QPoint> points_;
+};
+
+void drawEventMarkerWith(MarkerCorners& corners, TwipSurface& surface, double x, double y, bool up, double size,
+                         std::uint32_t colour, double penWidth)
+{
+    surface.setForeColor(colour);
+    surface.setPenWidth(penWidth);
+    surface.drawPolygon(corners.place(x, y, up, size), colour);
+}
+
 void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
 {
     const int h = model.halfSeriesCount();
@@ -208,6 +260,10 @@ void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
             continue;
         const std::uint32_t colour = model.series[static_cast<std::size_t>(i)].colour;
         const int count = std::min(model.eventCount(i), EventSlots);
+        // A series repeats a few labels thousands of times: each is measured
+        // once.
+        std::vector<std::pair<QString, double>> widths;
+        MarkerCorners corners(surface);
         for (int k = 0; k < count; ++k) {
             const EventEntry entry = record.entry(k);
             const QString label = record.label(k);
@@ -215,9 +271,9 @@ void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
                 continue;
             const double x = model.xPos(entry.seconds);
             const double y = rowOfSeries(model, i, h);
-            drawEventMarker(surface, x, y, false, MarkerSize, colour, model.drawLineWidth);
+            drawEventMarkerWith(corners, surface, x, y, false, MarkerSize, colour, model.drawLineWidth);
             record.rowY = static_cast<float>(y);
-            surface.printTextAt(x - surface.textWidth(label) / 2.0, i < h ? y - 240.0 : y + 120.0, label);
+            surface.printTextAt(x - labelWidth(surface, label, widths) / 2.0, i < h ? y - 240.0 : y + 120.0, label);
         }
     }
 }
@@ -440,19 +496,8 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface)
 void drawEventMarker(TwipSurface& surface, double x, double y, bool up, double size, std::uint32_t colour,
                      double penWidth)
 {
-    surface.setForeColor(colour);
-    surface.setPenWidth(penWidth);
-    const double px = markerRatio(surface, surface.twipsPerPixelX());
-    const double py = markerRatio(surface, surface.twipsPerPixelY());
-    const double halfBase = 0.83 * size;
-    const double height = 2.2 * size;
-    const double direction = up ? 1.0 : -1.0;
-    const QList<QPoint> points{
-        QPoint(roundToInt(x / px), roundToInt(y / py + direction)),
-        QPoint(roundToInt((x - halfBase) / px), roundToInt((y + direction * height) / py)),
-        QPoint(roundToInt((x + halfBase) / px), roundToInt((y + direction * height) / py)),
-    };
-    surface.drawPolygon(points, colour);
+    MarkerCorners corners(surface);
+    drawEventMarkerWith(corners, surface, x, y, up, size, colour, penWidth);
 }
 
 std::uint32_t mixColor(std::uint32_t back, std::uint32_t fore, double f)

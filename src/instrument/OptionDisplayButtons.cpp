@@ -4,6 +4,7 @@
 #include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "app/frmUpload.h"
+#include "common/FontSizes.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
@@ -95,8 +96,10 @@ void OptionDisplayButtons::chooseDisplayFont()
 {
     AppSettingsData& settings = AppSettings();
     const std::optional<FontSetting> chosen = chooseFont ? chooseFont(settings.Font) : std::nullopt;
-    if (chosen)
+    if (chosen) {
         settings.Font = *chosen;
+        settings.Font.Size = std::min(settings.Font.Size, FontSizes::Largest);
+    }
     // The button carries the font in use and names it, chosen or not.
     QPushButton* button = window_.cmdOptionDisp[FontButton];
     button->setFont(UiShared::settingsFont(settings.Font, button->font()));

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -24,11 +25,15 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace UiTexts;
 
@@ -508,7 +513,10 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     ChooseFile = [this](bool save, const QString& name) { return defaultChooseFile(save, name); };
 
     DialogSupport::applySettingsFont(this, AppSettings().Font);
-    setFixedSize(DialogSupport::toPixels(DesignWidth, this), DialogSupport::toPixels(DesignHeight, this));
+    // The places above were put at the 9-point scale; the font may be larger.
+    geometry.applyAll();
+    const double wider = widenListsForWholeIds(geometry);
+    setFixedSize(DialogSupport::toPixels(DesignWidth + wider, this), DialogSupport::toPixels(DesignHeight, this));
 }
 
 frmFsDialog::~frmFsDialog() = default;
@@ -534,6 +542,49 @@ QTableView* frmFsDialog::makeListGrid(IdListModel* model, const char* name, int 
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid] { showSpaceCount(grid); });
     grid->installEventFilter(this);
     return grid;
+}
+
+// The design width shows an ID of 16 narrow letters; one of 16 wide letters
+// ("MMMMMMMMMMMMMMMM") ended in "...". Each list grows to hold an ID of its
+// face's widest name character, and what lies right of a list moves along.
+// Returns the twips the lists grew by.
+double frmFsDialog::widenListsForWholeIds(TwipGeometry& geometry)
+{
+    const double needed = DialogSupport::toTwips(listPixelsForWholeIds(vfgStation), this);
+    const double wider = std::max(0.0, needed - ListGridWidth);
+    if (wider <= 0)
+        return 0;
+    const std::pair<QLabel*, QTableView*> lists[] = {{Label3[1], vfgStation}, {Label3[0], vfgUser}};
+    std::vector<double> rightEdges;
+    for (const auto& [label, grid] : lists)
+        rightEdges.push_back(geometry.rect(grid).Right());
+    for (QWidget* control : std::initializer_list<QWidget*>{cmdStationExport, cmdStationImport, cmdUserExport,
+                                                            cmdUserImport, lblSpaceCount, Label3[0], vfgUser}) {
+        const double left = geometry.Left(control);
+        const auto before = std::count_if(rightEdges.begin(), rightEdges.end(), [&](double r) { return r <= left; });
+        geometry.move(control, left + wider * double(before));
+    }
+    for (const auto& [label, grid] : lists) {
+        geometry.move(label, std::nullopt, std::nullopt, ListGridWidth + wider);
+        geometry.move(grid, std::nullopt, std::nullopt, ListGridWidth + wider);
+    }
+    return wider;
+}
+
+int frmFsDialog::listPixelsForWholeIds(const QTableView* grid) const
+{
+    const QFontMetricsF metrics(grid->font());
+    double widest = 0;
+    for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_/ "))
+        widest = std::max(widest, metrics.horizontalAdvance(c));
+    QStyle* style = grid->style();
+    // A cell's text stands inside the item margins and the grid line.
+    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int id = int(std::ceil(widest * IdLists::IdWidth)) + cellMargins;
+    const int number = std::max(DialogSupport::toPixels(NumberColumnWidth, this),
+                                int(std::ceil(metrics.horizontalAdvance(QStringLiteral("128")))) + cellMargins);
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    return number + id + scrollBar + 2 * grid->frameWidth();
 }
 
 void frmFsDialog::fitListGrid(QTableView* grid)

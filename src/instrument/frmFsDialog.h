@@ -26,6 +26,7 @@ class FlexGridModel;
 class QLabel;
 class QPushButton;
 class QTableView;
+class TwipGeometry;
 class clsInstrument;
 class frmMain;
 
@@ -178,6 +179,8 @@ protected:
 private:
     QTableView* makeListGrid(IdListModel* model, const char* name, int captionId);
     void fitListGrid(QTableView* grid);
+    double widenListsForWholeIds(TwipGeometry& geometry);
+    int listPixelsForWholeIds(const QTableView* grid) const;
     void showSpaceCount(QTableView* grid);
     QString defaultChooseFile(bool save, const QString& suggestedName);
 

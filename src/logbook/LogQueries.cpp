@@ -149,8 +149,20 @@ LogbookHandle Open(const QString& path, QString* error)
 
 std::optional<std::vector<TreeRow>> TreeRows(LogDatabase& database, QString* error)
 {
-    auto rows = database.query(
-        QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head"), {}, error);
+    // The same rows in the same order as a plain SELECT DISTINCT walking the
+    // (SerialNo, Types) index, which seeks the table once per log and so grows
+    // faster than the logs once the table outgrows the page cache. One scan
+    // in stored order instead: GROUP BY merges the rows DISTINCT merges (by
+    // the columns' own collation), and with MIN(rowid) the bare columns come
+    // from the group's first row, the spelling the index walk met first.
+    // Ordered as that walk met the groups: by the index key, then by the
+    // group's first row.
+    auto rows =
+        database.query(QStringLiteral("SELECT SerialNo, StationID, UserID, FolderID, Types, MIN(rowid) AS FirstRow "
+                                      "FROM Log_Head NOT INDEXED "
+                                      "GROUP BY SerialNo, StationID, UserID, FolderID, Types "
+                                      "ORDER BY SerialNo, Types, FirstRow"),
+                       {}, error);
     if (!rows)
         return std::nullopt;
     std::vector<TreeRow> result;
@@ -180,20 +192,26 @@ std::optional<std::vector<ListRow>> NodeListRows(LogDatabase& database, const No
         clause.values, error);
     if (!rows)
         return std::nullopt;
+    // By position, in the order selected: a folder lists tens of thousands.
+    enum Field { SeqNo, Names, SerialNo, StationID, UserID, Dates, Sampling };
+    const auto textAt = [](const Rows& from, Field field) {
+        const QVariant value = from.value(field);
+        return value.isNull() ? QString() : value.toString();
+    };
     std::vector<ListRow> result;
     result.reserve(size_t(rows->count()));
     while (rows->next()) {
         ListRow row;
         bool number = false;
-        const qint64 seqNo = rows->value(QStringLiteral("SeqNo")).toLongLong(&number);
+        const qint64 seqNo = rows->value(SeqNo).toLongLong(&number);
         if (number)
             row.seqNo = seqNo;
-        row.names = text(*rows, "Names");
-        row.serialNo = text(*rows, "SerialNo");
-        row.stationId = text(*rows, "StationID");
-        row.userId = text(*rows, "UserID");
-        row.dates = rows->date(QStringLiteral("Dates"));
-        row.sampling = rows->value(QStringLiteral("Sampling")).toLongLong();
+        row.names = textAt(*rows, Names);
+        row.serialNo = textAt(*rows, SerialNo);
+        row.stationId = textAt(*rows, StationID);
+        row.userId = textAt(*rows, UserID);
+        row.dates = rows->date(Dates);
+        row.sampling = rows->value(Sampling).toLongLong();
         result.push_back(std::move(row));
     }
     return result;

@@ -129,7 +129,8 @@ enum class History { Calibration, Bump };
 LogbookHandle Open(const QString& path, QString* error = nullptr);
 
 // Every distinct identity, month folder and kind: the rows the tree is built
-// from, in no particular order.
+// from. Rows that differ only in case are one, spelled as the first stored;
+// ordered by serial number (without case) and kind, then as first stored.
 std::optional<std::vector<TreeRow>> TreeRows(LogDatabase& database, QString* error = nullptr);
 
 // The stored logs a group condition selects; an empty condition selects

@@ -1,13 +1,14 @@
 #include "platform/OleDate.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 #include <utility>
 
 namespace {
 
 constexpr qint64 SecondsPerDay = 86400;
+// "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS".
+constexpr qsizetype DateTextLength = 10;
+constexpr qsizetype DateTimeTextLength = 19;
 
 QDate epoch()
 {
@@ -72,19 +73,22 @@ double fromLinearSeconds(qint64 seconds)
     return static_cast<double>(days) - fraction;
 }
 
+double fromDateAndTime(const QDate& date, int msecsOfDay)
+{
+    const qint64 days = epoch().daysTo(date);
+    const double fraction = msecsOfDay / (SecondsPerDay * 1000.0);
+    if (days >= 0)
+        return static_cast<double>(days) + fraction;
+    return static_cast<double>(days) - fraction;
+}
+
 } // namespace
 
 namespace OleDate {
 
 double fromDateTime(const QDateTime& dateTime)
 {
-    const QDate date = dateTime.date();
-    const QTime time = dateTime.time();
-    const qint64 days = epoch().daysTo(date);
-    const double fraction = time.msecsSinceStartOfDay() / (SecondsPerDay * 1000.0);
-    if (days >= 0)
-        return static_cast<double>(days) + fraction;
-    return static_cast<double>(days) - fraction;
+    return fromDateAndTime(dateTime.date(), dateTime.time().msecsSinceStartOfDay());
 }
 
 QDateTime toDateTime(double oleDate)
@@ -100,7 +104,7 @@ std::optional<double> make(int year, int month, int day, int hour, int minute, i
     const QDate date(year, month, day);
     if (!inRange(date) || !QTime::isValid(hour, minute, second, 0))
         return std::nullopt;
-    return fromDateTime(QDateTime(date, QTime(hour, minute, second), Qt::UTC));
+    return fromDateAndTime(date, ((hour * 60 + minute) * 60 + second) * 1000);
 }
 
 QString toSqlText(double oleDate)
@@ -135,15 +139,40 @@ std::optional<double> fromSqlText(const QString& text)
 {
     // Read as plain numbers, never through the local time zone: a stored
     // wall-clock time inside a daylight-saving gap ("2023-03-26 02:30:00" in
-    // Berlin) is still the instrument's time.
-    static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})(?: ([0-9]{2}):([0-9]{2}):([0-9]{2}))?$"));
-    const QRegularExpressionMatch match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
+    // Berlin) is still the instrument's time. Read by position, not by a
+    // pattern: a list of a fleet's logs reads tens of thousands of these.
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (trimmed.size() != DateTextLength && trimmed.size() != DateTimeTextLength)
         return std::nullopt;
-    const auto part = [&match](int index) { return match.captured(index).toInt(); };
-    const bool hasTime = match.hasCaptured(4);
-    return make(part(1), part(2), part(3), hasTime ? part(4) : 0, hasTime ? part(5) : 0, hasTime ? part(6) : 0);
+    const auto field = [&trimmed](qsizetype from, qsizetype digits) {
+        int value = 0;
+        for (qsizetype i = from; i < from + digits; ++i) {
+            const char16_t c = trimmed[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const auto at = [&trimmed](qsizetype i, char16_t c) { return trimmed[i].unicode() == c; };
+    if (!at(4, u'-') || !at(7, u'-'))
+        return std::nullopt;
+    const int year = field(0, 4);
+    const int month = field(5, 2);
+    const int day = field(8, 2);
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (trimmed.size() == DateTimeTextLength) {
+        if (!at(10, u' ') || !at(13, u':') || !at(16, u':'))
+            return std::nullopt;
+        hour = field(11, 2);
+        minute = field(14, 2);
+        second = field(17, 2);
+    }
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    return make(year, month, day, hour, minute, second);
 }
 
 double addSeconds(double oleDate, qint64 seconds)

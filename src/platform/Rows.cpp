@@ -8,6 +8,20 @@ namespace {
 // Up to this many columns a name is looked up by walking them: cheaper than
 // making a hash for every query (most name a column or two).
 constexpr qsizetype WalkedColumns = 16;
+std::optional<double> dateOf(const QVariant& field)
+{
+    if (field.isNull())
+        return std::nullopt;
+    switch (field.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return field.toDouble();
+    default:
+        return OleDate::fromSqlText(field.toString());
+    }
+}
+
 } // namespace
 
 Rows::Rows(QStringList columns, std::vector<QVariantList> data) : columns_(std::move(columns)), data_(std::move(data))
@@ -89,17 +103,12 @@ bool Rows::hasColumn(const QString& column) const
 
 std::optional<double> Rows::date(const QString& column) const
 {
-    const QVariant field = value(column);
-    if (field.isNull())
-        return std::nullopt;
-    switch (field.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return field.toDouble();
-    default:
-        return OleDate::fromSqlText(field.toString());
-    }
+    return dateOf(value(column));
+}
+
+std::optional<double> Rows::date(int column) const
+{
+    return dateOf(value(column));
 }
 
 QStringList Rows::columns() const

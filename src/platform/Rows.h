@@ -30,6 +30,7 @@ public:
     // A date column as days since 1899-12-30; nullopt for Null or a text that
     // is no date.
     std::optional<double> date(const QString& column) const;
+    std::optional<double> date(int column) const;
 
     QStringList columns() const;
 

@@ -1,5 +1,6 @@
 #include "print/frmSetPrinter.h"
 
+#include "app/FontScale.h"
 #include "app/UiShared.h"
 #include "common/AppSettings.h"
 
@@ -39,6 +40,7 @@ frmSetPrinter::frmSetPrinter(const QStringList& entries, int preselected, QWidge
     for (QWidget* w : {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(cmbList), static_cast<QWidget*>(cmdOK),
                        static_cast<QWidget*>(cmdCan)})
         w->setFont(font);
+    FontScale::setForWindow(this, font);
 
     const double tppX = UiShared::twipsPerPixelX(this);
     const double tppY = UiShared::twipsPerPixelY(this);

@@ -140,6 +140,8 @@ frmIntermittence::frmIntermittence(TrendSearchStart start, QWidget* parent)
     TitledFrameStyle::applyTo(this);
 
     DialogSupport::applySettingsFont(this, AppSettings().Font);
+    // The places were put at the 9-point scale; the font may be larger.
+    geometry_.applyAll();
     QFont bold = fraMenu->font();
     bold.setBold(true);
     fraMenu->setFont(bold);

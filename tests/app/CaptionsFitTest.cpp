@@ -1,8 +1,10 @@
 // Every page of the main window, at its first size and at its smallest, in
-// English and in Japanese: each caption, button text and grid cell fits its
-// control, and no caption overlaps another, a lamp, a frame's border or a
-// frame's title. With MV4820_CAPTION_PICTURES naming a folder, each page is
-// saved there as checked (main-<page>_<language>[_smallest].png).
+// English and in Japanese, at the 9 points the pages were laid out for and at
+// the other sizes an operator may choose: each caption, button text and grid
+// cell fits its control, and no caption overlaps another, a lamp, a frame's
+// border or a frame's title. With MV4820_CAPTION_PICTURES naming a folder,
+// each page is saved there as checked
+// (main-<page>_<language>[_<points>pt][_smallest].png).
 #include "support/CaptionsFit.h"
 #include "app/frmMainTestSupport.h"
 
@@ -10,15 +12,18 @@
 #include <QGroupBox>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
 struct PageView {
-    const char* name;
+    std::string name;
     int page;
     bool graph;
     bool smallest;
     MessageCatalog::Language language;
+    double points;
 };
 
 void PrintTo(const PageView& view, std::ostream* out)
@@ -32,6 +37,8 @@ TEST_P(CaptionsFitTest, EveryCaptionFitsAndStandsClear)
 {
     const PageView view = GetParam();
     MessageCatalog::setLanguage(view.language);
+    if (view.points != 9)
+        writeSettings(captionsfit::FontLine(view.points));
     frmMain& w = start();
     w.show();
     if (view.smallest)
@@ -42,7 +49,7 @@ TEST_P(CaptionsFitTest, EveryCaptionFitsAndStandsClear)
     // Grids set their column widths once the page has written its cells.
     QApplication::processEvents();
 
-    captionsfit::SavePicture(&w, QStringLiteral("main-%1").arg(QString::fromLatin1(view.name)));
+    captionsfit::SavePicture(&w, QStringLiteral("main-%1").arg(QString::fromStdString(view.name)));
     EXPECT_EQ(captionsfit::Report(&w), "");
 }
 
@@ -56,30 +63,33 @@ constexpr int Browse = frmMain::PageBrowse;
 constexpr int History = frmMain::PageHistory;
 constexpr int Options = frmMain::PageOption;
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, CaptionsFitTest,
-    ::testing::Values(
-        PageView{"download_en", Download, false, false, En},
-        PageView{"download_en_smallest", Download, false, true, En},
-        PageView{"download_ja", Download, false, false, Ja},
-        PageView{"download_ja_smallest", Download, false, true, Ja},
-        PageView{"instruments_en", Instruments, false, false, En},
-        PageView{"instruments_en_smallest", Instruments, false, true, En},
-        PageView{"instruments_ja", Instruments, false, false, Ja},
-        PageView{"instruments_ja_smallest", Instruments, false, true, Ja}, PageView{"data_en", Data, false, false, En},
-        PageView{"data_en_smallest", Data, false, true, En}, PageView{"data_ja", Data, false, false, Ja},
-        PageView{"data_ja_smallest", Data, false, true, Ja}, PageView{"browse_table_en", Browse, false, false, En},
-        PageView{"browse_table_en_smallest", Browse, false, true, En},
-        PageView{"browse_table_ja", Browse, false, false, Ja},
-        PageView{"browse_table_ja_smallest", Browse, false, true, Ja},
-        PageView{"browse_graph_en", Browse, true, false, En},
-        PageView{"browse_graph_en_smallest", Browse, true, true, En},
-        PageView{"browse_graph_ja", Browse, true, false, Ja},
-        PageView{"browse_graph_ja_smallest", Browse, true, true, Ja}, PageView{"history_en", History, false, false, En},
-        PageView{"history_en_smallest", History, false, true, En}, PageView{"history_ja", History, false, false, Ja},
-        PageView{"history_ja_smallest", History, false, true, Ja}, PageView{"options_en", Options, false, false, En},
-        PageView{"options_en_smallest", Options, false, true, En}, PageView{"options_ja", Options, false, false, Ja},
-        PageView{"options_ja_smallest", Options, false, true, Ja}),
-    [](const ::testing::TestParamInfo<PageView>& info) { return std::string(info.param.name); });
+// Each page in both languages at both sizes, at 9 points and at the smallest,
+// a larger and the largest size the font dialog gives the windows.
+std::vector<PageView> pageViews()
+{
+    const struct {
+        const char* name;
+        int page;
+        bool graph;
+    } pages[] = {{"download", Download, false},   {"instruments", Instruments, false}, {"data", Data, false},
+                 {"browse_table", Browse, false}, {"browse_graph", Browse, true},      {"history", History, false},
+                 {"options", Options, false}};
+    std::vector<PageView> views;
+    for (const auto& page : pages)
+        for (double points : {9.0, captionsfit::SmallPoints, captionsfit::LargePoints, captionsfit::LargestPoints})
+            for (auto language : {En, Ja})
+                for (bool smallest : {false, true}) {
+                    std::string name = std::string(page.name) + (language == Ja ? "_ja" : "_en");
+                    if (points != 9)
+                        name += "_" + std::to_string(int(points)) + "pt";
+                    if (smallest)
+                        name += "_smallest";
+                    views.push_back({name, page.page, page.graph, smallest, language, points});
+                }
+    return views;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CaptionsFitTest, ::testing::ValuesIn(pageViews()),
+                         [](const ::testing::TestParamInfo<PageView>& info) { return info.param.name; });
 
 } // namespace

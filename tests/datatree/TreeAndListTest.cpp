@@ -4,12 +4,15 @@
 
 #include "app/KeyedTreeWidget.h"
 #include "common/MessageCatalog.h"
+#include "datatree/DataIcons.h"
+#include "datatree/DateText.h"
 #include "datatree/LogTreeBuilder.h"
 #include "datatree/NodeList.h"
 #include "datatree/NodeWhere.h"
 #include "datatree/TreeKeys.h"
 
 #include <QHeaderView>
+#include <QIcon>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +329,116 @@ TEST_F(TreeTest, LogListsAreSortedAndToggleOnHeaderClicks)
     EXPECT_EQ(rowTexts(list).front(), QStringLiteral("iv_B2_0603"));
     NodeList::ToggleSort(list);
     EXPECT_EQ(rowTexts(list).front(), QStringLiteral("aa_first"));
+}
+
+// The list makes each day's date text once and writes the time itself; every
+// row must still read as the page's general date, and a stored text that is
+// no date (Null, malformed, beyond the calendar) as an empty cell.
+TEST_F(TreeTest, LogListDatesReadAsTheGeneralDateOfTheirStoredText)
+{
+    const struct {
+        const char* name;
+        QVariant stored;
+        std::optional<double> shown; // nullopt: an empty cell
+    } cases[] = {
+        {"d_midnight", "2015-06-20 00:00:00", DataStore::date(2015, 6, 20)},
+        {"d_sameday_late", "2015-06-20 23:59:59", DataStore::date(2015, 6, 20, 23, 59, 59)},
+        {"d_sameday_noon", " 2015-06-20 12:05:09 ", DataStore::date(2015, 6, 20, 12, 5, 9)},
+        {"d_bare_day", "2015-06-21", DataStore::date(2015, 6, 21)},
+        {"d_number", 42000.5, 42000.5},
+        {"d_before_epoch", -1.25, -1.25},
+        {"d_null", QVariant(), std::nullopt},
+        {"d_short_month", "2015-6-21 10:00:00", std::nullopt},
+        {"d_no_day", "2015-02-30 10:00:00", std::nullopt},
+        {"d_text", "yesterday", std::nullopt},
+        {"d_beyond", 1.0e9, std::nullopt},
+    };
+    qint64 seqNo = 100;
+    for (const auto& c : cases)
+        ASSERT_TRUE(store.exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Types, Names, SerialNo, FolderID, Dates, "
+                                              "Sampling) VALUES (?, 1, ?, 'D1', '08/15', ?, 0)"),
+                               {++seqNo, QString::fromLatin1(c.name), c.stored}));
+    build({});
+    NodeList::Fill(list, tree, &store.db(), keyOfPath({"08/15", "Interval Trend"}), false);
+    const QStringList names = rowTexts(list);
+    const QStringList dates = rowTexts(list, 4);
+    ASSERT_EQ(names.size(), int(std::size(cases)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype row = names.indexOf(QString::fromLatin1(c.name));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(dates[row], c.shown ? DateText::General(*c.shown) : QString());
+        if (c.shown) {
+            EXPECT_FALSE(dates[row].isEmpty());
+        }
+    }
+}
+
+// What the list's model hands the view and the accessibility tools for each
+// stored log: its five texts, its key and the icon of its kind and sampling;
+// a text set on a row afterwards is what the row then shows.
+TEST_F(TreeTest, LogListRowsGiveTheirTextsKeyAndIconThroughTheModel)
+{
+    ASSERT_TRUE(store.exec(QStringLiteral("UPDATE Log_Head SET Sampling = 1 WHERE SeqNo = 5")));
+    ASSERT_TRUE(store.exec(QStringLiteral("UPDATE Log_Head SET Sampling = 2 WHERE SeqNo = 3")));
+    build({});
+    const struct {
+        QStringList path;
+        QStringList texts;
+        QString key;
+        QString icon;
+    } cases[] = {
+        {{"06/15", "Interval Trend"},
+         {"iv_A1_0601", "A1", "ST1", Dashes16, DateText::General(DataStore::date(2015, 6, 1, 8))},
+         "1 G",
+         "Interval0"},
+        {{"06/15", "Interval Trend"},
+         {"iv_B2_0603", "B2", "ST1", Dashes16, DateText::General(DataStore::date(2015, 6, 3, 8))},
+         "5 G",
+         "Interval1"},
+        {{"07/15", "Alarm Trend"},
+         {"al_A1_0701", "A1", "ST1", Dashes16, DateText::General(DataStore::date(2015, 7, 1, 9))},
+         "3 K",
+         "Interval0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        NodeList::Fill(list, tree, &store.db(), keyOfPath(c.path), true);
+        const QTreeWidgetItem* row = list.Item(c.key);
+        ASSERT_NE(row, nullptr);
+        const QModelIndex first = list.model()->index(list.indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)), 0);
+        QStringList shown;
+        for (int column = 0; column < list.columnCount(); ++column)
+            shown << list.model()->data(first.siblingAtColumn(column), Qt::DisplayRole).toString();
+        EXPECT_EQ(shown, c.texts);
+        EXPECT_EQ(list.model()->data(first, KeyedTreeWidget::KeyRole).toString(), c.key);
+        EXPECT_EQ(list.model()->data(first, Qt::DecorationRole).value<QIcon>().cacheKey(),
+                  DataIcons::Icon(c.icon).cacheKey());
+        EXPECT_FALSE(list.model()->data(first.siblingAtColumn(1), Qt::DecorationRole).isValid());
+    }
+    QTreeWidgetItem* row = list.topLevelItem(0);
+    row->setText(1, QStringLiteral("renamed"));
+    EXPECT_EQ(list.model()->data(list.model()->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("renamed"));
+}
+
+// The columns are widened on the rows the list shows when it opens (at its
+// top): a long serial number and station of the first row stay whole.
+TEST_F(TreeTest, LogListWidensItsColumnsToTheRowsItShows)
+{
+    HeadRow wide;
+    wide.seqNo = 20;
+    wide.names = QStringLiteral("aa_wide");
+    wide.serialNo = QStringLiteral("SERIAL-NUMBER-WIDER-THAN-ITS-SHARE");
+    wide.stationId = QStringLiteral("A STATION NAME WIDER THAN ITS SHARE");
+    wide.folderId = QStringLiteral("06/15");
+    wide.dates = DataStore::date(2015, 6, 9, 7, 30);
+    ASSERT_TRUE(store.insert(wide));
+    list.resize(300, 200);
+    build({});
+    NodeList::Fill(list, tree, &store.db(), keyOfPath({"06/15", "Interval Trend"}), false);
+    ASSERT_EQ(rowTexts(list).front(), wide.names);
+    EXPECT_GE(list.columnWidth(1), list.fontMetrics().horizontalAdvance(wide.serialNo));
+    EXPECT_GE(list.columnWidth(2), list.fontMetrics().horizontalAdvance(wide.stationId));
 }
 
 TEST_F(TreeTest, AlarmTrendsOfSamplingTwoShowOnlyInTestMode)

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,9 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace e2e;
 
@@ -105,9 +108,10 @@ TEST_F(EndToEndTest, InstrumentPagesShowTheDownloadedInstrument)
 namespace {
 
 struct FilledView {
-    const char* name;
+    std::string name;
     MessageCatalog::Language language;
     bool smallest;
+    double points;
 };
 
 void PrintTo(const FilledView& view, std::ostream* out)
@@ -117,20 +121,45 @@ void PrintTo(const FilledView& view, std::ostream* out)
 
 class FilledPagesTest : public EndToEndTest, public ::testing::WithParamInterface<FilledView> {};
 
+// The instrument's identities at their full length, the IDs of a wide letter, in
+// what it answers and in every log it holds.
+QString wideInstrumentState(const TempFolder& folder)
+{
+    const QString path = folder.file(QStringLiteral("wide-state.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral(R"({"identity": {"serialNo": "%1", "userId": "%2", "stationId": "%2"}})")
+                   .arg(captionsfit::WideSerialNo, captionsfit::WideId)
+                   .toLatin1());
+    return path;
+}
+
 } // namespace
 
 // The pages an instrument download fills, with the instrument's own gases,
-// dates and identity in their grids and boxes: every caption and cell still
-// fits and stands clear. MV4820_CAPTION_PICTURES saves them as checked.
+// dates and full-length identities in their grids and boxes, at the 9 points
+// the pages were laid out for and at larger sizes: every caption and cell
+// still fits and stands clear. MV4820_CAPTION_PICTURES saves them as checked.
 TEST_P(FilledPagesTest, DownloadedInstrumentPagesKeepEveryCaptionReadable)
 {
     const FilledView view = GetParam();
     MessageCatalog::setLanguage(view.language);
-    serve(MemoryImages::everyLogKind(SerialNo).image.bytes());
+    const QString state = wideInstrumentState(instrumentFolder);
+    ASSERT_FALSE(state.isEmpty());
+    const LogIdentity wide{captionsfit::WideSerialNo.toLatin1(), captionsfit::WideId.toLatin1(),
+                           captionsfit::WideId.toLatin1()};
+    // The last serial number given is the one served.
+    serve(MemoryImages::everyLogKind(wide).image.bytes(),
+          {QStringLiteral("--state"), state, QStringLiteral("--serial"), captionsfit::WideSerialNo});
     ASSERT_FALSE(HasFatalFailure());
+    if (view.points != 9) {
+        ASSERT_TRUE(program->writeSettings({captionsfit::FontLine(view.points)}));
+    }
     frmMain& w = startConnected().window();
     LiveProgram::click(w.cmdDown[0]);
-    ASSERT_EQ(w.Instrument().SerialNo().trimmed(), QString::fromLatin1(SerialNo));
+    ASSERT_EQ(w.Instrument().SerialNo().trimmed(), captionsfit::WideSerialNo);
+    ASSERT_EQ(w.Instrument().StationID().trimmed(), captionsfit::WideId);
     if (view.smallest)
         w.setOuterSize(frmMain::MinimumWidth, frmMain::MinimumHeight);
 
@@ -142,6 +171,11 @@ TEST_P(FilledPagesTest, DownloadedInstrumentPagesKeepEveryCaptionReadable)
         {"its graph", [&] { w.optBrowse[1]->click(); }},
         {"its summary", [&] { LiveProgram::click(w.cmdBrowse[3]); }},
         {"history", [&] { w.SwitchPage(HistoryButton); }},
+        {"history by date",
+         [&] {
+             w.optHistory[1]->setChecked(true);
+             w.optBumpHistory[1]->setChecked(true);
+         }},
         {"options", [&] { w.SwitchPage(OptionButton); }},
     };
     for (const auto& [name, show] : pages) {
@@ -150,16 +184,32 @@ TEST_P(FilledPagesTest, DownloadedInstrumentPagesKeepEveryCaptionReadable)
         QApplication::processEvents();
         captionsfit::SavePicture(&w,
                                  QStringLiteral("filled-%1-%2")
-                                     .arg(QString::fromLatin1(view.name), QString::fromLatin1(name))
+                                     .arg(QString::fromStdString(view.name), QString::fromLatin1(name))
                                      .replace(QLatin1Char(' '), QLatin1Char('-')));
         EXPECT_EQ(captionsfit::Report(&w), "");
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, FilledPagesTest,
-                         ::testing::Values(FilledView{"en", MessageCatalog::Language::English, false},
-                                           FilledView{"en_smallest", MessageCatalog::Language::English, true},
-                                           FilledView{"ja", MessageCatalog::Language::Japanese, false},
-                                           FilledView{"ja_smallest", MessageCatalog::Language::Japanese, true}),
-                         [](const ::testing::TestParamInfo<FilledView>& info) { return std::string(info.param.name); });
+namespace {
+
+std::vector<FilledView> filledViews()
+{
+    std::vector<FilledView> views;
+    for (double points : {9.0, captionsfit::LargePoints, captionsfit::LargestPoints})
+        for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
+            for (bool smallest : {false, true}) {
+                std::string name = language == MessageCatalog::Language::Japanese ? "ja" : "en";
+                if (points != 9)
+                    name += "_" + std::to_string(int(points)) + "pt";
+                if (smallest)
+                    name += "_smallest";
+                views.push_back({name, language, smallest, points});
+            }
+    return views;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Languages, FilledPagesTest, ::testing::ValuesIn(filledViews()),
+                         [](const ::testing::TestParamInfo<FilledView>& info) { return info.param.name; });

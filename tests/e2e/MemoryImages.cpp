@@ -8,9 +8,12 @@ namespace {
 
 using namespace MemoryImages;
 
-HeaderSpec header(const QByteArray& serialNo, quint16 logNo, const QDateTime& at, quint8 type = 0x00)
+HeaderSpec header(const LogIdentity& who, quint16 logNo, const QDateTime& at, quint8 type = 0x00)
 {
-    return FourGasLog::header(serialNo, logNo, ImageBytes::date(at), type);
+    HeaderSpec h = FourGasLog::header(who.serialNo, logNo, ImageBytes::date(at), type);
+    h.userId = who.userId;
+    h.stationId = who.stationId;
+    return h;
 }
 
 TrailerSpec trailer(quint8 family, const QDateTime& end)
@@ -72,7 +75,7 @@ qint64 ComposedImage::logCount() const
 
 namespace MemoryImages {
 
-ComposedImage everyLogKind(const QByteArray& serialNo)
+ComposedImage everyLogKind(const LogIdentity& who)
 {
     ComposedImage c;
     EventImageBuilder& b = c.image;
@@ -81,53 +84,53 @@ ComposedImage everyLogKind(const QByteArray& serialNo)
     const QDateTime first = at(2021, 3, 4, 7, 0);
     const QDateTime barHole = at(2021, 3, 4, 12, 30);
     const QDateTime second = at(2021, 3, 5, 7, 0);
-    HeaderSpec bar = header(serialNo, 2, barHole, 0x40);
+    HeaderSpec bar = header(who, 2, barHole, 0x40);
     bar.interval = 1;
     auto ring = b.ring();
-    ring.header(header(serialNo, 1, first)).data(shift(0)).trailer(trailer(0x20, first.addSecs(1800)));
+    ring.header(header(who, 1, first)).data(shift(0)).trailer(trailer(0x20, first.addSecs(1800)));
     ring.header(bar)
         .data({IntervalItem::run(45, 0, 30), IntervalItem::run(209, 1, 30), IntervalItem::run(0, 2, 30),
                IntervalItem::run(3, 3, 30)})
         .trailer(trailer(0x60, barHole.addSecs(30)));
-    ring.header(header(serialNo, 3, second)).data(shift(1)).trailer(trailer(0x20, second.addSecs(1800)));
+    ring.header(header(who, 3, second)).data(shift(1)).trailer(trailer(0x20, second.addSecs(1800)));
     c.logsByKind[IntervalTrend] = 2;
     c.logsByKind[BarHoleTrend] = 1;
     c.detailRows[QStringLiteral("Interval_Event")] = 2 * ShiftEvents;
-    c.trendFiles << trendFile("iv", first, serialNo) << trendFile("iv", barHole, serialNo)
-                 << trendFile("iv", second, serialNo);
+    c.trendFiles << trendFile("iv", first, who.serialNo) << trendFile("iv", barHole, who.serialNo)
+                 << trendFile("iv", second, who.serialNo);
 
     // Alarm trends of the two methane alarms.
     const QDateTime alarms[] = {at(2021, 3, 4, 7, 10, 5), at(2021, 3, 5, 7, 10, 5)};
     for (int k = 0; k < 2; ++k) {
-        b.alarmBlock(k, header(serialNo, static_cast<quint16>(k), alarms[k]),
+        b.alarmBlock(k, header(who, static_cast<quint16>(k), alarms[k]),
                      ImageBuilder::alarmRows(static_cast<quint16>(20 + 5 * k), 0x0F));
-        c.trendFiles << trendFile("al", alarms[k], serialNo);
+        c.trendFiles << trendFile("al", alarms[k], who.serialNo);
     }
     c.logsByKind[AlarmTrend] = 2;
 
     // Two snapshots of the first shift.
     const std::array<quint8, 5> normal{0, 0, 0, 0, 0};
-    b.snapShot(0, header(serialNo, 1, at(2021, 3, 4, 7, 5)), {3, 209, 0, 4, 0xFFFF}, normal);
-    b.snapShot(1, header(serialNo, 2, at(2021, 3, 4, 7, 11)), {545, 208, 1, 4, 0xFFFF}, {0x02, 0, 0, 0, 0});
+    b.snapShot(0, header(who, 1, at(2021, 3, 4, 7, 5)), {3, 209, 0, 4, 0xFFFF}, normal);
+    b.snapShot(1, header(who, 2, at(2021, 3, 4, 7, 11)), {545, 208, 1, 4, 0xFFFF}, {0x02, 0, 0, 0, 0});
     c.logsByKind[SnapShot] = 2;
     c.detailRows[QStringLiteral("SnapShot")] = 2;
 
     // Alarm and trouble events of the two days.
-    b.alarmEventBlock(0, header(serialNo, 1, first),
+    b.alarmEventBlock(0, header(who, 1, first),
                       EventBytes::event(0, 2) + EventBytes::event(0, 3) + EventBytes::event(1, 7));
-    b.alarmEventBlock(1, header(serialNo, 2, second), EventBytes::event(0, 2) + EventBytes::event(0, 0));
+    b.alarmEventBlock(1, header(who, 2, second), EventBytes::event(0, 2) + EventBytes::event(0, 0));
     c.logsByKind[AlarmEvents] = 1; // one log per instrument, its events from every block
     c.detailRows[QStringLiteral("Alarm_Event")] = 5;
-    b.troubleEventBlock(0, header(serialNo, 1, first), EventBytes::event(15, 16) + EventBytes::event(2, 48));
-    b.troubleEventBlock(1, header(serialNo, 2, second), EventBytes::event(15, 32));
+    b.troubleEventBlock(0, header(who, 1, first), EventBytes::event(15, 16) + EventBytes::event(2, 48));
+    b.troubleEventBlock(1, header(who, 2, second), EventBytes::event(15, 32));
     c.logsByKind[TroubleEvents] = 1;
     c.detailRows[QStringLiteral("Trouble_Event")] = 3;
 
     // A calibration and a bump test.
-    b.historyBlock(0, header(serialNo, 1, at(2021, 3, 1, 9, 0)),
+    b.historyBlock(0, header(who, 1, at(2021, 3, 1, 9, 0)),
                    EventBytes::calibration(0, 3, 1000) + EventBytes::calibration(1, 205, 209)
                        + EventBytes::calibration(2, 0, 250));
-    b.historyBlock(1, header(serialNo, 2, at(2021, 3, 2, 9, 0)),
+    b.historyBlock(1, header(who, 2, at(2021, 3, 2, 9, 0)),
                    EventBytes::bump(0, 480, 500, 1) + EventBytes::bump(3, 1, 2, 0));
     c.logsByKind[CalibrationHistory] = 1;
     c.logsByKind[BumpTest] = 1;
@@ -145,6 +148,7 @@ ComposedImage everyLogKind(const QByteArray& serialNo)
 
 ComposedImage fullMemory(const QByteArray& serialNo)
 {
+    const LogIdentity who{serialNo};
     ComposedImage c;
     EventImageBuilder& b = c.image;
     constexpr int HalfArea = 128; // 256-byte blocks in half an event area
@@ -156,7 +160,7 @@ ComposedImage fullMemory(const QByteArray& serialNo)
 
     for (int k = 0; k < 10; ++k) {
         const QDateTime when = nth(k, 2019).addSecs(600);
-        b.alarmBlock(k, header(serialNo, static_cast<quint16>(k), when),
+        b.alarmBlock(k, header(who, static_cast<quint16>(k), when),
                      ImageBuilder::alarmRows(static_cast<quint16>(10 * k), 0x0F));
         c.trendFiles << trendFile("al", when, serialNo);
     }
@@ -164,7 +168,7 @@ ComposedImage fullMemory(const QByteArray& serialNo)
 
     constexpr int SnapShotSlots = 256;
     for (int k = 0; k < SnapShotSlots; ++k) {
-        b.snapShot(k, header(serialNo, static_cast<quint16>(k + 1), nth(k, 2018)),
+        b.snapShot(k, header(who, static_cast<quint16>(k + 1), nth(k, 2018)),
                    {static_cast<quint16>(k % 500), 209, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
     }
     c.logsByKind[SnapShot] = SnapShotSlots;
@@ -175,7 +179,7 @@ ComposedImage fullMemory(const QByteArray& serialNo)
     int logs = 0;
     while (ring.address() < ImageBuilder::IntervalTopPage - 0x400) {
         const QDateTime when = nth(logs, 2021);
-        ring.header(header(serialNo, static_cast<quint16>(logs + 1), when))
+        ring.header(header(who, static_cast<quint16>(logs + 1), when))
             .data(shift(logs))
             .trailer(trailer(0x20, when.addSecs(1800)));
         c.trendFiles << trendFile("iv", when, serialNo);
@@ -188,8 +192,8 @@ ComposedImage fullMemory(const QByteArray& serialNo)
     for (int e = 0; e < 20; ++e)
         events += EventBytes::event(e % 4, static_cast<quint8>(2 + e % 6));
     for (int k = 0; k < HalfArea; ++k) {
-        b.alarmEventBlock(k, header(serialNo, static_cast<quint16>(k + 1), nth(k, 2022)), events);
-        b.troubleEventBlock(k, header(serialNo, static_cast<quint16>(k + 1), nth(k, 2022)), events);
+        b.alarmEventBlock(k, header(who, static_cast<quint16>(k + 1), nth(k, 2022)), events);
+        b.troubleEventBlock(k, header(who, static_cast<quint16>(k + 1), nth(k, 2022)), events);
     }
     c.logsByKind[AlarmEvents] = 1;
     c.logsByKind[TroubleEvents] = 1;
@@ -203,7 +207,7 @@ ComposedImage fullMemory(const QByteArray& serialNo)
         bumps += EventBytes::bump(g, static_cast<quint16>(200 + g), static_cast<quint16>(210 + g), 1);
     }
     for (int k = 0; k < HalfArea; ++k)
-        b.historyBlock(k, header(serialNo, static_cast<quint16>(k + 1), nth(k, 2023)), k % 2 ? bumps : calibrations);
+        b.historyBlock(k, header(who, static_cast<quint16>(k + 1), nth(k, 2023)), k % 2 ? bumps : calibrations);
     c.logsByKind[CalibrationHistory] = 1;
     c.logsByKind[BumpTest] = 1;
     c.detailRows[QStringLiteral("cHistory")] = HalfArea / 2;

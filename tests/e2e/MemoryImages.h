@@ -23,6 +23,13 @@ struct ComposedImage {
     qint64 logCount() const;
 };
 
+// Who a log names: the instrument's serial number, its user and station.
+struct LogIdentity {
+    QByteArray serialNo;
+    QByteArray userId = "J.SMITH";
+    QByteArray stationId = "TANK-7";
+};
+
 namespace MemoryImages {
 // Log_Head kinds.
 enum Kind : int {
@@ -40,7 +47,11 @@ enum Kind : int {
 // A few logs of every kind: two interval trends and a bar-hole trend, two
 // alarm trends, two snapshots, two blocks each of alarm and trouble events, a
 // calibration and a bump-test history, three power events.
-ComposedImage everyLogKind(const QByteArray& serialNo);
+ComposedImage everyLogKind(const LogIdentity& who);
+inline ComposedImage everyLogKind(const QByteArray& serialNo)
+{
+    return everyLogKind(LogIdentity{serialNo});
+}
 
 // Every area as full as the fast copy reads it: the power events' first half,
 // all ten alarm trends, all snapshot slots, an interval ring filled to its

@@ -1,6 +1,8 @@
 // The detail-settings and gas select dialogs show every caption, button text
 // and list entry whole and clear of one another and of their frames, in
-// English and Japanese, at the size they open with and at their smallest.
+// English and Japanese, at the size they open with and at their smallest, at
+// the 9 points they were laid out for, at 12 and at the largest size the
+// operator may choose.
 #include "app/frmMainTestSupport.h"
 #include "support/CaptionsFit.h"
 
@@ -31,24 +33,31 @@ protected:
 
 } // namespace
 
-// The dialog has one size. The station list is walked to its end, where the
-// entry numbers are widest.
+// The dialog has one size. The station list holds identities at their full
+// length of a wide letter, and is walked to its end, where the entry
+// numbers are widest.
 TEST_F(DialogCaptionsFitTest, DetailSettingsWithItsStationList)
 {
+    clsInstrument instrument;
+    for (int n = 0; n < 128; ++n)
+        instrument.setStationList(n, captionsfit::WideId);
     for (auto language : Languages) {
-        SCOPED_TRACE(nameOf(language));
         MessageCatalog::setLanguage(language);
-        clsInstrument instrument;
-        frmFsDialog dialog;
-        dialog.setInstrument(&instrument);
-        dialog.show();
-        QApplication::processEvents();
-        captionsfit::SavePicture(&dialog, QStringLiteral("detail-settings-%1").arg(nameOf(language)));
-        EXPECT_EQ(captionsfit::Report(&dialog), "");
-        dialog.vfgStation->scrollToBottom();
-        QApplication::processEvents();
-        captionsfit::SavePicture(&dialog, QStringLiteral("detail-settings-end-%1").arg(nameOf(language)));
-        EXPECT_EQ(captionsfit::Report(&dialog), "");
+        for (double points : {9.0, captionsfit::LargePoints, captionsfit::LargestPoints}) {
+            const QString name = QStringLiteral("detail-settings-%1-%2pt").arg(nameOf(language)).arg(points);
+            SCOPED_TRACE(name.toStdString());
+            AppSettings().Font.Size = float(points);
+            frmFsDialog dialog;
+            dialog.setInstrument(&instrument);
+            dialog.show();
+            QApplication::processEvents();
+            captionsfit::SavePicture(&dialog, name);
+            EXPECT_EQ(captionsfit::Report(&dialog), "");
+            dialog.vfgStation->scrollToBottom();
+            QApplication::processEvents();
+            captionsfit::SavePicture(&dialog, name + QStringLiteral("-end"));
+            EXPECT_EQ(captionsfit::Report(&dialog), "");
+        }
     }
 }
 
@@ -70,20 +79,24 @@ TEST_F(DialogCaptionsFitTest, GasSelectAtItsOpeningAndSmallestSize)
     }
     for (auto language : Languages) {
         MessageCatalog::setLanguage(language);
-        for (const auto& [table, tableName] : {std::pair{&builtIn, "built-in"}, std::pair{&full, "eight"}})
-            for (bool smallest : {false, true}) {
-                const QString name = QStringLiteral("gas-select-%1-%2%3")
-                                         .arg(QLatin1String(tableName), nameOf(language), smallest ? "-smallest" : "");
-                SCOPED_TRACE(name.toStdString());
-                GasTable() = *table;
-                frmGasSel dialog;
-                dialog.setGasNo(0);
-                dialog.show();
-                if (smallest)
-                    dialog.resize(1, 1);
-                QApplication::processEvents();
-                captionsfit::SavePicture(&dialog, name);
-                EXPECT_EQ(captionsfit::Report(&dialog), "");
-            }
+        for (double points : {9.0, captionsfit::LargePoints, captionsfit::LargestPoints})
+            for (const auto& [table, tableName] : {std::pair{&builtIn, "built-in"}, std::pair{&full, "eight"}})
+                for (bool smallest : {false, true}) {
+                    const QString name = QStringLiteral("gas-select-%1-%2-%3pt%4")
+                                             .arg(QLatin1String(tableName), nameOf(language))
+                                             .arg(points)
+                                             .arg(smallest ? "-smallest" : "");
+                    SCOPED_TRACE(name.toStdString());
+                    AppSettings().Font.Size = float(points);
+                    GasTable() = *table;
+                    frmGasSel dialog;
+                    dialog.setGasNo(0);
+                    dialog.show();
+                    if (smallest)
+                        dialog.resize(1, 1);
+                    QApplication::processEvents();
+                    captionsfit::SavePicture(&dialog, name);
+                    EXPECT_EQ(captionsfit::Report(&dialog), "");
+                }
     }
 }

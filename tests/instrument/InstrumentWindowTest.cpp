@@ -5,6 +5,7 @@
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
 #include "app/frmMainTestSupport.h"
+#include "common/FontSizes.h"
 #include "common/GasCommon.h"
 #include "common/GasTable.h"
 #include "graph/uclZetGraph.h"
@@ -398,6 +399,13 @@ TEST_F(InstrumentWindowTest, FontAndColourButtons)
     buttons.Click(OptionDisplayButtons::FontButton);
     EXPECT_EQ(AppSettings().Font.Name, QStringLiteral("Serif"));
     EXPECT_EQ(w.cmdOptionDisp[0]->text(), QStringLiteral("Serif(12)"));
+
+    // A size past the largest the windows take is brought down to it.
+    chosen.Size = 72;
+    buttons.chooseFont = [&](const FontSetting&) { return std::optional<FontSetting>(chosen); };
+    buttons.Click(OptionDisplayButtons::FontButton);
+    EXPECT_EQ(AppSettings().Font.Size, FontSizes::Largest);
+    EXPECT_EQ(w.cmdOptionDisp[0]->text(), QStringLiteral("Serif(14)"));
 
     buttons.chooseColour = [](std::uint32_t) { return std::optional<std::uint32_t>(longRgb(1, 2, 3)); };
     buttons.Click(OptionDisplayButtons::ColourButton);

@@ -333,4 +333,51 @@ TEST(LogQueries, AnswerEachPageQuestionFromOneSmallLogbook)
     }
 }
 
+// The tree's rows are read in one scan of the table, not by the index walk a
+// plain SELECT DISTINCT takes; they must still be the rows and the order that
+// walk gives: case variants merged into the spelling stored first (by SeqNo,
+// not by insertion), ordered by serial without case, then kind.
+TEST(LogQueries, TreeRowsAreTheDistinctRowsInTheSerialIndexOrder)
+{
+    SmallLogbook logbook;
+    ASSERT_TRUE(logbook.isValid()) << logbook.error().toStdString();
+    LogDatabase* db = logbook.database();
+    const QVariant serials[] = {"SN1", "sn1", "Sn2", "SN2", QVariant(), "", "AB", "ab"};
+    const QVariant stations[] = {"ST", "st", QVariant(), "  "};
+    const QVariant users[] = {"u", "U", "v"};
+    const QVariant folders[] = {"15/06", "-----", "15/6"};
+    const QVariant kinds[] = {1, 2, 9, "x", QVariant()};
+    // SeqNo in a scrambled order, so stored order and insertion order differ.
+    unsigned seed = 7;
+    const auto pick = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    for (int i = 0; i < 200; ++i) {
+        const qint64 seqNo = (i * 73) % 200 + 1;
+        ASSERT_TRUE(
+            db->exec("INSERT INTO Log_Head (SeqNo, Types, Names, SerialNo, StationID, UserID, FolderID) "
+                     "VALUES (?, ?, 'n', ?, ?, ?, ?)",
+                     {seqNo, kinds[pick(5)], serials[pick(8)], stations[pick(4)], users[pick(3)], folders[pick(3)]}));
+    }
+    auto walk = db->query("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head "
+                          "INDEXED BY Log_Head_SerialNo_Types");
+    ASSERT_TRUE(walk);
+    QStringList expected;
+    while (walk->next()) {
+        bool number = false;
+        const int kind = walk->value(4).toInt(&number);
+        expected << QStringList{walk->value(0).toString(), walk->value(1).toString(), walk->value(2).toString(),
+                                walk->value(3).toString(), number ? QString::number(kind) : QStringLiteral("-")}
+                        .join(QLatin1Char('|'));
+    }
+    QStringList actual;
+    for (const TreeRow& r : LogQueries::TreeRows(*db).value_or(std::vector<TreeRow>{}))
+        actual << QStringList{r.serialNo, r.stationId, r.userId, r.folderId,
+                              r.kind ? QString::number(*r.kind) : QStringLiteral("-")}
+                      .join(QLatin1Char('|'));
+    EXPECT_GT(expected.size(), 50);
+    EXPECT_EQ(actual, expected);
+}
+
 } // namespace

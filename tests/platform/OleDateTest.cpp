@@ -64,6 +64,58 @@ TEST(OleDate, SqlTextRoundTrip)
     EXPECT_FALSE(OleDate::fromSqlText(""));
 }
 
+// Stored date texts come from files other programs may have written: only
+// the two exact layouts, with ASCII digits and a real date and time, read as
+// a date; anything else reads as no date.
+TEST(OleDate, SqlTextReadsOnlyWholeValidDates)
+{
+    const struct {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"2015-06-01 12:34:56", OleDate::make(2015, 6, 1, 12, 34, 56)},
+        {" 2015-06-01 12:34:56\t\n", OleDate::make(2015, 6, 1, 12, 34, 56)},
+        {"2015-06-01", OleDate::make(2015, 6, 1, 0, 0, 0)},
+        {"  2015-06-01  ", OleDate::make(2015, 6, 1, 0, 0, 0)},
+        {"2016-02-29 23:59:59", OleDate::make(2016, 2, 29, 23, 59, 59)},
+        {"0100-01-01", OleDate::make(100, 1, 1, 0, 0, 0)},
+        {"2015-02-29 00:00:00", std::nullopt},
+        {"2015-13-01", std::nullopt},
+        {"2015-00-10", std::nullopt},
+        {"2015-06-00", std::nullopt},
+        {"0099-12-31", std::nullopt},
+        {"0000-01-01", std::nullopt},
+        {"2015-06-01 12:60:00", std::nullopt},
+        {"2015-06-01 12:00:60", std::nullopt},
+        {"2015-06-01 12:34", std::nullopt},
+        {"2015-06-01T12:34:56", std::nullopt},
+        {"2015-06-01  12:34:56", std::nullopt},
+        {"2015/06/01", std::nullopt},
+        {"2015-06-01 12-34-56", std::nullopt},
+        {"2015-6-01 12:34:56", std::nullopt},
+        {"+015-06-01", std::nullopt},
+        {"2015-06-0a", std::nullopt},
+        {"2015-06-01 12:34:5 ", std::nullopt},
+        {"2015-06-01 12:34:567", std::nullopt},
+        {"\xef\xbc\x92"
+         "015-06-01",
+         std::nullopt}, // a full-width digit
+        {"\xd9\xa2"
+         "015-06-01",
+         std::nullopt}, // an Arabic-Indic digit
+        {"2015-06-01x", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto value = OleDate::fromSqlText(QString::fromUtf8(c.text));
+        ASSERT_EQ(value.has_value(), c.expected.has_value());
+        if (value) {
+            EXPECT_DOUBLE_EQ(*value, *c.expected);
+        }
+    }
+}
+
 TEST(OleDate, SqlTextAtTheEndsOfTheRange)
 {
     const struct {

@@ -1,7 +1,7 @@
 #pragma once
 // Whether an operator can read every caption of a window: each text of a
-// label, check box, option button, push button, frame title and grid cell
-// fits the room its control gives it (measured with the control's own font),
+// label, check box, option button, push button, frame title, grid cell, text
+// box and drop-down list fits the room its control gives it (measured with the control's own font),
 // no two shown captions (nor a caption and a status lamp) overlap, and no
 // caption, lamp or inner frame's border lies on a frame's border line or
 // under a frame's title.
@@ -11,18 +11,24 @@
 // Each problem reads like "lblStatus(3) 'Automatic Mode' needs 131 px, has 120".
 #include "support/OperatorSight.h"
 
+#include "common/FontSizes.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTableView>
 #include <QTextDocument>
@@ -34,6 +40,25 @@
 #include <vector>
 
 namespace captionsfit {
+
+// Identities at the full length the instrument keeps, the IDs of a wide
+// letter: what a page, list or dialog must show whole.
+inline const QString WideSerialNo = QStringLiteral("MW4820-0000000000001");
+inline const QString WideId = QString(16, QLatin1Char('M'));
+
+// The settings file's font line for the face the windows were laid out for,
+// at this size.
+inline QString FontLine(double points)
+{
+    return QStringLiteral("Font\t'Arial'\t%1\tFalse\tFalse\tFalse").arg(points);
+}
+
+// Sizes the checks walk besides the 9 points the layouts were measured at:
+// the smallest the font dialog offers from 8, a common larger size and the
+// largest the windows take.
+constexpr double SmallPoints = 8;
+constexpr double LargePoints = 12;
+constexpr double LargestPoints = FontSizes::Largest;
 
 // Where a shown control draws its text, in window coordinates.
 struct Caption {
@@ -189,6 +214,64 @@ inline std::optional<Caption> PushCaption(const QPushButton* button, const QWidg
     return Caption{button, button->text(), InWindow(button, window, text)};
 }
 
+// ---- Text boxes and drop-down lists -------------------------------------------------
+
+// A text box shows its whole text only where it fits inside its contents less
+// the box's own margins (two pixels a side, one above and below) with the
+// cursor's pixel after it; a longer text scrolls, and a box filled in code
+// shows its end ("W4820-..." of a serial number).
+inline std::optional<Caption> EditCaption(const QLineEdit* edit, const QWidget*, QStringList& problems)
+{
+    if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+        return std::nullopt;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (edit->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    const QMargins margins = edit->textMargins();
+    const QRect room =
+        edit->style()
+            ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+            .adjusted(margins.left() + 2, margins.top() + 1, -margins.right() - 2, -margins.bottom() - 1);
+    const QFontMetricsF metrics(edit->font());
+    const QSize needed(int(std::ceil(metrics.horizontalAdvance(edit->text()))) + 1, int(std::ceil(metrics.height())));
+    if (!Fits(needed, room.size()))
+        problems << Needs(edit, edit->text(), needed, room.size());
+    return std::nullopt;
+}
+
+// A drop-down list that cannot be typed into draws its current entry (with
+// none chosen, its placeholder) in its edit field less a pixel a side, cut
+// where it is longer ("CH4(100%LEI"). One that can be typed into has a text
+// box inside, checked as such.
+inline std::optional<Caption> ListCaption(const QComboBox* list, const QWidget*, QStringList& problems)
+{
+    const QString shown = list->currentIndex() < 0 ? list->placeholderText() : list->currentText();
+    if (list->isEditable() || shown.isEmpty())
+        return std::nullopt;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = false;
+    option.frame = list->hasFrame();
+    option.currentText = shown;
+    option.currentIcon = list->itemIcon(list->currentIndex());
+    option.iconSize = list->iconSize();
+    option.subControls = QStyle::SC_All;
+    QRect room = list->style()
+                     ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                     .adjusted(1, 0, -1, 0);
+    if (!option.currentIcon.isNull())
+        room.setLeft(room.left() + option.iconSize.width() + 4);
+    const QSize needed = TextSize(list->font(), 0, room.width(), shown);
+    if (!Fits(needed, room.size()))
+        problems << Needs(list, shown, needed, room.size());
+    return std::nullopt;
+}
+
 // ---- Frames --------------------------------------------------------------------
 
 inline QStyleOptionGroupBox FrameOption(const QGroupBox* frame)
@@ -310,6 +393,10 @@ inline std::optional<Caption> CaptionOf(const QWidget* widget, const QWidget* wi
         return BoxCaption(static_cast<const QAbstractButton*>(widget), window, problems);
     if (const auto* frame = qobject_cast<const QGroupBox*>(widget))
         return TitleCaption(frame, window, problems);
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return EditCaption(edit, window, problems);
+    if (const auto* list = qobject_cast<const QComboBox*>(widget))
+        return ListCaption(list, window, problems);
     // A status lamp carries no text but must stay as clear as one.
     if (widget->inherits("LampShape"))
         return Caption{widget, QString(), InWindow(widget, window, widget->rect())};

@@ -1,0 +1,15 @@
+#pragma once
+// The sizes of the settings font the windows take.
+
+namespace FontSizes {
+
+// The size every window's twips were measured with.
+constexpr double Designed = 9;
+
+// The largest size the windows take: their geometry grows with the face, and
+// past this the main window at its smallest no longer fits a 1280 x 1024
+// screen. A larger size chosen or read from the settings is brought down to
+// it.
+constexpr float Largest = 14;
+
+} // namespace FontSizes

@@ -1,0 +1,154 @@
+// The Calibration History page with stored instruments, in each of its three
+// views, at the window's first size and at its smallest, in English and in
+// Japanese: every caption and grid text fits and the grids show each column
+// whole, the due column of the record views too. With identities of their
+// full length the grids may scroll sideways, but no text is cut. With
+// MV4820_CAPTION_PICTURES naming a folder, each view is saved there as
+// checked (history-<view>_<language>[_smallest].png).
+#include "support/CaptionsFit.h"
+#include "app/frmMainTestSupport.h"
+
+#include "app/FlexGrid.h"
+#include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <ostream>
+
+namespace {
+
+struct HistoryView {
+    const char* name;
+    int view; // 0 need attention, 1 by date, 2 full record
+    bool smallest;
+    MessageCatalog::Language language;
+    bool fullLengthIds = false;
+};
+
+void PrintTo(const HistoryView& view, std::ostream* out)
+{
+    *out << view.name;
+}
+
+// A column cut by the grid's right edge: the texts fit their column, but the
+// column lies partly outside the grid with no way to scroll to it.
+QString columnsPastTheEdge(const FlexGrid& grid)
+{
+    QStringList problems;
+    if (grid.horizontalScrollBar()->isVisible())
+        return {};
+    const int right = grid.viewport()->width();
+    for (int c = 0; c < grid.Cols(); ++c) {
+        if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0)
+            continue;
+        const int end = grid.columnViewportPosition(c) + grid.columnWidth(c);
+        if (grid.columnViewportPosition(c) < 0 || end > right)
+            problems << QStringLiteral("%1 column %2 '%3' spans %4..%5 of %6")
+                            .arg(grid.objectName())
+                            .arg(c)
+                            .arg(grid.TextMatrix(0, c))
+                            .arg(grid.columnViewportPosition(c))
+                            .arg(end)
+                            .arg(right);
+    }
+    return problems.join(QLatin1Char('\n'));
+}
+
+class HistoryCaptionsFitTest : public MainWindowTest, public ::testing::WithParamInterface<HistoryView> {
+protected:
+    // Three instruments as the instrument's own lists name them: one due
+    // now, one with days left, one whose gas is off.
+    void storeInstruments(bool fullLengthIds)
+    {
+        auto database = LogDatabase::open(modMain::DatabasePath());
+        ASSERT_TRUE(database);
+        const double now = OleDate::now();
+        const struct {
+            const char* serial;
+            const char* user;
+            const char* station;
+            double date;
+            bool enabled;
+        } rows[] = {
+            {"MW4820-0000000000001", "US001", "ST001", now - 400, true},
+            {"MW4820-0000000000002", "US002", "ST002", now - 20, true},
+            {"MW4820-0000000000003", "US003", "ST003", now - 5, false},
+        };
+        const QString wideId(16, QLatin1Char('M'));
+        int seqNo = 1;
+        for (const auto& r : rows) {
+            const QVariantList values{seqNo,
+                                      QString::fromLatin1(r.serial),
+                                      fullLengthIds ? wideId : QString::fromLatin1(r.user),
+                                      fullLengthIds ? wideId : QString::fromLatin1(r.station),
+                                      LogDatabase::dateParam(now - seqNo),
+                                      LogDatabase::dateParam(r.date),
+                                      r.enabled};
+            ASSERT_TRUE(database->exec(
+                "INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates, CalLimit, Gas1Name, "
+                "Gas1Point, Gas1Unit, Gas1CalDate, Gas1Enable, Gas1Before, Gas1After, Gas1AutoCal) "
+                "VALUES (?, ?, ?, ?, ?, 30, 'CH4', 1, '%LEL', ?, ?, 48.5, 50.0, 50.0)",
+                values));
+            ASSERT_TRUE(database->exec(
+                "INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID, WriteDates, BumpLimit, Gas1Name, "
+                "Gas1Point, Gas1Unit, Gas1BumpDate, Gas1Enable, Gas1Result, Gas1Concentration) "
+                "VALUES (?, ?, ?, ?, ?, 30, 'CH4', 1, '%LEL', ?, ?, 48.5, 50.0)",
+                values));
+            ++seqNo;
+        }
+    }
+};
+
+TEST_P(HistoryCaptionsFitTest, EveryTextAndColumnShowsWhole)
+{
+    const HistoryView view = GetParam();
+    MessageCatalog::setLanguage(view.language);
+    frmMain& w = start();
+    storeInstruments(view.fullLengthIds);
+    w.show();
+    if (view.smallest)
+        w.setOuterSize(frmMain::MinimumWidth, frmMain::MinimumHeight);
+    else
+        w.setOuterSize(frmMain::InitialWidth, frmMain::InitialHeight);
+    w.optHistory[view.view]->setChecked(true);
+    w.optBumpHistory[view.view]->setChecked(true);
+    w.ShowCalHistory();
+    w.ShowBumpHistory();
+    w.ShowPageAsIs(frmMain::PageHistory);
+    // Grids set their column widths once the page has written its cells.
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    captionsfit::SavePicture(&w, QStringLiteral("history-%1").arg(QString::fromLatin1(view.name)));
+    EXPECT_EQ(captionsfit::Report(&w), "");
+    ASSERT_TRUE(w.vfgBumpHistory->isVisible());
+    for (const FlexGrid* grid : {w.vfgHistory, w.vfgBumpHistory}) {
+        EXPECT_GT(grid->Rows(), 1) << grid->objectName().toStdString();
+        EXPECT_EQ(columnsPastTheEdge(*grid).toStdString(), "");
+    }
+}
+
+using Lang = MessageCatalog::Language;
+constexpr auto En = Lang::English;
+constexpr auto Ja = Lang::Japanese;
+
+INSTANTIATE_TEST_SUITE_P(Views, HistoryCaptionsFitTest,
+                         ::testing::Values(HistoryView{"attention_en", 0, false, En},
+                                           HistoryView{"attention_ja_smallest", 0, true, Ja},
+                                           HistoryView{"date_en_smallest", 1, true, En},
+                                           HistoryView{"date_ja", 1, false, Ja},
+                                           HistoryView{"record_en", 2, false, En},
+                                           HistoryView{"record_en_smallest", 2, true, En},
+                                           HistoryView{"record_ja", 2, false, Ja},
+                                           HistoryView{"record_ja_smallest", 2, true, Ja},
+                                           HistoryView{"record_en_smallest_full_ids", 2, true, En, true},
+                                           HistoryView{"record_ja_full_ids", 2, false, Ja, true},
+                                           HistoryView{"attention_ja_smallest_full_ids", 0, true, Ja, true}),
+                         [](const ::testing::TestParamInfo<HistoryView>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
