@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -43,9 +44,12 @@ QString storedFamily(const QFont& font)
 
 bool frmMain::Form_QueryUnload()
 {
-    // A power-off or a tree rebuild is running; the main timer goes on.
-    if (!cmdInst[5]->isEnabled())
+    // A power-off or a tree rebuild is running, or the calibration frame
+    // holds the window; the main timer goes on.
+    if (!cmdInst[5]->isEnabled()) {
+        tellCloseMustWait();
         return false;
+    }
     const bool yes = Notifier::current().askYesNo(modMain::LoadResText(TextEndQuestion), QStringLiteral("MV-4820"));
     // A stop request (logout, `kill`, Ctrl-C) that came while the question
     // was open closed it and began the shutdown: the window closes as on Yes.
@@ -54,6 +58,20 @@ bool frmMain::Form_QueryUnload()
         return false;
     tmrInter->stop();
     return true;
+}
+
+void frmMain::tellCloseMustWait()
+{
+    // A refused close is never silent, or the operator takes it for lost.
+    // Only the idle calibration frame may answer with a message box: under
+    // running work a modal box would hold the work's waits until it closed.
+    const bool calibrationFrame = CalibrationOpen && !fraOption[2]->isHidden();
+    if (calibrationFrame && !WorkRunning()) {
+        Notifier::current().inform(modMain::LoadResText(TextCloseAfterCalibration), QStringLiteral("MV-4820"),
+                                   NoticeIcon::Information);
+        return;
+    }
+    AppendLogLine(modMain::LoadResText(TextCloseWhenWorkEnds), LongRgb::make(255, 0, 0));
 }
 
 void frmMain::Form_Unload()

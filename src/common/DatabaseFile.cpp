@@ -241,7 +241,7 @@ void ForgetDataRoot()
     databasePathValue().clear();
 }
 
-DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
+DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
 {
     using Status = DatabaseCheck::Status;
     DatabaseCheck check;
@@ -278,7 +278,7 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
         return check;
     };
     // Waiting for another program that holds the file is part of the bound.
-    const int busyWait = qMin(timeoutMs, LogDatabase::DefaultBusyTimeoutMs);
+    const int busyWait = qMin(timeoutMs, busyWaitMs);
     QString error;
     LogDatabase::OpenFailure failure = LogDatabase::OpenFailure::None;
     auto db = LogDatabase::openReadOnly(path, &error, &failure, busyWait);
@@ -417,7 +417,7 @@ bool UpgradeDatabase(LogDatabase& database, bool* changed, QString* error)
     return true;
 }
 
-OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& lock)
+OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& lock, int busyWaitMs)
 {
     OpenLogDatabaseResult result;
     SetDataRoot(dataRoot);
@@ -464,7 +464,7 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     // The file is checked read-only before anything may write to it.
     refuse(QString(), QString());
     clearUnmadeDatabase(DatabasePath());
-    const DatabaseCheck check = CheckDatabase(DatabasePath(), OpenCheckMilliseconds);
+    const DatabaseCheck check = CheckDatabase(DatabasePath(), OpenCheckMilliseconds, busyWaitMs);
     switch (check.status) {
     case DatabaseCheck::Status::Foreign:
         result.foreignFile = true;
@@ -489,11 +489,18 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
             return failed(result, error);
         result.created = true;
     }
-    auto database = LogDatabase::open(DatabasePath(), &error);
+    // A file still held when the start gives up waiting is told as held,
+    // with what to do, never with the engine's bare "database is locked".
+    auto busyFailure = [&](const QString& engineError) {
+        const QString text = LoadResText(BusyFileMessage, {QDir::toNativeSeparators(DatabasePath()), engineError});
+        return failed(result, text.isEmpty() ? engineError : text);
+    };
+    LogDatabase::OpenFailure openFailure = LogDatabase::OpenFailure::None;
+    auto database = LogDatabase::open(DatabasePath(), &error, &openFailure, busyWaitMs);
     if (!database)
-        return failed(result, error);
+        return openFailure == LogDatabase::OpenFailure::Busy ? busyFailure(error) : failed(result, error);
     if (!UpgradeDatabase(*database, &result.upgraded, &error))
-        return failed(result, error);
+        return database->lastErrorIsBusy() ? busyFailure(error) : failed(result, error);
     result.status = OpenLogDatabaseResult::Status::Ok;
     return result;
 }

@@ -164,6 +164,11 @@ bool HlifLinkOperations::SetInstrument(clsInstrument& model)
     return link_.SetInstrument(&model);
 }
 
+bool HlifLinkOperations::NothingToUpload() const
+{
+    return link_.NothingToUpload();
+}
+
 bool HlifLinkOperations::SetDateTime(double oleDate)
 {
     return link_.SetDateTime(OleDate::toDateTime(oleDate));

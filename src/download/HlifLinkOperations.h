@@ -38,6 +38,7 @@ public:
     bool GetFastBinDump(QString& filePath) override;
     bool ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan = nullptr) override;
     bool SetInstrument(clsInstrument& model) override;
+    bool NothingToUpload() const override;
     bool SetDateTime(double oleDate) override;
     bool BodyDataClear() override;
     bool BodyPowerOff() override;

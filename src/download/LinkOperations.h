@@ -64,7 +64,13 @@ public:
     // is given through `scan` so the caller can tell a failed area from an
     // empty one.
     virtual bool ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan = nullptr) = 0;
+    // False both when a write failed and when no changed setting was there
+    // to send; NothingToUpload() tells the two apart.
     virtual bool SetInstrument(clsInstrument& model) = 0;
+    // After a SetInstrument that answered false: true when it found nothing
+    // to send, so nothing was refused. A link that cannot tell says false:
+    // an unknown outcome is never shown as a success.
+    virtual bool NothingToUpload() const { return false; }
     virtual bool SetDateTime(double oleDate) = 0;
     virtual bool BodyDataClear() = 0;
     virtual bool BodyPowerOff() = 0;

@@ -215,7 +215,12 @@ public:
     bool SpanStatus(int IndexNo) const;
 
     // --- Settings upload ----------------------------------------------------------
+    // True only when at least one changed setting was sent, and every write
+    // was accepted.
     bool SetInstrument(clsInstrument* iObj);
+    // The last SetInstrument found no changed setting to send (and so sent
+    // nothing and failed nothing).
+    bool NothingToUpload() const { return nothingToUpload_; }
 
     PortControl* serialPort() const { return serial_.get(); }
     PortControl* infraredPort() const { return infrared_.get(); }
@@ -368,6 +373,7 @@ private:
     std::array<qint32, 5> factCal_{};
 
     // Reply results.
+    bool nothingToUpload_ = false;
     bool ackFlag_ = false;
     QString zeroResult_;
     QString spanResult_;

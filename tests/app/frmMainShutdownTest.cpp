@@ -167,14 +167,37 @@ TEST_F(ShutdownTest, ClosingIsRefusedOnNoAndWhileExitIsDisabled)
     EXPECT_TRUE(w.tmrInter->isActive());
     EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.LCK")));
 
-    // During a power-off nothing is asked and the timer keeps counting.
+    // During a power-off nothing is asked and the timer keeps counting; the
+    // log box says why the window stays.
     notifier.notices.clear();
+    w.rtbLog->Empty();
     w.cmdInst[5]->setEnabled(false);
     notifier.answers = {true};
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(notifier.notices.empty());
     EXPECT_TRUE(w.tmrInter->isActive());
     EXPECT_FALSE(w.Unloaded());
+    ASSERT_EQ(w.rtbLog->Lines().size(), 1);
+    EXPECT_EQ(w.rtbLog->Lines()[0].text, modMain::LoadResText(21301) + "\r\n");
+    EXPECT_EQ(w.rtbLog->Lines()[0].colour, LongRgb::make(255, 0, 0));
+}
+
+// The calibration frame keeps Exit disabled until it is left, with no work
+// running: the close is refused with a message that says how to go on.
+TEST_F(ShutdownTest, ACloseDuringCalibrationSaysToLeaveItFirst)
+{
+    frmMain& w = start();
+    w.show();
+    w.ShowOptionPage();
+    w.CalibrationOpen = true;
+    w.fraOption[2]->setVisible(true);
+    for (QPushButton* button : w.cmdInst)
+        button->setEnabled(false);
+    notifier.answers = {true};
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(w.Unloaded());
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, modMain::LoadResText(21302));
 }
 
 TEST_F(ShutdownTest, TheLockGoesEvenWhenTheSettingsCannotBeWritten)

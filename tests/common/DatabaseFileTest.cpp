@@ -693,6 +693,41 @@ TEST(CheckDatabase, AFileHeldByAnotherProgramIsBusyNotDamaged)
     }
 }
 
+// Another program holds the file through the whole start: the start fails
+// with the message that names the file as in use, never with the engine's
+// bare words, whether the opening or the upgrade ran into the hold.
+TEST_F(OpenLogDatabaseTest, AFileHeldThroughTheStartIsToldAsInUse)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    struct Case {
+        const char* name;
+        bool older; // lacks a table the start adds
+        const char* holding;
+    } const cases[] = {
+        {"held from before the check", false, "BEGIN EXCLUSIVE"},
+        {"written while an older file is upgraded", true, "BEGIN IMMEDIATE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(databasePath());
+        ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
+        auto other = LogDatabase::open(databasePath());
+        ASSERT_TRUE(other);
+        if (c.older) {
+            ASSERT_TRUE(other->exec("DROP TABLE cLatestBumpHist"));
+        }
+        ASSERT_TRUE(other->exec(c.holding));
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock, 200);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+        EXPECT_TRUE(result.lockHeld);
+        EXPECT_TRUE(result.error.startsWith(QDir::toNativeSeparators(databasePath()) + " is in use by another program"))
+            << result.error.toStdString();
+        EXPECT_FALSE(result.damaged);
+        ASSERT_TRUE(other->exec("ROLLBACK"));
+    }
+}
+
 TEST(DataRootFor, OnlyAnAbsoluteFolderThatExistsOrCanBeMade)
 {
     TempFolder folder;

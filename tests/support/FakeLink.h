@@ -32,6 +32,8 @@ public:
     bool stop = false; // the program is ending
     QString imageWriteError;
     bool binaryRetry = false;
+    // A false SetInstrument found no changed setting to send.
+    bool nothingToUpload = false;
 
     bool Connected() const override { return connected; }
     bool Cancel() const override { return cancel; }
@@ -75,6 +77,7 @@ public:
         return true;
     }
     bool SetInstrument(clsInstrument&) override { return op(QStringLiteral("SetInstrument")); }
+    bool NothingToUpload() const override { return nothingToUpload; }
     bool SetDateTime(double) override { return op(QStringLiteral("SetDateTime")); }
     bool BodyDataClear() override { return op(QStringLiteral("BodyDataClear")); }
     bool BodyPowerOff() override { return op(QStringLiteral("BodyPowerOff")); }
