@@ -7,8 +7,8 @@
 //
 // The input is laid into every area of an otherwise erased image, as the
 // image-parser harness does, so each family's walk sees it. The image stays in
-// memory: the link hands it to each family as it would after loading the
-// file, without reading 512 KB from the file seven times per input.
+// memory: the store is given it as it would be after loading the file, without
+// writing and reading 512 KB per input.
 #include "support/FakeLink.h"
 
 #include "common/DatabaseFile.h"
@@ -47,22 +47,6 @@ namespace {
     std::fprintf(stderr, "store path: %s %s\n", what, detail.toLocal8Bit().constData());
     std::abort();
 }
-
-// The download tests' scripted link, handing over the image in memory.
-class ImageLink : public FakeLink {
-public:
-    explicit ImageLink(const ImageBuffer& image) : image_(image) {}
-    bool ReadBinDump(const QString&, BinaryLogReader& collection, ScanResult* scan) override
-    {
-        const ScanResult result = collection.ReadBinaryLog(image_);
-        if (scan)
-            *scan = result;
-        return true;
-    }
-
-private:
-    const ImageBuffer& image_;
-};
 
 // The engine's file change counter and the number it is valid for (the
 // header's bytes 24 and 92, big-endian).
@@ -231,9 +215,10 @@ qint64 checkDatabase(Sandbox& sandbox)
 
 void storeOnce(Sandbox& sandbox, const ImageBuffer& image)
 {
-    ImageLink link(image);
+    FakeLink link;
     ListReport report;
     LogStore store(link, report, sandbox.instrument, sandbox.dumpPath, sandbox.root, sandbox.storeDb);
+    store.setImage(image);
     store.StoreAll();
 }
 

@@ -195,5 +195,7 @@ void DownloadWindowView::ReadingsChanged(const std::array<float, 4>& readings)
 void DownloadWindowView::ShowPortError(const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, &window_);
+    // The text names the port and the system's reason.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

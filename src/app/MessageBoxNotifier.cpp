@@ -1,5 +1,6 @@
 #include "app/MessageBoxNotifier.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace {
@@ -31,7 +32,8 @@ QMessageBox::Icon MessageBoxNotifier::iconFor(NoticeIcon icon)
 void MessageBoxNotifier::inform(const QString& text, const QString& title, NoticeIcon icon)
 {
     QMessageBox box(iconFor(icon), title, text, QMessageBox::Ok, ownerWindow());
-    box.exec();
+    box.setEscapeButton(QMessageBox::Ok);
+    show(box);
 }
 
 bool MessageBoxNotifier::askYesNo(const QString& text, const QString& title)
@@ -49,5 +51,23 @@ bool MessageBoxNotifier::ask(const QString& text, const QString& title, QMessage
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, ownerWindow());
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return show(box) == QMessageBox::Yes;
+}
+
+int MessageBoxNotifier::show(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+    open_.emplace_back(&box);
+    const int answer = box.exec();
+    std::erase_if(open_, [&box](const QPointer<QMessageBox>& open) { return open.isNull() || open == &box; });
+    return answer;
+}
+
+void MessageBoxNotifier::closeOpenNotices()
+{
+    // Innermost first: each exec() returns in its turn as the stack unwinds.
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (QMessageBox* box = *it; box && box->escapeButton())
+            box->escapeButton()->click();
+    }
 }

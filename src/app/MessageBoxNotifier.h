@@ -1,9 +1,14 @@
 #pragma once
 // The windowed answer to the core's notices and questions: a modal message
-// box over the active window. Installed by the program at start-up.
+// box over the active window. Installed by the program at start-up. Texts
+// are shown as plain text: many carry outside words (file names, lock file
+// lines, instrument identities, system reasons) that must not format a box.
 #include "common/Notifier.h"
 
 #include <QMessageBox>
+#include <QPointer>
+
+#include <vector>
 
 class MessageBoxNotifier final : public Notifier {
 public:
@@ -12,9 +17,14 @@ public:
     bool askYesNo(const QString& text, const QString& title) override;
     // As askYesNo, with No as the default button.
     bool askYesNoDefaultNo(const QString& text, const QString& title) override;
+    void closeOpenNotices() override;
 
     static QMessageBox::Icon iconFor(NoticeIcon icon);
 
 private:
-    static bool ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton);
+    bool ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton);
+    int show(QMessageBox& box);
+
+    // The boxes whose exec() runs, innermost last.
+    std::vector<QPointer<QMessageBox>> open_;
 };

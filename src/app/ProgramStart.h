@@ -46,7 +46,7 @@ bool ClaimSingleInstance(SingleInstance& instance);
 // Start folder and switches into the program-wide values.
 void SetStartValues(const QString& currentFolder, const QStringList& arguments);
 
-// SIGTERM or SIGHUP (logout, `kill`): the main window, once it is up, ends
+// SIGTERM, SIGHUP or SIGINT (logout, `kill`, Ctrl-C): the main window, once it is up, ends
 // the same clean way as when it is closed with Yes; before that the program
 // ends at once, also while a message of the start is open, touching nothing.
 void Terminate(frmMain* mainWindow);

@@ -25,7 +25,8 @@ TerminationSignal::TerminationSignal(std::function<void()> action, QObject* pare
     , action_(std::move(action))
 {
     if (g_pair[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pair) != 0) {
-        qWarning() << "Termination signal: no socket pair; SIGTERM ends the program without its shutdown";
+        qWarning()
+            << "Termination signal: no socket pair; SIGTERM, SIGHUP and SIGINT end the program without its shutdown";
         return;
     }
     notifier_ = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
@@ -35,14 +36,16 @@ TerminationSignal::TerminationSignal(std::function<void()> action, QObject* pare
     act.sa_handler = onTerminationSignal;
     sigemptyset(&act.sa_mask);
     act.sa_flags = SA_RESTART;
-    installed_ = ::sigaction(SIGTERM, &act, nullptr) == 0 && ::sigaction(SIGHUP, &act, nullptr) == 0;
+    installed_ = true;
+    for (const int signal : HandledSignals)
+        installed_ = ::sigaction(signal, &act, nullptr) == 0 && installed_;
 }
 
 TerminationSignal::~TerminationSignal()
 {
     if (installed_) {
-        ::signal(SIGTERM, SIG_DFL);
-        ::signal(SIGHUP, SIG_DFL);
+        for (const int signal : HandledSignals)
+            ::signal(signal, SIG_DFL);
     }
     if (g_pair[0] >= 0) {
         delete notifier_;

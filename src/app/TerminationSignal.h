@@ -1,10 +1,12 @@
 #pragma once
-// SIGTERM (logout, `kill`) as an ordinary event of the UI thread: the signal
-// handler only writes one byte into a socket pair, and a socket notifier on
-// the other end runs the given action, so the program can end the same clean
-// way as when its window is closed.
+// SIGTERM (logout, `kill`), SIGHUP (the terminal went) and SIGINT (Ctrl-C in
+// the terminal that started the program) as an ordinary event of the UI
+// thread: the signal handler only writes one byte into a socket pair, and a
+// socket notifier on the other end runs the given action, so the program can
+// end the same clean way as when its window is closed.
 #include <QObject>
 
+#include <csignal>
 #include <functional>
 
 class QSocketNotifier;
@@ -12,7 +14,9 @@ class QSocketNotifier;
 class TerminationSignal : public QObject {
     Q_OBJECT
 public:
-    // Installs the handler for SIGTERM (and SIGHUP); one at a time.
+    static constexpr int HandledSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+    // Installs the handler for the signals above; one at a time.
     explicit TerminationSignal(std::function<void()> action, QObject* parent = nullptr);
     ~TerminationSignal() override;
 

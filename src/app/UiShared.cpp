@@ -163,6 +163,16 @@ void setCaption(QWidget* widget, const QString& text)
         edit->setText(text);
 }
 
+void showLabelsAsPlainText(QWidget* window)
+{
+    if (!window)
+        return;
+    if (auto* label = qobject_cast<QLabel*>(window))
+        label->setTextFormat(Qt::PlainText);
+    for (QLabel* label : window->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+}
+
 QString caption(const QWidget* widget)
 {
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))

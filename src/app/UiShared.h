@@ -57,4 +57,9 @@ bool isShownFlag(const QWidget* widget);
 void setCaption(QWidget* widget, const QString& text);
 QString caption(const QWidget* widget);
 
+// Every label of the window shows its text as it stands. A label left to
+// guess takes text that opens with a tag for rich text, and many show words
+// from outside (instrument identities, file names, system reasons).
+void showLabelsAsPlainText(QWidget* window);
+
 } // namespace UiShared

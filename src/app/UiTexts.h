@@ -319,6 +319,14 @@ constexpr int TextLampBusy = 21013;
 
 // Files that could not be written, with the system's reason.
 constexpr int TextTheSettingsFileCouldNot = 21201;
+// A settings file of which no line could be read: ~1 its path, ~2 where it is kept.
+constexpr int TextTheSettingsFileCouldNotBeRead = 21203;
+// The serial log could not be written on: ~1 its path, ~2 the system's reason.
+constexpr int TextTheSerialLogCouldNot = 21204;
+
+// A close of the main window that has to wait.
+constexpr int TextCloseWhenWorkEnds = 21301;
+constexpr int TextCloseAfterCalibration = 21302;
 
 // Detail settings, ID lists, gas select and history delete.
 constexpr int MsgLineTooLong = 24202;

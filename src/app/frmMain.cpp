@@ -16,6 +16,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "graph/uclZetGraph.h"
+#include "link/SerialLog.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 #include "records/events/clsAlarmEvent.h"
@@ -108,6 +109,7 @@ frmMain::~frmMain()
     // handler writes into the model. Left to the base class, the same hiding
     // comes after the members are gone.
     hide();
+    SerialLog::setFailureObserver({});
     // A window that goes without its close (the program is ended otherwise)
     // still gives the database back to other copies.
     if (!unloaded_ && !endRequested_) {
@@ -136,6 +138,12 @@ void frmMain::construct()
     connectHandlers();
     attachDownload();
     TitledFrameStyle::applyTo(this);
+    UiShared::showLabelsAsPlainText(this);
+    // Lines that stop reaching the serial log (a full start folder) are told
+    // in the log box, once; a line may be written on a worker's thread.
+    SerialLog::setFailureObserver([this](const QString& path, const QString& reason) {
+        QMetaObject::invokeMethod(this, [this, path, reason] { tellSerialLogFailure(path, reason); });
+    });
 
     Form_Initialize();
     Form_Load();

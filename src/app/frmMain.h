@@ -408,6 +408,11 @@ private:
     // power off of an automatic run; a good write arms it again.
     bool settingsWriteFailTold_ = false;
     void tellSettingsWrite(const SettingsWriteResult& written);
+    // A settings file of which no line could be read, and where it is kept.
+    void tellSettingsUnread(const SettingsReadResult& read);
+    void tellSerialLogFailure(const QString& path, const QString& reason);
+    // Why a close cannot be done now, where the operator looks.
+    void tellCloseMustWait();
     bool portWasOpen_ = false;
     int reopenTicks_ = 0;
     bool closeApproved_ = false;

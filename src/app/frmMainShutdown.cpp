@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -43,13 +44,34 @@ QString storedFamily(const QFont& font)
 
 bool frmMain::Form_QueryUnload()
 {
-    // A power-off or a tree rebuild is running; the main timer goes on.
-    if (!cmdInst[5]->isEnabled())
+    // A power-off or a tree rebuild is running, or the calibration frame
+    // holds the window; the main timer goes on.
+    if (!cmdInst[5]->isEnabled()) {
+        tellCloseMustWait();
         return false;
-    if (!Notifier::current().askYesNo(modMain::LoadResText(TextEndQuestion), QStringLiteral("MV-4820")))
+    }
+    const bool yes = Notifier::current().askYesNo(modMain::LoadResText(TextEndQuestion), QStringLiteral("MV-4820"));
+    // A stop request (logout, `kill`, Ctrl-C) that came while the question
+    // was open closed it and began the shutdown: the window closes as on Yes.
+    const bool stopRequested = unloaded_ || shutdownPending_;
+    if (!yes && !stopRequested)
         return false;
     tmrInter->stop();
     return true;
+}
+
+void frmMain::tellCloseMustWait()
+{
+    // A refused close is never silent, or the operator takes it for lost.
+    // Only the idle calibration frame may answer with a message box: under
+    // running work a modal box would hold the work's waits until it closed.
+    const bool calibrationFrame = CalibrationOpen && !fraOption[2]->isHidden();
+    if (calibrationFrame && !WorkRunning()) {
+        Notifier::current().inform(modMain::LoadResText(TextCloseAfterCalibration), QStringLiteral("MV-4820"),
+                                   NoticeIcon::Information);
+        return;
+    }
+    AppendLogLine(modMain::LoadResText(TextCloseWhenWorkEnds), LongRgb::make(255, 0, 0));
 }
 
 void frmMain::Form_Unload()
@@ -73,6 +95,10 @@ void frmMain::ShutDown()
 {
     if (unloaded_ || shutdownPending_)
         return;
+    // A stop request may come while a box waits for its answer ("End ?", or
+    // a notice of the running work): its event loop holds up the code below
+    // it, so the boxes are closed first, as their Escape would.
+    Notifier::current().closeOpenNotices();
     tmrInter->stop();
     if (!WorkRunning()) {
         finishShutdown();
@@ -162,7 +188,7 @@ void frmMain::FinishPowerOff()
     Instrument().setCommFlags(false);
     const SettingsWriteResult written = SaveDisplaySettings();
     ResetToDefaults();
-    modMain::ReadSettings();
+    const SettingsReadResult reread = modMain::ReadSettings();
     applyCheckBoxesFromSettings();
     zetGraph->setScaleColor(AppSettings().ScaleColor);
     zetGraph->setBackColor(AppSettings().BackColor);
@@ -177,6 +203,25 @@ void frmMain::FinishPowerOff()
     ReportSerialPort();
     // After the reset, which empties the log box.
     tellSettingsWrite(written);
+    tellSettingsUnread(reread);
+}
+
+void frmMain::tellSettingsUnread(const SettingsReadResult& read)
+{
+    if (read.keptAs.isEmpty())
+        return;
+    const QString line = modMain::LoadResText(
+        TextTheSettingsFileCouldNotBeRead,
+        {QDir::toNativeSeparators(modMain::SettingsFilePath()), QDir::toNativeSeparators(read.keptAs)});
+    AppendLogLine(line, LongRgb::make(255, 0, 0));
+    link_->AddLog(line);
+}
+
+void frmMain::tellSerialLogFailure(const QString& path, const QString& reason)
+{
+    // Only the log box: the serial log is what cannot be written.
+    AppendLogLine(modMain::LoadResText(TextTheSerialLogCouldNot, {QDir::toNativeSeparators(path), reason}),
+                  LongRgb::make(255, 0, 0));
 }
 
 void frmMain::tellSettingsWrite(const SettingsWriteResult& written)

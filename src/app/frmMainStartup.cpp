@@ -22,6 +22,7 @@
 #include "graph/LongRgb.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
+#include "logbook/PendingRemoval.h"
 #include "model/clsInstrument.h"
 #include "platform/UsbPortFinder.h"
 
@@ -151,6 +152,7 @@ void frmMain::Form_Load()
 
     // Told only now, so that the line outlives the deletion of the old log.
     ReportSerialPort();
+    tellSettingsUnread(read);
 
     txtSuffix->setText(settings.FactoryRecordSuffix);
     // The memory image lies in the start folder (MemoryImageFile), worked out
@@ -190,6 +192,9 @@ bool frmMain::openDatabase()
     const OpenLogDatabaseResult result = modMain::OpenLogDatabase(root);
     switch (result.status) {
     case OpenLogDatabaseResult::Status::Ok:
+        // A deletion cut off after its commit left trend files that no log
+        // names any more: they go now, before anything is stored.
+        PendingRemoval::Finish(modMain::DatabasePath(), modMain::TrendFolder());
         return true;
     case OpenLogDatabaseResult::Status::LockedBy:
         Notifier::current().inform(modMain::LoadResText(TextDatabaseInUse, {result.computer, result.user}),

@@ -127,6 +127,9 @@ void frmPassword::ContinueClicked()
     Notifier::current().inform(modMain::LoadResText(MsgIncorrect), modMain::LoadResText(MsgIncorrectTitle),
                                NoticeIcon::Error);
     takeFocusBack();
+    // The wrong text stays, selected: the next password typed replaces it
+    // instead of being added to it.
+    txtPass->selectAll();
 }
 
 // A message box that closes does not always give the window back its focus;

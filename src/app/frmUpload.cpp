@@ -2,6 +2,7 @@
 
 #include "app/BusyIndicator.h"
 #include "app/DialogSupport.h"
+#include "app/UiShared.h"
 #include "app/UiTexts.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
@@ -51,6 +52,7 @@ frmUpload::frmUpload(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Customi
     tmrInter->setObjectName(QStringLiteral("tmrInter"));
     tmrInter->setInterval(FocusIntervalMs);
     connect(tmrInter, &QTimer::timeout, this, &frmUpload::takeFocus);
+    UiShared::showLabelsAsPlainText(this);
 
     restoreDesignState();
 }

@@ -169,6 +169,29 @@ QString listed(const QStringList& items)
     return text;
 }
 
+// A first start cut off while it made the database (killed, a file size
+// limit) leaves a file of no bytes, with or without the journal of the
+// transaction that was to fill it: a database not yet made. The engine
+// itself takes a journal beside a file of no pages for a remnant, never for
+// content to restore. Only such a plain file is cleared away for a new one;
+// a file with any content is checked as it is.
+bool clearUnmadeDatabase(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != 0
+        || LogDatabase::fileKind(path) != LogDatabase::FileKind::Empty)
+        return false;
+    const QString journal = path + QStringLiteral("-journal");
+    const QFileInfo journalInfo(journal);
+    if ((journalInfo.exists() || journalInfo.isSymLink()) && (journalInfo.isDir() || !QFile::remove(journal)))
+        return false;
+    if (!QFile::remove(path))
+        return false;
+    qWarning().noquote() << "Log database:" << QDir::toNativeSeparators(path)
+                         << "was empty, left by a first start that was cut off; it is made anew";
+    return true;
+}
+
 OpenLogDatabaseResult failed(OpenLogDatabaseResult result, const QString& error)
 {
     qWarning().noquote() << "Log database:" << error;
@@ -218,7 +241,7 @@ void ForgetDataRoot()
     databasePathValue().clear();
 }
 
-DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
+DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
 {
     using Status = DatabaseCheck::Status;
     DatabaseCheck check;
@@ -255,7 +278,7 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs)
         return check;
     };
     // Waiting for another program that holds the file is part of the bound.
-    const int busyWait = qMin(timeoutMs, LogDatabase::DefaultBusyTimeoutMs);
+    const int busyWait = qMin(timeoutMs, busyWaitMs);
     QString error;
     LogDatabase::OpenFailure failure = LogDatabase::OpenFailure::None;
     auto db = LogDatabase::openReadOnly(path, &error, &failure, busyWait);
@@ -409,7 +432,7 @@ bool UpgradeDatabase(LogDatabase& database, bool* changed, QString* error)
     return true;
 }
 
-OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& lock)
+OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& lock, int busyWaitMs)
 {
     OpenLogDatabaseResult result;
     SetDataRoot(dataRoot);
@@ -455,7 +478,8 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     // Whatever else lies there is the operator's: report it, never replace it.
     // The file is checked read-only before anything may write to it.
     refuse(QString(), QString());
-    const DatabaseCheck check = CheckDatabase(DatabasePath(), OpenCheckMilliseconds);
+    clearUnmadeDatabase(DatabasePath());
+    const DatabaseCheck check = CheckDatabase(DatabasePath(), OpenCheckMilliseconds, busyWaitMs);
     switch (check.status) {
     case DatabaseCheck::Status::Foreign:
         result.foreignFile = true;
@@ -480,11 +504,18 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
             return failed(result, error);
         result.created = true;
     }
-    auto database = LogDatabase::open(DatabasePath(), &error);
+    // A file still held when the start gives up waiting is told as held,
+    // with what to do, never with the engine's bare "database is locked".
+    auto busyFailure = [&](const QString& engineError) {
+        const QString text = LoadResText(BusyFileMessage, {QDir::toNativeSeparators(DatabasePath()), engineError});
+        return failed(result, text.isEmpty() ? engineError : text);
+    };
+    LogDatabase::OpenFailure openFailure = LogDatabase::OpenFailure::None;
+    auto database = LogDatabase::open(DatabasePath(), &error, &openFailure, busyWaitMs);
     if (!database)
-        return failed(result, error);
+        return openFailure == LogDatabase::OpenFailure::Busy ? busyFailure(error) : failed(result, error);
     if (!UpgradeDatabase(*database, &result.upgraded, &error))
-        return failed(result, error);
+        return database->lastErrorIsBusy() ? busyFailure(error) : failed(result, error);
     result.status = OpenLogDatabaseResult::Status::Ok;
     return result;
 }

@@ -74,13 +74,18 @@ bool UpgradeDatabase(LogDatabase& database, bool* changed = nullptr, QString* er
 // memory is cleared.
 constexpr int OpenCheckMilliseconds = 20000;
 constexpr int EraseCheckMilliseconds = 10000;
+// How long the start waits for a file that another program holds locked,
+// at the check and again at the opening.
+constexpr int BusyWaitMilliseconds = 10000;
 
 // Checks an existing database file: the engine's quick integrity check and
 // the tables and columns this program needs, all bounded by `timeoutMs`.
 // Nothing is written, except that the journal of a write that was cut off is
 // rolled back first, as the engine does for any writer: call it only while
 // holding the database's lock.
-DatabaseCheck CheckDatabase(const QString& path, int timeoutMs);
+// A file that another program holds locked is waited for up to busyWaitMs
+// (never beyond timeoutMs).
+DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs = BusyWaitMilliseconds);
 
 // Why the database at `path` was refused at start-up (damaged, or no database
 // of this program); empty when it was not. Every writer and reader of the
@@ -106,8 +111,10 @@ QString DataRootFor(const QString& dataLocation, const QString& startFolder);
 // LockRefused: both leave the data root unset and touch nothing; so
 // does a file of another format or of another program at the database path
 // (Failed, foreignFile), and a damaged file (Failed, damaged): both are
-// refused for the rest of the run (DatabaseRefusal).
-OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& lock);
+// refused for the rest of the run (DatabaseRefusal). A file that another
+// program holds locked beyond busyWaitMs fails with the message that says so.
+OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& lock,
+                                      int busyWaitMs = BusyWaitMilliseconds);
 // The same with the program's own lock, released by CloseLogDatabase.
 OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot);
 DatabaseLock& ProgramLock();

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -73,14 +74,43 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
+// UTF-16 saved without a byte order mark. The keys, numbers and separators
+// of a settings file are ASCII, so at least every other character has a NUL
+// half, on the odd bytes in little-endian order and on the even bytes in
+// big-endian order; a file of a single-byte code page holds no NUL at all.
+// A few characters of the other half may end in a NUL too (U+4E00). The
+// first character, the start of a key or a comment, is ASCII: a file of this
+// program, which opens with its comment line, is never taken for UTF-16
+// whatever NULs its values may hold.
+std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView bytes)
+{
+    if (bytes.size() < 2 || (bytes[0] == '\0') == (bytes[1] == '\0'))
+        return std::nullopt;
+    qsizetype evenNuls = 0;
+    qsizetype oddNuls = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0')
+            ++((i % 2 == 0) ? evenNuls : oddNuls);
+    }
+    const qsizetype characters = bytes.size() / 2;
+    if (bytes[1] == '\0' && oddNuls * 2 >= characters && evenNuls * 4 <= oddNuls)
+        return QStringConverter::Utf16LE;
+    if (bytes[0] == '\0' && evenNuls * 2 >= characters && oddNuls * 4 <= evenNuls)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
 // This program writes UTF-8; the Windows program wrote its code page, which
 // is seldom valid UTF-8 once it holds anything beyond ASCII. An editor may
-// have saved the file as Unicode: its byte order mark says which.
+// have saved the file as Unicode: its byte order mark says which, or, without
+// one, the NUL halves of its characters.
 QString decodeSettings(QByteArrayView bytes)
 {
-    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
-        marked && *marked != QStringConverter::Utf8) {
-        QStringDecoder decoder(*marked, QStringConverter::Flag::Stateless);
+    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes);
+    if (!encoding)
+        encoding = unmarkedUtf16(bytes);
+    if (encoding && *encoding != QStringConverter::Utf8) {
+        QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
         return decoder.decode(bytes);
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -641,14 +671,19 @@ bool fitsTokenizer(QStringView text, clsToken& tokens)
     return tokens.setSource(shape);
 }
 
-// Applies one line; nullopt when it is applied or holds no setting, else why
-// it was left out (never a value of the line).
-std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineValues& values)
+// Applies one line; nullopt when it is applied (`applied` set) or holds no
+// setting, else why it was left out (never a value of the line). `content`
+// tells a line that holds anything but blanks and a comment.
+std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineValues& values, bool& applied,
+                                 bool& content)
 {
+    applied = false;
+    content = !text.trimmed().isEmpty();
     if (text.size() > MaxLineChars)
         return QStringLiteral("line too long");
     if (!fitsTokenizer(text, tokens) || !tokens.setSource(text))
         return QStringLiteral("too many values");
+    content = tokens.TokenCount() > 0;
     if (tokens.TokenCount() < 2)
         return std::nullopt;
     const SettingRow* row = findRow(tokens.Tokens(0));
@@ -657,10 +692,13 @@ std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineV
     QString reason;
     if (!row->apply(values, reason))
         return reason.isEmpty() ? QStringLiteral("value too large for its setting") : reason;
+    applied = true;
     return std::nullopt;
 }
 
-SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
+// `contentLines`, when given, counts the lines that hold more than blanks
+// and a comment.
+SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result, int* contentLines = nullptr)
 {
     // Only whole lines within the size limit are read.
     const bool oversized = bytes.size() > MaxFileBytes;
@@ -685,12 +723,17 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i + 1);
         result.linesRead = number;
-        if (const std::optional<QString> reason = applyLine(lines.at(i), tokens, values)) {
+        bool applied = false;
+        bool content = false;
+        if (const std::optional<QString> reason = applyLine(lines.at(i), tokens, values, applied, content)) {
             result.skippedLines << number;
             if (result.skippedLines.size() <= MaxLoggedLines)
                 qCWarning(lcSettings).noquote()
                     << QStringLiteral("Settings file line %1 left out: %2").arg(number).arg(*reason);
         }
+        result.linesApplied += applied ? 1 : 0;
+        if (content && contentLines)
+            ++*contentLines;
     }
     if (result.skippedLines.size() > MaxLoggedLines)
         qCWarning(lcSettings).noquote()
@@ -703,6 +746,47 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result)
                                                .arg(result.reason);
     }
     return result;
+}
+
+// --- A file that could not be read ---------------------------------------------
+
+// The settings file that must not be replaced in this run: it could not be
+// read and could not be put aside either.
+QString& keptInPlace()
+{
+    static QString path;
+    return path;
+}
+
+// A file of which not one line could be read (another program's file, an
+// encoding not recognised, a file that cannot be opened) is the operator's
+// to look at: it moves aside under a free name, so that writing the settings
+// at the end of the run does not replace it with defaults. Where it cannot
+// move, it is not written over in this run.
+void setAside(const QString& path, SettingsReadResult& result)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return;
+    constexpr int MostNames = 99;
+    for (int n = 1; n <= MostNames; ++n) {
+        const QString target = path + (n == 1 ? QStringLiteral(".unread") : QStringLiteral(".unread%1").arg(n));
+        const QFileInfo taken(target);
+        if (taken.exists() || taken.isSymLink())
+            continue;
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0) {
+            result.keptAs = target;
+            qCWarning(lcSettings).noquote()
+                << QStringLiteral("Settings file %1: no line could be read; it is kept as %2").arg(path, target);
+            return;
+        }
+        break;
+    }
+    keptInPlace() = QFileInfo(path).absoluteFilePath();
+    result.keptAs = path;
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("Settings file %1: no line could be read and it cannot be put aside; it is not written over")
+               .arg(path);
 }
 
 // --- Writing -----------------------------------------------------------------
@@ -1030,14 +1114,27 @@ SettingsReadResult ReadSettingsFile(const QString& path)
     if (!file.exists())
         return result;
     result.fileFound = true;
+    int contentLines = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         result.stoppedAtLine = 1;
         result.reason = QStringLiteral("cannot open: %1").arg(file.errorString());
         qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 %2").arg(path, result.reason);
-        return result;
+    } else {
+        const QByteArray bytes = file.read(MaxFileBytes + 1);
+        file.close();
+        result = readContent(bytes, result, &contentLines);
     }
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    return readContent(bytes, result);
+    // Lines of another form (another program's "key=value") are no settings
+    // either, though none of them is left out as a damaged setting.
+    if (NothingRead(result) || (result.fileFound && result.linesApplied == 0 && contentLines > 0))
+        setAside(path, result);
+    return result;
+}
+
+bool NothingRead(const SettingsReadResult& result)
+{
+    return result.fileFound && result.linesApplied == 0
+        && (!result.skippedLines.isEmpty() || result.stoppedAtLine == 1 || !result.keptAs.isEmpty());
 }
 
 SettingsReadResult ReadSettingsBytes(const QByteArray& content)
@@ -1065,6 +1162,8 @@ SettingsWriteResult WriteSettingsFile(const QString& path)
         qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, why);
         return result;
     };
+    if (!keptInPlace().isEmpty() && keptInPlace() == QFileInfo(path).absoluteFilePath())
+        return fail(QStringLiteral("the file could not be read and is kept as it is"));
     // The new text goes into a file of its own beside the old one, which it
     // replaces only once it is wholly on the disk: a full disk or a power
     // loss part-way leaves the old settings as they were. Unbuffered, so

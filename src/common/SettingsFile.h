@@ -7,7 +7,8 @@
 //
 // The file is written as UTF-8. A file that begins with a byte order mark is
 // read in the Unicode form it names (UTF-8, UTF-16 or UTF-32, as an editor
-// may save it); any other file that is not valid UTF-8 comes from the Windows
+// may save it), and UTF-16 without one is known by the NUL halves of its
+// characters; any other file that is not valid UTF-8 comes from the Windows
 // program and is read as Windows-1252.
 #include <QByteArray>
 #include <QList>
@@ -23,7 +24,12 @@ struct SettingsReadResult {
     // file cannot be opened: 1; larger than a settings file can be: the line
     // that the size limit cuts); 0 when read to the end.
     int stoppedAtLine = 0;
-    QString reason; // why it stopped; never holds a value of the file
+    QString reason;       // why it stopped; never holds a value of the file
+    int linesApplied = 0; // lines whose setting was taken
+    // A file of which no line could be read: where it is kept now (beside,
+    // as "<name>.unread"; or the file's own path when it could not move, and
+    // then it is not written over in this run). Empty otherwise.
+    QString keptAs;
 };
 
 struct SettingsWriteResult {
@@ -45,8 +51,13 @@ QString SettingsFilePath();
 //
 // A program password stored by the Windows program (scrambled) is taken and
 // kept as a hash from then on; see ProgramPassword.
+//
+// A file of which no line could be read is never replaced by the defaults
+// written at the end of the run: it is kept beside, see keptAs.
 SettingsReadResult ReadSettings();
 SettingsReadResult ReadSettingsFile(const QString& path);
+// True when the file was there and not one of its lines was taken.
+bool NothingRead(const SettingsReadResult& result);
 // The same on the content of a settings file.
 SettingsReadResult ReadSettingsBytes(const QByteArray& content);
 

@@ -95,7 +95,9 @@ bool AutomaticMode::RunAutomaticMode()
     view_.setAutoLoadEnabled(0, false);
     view_.setAutoLoadEnabled(1, false);
     Globals::OpState = Globals::OpAutoMode;
-    view_.OpenProgress(res(ProgressDownload));
+    // No click started the run: until the copy names itself, the window
+    // says what is going on.
+    view_.OpenProgress(res(ProgressDownloading));
     view_.AppendLogLine(res(BoxAutoStart), LogBoxColor::AutoStart);
     link_.AddLog(res(SerialAutoStart, {StepTexts::Now()}));
 

@@ -7,6 +7,8 @@ namespace DownloadTexts {
 
 // Titles of the progress window.
 constexpr int ProgressDownload = 6056;
+// Title and text of the window that the automatic mode opens.
+constexpr int ProgressDownloading = 6004;
 constexpr int ProgressUpload = 6057;
 constexpr int ProgressUploading = 6001;
 constexpr int ProgressZero = 6002;

@@ -148,9 +148,10 @@ bool HlifLinkOperations::GetFastBinDump(QString& filePath)
     return link_.GetFastBinDump(filePath);
 }
 
-bool HlifLinkOperations::ReadBinDump(const QString& filePath, BinaryLogReader& collection, ScanResult* scan)
+bool HlifLinkOperations::ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan)
 {
-    const ScanResult result = link_.ReadBinDump(filePath, collection);
+    ScanResult result = ScanResult::Failed;
+    link_.ReadBinDump([&] { result = collection.ReadBinaryLog(image); });
     if (scan)
         *scan = result;
     // The sequences tell an empty area from a failed one through `scan`; the
@@ -161,6 +162,11 @@ bool HlifLinkOperations::ReadBinDump(const QString& filePath, BinaryLogReader& c
 bool HlifLinkOperations::SetInstrument(clsInstrument& model)
 {
     return link_.SetInstrument(&model);
+}
+
+bool HlifLinkOperations::NothingToUpload() const
+{
+    return link_.NothingToUpload();
 }
 
 bool HlifLinkOperations::SetDateTime(double oleDate)

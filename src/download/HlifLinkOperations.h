@@ -36,8 +36,9 @@ public:
     bool GetLatestBumpHistory(clsInstrument& model) override;
     bool GetBinDump(QString& filePath, int firstBlock, int lastBlock) override;
     bool GetFastBinDump(QString& filePath) override;
-    bool ReadBinDump(const QString& filePath, BinaryLogReader& collection, ScanResult* scan = nullptr) override;
+    bool ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan = nullptr) override;
     bool SetInstrument(clsInstrument& model) override;
+    bool NothingToUpload() const override;
     bool SetDateTime(double oleDate) override;
     bool BodyDataClear() override;
     bool BodyPowerOff() override;

@@ -10,6 +10,7 @@
 #include <array>
 
 class BinaryLogReader;
+struct LoadedImage;
 class clsInstrument;
 enum class ScanResult;
 
@@ -57,11 +58,19 @@ public:
     virtual bool GetLatestBumpHistory(clsInstrument& model) = 0;
     virtual bool GetBinDump(QString& filePath, int firstBlock, int lastBlock) = 0;
     virtual bool GetFastBinDump(QString& filePath) = 0;
-    // Hands the image file to the collection. The link answers True whatever
-    // the scan found; the scan's own outcome is given through `scan` so the
-    // caller can tell a failed area from an empty one.
-    virtual bool ReadBinDump(const QString& filePath, BinaryLogReader& collection, ScanResult* scan = nullptr) = 0;
+    // Hands the memory image, loaded once for the whole store, to the
+    // collection, with the serial log's lines of an image read around it.
+    // The link answers True whatever the scan found; the scan's own outcome
+    // is given through `scan` so the caller can tell a failed area from an
+    // empty one.
+    virtual bool ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan = nullptr) = 0;
+    // False both when a write failed and when no changed setting was there
+    // to send; NothingToUpload() tells the two apart.
     virtual bool SetInstrument(clsInstrument& model) = 0;
+    // After a SetInstrument that answered false: true when it found nothing
+    // to send, so nothing was refused. A link that cannot tell says false:
+    // an unknown outcome is never shown as a success.
+    virtual bool NothingToUpload() const { return false; }
     virtual bool SetDateTime(double oleDate) = 0;
     virtual bool BodyDataClear() = 0;
     virtual bool BodyPowerOff() = 0;

@@ -70,6 +70,13 @@ LogStore::LogStore(LinkOperations& link, DownloadReport& report, const clsInstru
     outcomes_.fill(StoreOutcome::NoData);
 }
 
+const LoadedImage& LogStore::image()
+{
+    if (!image_)
+        image_ = LoadedImage::load(dumpPath_);
+    return *image_;
+}
+
 void LogStore::keepSerialLog()
 {
     if (ErrorSerialLog::KeepErrorSerialLog(startFolder_) == ErrorSerialLog::KeepResult::Moved)
@@ -105,7 +112,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     Collection collection;
     collection.setSharedDatabase(database_);
     ScanResult scan = ScanResult::Failed;
-    link_.ReadBinDump(dumpPath_, collection, &scan);
+    link_.ReadBinDump(image(), collection, &scan);
     treeDirty_ = true;
 
     if (link_.Cancel()) {

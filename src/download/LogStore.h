@@ -1,9 +1,10 @@
 #pragma once
 // Turns the memory image of a download into stored logs, one family after
 // the other: interval trend, snapshots, alarm trend, alarm events, trouble
-// events, history, power events. Each step hands the image to a new
-// collection through the link, stores every readable record with the live
-// instrument model and reports in the log box and the serial log.
+// events, history, power events. The image is read from its file once, at
+// the first step; each step hands that buffer to a new collection through
+// the link, stores every readable record with the live instrument model and
+// reports in the log box and the serial log.
 //
 // The logs of one step are written in one transaction (each log a savepoint
 // of it, whole or not at all) and made durable together at the end of the
@@ -15,10 +16,14 @@
 // run without any failed step counts as safely stored, which is what decides
 // whether the instrument's memory may be cleared afterwards. A failed step
 // whose data folder cannot be written says so, and where, once a download.
+#include "records/BinaryLogReader.h"
+
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class DownloadReport;
 class LinkOperations;
@@ -57,6 +62,10 @@ public:
     // All seven in their order; true when none failed or was cancelled.
     bool StoreAll();
 
+    // Stores from an image already in memory: the file at the dump path is
+    // then never read.
+    void setImage(ImageBuffer image) { image_ = LoadedImage::of(std::move(image)); }
+
     // The outcome of each family's last run (NoData before it ran).
     StoreOutcome Outcome(LogFamily family) const { return outcomes_[static_cast<size_t>(family)]; }
     // Set by every step: the stored-data tree must be rebuilt.
@@ -68,6 +77,8 @@ private:
     struct Texts;
     template <class Collection>
     StoreOutcome storeFamily(LogFamily family, const Texts& texts);
+    // The memory image, read from the dump path at the first call.
+    const LoadedImage& image();
     void keepSerialLog();
     // After a failed step: says once per download which data folder cannot
     // be written, the usual reason why nothing could be stored.
@@ -78,6 +89,7 @@ private:
     const clsInstrument& instrument_;
     QString dumpPath_;
     QString startFolder_;
+    std::optional<LoadedImage> image_;
     // One connection for every step: each step still commits (and syncs) on
     // its own, but the schema is read once per store, not once per family.
     std::shared_ptr<SharedDatabase> database_;

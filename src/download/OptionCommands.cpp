@@ -47,15 +47,18 @@ void OptionCommands::openProgress()
     view_.AppendLogLine(res(BoxUploadStart), LogBoxColor::Step);
 }
 
-void OptionCommands::finish(bool ok)
+void OptionCommands::finish(Outcome outcome)
 {
-    // The link answers false also when no setting was changed, so nothing
-    // was sent: the log box closes the step the same way either time, and
-    // only the completion message tells an accepted upload (a refusal is in
-    // the serial log).
-    view_.AppendLogLine(res(BoxUploadComplete), LogBoxColor::Step);
+    // An Update with no changed setting sends nothing and so fails nothing:
+    // it closes the step as complete, without the completion message. A
+    // write the instrument refused or never answered is a failure, never
+    // shown as complete.
+    if (outcome == Outcome::Failed)
+        view_.AppendLogLine(res(BoxUploadFailed), LogBoxColor::Failure);
+    else
+        view_.AppendLogLine(res(BoxUploadComplete), LogBoxColor::Step);
     view_.CloseProgress();
-    if (ok)
+    if (outcome == Outcome::Accepted)
         tell(TellUploadComplete, NoticeIcon::Information);
 }
 
@@ -81,7 +84,7 @@ bool OptionCommands::Update()
     const bool ok = link_.SetInstrument(instrument_);
     if (ok && Globals::FactoryMode)
         view_.AppendSettingsRecord(instrument_);
-    finish(ok);
+    finish(ok ? Outcome::Accepted : (link_.NothingToUpload() ? Outcome::NothingSent : Outcome::Failed));
     return ok;
 }
 
@@ -98,6 +101,6 @@ bool OptionCommands::DateTimeSet()
     // instrument runs on it.
     if (ok)
         instrument_.setSysDateOffset(0);
-    finish(ok);
+    finish(ok ? Outcome::Accepted : Outcome::Failed);
     return ok;
 }

@@ -2,7 +2,8 @@
 // The option page's commands on the connected instrument: Update (checks the
 // edited values, then uploads every changed setting) and Date/Time Set (the
 // instrument's clock to the PC's). The completion message appears only when
-// the instrument accepted what was sent.
+// the instrument accepted what was sent; a refused or unanswered write closes
+// the step as failed.
 #include <QDateTime>
 #include <QString>
 
@@ -32,8 +33,10 @@ public:
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
 
 private:
+    enum class Outcome { Accepted, NothingSent, Failed };
+
     void openProgress();
-    void finish(bool ok);
+    void finish(Outcome outcome);
 
     LinkOperations& link_;
     DownloadPageView& view_;

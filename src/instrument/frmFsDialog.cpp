@@ -5,6 +5,7 @@
 #include "app/DialogSupport.h"
 #include "app/FlexGrid.h"
 #include "app/TwipGeometry.h"
+#include "app/UiShared.h"
 #include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
@@ -511,6 +512,7 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     connect(cmdUserImport, &QPushButton::clicked, this, [this] { ImportClicked(false); });
 
     ChooseFile = [this](bool save, const QString& name) { return defaultChooseFile(save, name); };
+    UiShared::showLabelsAsPlainText(this);
 
     DialogSupport::applySettingsFont(this, AppSettings().Font);
     // The places above were put at the 9-point scale; the font may be larger.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -29,13 +30,17 @@ class HeldLog {
 public:
     ~HeldLog() { close(); }
 
-    bool append(const QString& filePath, const QByteArray& line)
+    // False with the system's error number when the line did not reach the file.
+    bool append(const QString& filePath, const QByteArray& line, int& error)
     {
         const std::lock_guard<std::mutex> guard(mutex_);
-        if (!stillNames(filePath) && !reopen(filePath))
+        if (!stillNames(filePath) && !reopen(filePath)) {
+            error = errno;
             return false;
+        }
         if (writeAll(line))
             return true;
+        error = errno;
         // A full disk or a dying device: start from a fresh open next time.
         close();
         return false;
@@ -67,6 +72,7 @@ private:
             && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
         if (!writable) {
             ::close(fd);
+            errno = EINVAL; // no plain file or device to write lines to
             return false;
         }
         fd_ = fd;
@@ -86,8 +92,12 @@ private:
                 done += n;
             else if (n < 0 && errno == EINTR)
                 continue;
-            else
+            else {
+                // A write that takes nothing is a full disk.
+                if (n == 0)
+                    errno = ENOSPC;
                 return false;
+            }
         }
         return true;
     }
@@ -109,25 +119,61 @@ private:
     QByteArray encoded_;
 };
 
-bool appendLine(const QString& filePath, const QByteArray& line)
+bool appendLine(const QString& filePath, const QByteArray& line, QString& reason)
 {
     static HeldLog held;
-    return held.append(filePath, line);
+    int error = 0;
+    if (held.append(filePath, line, error))
+        return true;
+    reason = QString::fromLocal8Bit(std::strerror(error));
+    return false;
 }
 
 #else
 
 // Without a way to tell whether the path still names an open file, each
 // line opens, appends and closes.
-bool appendLine(const QString& filePath, const QByteArray& line)
+bool appendLine(const QString& filePath, const QByteArray& line, QString& reason)
 {
     QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    return file.write(line) == line.size() && file.flush();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(line) == line.size() && file.flush())
+        return true;
+    reason = file.errorString();
+    return false;
 }
 
 #endif
+
+// Whether the last line failed, so that a failure is told once and not at
+// every line of a memory copy.
+struct FailureState {
+    std::mutex mutex;
+    FailureObserver observer;
+    bool failing = false;
+};
+
+FailureState& failureState()
+{
+    static FailureState state;
+    return state;
+}
+
+// Tells the observer of the first failed line after a written one.
+void noteOutcome(bool written, const QString& filePath, const QString& reason)
+{
+    FailureState& state = failureState();
+    FailureObserver tell;
+    {
+        const std::lock_guard<std::mutex> guard(state.mutex);
+        const bool first = !written && !state.failing;
+        state.failing = !written;
+        if (first)
+            tell = state.observer;
+    }
+    // Outside the lock: the observer may write a line of its own.
+    if (tell)
+        tell(filePath, reason);
+}
 
 // "hh:mm:ss" of now, worked out once a second: the local time reads the
 // zone file each time, and an exchange writes a line or two every
@@ -164,7 +210,19 @@ QString path()
 bool writeBareLine(const QString& text)
 {
     // Lines end in CR LF like the line breaks the message texts carry.
-    return appendLine(path(), text.toUtf8() + "\r\n");
+    const QString filePath = path();
+    QString reason;
+    const bool written = appendLine(filePath, text.toUtf8() + "\r\n", reason);
+    noteOutcome(written, filePath, reason);
+    return written;
+}
+
+void setFailureObserver(FailureObserver observer)
+{
+    FailureState& state = failureState();
+    const std::lock_guard<std::mutex> guard(state.mutex);
+    state.observer = std::move(observer);
+    state.failing = false;
 }
 
 bool writeLine(const QString& text)

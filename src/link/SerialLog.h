@@ -11,6 +11,8 @@
 // or the start folder has changed, the next line opens the file anew.
 #include <QString>
 
+#include <functional>
+
 namespace SerialLog {
 
 // The file: "SerialLog.log" in Globals::StartFolder (the current folder when
@@ -26,5 +28,12 @@ QString fileName(const QString& tag = {});
 bool writeLine(const QString& text);
 // Appends the text as it is, without the time.
 bool writeBareLine(const QString& text);
+
+// Told when lines stop reaching the file (a full disk, a file size limit, a
+// folder that cannot be written): once, with the path and the system's
+// reason, and again only after a line has reached the file in between. Runs
+// on the thread that wrote the line. Empty to stop.
+using FailureObserver = std::function<void(const QString& path, const QString& reason)>;
+void setFailureObserver(FailureObserver observer);
 
 } // namespace SerialLog

@@ -22,11 +22,9 @@
 #include <functional>
 #include <memory>
 
-class BinaryLogReader;
 class clsInstrument;
 class QDateTime;
 class QFile;
-enum class ScanResult;
 
 class uclHlif : public QObject {
     Q_OBJECT
@@ -198,8 +196,9 @@ public:
     // Record test of the image block at address: 1 all empty, 2 all used,
     // 3 mixed (0 for a record size that cannot be tested).
     int inRecord(qint64 address, int recsize, bool stopAtEmpty) const;
-    // Hands the image to a log collection and passes its scan result on.
-    ScanResult ReadBinDump(const QString& FilePath, BinaryLogReader& obj);
+    // The serial log's lines around a read of the memory image: `handOver`
+    // gives the loaded image to a log collection (the link reads no log).
+    void ReadBinDump(const std::function<void()>& handOver);
     // The memory list as a text listing.
     bool GetRomDump2(const QString& FileNames);
 
@@ -216,7 +215,12 @@ public:
     bool SpanStatus(int IndexNo) const;
 
     // --- Settings upload ----------------------------------------------------------
+    // True only when at least one changed setting was sent, and every write
+    // was accepted.
     bool SetInstrument(clsInstrument* iObj);
+    // The last SetInstrument found no changed setting to send (and so sent
+    // nothing and failed nothing).
+    bool NothingToUpload() const { return nothingToUpload_; }
 
     PortControl* serialPort() const { return serial_.get(); }
     PortControl* infraredPort() const { return infrared_.get(); }
@@ -369,6 +373,7 @@ private:
     std::array<qint32, 5> factCal_{};
 
     // Reply results.
+    bool nothingToUpload_ = false;
     bool ackFlag_ = false;
     QString zeroResult_;
     QString spanResult_;

@@ -5,7 +5,6 @@
 #include "common/BinaryDump.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
-#include "link/BinaryLogReader.h"
 #include "link/LinkFrame.h"
 
 #include <QDateTime>
@@ -328,13 +327,13 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
     return finish();
 }
 
-ScanResult uclHlif::ReadBinDump(const QString& FilePath, BinaryLogReader& obj)
+void uclHlif::ReadBinDump(const std::function<void()>& handOver)
 {
     writeSerialLog(modMain::LoadResText(TextDumpStarted, {nowText()}));
     // The findings of a failed scan are the caller's to log, once.
-    const ScanResult result = obj.ReadBinaryLog(FilePath);
+    if (handOver)
+        handOver();
     writeSerialLog(modMain::LoadResText(TextDumpFinished, {nowText(), QString()}));
-    return result;
 }
 
 bool uclHlif::GetRomDump2(const QString& FileNames)

@@ -16,6 +16,7 @@ constexpr int TextCalibrationFailed = 5516;
 constexpr int TextClearStart = 5556;
 constexpr int TextClearFinished = 5557;
 constexpr int TextClearFailed = 5558;
+constexpr int TextUploadFailed = 5538;
 
 // An instrument that keeps answering "busy" is given up after this many
 // completion checks; a real clear or calibration ends long before.
@@ -58,7 +59,14 @@ bool uclHlif::SetDateTime(const QDateTime& vData)
     }
     tickCount_ = 0;
     const QByteArray stamp = vData.toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
-    return Exchange("HC,W," + stamp, StatusWrite);
+    if (Exchange("HC,W," + stamp, StatusWrite))
+        return true;
+    // The upload's failure line closes the clock set too: the option page
+    // logged the upload's start line before it.
+    writeSerialLog(status_ == StatusCancelled ? QStringLiteral("Clock not set: cancelled.")
+                                              : QStringLiteral("Clock not set: the instrument did not echo HC,W."));
+    writeSerialLog(modMain::LoadResText(TextUploadFailed, {nowText()}));
+    return false;
 }
 
 bool uclHlif::dataClear(const QByteArray& code)
@@ -130,9 +138,17 @@ bool uclHlif::BodyPowerOff()
     // Stopping: the instrument stays on and the ports as they are.
     if (refuseWhenStopping("RO,W,"))
         return false;
+    // An operator's Cancel of the run before it (the automatic mode powers
+    // off after a cancelled download too) is not meant for the switch-off:
+    // left set, it would drop the instrument's answer.
+    cancel_ = false;
     writeSerialLog(modMain::LoadResText(TextPowerOffStart));
     const bool answered = Exchange("RO,W,", StatusWrite);
-    if (!answered)
+    if (answered)
+        writeSerialLog(QStringLiteral("Power off confirmed by the instrument."));
+    else if (status_ == StatusCancelled)
+        writeSerialLog(QStringLiteral("Power off: the wait for the instrument's answer was cancelled."));
+    else
         writeSerialLog(QStringLiteral("Power off not confirmed by the instrument."));
     if (serial_->PortOpen())
         serial_->setPortOpen(false);

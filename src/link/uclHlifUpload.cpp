@@ -311,6 +311,7 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
     }
 
     const bool success = Ok && Wrote && !echoFailed;
+    nothingToUpload_ = Ok && !Wrote && !echoFailed;
     if (Ok && !echoFailed) {
         const QString took =
             QTime(0, 0).addMSecs(int(qMin<qint64>(started.elapsed(), 86399999))).toString(QStringLiteral("hh:mm:ss"));

@@ -1,6 +1,7 @@
 #include "logbook/LogDeletion.h"
 
 #include "logbook/LogKind.h"
+#include "logbook/PendingRemoval.h"
 #include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
 
@@ -103,6 +104,55 @@ void removeTrendFiles(const std::vector<TrendFileRef>& files, const QString& dat
     }
 }
 
+// The relative names of the trend files of these logs.
+QStringList plannedFiles(const std::vector<TrendFileRef>& files, const QString& dataFolder)
+{
+    QStringList names;
+    for (const TrendFileRef& f : files) {
+        if (!modTrendFile::IsMonthFolderId(f.folderId) || f.names.isEmpty())
+            continue;
+        if (const auto where = modTrendFile::Locate(dataFolder, f.folderId, f.names)) {
+            if (const QString name = PendingRemoval::RelativeName(dataFolder, where->filePath); !name.isEmpty())
+                names << name;
+        }
+    }
+    return names;
+}
+
+// Written down before the commit: should the removal of the files after it
+// be cut off, the next start or deletion finishes it. Files an earlier
+// removal could not take stay on the list. Without the list the deletion
+// still goes on; only that later finish is lost. Answers what was listed
+// before.
+QStringList planRemoval(const QString& dataFolder, const QStringList& names)
+{
+    const QStringList before = PendingRemoval::Read(dataFolder);
+    if (names.isEmpty())
+        return before;
+    QString error;
+    if (!PendingRemoval::Write(dataFolder, before + names, &error))
+        qWarning().noquote() << "Deletion: the list of trend files to remove cannot be written:" << error;
+    return before;
+}
+
+// The commit failed: no file of this deletion may go.
+void dropPlan(const QString& dataFolder, const QStringList& before)
+{
+    if (before.isEmpty() || !PendingRemoval::Write(dataFolder, before))
+        PendingRemoval::Clear(dataFolder);
+}
+
+// The removal is over: the list goes, or keeps only the files that could not
+// be removed, to be tried again (still never one a stored log names).
+void endRemoval(LogDatabase& database, const QString& dataFolder, const DeletionResult& result,
+                const QStringList& before)
+{
+    if (result.filesLeft.isEmpty() && before.isEmpty())
+        PendingRemoval::Clear(dataFolder);
+    else
+        PendingRemoval::Finish(database, dataFolder);
+}
+
 bool existingDetailTables(LogDatabase& database, QStringList& tables)
 {
     for (const QString& t : DetailTables()) {
@@ -110,6 +160,29 @@ bool existingDetailTables(LogDatabase& database, QStringList& tables)
             tables << t;
     }
     return true;
+}
+
+// The relative names of the *.Dat files of the year and month folders: what
+// clearTrendFolders() removes.
+QStringList trendFolderFiles(const QString& dataFolder)
+{
+    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
+    QStringList names;
+    const QDir data(dataFolder);
+    const auto dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    for (const QString& year : data.entryList(dirs)) {
+        if (!twoDigits.match(year).hasMatch())
+            continue;
+        const QDir yearDir(data.filePath(year));
+        for (const QString& month : yearDir.entryList(dirs)) {
+            if (!twoDigits.match(month).hasMatch())
+                continue;
+            const QDir monthDir(yearDir.filePath(month));
+            for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::NoSymLinks))
+                names << year + QLatin1Char('/') + month + QLatin1Char('/') + file;
+        }
+    }
+    return names;
 }
 
 // The year and month folders of the trend files and their *.Dat files, then
@@ -161,6 +234,8 @@ void SetStatementHook(std::function<bool(const QString&)> h)
 DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder, const Breather& breathe)
 {
     DeletionResult result;
+    PendingRemoval::Finish(database, dataFolder);
+    QStringList before;
     {
         const BreathingStatements breathing(database, breathe);
         Transaction transaction(database);
@@ -183,13 +258,16 @@ DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder
             if (!run(database, QStringLiteral("DELETE FROM %1").arg(t), {}, result, breathe))
                 return result;
         }
+        before = planRemoval(dataFolder, trendFolderFiles(dataFolder));
         if (!transaction.commit()) {
             result.error = database.lastError();
+            dropPlan(dataFolder, before);
             return result;
         }
     }
     result.ok = true;
     clearTrendFolders(dataFolder, result, breathe);
+    endRemoval(database, dataFolder, result, before);
     return result;
 }
 
@@ -201,6 +279,8 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
         result.error = QStringLiteral("no group");
         return result;
     }
+    PendingRemoval::Finish(database, dataFolder);
+    QStringList before;
     std::vector<TrendFileRef> files;
     {
         const BreathingStatements breathing(database, breathe);
@@ -223,13 +303,16 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
         if (!run(database, QStringLiteral("DELETE FROM Log_Head WHERE ") + clause.sql, clause.values, result, breathe))
             return result;
         result.logsDeleted = database.changes();
+        before = planRemoval(dataFolder, plannedFiles(files, dataFolder));
         if (!transaction.commit()) {
             result.error = database.lastError();
+            dropPlan(dataFolder, before);
             return result;
         }
     }
     result.ok = true;
     removeTrendFiles(files, dataFolder, result, breathe);
+    endRemoval(database, dataFolder, result, before);
     return result;
 }
 
@@ -240,6 +323,8 @@ DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, qint64 seqNo, c
         result.error = QStringLiteral("no stored log");
         return result;
     }
+    PendingRemoval::Finish(database, dataFolder);
+    QStringList before;
     const NodeClause own = LogGroup::OneLog(logKind, seqNo);
     std::vector<TrendFileRef> files;
     {
@@ -263,13 +348,17 @@ DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, qint64 seqNo, c
                     return result;
             }
         }
+        if (result.logsDeleted > 0)
+            before = planRemoval(dataFolder, plannedFiles(files, dataFolder));
         if (!transaction.commit()) {
             result.error = database.lastError();
+            dropPlan(dataFolder, before);
             return result;
         }
     }
     result.ok = true;
     removeTrendFiles(files, dataFolder, result);
+    endRemoval(database, dataFolder, result, before);
     return result;
 }
 

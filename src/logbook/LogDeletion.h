@@ -3,9 +3,11 @@
 // one log. Each deletion is one transaction: its statements land together
 // or not at all. Trend files go only after the commit, each by its exact
 // name (never a prefix or wildcard); a file that cannot be removed is left,
-// logged and reported, and harms nothing. The sensor history table is made
-// by another program: only deleting one sensor-history log takes rows out
-// of it; deleting everything or a group leaves its rows.
+// logged and reported, and harms nothing. The files to remove are written
+// down before the commit (PendingRemoval), so that a removal cut off after
+// it is finished by the next start or the next deletion. The sensor history
+// table is made by another program: only deleting one sensor-history log
+// takes rows out of it; deleting everything or a group leaves its rows.
 #include "logbook/LogGroup.h"
 #include "logbook/LogKind.h"
 

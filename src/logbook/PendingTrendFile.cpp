@@ -67,6 +67,17 @@ void sweepOnce(const QString& folder)
     PendingTrendFiles::removeLeftovers(folder);
 }
 
+// rename() replaces the target in one step, so the trend file is never seen
+// half written.
+bool renameInPlace(const QString& partPath, const QString& finalPath, QString* error)
+{
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData()) == 0)
+        return true;
+    if (error)
+        *error = QStringLiteral("the trend file %1 could not be put in place").arg(finalPath);
+    return false;
+}
+
 } // namespace
 
 namespace PendingTrendFiles {
@@ -75,6 +86,37 @@ bool isPendingName(const QString& fileName)
 {
     static const QRegularExpression pattern(QStringLiteral("^.+\\.Dat\\.\\d+-\\d+\\.part$"));
     return pattern.match(fileName).hasMatch();
+}
+
+bool placeStaged(QList<StagedTrendFile>& staged, QStringList& placed, QString* error)
+{
+    QStringList parts;
+    parts.reserve(staged.size());
+    for (const StagedTrendFile& file : std::as_const(staged))
+        parts << file.partPath;
+    // The rows that will name these files commit with a full sync, and the
+    // instrument's memory may be cleared two seconds later: the samples must
+    // be on the disk before a rename makes them a trend file.
+    if (!DurableFile::syncFiles(parts, error))
+        return false;
+    while (!staged.isEmpty()) {
+        const StagedTrendFile& file = staged.constFirst();
+        if (!renameInPlace(file.partPath, file.finalPath, error))
+            return false;
+        markLive(file.partPath, false);
+        placed << file.finalPath;
+        staged.removeFirst();
+    }
+    return true;
+}
+
+void dropStaged(const StagedTrendFile& staged)
+{
+    if (staged.partPath.isEmpty())
+        return;
+    if (QFile::exists(staged.partPath) && !QFile::remove(staged.partPath))
+        qWarning().noquote() << "pending trend file" << staged.partPath << "could not be removed";
+    markLive(staged.partPath, false);
 }
 
 int removeLeftovers(const QString& folder)
@@ -150,45 +192,50 @@ bool PendingTrendFile::close()
     return !failed_;
 }
 
+bool PendingTrendFile::writeOut(QString* error)
+{
+    // Made now if the samples were all kept in memory so far.
+    if (!writer_.close())
+        failed_ = true;
+    if (failed_ && error)
+        *error = QStringLiteral("the samples of %1 could not be written").arg(finalPath_);
+    return !failed_;
+}
+
+bool PendingTrendFile::stage(StagedTrendFile& staged, QString* error)
+{
+    committedPath_.clear();
+    staged = {};
+    if (!isBegun())
+        return true;
+    if (!writeOut(error))
+        return false;
+    // Still this process's pending file: no sweep of leftovers takes it
+    // before the step puts it in place or drops it.
+    staged = {partPath_, finalPath_};
+    finalPath_.clear();
+    partPath_.clear();
+    return true;
+}
+
 bool PendingTrendFile::commit(QString* error)
-{
-    return commitFile(true, error);
-}
-
-bool PendingTrendFile::commitLeavingFolderSync(QString* error)
-{
-    return commitFile(false, error);
-}
-
-bool PendingTrendFile::commitFile(bool syncFolder, QString* error)
 {
     // Only what this commit puts in place may be taken back by undoCommit().
     committedPath_.clear();
     if (!isBegun())
         return true;
-    // Made now if the samples were all kept in memory so far.
-    if (!writer_.close())
-        failed_ = true;
-    if (failed_) {
-        if (error)
-            *error = QStringLiteral("the samples of %1 could not be written").arg(finalPath_);
+    if (!writeOut(error))
         return false;
-    }
     // The rows that will name this file commit with a full sync, and the
     // instrument's memory may be cleared two seconds later: the samples must
     // be on the disk before the rename makes them the trend file.
     if (!DurableFile::syncFile(partPath_, error))
         return false;
-    // rename() replaces the target in one step, so the trend file is never
-    // seen half written.
-    if (std::rename(QFile::encodeName(partPath_).constData(), QFile::encodeName(finalPath_).constData()) != 0) {
-        if (error)
-            *error = QStringLiteral("the trend file %1 could not be put in place").arg(finalPath_);
+    if (!renameInPlace(partPath_, finalPath_, error))
         return false;
-    }
     // And the new name itself, before the database commit that points at it.
     QString folderError;
-    const bool nameDurable = !syncFolder || DurableFile::syncFolder(folderOf(finalPath_), &folderError);
+    const bool nameDurable = DurableFile::syncFolder(folderOf(finalPath_), &folderError);
     markLive(partPath_, false);
     committedPath_ = finalPath_;
     finalPath_.clear();

@@ -11,7 +11,17 @@
 // when the program next writes into that folder.
 #include "logbook/TrendFile.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+// A log's samples handed over to a store step: written out in the pending
+// file, neither synced nor named yet. The step puts the files of all its logs
+// in place at once, just before its commit (see SharedDatabase).
+struct StagedTrendFile {
+    QString partPath;
+    QString finalPath;
+};
 
 class PendingTrendFile {
 public:
@@ -46,10 +56,11 @@ public:
     // Puts the samples in place of the trend file (replacing any file there)
     // and forgets them. False, with the reason, when that fails.
     bool commit(QString* error = nullptr);
-    // As commit(), but leaves the sync of the folder (the new name) to the
-    // caller, who must do it before the database commit that names the file:
-    // a store step syncs each of its folders once for all its logs.
-    bool commitLeavingFolderSync(QString* error = nullptr);
+    // Writes the samples out and hands the pending file over to a store step
+    // (`staged`; its paths stay empty when there are no samples) instead of
+    // putting it in place, and forgets them. False, with the reason, when the
+    // samples could not be written.
+    bool stage(StagedTrendFile& staged, QString* error = nullptr);
     // As commit(), but puts the samples at `path`, in whatever folder of the
     // data folder it lies (made when missing): the trend file of a stored log
     // written again.
@@ -67,7 +78,9 @@ private:
     QString finalPath_;
     QString partPath_;
     QString committedPath_;
-    bool commitFile(bool syncFolder, QString* error);
+    // Writes the samples out (when kept in memory so far); false, with the
+    // reason, when that or an earlier write failed.
+    bool writeOut(QString* error);
     bool failed_ = false;
 };
 
@@ -77,4 +90,14 @@ bool isPendingName(const QString& fileName);
 // Removes the pending files in the folder that no PendingTrendFile of this
 // process is writing; the number removed.
 int removeLeftovers(const QString& folder);
+
+// Puts the staged files in place in the order that keeps them safe: the
+// samples of all synced to the disk (in one pass), then each renamed to its
+// trend file. The folders (the new names) are left to the caller, to be
+// synced before the database commit that names them. Each file put in place
+// moves from `staged` to `placed`; on failure (false, with the reason) the
+// rest stay staged.
+bool placeStaged(QList<StagedTrendFile>& staged, QStringList& placed, QString* error);
+// Removes a staged file that is not to be put in place.
+void dropStaged(const StagedTrendFile& staged);
 } // namespace PendingTrendFiles

@@ -78,6 +78,7 @@ void SharedDatabase::beginStep()
     stepWanted_ = true;
     stepFailure_.clear();
     beginFailure_.clear();
+    stagedFiles_.clear();
     placedFiles_.clear();
 }
 
@@ -97,10 +98,23 @@ bool SharedDatabase::commitStep(QString* error)
     return false;
 }
 
-void SharedDatabase::placedFile(const QString& path)
+void SharedDatabase::stageFile(const StagedTrendFile& file)
 {
-    if (step_ && !path.isEmpty())
-        placedFiles_ << path;
+    if (file.partPath.isEmpty())
+        return;
+    if (step_)
+        stagedFiles_ << file;
+    else
+        PendingTrendFiles::dropStaged(file);
+}
+
+bool SharedDatabase::placeStagedFiles(QString* why)
+{
+    QString error;
+    if (PendingTrendFiles::placeStaged(stagedFiles_, placedFiles_, &error) && syncPlacedFolders(&error))
+        return true;
+    *why = QStringLiteral("the trend files of the store step could not be made durable: %1").arg(error);
+    return false;
 }
 
 bool SharedDatabase::syncPlacedFolders(QString* why) const
@@ -110,11 +124,8 @@ bool SharedDatabase::syncPlacedFolders(QString* why) const
         const QString folder = QFileInfo(file).absolutePath();
         if (synced.contains(folder))
             continue;
-        QString error;
-        if (!DurableFile::syncFolder(folder, &error)) {
-            *why = QStringLiteral("the trend files of the store step could not be made durable: %1").arg(error);
+        if (!DurableFile::syncFolder(folder, why))
             return false;
-        }
         synced.insert(folder);
     }
     return true;
@@ -127,7 +138,7 @@ bool SharedDatabase::endStepTransaction(bool keep)
     bool committed = false;
     QString why;
     if (keep) {
-        committed = syncPlacedFolders(&why) && step_->commit();
+        committed = placeStagedFiles(&why) && step_->commit();
         if (!committed && why.isEmpty())
             why = QStringLiteral("the logs of the store step could not be committed: %1").arg(db_->lastError());
     } else {
@@ -139,10 +150,14 @@ bool SharedDatabase::endStepTransaction(bool keep)
             if (QFile::exists(file) && !QFile::remove(file))
                 qWarning().noquote() << "trend file" << file << "of a log that was rolled back could not be removed";
         }
-        qWarning().noquote() << why << QStringLiteral("(%1 trend files taken back)").arg(placedFiles_.size());
+        for (const StagedTrendFile& file : std::as_const(stagedFiles_))
+            PendingTrendFiles::dropStaged(file);
+        qWarning().noquote()
+            << why << QStringLiteral("(%1 trend files taken back)").arg(placedFiles_.size() + stagedFiles_.size());
         if (stepFailure_.isEmpty())
             stepFailure_ = why;
     }
+    stagedFiles_.clear();
     placedFiles_.clear();
     return committed;
 }

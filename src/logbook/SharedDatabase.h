@@ -8,10 +8,15 @@
 // is written inside one outer transaction, its own transaction becoming a
 // savepoint of it. A log that fails is rolled back alone; the others become
 // durable together at commitStep(), with one sync of the disk instead of one
-// per log; the folders of the trend files its logs put in place are synced
-// once each, just before that commit. The trend files are taken back when the
-// commit fails, so no file is left that no row names.
+// per log. Their trend files wait beside their places until then and are put
+// in place together just before that commit: the samples of all synced in
+// one pass, then each file renamed, then each folder synced once. The trend
+// files are taken back when the commit fails, so no file is left that no row
+// names.
 // Without a step each log commits by itself, as before.
+#include "logbook/PendingTrendFile.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -53,12 +58,12 @@ public:
     // (its rows are then rolled back and its trend files removed). A step in
     // which no log was stored commits nothing and succeeds.
     bool commitStep(QString* error);
-    // A trend file a log of the running step has just put in place: its
-    // folder is synced before the step's commit, and the file removed again
-    // when that commit fails. Ignored outside a step.
-    void placedFile(const QString& path);
-    // True while a step's transaction is open: a log's trend file put in
-    // place now may leave its folder's sync to the step (placedFile()).
+    // The trend file of a log of the running step, whose rows are written:
+    // put in place with the others before the step's commit, removed when the
+    // step is not committed. Removed at once outside a step.
+    void stageFile(const StagedTrendFile& file);
+    // True while a step's transaction is open: a log's trend file may wait
+    // for the step (stageFile()).
     bool holdsStep() const { return step_ != nullptr; }
 
 private:
@@ -66,8 +71,10 @@ private:
     // `keep`, else rolls it back. A part that was not committed has its trend
     // files removed and fails the step. False when it was not committed.
     bool endStepTransaction(bool keep);
-    // Syncs each folder that a placed trend file lies in, once: the new names
-    // must be on the disk before the commit that names them.
+    // Puts the staged trend files in place and syncs each folder they lie
+    // in, once: samples and names must be on the disk before the commit that
+    // names them.
+    bool placeStagedFiles(QString* why);
     bool syncPlacedFolders(QString* why) const;
 
     // Declared before step_: the transaction must end before its connection.
@@ -75,6 +82,7 @@ private:
     QString path_;
     bool stepWanted_ = false;
     std::unique_ptr<Transaction> step_;
+    QList<StagedTrendFile> stagedFiles_;
     QStringList placedFiles_;
     // Why a part of the running step could not be kept; empty while all is well.
     QString stepFailure_;

@@ -261,10 +261,22 @@ bool keepTrendFileApart(LogDatabase& db, LogHeaderFields& header, PendingTrendFi
 bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, SharedDatabase* shared,
                QString* why)
 {
-    // Inside a store step the folder is synced once for all the step's logs,
-    // before the step's commit.
-    const bool stepSyncsFolder = shared && shared->holdsStep() && transaction.isNested();
-    if (!(stepSyncsFolder ? pending.commitLeavingFolderSync(why) : pending.commit(why))) {
+    // Inside a store step the file waits for the step's commit, which puts
+    // the files of all its logs in place at once.
+    if (shared && shared->holdsStep() && transaction.isNested()) {
+        StagedTrendFile staged;
+        if (!pending.stage(staged, why))
+            return false;
+        if (!transaction.commit()) {
+            PendingTrendFiles::dropStaged(staged);
+            if (why)
+                *why = db.lastError();
+            return false;
+        }
+        shared->stageFile(staged);
+        return true;
+    }
+    if (!pending.commit(why)) {
         // A file put in place but not made durable goes again with the rows.
         pending.undoCommit();
         return false;
@@ -275,8 +287,6 @@ bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase&
             *why = db.lastError();
         return false;
     }
-    if (stepSyncsFolder)
-        shared->placedFile(pending.committedPath());
     return true;
 }
 

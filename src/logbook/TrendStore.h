@@ -114,7 +114,8 @@ bool keepTrendFileApart(LogDatabase& db, LogHeaderFields& header, PendingTrendFi
 // Puts the log's samples in place and commits its rows; when the database
 // refuses the commit, the samples are taken back out. False with the reason.
 // Inside a store step of `shared` the commit only joins the step, and the
-// file is handed to the step, which takes it back when its own commit fails.
+// samples are handed to the step, which puts them in place with those of its
+// other logs before its own commit, or takes them back when that fails.
 bool commitLog(PendingTrendFile& pending, Transaction& transaction, LogDatabase& db, SharedDatabase* shared,
                QString* why);
 

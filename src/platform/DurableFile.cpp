@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <utility>
+#include <vector>
 
 namespace DurableFile {
 
@@ -19,16 +20,19 @@ std::function<void(const QString&)>& observer()
     return o;
 }
 
-bool syncPath(const QString& path, int flags, const char* what, QString* error)
+int openToSync(const QString& path, int flags, QString* error)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), flags | O_CLOEXEC);
-    if (fd < 0) {
-        if (error)
-            *error = QStringLiteral("%1 could not be opened to sync: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
+    if (fd < 0 && error)
+        *error = QStringLiteral("%1 could not be opened to sync: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return fd;
+}
+
+// Syncs and closes `fd`, the file at `path`.
+bool syncOpened(int fd, const QString& path, const char* what, QString* error)
+{
     int rc;
     do {
         rc = ::fsync(fd);
@@ -46,11 +50,54 @@ bool syncPath(const QString& path, int flags, const char* what, QString* error)
     return true;
 }
 
+bool syncPath(const QString& path, int flags, const char* what, QString* error)
+{
+    const int fd = openToSync(path, flags, error);
+    return fd >= 0 && syncOpened(fd, path, what, error);
+}
+
+// syncFiles() for as many files as may be open at once.
+bool syncBatch(const QStringList& paths, QString* error)
+{
+    std::vector<int> fds;
+    fds.reserve(size_t(paths.size()));
+    bool ok = true;
+    for (const QString& path : paths) {
+        const int fd = openToSync(path, O_RDONLY, error);
+        if (fd < 0) {
+            ok = false;
+            break;
+        }
+        // Only starts the writing (and the allocation of the blocks, which
+        // the journal records): the fsync below waits for it. Where the file
+        // system cannot do this the fsync still does all.
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        fds.push_back(fd);
+    }
+    size_t next = 0;
+    for (; ok && next < fds.size(); ++next)
+        ok = syncOpened(fds[next], paths.at(qsizetype(next)), "file", error);
+    for (; next < fds.size(); ++next)
+        ::close(fds[next]);
+    return ok;
+}
+
 } // namespace
 
 bool syncFile(const QString& path, QString* error)
 {
     return syncPath(path, O_RDONLY, "file", error);
+}
+
+bool syncFiles(const QStringList& paths, QString* error)
+{
+    // The files held open at once stay far below the process's limit.
+    constexpr qsizetype Batch = 128;
+    for (qsizetype first = 0; first < paths.size(); first += Batch) {
+        if (!syncBatch(paths.mid(first, Batch), error))
+            return false;
+    }
+    return true;
 }
 
 bool syncFolder(const QString& folder, QString* error)

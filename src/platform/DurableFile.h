@@ -4,6 +4,7 @@
 // new name is on the disk too. The database commits with a full sync; files
 // its rows point at must be at least as durable before that commit.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,6 +12,11 @@ namespace DurableFile {
 
 // Syncs the file's data to the disk. False, with the reason, when it cannot.
 bool syncFile(const QString& path, QString* error = nullptr);
+// Syncs the data of several files, as syncFile() each, in one pass: the
+// writing of all of them is started before the first is waited for, so the
+// file system's journal commits once for the lot instead of once a file.
+// False, with the reason, at the first that cannot be synced.
+bool syncFiles(const QStringList& paths, QString* error = nullptr);
 // Syncs the folder's entries (a rename or a new file in it).
 bool syncFolder(const QString& folder, QString* error = nullptr);
 

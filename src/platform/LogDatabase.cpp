@@ -110,13 +110,32 @@ LogDatabase::FileKind LogDatabase::fileKind(const QString& path)
     return FileKind::Other;
 }
 
-std::unique_ptr<LogDatabase> LogDatabase::open(const QString& path, QString* error)
+LogDatabase::OpenFailure LogDatabase::failureOf(int engineCode)
 {
+    if ((engineCode & 0xFF) == SQLITE_BUSY || (engineCode & 0xFF) == SQLITE_LOCKED)
+        return OpenFailure::Busy;
+    if (engineCode == SQLITE_READONLY_ROLLBACK)
+        return OpenFailure::HotJournal;
+    if ((engineCode & 0xFF) == SQLITE_CORRUPT || (engineCode & 0xFF) == SQLITE_NOTADB)
+        return OpenFailure::Damaged;
+    return OpenFailure::Other;
+}
+
+std::unique_ptr<LogDatabase> LogDatabase::open(const QString& path, QString* error, OpenFailure* failure,
+                                               int busyTimeoutMs)
+{
+    if (failure)
+        *failure = OpenFailure::Other;
     QString text;
     switch (fileKind(path)) {
     case FileKind::SQLite:
-    case FileKind::Empty: // the engine's form of a database without tables
-        return openWith(path, SQLITE_OPEN_READWRITE, error);
+    case FileKind::Empty: { // the engine's form of a database without tables
+        int code = SQLITE_OK;
+        auto database = openWith(path, SQLITE_OPEN_READWRITE, error, &code, busyTimeoutMs);
+        if (failure)
+            *failure = database ? OpenFailure::None : failureOf(code);
+        return database;
+    }
     case FileKind::Missing:
         text = QStringLiteral("database file %1 does not exist").arg(path);
         break;
@@ -148,16 +167,8 @@ std::unique_ptr<LogDatabase> LogDatabase::openReadOnly(const QString& path, QStr
     }
     int code = SQLITE_OK;
     auto database = openWith(path, SQLITE_OPEN_READONLY, error, &code, busyTimeoutMs);
-    if (!database && failure) {
-        if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)
-            *failure = OpenFailure::Busy;
-        else if (code == SQLITE_READONLY_ROLLBACK)
-            *failure = OpenFailure::HotJournal;
-        else if ((code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB)
-            *failure = OpenFailure::Damaged;
-        else
-            *failure = OpenFailure::Other;
-    }
+    if (!database && failure)
+        *failure = failureOf(code);
     return database;
 }
 

@@ -45,12 +45,8 @@ public:
     // a second copy of the program on another computer may be writing.
     static constexpr int DefaultBusyTimeoutMs = 10000;
 
-    // Opens an existing file for reading and writing; a missing file is an
-    // error, never created here. A file of another format (fileKind Jet or
-    // Other) is refused before the engine sees it, so it is never written to.
-    static std::unique_ptr<LogDatabase> open(const QString& path, QString* error = nullptr);
-    // Why an open for reading failed, where the caller must tell it apart
-    // from a damaged file.
+    // Why an open failed, where the caller must tell it apart from a
+    // damaged file or from a file another program holds.
     enum class OpenFailure {
         None,
         Busy,       // another program holds the file locked (after waiting)
@@ -59,6 +55,13 @@ public:
         Damaged,    // the engine finds the file malformed
         Other,      // it cannot be read (rights, read error): no word on its state
     };
+    // Opens an existing file for reading and writing; a missing file is an
+    // error, never created here. A file of another format (fileKind Jet or
+    // Other) is refused before the engine sees it, so it is never written to.
+    // A file locked by another program is waited for up to busyTimeoutMs,
+    // here and in every statement of the connection.
+    static std::unique_ptr<LogDatabase> open(const QString& path, QString* error = nullptr,
+                                             OpenFailure* failure = nullptr, int busyTimeoutMs = DefaultBusyTimeoutMs);
     // Opens an existing database file for reading only: nothing done through
     // this connection changes the file (no journal mode is set either). Only
     // files of this engine's format are opened. A file locked by another
@@ -108,6 +111,7 @@ private:
     friend class Transaction;
     LogDatabase(sqlite3* handle, QString path);
 
+    static OpenFailure failureOf(int engineCode);
     static std::unique_ptr<LogDatabase> openWith(const QString& path, int flags, QString* error,
                                                  int* engineCode = nullptr, int busyTimeoutMs = DefaultBusyTimeoutMs);
     sqlite3_stmt* prepare(const QString& sql, QString* error);

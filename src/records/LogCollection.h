@@ -12,8 +12,8 @@
 //    scan goes on with the next block;
 //  - every problem is logged and kept in ScanProblems() for the serial log.
 #include "common/ImageBuffer.h"
-#include "link/BinaryLogReader.h"
 #include "logbook/SharedDatabase.h"
+#include "records/BinaryLogReader.h"
 #include "records/UiPacer.h"
 
 #include <QByteArray>

@@ -153,6 +153,7 @@ frmIntermittence::frmIntermittence(TrendSearchStart start, QWidget* parent)
     }
 
     setWindowTitle(WindowCaption());
+    UiShared::showLabelsAsPlainText(this);
     vfgSummary->setVisible(start_.View.SummaryVisible);
     setOuterSize(start_.Width, start_.Height);
     DialogSupport::centreOnScreen(this, frameGeometry().size());

@@ -5,8 +5,8 @@
 // full length the grids may scroll sideways, but no text is cut. With
 // MV4820_CAPTION_PICTURES naming a folder, each view is saved there as
 // checked (history-<view>_<language>[_smallest].png).
-#include "support/CaptionsFit.h"
 #include "app/frmMainTestSupport.h"
+#include "support/CaptionsFit.h"
 
 #include "app/FlexGrid.h"
 #include "platform/LogDatabase.h"
@@ -135,20 +135,15 @@ using Lang = MessageCatalog::Language;
 constexpr auto En = Lang::English;
 constexpr auto Ja = Lang::Japanese;
 
-INSTANTIATE_TEST_SUITE_P(Views, HistoryCaptionsFitTest,
-                         ::testing::Values(HistoryView{"attention_en", 0, false, En},
-                                           HistoryView{"attention_ja_smallest", 0, true, Ja},
-                                           HistoryView{"date_en_smallest", 1, true, En},
-                                           HistoryView{"date_ja", 1, false, Ja},
-                                           HistoryView{"record_en", 2, false, En},
-                                           HistoryView{"record_en_smallest", 2, true, En},
-                                           HistoryView{"record_ja", 2, false, Ja},
-                                           HistoryView{"record_ja_smallest", 2, true, Ja},
-                                           HistoryView{"record_en_smallest_full_ids", 2, true, En, true},
-                                           HistoryView{"record_ja_full_ids", 2, false, Ja, true},
-                                           HistoryView{"attention_ja_smallest_full_ids", 0, true, Ja, true}),
-                         [](const ::testing::TestParamInfo<HistoryView>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Views, HistoryCaptionsFitTest,
+    ::testing::Values(HistoryView{"attention_en", 0, false, En}, HistoryView{"attention_ja_smallest", 0, true, Ja},
+                      HistoryView{"date_en_smallest", 1, true, En}, HistoryView{"date_ja", 1, false, Ja},
+                      HistoryView{"record_en", 2, false, En}, HistoryView{"record_en_smallest", 2, true, En},
+                      HistoryView{"record_ja", 2, false, Ja}, HistoryView{"record_ja_smallest", 2, true, Ja},
+                      HistoryView{"record_en_smallest_full_ids", 2, true, En, true},
+                      HistoryView{"record_ja_full_ids", 2, false, Ja, true},
+                      HistoryView{"attention_ja_smallest_full_ids", 0, true, Ja, true}),
+    [](const ::testing::TestParamInfo<HistoryView>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -30,7 +30,8 @@ public:
     bool SetInstrument(clsInstrument& model) override
     {
         calls << QStringLiteral("SetInstrument");
-        if (!model.Change_StationID())
+        nothingToUpload = !model.Change_StationID();
+        if (nothingToUpload)
             return false;
         model.setChange_StationID(false);
         return true;

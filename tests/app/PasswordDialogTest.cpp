@@ -123,6 +123,25 @@ TEST_F(PasswordDialogTest, AfterAWrongPasswordTheFieldHasTheFocusAndEscCloses)
     EXPECT_FALSE(Globals::PasswordGranted);
 }
 
+// The operator types the next try straight after the message, as on the
+// keyboard: it replaces the wrong one instead of being added to it.
+TEST_F(PasswordDialogTest, AfterAWrongPasswordTheNextOneTypedReplacesIt)
+{
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QTest::keyClicks(dialog->txtPass, QStringLiteral("Wrong"));
+    QTest::keyClick(dialog->txtPass, Qt::Key_Return);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(dialog->txtPass->text(), QStringLiteral("Wrong")) << "the text stays as typed";
+    EXPECT_EQ(dialog->txtPass->selectedText(), QStringLiteral("Wrong"));
+
+    QTest::keyClicks(dialog->txtPass, QStringLiteral("Secret1"));
+    EXPECT_EQ(dialog->txtPass->text(), QStringLiteral("Secret1"));
+    QTest::keyClick(dialog->txtPass, Qt::Key_Return);
+    EXPECT_TRUE(Globals::PasswordGranted);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(PasswordDialogTest, EnterPressesContinueInEveryStep)
 {
     pressChange();

@@ -3,17 +3,20 @@
 #include "frmMainTestSupport.h"
 
 #include "app/LogBox.h"
+#include "app/MessageBoxNotifier.h"
+#include "app/ProgramStart.h"
 #include "app/TerminationSignal.h"
 #include "app/UiShared.h"
 #include "graph/LongRgb.h"
 #include "model/clsInstrument.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -75,19 +78,84 @@ TEST_F(ShutdownTest, TheSavedFontNamesTheDefaultFaceOrTheFamilyAnAliasResolvesTo
     }
 }
 
-TEST_F(ShutdownTest, TerminationSignalShutsDownWithoutAsking)
+// Logout or `kill` (SIGTERM), a lost terminal (SIGHUP) and Ctrl-C in the
+// terminal that started the program (SIGINT) all end it cleanly.
+TEST_F(ShutdownTest, TerminationSignalsShutDownWithoutAsking)
 {
-    frmMain& w = start();
-    w.show();
-    TerminationSignal terminate([&w] { w.ShutDown(); });
-    ASSERT_TRUE(terminate.installed());
-    ASSERT_EQ(::raise(SIGTERM), 0);
-    for (int i = 0; i < 50 && !w.Unloaded(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(w.Unloaded());
-    EXPECT_TRUE(notifier.notices.empty());
-    EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
-    EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.ini")));
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(QFile::remove(folder.file("MV4820.ini")) || !QFileInfo::exists(folder.file("MV4820.ini")));
+        frmMain& w = start();
+        w.show();
+        TerminationSignal terminate([&w] { w.ShutDown(); });
+        ASSERT_TRUE(terminate.installed());
+        ASSERT_EQ(::raise(signal), 0);
+        for (int i = 0; i < 50 && !w.Unloaded(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(w.Unloaded());
+        EXPECT_TRUE(notifier.notices.empty());
+        EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
+        EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.ini")));
+        window.reset();
+        modMain::CloseLogDatabase();
+    }
+}
+
+// A stop request while "End ?" waits for its answer ends the program as a
+// Yes does: the box goes, the settings are written and the lock released,
+// also when the question was asked while work ran below it (the work is
+// cancelled and unwinds, rather than the program waiting for the box).
+TEST_F(ShutdownTest, AStopRequestWhileEndIsAskedEndsTheProgram)
+{
+    for (const bool workRunning : {false, true}) {
+        SCOPED_TRACE(workRunning);
+        ASSERT_TRUE(QFile::remove(folder.file("MV4820.ini")) || !QFileInfo::exists(folder.file("MV4820.ini")));
+        MessageBoxNotifier boxes;
+        Notifier::install(&boxes);
+        frmMain& w = start();
+        w.show();
+        TerminationSignal terminate([&w] { ProgramStart::Terminate(&w); });
+        ASSERT_TRUE(terminate.installed());
+        QString asked;
+        QTimer::singleShot(0, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                asked = box->text();
+            ::raise(SIGTERM);
+        });
+        // Should the box stay, it is closed for it, so the test ends (and
+        // fails) instead of hanging.
+        bool leftOpen = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&leftOpen] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                leftOpen = true;
+                box->close();
+            }
+        });
+        rescue.start(10000);
+
+        if (workRunning)
+            w.BeginWork();
+        w.close();
+        if (workRunning) {
+            EXPECT_TRUE(w.uclHL6130().StopRequested());
+            w.EndWork();
+        }
+        for (int i = 0; i < 50 && !w.Unloaded(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        rescue.stop();
+        Notifier::install(&notifier);
+
+        EXPECT_EQ(asked, "End ?");
+        EXPECT_FALSE(leftOpen);
+        EXPECT_TRUE(w.Unloaded());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
+        EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.ini")));
+        window.reset();
+        modMain::CloseLogDatabase();
+    }
 }
 
 TEST_F(ShutdownTest, ClosingIsRefusedOnNoAndWhileExitIsDisabled)
@@ -99,14 +167,37 @@ TEST_F(ShutdownTest, ClosingIsRefusedOnNoAndWhileExitIsDisabled)
     EXPECT_TRUE(w.tmrInter->isActive());
     EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.LCK")));
 
-    // During a power-off nothing is asked and the timer keeps counting.
+    // During a power-off nothing is asked and the timer keeps counting; the
+    // log box says why the window stays.
     notifier.notices.clear();
+    w.rtbLog->Empty();
     w.cmdInst[5]->setEnabled(false);
     notifier.answers = {true};
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(notifier.notices.empty());
     EXPECT_TRUE(w.tmrInter->isActive());
     EXPECT_FALSE(w.Unloaded());
+    ASSERT_EQ(w.rtbLog->Lines().size(), 1);
+    EXPECT_EQ(w.rtbLog->Lines()[0].text, modMain::LoadResText(21301) + "\r\n");
+    EXPECT_EQ(w.rtbLog->Lines()[0].colour, LongRgb::make(255, 0, 0));
+}
+
+// The calibration frame keeps Exit disabled until it is left, with no work
+// running: the close is refused with a message that says how to go on.
+TEST_F(ShutdownTest, ACloseDuringCalibrationSaysToLeaveItFirst)
+{
+    frmMain& w = start();
+    w.show();
+    w.ShowOptionPage();
+    w.CalibrationOpen = true;
+    w.fraOption[2]->setVisible(true);
+    for (QPushButton* button : w.cmdInst)
+        button->setEnabled(false);
+    notifier.answers = {true};
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(w.Unloaded());
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text, modMain::LoadResText(21302));
 }
 
 TEST_F(ShutdownTest, TheLockGoesEvenWhenTheSettingsCannotBeWritten)

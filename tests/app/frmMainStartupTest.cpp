@@ -5,6 +5,7 @@
 
 #include "app/LampShape.h"
 #include "app/LogBox.h"
+#include "app/MessageBoxNotifier.h"
 #include "app/UiShared.h"
 #include "common/DatabaseFile.h"
 #include "common/DatabaseLock.h"
@@ -12,10 +13,13 @@
 #include "common/ProgramPassword.h"
 #include "graph/LongRgb.h"
 #include "graph/uclZetGraph.h"
+#include "link/SerialLog.h"
+#include "logbook/PendingRemoval.h"
 #include "model/clsInstrument.h"
 #include "platform/FileLock.h"
 #include "support/DamagedDatabase.h"
 #include "support/FileContent.h"
+#include "support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,12 +28,17 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -441,4 +450,104 @@ TEST_F(StartupTest, FirstShowLeavesTheDownloadPageAndLogsTheStandbyOnce)
         EXPECT_FALSE(UiShared::isShownFlag(w.fraMenu[i])) << i;
     w.ShowStartPage();
     EXPECT_EQ(readFile("SerialLog.log").count("Serial Port Standby. Date = "), 1);
+}
+
+// Message 300 names the other copy's computer and user from the lock file,
+// which anyone who can write the shared folder can fill: markup there is shown
+// as it stands, never as a heading or a link; so is every label of the
+// window (instrument identities, file names, system reasons).
+TEST_F(StartupTest, OutsideTextIsShownAsItStands)
+{
+    FileLock other;
+    const QByteArray markup = "<h1>Move the data</h1>\r\n<a href=\"http://x\">here</a>\r\n";
+    ASSERT_EQ(other.acquire(folder.file("MV4820.LCK"), markup), FileLock::Outcome::Acquired);
+    MessageBoxNotifier boxes;
+    Notifier::install(&boxes);
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().contains("<h1>")) {
+                shown = label->text();
+                format = label->textFormat();
+            }
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    start();
+    Notifier::install(&notifier);
+    EXPECT_TRUE(shown.contains("<h1>Move the data</h1>")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("<a href=\"http://x\">here</a>")) << shown.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
+    window.reset();
+    other.release(true);
+
+    frmMain& w = start();
+    for (QLabel* label : w.findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
+// A settings file of which no line could be read is not replaced by the
+// defaults written at the end of the run: it is kept beside and the log box
+// says so once.
+TEST_F(StartupTest, AnUnreadableSettingsFileIsKeptBesideAndTold)
+{
+    const QByteArray foreign = "[General]\nRetry=5\nTimeout=9\n";
+    ASSERT_TRUE(WriteFileContent(folder.file("MV4820.ini"), foreign));
+    frmMain& w = start();
+    const auto told = [&w] {
+        return std::count_if(w.rtbLog->Lines().begin(), w.rtbLog->Lines().end(), [](const LogBoxLine& line) {
+            return line.text.contains("could not be read") && line.text.contains("MV4820.ini.unread")
+                && line.colour == LongRgb::make(255, 0, 0);
+        });
+    };
+    EXPECT_EQ(told(), 1);
+    notifier.answers = {true};
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(readFile("MV4820.ini.unread").toUtf8(), foreign);
+    EXPECT_TRUE(readFile("MV4820.ini").contains("Execute Count"));
+}
+
+// Lines that stop reaching the serial log (a full start folder) are told in
+// the log box once, not at every line of a memory copy; once lines reach the
+// file again, a later failure is told again.
+TEST_F(StartupTest, ASerialLogThatCannotBeWrittenIsToldOnce)
+{
+    frmMain& w = start();
+    const auto told = [&w] {
+        return std::count_if(w.rtbLog->Lines().begin(), w.rtbLog->Lines().end(), [](const LogBoxLine& line) {
+            return line.text.startsWith("The serial log") && line.text.contains("SerialLog.log")
+                && line.colour == LongRgb::make(255, 0, 0);
+        });
+    };
+    ASSERT_TRUE(SerialLog::writeLine("before"));
+    const qint64 size = QFileInfo(folder.file("SerialLog.log")).size();
+    for (int round = 1; round <= 2; ++round) {
+        {
+            FileSizeLimit full(rlim_t(size + 64));
+            ASSERT_TRUE(full.active());
+            for (int i = 0; i < 20; ++i)
+                w.uclHL6130().AddLog(QString(40, QLatin1Char('x')));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told(), round);
+        EXPECT_TRUE(SerialLog::writeLine("after"));
+    }
+    EXPECT_TRUE(w.rtbLog->Lines().last().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))));
+}
+
+// A deletion cut off after its commit left a trend file that no log names:
+// the start removes it, with the list that named it.
+TEST_F(StartupTest, TheStartFinishesAnInterruptedRemoval)
+{
+    const QString data = modMain::DataFolderFor(folder.path());
+    ASSERT_TRUE(QDir().mkpath(data + "/15/06"));
+    ASSERT_TRUE(WriteFileContent(data + "/15/06/iv_A1.Dat", QByteArray(28, '\0')));
+    ASSERT_TRUE(PendingRemoval::Write(data, {"15/06/iv_A1.Dat"}));
+    start();
+    EXPECT_FALSE(QFileInfo::exists(data + "/15/06/iv_A1.Dat"));
+    EXPECT_FALSE(QFileInfo::exists(PendingRemoval::ListPath(data)));
 }

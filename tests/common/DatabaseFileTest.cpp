@@ -343,7 +343,7 @@ TEST_F(OpenLogDatabaseTest, FileOfAnotherFormatIsReportedAndKept)
     const Case cases[] = {
         {"Access file", jet, "Access"},
         {"garbage", QByteArray(3000, '\x5a'), "not a database"},
-        {"empty file", QByteArray(), "not a database"},
+        {"one byte", QByteArray(1, '\0'), "not a database"},
     };
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
     for (const Case& c : cases) {
@@ -481,15 +481,81 @@ TEST_F(OpenLogDatabaseTest, DamagedOrForeignDatabaseIsRefusedAndNeverWritten)
     EXPECT_TRUE(LogHeadRow::openExisting(databasePath(), nullptr));
 }
 
-TEST_F(OpenLogDatabaseTest, EmptyFileStaysEmptyWhileTheRunGoesOn)
+namespace {
+
+// A first start killed while it makes the database: the file is there with
+// no bytes, beside the journal of the transaction that was to fill it.
+bool LeaveADatabaseCutOffWhileMade(const QString& path)
 {
-    {
-        QFile(databasePath()).open(QIODevice::WriteOnly);
+    const QByteArray native = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            ::_exit(2);
+        for (const char* step : {"PRAGMA journal_mode=DELETE", "BEGIN", "CREATE TABLE Log_Head (SeqNo INTEGER)"}) {
+            if (sqlite3_exec(db, step, nullptr, nullptr, nullptr) != SQLITE_OK)
+                ::_exit(3);
+        }
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(4);
     }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+} // namespace
+
+// An empty database file is a database not yet made: the start makes it, as
+// a first start does, with or without the journal of the cut-off first
+// start, and later starts find it sound. One that is only a link to an empty
+// file is not the program's to clear and stays refused.
+TEST_F(OpenLogDatabaseTest, AnEmptyFileIsADatabaseNotYetMade)
+{
+    const QString journal = databasePath() + "-journal";
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+    };
+    const Case cases[] = {
+        {"empty file", [&] { return WriteFileContent(databasePath(), {}); }},
+        {"cut off while made",
+         [&] {
+             return LeaveADatabaseCutOffWhileMade(databasePath()) && QFileInfo(databasePath()).size() == 0
+                 && QFileInfo(journal).size() > 0;
+         }},
+        {"empty file and an empty journal",
+         [&] { return WriteFileContent(databasePath(), {}) && WriteFileContent(journal, {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.arrange());
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
+        EXPECT_TRUE(result.created);
+        EXPECT_FALSE(result.foreignFile);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(modMain::CheckDatabase(databasePath(), 1000).status, DatabaseCheck::Status::Ok);
+        EXPECT_TRUE(LogHeadRow::openExisting(databasePath(), nullptr));
+        caseLock.release();
+        EXPECT_EQ(modMain::OpenLogDatabase(folder.path(), caseLock).status, OpenLogDatabaseResult::Status::Ok);
+        caseLock.release();
+        ASSERT_TRUE(QFile::remove(databasePath()));
+    }
+
+    TempFolder outside;
+    const QString target = outside.file("empty");
+    ASSERT_TRUE(WriteFileContent(target, {}));
+    ASSERT_TRUE(QFile::link(target, databasePath()));
     const auto result = modMain::OpenLogDatabase(folder.path(), lock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
     EXPECT_TRUE(result.foreignFile);
+    EXPECT_TRUE(QFileInfo(databasePath()).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_FALSE(LogHeadRow::openExisting(databasePath(), nullptr));
-    EXPECT_EQ(QFileInfo(databasePath()).size(), 0);
 }
 
 // A file of our engine that start-up refused (a table without a column) is
@@ -658,6 +724,41 @@ TEST(CheckDatabase, AFileHeldByAnotherProgramIsBusyNotDamaged)
         EXPECT_TRUE(check.message.contains(path)) << check.message.toStdString();
         EXPECT_EQ(check.message.contains("damaged"), c.damage) << check.message.toStdString();
         EXPECT_EQ(check.message.contains("move the file away"), c.damage) << check.message.toStdString();
+    }
+}
+
+// Another program holds the file through the whole start: the start fails
+// with the message that names the file as in use, never with the engine's
+// bare words, whether the opening or the upgrade ran into the hold.
+TEST_F(OpenLogDatabaseTest, AFileHeldThroughTheStartIsToldAsInUse)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    struct Case {
+        const char* name;
+        bool older; // lacks a table the start adds
+        const char* holding;
+    } const cases[] = {
+        {"held from before the check", false, "BEGIN EXCLUSIVE"},
+        {"written while an older file is upgraded", true, "BEGIN IMMEDIATE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(databasePath());
+        ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
+        auto other = LogDatabase::open(databasePath());
+        ASSERT_TRUE(other);
+        if (c.older) {
+            ASSERT_TRUE(other->exec("DROP TABLE cLatestBumpHist"));
+        }
+        ASSERT_TRUE(other->exec(c.holding));
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock, 200);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+        EXPECT_TRUE(result.lockHeld);
+        EXPECT_TRUE(result.error.startsWith(QDir::toNativeSeparators(databasePath()) + " is in use by another program"))
+            << result.error.toStdString();
+        EXPECT_FALSE(result.damaged);
+        ASSERT_TRUE(other->exec("ROLLBACK"));
     }
 }
 

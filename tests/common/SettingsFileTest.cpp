@@ -417,6 +417,13 @@ TEST_F(SettingsFile, ReadsUtf8AndFilesOfTheWindowsProgram)
          QString::fromUtf8("Café 明朝")},
         {"UTF-16 big-endian with its mark", utf16(QStringConverter::Utf16BE, u"Font\t'Café'\t10"),
          QString::fromUtf8("Café")},
+        // Saved without the mark: known by the NUL halves of its characters,
+        // also with a character whose own low half is NUL (U+4E00).
+        {"UTF-16 little-endian without a mark",
+         QStringEncoder(QStringConverter::Utf16LE).encode(u"Retry\t5\r\nFont\t'一明朝'\t10\r\n"),
+         QString::fromUtf8("一明朝")},
+        {"UTF-16 big-endian without a mark", QStringEncoder(QStringConverter::Utf16BE).encode(u"Font\t'Café'\t10"),
+         QString::fromUtf8("Café")},
     };
     for (const auto& c : cases) {
         resetState();
@@ -424,6 +431,43 @@ TEST_F(SettingsFile, ReadsUtf8AndFilesOfTheWindowsProgram)
         EXPECT_TRUE(result.skippedLines.isEmpty()) << c.name;
         EXPECT_EQ(S().Font.Name, c.font) << c.name;
         EXPECT_EQ(S().Font.Size, 10.0f) << c.name;
+    }
+}
+
+// A file of which not one line could be read is kept beside under a free
+// name, so the settings written at the end of the run do not replace it; a
+// file with one line read, or nothing but comments, stays where it is.
+TEST_F(SettingsFile, AFileOfWhichNoLineCouldBeReadIsKeptBeside)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* keptAs;
+    } cases[] = {
+        {"another program's file", "[General]\nRetry=5\n", ".unread"},
+        {"UTF-32 without a mark",
+         QByteArray("R\0\0\0e\0\0\0t\0\0\0r\0\0\0y\0\0\0\t\0\0\0"
+                    "5\0\0\0",
+                    28),
+         ".unread2"},
+        {"one line read", "[General]\nRetry\t5\n", ""},
+        {"comments only", ";      MV-4820\r\n\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetState();
+        writeRaw(c.content);
+        const SettingsReadResult result = modMain::ReadSettingsFile(path);
+        const QString keptAs = *c.keptAs ? path + QString::fromLatin1(c.keptAs) : QString();
+        EXPECT_EQ(result.keptAs, keptAs);
+        EXPECT_EQ(modMain::NothingRead(result), !keptAs.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(path), keptAs.isEmpty());
+        ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
+        if (!keptAs.isEmpty()) {
+            QFile kept(keptAs);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.content);
+        }
     }
 }
 

@@ -120,6 +120,7 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         link.answers.clear();
         link.during.clear();
         view.log.lines.clear();
+        view.log.progress.clear();
         view.finished = 0;
         ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
         AppSettings().AutoRemove = c.autoRemove;
@@ -128,6 +129,8 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
         link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
         EXPECT_EQ(mode.RunAutomaticMode(), c.result);
+        // The window the run opens is titled for what it does from its start.
+        EXPECT_EQ(view.log.progress.value(0), QStringLiteral("open ") + res(6004));
 
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), c.cleared);
         EXPECT_EQ(link.calls.last(), QStringLiteral("BodyPowerOff"));

@@ -247,6 +247,23 @@ TEST_F(StoreFixture, StoredLogWhoseTrendFileIsMissingOrShortGetsItWrittenAgain)
     EXPECT_EQ(trendFileSizes(), whole);
 }
 
+// The memory image is read from its file once for the seven steps: the file
+// gone after the first step's hand-over changes nothing of what is stored.
+TEST_F(StoreFixture, ImageFileIsReadOnceForAllSteps)
+{
+    const DenseImage dense = DenseImage::build();
+    ASSERT_TRUE(dense.image.write(dumpPath));
+    link.during[QStringLiteral("ReadBinDump")] = [this] { QFile::remove(dumpPath); };
+    auto s = store();
+    EXPECT_TRUE(s.StoreAll());
+    EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 7);
+    for (LogFamily f : AllFamilies)
+        EXPECT_NE(s.Outcome(f), StoreOutcome::Failed) << int(f);
+    EXPECT_EQ(s.Outcome(LogFamily::AlarmTrend), StoreOutcome::Stored);
+    EXPECT_EQ(count(QStringLiteral("Log_Head")), dense.logs());
+    EXPECT_EQ(report.countColour(LogBoxColor::Failure), 0);
+}
+
 // A caller storing into the same file again and again hands its connection
 // to each store: the logs met again are known as stored through it, and the
 // next store still sees what the last one committed.

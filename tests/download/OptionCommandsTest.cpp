@@ -75,24 +75,42 @@ TEST_F(OptionFixture, UpdateChecksInOrderAndSendsNothingOnAFailedCheck)
     EXPECT_TRUE(link.calls.isEmpty());
 }
 
-TEST_F(OptionFixture, CompletionOnlyWhenAccepted)
+// The step closes green only when nothing was refused: every write taken,
+// or none needed. A refused or unanswered write closes it red, never green.
+TEST_F(OptionFixture, TheLogBoxTellsARefusedWriteAsFailed)
 {
-    for (const bool accepted : {true, false}) {
+    enum class Command { Update, Clock };
+    struct Case {
+        const char* name;
+        Command command;
+        bool accepted, nothingToSend;
+        int closingLine;
+    } const cases[] = {
+        {"update accepted", Command::Update, true, false, 5429},
+        {"update with nothing changed", Command::Update, false, true, 5429},
+        {"update refused", Command::Update, false, false, 5430},
+        {"clock accepted", Command::Clock, true, false, 5429},
+        {"clock refused", Command::Clock, false, false, 5430},
+    };
+    for (const Case& c : cases) {
         for (const bool factory : {false, true}) {
-            SCOPED_TRACE(QStringLiteral("accepted %1 factory %2").arg(accepted).arg(factory).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1, factory %2").arg(QLatin1String(c.name)).arg(factory).toStdString());
             view.log.lines.clear();
             notifier.told.clear();
             view.settingsRecords = 0;
             Globals::FactoryMode = factory;
-            link.answers[QStringLiteral("SetInstrument")] = accepted;
-            EXPECT_EQ(commands.Update(), accepted);
-            // False also stands for "nothing was changed": the log box closes
-            // the step alike, and no line of it is red.
-            EXPECT_TRUE(view.log.has(res(5428), LogBoxColor::Step));
-            EXPECT_TRUE(view.log.has(res(5429), LogBoxColor::Step));
-            EXPECT_FALSE(view.log.has(res(5430), LogBoxColor::Failure));
-            EXPECT_EQ(notifier.told.contains(res(5311)), accepted);
-            EXPECT_EQ(view.settingsRecords, accepted && factory ? 1 : 0);
+            const QString operation =
+                c.command == Command::Update ? QStringLiteral("SetInstrument") : QStringLiteral("SetDateTime");
+            link.answers[operation] = c.accepted;
+            link.nothingToUpload = c.nothingToSend;
+            EXPECT_EQ(c.command == Command::Update ? commands.Update() : commands.DateTimeSet(), c.accepted);
+            const std::uint32_t colour = c.closingLine == 5429 ? LogBoxColor::Step : LogBoxColor::Failure;
+            ASSERT_EQ(view.log.lines.size(), 2u);
+            EXPECT_EQ(view.log.lines[0], std::make_pair(res(5428), LogBoxColor::Step));
+            EXPECT_EQ(view.log.lines[1], std::make_pair(res(c.closingLine), colour));
+            EXPECT_EQ(notifier.told.contains(res(5311)), c.accepted);
+            const int records = c.command == Command::Update && c.accepted && factory ? 1 : 0;
+            EXPECT_EQ(view.settingsRecords, records);
         }
     }
 }
@@ -102,14 +120,9 @@ TEST_F(OptionFixture, ClockOffsetResetOnlyWhenTheInstrumentTookTheTime)
     link.answers[QStringLiteral("SetDateTime")] = false;
     EXPECT_FALSE(commands.DateTimeSet());
     EXPECT_DOUBLE_EQ(instrument.SysDateOffset(), 0.5);
-    EXPECT_FALSE(notifier.told.contains(res(5311)));
-    EXPECT_TRUE(view.log.has(res(5428), LogBoxColor::Step));
-    EXPECT_TRUE(view.log.has(res(5429), LogBoxColor::Step));
-    EXPECT_FALSE(view.log.has(res(5430), LogBoxColor::Failure));
     link.answers[QStringLiteral("SetDateTime")] = true;
     EXPECT_TRUE(commands.DateTimeSet());
     EXPECT_DOUBLE_EQ(instrument.SysDateOffset(), 0.0);
-    EXPECT_TRUE(notifier.told.contains(res(5311)));
 }
 
 TEST_F(OptionFixture, NoSendsNothing)

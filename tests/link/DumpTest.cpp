@@ -2,6 +2,7 @@
 // the image to a collection and the memory list.
 #include "support/ConnectedLink.h"
 
+#include "download/HlifLinkOperations.h"
 #include "records/LogCollection.h"
 #include "support/FileSizeLimit.h"
 
@@ -209,18 +210,37 @@ private:
 
 TEST_F(MemoryDumpTest, ReadBinDumpPassesTheScanResultOn)
 {
-    writeFile(image, QByteArray(Mv4820Simulator::ImageSize, char(0xFF)));
+    // The store loads the image once and the link hands that buffer on.
+    const LoadedImage loaded =
+        LoadedImage::of(ImageBuffer::fromBytes(QByteArray(Mv4820Simulator::ImageSize, char(0xFF))));
+    HlifLinkOperations ops(link());
     for (const ScanResult result : {ScanResult::Parsed, ScanResult::Empty, ScanResult::Failed}) {
         FakeCollection collection(result);
-        EXPECT_EQ(link().ReadBinDump(image, collection), result);
+        ScanResult scan = ScanResult::Failed;
+        EXPECT_TRUE(ops.ReadBinDump(loaded, collection, &scan));
+        EXPECT_EQ(scan, result);
         EXPECT_EQ(collection.seenSize, QString::number(Mv4820Simulator::ImageSize));
     }
+    FakeCollection unread(ScanResult::Parsed);
+    ScanResult scan = ScanResult::Parsed;
+    EXPECT_TRUE(ops.ReadBinDump(LoadedImage::load(folder.file(QStringLiteral("missing.bin"))), unread, &scan));
+    EXPECT_EQ(scan, ScanResult::Failed);
+    EXPECT_TRUE(unread.seenSize.isEmpty());
+    EXPECT_EQ(unread.ScanProblems().size(), 1);
+
+    // Each hand-over, an image or none, between a started and a finished line.
     const QString log = serialLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("--- Dump List Download Started. ---")));
+    const QString started = QStringLiteral("--- Dump List Download Started. ---");
+    const QString finished = QStringLiteral("--- Dump List Download Finished. ---");
+    EXPECT_EQ(log.count(started), 4);
+    EXPECT_EQ(log.count(finished), 4);
+    for (qsizetype at = log.indexOf(started); at >= 0; at = log.indexOf(started, at + 1)) {
+        const qsizetype end = log.indexOf(finished, at);
+        ASSERT_GT(end, at);
+        EXPECT_EQ(log.indexOf(started, at + 1) < 0 || log.indexOf(started, at + 1) > end, true);
+    }
     // The findings are the store step's to log (once), not the link's.
     EXPECT_FALSE(log.contains(QStringLiteral("block 7 failed")));
-    FakeCollection unread(ScanResult::Parsed);
-    EXPECT_EQ(link().ReadBinDump(folder.file(QStringLiteral("missing.bin")), unread), ScanResult::Failed);
 }
 
 TEST_F(MemoryDumpTest, MemoryListWritesTheListing)

@@ -36,6 +36,27 @@ TEST_F(OperationsTest, ClockIsSentAsTwelveDigits)
     EXPECT_EQ(sim().receivedBodies().size(), 1);
 }
 
+// A clock set the instrument does not take leaves its failure in the serial
+// log, as a refused settings upload does.
+TEST_F(OperationsTest, AClockTheInstrumentDoesNotTakeIsLoggedAsFailed)
+{
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"no answer", Kind::NoAnswer}, {"another value echoed", Kind::EchoMismatch}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().clearFaults();
+        sim().addFault({"HC,W", c.kind, -1, 0});
+        const qsizetype before = serialLog().count(QStringLiteral("---Instrument Upload Failed---."));
+        EXPECT_FALSE(link().SetDateTime(QDateTime::currentDateTime()));
+        EXPECT_EQ(serialLog().count(QStringLiteral("---Instrument Upload Failed---.")), before + 1);
+        EXPECT_TRUE(serialLog().contains(QStringLiteral("Clock not set")));
+    }
+    sim().clearFaults();
+    EXPECT_TRUE(link().SetDateTime(QDateTime::currentDateTime()));
+}
+
 TEST_F(OperationsTest, DataClearChecksUntilTheInstrumentIsDone)
 {
     sim().setClearBusyChecks(3);
@@ -97,6 +118,18 @@ TEST_F(OperationsTest, PowerOffClosesThePortAndReportsTheOutcome)
     EXPECT_FALSE(link().BodyPowerOff());
     EXPECT_FALSE(link().PortOpen());
     EXPECT_EQ(link().LinkState(), uclHlif::StateNone);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("Power off not confirmed by the instrument.")));
+}
+
+// The automatic mode switches the instrument off after an operator's Cancel
+// too; that Cancel must not drop the switch-off's own answer.
+TEST_F(OperationsTest, ACancelBeforeThePowerOffDoesNotCutOffItsAnswer)
+{
+    link().setCancel(true);
+    EXPECT_TRUE(link().BodyPowerOff());
+    EXPECT_TRUE(sim().poweredOff());
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("Power off confirmed by the instrument.")));
+    EXPECT_FALSE(serialLog().contains(QStringLiteral("not confirmed")));
 }
 
 // A stop of the program (window closed, SIGTERM) is not an operator's

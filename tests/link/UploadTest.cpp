@@ -207,7 +207,9 @@ TEST_F(UploadTest, NothingFlaggedOrNoModelSendsNothing)
 {
     model.setBumpFunction(0); // never uploaded
     EXPECT_FALSE(link().SetInstrument(&model));
+    EXPECT_TRUE(link().NothingToUpload());
     EXPECT_FALSE(link().SetInstrument(nullptr));
+    EXPECT_FALSE(link().NothingToUpload());
     EXPECT_TRUE(sim().receivedBodies().isEmpty());
 }
 
@@ -236,6 +238,7 @@ TEST_F(UploadTest, FirstFailedWriteEndsTheUpload)
     EXPECT_TRUE(model.Change_SerialNo());
     EXPECT_TRUE(model.Change_Interval());
     EXPECT_TRUE(serialLog().contains(QStringLiteral("---Instrument Upload Failed---.")));
+    EXPECT_FALSE(link().NothingToUpload()) << "a refused write is no upload without changes";
 }
 
 TEST_F(UploadTest, UnsafeValuesAreRefusedBeforeAnyFrame)

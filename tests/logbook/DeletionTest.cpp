@@ -6,11 +6,20 @@
 #include "datatree/NodeWhere.h"
 #include "logbook/LogDeletion.h"
 #include "logbook/LogKind.h"
+#include "logbook/PendingRemoval.h"
+#include "logbook/TrendFile.h"
+#include "support/FileContent.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,6 +188,104 @@ TEST_F(DeletionTest, SensorChangeLogWithoutItsTable)
     const DeletionResult r = LogDeletion::DeleteOne(store.db(), KindSensorHistory, 60, store.dataFolder());
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.logsDeleted, 1);
+}
+
+// "Delete everything" killed while it removes the trend files, after its
+// rows are committed: the next start, or the next deletion, removes the files
+// it had planned; one that a log stored since names again stays.
+TEST_F(DeletionTest, EverythingCutOffAfterItsCommitIsFinishedLater)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SmallLogbook&)> next;
+    };
+    const Case cases[] = {
+        {"next start",
+         [](SmallLogbook& s) { PendingRemoval::Finish(modMain::DatabasePathFor(s.root()), s.dataFolder()); }},
+        {"next deletion",
+         [](SmallLogbook& s) { EXPECT_TRUE(LogDeletion::DeleteOne(s.db(), KindInterval, 999, s.dataFolder()).ok); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallLogbook cut{{QString(), false, true}};
+        ASSERT_TRUE(cut.isValid());
+        cut.fillStandard();
+        const QString data = cut.dataFolder();
+        const auto fileOf = [&data](const char* folderId, const char* names) {
+            return modTrendFile::Locate(data, QString::fromLatin1(folderId), QString::fromLatin1(names))->filePath;
+        };
+        const QStringList files{fileOf("06/15", "iv_A1_0601"), fileOf("06/15", "bh_A1_0602"),
+                                fileOf("07/15", "al_A1_0701"), fileOf("06/15", "iv_B2_0603")};
+        const auto remaining = [&files] {
+            return std::count_if(files.begin(), files.end(), [](const QString& f) { return QFileInfo::exists(f); });
+        };
+        ASSERT_EQ(remaining(), 4);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto db = LogDatabase::open(modMain::DatabasePathFor(cut.root()));
+            if (!db)
+                ::_exit(2);
+            LogDeletion::DeleteEverything(*db, data, [&remaining] {
+                if (remaining() < 4)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_EQ(cut.count(QStringLiteral("Log_Head")), 0);
+        ASSERT_EQ(remaining(), 3);
+
+        HeadRow again = trend(70, "iv_B2_0603");
+        again.folderId = QStringLiteral("06/15");
+        ASSERT_TRUE(cut.insert(again));
+        c.next(cut);
+        EXPECT_EQ(remaining(), 1);
+        EXPECT_TRUE(QFileInfo::exists(fileOf("06/15", "iv_B2_0603")));
+        EXPECT_FALSE(QFileInfo::exists(PendingRemoval::ListPath(data)));
+    }
+}
+
+// The list lies in a shared folder: only a line naming a plain trend file of
+// a year and month folder is followed, never out of the data folder, through
+// a link, or to a file that a stored log names; a list without its first
+// line is no list of this program and removes nothing.
+TEST_F(DeletionTest, APendingListRemovesOnlyUnnamedTrendFilesInsideTheDataFolder)
+{
+    const QString data = store.dataFolder();
+    TempFolder outside;
+    const QString rowless = store.writeFile(QStringLiteral("06/15"), QStringLiteral("gone.Dat"));
+    const QString named = trendPath("06/15", "iv_A1_0601");
+    const QString linkedFolderFile = outside.file(QStringLiteral("linked.Dat"));
+    const QString linkTarget = outside.file(QStringLiteral("target.Dat"));
+    const QString aboveData = store.root() + QStringLiteral("/victim.Dat");
+    const QString threeUp = store.root() + QStringLiteral("/x.Dat");
+    for (const QString& f : {linkedFolderFile, linkTarget, aboveData, threeUp})
+        ASSERT_TRUE(WriteFileContent(f, "keep"));
+    ASSERT_TRUE(QFile::link(outside.path(), data + QStringLiteral("/15/08")));
+    ASSERT_TRUE(QFile::link(linkTarget, data + QStringLiteral("/15/06/link.Dat")));
+    const QString notes = store.writeFile(QStringLiteral("06/15"), QStringLiteral("notes.txt"));
+
+    const QByteArray lines = "15/06/gone.Dat\n15/06/iv_A1_0601.Dat\n15/08/linked.Dat\n15/06/link.Dat\n"
+                             "../victim.Dat\n15/06/../../../x.Dat\n"
+        + QFile::encodeName(aboveData) + "\n15/06/notes.txt\n15/06/a\tb.Dat\n" + QByteArray(4000, 'a') + ".Dat\n";
+    ASSERT_TRUE(WriteFileContent(PendingRemoval::ListPath(data), "MV4820 trend files to remove\n" + lines));
+    const PendingRemoval::Outcome outcome = PendingRemoval::Finish(store.db(), data);
+    EXPECT_TRUE(outcome.found);
+    EXPECT_EQ(outcome.removed, 1);
+    EXPECT_FALSE(QFileInfo::exists(rowless));
+    for (const QString& f : {named, linkedFolderFile, linkTarget, aboveData, threeUp, notes})
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("/15/06/link.Dat")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(PendingRemoval::ListPath(data)));
+
+    const QString another = store.writeFile(QStringLiteral("06/15"), QStringLiteral("another.Dat"));
+    ASSERT_TRUE(WriteFileContent(PendingRemoval::ListPath(data), "15/06/another.Dat\n"));
+    EXPECT_EQ(PendingRemoval::Finish(store.db(), data).removed, 0);
+    EXPECT_TRUE(QFileInfo::exists(another));
 }
 
 } // namespace

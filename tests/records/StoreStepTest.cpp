@@ -9,6 +9,8 @@
 #include "records/events/clsAlarmEvents.h"
 #include "records/trend/clsAlarms.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -219,6 +221,39 @@ TEST(StoreStepTest, TrendFileNamesReachTheDiskOnceAFolderBeforeTheStepCommits)
     EXPECT_TRUE(run.committed);
     EXPECT_EQ(syncs, (QStringList{"file", "file", "file", "folder, 0 logs committed"}));
     EXPECT_EQ(root.count(QStringLiteral("Log_Head")), 3);
+    EXPECT_EQ(root.trendFiles(), filesOfStoredLogs(*root.db()));
+}
+
+TEST(StoreStepTest, TrendFilesOfAStepArePutInPlaceTogetherAtItsCommit)
+{
+    // Nothing is synced or named while the logs are stored; at the commit the
+    // samples of every log reach the disk before the first file is named, and
+    // the names before any row.
+    TrendDataRoot root;
+    const auto named = [&root] {
+        return root.trendFiles().filter(QRegularExpression(QStringLiteral("\\.Dat$"))).size();
+    };
+    QStringList syncs;
+    DurableFile::setObserver([&](const QString& what) {
+        syncs << QStringLiteral("%1, %2 named, %3 logs committed")
+                     .arg(what.section(QLatin1Char(' '), 0, 0))
+                     .arg(named())
+                     .arg(root.count(QStringLiteral("Log_Head")));
+    });
+    clsAlarms logs;
+    logs.ReadBinaryLog(threeLogs());
+    logs.BeginStoreStep();
+    for (auto* record : logs) {
+        record->setInstrument(root.instrument());
+        EXPECT_TRUE(record->Update());
+    }
+    EXPECT_TRUE(syncs.isEmpty()) << syncs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(named(), 0);
+    EXPECT_TRUE(logs.CommitStoreStep());
+    DurableFile::setObserver({});
+    EXPECT_EQ(syncs,
+              (QStringList{"file, 0 named, 0 logs committed", "file, 0 named, 0 logs committed",
+                           "file, 0 named, 0 logs committed", "folder, 3 named, 0 logs committed"}));
     EXPECT_EQ(root.trendFiles(), filesOfStoredLogs(*root.db()));
 }
 

@@ -32,6 +32,8 @@ public:
     bool stop = false; // the program is ending
     QString imageWriteError;
     bool binaryRetry = false;
+    // A false SetInstrument found no changed setting to send.
+    bool nothingToUpload = false;
 
     bool Connected() const override { return connected; }
     bool Cancel() const override { return cancel; }
@@ -63,11 +65,11 @@ public:
     bool GetLatestBumpHistory(clsInstrument&) override { return op(QStringLiteral("GetLatestBumpHistory")); }
     bool GetBinDump(QString&, int, int) override { return op(QStringLiteral("GetBinDump")); }
     bool GetFastBinDump(QString&) override { return op(QStringLiteral("GetFastBinDump")); }
-    bool ReadBinDump(const QString& path, BinaryLogReader& collection, ScanResult* scan) override
+    bool ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan) override
     {
         cancel = false;
         calls << QStringLiteral("ReadBinDump");
-        const ScanResult result = collection.ReadBinaryLog(path);
+        const ScanResult result = collection.ReadBinaryLog(image);
         if (scan)
             *scan = result;
         if (auto it = during.find(QStringLiteral("ReadBinDump")); it != during.end())
@@ -75,6 +77,7 @@ public:
         return true;
     }
     bool SetInstrument(clsInstrument&) override { return op(QStringLiteral("SetInstrument")); }
+    bool NothingToUpload() const override { return nothingToUpload; }
     bool SetDateTime(double) override { return op(QStringLiteral("SetDateTime")); }
     bool BodyDataClear() override { return op(QStringLiteral("BodyDataClear")); }
     bool BodyPowerOff() override { return op(QStringLiteral("BodyPowerOff")); }

@@ -1,4 +1,4 @@
-#include "link/BinaryLogReader.h"
+#include "records/BinaryLogReader.h"
 
 #include <QLoggingCategory>
 
@@ -23,16 +23,28 @@ QString scanResultText(ScanResult result)
 
 BinaryLogReader::~BinaryLogReader() = default;
 
+LoadedImage LoadedImage::load(const QString& filePath)
+{
+    LoadedImage loaded;
+    loaded.image = ImageBuffer::load(filePath, &loaded.why);
+    if (!loaded.image && loaded.why.isEmpty())
+        loaded.why = QStringLiteral("memory image %1 cannot be read").arg(filePath);
+    return loaded;
+}
+
 ScanResult BinaryLogReader::ReadBinaryLog(const QString& filePath)
 {
-    QString why;
-    const std::optional<ImageBuffer> image = ImageBuffer::load(filePath, &why);
-    if (!image) {
+    return ReadBinaryLog(LoadedImage::load(filePath));
+}
+
+ScanResult BinaryLogReader::ReadBinaryLog(const LoadedImage& loaded)
+{
+    if (!loaded.image) {
         // The image loader has logged the reason already.
-        problems_.append(why.isEmpty() ? QStringLiteral("memory image %1 cannot be read").arg(filePath) : why);
+        problems_.append(loaded.why);
         return ScanResult::Failed;
     }
-    return ReadBinaryLog(*image);
+    return ReadBinaryLog(*loaded.image);
 }
 
 ScanResult BinaryLogReader::ReadBinaryLog(const ImageBuffer& image)

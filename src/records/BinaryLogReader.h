@@ -1,10 +1,13 @@
 #pragma once
-// The seam through which the link hands the memory image to whatever reads
-// logs out of it; the log collections implement it.
+// What reads logs out of the memory image; the log collections implement it.
+// A store loads the image once and hands the same buffer to every collection.
 #include "common/ImageBuffer.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
 
 // Result of one scan of an image area.
 enum class ScanResult {
@@ -15,13 +18,25 @@ enum class ScanResult {
 
 QString scanResultText(ScanResult result);
 
-// What the link hands the memory image to.
+// The memory image as a store loaded it: its bytes, or why there are none.
+struct LoadedImage {
+    std::optional<ImageBuffer> image;
+    QString why;
+
+    // Reads the file (never creates it).
+    static LoadedImage load(const QString& filePath);
+    static LoadedImage of(ImageBuffer image) { return {std::move(image), {}}; }
+};
+
 class BinaryLogReader {
 public:
     virtual ~BinaryLogReader();
 
     // Loads the image (never creates the file) and scans it.
     ScanResult ReadBinaryLog(const QString& filePath);
+    // Scans an image loaded already; one that could not be loaded fails the
+    // scan with the reason among the problems.
+    ScanResult ReadBinaryLog(const LoadedImage& loaded);
     ScanResult ReadBinaryLog(const ImageBuffer& image);
 
     // Problems met by the last scans (one line each), oldest first.

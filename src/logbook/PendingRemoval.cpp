@@ -1,0 +1,230 @@
+#include "logbook/PendingRemoval.h"
+
+#include "logbook/TrendFile.h"
+#include "platform/DurableFile.h"
+#include "platform/LogDatabase.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cstdio>
+#include <optional>
+
+namespace PendingRemoval {
+
+namespace {
+
+const QByteArray Header = QByteArrayLiteral("MV4820 trend files to remove");
+
+// A list of every trend file of a full data folder stays far below this (some
+// 40 bytes a file); anything larger is not one of ours and is not read.
+constexpr qint64 MaxListBytes = 16 * 1024 * 1024;
+// A trend file's name is the log's name made safe, well inside this.
+constexpr int MaxEntryLength = 512;
+
+// "yy/mm/<name>.Dat": two-digit folders and a name with no separator; with
+// no separator in the name no ".." can lead out of the month folder.
+bool isEntry(const QString& entry)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{2}/[0-9]{2}/[^/\\\\]+\\.Dat$"));
+    if (entry.size() > MaxEntryLength || !shape.match(entry).hasMatch())
+        return false;
+    for (const QChar c : entry) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+// The plain file an entry names, reached through real year and month
+// folders only (a link there could lead anywhere); empty when there is none.
+QString filePathOf(const QString& dataFolder, const QString& entry)
+{
+    const QString year = QDir(dataFolder).filePath(entry.left(2));
+    const QString month = year + QLatin1Char('/') + entry.mid(3, 2);
+    const QString file = dataFolder + QLatin1Char('/') + entry;
+    for (const QString& folder : {year, month}) {
+        const QFileInfo info(folder);
+        if (info.isSymLink() || !info.isDir())
+            return {};
+    }
+    const QFileInfo info(file);
+    if (info.isSymLink() || !info.isFile())
+        return {};
+    return file;
+}
+
+// The relative names of the trend files every stored log names; nullopt
+// when the database cannot be asked.
+std::optional<QSet<QString>> namedFiles(LogDatabase& database, const QString& dataFolder)
+{
+    QString error;
+    auto rows = database.query(QStringLiteral("SELECT FolderID, Names FROM Log_Head"), {}, &error);
+    if (!rows) {
+        qWarning().noquote() << "Pending trend file removal: the stored logs cannot be read:" << error;
+        return std::nullopt;
+    }
+    QSet<QString> named;
+    while (rows->next()) {
+        const auto where = modTrendFile::Locate(dataFolder, rows->value(QStringLiteral("FolderID")).toString(),
+                                                rows->value(QStringLiteral("Names")).toString());
+        if (where)
+            named.insert(RelativeName(dataFolder, where->filePath));
+    }
+    return named;
+}
+
+} // namespace
+
+QString ListPath(const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("Deletion.pending"));
+}
+
+QString RelativeName(const QString& dataFolder, const QString& filePath)
+{
+    const QString relative = QDir(QDir::cleanPath(dataFolder)).relativeFilePath(QDir::cleanPath(filePath));
+    return isEntry(relative) ? relative : QString();
+}
+
+bool Write(const QString& dataFolder, const QStringList& relativeNames, QString* error)
+{
+    QByteArray content = Header + '\n';
+    for (const QString& name : relativeNames) {
+        if (isEntry(name))
+            content += name.toUtf8() + '\n';
+    }
+    const QString path = ListPath(dataFolder);
+    const QString temporary = path + QStringLiteral(".new");
+    // Whatever lies under the temporary name goes (a link is removed, not
+    // followed), and the new file is made afresh.
+    QFile::remove(temporary);
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(content) != content.size()
+        || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.close();
+        QFile::remove(temporary);
+        return false;
+    }
+    file.close();
+    if (!DurableFile::syncFile(temporary, error)
+        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("cannot rename %1").arg(temporary);
+        QFile::remove(temporary);
+        return false;
+    }
+    return DurableFile::syncFolder(dataFolder, error);
+}
+
+QStringList Read(const QString& dataFolder)
+{
+    const QString path = ListPath(dataFolder);
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return {};
+    if (info.size() > MaxListBytes) {
+        qWarning().noquote() << "Pending trend file removal:" << path << "is too large to be a list of this program";
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.read(MaxListBytes + 1);
+    QList<QByteArray> lines = content.split('\n');
+    if (lines.isEmpty() || lines.front() != Header) {
+        qWarning().noquote() << "Pending trend file removal:" << path << "is not a list of this program";
+        return {};
+    }
+    QStringList entries;
+    QSet<QString> seen;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString entry = QString::fromUtf8(lines[i]);
+        if (entry.isEmpty())
+            continue;
+        if (!isEntry(entry)) {
+            qWarning().noquote() << "Pending trend file removal: an entry that names no trend file is skipped";
+            continue;
+        }
+        if (!seen.contains(entry)) {
+            seen.insert(entry);
+            entries << entry;
+        }
+    }
+    return entries;
+}
+
+void Clear(const QString& dataFolder)
+{
+    QFile::remove(ListPath(dataFolder));
+}
+
+Outcome Finish(LogDatabase& database, const QString& dataFolder)
+{
+    Outcome outcome;
+    const QFileInfo list(ListPath(dataFolder));
+    if (!list.exists() && !list.isSymLink())
+        return outcome;
+    outcome.found = true;
+    const QStringList entries = Read(dataFolder);
+    if (entries.isEmpty()) {
+        // A list of ours that names nothing is done with; anything else
+        // under its name is left to whoever put it there.
+        QFile file(list.filePath());
+        if (!list.isSymLink() && file.open(QIODevice::ReadOnly) && file.readLine().trimmed() == Header)
+            Clear(dataFolder);
+        return outcome;
+    }
+    const auto named = namedFiles(database, dataFolder);
+    if (!named)
+        return outcome;
+    QStringList stillThere;
+    for (const QString& entry : entries) {
+        const QString path = filePathOf(dataFolder, entry);
+        if (path.isEmpty())
+            continue;
+        if (named->contains(entry)) {
+            outcome.kept << path;
+        } else if (QFile::remove(path)) {
+            ++outcome.removed;
+            // The month and year folders go once they are empty, as in
+            // the deletion itself.
+            QDir(dataFolder).rmdir(entry.left(5));
+            QDir(dataFolder).rmdir(entry.left(2));
+        } else {
+            outcome.left << path;
+            stillThere << entry;
+        }
+    }
+    if (outcome.removed > 0 || !outcome.left.isEmpty())
+        qInfo().noquote() << "Pending trend file removal:" << outcome.removed << "removed," << outcome.kept.size()
+                          << "kept for their stored logs," << outcome.left.size() << "could not be removed";
+    // Files that could not be removed are tried again next time.
+    if (stillThere.isEmpty() || !Write(dataFolder, stillThere))
+        Clear(dataFolder);
+    return outcome;
+}
+
+Outcome Finish(const QString& databasePath, const QString& dataFolder)
+{
+    const QFileInfo list(ListPath(dataFolder));
+    if (dataFolder.isEmpty() || (!list.exists() && !list.isSymLink()))
+        return {};
+    QString error;
+    auto database = LogDatabase::open(databasePath, &error);
+    if (!database) {
+        qWarning().noquote() << "Pending trend file removal: the database cannot be opened:" << error;
+        Outcome outcome;
+        outcome.found = true;
+        return outcome;
+    }
+    return Finish(*database, dataFolder);
+}
+
+} // namespace PendingRemoval
