@@ -1,7 +1,9 @@
 // Any bytes as MV4820.mdb, opened the way the program opens its database at
 // start. It must never crash, and a file it refuses (damaged, of another
 // program, not a database at all) must be left byte for byte as it was; a
-// file it takes for its run must pass the check it is taken on.
+// file it takes for its run must pass the check it is taken on. Only an
+// empty file (a first start cut off before the database was made) may be
+// replaced by a new database.
 //
 // Input: the first byte picks the base file, the rest is
 //  - base 0: the file's bytes as they are;
@@ -144,8 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (opened.status == OpenLogDatabaseResult::Status::LockedBy)
         fail("the harness's own lock was taken for another copy's");
     if (opened.status == OpenLogDatabaseResult::Status::Ok) {
-        if (opened.created)
-            fail("a new database replaced the file at the path");
+        if (opened.created && !file.isEmpty())
+            fail("a new database replaced a file with content at the path");
         // The start checked the file before taking it; only a file the start
         // then changed (tables or indexes added) needs the check again.
         if (!fileHolds(sandbox.database, file)) {
