@@ -180,4 +180,25 @@ QString generalDouble(double value)
     return std::isfinite(value) ? QString(shortestGeneral(value, buffer)) : QString();
 }
 
+double sevenDigitValue(float value)
+{
+    const double exact = double(value);
+    if (!std::isfinite(exact))
+        return exact;
+    // Stores write every reading this way, so the text stays on the stack.
+    // Seven digits are decided at once unless the value lies at a half of
+    // the seventh digit or next to one: then the eighth digit is a 5, and
+    // the general conversion settles the tie as it always has.
+    char buffer[64];
+    const auto eight = std::to_chars(buffer, buffer + sizeof buffer, exact, std::chars_format::scientific, 7);
+    const char* firstDigit = buffer[0] == '-' ? buffer + 1 : buffer;
+    if (eight.ec != std::errc() || firstDigit[8] == '5')
+        return QString::number(exact, 'g', 7).toDouble();
+    const auto seven = std::to_chars(buffer, buffer + sizeof buffer, exact, std::chars_format::general, 7);
+    double rounded = exact;
+    if (seven.ec != std::errc() || std::from_chars(buffer, seven.ptr, rounded).ec != std::errc())
+        return QString::number(exact, 'g', 7).toDouble();
+    return rounded;
+}
+
 } // namespace NumberText

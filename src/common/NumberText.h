@@ -27,4 +27,9 @@ QString generalSingle(float value);
 void appendGeneralSingle(QString& text, float value);
 QString generalDouble(double value);
 
+// The value of the float's text to seven significant digits, the way the
+// database keeps a single: 0.1f is kept as 0.1, not 0.100000001490116.
+// Correctly rounded, a half away from zero; infinities and NaN as they are.
+double sevenDigitValue(float value);
+
 } // namespace NumberText

@@ -1,6 +1,7 @@
 #include "logbook/LogHeadRow.h"
 
 #include "common/DatabaseFile.h"
+#include "common/NumberText.h"
 
 #include "platform/LogDatabase.h"
 
@@ -19,7 +20,7 @@ QVariant single(float value)
 {
     if (!std::isfinite(value))
         return QVariant(double(NoData));
-    return QVariant(QString::number(double(value), 'g', 7).toDouble());
+    return QVariant(NumberText::sevenDigitValue(value));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "model/clsInstrument.h"
 
 #include "common/DatabaseFile.h"
+#include "common/NumberText.h"
 #include "common/SharedFunctions.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
@@ -74,7 +75,7 @@ QVariant singleParam(float value)
 {
     if (!std::isfinite(value))
         return QVariant(double(clsInstrument::NoData));
-    return QVariant(QString::number(double(value), 'g', 7).toDouble());
+    return QVariant(NumberText::sevenDigitValue(value));
 }
 
 QString gasColumn(int gas, const char* suffix)

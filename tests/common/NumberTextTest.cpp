@@ -1,7 +1,12 @@
 #include "common/NumberText.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -80,6 +85,47 @@ TEST(NumberText, GeneralText)
     EXPECT_EQ(NumberText::generalSingle(0.1f), "0.1");
     EXPECT_EQ(NumberText::generalSingle(500.0f), "500");
     EXPECT_EQ(NumberText::generalDouble(1e20), "1E+20");
+}
+
+// The stored value of a single is the value of its seven-digit text. The
+// fast conversion must agree with the text bit for bit: at exact halves of
+// the seventh digit, next to them, at signed zeros and across every range.
+TEST(NumberText, SevenDigitValueIsTheValueOfTheSevenDigitText)
+{
+    const auto viaText = [](float value) { return QString::number(double(value), 'g', 7).toDouble(); };
+    const struct {
+        float value;
+        double expected;
+    } known[] = {
+        {0.1f, 0.1},
+        {-101.0f, -101.0},
+        {12345665.0f, 12345670.0},
+        {12345675.0f, 12345680.0},
+        {-12345665.0f, -12345670.0},
+        {1234566.5f, 1234567.0},
+        {4194302.5f, 4194303.0},
+        {0.0f, 0.0},
+    };
+    for (const auto& k : known) {
+        SCOPED_TRACE(k.value);
+        EXPECT_EQ(NumberText::sevenDigitValue(k.value), k.expected);
+    }
+    EXPECT_TRUE(std::signbit(NumberText::sevenDigitValue(-0.0f)));
+    EXPECT_TRUE(std::isnan(NumberText::sevenDigitValue(std::numeric_limits<float>::quiet_NaN())));
+
+    // A prime stride visits about a million patterns of every exponent.
+    int disagreements = 0;
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu && disagreements < 5; bits += 4099) {
+        const float value = std::bit_cast<float>(std::uint32_t(bits));
+        if (!std::isfinite(value))
+            continue;
+        const double fast = NumberText::sevenDigitValue(value);
+        const double text = viaText(value);
+        if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(text)) {
+            ADD_FAILURE() << "bits " << std::hex << bits << ": " << fast << " against the text's " << text;
+            ++disagreements;
+        }
+    }
 }
 
 } // namespace
