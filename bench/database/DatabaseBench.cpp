@@ -4,8 +4,11 @@
 // through SQLite's bare C API on the same schema and settings, so the cost of
 // the layer shows as the ratio of the two rates (items_per_second).
 #include "common/DatabaseFile.h"
+#include "logbook/LogKind.h"
+#include "logbook/TrendStore.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
+#include "platform/Transaction.h"
 
 #include <QTemporaryDir>
 
@@ -179,6 +182,9 @@ void InsertEventRowsThroughSqliteCApi(benchmark::State& state)
 }
 BENCHMARK(InsertEventRowsThroughSqliteCApi)->Unit(benchmark::kMillisecond)->Iterations(EventRuns);
 
+// The look-up that keeps a download from storing a log twice, through the
+// store's own call, in the shape of a fleet's database: a few instruments
+// with thousands of logs each. Its time should not grow with the logs.
 void FindLogHeadByDateAndIdentity(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -187,33 +193,35 @@ void FindLogHeadByDateAndIdentity(benchmark::State& state)
         state.SkipWithError("cannot create the database");
         return;
     }
+    constexpr int Instruments = 8;
     const int heads = static_cast<int>(state.range(0));
     const double start = *OleDate::make(2020, 1, 1, 0, 0, 0);
+    const auto serialOf = [](int i) { return QStringLiteral("SN%1").arg(i % Instruments); };
+    const auto userOf = [](int i) { return QStringLiteral("USER%1").arg(i % 3); };
+    const auto stationOf = [](int i) { return QStringLiteral("STATION%1").arg(i % 5); };
+    const auto kindOf = [](int i) { return i % 2 == 0 ? KindInterval : KindSnapShot; };
+    const auto dateOf = [start](int i) { return OleDate::addSeconds(start, qint64(i) * 3600); };
     {
         Transaction transaction(*db);
         for (int i = 1; i <= heads; ++i) {
             db->exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, UserID, StationID, SerialNo, Types, Dates) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {i, QStringLiteral("iv%1").arg(i), QStringLiteral("USER%1").arg(i % 7),
-                      QStringLiteral("STATION%1").arg(i % 5), QStringLiteral("SN%1").arg(i % 11), 1 + i % 3,
-                      LogDatabase::dateParam(OleDate::addSeconds(start, qint64(i) * 3600))});
+                     {i, QStringLiteral("iv%1").arg(i), userOf(i), stationOf(i), serialOf(i), int(kindOf(i)),
+                      LogDatabase::dateParam(dateOf(i))});
         }
         transaction.commit();
     }
     int i = 0;
     for (auto _ : state) {
         const int wanted = 1 + (i++ * 7919) % heads;
-        auto rows = db->query(QStringLiteral("SELECT SeqNo FROM Log_Head WHERE Dates = ? AND UserID = ? AND "
-                                             "StationID = ? AND SerialNo = ? AND Types = ?"),
-                              {LogDatabase::dateParam(OleDate::addSeconds(start, qint64(wanted) * 3600)),
-                               QStringLiteral("user%1").arg(wanted % 7), QStringLiteral("station%1").arg(wanted % 5),
-                               QStringLiteral("sn%1").arg(wanted % 11), 1 + wanted % 3});
-        if (!rows || rows->count() != 1)
+        QString error;
+        const auto found = TrendStore::isStored(*db, dateOf(wanted), userOf(wanted).toLower(), stationOf(wanted),
+                                                serialOf(wanted).toLower(), kindOf(wanted), &error);
+        if (!found || !*found)
             state.SkipWithError("log header not found");
-        benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(FindLogHeadByDateAndIdentity)->Arg(1000)->Arg(10000);
+BENCHMARK(FindLogHeadByDateAndIdentity)->ArgName("logs")->Arg(2500)->Arg(10000)->Arg(40000);
 
 } // namespace
 

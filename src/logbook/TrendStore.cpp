@@ -130,8 +130,14 @@ bool insertRows(LogDatabase& db, const QString& table, const QString& statement,
 std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userID, const QString& stationID,
                              const QString& serialNo, LogKind types, QString* error, StoredName* where)
 {
+    // Found through the Dates index: a start second holds a handful of logs,
+    // while the (SerialNo, Types) index, which the planner would take for its
+    // two columns, holds every log of the instrument and kind, so that each
+    // stored log read them all. The unary + keeps SerialNo, that index's
+    // first column, out of the choice and changes nothing else: the column
+    // keeps its collation, and text is compared with text either way.
     auto rows = db.query(QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Dates=? AND UserID=? "
-                                        "AND SerialNo=? AND StationID=? AND Types=? ORDER BY SeqNo LIMIT 1"),
+                                        "AND +SerialNo=? AND StationID=? AND Types=? ORDER BY SeqNo LIMIT 1"),
                          {LogDatabase::dateParam(dates), userID, serialNo, stationID, int(types)}, error);
     if (!rows)
         return std::nullopt;
