@@ -11,6 +11,9 @@
 // one transaction, one commit per family); its baseline writes each family in
 // one transaction.
 //
+// BM_StoreIntoFilledDatabase stores the image by steps into a database that
+// already holds thousands of logs of the same instrument.
+//
 // Counters of both (medians over the iterations):
 //   store_ms        parse and store of the whole image into an empty database
 //   baseline_ms     the baseline writing the same rows and bytes
@@ -25,6 +28,9 @@
 #include "common/ImageBuffer.h"
 #include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
+#include "platform/Transaction.h"
 #include "records/trend/clsAlarms.h"
 #include "records/trend/clsIntervals.h"
 #include "records/trend/clsSnapShots.h"
@@ -451,5 +457,83 @@ void BM_ParseDenseImage(benchmark::State& state)
     state.counters["logs"] = dense.logs();
 }
 BENCHMARK(BM_ParseDenseImage)->Unit(benchmark::kMillisecond);
+
+// The same image stored by steps into a database that already holds 2,500,
+// 10,000 or 40,000 logs of the same instrument and kinds, from the years
+// before: the size of a fleet's database. What the store reads of the stored
+// logs (the duplicate check of every log) must not make it grow with them.
+void BM_StoreIntoFilledDatabase(benchmark::State& state)
+{
+    const DenseImage& dense = denseImage();
+    const ImageBuffer image = dense.image.image();
+    clsInstrument instrument;
+    const int filled = static_cast<int>(state.range(0));
+
+    // The identity of the image's logs, as a store writes it.
+    Sandbox probe;
+    probe.use();
+    storeImage(image, instrument, true);
+    QString error;
+    auto probeDb = LogDatabase::open(probe.database(), &error);
+    auto identity = probeDb ? probeDb->query(QStringLiteral("SELECT UserID, StationID, SerialNo FROM Log_Head "
+                                                            "WHERE Types=1 LIMIT 1"),
+                                             {}, &error)
+                            : std::nullopt;
+    if (!identity || !identity->next()) {
+        state.SkipWithError("the image stored no interval trend");
+        return;
+    }
+    const QVariantList who{identity->value(0), identity->value(1), identity->value(2)};
+    probeDb.reset();
+
+    // The filled database, made once and copied for every run.
+    Sandbox model;
+    {
+        auto db = LogDatabase::open(model.database(), &error);
+        if (!db) {
+            state.SkipWithError("cannot open the database to fill");
+            return;
+        }
+        static const int kinds[] = {1, 11, 2};
+        const double start = *OleDate::make(2001, 1, 1, 0, 0, 0);
+        Transaction transaction(*db);
+        for (int i = 0; i < filled; ++i) {
+            db->exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Types, Names, UserID, StationID, SerialNo, "
+                                    "FolderID, Dates) VALUES (?, ?, ?, ?, ?, ?, '01/01', ?)"),
+                     QVariantList{i + 1, kinds[i % 3], QStringLiteral("old%1").arg(i)} + who
+                         + QVariantList{LogDatabase::dateParam(OleDate::addSeconds(start, qint64(i) * 1800))});
+        }
+        if (!transaction.commit()) {
+            state.SkipWithError("cannot fill the database");
+            return;
+        }
+    }
+
+    std::vector<double> store;
+    for (auto _ : state) {
+        Sandbox ours;
+        QFile::remove(ours.database());
+        QFile::copy(model.database(), ours.database());
+        ours.use();
+        const Timing t = timed([&]() {
+            const PassCount count = storeImage(image, instrument, true);
+            if (count.stored != dense.logs() || count.other != 0)
+                state.SkipWithError("a log of the image was not stored");
+        });
+        store.push_back(t.wallMs);
+        state.SetIterationTime(t.wallMs / 1000.0);
+    }
+    modMain::SetDataRoot(QString());
+    state.counters["logs_stored"] = dense.logs();
+    state.counters["store_ms"] = median(store);
+}
+BENCHMARK(BM_StoreIntoFilledDatabase)
+    ->ArgName("logs")
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
