@@ -561,11 +561,11 @@ void frmMain::connectHandlers()
     }
     connect(cmdLastCal, &QPushButton::clicked, this, [this] {
         if (vfgHistory->Rows() > 0)
-            PrintHistoryList(4);
+            PrintHistoryList(ReportKind::LastCalibrationList);
     });
     connect(cmdLastBump, &QPushButton::clicked, this, [this] {
         if (vfgBumpHistory->Rows() > 0)
-            PrintHistoryList(12);
+            PrintHistoryList(ReportKind::LastBumpTestList);
     });
     connect(cmdBrowse[4], &QPushButton::clicked, this, [this] { SwitchPage(PageData); });
     AttachBrowsePage();

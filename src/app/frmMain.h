@@ -284,7 +284,7 @@ public:
     void ShowCalHistory();
     void ShowBumpHistory();
     void ShowOptionPage();
-    void PrintHistoryList(int browseKind);
+    void PrintHistoryList(ReportKind list);
     void UpdateOptionClocks();
     void chkAutoLoad_Click(int index);
     void optHistory_Click(int index);

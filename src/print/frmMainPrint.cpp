@@ -18,16 +18,16 @@ void frmMain::PrintJob(const PrintRequest& request)
     form.setBrowseGrid(request.BrowseGrid ? request.BrowseGrid : &vfgBrowse->model());
     if (request.HistoryGrid)
         form.setHistoryGrid(request.HistoryGrid);
-    else if (request.DataType == 4)
+    else if (request.DataType == ReportKind::LastCalibrationList)
         form.setHistoryGrid(&vfgHistory->model());
-    else if (request.DataType == 12)
+    else if (request.DataType == ReportKind::LastBumpTestList)
         form.setHistoryGrid(&vfgBumpHistory->model());
     form.GoPrinter();
 }
 
-void frmMain::PrintHistoryList(int browseKind)
+void frmMain::PrintHistoryList(ReportKind list)
 {
     PrintRequest request;
-    request.DataType = browseKind;
+    request.DataType = list;
     PrintJob(request);
 }

@@ -80,8 +80,13 @@ std::vector<PageView> pageViews()
             for (auto language : {En, Ja})
                 for (bool smallest : {false, true}) {
                     std::string name = std::string(page.name) + (language == Ja ? "_ja" : "_en");
-                    if (points != 9)
-                        name += "_" + std::to_string(int(points)) + "pt";
+                    if (points != 9) {
+                        // Appended piece by piece: optimised, GCC 12 takes "_" + a
+                        // temporary string for an overlapping copy (-Wrestrict).
+                        name += '_';
+                        name += std::to_string(int(points));
+                        name += "pt";
+                    }
                     if (smallest)
                         name += "_smallest";
                     views.push_back({name, page.page, page.graph, smallest, language, points});

@@ -200,8 +200,12 @@ std::vector<FilledView> filledViews()
         for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
             for (bool smallest : {false, true}) {
                 std::string name = language == MessageCatalog::Language::Japanese ? "ja" : "en";
-                if (points != 9)
-                    name += "_" + std::to_string(int(points)) + "pt";
+                if (points != 9) {
+                    // Piece by piece: see CaptionsFitTest (GCC 12, -Wrestrict).
+                    name += '_';
+                    name += std::to_string(int(points));
+                    name += "pt";
+                }
                 if (smallest)
                     name += "_smallest";
                 views.push_back({name, language, smallest, points});
