@@ -13,6 +13,8 @@ float readingOf(const std::optional<float>& value)
 
 double momentOf(const std::optional<double>& value)
 {
+    // The clock only for a missing value: a log of thousands of rows would
+    // otherwise ask it once a row.
     return value ? *value : OleDate::now();
 }
 
@@ -39,7 +41,7 @@ void applyIdentity(const StoredHead& head, LogHeaderFields& header)
 void applyLogHead(const StoredHead& head, LogHeaderFields& header, bool withSampling)
 {
     header.Names = head.names.value_or(QStringLiteral("Name None"));
-    header.Dates = head.dates.value_or(OleDate::now());
+    header.Dates = momentOf(head.dates);
     applyIdentity(head, header);
     header.Interval = whole(head.interval, 0);
     if (withSampling)
