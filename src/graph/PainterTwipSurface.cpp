@@ -124,13 +124,68 @@ QImage cropToInk(const QImage& image, QPoint& origin)
 } // namespace
 
 PainterTwipSurface::PainterTwipSurface(QPainter& painter, double twipsPerPixelX, double twipsPerPixelY, bool printer,
-                                       std::uint32_t backColor)
+                                       std::uint32_t backColor, Keep* keep)
     : painter_(painter)
+    , keep_(keep)
     , twipsPerPixelX_(twipsPerPixelX > 0.0 ? twipsPerPixelX : 15.0)
     , twipsPerPixelY_(twipsPerPixelY > 0.0 ? twipsPerPixelY : 15.0)
     , printer_(printer)
     , backColor_(backColor)
 {
+    if (keep_ && canDraw())
+        takeFrom(*keep_);
+}
+
+PainterTwipSurface::~PainterTwipSurface()
+{
+    if (keep_ && canDraw())
+        leaveIn(*keep_);
+}
+
+void PainterTwipSurface::takeFrom(Keep& keep)
+{
+    const QPaintDevice* device = painter_.device();
+    // Shaped texts and their pictures hold the device's resolution, the
+    // painter's hints and its transform: any other device starts afresh.
+    // A keep grown past what one graph shows (after many scrolls through
+    // dates) starts afresh, so that the cap on shaped texts is never met in
+    // the middle of a paint on account of earlier paints.
+    constexpr qsizetype MaxKeptTexts = 256;
+    if (!keep.filled_ || keep.shapedTexts_.size() > MaxKeptTexts || keep.dpiX_ != device->logicalDpiX()
+        || keep.dpiY_ != device->logicalDpiY() || keep.renderHints_ != static_cast<int>(painter_.renderHints())
+        || keep.transform_ != painter_.transform())
+        return;
+    metricsFont_ = keep.font_;
+    metrics_ = std::move(keep.metrics_);
+    ascent_ = keep.ascent_;
+    lineHeight_ = keep.lineHeight_;
+    shapedTexts_ = std::move(keep.shapedTexts_);
+    // Each paint draws a text first as glyphs, as it always has; only its
+    // repeats come from the pictures.
+    for (ShapedText& text : shapedTexts_)
+        text.drawnBefore = false;
+    sprites_ = std::move(keep.sprites_);
+    segments_ = std::move(keep.segments_);
+    dots_ = std::move(keep.dots_);
+    keep.filled_ = false;
+}
+
+void PainterTwipSurface::leaveIn(Keep& keep)
+{
+    const QPaintDevice* device = painter_.device();
+    keep.dpiX_ = device->logicalDpiX();
+    keep.dpiY_ = device->logicalDpiY();
+    keep.renderHints_ = static_cast<int>(painter_.renderHints());
+    keep.transform_ = painter_.transform();
+    keep.font_ = metricsFont_;
+    keep.metrics_ = std::move(metrics_);
+    keep.ascent_ = ascent_;
+    keep.lineHeight_ = lineHeight_;
+    keep.shapedTexts_ = std::move(shapedTexts_);
+    keep.sprites_ = std::move(sprites_);
+    keep.segments_ = std::move(segments_);
+    keep.dots_ = std::move(dots_);
+    keep.filled_ = true;
 }
 
 std::unique_ptr<PainterTwipSurface> PainterTwipSurface::forPrinter(QPainter& painter, const QPrinter& printer)

@@ -16,6 +16,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QStaticText>
+#include <QTransform>
 
 #include <array>
 #include <memory>
@@ -27,9 +28,17 @@ class QPrinter;
 
 class PainterTwipSurface : public TwipSurface {
 public:
+    class Keep;
+
     // painter must be active on its device for as long as the surface draws.
+    // With a keep, the surface starts from what the last surface over a
+    // device of the same resolution and render hints left there, and leaves
+    // its own there when it goes; keep must outlive the surface.
     PainterTwipSurface(QPainter& painter, double twipsPerPixelX, double twipsPerPixelY, bool printer,
-                       std::uint32_t backColor);
+                       std::uint32_t backColor, Keep* keep = nullptr);
+    ~PainterTwipSurface() override;
+    PainterTwipSurface(const PainterTwipSurface&) = delete;
+    PainterTwipSurface& operator=(const PainterTwipSurface&) = delete;
     // A surface over a painter that is active on a printer: twips per device
     // pixel from the printer's resolution, the printable page as scale size,
     // white as back colour.
@@ -106,7 +115,11 @@ private:
     const TextSprite* textSprite(ShapedText& text, const QString& content, int quarterX);
     bool drawTextSprite(ShapedText& text, const QString& content, const QPointF& at);
 
+    void takeFrom(Keep& keep);
+    void leaveIn(Keep& keep);
+
     QPainter& painter_;
+    Keep* keep_;
     // The pen last given to the painter; long runs of series lines share it.
     bool penKnown_ = false;
     std::uint32_t penColour_ = 0;
@@ -128,4 +141,25 @@ private:
     double twipsPerPixelY_;
     bool printer_;
     std::uint32_t backColor_;
+};
+
+// What one surface shaped and pictured, kept for the next surface over
+// the same kind of device: a graph repaints the same labels and markers
+// each time, and shaping and picturing them anew costs a good part of a
+// repaint. Only the surface reads it.
+class PainterTwipSurface::Keep {
+    friend class PainterTwipSurface;
+    bool filled_ = false;
+    int dpiX_ = 0;
+    int dpiY_ = 0;
+    int renderHints_ = 0;
+    QTransform transform_;
+    QFont font_;
+    std::optional<QFontMetricsF> metrics_;
+    double ascent_ = 0.0;
+    double lineHeight_ = 0.0;
+    QHash<QString, ShapedText> shapedTexts_;
+    std::vector<PolygonSprite> sprites_;
+    std::vector<QLineF> segments_;
+    std::vector<QPointF> dots_;
 };

@@ -673,7 +673,7 @@ void uclZetGraph::paintGraph()
         } else {
             QPainter painter(&image);
             painter.setFont(canvas_->font());
-            PainterTwipSurface surface(painter, tppX, tppY, false, backColor_);
+            PainterTwipSurface surface(painter, tppX, tppY, false, backColor_, &surfaceKeep_);
             render(surface, true);
             canvasCurrentX_ = surface.currentX();
             canvasCurrentY_ = surface.currentY();

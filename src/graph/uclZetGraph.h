@@ -7,6 +7,7 @@
 // Colours are Long RGB values (0x00BBGGRR, see LongRgb.h). Positions and
 // sizes are twips. Series indexes past the last series address the common
 // per-sample labels where a member offers them (EventFlag, EventVisible).
+#include "graph/PainterTwipSurface.h"
 #include "graph/ZetGraphModel.h"
 #include "graph/ZetGraphPainter.h"
 
@@ -220,5 +221,7 @@ private:
     double canvasCurrentX_ = 0.0;
     double canvasCurrentY_ = 0.0;
     int renderCount_ = 0;
+    // Labels and markers shaped and pictured by the last repaint of the picture.
+    PainterTwipSurface::Keep surfaceKeep_;
     bool releaseEndsDoubleClick_ = false;
 };

@@ -204,3 +204,54 @@ TEST(PainterTwipSurface, RepeatedLabelsLookAsDrawnDirectly)
     // no eye sees; a glyph a quarter pixel off differs by far more.
     EXPECT_EQ(differingPixels(surfaceText, direct, 1), 0);
 }
+
+namespace {
+
+// Two rounds of labels and markers in one font, as a graph repaints them.
+QImage paintedWithKeep(PainterTwipSurface::Keep* keep, double pointSize, int dpi)
+{
+    QImage image(300, 120, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPointSizeF(pointSize);
+    painter.setFont(font);
+    PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White, keep);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 6; ++i) {
+            const double x = 300.0 + i * 600.0;
+            const double y = 200.0 + round * 700.0;
+            surface.setForeColor(LongRgb::make(0, 0, 128));
+            surface.printTextAt(x - surface.textWidth(QStringLiteral("ALARM")) / 2.0, y,
+                                i % 2 == 0 ? QStringLiteral("ALARM") : QStringLiteral("WARNING"));
+            const int px = qRound(x / Tpp);
+            const int py = qRound(y / Tpp) + 20;
+            surface.drawPolygon({QPoint(px, py), QPoint(px - 3, py + 7), QPoint(px + 3, py + 7)},
+                                LongRgb::make(128, 0, 0));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+TEST(PainterTwipSurface, KeptLabelsAndMarkersPaintAsAFreshSurfaceWould)
+{
+    // Each paint leaves the keep to the next, through a change of font and
+    // of resolution and back; every picture must be the one a surface
+    // without a keep makes.
+    const struct {
+        double pointSize;
+        int dpi;
+    } cases[] = {{8.0, 96}, {8.0, 96}, {11.0, 96}, {8.0, 192}, {8.0, 96}};
+    PainterTwipSurface::Keep keep;
+    paintedWithKeep(&keep, 8.0, 96);
+    for (const auto& c : cases) {
+        const QImage fresh = paintedWithKeep(nullptr, c.pointSize, c.dpi);
+        EXPECT_GT(inkPixels(fresh), 100);
+        EXPECT_EQ(differingPixels(paintedWithKeep(&keep, c.pointSize, c.dpi), fresh), 0)
+            << c.pointSize << " pt at " << c.dpi << " dpi";
+    }
+}
