@@ -79,16 +79,8 @@ std::vector<PageView> pageViews()
         for (double points : {9.0, captionsfit::SmallPoints, captionsfit::LargePoints, captionsfit::LargestPoints})
             for (auto language : {En, Ja})
                 for (bool smallest : {false, true}) {
-                    std::string name = std::string(page.name) + (language == Ja ? "_ja" : "_en");
-                    if (points != 9) {
-                        // Appended piece by piece: optimised, GCC 12 takes "_" + a
-                        // temporary string for an overlapping copy (-Wrestrict).
-                        name += '_';
-                        name += std::to_string(int(points));
-                        name += "pt";
-                    }
-                    if (smallest)
-                        name += "_smallest";
+                    const std::string name = captionsfit::ViewName(
+                        std::string(page.name) + (language == Ja ? "_ja" : "_en"), points, smallest);
                     views.push_back({name, page.page, page.graph, smallest, language, points});
                 }
     return views;

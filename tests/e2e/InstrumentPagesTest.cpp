@@ -199,15 +199,8 @@ std::vector<FilledView> filledViews()
     for (double points : {9.0, captionsfit::LargePoints, captionsfit::LargestPoints})
         for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
             for (bool smallest : {false, true}) {
-                std::string name = language == MessageCatalog::Language::Japanese ? "ja" : "en";
-                if (points != 9) {
-                    // Piece by piece: see CaptionsFitTest (GCC 12, -Wrestrict).
-                    name += '_';
-                    name += std::to_string(int(points));
-                    name += "pt";
-                }
-                if (smallest)
-                    name += "_smallest";
+                const std::string name = captionsfit::ViewName(
+                    language == MessageCatalog::Language::Japanese ? "ja" : "en", points, smallest);
                 views.push_back({name, language, smallest, points});
             }
     return views;

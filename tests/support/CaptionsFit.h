@@ -60,6 +60,22 @@ constexpr double SmallPoints = 8;
 constexpr double LargePoints = 12;
 constexpr double LargestPoints = FontSizes::Largest;
 
+// A walked view's test name: the base name, then "_<size>pt" for a size other
+// than 9 points and "_smallest" at the window's smallest size. Appended piece
+// by piece: optimised, GCC 12 takes "_" + a temporary string for an
+// overlapping copy (-Wrestrict).
+inline std::string ViewName(std::string name, double points, bool smallest)
+{
+    if (points != 9) {
+        name += '_';
+        name += std::to_string(int(points));
+        name += "pt";
+    }
+    if (smallest)
+        name += "_smallest";
+    return name;
+}
+
 // Where a shown control draws its text, in window coordinates.
 struct Caption {
     const QWidget* owner = nullptr;
