@@ -151,19 +151,20 @@ void PainterTwipSurface::takeFrom(Keep& keep)
     // dates) starts afresh, so that the cap on shaped texts is never met in
     // the middle of a paint on account of earlier paints.
     constexpr qsizetype MaxKeptTexts = 256;
-    if (!keep.filled_ || keep.shapedTexts_.size() > MaxKeptTexts || keep.dpiX_ != device->logicalDpiX()
+    qsizetype keptTexts = 0;
+    for (const FontTexts& font : keep.fonts_)
+        keptTexts += font.texts.size();
+    if (!keep.filled_ || keptTexts > MaxKeptTexts || keep.dpiX_ != device->logicalDpiX()
         || keep.dpiY_ != device->logicalDpiY() || keep.renderHints_ != static_cast<int>(painter_.renderHints())
         || keep.transform_ != painter_.transform())
         return;
-    metricsFont_ = keep.font_;
-    metrics_ = std::move(keep.metrics_);
-    ascent_ = keep.ascent_;
-    lineHeight_ = keep.lineHeight_;
-    shapedTexts_ = std::move(keep.shapedTexts_);
+    fonts_ = std::move(keep.fonts_);
+    currentFont_ = keep.currentFont_;
     // Each paint draws a text first as glyphs, as it always has; only its
     // repeats come from the pictures.
-    for (ShapedText& text : shapedTexts_)
-        text.drawnBefore = false;
+    for (FontTexts& font : fonts_)
+        for (ShapedText& text : font.texts)
+            text.drawnBefore = false;
     sprites_ = std::move(keep.sprites_);
     segments_ = std::move(keep.segments_);
     dots_ = std::move(keep.dots_);
@@ -177,11 +178,8 @@ void PainterTwipSurface::leaveIn(Keep& keep)
     keep.dpiY_ = device->logicalDpiY();
     keep.renderHints_ = static_cast<int>(painter_.renderHints());
     keep.transform_ = painter_.transform();
-    keep.font_ = metricsFont_;
-    keep.metrics_ = std::move(metrics_);
-    keep.ascent_ = ascent_;
-    keep.lineHeight_ = lineHeight_;
-    keep.shapedTexts_ = std::move(shapedTexts_);
+    keep.fonts_ = std::move(fonts_);
+    keep.currentFont_ = currentFont_;
     keep.sprites_ = std::move(sprites_);
     keep.segments_ = std::move(segments_);
     keep.dots_ = std::move(dots_);
@@ -253,24 +251,42 @@ void PainterTwipSurface::setFontBold(bool bold)
     painter_.setFont(f);
 }
 
+PainterTwipSurface::FontTexts& PainterTwipSurface::currentFont() const
+{
+    const QFont& font = painter_.font();
+    if (currentFont_ < fonts_.size() && fonts_[currentFont_].font == font)
+        return fonts_[currentFont_];
+    forgetRecentTexts();
+    const auto kept = std::find_if(fonts_.begin(), fonts_.end(), [&](const FontTexts& f) { return f.font == font; });
+    if (kept != fonts_.end()) {
+        currentFont_ = static_cast<std::size_t>(kept - fonts_.begin());
+        // Back to a font after another: its texts are drawn first as glyphs
+        // again, as a paint that measured them afresh would.
+        for (ShapedText& text : kept->texts)
+            text.drawnBefore = false;
+        return *kept;
+    }
+    constexpr std::size_t MaxFonts = 8;
+    if (fonts_.size() >= MaxFonts)
+        fonts_.erase(fonts_.begin());
+    FontTexts& added = fonts_.emplace_back();
+    added.font = font;
+    added.metrics.emplace(font, painter_.device());
+    // Each asks the font cache again; every label wants them.
+    added.ascent = added.metrics->ascent();
+    added.lineHeight = added.metrics->height();
+    currentFont_ = fonts_.size() - 1;
+    return added;
+}
+
 const QFontMetricsF& PainterTwipSurface::metrics() const
 {
-    if (!metrics_ || painter_.font() != metricsFont_) {
-        metricsFont_ = painter_.font();
-        metrics_.emplace(metricsFont_, painter_.device());
-        // Each asks the font cache again; every label wants them.
-        ascent_ = metrics_->ascent();
-        lineHeight_ = metrics_->height();
-        shapedTexts_.clear();
-        forgetRecentTexts();
-    }
-    return *metrics_;
+    return *currentFont().metrics;
 }
 
 double PainterTwipSurface::lineHeight() const
 {
-    metrics();
-    return lineHeight_;
+    return currentFont().lineHeight;
 }
 
 PainterTwipSurface::ShapedText* PainterTwipSurface::shaped(const QString& text) const
@@ -279,27 +295,27 @@ PainterTwipSurface::ShapedText* PainterTwipSurface::shaped(const QString& text) 
     for (const QChar c : text)
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             return nullptr;
-    const QFontMetricsF& fontMetrics = metrics(); // first: a new font empties the cache
+    FontTexts& font = currentFont(); // first: a change of font forgets the recent texts
     // A label is measured and then printed, and labels often take turns:
     // the last two look-ups answer most.
     for (RecentText& recent : recentTexts_)
         if (recent.shaped && recent.key == text)
             return recent.shaped;
-    auto found = shapedTexts_.find(text);
-    if (found != shapedTexts_.end())
+    auto found = font.texts.find(text);
+    if (found != font.texts.end())
         return remember(text, &found.value());
-    if (shapedTexts_.size() >= MaxShapedTexts) {
-        shapedTexts_.clear();
+    if (font.texts.size() >= MaxShapedTexts) {
+        font.texts.clear();
         forgetRecentTexts();
     }
     ShapedText entry;
-    entry.advance = fontMetrics.horizontalAdvance(text);
+    entry.advance = font.metrics->horizontalAdvance(text);
     entry.glyphs.setText(text);
     entry.glyphs.setTextFormat(Qt::PlainText);
-    entry.glyphs.prepare(painter_.transform(), metricsFont_);
+    entry.glyphs.prepare(painter_.transform(), font.font);
     // Inserting may move every entry.
     forgetRecentTexts();
-    return remember(text, &shapedTexts_.insert(text, entry).value());
+    return remember(text, &font.texts.insert(text, entry).value());
 }
 
 PainterTwipSurface::ShapedText* PainterTwipSurface::remember(const QString& key, ShapedText* text) const
@@ -353,7 +369,8 @@ const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText&
     if (text.sprites.size() >= MaxSpritesPerText)
         text.sprites.clear();
 
-    const QFontMetricsF& fontMetrics = metrics();
+    const FontTexts& font = currentFont();
+    const QFontMetricsF& fontMetrics = *font.metrics;
     const QRectF ink = fontMetrics.boundingRect(content); // around the baseline origin
     const int margin = 2;
     const int left = margin + static_cast<int>(std::ceil(std::max(0.0, -ink.left())));
@@ -366,13 +383,13 @@ const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText&
     image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
     image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
     // A picture whose text would not measure the same is of no use.
-    if (QFontMetricsF(metricsFont_, &image).height() != fontMetrics.height())
+    if (QFontMetricsF(font.font, &image).height() != fontMetrics.height())
         return nullptr;
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHints(painter_.renderHints());
-        painter.setFont(metricsFont_);
+        painter.setFont(font.font);
         painter.setPen(LongRgb::toQColor(colour));
         painter.drawStaticText(QPointF(left + quarterX / 4.0, top), text.glyphs);
     }
@@ -396,9 +413,7 @@ bool PainterTwipSurface::drawTextSprite(ShapedText& text, const QString& content
     const TextSprite* sprite = textSprite(text, content, static_cast<int>(quartersX) - 4 * wholeX);
     if (!sprite)
         return false;
-    // The caller found `text` through shaped(), which brought the metrics
-    // up to the painter's font.
-    const int baselineRow = static_cast<int>(std::floor(at.y() + ascent_ + 0.5));
+    const int baselineRow = static_cast<int>(std::floor(at.y() + currentFont().ascent + 0.5));
     painter_.drawImage(QPoint(wholeX - sprite->left, baselineRow - sprite->baselineRow), sprite->image);
     return true;
 }
@@ -490,8 +505,18 @@ void PainterTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::uint
     // thousands of overlapping strokes costs more than it shows.
     const bool antialiased = painter_.testRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::Antialiasing, false);
+    // The raster engine writes thin solid lines straight into a plain
+    // picture only while a clip rectangle is set; without one it goes
+    // through its general span filling, pixel for pixel the same but a good
+    // deal slower. A clip as large as the device changes nothing else.
+    const bool clipToDevice = !painter_.hasClipping() && painter_.paintEngine()
+        && painter_.paintEngine()->type() == QPaintEngine::Raster && painter_.transform().isIdentity();
+    if (clipToDevice)
+        painter_.setClipRect(QRect(0, 0, painter_.device()->width(), painter_.device()->height()));
     if (!segments_.empty())
         painter_.drawLines(segments_.data(), static_cast<int>(segments_.size()));
+    if (clipToDevice)
+        painter_.setClipping(false);
     if (!dots_.empty())
         painter_.drawPoints(dots_.data(), static_cast<int>(dots_.size()));
     painter_.setRenderHint(QPainter::Antialiasing, antialiased);

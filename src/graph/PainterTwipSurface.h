@@ -91,7 +91,17 @@ private:
     };
     struct RecentText {
         QString key;
-        ShapedText* shaped = nullptr; // into shapedTexts_
+        ShapedText* shaped = nullptr; // into the current font's texts
+    };
+    // The measures and shaped texts of one font. A graph takes turns between
+    // a few fonts (scale labels, series names, event labels) in every paint,
+    // so each keeps its own rather than starting afresh at each change.
+    struct FontTexts {
+        QFont font;
+        std::optional<QFontMetricsF> metrics;
+        double ascent = 0.0;     // of metrics, in pixels
+        double lineHeight = 0.0; // of metrics, in pixels
+        QHash<QString, ShapedText> texts;
     };
 
     struct PolygonSprite {
@@ -108,7 +118,8 @@ private:
     bool canUseSprites() const;
     const PolygonSprite* polygonSprite(const QList<QPoint>& devicePoints, std::uint32_t colour, const QRect& bounds);
     const QFontMetricsF& metrics() const;
-    double lineHeight() const; // of metrics(), in pixels
+    FontTexts& currentFont() const; // brought up to the painter's font
+    double lineHeight() const;      // of metrics(), in pixels
     ShapedText* shaped(const QString& text) const;
     ShapedText* remember(const QString& key, ShapedText* text) const;
     void forgetRecentTexts() const;
@@ -131,12 +142,9 @@ private:
     std::vector<QLineF> segments_;
     std::vector<QPointF> dots_;
     std::vector<PolygonSprite> sprites_;
-    mutable QFont metricsFont_;
-    mutable std::optional<QFontMetricsF> metrics_;
-    mutable double ascent_ = 0.0; // of metrics(), in pixels
-    mutable double lineHeight_ = 0.0;
-    mutable QHash<QString, ShapedText> shapedTexts_;
-    mutable std::array<RecentText, 2> recentTexts_; // emptied whenever shapedTexts_ changes
+    mutable std::vector<FontTexts> fonts_;
+    mutable std::size_t currentFont_ = 0;           // into fonts_; none while fonts_ is empty
+    mutable std::array<RecentText, 2> recentTexts_; // emptied whenever the current font's texts change
     double twipsPerPixelX_;
     double twipsPerPixelY_;
     bool printer_;
@@ -154,11 +162,8 @@ class PainterTwipSurface::Keep {
     int dpiY_ = 0;
     int renderHints_ = 0;
     QTransform transform_;
-    QFont font_;
-    std::optional<QFontMetricsF> metrics_;
-    double ascent_ = 0.0;
-    double lineHeight_ = 0.0;
-    QHash<QString, ShapedText> shapedTexts_;
+    std::vector<FontTexts> fonts_;
+    std::size_t currentFont_ = 0;
     std::vector<PolygonSprite> sprites_;
     std::vector<QLineF> segments_;
     std::vector<QPointF> dots_;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -124,6 +125,53 @@ TEST(PainterTwipSurface, DenseSeriesLinesLookLikeEverySegmentDrawnAliased)
                     << "blended pixel at " << x << "," << y;
             }
     }
+}
+
+// Series lines take the platform's quickest way onto a plain picture,
+// which writes pixels straight into it; a picture of another format takes
+// its general way. Both must leave the same pixels, and the painter's clip
+// must be the host's again afterwards.
+TEST(PainterTwipSurface, SeriesLinesAreTheSameOnEveryPictureAndKeepTheHostsClip)
+{
+    const std::vector<TwipLine> lines = denseTrace();
+    const std::uint32_t colour = LongRgb::make(0, 128, 0);
+    const auto drawnOn = [&](QImage::Format format, const QRect& hostClip) {
+        QImage image(1900, 1000, format);
+        image.setDotsPerMeterX(qRound(96 / 0.0254));
+        image.setDotsPerMeterY(qRound(96 / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (!hostClip.isNull())
+            painter.setClipRect(hostClip);
+        {
+            PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+            surface.drawLines(lines, colour);
+        }
+        EXPECT_EQ(painter.hasClipping(), !hostClip.isNull());
+        if (!hostClip.isNull()) {
+            EXPECT_EQ(painter.clipBoundingRect().toRect(), hostClip);
+        }
+        // Whatever comes after the lines is clipped as the host had it.
+        painter.fillRect(QRect(1890, 990, 10, 10), Qt::red);
+        painter.end();
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage quick = drawnOn(QImage::Format_RGB32, QRect());
+    const QImage general = drawnOn(QImage::Format_ARGB32, QRect());
+    EXPECT_GT(inkPixels(quick), 50000);
+    EXPECT_EQ(differingPixels(quick, general), 0);
+    EXPECT_EQ(row(quick, 995)[1895], qRgb(255, 0, 0));
+
+    const QRect leftHalf(0, 0, 950, 1000);
+    const QImage clipped = drawnOn(QImage::Format_RGB32, leftHalf);
+    int outside = 0;
+    for (int y = 0; y < clipped.height(); ++y)
+        for (int x = leftHalf.right() + 1; x < clipped.width(); ++x)
+            outside += row(clipped, y)[x] != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_EQ(outside, 0);
+    for (int y = 0; y < clipped.height(); ++y)
+        for (int x = 0; x <= leftHalf.right(); ++x)
+            ASSERT_EQ(row(clipped, y)[x], row(quick, y)[x]) << x << "," << y;
 }
 
 TEST(PainterTwipSurface, RepeatedMarkersArePixelForPixelThePolygons)
@@ -254,4 +302,42 @@ TEST(PainterTwipSurface, KeptLabelsAndMarkersPaintAsAFreshSurfaceWould)
         EXPECT_EQ(differingPixels(paintedWithKeep(&keep, c.pointSize, c.dpi), fresh), 0)
             << c.pointSize << " pt at " << c.dpi << " dpi";
     }
+}
+
+TEST(PainterTwipSurface, TurnsBetweenFontsMeasureAndPaintAsFreshSurfacesWould)
+{
+    // A graph goes from its scale font to its series name font and back many
+    // times a paint: each turn must measure in the font now set and paint as
+    // a surface that never saw the other fonts.
+    const struct {
+        double pointSize;
+        bool bold;
+    } turns[] = {{8.0, false}, {11.0, true}, {8.0, false}, {6.5, false}, {11.0, true}, {8.0, false}};
+    const auto paintTurn = [](QPainter& painter, PainterTwipSurface& surface, int t, double pointSize, bool bold) {
+        QFont font = painter.font();
+        font.setPointSizeF(pointSize);
+        font.setBold(bold);
+        surface.setFont(font);
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        for (int i = 0; i < 5; ++i) {
+            const QString text = i % 2 == 0 ? QStringLiteral("ALARM") : QStringLiteral("WARNING");
+            EXPECT_NEAR(surface.textWidth(text), metrics.horizontalAdvance(text) * Tpp, 1e-6) << t;
+            EXPECT_NEAR(surface.textHeight(text), metrics.height() * Tpp, 1e-6) << t;
+            surface.setForeColor(LongRgb::make(0, 0, 128));
+            surface.printTextAt(150.0 + i * 1230.0, 120.0 + t * 300.0, text);
+        }
+    };
+    const QImage oneSurface = drawn(480, 140, [&](QPainter& painter) {
+        PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+        for (int t = 0; t < static_cast<int>(std::size(turns)); ++t)
+            paintTurn(painter, surface, t, turns[t].pointSize, turns[t].bold);
+    });
+    const QImage freshEachTurn = drawn(480, 140, [&](QPainter& painter) {
+        for (int t = 0; t < static_cast<int>(std::size(turns)); ++t) {
+            PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+            paintTurn(painter, surface, t, turns[t].pointSize, turns[t].bold);
+        }
+    });
+    EXPECT_GT(inkPixels(freshEachTurn), 500);
+    EXPECT_EQ(differingPixels(oneSurface, freshEachTurn), 0);
 }
