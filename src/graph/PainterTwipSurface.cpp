@@ -121,6 +121,36 @@ QImage cropToInk(const QImage& image, QPoint& origin)
     return image.copy(left, top, right - left + 1, bottom - top + 1);
 }
 
+// The raster engine writes thin solid lines straight into a plain picture
+// only while a clip rectangle is set; without one it goes through its
+// general span filling, pixel for pixel the same but a good deal slower. A
+// clip as large as the device, set only where the host has none and taken
+// away again, changes nothing else. Only thin aliased lines are sent this
+// way: they are what the direct writing serves.
+class DeviceClip {
+public:
+    DeviceClip(QPainter& painter, double penPixels)
+        : painter_(painter)
+        , set_(penPixels <= 1.0 && !painter.testRenderHint(QPainter::Antialiasing) && !painter.hasClipping()
+               && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+               && painter.transform().isIdentity())
+    {
+        if (set_)
+            painter_.setClipRect(QRect(0, 0, painter_.device()->width(), painter_.device()->height()));
+    }
+    ~DeviceClip()
+    {
+        if (set_)
+            painter_.setClipping(false);
+    }
+    DeviceClip(const DeviceClip&) = delete;
+    DeviceClip& operator=(const DeviceClip&) = delete;
+
+private:
+    QPainter& painter_;
+    bool set_;
+};
+
 } // namespace
 
 PainterTwipSurface::PainterTwipSurface(QPainter& painter, double twipsPerPixelX, double twipsPerPixelY, bool printer,
@@ -254,11 +284,16 @@ void PainterTwipSurface::setFontBold(bool bold)
 PainterTwipSurface::FontTexts& PainterTwipSurface::currentFont() const
 {
     const QFont& font = painter_.font();
-    if (currentFont_ < fonts_.size() && fonts_[currentFont_].font == font)
+    // Every label asks twice; a font that shares the painter's data is the
+    // same without comparing its whole description.
+    if (currentFont_ < fonts_.size() && (fonts_[currentFont_].font.isCopyOf(font) || fonts_[currentFont_].font == font))
         return fonts_[currentFont_];
     forgetRecentTexts();
     const auto kept = std::find_if(fonts_.begin(), fonts_.end(), [&](const FontTexts& f) { return f.font == font; });
     if (kept != fonts_.end()) {
+        // The painter makes a new copy of each font it is given: the next
+        // look-up then finds this one at once.
+        kept->font = font;
         currentFont_ = static_cast<std::size_t>(kept - fonts_.begin());
         // Back to a font after another: its texts are drawn first as glyphs
         // again, as a paint that measured them afresh would.
@@ -473,10 +508,12 @@ void PainterTwipSurface::drawLine(double x1, double y1, double x2, double y2, st
     const QPointF from(x1 / twipsPerPixelX_, y1 / twipsPerPixelY_);
     const QPointF to(x2 / twipsPerPixelX_, y2 / twipsPerPixelY_);
     // A line of no length still shows as one dot of the pen's width.
-    if (from == to)
+    if (from == to) {
         painter_.drawPoint(from);
-    else
+    } else {
+        const DeviceClip direct(painter_, penWidth());
         painter_.drawLine(from, to);
+    }
 }
 
 void PainterTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour)
@@ -505,18 +542,10 @@ void PainterTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::uint
     // thousands of overlapping strokes costs more than it shows.
     const bool antialiased = painter_.testRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::Antialiasing, false);
-    // The raster engine writes thin solid lines straight into a plain
-    // picture only while a clip rectangle is set; without one it goes
-    // through its general span filling, pixel for pixel the same but a good
-    // deal slower. A clip as large as the device changes nothing else.
-    const bool clipToDevice = !painter_.hasClipping() && painter_.paintEngine()
-        && painter_.paintEngine()->type() == QPaintEngine::Raster && painter_.transform().isIdentity();
-    if (clipToDevice)
-        painter_.setClipRect(QRect(0, 0, painter_.device()->width(), painter_.device()->height()));
-    if (!segments_.empty())
+    if (!segments_.empty()) {
+        const DeviceClip direct(painter_, penWidth());
         painter_.drawLines(segments_.data(), static_cast<int>(segments_.size()));
-    if (clipToDevice)
-        painter_.setClipping(false);
+    }
     if (!dots_.empty())
         painter_.drawPoints(dots_.data(), static_cast<int>(dots_.size()));
     painter_.setRenderHint(QPainter::Antialiasing, antialiased);
