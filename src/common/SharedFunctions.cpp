@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -166,6 +167,20 @@ QString GeneralDateText(const QDateTime& moment)
 QString GeneralDateText(const QDateTime& moment, const QLocale& locale)
 {
     return generalDate(moment, locale);
+}
+
+QString GeneralDateNow()
+{
+    // Worked out once a second: the local time reads the zone file each time,
+    // and a memory copy writes a dated line for every block.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = GeneralDateText(QDateTime::fromSecsSinceEpoch(now));
+        second = now;
+    }
+    return text;
 }
 
 QString MediumDateText(double oleDate)

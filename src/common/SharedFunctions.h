@@ -63,6 +63,8 @@ QVariant FormatEventTimeVar(float value, double oleDate);
 QString GeneralDateText(double oleDate);
 QString GeneralDateText(const QDateTime& moment);
 QString GeneralDateText(const QDateTime& moment, const QLocale& locale);
+// The General Date of the computer's clock now, to the second.
+QString GeneralDateNow();
 // The regional "Medium Date" of a moment in the default locale (the user's):
 // day, abbreviated month name and two-digit year ("05-Mar-14"); in Japanese
 // two-digit year, month and day ("14-03-05"). Empty text for a value that is

@@ -10,7 +10,7 @@ namespace StepTexts {
 
 QString Now()
 {
-    return modMain::GeneralDateText(QDateTime::currentDateTime());
+    return modMain::GeneralDateNow();
 }
 
 QString Elapsed(const QDateTime& since)

@@ -40,11 +40,6 @@ constexpr int TextDeviceControlError = 5548;
 // allows, so that a stopped clock or a stuck port cannot hold the caller.
 constexpr qint64 kWaitSlackMs = 5000;
 
-QString nowText()
-{
-    return modMain::GeneralDateText(QDateTime::currentDateTime());
-}
-
 } // namespace
 
 uclHlif::uclHlif(QObject* parent)
@@ -425,7 +420,7 @@ void uclHlif::onInfraredEvent(int eventCode)
     case PortControl::IrConnected:
         if (linkState_ != StateNone)
             return;
-        writeSerialLog(modMain::LoadResText(TextIrConnected, {nowText()}));
+        writeSerialLog(modMain::LoadResText(TextIrConnected, {modMain::GeneralDateNow()}));
         retryCount_ = 0;
         receiveText_.clear();
         tickCount_ = 0;
@@ -434,14 +429,16 @@ void uclHlif::onInfraredEvent(int eventCode)
     case PortControl::IrSocketError: {
         const int error = infrared_->ErrorNumber();
         status_ = StatusFailure;
-        writeSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(nowText()).arg(error));
+        writeSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(modMain::GeneralDateNow()).arg(error));
         emit IrDAError(error);
         break;
     }
     default:
         status_ = StatusFailure;
-        writeSerialLog(
-            QStringLiteral("IrDA Error[%1][%2] (%3)").arg(nowText()).arg(eventCode).arg(infrared_->ErrorNumber()));
+        writeSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)")
+                           .arg(modMain::GeneralDateNow())
+                           .arg(eventCode)
+                           .arg(infrared_->ErrorNumber()));
         break;
     }
 }
@@ -691,7 +688,7 @@ void uclHlif::onReadingTick()
         retryCount_ = 0;
         DataSend(BuildFrame("DN,R,", LinkFrame::EOT), true);
     } else if (status_ == StatusRead) {
-        writeSerialLog(modMain::LoadResText(TextReadingTimeout, {nowText()}));
+        writeSerialLog(modMain::LoadResText(TextReadingTimeout, {modMain::GeneralDateNow()}));
         status_ = StatusReady;
     }
 }
@@ -769,11 +766,22 @@ bool uclHlif::pumpWhile(const std::function<bool()>& waiting, qint64 boundMs)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        takeWaitingData();
         if (!waiting())
             break;
         ticks_->idle();
+        takeWaitingData();
     }
     return true;
+}
+
+void uclHlif::takeWaitingData()
+{
+    // Bytes the port already holds are taken here, not on the port's queued
+    // notice: that notice costs every reply one more pass through the event
+    // loop before the next frame can leave. The notice then finds nothing.
+    if (serial_->PortOpen() && serial_->HasReceivedData())
+        onSerialData();
 }
 
 qint64 uclHlif::exchangeBoundMs() const
@@ -904,5 +912,5 @@ void uclHlif::writeSerialLog(const QString& text)
 
 void uclHlif::logDated(int textId)
 {
-    writeSerialLog(modMain::LoadResText(textId, {nowText()}));
+    writeSerialLog(modMain::LoadResText(textId, {modMain::GeneralDateNow()}));
 }

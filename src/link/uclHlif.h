@@ -290,6 +290,7 @@ private:
 
     // Waits.
     bool pumpWhile(const std::function<bool()>& waiting, qint64 boundMs);
+    void takeWaitingData();
     qint64 exchangeBoundMs() const;
     bool waitExchange(int statusCode);
     // True, with the status set to failure, when the active port is closed.

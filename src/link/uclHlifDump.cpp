@@ -82,11 +82,6 @@ constexpr bool probesLastBlock(int probe)
     return probe == kFastSnapShots.probe || probe == kFastIntervals.probe;
 }
 
-QString nowText()
-{
-    return modMain::GeneralDateText(QDateTime::currentDateTime());
-}
-
 QString elapsedText(const QElapsedTimer& timer)
 {
     return QTime(0, 0).addMSecs(int(qMin<qint64>(timer.elapsed(), 86399999))).toString(QStringLiteral("hh:mm:ss"));
@@ -154,7 +149,7 @@ bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
         return false;
     }
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {nowText()}));
+    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     binDumpPath_ = FilePath;
     binaryRetry_ = false;
     openImageFile();
@@ -181,7 +176,7 @@ bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
         ReadMemoryBlock(block);
         emit DumpMessage(QStringLiteral("Get FLASH Image ") + QString::fromLatin1(blockNumber(block)));
         if (logBlocks)
-            writeSerialLog(modMain::LoadResText(TextDumpFinished, {nowText(), QString()}));
+            writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
         // Any end but success stops here: going on would leave a hole in the
         // image that a later good block would hide.
         if (status_ != StatusSuccess || cancel_)
@@ -276,7 +271,7 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
         return false;
     }
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {nowText()}));
+    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     QElapsedTimer started;
     started.start();
     binDumpPath_ = FilePath;
@@ -287,7 +282,7 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
     auto finish = [&] {
         closeImageFile();
         if (!anyFailed && !cancel_ && status_ == StatusSuccess) {
-            writeSerialLog(modMain::LoadResText(TextDumpFinished, {nowText(), elapsedText(started)}));
+            writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), elapsedText(started)}));
             return true;
         }
         status_ = StatusReady;
@@ -329,16 +324,16 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
 
 void uclHlif::ReadBinDump(const std::function<void()>& handOver)
 {
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {nowText()}));
+    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     // The findings of a failed scan are the caller's to log, once.
     if (handOver)
         handOver();
-    writeSerialLog(modMain::LoadResText(TextDumpFinished, {nowText(), QString()}));
+    writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
 }
 
 bool uclHlif::GetRomDump2(const QString& FileNames)
 {
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {nowText()}));
+    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     QElapsedTimer started;
     started.start();
     if (refuseUnconnected())
@@ -351,7 +346,7 @@ bool uclHlif::GetRomDump2(const QString& FileNames)
         return false;
     }
     writeDumpListLine(QStringLiteral(";\tMV-4820 Data Logger Program"));
-    writeDumpListLine(QStringLiteral(";\tFlush ROM Dump (EF) List ") + nowText());
+    writeDumpListLine(QStringLiteral(";\tFlush ROM Dump (EF) List ") + modMain::GeneralDateNow());
     writeDumpListLine(QStringLiteral(";\tMV-4820 Companion"));
     writeDumpListLine(QString());
 

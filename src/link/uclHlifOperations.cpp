@@ -27,11 +27,6 @@ constexpr int kDefaultCheckTicks = 50;
 constexpr int kZeroCheckTicks = 10;
 constexpr int kPowerOffTicks = 50;
 
-QString nowText()
-{
-    return modMain::GeneralDateText(QDateTime::currentDateTime());
-}
-
 // One character per gas channel; anything else could change the command.
 bool validGasFlag(const QString& flag)
 {
@@ -65,7 +60,7 @@ bool uclHlif::SetDateTime(const QDateTime& vData)
     // logged the upload's start line before it.
     writeSerialLog(status_ == StatusCancelled ? QStringLiteral("Clock not set: cancelled.")
                                               : QStringLiteral("Clock not set: the instrument did not echo HC,W."));
-    writeSerialLog(modMain::LoadResText(TextUploadFailed, {nowText()}));
+    writeSerialLog(modMain::LoadResText(TextUploadFailed, {modMain::GeneralDateNow()}));
     return false;
 }
 
@@ -179,7 +174,7 @@ bool uclHlif::ZeroCal(const QString& GasFlag)
         return false;
     cancel_ = false;
     if (!Exchange("SZ,W," + GasFlag.toLatin1(), StatusWrite)) {
-        writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {nowText()}));
+        writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
         return false;
     }
     for (int check = 0; check < kMaxBusyChecks && !cancel_; ++check) {
@@ -197,7 +192,7 @@ bool uclHlif::SpanCal(const QString& GasFlag)
 {
     if (validGasFlag(GasFlag) && Exchange("S1,W," + GasFlag.toLatin1(), StatusWrite))
         return true;
-    writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {nowText()}));
+    writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
     return false;
 }
 

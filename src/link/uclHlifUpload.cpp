@@ -24,11 +24,6 @@ constexpr int kEchoPasses = 3;
 
 using Body = std::optional<QByteArray>;
 
-QString nowText()
-{
-    return modMain::GeneralDateText(QDateTime::currentDateTime());
-}
-
 // Printable ASCII without the field separator: nothing in a text can change
 // what the instrument executes.
 bool safeFieldText(const QString& text)
@@ -252,7 +247,7 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
     if (Ok) {
         cancel_ = false;
         instrument_ = iObj;
-        writeSerialLog(modMain::LoadResText(TextUploadStarted, {nowText()}));
+        writeSerialLog(modMain::LoadResText(TextUploadStarted, {modMain::GeneralDateNow()}));
     }
 
     // One write step: the body is built only while nothing failed; a body
@@ -315,9 +310,9 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
     if (Ok && !echoFailed) {
         const QString took =
             QTime(0, 0).addMSecs(int(qMin<qint64>(started.elapsed(), 86399999))).toString(QStringLiteral("hh:mm:ss"));
-        writeSerialLog(modMain::LoadResText(TextUploadFinished, {nowText(), took}));
+        writeSerialLog(modMain::LoadResText(TextUploadFinished, {modMain::GeneralDateNow(), took}));
     } else {
-        writeSerialLog(modMain::LoadResText(TextUploadFailed, {nowText()}));
+        writeSerialLog(modMain::LoadResText(TextUploadFailed, {modMain::GeneralDateNow()}));
     }
     return success;
 }

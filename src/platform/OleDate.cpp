@@ -1,6 +1,7 @@
 #include "platform/OleDate.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -185,7 +186,22 @@ double addSeconds(double oleDate, qint64 seconds)
 
 double now()
 {
-    return fromDateTime(QDateTime::currentDateTime());
+    // The local date and second are worked out once a second: the local time
+    // reads the zone file each time it is asked, and a store asks it for
+    // every row. Zones change their offset on whole seconds only.
+    struct Second {
+        qint64 utc = std::numeric_limits<qint64>::min();
+        QDate date;
+        int msecsOfDay = 0;
+    };
+    thread_local Second cached;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+    if (second != cached.utc) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(second);
+        cached = {second, local.date(), local.time().msecsSinceStartOfDay()};
+    }
+    return fromDateAndTime(cached.date, cached.msecsOfDay + static_cast<int>(msecs - second * 1000));
 }
 
 QString format(double oleDate, const QString& pattern)

@@ -76,6 +76,9 @@ public:
     // Every byte received since the last call (text mode); taking them empties
     // the store.
     virtual QByteArray ReceivedData() = 0;
+    // Whether bytes wait to be taken; their DataReceived event may still be
+    // on its way.
+    virtual bool HasReceivedData() const { return false; }
     // LineCts / LineDsr as last seen.
     virtual int LineStatus() const = 0;
     // Looks at the modem lines and raises CtsChanged / DsrChanged for each

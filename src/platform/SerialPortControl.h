@@ -41,6 +41,7 @@ public:
     void setHandshaking(int mode) override { options_.setHandshaking(*line_, mode); }
     bool SendText(const QByteArray& data) override;
     QByteArray ReceivedData() override;
+    bool HasReceivedData() const override { return !pending_.isEmpty(); }
     int LineStatus() const override { return lines_; }
     void PollLines() override;
 

@@ -4,6 +4,8 @@
 
 #include "support/ScopedEnvironment.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,6 +179,30 @@ TEST(OleDate, WallClockTimesIgnoreTheLocalTimeZone)
               "2023-03-26 02:59:00");
     EXPECT_FALSE(OleDate::fromSqlText("2023-03-26 24:00:00"));
     EXPECT_FALSE(OleDate::fromSqlText("2023-3-26 02:30:00"));
+}
+
+// Now is the local wall clock to the millisecond, in whatever zone the
+// computer is set to at the time: a zone set now shows from the next second
+// on (the local second is worked out once a second).
+TEST(OleDate, NowIsTheLocalWallClock)
+{
+    const auto bracketed = [] {
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        while (QDateTime::currentSecsSinceEpoch() == second)
+            QThread::msleep(5);
+        const double before = OleDate::fromDateTime(QDateTime::currentDateTime());
+        const double now = OleDate::now();
+        const double after = OleDate::fromDateTime(QDateTime::currentDateTime());
+        EXPECT_LE(before, now);
+        EXPECT_LE(now, after);
+        EXPECT_LT(after - before, 1.0 / 86400);
+    };
+    {
+        ScopedEnvironment tokyo("TZ", "Asia/Tokyo");
+        bracketed();
+    }
+    ScopedEnvironment newYork("TZ", "America/New_York");
+    bracketed();
 }
 
 struct RoundCase {
