@@ -58,25 +58,44 @@ bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadIns
 
 namespace {
 
-// Inserts `values` (after SeqNo) into the fixed table under its next SeqNo;
-// `insert` is the statement with SeqNo as its first value.
-bool insertNumbered(LogDatabase& db, const QString& table, const QString& insert, const QVariantList& values,
-                    QString* error)
-{
-    const std::optional<qint64> seq = db.nextSeqNo(table);
-    if (!seq) {
-        if (error)
-            *error = db.lastError();
-        return false;
+// SeqNos handed out one after the other: the highest is read once for all
+// the events of a log, which its transaction keeps any other writer from
+// changing meanwhile.
+class SeqNos {
+public:
+    SeqNos(LogDatabase& db, const QString& table) : db_(db), table_(table) {}
+    std::optional<qint64> next(QString* error)
+    {
+        if (!next_) {
+            next_ = db_.nextSeqNo(table_);
+            if (!next_) {
+                if (error)
+                    *error = db_.lastError();
+                return std::nullopt;
+            }
+        }
+        return (*next_)++;
     }
-    QVariantList bound{*seq};
-    bound += values;
-    return db.exec(insert, bound, error);
+
+private:
+    LogDatabase& db_;
+    QString table_;
+    std::optional<qint64> next_;
+};
+
+// Whether the statement found a row; nullopt when the database failed.
+std::optional<bool> found(LogDatabase& db, const QString& select, const QVariantList& values, QString* error)
+{
+    auto rows = db.query(select, values, error);
+    if (!rows)
+        return std::nullopt;
+    return rows->count() > 0;
 }
 
 } // namespace
 
-bool addGasEvent(LogDatabase& db, LogKind kind, qint64 head, const GasEvent& event, bool lookUp, QString* error)
+bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<GasEvent>& events, bool lookUp,
+                  QString* error)
 {
     // The table name comes from the fixed list of kinds, never from outside.
     const QString table = LogKinds::IsEventKind(kind) ? LogKinds::DetailTable(kind) : QString();
@@ -85,36 +104,47 @@ bool addGasEvent(LogDatabase& db, LogKind kind, qint64 head, const GasEvent& eve
             *error = QStringLiteral("kind %1 keeps no gas events").arg(int(kind));
         return false;
     }
-    const QVariant when = LogDatabase::dateParam(event.dates);
-    if (lookUp) {
-        auto rows = db.query(
-            QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND GasNo=? AND Dates=? AND Alarm_Type=? LIMIT 1")
-                .arg(table),
-            {head, event.gasNo, when, event.alarmType}, error);
-        if (!rows)
+    const QString select =
+        QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND GasNo=? AND Dates=? AND Alarm_Type=? LIMIT 1")
+            .arg(table);
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (SeqNo,RelNo,GasNo,GasName,Alarm_Type,Dates) VALUES (?,?,?,?,?,?)").arg(table);
+    SeqNos seqNos(db, table);
+    for (const GasEvent& event : events) {
+        const QVariant when = LogDatabase::dateParam(event.dates);
+        if (lookUp) {
+            const auto stored = found(db, select, {head, event.gasNo, when, event.alarmType}, error);
+            if (!stored)
+                return false;
+            if (*stored)
+                continue;
+        }
+        const auto seq = seqNos.next(error);
+        if (!seq || !db.exec(insert, {*seq, head, event.gasNo, event.gasName, event.alarmType, when}, error))
             return false;
-        if (rows->count() > 0)
-            return true;
     }
-    return insertNumbered(
-        db, table,
-        QStringLiteral("INSERT INTO %1 (SeqNo,RelNo,GasNo,GasName,Alarm_Type,Dates) VALUES (?,?,?,?,?,?)").arg(table),
-        {head, event.gasNo, event.gasName, event.alarmType, when}, error);
+    return true;
 }
 
-bool addPowerEvent(LogDatabase& db, qint64 head, const PowerEvent& event, QString* error)
+bool addPowerEvents(LogDatabase& db, qint64 head, const std::vector<PowerEvent>& events, QString* error)
 {
-    const QVariant when = LogDatabase::dateParam(event.dates);
-    auto rows = db.query(QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
-                         {head, when}, error);
-    if (!rows)
-        return false;
-    if (rows->count() > 0)
-        return true;
-    return insertNumbered(db, QStringLiteral("Power_Event"),
-                          QStringLiteral("INSERT INTO Power_Event (SeqNo,RelNo,LogCnt,Dates,Power_Type) "
-                                         "VALUES (?,?,?,?,?)"),
-                          {head, event.logCnt, when, event.powerOn}, error);
+    SeqNos seqNos(db, QStringLiteral("Power_Event"));
+    for (const PowerEvent& event : events) {
+        const QVariant when = LogDatabase::dateParam(event.dates);
+        const auto stored = found(db, QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
+                                  {head, when}, error);
+        if (!stored)
+            return false;
+        if (*stored)
+            continue;
+        const auto seq = seqNos.next(error);
+        if (!seq
+            || !db.exec(QStringLiteral("INSERT INTO Power_Event (SeqNo,RelNo,LogCnt,Dates,Power_Type) "
+                                       "VALUES (?,?,?,?,?)"),
+                        {*seq, head, event.logCnt, when, event.powerOn}, error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace EventLogStore

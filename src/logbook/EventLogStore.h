@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class LogDatabase;
 class SharedDatabase;
@@ -43,10 +44,12 @@ struct GasEvent {
     int alarmType = 0;
     double dates = 0.0;
 };
-// Adds the event to the kind's table under the next SeqNo; with `lookUp` an
-// event stored already (same gas, moment and code) is not added again.
-// False when the database failed.
-bool addGasEvent(LogDatabase& db, LogKind kind, qint64 head, const GasEvent& event, bool lookUp, QString* error);
+// Adds the events, in their order, to the kind's table under the next
+// SeqNos; with `lookUp` an event stored already (same gas, moment and code,
+// also one added just before) is not added again. To be called inside the
+// transaction of the log. False when the database failed.
+bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<GasEvent>& events, bool lookUp,
+                  QString* error);
 
 // One power event of the log `head`.
 struct PowerEvent {
@@ -54,8 +57,9 @@ struct PowerEvent {
     double dates = 0.0;
     bool powerOn = false;
 };
-// Adds the event unless one of the same moment is stored already. False
+// Adds each event unless one of the same moment is stored already (also one
+// added just before). To be called inside the transaction of the log. False
 // when the database failed.
-bool addPowerEvent(LogDatabase& db, qint64 head, const PowerEvent& event, QString* error);
+bool addPowerEvents(LogDatabase& db, qint64 head, const std::vector<PowerEvent>& events, QString* error);
 
 } // namespace EventLogStore

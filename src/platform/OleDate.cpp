@@ -184,6 +184,13 @@ double addSeconds(double oleDate, qint64 seconds)
     return fromLinearSeconds(*linear + seconds);
 }
 
+SecondsAfter::SecondsAfter(double oleDate) : date_(oleDate), linear_(toLinearSeconds(oleDate)) {}
+
+double SecondsAfter::at(qint64 seconds) const
+{
+    return linear_ ? fromLinearSeconds(*linear_ + seconds) : date_;
+}
+
 double now()
 {
     // The local date and second are worked out once a second: the local time

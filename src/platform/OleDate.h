@@ -29,6 +29,17 @@ QString toSqlText(double oleDate);
 // Accepts "YYYY-MM-DD HH:MM:SS" and a bare "YYYY-MM-DD".
 std::optional<double> fromSqlText(const QString& text);
 double addSeconds(double oleDate, qint64 seconds);
+// One date to which many second counts are added (the samples of a log): the
+// date is taken apart once. at(s) is addSeconds(date, s).
+class SecondsAfter {
+public:
+    explicit SecondsAfter(double oleDate);
+    double at(qint64 seconds) const;
+
+private:
+    double date_;
+    std::optional<qint64> linear_;
+};
 // The wall-clock time of the computer now.
 double now();
 // Formats with a QDateTime pattern ("MM/dd HH:mm:ss"); empty text for a value

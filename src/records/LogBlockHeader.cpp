@@ -103,9 +103,13 @@ QString unitText(int nibble)
 
 std::optional<float> scaled(quint16 word, int decimals)
 {
+    // Every power of ten up to 1e15 is exact in a double: the table holds
+    // what std::pow(10, decimals) gives, without its cost for every sample.
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals < 0 || decimals > 15)
         return word == 0 ? std::optional<float>(0.0f) : std::nullopt;
-    return static_cast<float>(word / std::pow(10.0, decimals));
+    return static_cast<float>(word / PowersOfTen[decimals]);
 }
 
 std::optional<LogBlockHeader> decode(const QByteArray& buffer, int position, const LogBlockHeaderRules& rules)

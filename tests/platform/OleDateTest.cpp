@@ -6,6 +6,9 @@
 
 #include <QThread>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,6 +150,21 @@ TEST(OleDate, AddSecondsCrossesDaysAndTheEpoch)
     EXPECT_EQ(OleDate::toSqlText(OleDate::addSeconds(0.0, -18 * 3600)), "1899-12-29 06:00:00");
     EXPECT_NEAR(OleDate::addSeconds(0.0, -18 * 3600), -1.25, 1e-12);
     EXPECT_NEAR(OleDate::addSeconds(-1.25, 18 * 3600), 0.0, 1e-12);
+}
+
+TEST(OleDate, SecondsAfterADateAreThoseAddSecondsGives)
+{
+    const double dates[] = {*OleDate::make(2021, 12, 31, 23, 59, 30), 0.0,  -1.25, 44000.123456789,
+                            std::numeric_limits<double>::quiet_NaN(), 4.0e6};
+    const qint64 seconds[] = {0, 1, 45, -86400, 31 * 86400 + 7, -18 * 3600, 3'000'000'000LL};
+    for (const double date : dates) {
+        const OleDate::SecondsAfter after(date);
+        for (const qint64 s : seconds) {
+            const double expected = OleDate::addSeconds(date, s);
+            const double got = after.at(s);
+            EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected))) << date << " + " << s;
+        }
+    }
 }
 
 TEST(OleDate, FromDateTimeIgnoresZone)

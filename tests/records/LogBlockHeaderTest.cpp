@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace LogBlockHeaderCodec;
 
 namespace {
@@ -191,4 +193,17 @@ TEST(LogBlockHeader, ScaledWordOfAnUndescribedSlot)
     EXPECT_EQ(scaled(0xFFFF, 0), 65535.0f);
     EXPECT_EQ(scaled(0, -101), 0.0f);
     EXPECT_FALSE(scaled(5, -101));
+}
+
+// Every word at every number of decimals reads as the word divided by that
+// power of ten, to the last bit of the float.
+TEST(LogBlockHeader, ScaledWordIsTheWordOverItsPowerOfTen)
+{
+    for (int decimals = 0; decimals <= 15; ++decimals) {
+        for (int word = 0; word <= 0xFFFF; word += 7) {
+            const auto value = scaled(quint16(word), decimals);
+            ASSERT_TRUE(value);
+            ASSERT_EQ(*value, static_cast<float>(word / std::pow(10.0, decimals))) << word << " " << decimals;
+        }
+    }
 }

@@ -147,13 +147,13 @@ bool GasEventRecord::Update(QString* error)
     const std::optional<qint64> rom = instrument_ ? std::optional<qint64>(instrument_->RomNumber()) : std::nullopt;
     const auto addEvents = [this](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
         const bool lookUp = !head.added || kind_.dedupUnderNewHead;
+        std::vector<EventLogStore::GasEvent> events;
+        events.reserve(static_cast<std::size_t>(count_));
         for (int i = 0; i < count_; ++i) {
             const Item it = item(i);
-            const EventLogStore::GasEvent event{int(it.GasNo), GasCaption(it.GasNo), int(it.Events), it.Dates};
-            if (!EventLogStore::addGasEvent(db, kind_.Types, head.seqNo, event, lookUp, why))
-                return false;
+            events.push_back({int(it.GasNo), GasCaption(it.GasNo), int(it.Events), it.Dates});
         }
-        return true;
+        return EventLogStore::addGasEvents(db, kind_.Types, head.seqNo, events, lookUp, why);
     };
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, rom, header_, gases_, addEvents, &why))

@@ -121,12 +121,13 @@ bool clsPowerEvent::Update(QString* error)
     row.withLogNo = false;
     LogHeaderFields zeroed; // a power head stores no interval, counts or ranges
     const auto addEvents = [this](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
+        std::vector<EventLogStore::PowerEvent> events;
+        events.reserve(static_cast<std::size_t>(count_));
         for (int i = 0; i < count_; ++i) {
             const Item it = itemAt(i);
-            if (!EventLogStore::addPowerEvent(db, head.seqNo, {it.LogCnt, it.Dates, it.PowerOn}, why))
-                return false;
+            events.push_back({it.LogCnt, it.Dates, it.PowerOn});
         }
-        return true;
+        return EventLogStore::addPowerEvents(db, head.seqNo, events, why);
     };
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, instrument_->RomNumber(), zeroed, gases_, addEvents,

@@ -424,9 +424,10 @@ bool clsInterval::SetData(const QByteArray& page, int& position)
             return false;
         qint64& counter = sampleCounter_[static_cast<size_t>(slot)];
         TrendFileWriter& file = pending_.writer();
+        const OleDate::SecondsAfter start(header_.Dates);
         for (int k = 0; k < last; ++k) {
             ++counter;
-            const double date = OleDate::addSeconds(header_.Dates, counter * header_.Interval);
+            const double date = start.at(counter * header_.Interval);
             if (!file.write(counter, slot + 1, *value, date))
                 return false;
         }
