@@ -34,16 +34,18 @@ class ColumnMerger {
 public:
     explicit ColumnMerger(std::vector<QLineF>& out) : out_(out) {}
 
-    void add(const QPointF& from, const QPointF& to)
+    void add(const QPointF& from, const QPointF& to) { add(from, to, columnOf(from.x()), columnOf(to.x())); }
+
+    // With the columns of both ends known (the floor of their X).
+    void add(const QPointF& from, const QPointF& to, double fromColumn, double column)
     {
-        const double column = columnOf(to.x());
         if (open_ && from.x() == end_.x() && from.y() == end_.y() && column == column_) {
             ++count_;
             extend(to);
             return;
         }
         flush();
-        if (columnOf(from.x()) != column) {
+        if (fromColumn != column) {
             out_.emplace_back(from, to);
             return;
         }
@@ -538,6 +540,49 @@ void PainterTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::uint
             segments_.emplace_back(from, to);
     }
     merged.flush();
+    drawBatch();
+}
+
+void PainterTwipSurface::drawTrace(const TwipTrace& trace, std::uint32_t colour)
+{
+    if (!canDraw())
+        return;
+    applyPen(colour);
+    segments_.clear();
+    dots_.clear();
+    if (trace.stepCount > 0) {
+        // Each point to device pixels once, by the very division drawLines
+        // makes, so that every pixel lands where the lines would put it.
+        const auto first = static_cast<std::size_t>(trace.steps[0]);
+        const auto end = static_cast<std::size_t>(trace.steps[trace.stepCount - 1]) + 2;
+        tracePoints_.resize(end);
+        traceColumns_.resize(end);
+        for (std::size_t j = first; j < end; ++j) {
+            tracePoints_[j] = QPointF(static_cast<double>(trace.x[j]) / twipsPerPixelX_,
+                                      static_cast<double>(trace.y[j]) / twipsPerPixelY_);
+            traceColumns_[j] = std::floor(tracePoints_[j].x());
+        }
+    }
+    const bool merge = penWidth() <= 1.0;
+    ColumnMerger merged(segments_);
+    for (std::size_t k = 0; k < trace.stepCount; ++k) {
+        const auto j = static_cast<std::size_t>(trace.steps[k]);
+        const std::size_t toIndex = trace.hasValue[j + 1] ? j + 1 : j;
+        const QPointF& to = tracePoints_[toIndex];
+        const QPointF from(tracePoints_[j].x(), trace.hasValue[j] ? tracePoints_[j].y() : to.y());
+        if (from.x() == to.x() && from.y() == to.y())
+            dots_.push_back(from);
+        else if (merge)
+            merged.add(from, to, traceColumns_[j], traceColumns_[toIndex]);
+        else
+            segments_.emplace_back(from, to);
+    }
+    merged.flush();
+    drawBatch();
+}
+
+void PainterTwipSurface::drawBatch()
+{
     // Aliased on purpose: every series is one flat colour, and blending
     // thousands of overlapping strokes costs more than it shows.
     const bool antialiased = painter_.testRenderHint(QPainter::Antialiasing);
@@ -549,6 +594,8 @@ void PainterTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::uint
     if (!dots_.empty())
         painter_.drawPoints(dots_.data(), static_cast<int>(dots_.size()));
     painter_.setRenderHint(QPainter::Antialiasing, antialiased);
+    segments_.clear();
+    dots_.clear();
 }
 
 void PainterTwipSurface::drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour)

@@ -63,6 +63,7 @@ public:
 
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
     void drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour) override;
+    void drawTrace(const TwipTrace& trace, std::uint32_t colour) override;
     void drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
     void drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour) override;
 
@@ -113,6 +114,7 @@ private:
     };
 
     void applyPen(std::uint32_t colour);
+    void drawBatch(); // segments_ and dots_, then empties them
     QPen makePen(std::uint32_t colour) const;
     bool canDraw() const;
     bool canUseSprites() const;
@@ -141,6 +143,8 @@ private:
     // Kept between calls so that a paint's series reuse their storage.
     std::vector<QLineF> segments_;
     std::vector<QPointF> dots_;
+    std::vector<QPointF> tracePoints_; // device pixels
+    std::vector<double> traceColumns_; // the pixel column of each point
     std::vector<PolygonSprite> sprites_;
     mutable std::vector<FontTexts> fonts_;
     mutable std::size_t currentFont_ = 0;           // into fonts_; none while fonts_ is empty

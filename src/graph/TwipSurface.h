@@ -15,6 +15,20 @@ struct TwipLine {
     double x1, y1, x2, y2;
 };
 
+// The joined samples of one plotted series, in twips: point j stands at
+// (x[j], y[j]), and hasValue[j] is 0 where sample j has none. Each index j
+// in steps (ascending) draws step j towards point j + 1: a dot at point j
+// when point j + 1 has no value, else a line to point j + 1 that starts at
+// (x[j], y[j + 1]) when point j has none. Positions are worked out once a
+// point, while a line would carry each twice.
+struct TwipTrace {
+    std::vector<float> x;
+    std::vector<float> y;
+    std::vector<std::uint8_t> hasValue;
+    std::vector<int> steps;
+    std::size_t stepCount = 0; // the first stepCount of steps are drawn
+};
+
 enum class TwipLineStyle {
     Solid,
     DashDotDot, // the faint grid of the plot
@@ -72,6 +86,9 @@ public:
     // Many lines of one colour at once, in one call of the platform where it
     // can; looks as drawing them one by one would.
     virtual void drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour);
+    // The steps of a series in one colour; looks as the lines of its steps
+    // drawn by drawLines would.
+    virtual void drawTrace(const TwipTrace& trace, std::uint32_t colour);
     virtual void drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour) = 0;
     // A polygon in device pixels, outlined with the current pen in the colour
     // and filled solid with it.

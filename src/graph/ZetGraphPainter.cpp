@@ -451,33 +451,43 @@ void drawDataLines(const ZetGraphModel& model, TwipSurface& surface)
 {
     surface.setPenWidth(model.drawLineWidth);
     surface.setLineStyle(TwipLineStyle::Solid);
+    // A step starts at a sample in the shown range and runs to the next
+    // sample; the time axis is shared, so the steps and their X positions
+    // are worked out once for all series.
+    int lastIndex = 0;
+    for (int s = 0; s < model.seriesCount(); ++s)
+        lastIndex = std::max(lastIndex, model.series[static_cast<std::size_t>(s)].lastIndex);
+    TwipTrace trace;
+    const LinearMap xPos = model.xMap();
+    for (int j = 0; j < lastIndex; ++j) {
+        const std::int32_t seconds = model.xSeconds(j);
+        if (atOrAbove(seconds, model.minX) && !atOrAbove(seconds, model.maxX))
+            trace.steps.push_back(j);
+    }
+    const std::size_t first = trace.steps.empty() ? 0 : static_cast<std::size_t>(trace.steps.front());
+    const std::size_t points = trace.steps.empty() ? 0 : static_cast<std::size_t>(trace.steps.back()) + 2;
+    trace.x.resize(points);
+    trace.y.resize(points);
+    trace.hasValue.resize(points);
+    for (std::size_t j = first; j < points; ++j)
+        trace.x[j] = xPos(model.xSeconds(static_cast<int>(j)));
     // One batch a series: a surface draws a batch in one call.
-    std::vector<TwipLine> lines;
-    lines.reserve(static_cast<std::size_t>(std::min(model.sampleCount, SampleSlots)));
     for (int s = 0; s < model.seriesCount(); ++s) {
         const SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
         if (!record.visible)
             continue;
-        lines.clear();
-        const LinearMap xPos = model.xMap();
-        const LinearMap yPos = model.yMap(s);
-        for (int j = 0; j < record.lastIndex; ++j) {
-            const std::int32_t seconds = model.xSeconds(j);
-            if (!atOrAbove(seconds, model.minX) || atOrAbove(seconds, model.maxX))
-                continue;
-            const float a = record.sample(j);
-            const float b = record.sample(j + 1);
-            const double x1 = xPos(seconds);
-            if (b == NoValue) {
-                const double y = yPos(a);
-                lines.push_back({x1, y, x1, y});
-                continue;
+        trace.stepCount = static_cast<std::size_t>(
+            std::lower_bound(trace.steps.begin(), trace.steps.end(), record.lastIndex) - trace.steps.begin());
+        if (trace.stepCount > 0) {
+            const LinearMap yPos = model.yMap(s);
+            const auto end = static_cast<std::size_t>(trace.steps[trace.stepCount - 1]) + 2;
+            for (std::size_t j = first; j < end; ++j) {
+                const float v = record.sample(static_cast<int>(j));
+                trace.y[j] = yPos(v);
+                trace.hasValue[j] = v == NoValue ? 0 : 1;
             }
-            const double x2 = xPos(model.xSeconds(j + 1));
-            const double y2 = yPos(b);
-            lines.push_back({x1, a == NoValue ? y2 : yPos(a), x2, y2});
         }
-        surface.drawLines(lines, record.colour);
+        surface.drawTrace(trace, record.colour);
     }
 }
 

@@ -341,3 +341,45 @@ TEST(PainterTwipSurface, TurnsBetweenFontsMeasureAndPaintAsFreshSurfacesWould)
     EXPECT_GT(inkPixels(freshEachTurn), 500);
     EXPECT_EQ(differingPixels(oneSurface, freshEachTurn), 0);
 }
+
+TEST(PainterTwipSurface, ATracePaintsAsTheLinesOfItsSteps)
+{
+    // A wavy series with runs and single samples without value, the steps
+    // of a part of it, through thin and wide pens.
+    TwipTrace trace;
+    const int n = 16361;
+    for (int j = 0; j < n; ++j) {
+        trace.x.push_back(static_cast<float>(300 + j * 27000.0 / n));
+        trace.y.push_back(static_cast<float>(6750 - 5000 * std::sin(j / 47.0) + 300 * std::sin(j * 1.7)));
+        trace.hasValue.push_back((j >= 8000 && j < 8200) || j % 331 == 0 || j % 517 == 1 ? 0 : 1);
+    }
+    for (int j = 40; j < n - 1; ++j)
+        if (j < 12000 || j % 3 != 0)
+            trace.steps.push_back(j);
+    trace.stepCount = trace.steps.size() - 25;
+    std::vector<TwipLine> lines;
+    for (std::size_t k = 0; k < trace.stepCount; ++k) {
+        const auto j = static_cast<std::size_t>(trace.steps[k]);
+        if (!trace.hasValue[j + 1])
+            lines.push_back({trace.x[j], trace.y[j], trace.x[j], trace.y[j]});
+        else
+            lines.push_back(
+                {trace.x[j], trace.hasValue[j] ? trace.y[j] : trace.y[j + 1], trace.x[j + 1], trace.y[j + 1]});
+    }
+    const std::uint32_t colour = LongRgb::make(128, 0, 128);
+    for (const double width : {1.0, 3.0}) {
+        const auto paint = [&](bool asTrace) {
+            return drawn(1900, 1000, [&](QPainter& painter) {
+                PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+                surface.setPenWidth(width);
+                if (asTrace)
+                    surface.drawTrace(trace, colour);
+                else
+                    surface.drawLines(lines, colour);
+            });
+        };
+        const QImage asLines = paint(false);
+        EXPECT_GT(inkPixels(asLines), 50000) << width;
+        EXPECT_EQ(differingPixels(paint(true), asLines), 0) << width;
+    }
+}
