@@ -1,8 +1,10 @@
 #include "common/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -180,12 +182,10 @@ QString generalDouble(double value)
     return std::isfinite(value) ? QString(shortestGeneral(value, buffer)) : QString();
 }
 
-double sevenDigitValue(float value)
+namespace {
+
+double sevenDigitValueOf(double exact)
 {
-    const double exact = double(value);
-    if (!std::isfinite(exact))
-        return exact;
-    // Stores write every reading this way, so the text stays on the stack.
     // Seven digits are decided at once unless the value lies at a half of
     // the seventh digit or next to one: then the eighth digit is a 5, and
     // the general conversion settles the tie as it always has.
@@ -199,6 +199,30 @@ double sevenDigitValue(float value)
     if (seven.ec != std::errc() || std::from_chars(buffer, seven.ptr, rounded).ec != std::errc())
         return QString::number(exact, 'g', 7).toDouble();
     return rounded;
+}
+
+} // namespace
+
+double sevenDigitValue(float value)
+{
+    const double exact = double(value);
+    if (!std::isfinite(exact))
+        return exact;
+    // Stores write every reading this way, and a log head repeats the values
+    // of the one before (ranges, alarm levels): the last result for each of
+    // a few hundred values is kept.
+    struct Kept {
+        quint32 bits = 0;
+        bool used = false;
+        double result = 0.0;
+    };
+    thread_local std::array<Kept, 256> kept{};
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Kept& slot = kept[(bits ^ (bits >> 8) ^ (bits >> 16) ^ (bits >> 24)) & 0xFF];
+    if (!slot.used || slot.bits != bits)
+        slot = {bits, true, sevenDigitValueOf(exact)};
+    return slot.result;
 }
 
 } // namespace NumberText

@@ -126,6 +126,20 @@ TEST(NumberText, SevenDigitValueIsTheValueOfTheSevenDigitText)
             ++disagreements;
         }
     }
+
+    // Asked again, in another order (kept results answer now): the same.
+    for (std::uint64_t bits = 0xFFFFFFFFu; bits >= 4099 && disagreements < 5; bits -= 4099 * 64) {
+        const float value = std::bit_cast<float>(std::uint32_t(bits));
+        if (!std::isfinite(value))
+            continue;
+        for (const float again : {value, 0.1f, value}) {
+            const double kept = NumberText::sevenDigitValue(again);
+            if (std::bit_cast<std::uint64_t>(kept) != std::bit_cast<std::uint64_t>(viaText(again))) {
+                ADD_FAILURE() << "again " << again << ": " << kept;
+                ++disagreements;
+            }
+        }
+    }
 }
 
 } // namespace
