@@ -95,6 +95,14 @@ private:
     double bottom_ = 0.0;
 };
 
+// Whether two dots of a thin pen set the same pixel: the one each rounds to.
+bool onePixel(const QPointF& a, const QPointF& b)
+{
+    constexpr double Far = 1e6; // beyond any picture; such dots are all kept
+    const auto near = [](const QPointF& p) { return std::fabs(p.x()) < Far && std::fabs(p.y()) < Far; };
+    return near(a) && near(b) && qRound(a.x()) == qRound(b.x()) && qRound(a.y()) == qRound(b.y());
+}
+
 // The part of a sprite that holds anything: copying transparent pixels
 // costs as much as copying visible ones. `origin` (a point in the image)
 // follows the crop; an empty picture keeps one pixel.
@@ -563,19 +571,24 @@ void PainterTwipSurface::drawTrace(const TwipTrace& trace, std::uint32_t colour)
             traceColumns_[j] = std::floor(tracePoints_[j].x());
         }
     }
-    const bool merge = penWidth() <= 1.0;
+    const bool thin = penWidth() <= 1.0;
     ColumnMerger merged(segments_);
     for (std::size_t k = 0; k < trace.stepCount; ++k) {
         const auto j = static_cast<std::size_t>(trace.steps[k]);
         const std::size_t toIndex = trace.hasValue[j + 1] ? j + 1 : j;
         const QPointF& to = tracePoints_[toIndex];
         const QPointF from(tracePoints_[j].x(), trace.hasValue[j] ? tracePoints_[j].y() : to.y());
-        if (from.x() == to.x() && from.y() == to.y())
-            dots_.push_back(from);
-        else if (merge)
+        if (from.x() == to.x() && from.y() == to.y()) {
+            // A run of samples without value leaves a dot a sample, a dozen
+            // to a pixel; a thin pen sets the pixel its dot rounds to, so a
+            // dot on the pixel of the dot before adds nothing.
+            if (!thin || dots_.empty() || !onePixel(dots_.back(), from))
+                dots_.push_back(from);
+        } else if (thin) {
             merged.add(from, to, traceColumns_[j], traceColumns_[toIndex]);
-        else
+        } else {
             segments_.emplace_back(from, to);
+        }
     }
     merged.flush();
     drawBatch();

@@ -45,6 +45,13 @@ int roundToInt(double value)
 {
     // Halves to even, like roundHalfEven, which the default rounding mode
     // gives without its decimal scaling: this runs six times a marker.
+    // Well inside the range of int, adding and taking away 1.5 x 2^52
+    // rounds in that mode just as nearbyint does, without a call into the
+    // maths library.
+    constexpr double Shift = 6755399441055744.0;
+    constexpr double Near = 1e9;
+    if (value > -Near && value < Near)
+        return static_cast<int>((value + Shift) - Shift);
     const double rounded = std::nearbyint(value);
     if (!std::isfinite(rounded))
         return 0;

@@ -344,14 +344,17 @@ TEST(PainterTwipSurface, TurnsBetweenFontsMeasureAndPaintAsFreshSurfacesWould)
 
 TEST(PainterTwipSurface, ATracePaintsAsTheLinesOfItsSteps)
 {
-    // A wavy series with runs and single samples without value, the steps
-    // of a part of it, through thin and wide pens.
+    // A wavy series with runs and single samples without value (all at one
+    // height, as the plot puts them, a dozen to a pixel), the steps of a
+    // part of it, through thin and wide pens.
     TwipTrace trace;
     const int n = 16361;
     for (int j = 0; j < n; ++j) {
+        const bool hasValue = !((j >= 8000 && j < 8200) || j % 331 == 0 || j % 517 == 1);
         trace.x.push_back(static_cast<float>(300 + j * 27000.0 / n));
-        trace.y.push_back(static_cast<float>(6750 - 5000 * std::sin(j / 47.0) + 300 * std::sin(j * 1.7)));
-        trace.hasValue.push_back((j >= 8000 && j < 8200) || j % 331 == 0 || j % 517 == 1 ? 0 : 1);
+        trace.y.push_back(hasValue ? static_cast<float>(6750 - 5000 * std::sin(j / 47.0) + 300 * std::sin(j * 1.7))
+                                   : 13000.0f);
+        trace.hasValue.push_back(hasValue ? 1 : 0);
     }
     for (int j = 40; j < n - 1; ++j)
         if (j < 12000 || j % 3 != 0)
