@@ -83,15 +83,6 @@ private:
     std::optional<qint64> next_;
 };
 
-// Whether the statement found a row; nullopt when the database failed.
-std::optional<bool> found(LogDatabase& db, const QString& select, const QVariantList& values, QString* error)
-{
-    auto rows = db.query(select, values, error);
-    if (!rows)
-        return std::nullopt;
-    return rows->count() > 0;
-}
-
 } // namespace
 
 bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<GasEvent>& events, bool lookUp,
@@ -113,7 +104,7 @@ bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<
     for (const GasEvent& event : events) {
         const QVariant when = LogDatabase::dateParam(event.dates);
         if (lookUp) {
-            const auto stored = found(db, select, {head, event.gasNo, when, event.alarmType}, error);
+            const auto stored = db.hasRow(select, {head, event.gasNo, when, event.alarmType}, error);
             if (!stored)
                 return false;
             if (*stored)
@@ -131,8 +122,8 @@ bool addPowerEvents(LogDatabase& db, qint64 head, const std::vector<PowerEvent>&
     SeqNos seqNos(db, QStringLiteral("Power_Event"));
     for (const PowerEvent& event : events) {
         const QVariant when = LogDatabase::dateParam(event.dates);
-        const auto stored = found(db, QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
-                                  {head, when}, error);
+        const auto stored = db.hasRow(QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
+                                      {head, when}, error);
         if (!stored)
             return false;
         if (*stored)

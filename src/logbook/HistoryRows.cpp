@@ -45,11 +45,8 @@ std::optional<bool> isStored(LogDatabase& db, LogKind kind, qint64 head, double 
     const QString table = tableOf(kind, error);
     if (table.isEmpty())
         return std::nullopt;
-    auto rows = db.query(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND Dates=? LIMIT 1").arg(table),
-                         {head, LogDatabase::dateParam(date)}, error);
-    if (!rows)
-        return std::nullopt;
-    return rows->count() > 0;
+    return db.hasRow(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND Dates=? LIMIT 1").arg(table),
+                     {head, LogDatabase::dateParam(date)}, error);
 }
 
 bool insert(LogDatabase& db, LogKind kind, const HistoryInsert& row, QString* error)

@@ -476,6 +476,14 @@ std::optional<Rows> LogDatabase::query(const QString& sql, const QVariantList& p
     return Rows(std::move(columns), std::move(data));
 }
 
+std::optional<bool> LogDatabase::hasRow(const QString& sql, const QVariantList& params, QString* error)
+{
+    auto rows = query(sql, params, error);
+    if (!rows)
+        return std::nullopt;
+    return rows->count() > 0;
+}
+
 std::optional<qint64> LogDatabase::nextSeqNo(const QString& table)
 {
     if (!isPlainIdentifier(table)) {
@@ -493,9 +501,9 @@ std::optional<qint64> LogDatabase::nextSeqNo(const QString& table)
 
 bool LogDatabase::tableExists(const QString& table)
 {
-    auto rows =
-        query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
-    return rows && rows->count() > 0;
+    return hasRow(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {table})
+        .value_or(false);
 }
 
 qint64 LogDatabase::changes() const

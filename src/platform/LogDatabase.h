@@ -76,6 +76,8 @@ public:
     // error and lastError()) when it is refused.
     bool exec(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
     std::optional<Rows> query(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+    // Whether the query finds a row; nullopt when the database failed.
+    std::optional<bool> hasRow(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 
     // The engine's quick integrity check of the whole file, stopped after
     // `timeoutMs`. Damaged with what the check found; Busy when another
