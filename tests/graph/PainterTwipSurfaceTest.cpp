@@ -2,6 +2,7 @@
 // markers and texts) must leave the picture as plain drawing would make it.
 #include "graph/PainterTwipSurface.h"
 #include "graph/LongRgb.h"
+#include "graph/RecordingTwipSurface.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -360,16 +361,14 @@ TEST(PainterTwipSurface, ATracePaintsAsTheLinesOfItsSteps)
         if (j < 12000 || j % 3 != 0)
             trace.steps.push_back(j);
     trace.stepCount = trace.steps.size() - 25;
-    std::vector<TwipLine> lines;
-    for (std::size_t k = 0; k < trace.stepCount; ++k) {
-        const auto j = static_cast<std::size_t>(trace.steps[k]);
-        if (!trace.hasValue[j + 1])
-            lines.push_back({trace.x[j], trace.y[j], trace.x[j], trace.y[j]});
-        else
-            lines.push_back(
-                {trace.x[j], trace.hasValue[j] ? trace.y[j] : trace.y[j + 1], trace.x[j + 1], trace.y[j + 1]});
-    }
     const std::uint32_t colour = LongRgb::make(128, 0, 128);
+    // The lines of the steps, as any surface without a way of its own draws them.
+    RecordingTwipSurface recorder;
+    recorder.drawTrace(trace, colour);
+    std::vector<TwipLine> lines;
+    for (const RecordedOp& op : recorder.opsOf(RecordedOp::Kind::Line))
+        lines.push_back({op.x1, op.y1, op.x2, op.y2});
+    ASSERT_EQ(lines.size(), trace.stepCount);
     for (const double width : {1.0, 3.0}) {
         const auto paint = [&](bool asTrace) {
             return drawn(1900, 1000, [&](QPainter& painter) {
