@@ -3,6 +3,9 @@
 #include "logbook/LogWriteScope.h"
 #include "platform/LogDatabase.h"
 
+#include <set>
+#include <tuple>
+
 namespace EventLogStore {
 
 std::optional<Head> keepHead(LogDatabase& db, LogHeadInsert row, std::optional<qint64> romNumber,
@@ -85,8 +88,8 @@ private:
 
 } // namespace
 
-bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<GasEvent>& events, bool lookUp,
-                  QString* error)
+bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<GasEvent>& events,
+                  Duplicates duplicates, QString* error)
 {
     // The table name comes from the fixed list of kinds, never from outside.
     const QString table = LogKinds::IsEventKind(kind) ? LogKinds::DetailTable(kind) : QString();
@@ -101,14 +104,19 @@ bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<
     const QString insert =
         QStringLiteral("INSERT INTO %1 (SeqNo,RelNo,GasNo,GasName,Alarm_Type,Dates) VALUES (?,?,?,?,?,?)").arg(table);
     SeqNos seqNos(db, table);
+    // Compared as the table would: a moment without a date equals nothing.
+    std::set<std::tuple<int, int, QString>> written;
     for (const GasEvent& event : events) {
         const QVariant when = LogDatabase::dateParam(event.dates);
-        if (lookUp) {
+        if (duplicates == Duplicates::AgainstStored) {
             const auto stored = db.hasRow(select, {head, event.gasNo, when, event.alarmType}, error);
             if (!stored)
                 return false;
             if (*stored)
                 continue;
+        } else if (duplicates == Duplicates::AmongThese && !when.isNull()
+                   && !written.emplace(event.gasNo, event.alarmType, when.toString()).second) {
+            continue;
         }
         const auto seq = seqNos.next(error);
         if (!seq || !db.exec(insert, {*seq, head, event.gasNo, event.gasName, event.alarmType, when}, error))

@@ -44,12 +44,19 @@ struct GasEvent {
     int alarmType = 0;
     double dates = 0.0;
 };
+// Which events addGasEvents leaves out as stored already (same gas, moment
+// and code).
+enum class Duplicates {
+    Kept,          // none: every event is written
+    AmongThese,    // those equal to one written before in the same call: for
+                   // a head just made, which holds no other events
+    AgainstStored, // those the table holds already, also one added just before
+};
 // Adds the events, in their order, to the kind's table under the next
-// SeqNos; with `lookUp` an event stored already (same gas, moment and code,
-// also one added just before) is not added again. To be called inside the
-// transaction of the log. False when the database failed.
-bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<GasEvent>& events, bool lookUp,
-                  QString* error);
+// SeqNos, leaving out the duplicates `duplicates` names. To be called inside
+// the transaction of the log. False when the database failed.
+bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<GasEvent>& events,
+                  Duplicates duplicates, QString* error);
 
 // One power event of the log `head`.
 struct PowerEvent {

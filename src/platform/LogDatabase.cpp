@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -43,6 +44,15 @@ bool applyConnectionSettings(sqlite3* db, QString* error)
         }
     }
     return true;
+}
+
+// Before the engine's first use in the process. The engine's allocation
+// counters are never read here, and keeping them takes a process-wide lock
+// at every allocation of every statement.
+void configureEngineOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 bool onlyBlanksAndComments(sqlite3* db, const char* tail)
@@ -243,8 +253,12 @@ std::unique_ptr<LogDatabase> LogDatabase::create(const QString& path, QString* e
 std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flags, QString* error, int* engineCode,
                                                    int busyTimeoutMs)
 {
+    configureEngineOnce();
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle, flags, nullptr);
+    // Each connection lives on the one thread that opened it: the engine's
+    // own lock around every call would only be taken and given back again.
+    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle,
+                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = QStringLiteral("cannot open %1: %2").arg(path, engineText(handle));
         qWarning().noquote() << "LogDatabase:" << text;

@@ -264,6 +264,30 @@ TEST(EventRecordTest, TroubleEventsKeepEqualItemsOfANewLogAndSkipStoredOnes)
     }
 }
 
+TEST(EventRecordTest, AlarmEventsOfANewLogKeepOneOfEqualEntries)
+{
+    EventTestDatabase db;
+    EventImageBuilder b;
+    const QByteArray entries = EventBytes::event(0, 2) + EventBytes::event(0, 2) + EventBytes::event(1, 2)
+        + EventBytes::event(0, 3) + EventBytes::event(1, 2);
+    b.alarmEventBlock(0, HeaderSpec{}, entries);
+    for (int pass = 0; pass < 2; ++pass) {
+        storeAlarmEvents(b, db.instrument);
+        EXPECT_EQ(db.count("Alarm_Event"), 3) << "pass " << pass;
+    }
+    // Kept in their order: gas 0 code 2, gas 1 code 2, gas 0 code 3.
+    Rows ev = db.rows("SELECT GasNo, Alarm_Type FROM Alarm_Event ORDER BY SeqNo");
+    QList<std::pair<int, int>> stored;
+    while (ev.next())
+        stored.append({ev.value("GasNo").toInt(), ev.value("Alarm_Type").toInt()});
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0].first, 0);
+    EXPECT_EQ(stored[1].first, 1);
+    EXPECT_EQ(stored[2].first, 0);
+    EXPECT_EQ(stored[0].second, stored[1].second);
+    EXPECT_NE(stored[0].second, stored[2].second);
+}
+
 TEST(EventRecordTest, StoringNeedsItemsAModelAndTheDatabase)
 {
     EventTestDatabase db;

@@ -146,14 +146,17 @@ bool GasEventRecord::Update(QString* error)
     row.withLogNo = kind_.storesLogNo;
     const std::optional<qint64> rom = instrument_ ? std::optional<qint64>(instrument_->RomNumber()) : std::nullopt;
     const auto addEvents = [this](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
-        const bool lookUp = !head.added || kind_.dedupUnderNewHead;
+        using EventLogStore::Duplicates;
+        const Duplicates duplicates = !head.added ? Duplicates::AgainstStored
+            : kind_.dedupUnderNewHead             ? Duplicates::AmongThese
+                                                  : Duplicates::Kept;
         std::vector<EventLogStore::GasEvent> events;
         events.reserve(static_cast<std::size_t>(count_));
         for (int i = 0; i < count_; ++i) {
             const Item it = item(i);
             events.push_back({int(it.GasNo), GasCaption(it.GasNo), int(it.Events), it.Dates});
         }
-        return EventLogStore::addGasEvents(db, kind_.Types, head.seqNo, events, lookUp, why);
+        return EventLogStore::addGasEvents(db, kind_.Types, head.seqNo, events, duplicates, why);
     };
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, rom, header_, gases_, addEvents, &why))
