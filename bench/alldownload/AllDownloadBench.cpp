@@ -20,6 +20,7 @@
 #include "SimulatorProcess.h"
 #include "support/TempFolder.h"
 
+#include "app/LogBox.h"
 #include "app/frmMain.h"
 #include "common/MessageCatalog.h"
 #include "link/LinkFrame.h"
@@ -31,7 +32,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -160,7 +160,7 @@ class BoxClock {
 public:
     BoxClock(frmMain& window, const QElapsedTimer& clock) : window_(window), clock_(clock)
     {
-        QObject::connect(window.rtbLog, &QTextEdit::textChanged, window.rtbLog, [this] { note(); });
+        QObject::connect(window.rtbLog, &LogBox::textChanged, window.rtbLog, [this] { note(); });
     }
     double at(int id) const
     {

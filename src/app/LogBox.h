@@ -1,10 +1,16 @@
 #pragma once
-// The communication log box: a read-only rich text view to which coloured
-// lines are only ever appended. The lines are also kept as plain values so
-// that handlers can be checked without reading the display.
+// The communication log box: a read-only view to which coloured lines are
+// only ever appended. The lines are also kept as plain values so that
+// handlers can be checked without reading the display.
+//
+// A plain-text view carries the colour of each line in its character format
+// and lays out only the paragraph that comes in; a rich-text view lays out
+// part of its whole frame again on every line, which made each line of a
+// download cost about twice as much (bench/logbox). LogBoxLayout keeps the
+// repainting to the lines that come in.
 #include <QList>
+#include <QPlainTextEdit>
 #include <QString>
-#include <QTextEdit>
 
 #include <cstdint>
 
@@ -13,7 +19,7 @@ struct LogBoxLine {
     std::uint32_t colour; // Long RGB (0x00BBGGRR)
 };
 
-class LogBox : public QTextEdit {
+class LogBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit LogBox(QWidget* parent = nullptr);
@@ -29,5 +35,7 @@ public:
     QString Text() const;
 
 private:
+    void keepCursorAt(const QTextCursor& end);
+
     QList<LogBoxLine> lines_;
 };

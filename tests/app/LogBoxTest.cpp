@@ -1,0 +1,175 @@
+#include "app/LogBox.h"
+
+#include "graph/LongRgb.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::uint32_t Green = LongRgb::make(0, 192, 0);
+const std::uint32_t Red = LongRgb::make(255, 0, 0);
+const std::uint32_t Blue = LongRgb::make(0, 0, 192);
+
+// A box of the size it has on the download page, on the screen.
+struct ShownBox {
+    ShownBox()
+    {
+        box.resize(360, 233);
+        box.show();
+        QApplication::processEvents();
+    }
+    LogBox box;
+};
+
+struct Paragraph {
+    QString text;
+    QColor colour;
+};
+
+// The paragraphs of the box as the operator sees them, each with the colour
+// of its first character (empty paragraphs have none).
+QList<Paragraph> paragraphs(const LogBox& box)
+{
+    QList<Paragraph> all;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        const QList<QTextLayout::FormatRange> ranges = block.textFormats();
+        const QColor colour = ranges.isEmpty() ? QColor() : ranges.first().format.foreground().color();
+        all.append({block.text(), colour});
+    }
+    return all;
+}
+
+TEST(LogBoxTest, EachLineIsAParagraphInItsOwnColourAndEveryBreakStartsAnother)
+{
+    LogBox box;
+    box.AppendLine(QStringLiteral("Interval Trend Download."), Green);
+    box.AppendLine(QStringLiteral("Interval Trend Download Failed.\r\n"), Red);
+    box.AppendLine(QStringLiteral("first\rsecond"), Blue);
+
+    const QList<Paragraph> expected = {
+        {QStringLiteral("Interval Trend Download."), LongRgb::toQColor(Green)},
+        {QStringLiteral("Interval Trend Download Failed."), LongRgb::toQColor(Red)},
+        {QString(), QColor()},
+        {QStringLiteral("first"), LongRgb::toQColor(Blue)},
+        {QStringLiteral("second"), LongRgb::toQColor(Blue)},
+        {QString(), QColor()},
+    };
+    const QList<Paragraph> shown = paragraphs(box);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i].text, expected[i].text);
+        EXPECT_EQ(shown[i].colour, expected[i].colour);
+    }
+    EXPECT_EQ(box.Text(), "Interval Trend Download.\r\nInterval Trend Download Failed.\r\n\r\nfirst\rsecond\r\n");
+}
+
+TEST(LogBoxTest, TheOperatorCanNeitherTypeNorUndoAndEmptyingClearsBoth)
+{
+    LogBox box;
+    box.AppendLine(QStringLiteral("Connection Successful."), Blue);
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("typed"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.toPlainText(), "Connection Successful.\n");
+    EXPECT_FALSE(box.document()->isUndoAvailable());
+
+    box.Empty();
+    EXPECT_TRUE(box.Lines().isEmpty());
+    EXPECT_TRUE(box.toPlainText().isEmpty());
+}
+
+// The end of the last text line lies inside the viewport, the whole height
+// of the line.
+bool newestLineInView(const LogBox& box)
+{
+    QTextBlock last = box.document()->lastBlock();
+    while (last.isValid() && last.text().isEmpty())
+        last = last.previous();
+    if (!last.isValid())
+        return false;
+    QTextCursor end(last);
+    end.movePosition(QTextCursor::EndOfBlock);
+    const QRect line = box.cursorRect(end);
+    return line.top() >= 0 && line.bottom() < box.viewport()->height();
+}
+
+TEST(LogBoxTest, EveryNewLineBringsTheViewBackToTheNewestLine)
+{
+    ShownBox shown;
+    LogBox& box = shown.box;
+    for (int i = 0; i < 60; ++i)
+        box.AppendLine(QStringLiteral("Alarm Events Download Complete. %1").arg(i), Green);
+    EXPECT_GT(box.verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(newestLineInView(box));
+
+    // The operator scrolls up to read; the next line is shown all the same.
+    box.verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(newestLineInView(box));
+    box.AppendLine(QStringLiteral("Power Events Download."), Green);
+    EXPECT_TRUE(newestLineInView(box));
+
+    // A selection the operator made gives way, as the next line follows the
+    // last one from the end of the text.
+    QTextCursor selection(box.document());
+    selection.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    box.setTextCursor(selection);
+    box.AppendLine(QStringLiteral("Power Events Update Database."), Green);
+    EXPECT_FALSE(box.textCursor().hasSelection());
+    EXPECT_EQ(box.textCursor().position(), box.document()->characterCount() - 1);
+    EXPECT_TRUE(newestLineInView(box));
+}
+
+TEST(LogBoxTest, LongLinesWrapAtTheWidthOfTheBox)
+{
+    ShownBox shown;
+    LogBox& box = shown.box;
+    const QString words = QStringLiteral("MV-4820 Interval Trend Download Failed. ").repeated(4);
+    const QString path = QStringLiteral("C:\\MV4820\\Data\\") + QStringLiteral("Folder").repeated(20);
+    box.AppendLine(words, Red);
+    box.AppendLine(path, Red);
+    QApplication::processEvents();
+
+    const qreal width = box.viewport()->width();
+    for (QTextBlock block = box.document()->begin(); block.isValid() && !block.text().isEmpty(); block = block.next()) {
+        SCOPED_TRACE(block.text().toStdString());
+        const QTextLayout* layout = block.layout();
+        EXPECT_GT(layout->lineCount(), 1);
+        for (int i = 0; i < layout->lineCount(); ++i)
+            EXPECT_LE(layout->lineAt(i).naturalTextWidth(), width + 0.5);
+    }
+}
+
+bool screenShowsTheBox(LogBox& box)
+{
+    const auto picture = [](const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); };
+    return picture(box.screen()->grabWindow(box.winId())) == picture(box.grab());
+}
+
+// The view on the screen is repainted only where lines came in; it must
+// show what a fresh drawing of the whole box shows, line after line, before
+// and after the box starts to scroll.
+TEST(LogBoxTest, TheScreenShowsTheWholeBoxAfterEveryLine)
+{
+    ShownBox shown;
+    LogBox& box = shown.box;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        const QString line = QStringLiteral("Snap Shot Data Download %1.").arg(i);
+        box.AppendLine(i % 2 ? line + QStringLiteral("\r\n") : line, i % 3 ? Green : Red);
+        QApplication::processEvents();
+        EXPECT_TRUE(screenShowsTheBox(box));
+    }
+    EXPECT_GT(box.verticalScrollBar()->value(), 0);
+}
+
+} // namespace
