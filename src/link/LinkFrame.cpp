@@ -32,6 +32,15 @@ QByteArray build(const QByteArray& body, char terminator)
     return frame;
 }
 
+QByteArray blockNumber(int block)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const auto value = unsigned(block) & 0xFFFFu;
+    const char text[4] = {digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
+                          digits[value & 0xF]};
+    return QByteArray(text, 4);
+}
+
 QByteArray blockAnswer(const QByteArray& lastFrame, char mark, int headLength)
 {
     // The body starts after STX and the four address characters.
