@@ -156,7 +156,7 @@ bool GasEventRecord::Update(QString* error)
             const Item it = item(i);
             events.push_back({int(it.GasNo), GasCaption(it.GasNo), int(it.Events), it.Dates});
         }
-        return EventLogStore::addGasEvents(db, kind_.Types, head.seqNo, events, duplicates, why);
+        return EventLogStore::addGasEvents(db, kind_.Types, head, events, duplicates, why);
     };
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, rom, header_, gases_, addEvents, &why))
