@@ -136,9 +136,13 @@ bool remove(LogDatabase& db, qint64 seqNo, QString* error)
 
 bool redate(LogDatabase& db, const LogHeadInsert& row, QString* error)
 {
+    // A row dated so already is left alone: the event logs of one download
+    // all date their head with the same second, and each rewrite of the wide
+    // row and its date index costs as much as a new row.
+    const QVariant date = LogDatabase::dateParam(row.Dates);
     return db.exec(QStringLiteral("UPDATE Log_Head SET Dates=? WHERE UserID=? AND StationID=? AND SerialNo=? "
-                                  "AND Types=?"),
-                   {LogDatabase::dateParam(row.Dates), row.UserID, row.StationID, row.SerialNo, int(row.Types)}, error);
+                                  "AND Types=? AND Dates IS NOT ?"),
+                   {date, row.UserID, row.StationID, row.SerialNo, int(row.Types), date}, error);
 }
 
 } // namespace LogHeadRow
