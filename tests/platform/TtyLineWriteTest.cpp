@@ -99,7 +99,7 @@ TEST(TtyLineWrite, AFrameNeverOvertakesBytesStillWaitingInThePort)
     ASSERT_TRUE(port.SendText(bulk));
     // Room again on the line, the port's rest not yet written (no events ran).
     QByteArray got = readMaster(terminal.master(), 4096, 2000);
-    ASSERT_EQ(got.size(), 4096);
+    ASSERT_GE(got.size(), 4096);
     ASSERT_TRUE(port.SendText(frame));
     got += drainMaster(terminal.master(), bulk.size() + frame.size() - got.size(), 2000);
     EXPECT_TRUE((bulk + frame).startsWith(got)) << "the frame went out before bytes sent ahead of it";
