@@ -2,6 +2,12 @@
 
 namespace LinkFrame {
 
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+} // namespace
+
 quint8 checksum(const QByteArray& stxThroughEtx)
 {
     unsigned sum = 0;
@@ -27,9 +33,20 @@ QByteArray build(const QByteArray& body, char terminator)
     frame += Address;
     frame += body;
     frame += ETX;
-    frame += QByteArray::number(checksum(frame), 16).toUpper().rightJustified(2, '0');
+    // Two upper-case digits, written in place: every frame sent passes here.
+    const quint8 sum = checksum(frame);
+    frame += HexDigits[sum >> 4];
+    frame += HexDigits[sum & 0xF];
     frame += terminator;
     return frame;
+}
+
+QByteArray blockNumber(int block)
+{
+    const auto value = unsigned(block) & 0xFFFFu;
+    const char text[4] = {HexDigits[(value >> 12) & 0xF], HexDigits[(value >> 8) & 0xF], HexDigits[(value >> 4) & 0xF],
+                          HexDigits[value & 0xF]};
+    return QByteArray(text, 4);
 }
 
 QByteArray blockAnswer(const QByteArray& lastFrame, char mark, int headLength)

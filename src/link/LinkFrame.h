@@ -30,6 +30,9 @@ quint8 checksum(const QByteArray& stxThroughEtx);
 bool hasBadChecksum(const QByteArray& frame);
 // The whole frame of a body with its terminator.
 QByteArray build(const QByteArray& body, char terminator);
+// The four upper-case hexadecimal digits naming a memory block in a request
+// (the low 16 bits of the number).
+QByteArray blockNumber(int block);
 // The block acknowledgement (ACK or NAK) answering a multi-frame reply: the
 // first headLength characters of the body of the frame sent last, then the
 // mark, closed by ETB.

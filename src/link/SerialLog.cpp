@@ -225,9 +225,14 @@ void setFailureObserver(FailureObserver observer)
     state.failing = false;
 }
 
+QString stampedLine(const QString& text)
+{
+    return timeOfDay() + QLatin1Char(' ') + text;
+}
+
 bool writeLine(const QString& text)
 {
-    return writeBareLine(timeOfDay() + QLatin1Char(' ') + text);
+    return writeBareLine(stampedLine(text));
 }
 
 } // namespace SerialLog

@@ -26,6 +26,9 @@ QString pathIn(const QString& folder);
 QString fileName(const QString& tag = {});
 // Appends "hh:mm:ss text" as one line; false when the file cannot be written.
 bool writeLine(const QString& text);
+// "hh:mm:ss text" as writeLine writes it now, for a line written a moment
+// later with writeBareLine.
+QString stampedLine(const QString& text);
 // Appends the text as it is, without the time.
 bool writeBareLine(const QString& text);
 

@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,7 @@ uclHlif::uclHlif(std::unique_ptr<PortControl> serial, std::unique_ptr<PortContro
 
 uclHlif::~uclHlif()
 {
+    flushPendingLog();
     ticks_->setLinkTimerRunning(false);
     ticks_->setReadingTimerRunning(false);
     serial_->disconnect(this);
@@ -295,6 +297,7 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
     } else {
         serial_->SendText(Datas);
     }
+    flushPendingLog();
     emit StsTransmit();
     Globals::ReplyReceived = false;
     lastFrame_ = Datas;
@@ -385,6 +388,8 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
         status_ = StatusFailure;
         return;
     }
+    const bool wholeInImage = dumpOffset_ >= 0 && dumpOffset_ + blockBytes_.size() <= ImageBytes;
+    copiedBlockAddress_ = wholeInImage ? dumpOffset_ : -1;
     dumpOffset_ += blockReceived_;
     status_ = StatusSuccess;
 }
@@ -873,9 +878,9 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 
 bool uclHlif::ReadMemoryBlock(int block)
 {
-    const QByteArray number = QByteArray::number(block & 0xFFFF, 16).toUpper().rightJustified(4, '0');
-    if (refuseWhenStopping("EP,R," + number) || refuseWhileLineLost("EP,R," + number) || refuseUnconnected()
-        || portGone())
+    // The refusals name the command only ("EP,R"), not the block.
+    static const QByteArray command = QByteArrayLiteral("EP,R,");
+    if (refuseWhenStopping(command) || refuseWhileLineLost(command) || refuseUnconnected() || portGone())
         return false;
     settleLine();
     if (cancel_) {
@@ -884,10 +889,12 @@ bool uclHlif::ReadMemoryBlock(int block)
     }
     dumpOffset_ = qint64(block) * BlockBytes;
     blockReceived_ = 0;
-    blockBytes_.clear();
+    copiedBlockAddress_ = -1;
+    // Emptied but kept: the next block fills the same room.
+    blockBytes_.resize(0);
     blockBytes_.reserve(BlockBytes);
     infrared_->setBlockLength(BlockBytes);
-    DataSend(BuildFrame("EP,R," + number, LinkFrame::EOT), true);
+    DataSend(BuildFrame(command + LinkFrame::blockNumber(block), LinkFrame::EOT), true);
     status_ = StatusDumpBlock;
     waitExchange(StatusDumpBlock);
     // Back to text: a reply after the dump must not be collected as a block.
@@ -907,7 +914,23 @@ bool uclHlif::WaitTicks(int ticks)
 
 void uclHlif::writeSerialLog(const QString& text)
 {
+    flushPendingLog();
     SerialLog::writeLine(text);
+}
+
+void uclHlif::writeSerialLogAfterSend(const QString& text)
+{
+    pendingLog_.append(SerialLog::stampedLine(text));
+}
+
+void uclHlif::flushPendingLog()
+{
+    if (pendingLog_.isEmpty())
+        return;
+    // Taken first: a failing line may bring the failure observer's own line.
+    const QList<QString> lines = std::exchange(pendingLog_, {});
+    for (const QString& line : lines)
+        SerialLog::writeBareLine(line);
 }
 
 void uclHlif::logDated(int textId)

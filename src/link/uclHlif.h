@@ -310,8 +310,18 @@ private:
     // Blocks sb..eb into BinDumpPath(), without beep; logBlocks writes the
     // per-block line of the full copy.
     bool readBlockRange(int sb, int eb, int recsize, bool logBlocks);
+    // The record test of the block just copied, on the bytes in hand when the
+    // image holds exactly those at its place, else on the image.
+    int copiedBlockRecordTest(int block, int recsize, bool stopAtEmpty) const;
 
+    // Every line goes after the lines still waiting for a request to leave.
     void writeSerialLog(const QString& text);
+    // A line of the copy that need not hold the next block's request back:
+    // stamped now, written once that request has been handed to the port
+    // (before its own "W :" line), before any other line, or at the end of
+    // the range, whichever comes first.
+    void writeSerialLogAfterSend(const QString& text);
+    void flushPendingLog();
     void logDated(int textId);
 
     // Memory list: the collected listing lines to the listing file.
@@ -349,6 +359,10 @@ private:
     qint64 blockReceived_ = 0;
     // The running block's bytes so far.
     QByteArray blockBytes_;
+    // Image address at which blockBytes_ has been written whole (-1: none).
+    qint64 copiedBlockAddress_ = -1;
+    // Stamped lines waiting for the next request to leave.
+    QList<QString> pendingLog_;
     std::unique_ptr<QFile> imageFile_;
     // Ticks since the last received data (a CR-only piece is judged broken
     // only once the line has been quiet this long).

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TextDumpStarted = 5569;
@@ -87,9 +89,31 @@ QString elapsedText(const QElapsedTimer& timer)
     return QTime(0, 0).addMSecs(int(qMin<qint64>(timer.elapsed(), 86399999))).toString(QStringLiteral("hh:mm:ss"));
 }
 
-QByteArray blockNumber(int block)
+// "Get FLASH Image 01A3": built in one piece, once per block of a copy.
+QString blockProgressText(int block)
 {
-    return QByteArray::number(block & 0xFFFF, 16).toUpper().rightJustified(4, '0');
+    static const QString head = QStringLiteral("Get FLASH Image ");
+    QString text;
+    text.reserve(head.size() + 4);
+    text += head;
+    text += QLatin1String(LinkFrame::blockNumber(block));
+    return text;
+}
+
+// 1 all records erased, 2 all used, 3 mixed; the test stops at the first
+// erased record when stopAtEmpty, and always once both kinds are seen.
+int recordTest(QByteArrayView block, int recsize, bool stopAtEmpty)
+{
+    bool used = false;
+    bool empty = false;
+    for (qsizetype at = 0; at < block.size(); at += recsize) {
+        const QByteArrayView record = block.sliced(at, qMin<qsizetype>(recsize, block.size() - at));
+        const bool erased = std::all_of(record.begin(), record.end(), [](char c) { return c == char(0xFF); });
+        (erased ? empty : used) = true;
+        if ((erased && stopAtEmpty) || (used && empty))
+            break;
+    }
+    return (used ? 2 : 0) + (empty ? 1 : 0);
 }
 
 } // namespace
@@ -174,21 +198,22 @@ bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
     int notFull = 0;
     for (int block = sb;; ++block) {
         ReadMemoryBlock(block);
-        emit DumpMessage(QStringLiteral("Get FLASH Image ") + QString::fromLatin1(blockNumber(block)));
+        emit DumpMessage(blockProgressText(block));
         if (logBlocks)
-            writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
+            writeSerialLogAfterSend(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
         // Any end but success stops here: going on would leave a hole in the
         // image that a later good block would hide.
         if (status_ != StatusSuccess || cancel_)
             break;
         if (recsize > 0) {
-            notFull = inRecord(qint64(block) * BlockBytes, recsize, true) == 2 ? 0 : notFull + 1;
+            notFull = copiedBlockRecordTest(block, recsize, true) == 2 ? 0 : notFull + 1;
             if (notFull >= kStopRuleBlocks)
                 break;
         }
         if (block >= eb || block >= kLastBlock)
             break;
     }
+    flushPendingLog();
     if (status_ == StatusSuccess && !cancel_)
         return true;
     status_ = StatusReady;
@@ -213,16 +238,17 @@ int uclHlif::inRecord(qint64 address, int recsize, bool stopAtEmpty) const
     // What the file does not hold reads as erased memory.
     if (block.size() < BlockBytes)
         block.append(QByteArray(BlockBytes - block.size(), char(0xFF)));
-    bool used = false;
-    bool empty = false;
-    for (int at = 0; at < BlockBytes; at += recsize) {
-        const QByteArray record = block.mid(at, recsize);
-        const bool erased = record.count(char(0xFF)) == record.size();
-        (erased ? empty : used) = true;
-        if ((erased && stopAtEmpty) || (used && empty))
-            break;
-    }
-    return (used ? 2 : 0) + (empty ? 1 : 0);
+    return recordTest(block, recsize, stopAtEmpty);
+}
+
+int uclHlif::copiedBlockRecordTest(int block, int recsize, bool stopAtEmpty) const
+{
+    const qint64 address = qint64(block) * BlockBytes;
+    // The bytes just written there: reading them back from the file would
+    // only hold the next request back.
+    if (recsize > 0 && address == copiedBlockAddress_ && blockBytes_.size() == BlockBytes)
+        return recordTest(blockBytes_, recsize, stopAtEmpty);
+    return inRecord(address, recsize, stopAtEmpty);
 }
 
 bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed)
@@ -231,7 +257,7 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
         anyFailed = true;
         return false;
     }
-    const int test = inRecord(qint64(probe) * BlockBytes, probesLastBlock(probe) ? BlockBytes : kRecordBytes, false);
+    const int test = copiedBlockRecordTest(probe, probesLastBlock(probe) ? BlockBytes : kRecordBytes, false);
     int start = -1;
     int end = -1;
     int recsize = kRecordBytes;
@@ -303,7 +329,7 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
             anyFailed = true;
             return finish();
         }
-        if (inRecord(qint64(s) * BlockBytes, kRecordBytes, true) >= 2) {
+        if (copiedBlockRecordTest(s, kRecordBytes, true) >= 2) {
             if (!readBlockRange(s + 1, s + kAlarmWholeBlocks - 1, 0, false))
                 anyFailed = true;
             if (cancel_)

@@ -3,9 +3,6 @@
 #include "logbook/LogWriteScope.h"
 #include "platform/LogDatabase.h"
 
-#include <set>
-#include <tuple>
-
 namespace EventLogStore {
 
 std::optional<Head> keepHead(LogDatabase& db, LogHeadInsert row, std::optional<qint64> romNumber,
@@ -48,15 +45,19 @@ bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadIns
         return false;
     }
     LogDatabase& db = scope.db();
-    const std::optional<Head> head = keepHead(db, row, romNumber, header, gases, error);
-    if (!head || !addEvents(db, *head, error))
-        return false;
-    if (!scope.transaction().commit()) {
+    std::optional<Head> head = keepHead(db, row, romNumber, header, gases, error);
+    if (head && shared)
+        head->events = head->added ? shared->noteNewHead(head->seqNo) : shared->newHeadEvents(head->seqNo);
+    bool stored = head && addEvents(db, *head, error);
+    if (stored && !scope.transaction().commit()) {
         if (error)
             *error = db.lastError();
-        return false;
+        stored = false;
     }
-    return true;
+    // What this log wrote is rolled back, its head's number free again.
+    if (!stored && shared)
+        shared->forgetNewHeads();
+    return stored;
 }
 
 namespace {
@@ -88,7 +89,7 @@ private:
 
 } // namespace
 
-bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<GasEvent>& events,
+bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::vector<GasEvent>& events,
                   Duplicates duplicates, QString* error)
 {
     // The table name comes from the fixed list of kinds, never from outside.
@@ -104,23 +105,34 @@ bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<
     const QString insert =
         QStringLiteral("INSERT INTO %1 (SeqNo,RelNo,GasNo,GasName,Alarm_Type,Dates) VALUES (?,?,?,?,?,?)").arg(table);
     SeqNos seqNos(db, table);
-    // Compared as the table would: a moment without a date equals nothing.
-    std::set<std::tuple<int, int, QString>> written;
+    // The events under the head, where they are known: those of the head
+    // made just now are only those added here.
+    SharedDatabase::EventKeys ownKeys;
+    SharedDatabase::EventKeys* const keys =
+        head.events ? head.events : (duplicates == Duplicates::AmongThese ? &ownKeys : nullptr);
     for (const GasEvent& event : events) {
         const QVariant when = LogDatabase::dateParam(event.dates);
-        if (duplicates == Duplicates::AgainstStored) {
-            const auto stored = db.hasRow(select, {head, event.gasNo, when, event.alarmType}, error);
-            if (!stored)
-                return false;
-            if (*stored)
-                continue;
-        } else if (duplicates == Duplicates::AmongThese && !when.isNull()
-                   && !written.emplace(event.gasNo, event.alarmType, when.toString()).second) {
-            continue;
+        // Compared as the table would: a moment without a date equals nothing.
+        std::optional<SharedDatabase::EventKeys::value_type> key;
+        if (keys && !when.isNull())
+            key.emplace(event.gasNo, event.alarmType, when.toString());
+        if (duplicates != Duplicates::Kept) {
+            if (keys) {
+                if (key && keys->count(*key))
+                    continue;
+            } else {
+                const auto stored = db.hasRow(select, {head.seqNo, event.gasNo, when, event.alarmType}, error);
+                if (!stored)
+                    return false;
+                if (*stored)
+                    continue;
+            }
         }
         const auto seq = seqNos.next(error);
-        if (!seq || !db.exec(insert, {*seq, head, event.gasNo, event.gasName, event.alarmType, when}, error))
+        if (!seq || !db.exec(insert, {*seq, head.seqNo, event.gasNo, event.gasName, event.alarmType, when}, error))
             return false;
+        if (key)
+            keys->insert(std::move(*key));
     }
     return true;
 }

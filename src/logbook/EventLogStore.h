@@ -4,6 +4,7 @@
 // to it, and event rows added only when they are not stored yet.
 #include "logbook/LogHeadRow.h"
 #include "logbook/LogKind.h"
+#include "logbook/SharedDatabase.h"
 
 #include <QString>
 
@@ -12,13 +13,15 @@
 #include <vector>
 
 class LogDatabase;
-class SharedDatabase;
 
 namespace EventLogStore {
 
 struct Head {
     qint64 seqNo = -1;
     bool added = false; // inserted by this store, so it holds no events yet
+    // Every event stored under the head, when the running store step made
+    // it: then the table need not be asked. nullptr otherwise.
+    SharedDatabase::EventKeys* events = nullptr;
 };
 
 // The head row of the identity and kind of `row`: a stored one is dated
@@ -50,12 +53,14 @@ enum class Duplicates {
     Kept,          // none: every event is written
     AmongThese,    // those equal to one written before in the same call: for
                    // a head just made, which holds no other events
-    AgainstStored, // those the table holds already, also one added just before
+    AgainstStored, // those the head holds already, also one added just before
 };
 // Adds the events, in their order, to the kind's table under the next
-// SeqNos, leaving out the duplicates `duplicates` names. To be called inside
-// the transaction of the log. False when the database failed.
-bool addGasEvents(LogDatabase& db, LogKind kind, qint64 head, const std::vector<GasEvent>& events,
+// SeqNos of the head, leaving out the duplicates `duplicates` names. Where
+// head.events holds the head's events they are compared there, not in the
+// table, and the events added join them. To be called inside the
+// transaction of the log. False when the database failed.
+bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::vector<GasEvent>& events,
                   Duplicates duplicates, QString* error);
 
 // One power event of the log `head`.

@@ -66,7 +66,7 @@ namespace {
 
 // The columns of a head row in the order insert() binds them; the text is the
 // same for every row of a variant, so it is made once.
-QString headInsertText(bool withLogNo)
+QString headInsertText(bool withLogNo, bool withLast)
 {
     QStringList columns{QStringLiteral("SeqNo"), QStringLiteral("Names"), QStringLiteral("Dates")};
     if (withLogNo)
@@ -83,6 +83,8 @@ QString headInsertText(bool withLogNo)
                               "MinDate", "Warning", "Alarm", "Stel", "Twa", "Ratio"})
             columns << p + QLatin1String(c);
     }
+    if (withLast)
+        columns << QStringLiteral("Last");
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -95,10 +97,11 @@ QString headInsertText(bool withLogNo)
 bool insert(LogDatabase& db, const LogHeadInsert& row, const LogHeaderFields& header, const LogGasSlots& gases,
             QString* error)
 {
-    static const QString withLogNo = headInsertText(true);
-    static const QString withoutLogNo = headInsertText(false);
+    // Indexed by withLogNo + 2 * withLast.
+    static const QString texts[] = {headInsertText(false, false), headInsertText(true, false),
+                                    headInsertText(false, true), headInsertText(true, true)};
     QVariantList values;
-    values.reserve(102);
+    values.reserve(103);
     values << row.SeqNo << row.Names << LogDatabase::dateParam(row.Dates);
     if (row.withLogNo)
         values << header.LogNo;
@@ -113,7 +116,9 @@ bool insert(LogDatabase& db, const LogHeadInsert& row, const LogHeaderFields& he
                << LogDatabase::dateParam(gas.MaxDate) << LogDatabase::dateParam(gas.MinDate) << single(gas.Warning)
                << single(gas.Alarm) << single(gas.Stel) << single(gas.Twa) << single(gas.Ratio);
     }
-    return db.exec(row.withLogNo ? withLogNo : withoutLogNo, values, error);
+    if (row.Last)
+        values << LogDatabase::dateParam(*row.Last);
+    return db.exec(texts[(row.withLogNo ? 1 : 0) + (row.Last ? 2 : 0)], values, error);
 }
 
 std::optional<qint64> find(LogDatabase& db, const QString& userID, const QString& stationID, const QString& serialNo,
@@ -136,9 +141,13 @@ bool remove(LogDatabase& db, qint64 seqNo, QString* error)
 
 bool redate(LogDatabase& db, const LogHeadInsert& row, QString* error)
 {
+    // A row dated so already is left alone: the event logs of one download
+    // all date their head with the same second, and each rewrite of the wide
+    // row and its date index costs as much as a new row.
+    const QVariant date = LogDatabase::dateParam(row.Dates);
     return db.exec(QStringLiteral("UPDATE Log_Head SET Dates=? WHERE UserID=? AND StationID=? AND SerialNo=? "
-                                  "AND Types=?"),
-                   {LogDatabase::dateParam(row.Dates), row.UserID, row.StationID, row.SerialNo, int(row.Types)}, error);
+                                  "AND Types=? AND Dates IS NOT ?"),
+                   {date, row.UserID, row.StationID, row.SerialNo, int(row.Types), date}, error);
 }
 
 } // namespace LogHeadRow

@@ -25,6 +25,8 @@ struct LogHeadInsert {
     QString StationID;
     QString SerialNo;
     QString FolderID = QStringLiteral("-----");
+    // The moment of a trend log's last sample, where the log has one.
+    std::optional<double> Last;
 };
 
 namespace LogHeadRow {

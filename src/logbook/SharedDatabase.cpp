@@ -131,8 +131,24 @@ bool SharedDatabase::syncPlacedFolders(QString* why) const
     return true;
 }
 
+SharedDatabase::EventKeys* SharedDatabase::newHeadEvents(qint64 head)
+{
+    const auto found = newHeads_.find(head);
+    return found == newHeads_.end() ? nullptr : &found->second;
+}
+
+SharedDatabase::EventKeys* SharedDatabase::noteNewHead(qint64 head)
+{
+    if (!step_)
+        return nullptr;
+    EventKeys& keys = newHeads_[head];
+    keys.clear();
+    return &keys;
+}
+
 bool SharedDatabase::endStepTransaction(bool keep)
 {
+    newHeads_.clear();
     if (!step_)
         return true;
     bool committed = false;

@@ -20,7 +20,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 
 class LogDatabase;
 class Transaction;
@@ -66,6 +69,19 @@ public:
     // for the step (stageFile()).
     bool holdsStep() const { return step_ != nullptr; }
 
+    // The events written under an event log's head that the running step
+    // made: such a head holds no other events, so whether an event is stored
+    // under it is answered from these keys (gas, code, date text) instead of
+    // the table. Kept only while the step's transaction is open.
+    using EventKeys = std::set<std::tuple<int, int, QString>>;
+    // The keys of a head the running step made, nullptr for any other head.
+    EventKeys* newHeadEvents(qint64 head);
+    // A head the running step has just made; nullptr outside a step.
+    EventKeys* noteNewHead(qint64 head);
+    // After a log that failed: its rows are rolled back, and its head's
+    // number may be given to the next head made.
+    void forgetNewHeads() { newHeads_.clear(); }
+
 private:
     // Ends the step's transaction on the held connection: commits it when
     // `keep`, else rolls it back. A part that was not committed has its trend
@@ -89,4 +105,5 @@ private:
     // Why the step's transaction could not begin; the rest of the step is
     // then refused at once instead of waiting for a busy database again.
     QString beginFailure_;
+    std::map<qint64, EventKeys> newHeads_;
 };

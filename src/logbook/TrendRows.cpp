@@ -76,6 +76,26 @@ std::optional<std::vector<StoredIntervalEvent>> intervalEvents(LogDatabase& db, 
     return events;
 }
 
+namespace {
+
+// The columns of a reading row in the order insertSnapShot() binds them; the
+// text is the same for every row, so it is made once.
+QString snapShotInsertText(size_t gasCount)
+{
+    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),    QStringLiteral("UserID"),
+                        QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
+                        QStringLiteral("Dates")};
+    for (size_t g = 0; g < gasCount; ++g) {
+        const QString p = QStringLiteral("Gas%1").arg(g + 1);
+        for (const char* c : {"Name", "Full", "Desit", "Point", "Unit", "Enable", "val", "sts"})
+            columns << p + QLatin1String(c);
+    }
+    return QStringLiteral("INSERT INTO SnapShot (%1) VALUES (%2)")
+        .arg(columns.join(QLatin1Char(',')), QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
+} // namespace
+
 bool insertSnapShot(LogDatabase& db, const SnapShotInsert& reading, QString* why)
 {
     const auto detail = db.nextSeqNo(QStringLiteral("SnapShot"));
@@ -84,9 +104,6 @@ bool insertSnapShot(LogDatabase& db, const SnapShotInsert& reading, QString* why
             *why = db.lastError();
         return false;
     }
-    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),    QStringLiteral("UserID"),
-                        QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
-                        QStringLiteral("Dates")};
     QVariantList values{*detail,
                         reading.head,
                         reading.userID,
@@ -98,20 +115,13 @@ bool insertSnapShot(LogDatabase& db, const SnapShotInsert& reading, QString* why
     const LogGasSlots& gases = reading.gases ? *reading.gases : undescribed;
     for (size_t g = 0; g < reading.values.size(); ++g) {
         const LogGasSlot& gas = gases[g];
-        const QString p = QStringLiteral("Gas%1").arg(g + 1);
-        for (const char* c : {"Name", "Full", "Desit", "Point", "Unit", "Enable", "val", "sts"})
-            columns << p + QLatin1String(c);
         values << (gas.Name.isEmpty() ? QStringLiteral(" ") : gas.Name) << LogHeadRow::single(gas.Full)
                << LogHeadRow::single(gas.Desit) << int(gas.Point)
                << (gas.Unit.isEmpty() ? QStringLiteral(" ") : gas.Unit) << gas.Enable
                << LogHeadRow::single(reading.values[g]) << reading.status[g];
     }
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return db.exec(QStringLiteral("INSERT INTO SnapShot (%1) VALUES (%2)")
-                       .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                   values, why);
+    static const QString insert = snapShotInsertText(std::tuple_size_v<decltype(SnapShotInsert::values)>);
+    return db.exec(insert, values, why);
 }
 
 std::optional<std::optional<StoredSnapShot>> snapShotReading(LogDatabase& db, qint64 head, QString* error)

@@ -91,12 +91,9 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
     const auto head = db.nextSeqNo(QStringLiteral("Log_Head"));
     if (!head)
         return failed(db.lastError());
-    const LogHeadInsert row = LogHeadRow::trendRow(*head, log.types, log.instrument->RomNumber(), header);
+    LogHeadInsert row = LogHeadRow::trendRow(*head, log.types, log.instrument->RomNumber(), header);
+    row.Last = log.last;
     if (!LogHeadRow::insert(db, row, header, log.gases, &reason))
-        return failed(reason);
-    if (log.last
-        && !db.exec(QStringLiteral("UPDATE Log_Head SET Last=? WHERE SeqNo=?"),
-                    {LogDatabase::dateParam(*log.last), *head}, &reason))
         return failed(reason);
     if (log.writeRows && !log.writeRows(db, *head, &reason))
         return failed(reason);

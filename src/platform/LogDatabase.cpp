@@ -380,17 +380,24 @@ bool LogDatabase::bindAll(sqlite3_stmt* statement, const QVariantList& params, Q
         if (!value.isValid() || value.isNull()) {
             rc = sqlite3_bind_null(statement, slot);
         } else {
+            // The common types are read in place: a download binds a few
+            // hundred thousand values, and each conversion call costs more
+            // than the binding.
             switch (value.typeId()) {
             case QMetaType::Bool:
-                rc = sqlite3_bind_int(statement, slot, value.toBool() ? 1 : 0);
+                rc = sqlite3_bind_int(statement, slot, *static_cast<const bool*>(value.constData()) ? 1 : 0);
                 break;
             case QMetaType::Int:
+                rc = sqlite3_bind_int64(statement, slot, *static_cast<const int*>(value.constData()));
+                break;
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(statement, slot, *static_cast<const qlonglong*>(value.constData()));
+                break;
             case QMetaType::UInt:
             case QMetaType::Short:
             case QMetaType::UShort:
             case QMetaType::Long:
             case QMetaType::ULong:
-            case QMetaType::LongLong:
             case QMetaType::ULongLong:
             case QMetaType::Char:
             case QMetaType::SChar:
@@ -399,7 +406,9 @@ bool LogDatabase::bindAll(sqlite3_stmt* statement, const QVariantList& params, Q
                 break;
             case QMetaType::Double:
             case QMetaType::Float: {
-                const double number = value.toDouble();
+                const double number = value.typeId() == QMetaType::Double
+                    ? *static_cast<const double*>(value.constData())
+                    : value.toDouble();
                 rc = std::isfinite(number) ? sqlite3_bind_double(statement, slot, number)
                                            : sqlite3_bind_null(statement, slot);
                 break;
@@ -416,7 +425,7 @@ bool LogDatabase::bindAll(sqlite3_stmt* statement, const QVariantList& params, Q
                 break;
             }
             case QMetaType::QString:
-                rc = bindText(statement, slot, value.toString());
+                rc = bindText(statement, slot, *static_cast<const QString*>(value.constData()));
                 break;
             default: {
                 if (!value.canConvert<QString>()) {

@@ -174,7 +174,15 @@ bool TtyLine::write(const QByteArray& data)
 {
     if (!port_.isOpen())
         return false;
-    if (port_.write(data) != data.size())
+    // Nothing of an earlier frame waits in Qt's buffer: the frame goes to the
+    // driver at once, without Qt arming its write notifier (which wakes the
+    // event loop) only to find the buffer empty again.
+    const qsizetype taken = port_.bytesToWrite() == 0 ? writeDirectly(data) : 0;
+    if (taken == data.size())
+        return true;
+    // The rest, and any failure, goes Qt's way: it reports errors as it always has.
+    const QByteArray rest = taken > 0 ? data.sliced(taken) : data;
+    if (port_.write(rest) != rest.size())
         return false;
     // Qt would write on its next pass through the event loop, after whatever
     // else waits there (a repaint can take tens of milliseconds), and every
@@ -182,6 +190,24 @@ bool TtyLine::write(const QByteArray& data)
     // take at once still goes when the port can take it.
     port_.flush();
     return true;
+}
+
+qsizetype TtyLine::writeDirectly(const QByteArray& data)
+{
+    const auto fd = port_.handle();
+    if (fd < 0)
+        return 0;
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(int(fd), data.constData() + done, size_t(data.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break; // full (EAGAIN) or failing: left to Qt
+    }
+    return done;
 }
 
 QByteArray TtyLine::takeReceived()

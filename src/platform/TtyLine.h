@@ -55,6 +55,8 @@ signals:
 private:
     void onError(QSerialPort::SerialPortError error);
     bool hungUp();
+    // Bytes of data the driver took at once (from the first on).
+    qsizetype writeDirectly(const QByteArray& data);
     void reportLost();
 
     QSerialPort port_;

@@ -3,6 +3,7 @@
 #include "support/ConnectedLink.h"
 
 #include "download/HlifLinkOperations.h"
+#include "link/SerialLog.h"
 #include "records/LogCollection.h"
 #include "support/FileSizeLimit.h"
 
@@ -123,6 +124,75 @@ TEST_F(MemoryDumpTest, FastDumpOfAHalfUsedMemoryMatchesIt)
     EXPECT_EQ(requestedBlocks(sim()).count(640), 1);
     EXPECT_FALSE(requestedBlocks(sim()).contains(641));
     EXPECT_FALSE(requestedBlocks(sim()).contains(704));
+}
+
+// The whole copy's line for each block comes after that block's request and
+// before the next one, and the last one is in the log when the copy returns,
+// however it ends. Each log line is reduced to what tells the order: the
+// request written ("W 012C"), the block's line ("block"), and the failure
+// lines.
+std::string copyLogOrder(const QString& log)
+{
+    QStringList order;
+    for (const QString& line : log.split(QStringLiteral("\r\n"))) {
+        const qsizetype request = line.indexOf(QStringLiteral("W : [STX]0001EP,R,"));
+        if (request >= 0)
+            order.append(QStringLiteral("W ") + line.mid(request + 18, 4));
+        else if (line.contains(QStringLiteral("Dump List Download Finished")))
+            order.append(QStringLiteral("block"));
+        else if (line.contains(QStringLiteral("= timeout =")))
+            order.append(QStringLiteral("timeout"));
+        else if (line.contains(QStringLiteral("<<< Image write error >>>")))
+            order.append(QStringLiteral("image"));
+        else if (line.contains(QStringLiteral("<<< Dump read failed >>>")))
+            order.append(QStringLiteral("failed"));
+    }
+    return order.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(MemoryDumpTest, WholeCopyLogsEachBlockBetweenItsRequestAndTheNext)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        int first;
+        int last;
+        bool copied;
+        const char* order;
+    } cases[] = {
+        {"every block copied", [] {}, 0x1FE, 0x200, true, "W 01FE, block, W 01FF, block, W 0200, block"},
+        {"the first block unanswered",
+         [&] {
+             sim().addFault({"EP,R", Kind::NoAnswer, 1, 0});
+         },
+         0, 2, false, "W 0000, timeout, block, failed"},
+        {"cancelled after the second block",
+         [&] {
+             QObject::connect(&link(), &uclHlif::DumpMessage, &link(), [&](const QString& text) {
+                 if (text == QStringLiteral("Get FLASH Image 0001"))
+                     link().setCancel(true);
+             });
+         },
+         0, 3, false, "W 0000, block, W 0001, block, failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SerialLog::path());
+        c.arrange();
+        EXPECT_EQ(link().GetBinDump(image, c.first, c.last), c.copied);
+        QObject::disconnect(&link(), &uclHlif::DumpMessage, &link(), nullptr);
+        EXPECT_EQ(copyLogOrder(serialLog()), c.order);
+    }
+
+    // An image that cannot take the block: nothing more is asked for.
+    QFile::remove(SerialLog::path());
+    writeFile(image, QByteArray(Mv4820Simulator::ImageSize, '\xFF'));
+    {
+        FileSizeLimit full(100 * kBlock);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(link().GetBinDump(image, 300, 301));
+    }
+    EXPECT_EQ(copyLogOrder(serialLog()), "W 012C, image, block, failed");
 }
 
 // A disk that fills up during a copy: the copy fails, and the link keeps the

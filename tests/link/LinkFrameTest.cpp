@@ -66,6 +66,17 @@ TEST(LinkFrame, BlockAnswerRepeatsTheHeadOfTheLastCommand)
     EXPECT_EQ(LinkFrame::blockAnswer(seven, LinkFrame::ACK, 7), LinkFrame::build("IH,R,01\x06", LinkFrame::ETB));
 }
 
+// Four upper-case digits, the low 16 bits: what the instrument reads.
+TEST(LinkFrame, BlockNumbersAreFourUpperCaseDigits)
+{
+    const struct {
+        int block;
+        const char* text;
+    } cases[] = {{0, "0000"}, {0x1A3, "01A3"}, {0x3FF, "03FF"}, {0xBEEF, "BEEF"}, {0x1ABCD, "ABCD"}, {-1, "FFFF"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkFrame::blockNumber(c.block), QByteArray(c.text)) << c.block;
+}
+
 TEST(LinkFrame, ShowsControlCharactersForTheLog)
 {
     const struct {

@@ -7,6 +7,7 @@
 #include "logbook/TrendStore.h"
 #include "platform/DurableFile.h"
 #include "records/events/clsAlarmEvents.h"
+#include "records/events/clsTroubleEvents.h"
 #include "records/trend/clsAlarms.h"
 
 #include <QRegularExpression>
@@ -156,6 +157,70 @@ TEST(StoreStepTest, RefusedLogIsRolledBackAloneAndTheOthersAreKept)
         EXPECT_EQ(root.count(rowsTable), 3 * family.rowsPerLog);
         EXPECT_EQ(root.trendFiles(), filesOfStoredLogs(*db));
     }
+}
+
+TEST(StoreStepTest, EventsOfLogsSharingAHeadAreStoredOnceWithinAStep)
+{
+    // Event logs of one instrument share one head: the first log of the step
+    // makes it, the later ones add only the events it does not hold yet.
+    const QByteArray day1 = ImageBytes::date(2015, 6, 23, 10, 20, 30);
+    const QByteArray day2 = ImageBytes::date(2015, 6, 24, 10, 20, 30);
+    struct Case {
+        const char* name;
+        bool trouble;
+        const char* table;
+        int rows; // alarm events: equal entries of a log are one row; trouble events keep them
+    };
+    const Case cases[] = {{"alarm events", false, "Alarm_Event", 4}, {"trouble events", true, "Trouble_Event", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrendDataRoot root;
+        EventImageBuilder b;
+        const QByteArray entries[] = {EventBytes::event(0, 2) + EventBytes::event(0, 2) + EventBytes::event(1, 3),
+                                      EventBytes::event(0, 2) + EventBytes::event(0, 3), EventBytes::event(0, 2)};
+        for (int k = 0; k < 3; ++k) {
+            HeaderSpec h = headerOfLog(k);
+            h.date = k < 2 ? day1 : day2; // logs 0 and 1 share their moment
+            if (c.trouble)
+                b.troubleEventBlock(k, h, entries[k]);
+            else
+                b.alarmEventBlock(k, h, entries[k]);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            const StepRun run = c.trouble ? runStep<clsTroubleEvents>(b.image(), root.instrument())
+                                          : runStep<clsAlarmEvents>(b.image(), root.instrument());
+            EXPECT_EQ(run.stored, 3);
+            EXPECT_TRUE(run.committed);
+            EXPECT_EQ(root.count(QStringLiteral("Log_Head")), 1) << "pass " << pass;
+            EXPECT_EQ(root.count(QString::fromLatin1(c.table)), c.rows) << "pass " << pass;
+        }
+    }
+}
+
+TEST(StoreStepTest, EventsOfARefusedLogDoNotCountAsStoredForTheNextLog)
+{
+    // Log 1 writes its first event under the head log 0 made, then is
+    // refused: that event is rolled back, so log 2's equal event is new.
+    const QByteArray day1 = ImageBytes::date(2015, 6, 23, 10, 20, 30);
+    const QByteArray day2 = ImageBytes::date(2015, 6, 24, 10, 20, 30);
+    TrendDataRoot root;
+    ASSERT_TRUE(root.db()->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Alarm_Event WHEN NEW.GasNo = 1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    EventImageBuilder b;
+    const QByteArray dates[] = {day1, day2, day2};
+    const QByteArray entries[] = {EventBytes::event(0, 2), EventBytes::event(0, 2) + EventBytes::event(1, 3),
+                                  EventBytes::event(0, 2)};
+    for (int k = 0; k < 3; ++k) {
+        HeaderSpec h = headerOfLog(k);
+        h.date = dates[k];
+        b.alarmEventBlock(k, h, entries[k]);
+    }
+    const StepRun run = runStep<clsAlarmEvents>(b.image(), root.instrument());
+    EXPECT_EQ(run.stored, 2);
+    EXPECT_EQ(run.refused, 1);
+    EXPECT_TRUE(run.committed);
+    EXPECT_EQ(column(*root.db(), "SELECT substr(Dates, 1, 10) FROM Alarm_Event ORDER BY SeqNo"),
+              QStringList({"2015-06-23", "2015-06-24"}));
 }
 
 TEST(StoreStepTest, FailedCommitLeavesNoRowsAndNoTrendFilesOfTheStep)

@@ -12,6 +12,7 @@
 #include "records/events/EventBlockHeader.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <algorithm>
 #include <optional>
@@ -152,11 +153,16 @@ bool GasEventRecord::Update(QString* error)
                                                   : Duplicates::Kept;
         std::vector<EventLogStore::GasEvent> events;
         events.reserve(static_cast<std::size_t>(count_));
+        // A log's events name a handful of gases, each caption made once.
+        QHash<int, QString> captions;
         for (int i = 0; i < count_; ++i) {
             const Item it = item(i);
-            events.push_back({int(it.GasNo), GasCaption(it.GasNo), int(it.Events), it.Dates});
+            auto caption = captions.constFind(it.GasNo);
+            if (caption == captions.constEnd())
+                caption = captions.insert(it.GasNo, GasCaption(it.GasNo));
+            events.push_back({int(it.GasNo), *caption, int(it.Events), it.Dates});
         }
-        return EventLogStore::addGasEvents(db, kind_.Types, head.seqNo, events, duplicates, why);
+        return EventLogStore::addGasEvents(db, kind_.Types, head, events, duplicates, why);
     };
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, rom, header_, gases_, addEvents, &why))
