@@ -25,8 +25,8 @@ const QStringList& downloadLines()
 {
     static const QStringList lines = [] {
         QStringList texts;
-        for (int id : {5414, 5415, 5465, 5418, 5419, 5420, 5467, 5468, 5469, 5423, 5424, 5425, 5447, 5448, 5449,
-                       5452, 5453, 5454, 5457, 5458, 5459})
+        for (int id : {5414, 5415, 5465, 5418, 5419, 5420, 5467, 5468, 5469, 5423, 5424,
+                       5425, 5447, 5448, 5449, 5452, 5453, 5454, 5457, 5458, 5459})
             texts.append(modMain::LoadResText(id));
         return texts;
     }();
