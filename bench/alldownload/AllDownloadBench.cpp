@@ -15,6 +15,7 @@
 // for the block exchanges of the copy. They are the floor that the
 // simulator's pacing and the pseudo-terminal leave on the machine it runs on at that
 // moment.
+#include "../support/WindowBenchMain.h"
 #include "LiveProgram.h"
 #include "MemoryImages.h"
 #include "SimulatorProcess.h"
@@ -31,7 +32,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -307,16 +307,5 @@ BENCHMARK(AllDownloadFewLogsAt921600)->Iterations(3)->UseManualTime()->Unit(benc
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime; // the window system's own folder, as a desktop has one
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The Log Browse page on a long interval trend: 54,000 samples and 2,048
 // events stored in a fresh database, opened in the Table view (click to
 // filled table and graph), switching views afterwards, and the text export.
+#include "../support/WindowBenchMain.h"
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"
 #include "browse/LogBrowsePage.h"
@@ -188,17 +189,5 @@ BENCHMARK(ExportIntervalTrendAsText)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] { theFixture.reset(); });
 }

@@ -3,6 +3,7 @@
 // (whole range and zoomed in), on a printer-like page, and a cursor move,
 // which must leave the plot alone. Budget: a repaint well inside one frame
 // (16 ms), a cursor move under 1 ms.
+#include "../support/WindowBenchMain.h"
 #include "graph/LongRgb.h"
 #include "graph/PainterTwipSurface.h"
 #include "graph/uclZetGraph.h"
@@ -195,12 +196,5 @@ BENCHMARK(BM_CursorMove)->Arg(0)->Arg(1)->ArgNames({"shown"})->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

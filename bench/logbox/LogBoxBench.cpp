@@ -3,12 +3,12 @@
 // 2,000 lines. "Append" times the appends alone; "AppendAndPaint" lets the
 // event loop run after every line, as it does between the steps of a
 // download, so work the box leaves for painting is counted too.
+#include "../support/WindowBenchMain.h"
 #include "app/LogBox.h"
 #include "common/MessageCatalog.h"
 #include "graph/LongRgb.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -102,17 +102,5 @@ BENCHMARK(AppendAndPaint)->Arg(0)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrose
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete &shownBox();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] { delete &shownBox(); });
 }

@@ -3,6 +3,7 @@
 // peak resident memory of the job and how much it grew over the resident
 // size before the job. Budget: under 30 s in all, and the peak of the long
 // job less than 50 MB above that of the one-page job.
+#include "../support/WindowBenchMain.h"
 #include "app/FlexGridModel.h"
 #include "common/MessageCatalog.h"
 #include "logbook/LogRecordFields.h"
@@ -119,12 +120,5 @@ BENCHMARK(BM_IntervalTableToPdf)->Arg(40)->Arg(56000)->ArgNames({"rows"})->Itera
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }
