@@ -52,44 +52,40 @@ QByteArray drainMaster(int master, qsizetype wanted, int waitMs)
     return got;
 }
 
+// The serial control open on a pseudo-terminal, at the converter's rate.
+class TtyLineWrite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!pseudoTerminalsAvailable())
+            GTEST_SKIP() << "no pseudo-terminals here";
+        ASSERT_TRUE(terminal.isOpen());
+        port.setPortName(terminal.slave());
+        ASSERT_TRUE(port.setSettings(QStringLiteral("921600,n,8,1")));
+        ASSERT_TRUE(port.setPortOpen(true));
+    }
+    void TearDown() override { port.setPortOpen(false); }
+
+    const PseudoTerminal terminal;
+    SerialPortControl port;
+};
+
 } // namespace
 
-TEST(TtyLineWrite, AFrameLeavesBeforeTheEventLoopRuns)
+TEST_F(TtyLineWrite, AFrameLeavesBeforeTheEventLoopRuns)
 {
-    if (!pseudoTerminalsAvailable())
-        GTEST_SKIP() << "no pseudo-terminals here";
-    const PseudoTerminal terminal;
-    ASSERT_TRUE(terminal.isOpen());
-
-    SerialPortControl port;
-    port.setPortName(terminal.slave());
-    ASSERT_TRUE(port.setSettings(QStringLiteral("921600,n,8,1")));
-    ASSERT_TRUE(port.setPortOpen(true));
-
     const QByteArray frame = "\x02"
                              "0001EP,R,0000\x03"
                              "5A\x04";
     ASSERT_TRUE(port.SendText(frame));
     EXPECT_EQ(readMaster(terminal.master(), frame.size(), 2000), frame);
-
-    port.setPortOpen(false);
 }
 
 // More than the terminal takes at once: what it could not take waits in the
 // port, and a frame sent meanwhile goes behind it, even once the terminal
 // has room again.
-TEST(TtyLineWrite, AFrameNeverOvertakesBytesStillWaitingInThePort)
+TEST_F(TtyLineWrite, AFrameNeverOvertakesBytesStillWaitingInThePort)
 {
-    if (!pseudoTerminalsAvailable())
-        GTEST_SKIP() << "no pseudo-terminals here";
-    const PseudoTerminal terminal;
-    ASSERT_TRUE(terminal.isOpen());
-
-    SerialPortControl port;
-    port.setPortName(terminal.slave());
-    ASSERT_TRUE(port.setSettings(QStringLiteral("921600,n,8,1")));
-    ASSERT_TRUE(port.setPortOpen(true));
-
     QByteArray bulk(1 << 20, Qt::Uninitialized);
     for (qsizetype i = 0; i < bulk.size(); ++i)
         bulk[i] = char(i % 251);
@@ -103,6 +99,4 @@ TEST(TtyLineWrite, AFrameNeverOvertakesBytesStillWaitingInThePort)
     ASSERT_TRUE(port.SendText(frame));
     got += drainMaster(terminal.master(), bulk.size() + frame.size() - got.size(), 2000);
     EXPECT_TRUE((bulk + frame).startsWith(got)) << "the frame went out before bytes sent ahead of it";
-
-    port.setPortOpen(false);
 }
