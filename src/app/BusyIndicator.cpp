@@ -7,6 +7,11 @@
 
 namespace {
 
+// Half the diagonal of the sheet (0.7 by 0.9 of its size) bounds it at any angle.
+constexpr double SheetReach = 0.5704;
+constexpr double SheetScale = 0.75; // of the folder size
+constexpr int SmoothingPixels = 2;  // the pen and its antialiased edge
+
 void drawFolder(QPainter& p, const QRectF& r, bool open)
 {
     const QColor body(232, 186, 64);
@@ -70,30 +75,73 @@ void BusyIndicator::stop()
 
 void BusyIndicator::advance()
 {
+    const QRect before = sheetBounds(frame_);
     frame_ = (frame_ + 1) % FrameCount;
-    update();
+    update(before.united(sheetBounds(frame_)));
+}
+
+BusyIndicator::Geometry BusyIndicator::geometry() const
+{
+    Geometry g;
+    const double h = height();
+    const double w = width();
+    g.folderSize = qMin(h * 0.6, w * 0.25);
+    g.baseY = h - g.folderSize - h * 0.08;
+    // The two folders stand close together around the middle of the area.
+    const double gap = qMin(w * 0.5, g.folderSize * 4);
+    g.from = QRectF((w - gap) / 2 - g.folderSize / 2, g.baseY, g.folderSize, g.folderSize);
+    g.to = QRectF((w + gap) / 2 - g.folderSize / 2, g.baseY, g.folderSize, g.folderSize);
+    return g;
+}
+
+QPointF BusyIndicator::sheetCentre(const Geometry& g, int frame) const
+{
+    const double t = double(frame) / (FrameCount - 1);
+    const double x = g.from.center().x() + (g.to.center().x() - g.from.center().x()) * t;
+    const double lift = std::sin(t * M_PI) * (g.baseY - height() * 0.1);
+    return {x, g.from.top() + g.folderSize * 0.2 - lift};
+}
+
+QRect BusyIndicator::sheetBounds(int frame) const
+{
+    const Geometry g = geometry();
+    const double reach = g.folderSize * SheetScale * SheetReach;
+    const QPointF centre = sheetCentre(g, frame);
+    return QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)
+        .toAlignedRect()
+        .adjusted(-SmoothingPixels, -SmoothingPixels, SmoothingPixels, SmoothingPixels);
+}
+
+const QPixmap& BusyIndicator::folders()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (width() <= 0 || height() <= 0) {
+        folders_ = QPixmap();
+        return folders_;
+    }
+    if (folders_.isNull() || folders_.deviceIndependentSize() != QSizeF(size())
+        || folders_.devicePixelRatio() != ratio) {
+        folders_ = QPixmap((QSizeF(size()) * ratio).toSize());
+        folders_.setDevicePixelRatio(ratio);
+        folders_.fill(Qt::transparent);
+        QPainter p(&folders_);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Geometry g = geometry();
+        drawFolder(p, g.from, true);
+        drawFolder(p, g.to, true);
+    }
+    return folders_;
 }
 
 void BusyIndicator::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double h = height();
-    const double w = width();
-    const double folderSize = qMin(h * 0.6, w * 0.25);
-    const double baseY = h - folderSize - h * 0.08;
-    // The two folders stand close together around the middle of the area.
-    const double gap = qMin(w * 0.5, folderSize * 4);
-    const QRectF from((w - gap) / 2 - folderSize / 2, baseY, folderSize, folderSize);
-    const QRectF to((w + gap) / 2 - folderSize / 2, baseY, folderSize, folderSize);
-    drawFolder(p, from, true);
-    drawFolder(p, to, true);
+    if (const QPixmap& still = folders(); !still.isNull())
+        p.drawPixmap(0, 0, still);
     if (!isRunning())
         return;
-
+    p.setRenderHint(QPainter::Antialiasing);
+    const Geometry g = geometry();
     const double t = double(frame_) / (FrameCount - 1);
-    const double x = from.center().x() + (to.center().x() - from.center().x()) * t;
-    const double lift = std::sin(t * M_PI) * (baseY - h * 0.1);
-    const QPointF centre(x, from.top() + folderSize * 0.2 - lift);
-    drawSheet(p, centre, folderSize * 0.75, -20 + 40 * t);
+    drawSheet(p, sheetCentre(g, frame_), g.folderSize * SheetScale, -20 + 40 * t);
 }

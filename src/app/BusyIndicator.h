@@ -2,6 +2,11 @@
 // The moving-file picture of the progress window: a sheet of paper travels
 // in an arc from one folder to the other while an operation runs. Drawn by
 // hand, so the program ships no animation file.
+//
+// The window is open while the line is busy: every frame repaints only
+// where the sheet was and is, over the two folders drawn once per size, so
+// the animation never holds a reply back for a full repaint.
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +23,8 @@ public:
     // 0 .. FrameCount - 1; advanced by the animation's own timer.
     int frame() const { return frame_; }
     void advance();
+    // Where the sheet of the frame is drawn, pen and smoothing included.
+    QRect sheetBounds(int frame) const;
 
     static constexpr int FrameCount = 24;
     static constexpr int FrameMs = 60;
@@ -26,6 +33,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Geometry {
+        QRectF from;
+        QRectF to;
+        double folderSize = 0;
+        double baseY = 0;
+    };
+    Geometry geometry() const;
+    QPointF sheetCentre(const Geometry& g, int frame) const;
+    const QPixmap& folders();
+
     QTimer timer_;
     int frame_ = 0;
+    QPixmap folders_; // both folders at the widget's size, on a clear ground
 };
