@@ -80,9 +80,9 @@ void BusyIndicator::advance()
     update(before.united(sheetBounds(frame_)));
 }
 
-BusyIndicator::Geometry BusyIndicator::geometry() const
+BusyIndicator::Scene BusyIndicator::scene() const
 {
-    Geometry g;
+    Scene g;
     const double h = height();
     const double w = width();
     g.folderSize = qMin(h * 0.6, w * 0.25);
@@ -94,9 +94,14 @@ BusyIndicator::Geometry BusyIndicator::geometry() const
     return g;
 }
 
-QPointF BusyIndicator::sheetCentre(const Geometry& g, int frame) const
+double BusyIndicator::travelled(int frame)
 {
-    const double t = double(frame) / (FrameCount - 1);
+    return double(frame) / (FrameCount - 1);
+}
+
+QPointF BusyIndicator::sheetCentre(const Scene& g, int frame) const
+{
+    const double t = travelled(frame);
     const double x = g.from.center().x() + (g.to.center().x() - g.from.center().x()) * t;
     const double lift = std::sin(t * M_PI) * (g.baseY - height() * 0.1);
     return {x, g.from.top() + g.folderSize * 0.2 - lift};
@@ -104,7 +109,7 @@ QPointF BusyIndicator::sheetCentre(const Geometry& g, int frame) const
 
 QRect BusyIndicator::sheetBounds(int frame) const
 {
-    const Geometry g = geometry();
+    const Scene g = scene();
     const double reach = g.folderSize * SheetScale * SheetReach;
     const QPointF centre = sheetCentre(g, frame);
     return QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)
@@ -126,7 +131,7 @@ const QPixmap& BusyIndicator::folders()
         folders_.fill(Qt::transparent);
         QPainter p(&folders_);
         p.setRenderHint(QPainter::Antialiasing);
-        const Geometry g = geometry();
+        const Scene g = scene();
         drawFolder(p, g.from, true);
         drawFolder(p, g.to, true);
     }
@@ -141,7 +146,6 @@ void BusyIndicator::paintEvent(QPaintEvent*)
     if (!isRunning())
         return;
     p.setRenderHint(QPainter::Antialiasing);
-    const Geometry g = geometry();
-    const double t = double(frame_) / (FrameCount - 1);
-    drawSheet(p, sheetCentre(g, frame_), g.folderSize * SheetScale, -20 + 40 * t);
+    const Scene g = scene();
+    drawSheet(p, sheetCentre(g, frame_), g.folderSize * SheetScale, -20 + 40 * travelled(frame_));
 }

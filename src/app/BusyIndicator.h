@@ -33,14 +33,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Geometry {
+    // Where the folders stand and how high the sheet may climb.
+    struct Scene {
         QRectF from;
         QRectF to;
         double folderSize = 0;
         double baseY = 0;
     };
-    Geometry geometry() const;
-    QPointF sheetCentre(const Geometry& g, int frame) const;
+    Scene scene() const;
+    // 0 at the first frame, 1 at the last: how far the sheet has come.
+    static double travelled(int frame);
+    QPointF sheetCentre(const Scene& g, int frame) const;
     const QPixmap& folders();
 
     QTimer timer_;
