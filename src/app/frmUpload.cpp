@@ -81,7 +81,7 @@ frmUpload::OpeningLook frmUpload::lookFor(int opState)
 void frmUpload::restoreDesignState()
 {
     setWindowTitle(QStringLiteral("frmUpload"));
-    lblUpload->setText(QString());
+    showText(QString());
     cmdUpload->setText(modMain::LoadResText(TextProgressCancel));
     cmdUpload->setVisible(true);
     cmdUpload->setEnabled(true);
@@ -111,7 +111,7 @@ void frmUpload::Open()
     const OpeningLook look = lookFor(Globals::OpState);
     const QString text = modMain::LoadResText(look.textId);
     setWindowTitle(text);
-    lblUpload->setText(text);
+    showText(text);
     cmdUpload->setVisible(look.cancelable);
     cmdUpload->setText(modMain::LoadResText(TextProgressCancel));
 
@@ -139,14 +139,22 @@ void frmUpload::ShowProgressText(const QString& text)
     // Painted on the next pass of the event loop: a copy shows the block it
     // is on while it waits for the next one, instead of holding that block's
     // request back for a synchronous repaint.
+    showText(text);
+}
+
+void frmUpload::showText(const QString& text)
+{
     lblUpload->setText(text);
+    // The moving picture has no words of its own: a screen reader names it
+    // after the line beneath it, which says what runs.
+    amnUpload->setAccessibleName(text);
 }
 
 void frmUpload::CancelClicked()
 {
     if (!cmdUpload->isEnabled())
         return;
-    lblUpload->setText(modMain::LoadResText(TextProgressCancelling));
+    showText(modMain::LoadResText(TextProgressCancelling));
     if (link_) {
         link_->setCancel(true);
         link_->AddLog(QStringLiteral("= User Cancel ="));

@@ -73,6 +73,7 @@ protected:
 
 private:
     void restoreDesignState();
+    void showText(const QString& text);
     void takeFocus();
 
     QPointer<uclHlif> link_;

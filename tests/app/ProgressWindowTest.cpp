@@ -84,6 +84,7 @@ TEST_F(ProgressWindowTest, OpeningFollowsTheOperationState)
         EXPECT_EQ(window.lblUpload->text(), text);
         EXPECT_EQ(window.cmdUpload->isVisible(), c.cancelable);
         EXPECT_TRUE(window.amnUpload->isRunning());
+        EXPECT_EQ(window.amnUpload->accessibleName(), text);
         // 64 pixels of animation and two (with the button 2.6) text heights.
         const double outerHeight = 64 * tpp + (c.cancelable ? 2.6 : 2.0) * frmUpload::TextHeightTwips;
         EXPECT_EQ(window.frameGeometry().height(), px(outerHeight));
@@ -183,6 +184,17 @@ TEST_F(ProgressWindowTest, ProgressTextKeepsTheLabelHeight)
     window.ShowProgressText(QString(400, QLatin1Char('x')).replace(QLatin1String("xxxxx"), QLatin1String("xxxx ")));
     EXPECT_EQ(window.lblUpload->geometry(), before);
     EXPECT_TRUE(window.lblUpload->wordWrap());
+}
+
+// The animation is named after the line beneath it, whatever set that line.
+TEST_F(ProgressWindowTest, TheAnimationIsNamedAfterTheProgressText)
+{
+    openWith(Globals::OpAllDownload);
+    window.ShowProgressText(QStringLiteral("Get FLASH Image 0082"));
+    EXPECT_EQ(window.amnUpload->accessibleName(), QStringLiteral("Get FLASH Image 0082"));
+    window.cmdUpload->click();
+    EXPECT_EQ(window.amnUpload->accessibleName(), window.lblUpload->text());
+    EXPECT_FALSE(window.lblUpload->text().isEmpty());
 }
 
 } // namespace
