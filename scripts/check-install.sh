@@ -29,6 +29,10 @@ OUT="$(env -u DISPLAY -u WAYLAND_DISPLAY MV4820_HOME="$HOME_DIR" "$ROOT/bin/mv48
 case "$OUT" in mv4820\ *) ;; *) fail "launcher --version printed: $OUT" ;; esac
 [ -d "$HOME_DIR" ] || fail "the launcher did not make its data folder"
 [ -z "$(ls -A "$HOME_DIR")" ] || fail "--version wrote into the data folder: $(ls -A "$HOME_DIR")"
+# Started by a relative path from its own folder, as from a terminal there.
+OUT="$(cd "$ROOT/bin" && env -u DISPLAY -u WAYLAND_DISPLAY MV4820_HOME="$HOME_DIR" ./mv4820-launch --version)" ||
+  fail "the launcher started as ./mv4820-launch did not find the program"
+case "$OUT" in mv4820\ *) ;; *) fail "launcher ./mv4820-launch --version printed: $OUT" ;; esac
 
 if ! command -v desktop-file-validate >/dev/null; then
   echo "check-install: desktop-file-validate not installed (desktop-file-utils); entry not validated" >&2
