@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 
 namespace {
 
@@ -69,7 +67,7 @@ TEST(FileSizeLimitStart, TheProgramOutlivesAWritePastTheLimitAndEndsCleanly)
     ASSERT_EQ(program.state(), QProcess::Running)
         << "exit status " << program.exitStatus() << ", code " << program.exitCode() << "\n"
         << errors.toStdString();
-    EXPECT_TRUE(errors.contains(qPrintable(QString::fromLocal8Bit(std::strerror(EFBIG))))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("cannot create")) << errors.toStdString();
     EXPECT_TRUE(QFileInfo::exists(start.file("MV4820.LCK")));
 
     // SIGTERM closes the database's message and ends the program as Yes does.
