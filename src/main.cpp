@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    ProgramStart::IgnoreFileSizeSignal();
     // Answered before Qt starts: no display is needed and no file is touched.
     QStringList given;
     for (int i = 1; i < argc; ++i)

@@ -1,15 +1,16 @@
 // Any bytes as MV4820.mdb, opened the way the program opens its database at
 // start. It must never crash, and a file it refuses (damaged, of another
 // program, not a database at all) must be left byte for byte as it was; a
-// file it takes for its run must pass the check it is taken on. Only an
-// empty file (a first start cut off before the database was made) may be
-// replaced by a new database.
+// file it takes for its run must pass the check it is taken on. Only a file
+// without data (empty, or an engine file of nothing but empty tables, as a
+// first start cut off inside its creating commit leaves it) may be made into
+// a new database.
 //
 // Input: the first byte picks the base file, the rest is
 //  - base 0: the file's bytes as they are;
 //  - base 1: patches to a fresh database of this program;
 //  - base 2: patches to a whole SQLite file of another program (this
-//    program's tables less one);
+//    program's tables less one, and a row);
 // a patch being a 3-byte big-endian offset (wrapped to the file), a length
 // byte and that many bytes. Whole files rarely mutate into another valid
 // database, so the patches reach the checks behind the engine's own.
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -64,7 +66,8 @@ struct Sandbox {
         ownDatabase = readAll(database);
         {
             auto db = LogDatabase::open(database, &error);
-            if (!db || !db->exec(QStringLiteral("DROP TABLE Log_Head"), {}, &error))
+            if (!db || !db->exec(QStringLiteral("DROP TABLE Log_Head"), {}, &error)
+                || !db->exec(QStringLiteral("INSERT INTO Power_Event (SeqNo, RelNo) VALUES (1, 1)"), {}, &error))
                 fail("cannot make the foreign database:", error);
         }
         foreignDatabase = readAll(database);
@@ -118,6 +121,35 @@ bool fileHolds(const QString& path, const QByteArray& bytes)
     return file.read(piece.data(), 1) == 0;
 }
 
+// Whether the input, read on its own, holds no row and nothing but tables and
+// indexes: told apart from the start's own rule, so that a file the start
+// makes into a database is seen to have held no one's data.
+bool heldNoData(const Sandbox& sandbox, const QByteArray& bytes)
+{
+    const QString copy = sandbox.root + QStringLiteral("/input-copy.sqlite");
+    QFile::remove(copy);
+    if (!writeAll(copy, bytes))
+        fail("cannot write the input's copy");
+    bool none = false;
+    if (auto db = LogDatabase::openReadOnly(copy)) {
+        auto objects = db->query(QStringLiteral("SELECT type, name FROM sqlite_master"));
+        none = bool(objects);
+        while (none && objects->next()) {
+            const QString type = objects->value(0).toString();
+            if (type == QLatin1String("index"))
+                continue;
+            const QString quoted = QLatin1Char('"')
+                + objects->value(1).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            auto rows = type == QLatin1String("table")
+                ? db->query(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoted))
+                : std::nullopt;
+            none = rows && rows->count() == 0;
+        }
+    }
+    QFile::remove(copy);
+    return none;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -146,8 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (opened.status == OpenLogDatabaseResult::Status::LockedBy)
         fail("the harness's own lock was taken for another copy's");
     if (opened.status == OpenLogDatabaseResult::Status::Ok) {
-        if (opened.created && !file.isEmpty())
-            fail("a new database replaced a file with content at the path");
+        if (opened.created && !file.isEmpty() && !heldNoData(sandbox, file))
+            fail("a new database was made in a file that held data");
         // The start checked the file before taking it; only a file the start
         // then changed (tables or indexes added) needs the check again.
         if (!fileHolds(sandbox.database, file)) {

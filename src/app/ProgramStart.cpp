@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
 #include <memory>
 
 using namespace UiTexts;
@@ -154,6 +155,11 @@ void Terminate(frmMain* mainWindow)
     // main loop, where it runs, ends too.
     QApplication::closeAllWindows();
     QCoreApplication::quit();
+}
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int Run(const QStringList& arguments, SingleInstance& instance, const std::function<void()>& mainWindowStarter)

@@ -31,6 +31,11 @@ InfoRequest InfoSwitches(const QStringList& arguments);
 // has taken its own); the program names them on standard error and runs on.
 QStringList UnknownSwitches(const QStringList& arguments);
 
+// Called first in main(): under a file size limit (ulimit -f) the write that
+// crosses it would end the program with SIGXFSZ, its lock file left behind.
+// Ignored, that write fails with EFBIG and is told as a full disk is.
+void IgnoreFileSizeSignal();
+
 // Language of the texts from the user's interface languages.
 void ChooseLanguage();
 // Qt's own texts (the Yes/No/OK/Cancel of message boxes and dialogs) in the

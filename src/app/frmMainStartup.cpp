@@ -211,6 +211,12 @@ bool frmMain::openDatabase()
         endProgram();
         return false;
     }
+    case OpenLogDatabaseResult::Status::DatabaseRefused:
+        // A link at the database path: refused and told as a link at the
+        // lock file is, and this copy ends.
+        Notifier::current().inform(result.error, ProgramTitle, NoticeIcon::Error);
+        endProgram();
+        return false;
     case OpenLogDatabaseResult::Status::Failed:
         // With the lock taken the file itself is at fault (a table that
         // could not be added): the operator is told. A data folder that

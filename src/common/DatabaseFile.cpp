@@ -50,6 +50,33 @@ bool ensureDataFolder(const QString& dataRoot, QString* error)
 // this program: ~1 is the path.
 constexpr int AccessFileMessage = 302;
 constexpr int ForeignFileMessage = 303;
+// A link at the database path: ~1 the path, ~2 why it is not used.
+constexpr int LinkedFileMessage = 308;
+
+bool isLink(const QString& path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+// Anything at the path, a dangling link included: QFileInfo::exists follows
+// a link and says no for one that leads nowhere.
+bool entryExists(const QString& path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
+// The operator's message for a link at the database path. Like the lock
+// file's, it is never followed: in a shared data folder it could lead the
+// downloads to any file of whoever runs the program.
+QString linkMessage(const QString& path)
+{
+    const QString nativePath = QDir::toNativeSeparators(path);
+    const QString why = QStringLiteral("it is a symbolic link");
+    qWarning().noquote() << "Log database:" << nativePath << "is a symbolic link; it is not followed";
+    const QString text = modMain::LoadResText(LinkedFileMessage, {nativePath, why});
+    return text.isEmpty() ? QStringLiteral("The database file %1 cannot be used: %2.").arg(nativePath, why) : text;
+}
 
 // The operator's message when the database path holds something else than
 // a database of this program; nullopt when it holds one or nothing.
@@ -59,7 +86,12 @@ std::optional<QString> foreignFileMessage(const QString& path)
     QString kind;
     switch (LogDatabase::fileKind(path)) {
     case LogDatabase::FileKind::SQLite:
+    case LogDatabase::FileKind::Empty: // a database not yet made
         return std::nullopt;
+    case LogDatabase::FileKind::Link:
+        // Put in place during the run (the start refuses a link and ends).
+        kind = QStringLiteral("a symbolic link, which is never followed");
+        break;
     case LogDatabase::FileKind::Missing:
         if (!QFileInfo::exists(path))
             return std::nullopt;
@@ -68,9 +100,6 @@ std::optional<QString> foreignFileMessage(const QString& path)
     case LogDatabase::FileKind::Jet:
         message = AccessFileMessage;
         kind = QStringLiteral("an Access (Jet) database");
-        break;
-    case LogDatabase::FileKind::Empty:
-        kind = QStringLiteral("an empty file");
         break;
     case LogDatabase::FileKind::Other:
         kind = QStringLiteral("of an unknown format");
@@ -169,26 +198,85 @@ QString listed(const QStringList& items)
     return text;
 }
 
-// A first start cut off while it made the database (killed, a file size
-// limit) leaves a file of no bytes, with or without the journal of the
-// transaction that was to fill it: a database not yet made. The engine
-// itself takes a journal beside a file of no pages for a remnant, never for
-// content to restore. Only such a plain file is cleared away for a new one;
-// a file with any content is checked as it is.
-bool clearUnmadeDatabase(const QString& path)
+// Whether the file holds nothing but what a first start cut off inside its
+// creating commit can leave once the journal is rolled back: no table, or
+// some of this program's tables with exactly their columns, each without a
+// row (and indexes on them). A row, or a table, view or trigger this program
+// does not make, is someone's data: nullopt when the file could not be read.
+std::optional<bool> holdsOnlyEmptyProgramTables(LogDatabase& db, QString* error)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() != 0
-        || LogDatabase::fileKind(path) != LogDatabase::FileKind::Empty)
+    auto objects = db.query(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"), {}, error);
+    if (!objects)
+        return std::nullopt;
+    const std::vector<TableDescriptor>& tables = DatabaseSchema::Tables();
+    while (objects->next()) {
+        const QString type = objects->value(0).toString();
+        const TableDescriptor* table =
+            DatabaseSchema::Find(objects->value(type == QLatin1String("index") ? 2 : 1).toString());
+        if (!table || !table->createdByProgram)
+            return false;
+        if (type == QLatin1String("index"))
+            continue; // it only mirrors its table's rows
+        if (type != QLatin1String("table"))
+            return false;
+        auto columns = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table->name}, error);
+        if (!columns)
+            return std::nullopt;
+        QStringList present;
+        while (columns->next())
+            present << columns->value(0).toString().toCaseFolded();
+        QStringList expected = foldedColumnNames()[size_t(table - tables.data())];
+        present.sort();
+        expected.sort();
+        if (present != expected)
+            return false;
+        // The name is the schema's own, a plain identifier.
+        auto rows = db.query(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table->name), {}, error);
+        if (!rows)
+            return std::nullopt;
+        if (rows->count() > 0)
+            return false;
+    }
+    return true;
+}
+
+// Makes every table (and look-up index) of the program that the file lacks,
+// in one commit: a file cut off inside it is rolled back to what it was. The
+// file is looked at again under the write lock, so nothing that holds data
+// is ever taken for a database not yet made.
+bool makeDatabaseTables(LogDatabase& db, QString* error)
+{
+    Transaction transaction(db);
+    if (!transaction.isActive()) {
+        *error = db.lastError();
         return false;
-    const QString journal = path + QStringLiteral("-journal");
-    const QFileInfo journalInfo(journal);
-    if ((journalInfo.exists() || journalInfo.isSymLink()) && (journalInfo.isDir() || !QFile::remove(journal)))
+    }
+    const std::optional<bool> unmade = holdsOnlyEmptyProgramTables(db, error);
+    if (!unmade)
         return false;
-    if (!QFile::remove(path))
+    if (!*unmade) {
+        *error = QStringLiteral("%1 holds data; no table is made in it").arg(db.path());
         return false;
-    qWarning().noquote() << "Log database:" << QDir::toNativeSeparators(path)
-                         << "was empty, left by a first start that was cut off; it is made anew";
+    }
+    for (const TableDescriptor& table : DatabaseSchema::Tables()) {
+        if (!table.createdByProgram)
+            continue;
+        const bool exists = db.tableExists(table.name);
+        if (!exists && !db.lastError().isEmpty()) {
+            *error = db.lastError();
+            return false;
+        }
+        if (!exists && !db.exec(DatabaseSchema::CreateStatement(table), {}, error))
+            return false;
+        for (const QString& index : DatabaseSchema::IndexStatements(table)) {
+            if (!db.exec(index, {}, error))
+                return false;
+        }
+    }
+    if (!transaction.commit()) {
+        *error = db.lastError();
+        return false;
+    }
     return true;
 }
 
@@ -246,10 +334,19 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
     using Status = DatabaseCheck::Status;
     DatabaseCheck check;
     const QString nativePath = QDir::toNativeSeparators(path);
-    if (!QFileInfo::exists(path)) {
+    if (!entryExists(path)) {
         check.status = Status::Missing;
         return check;
     }
+    auto unmade = [&](const QString& findings) {
+        check.status = Status::Unmade;
+        check.findings = findings;
+        return check;
+    };
+    // A file of no bytes: the engine's form of a database without tables. A
+    // journal beside it is a remnant, never content to restore.
+    if (LogDatabase::fileKind(path) == LogDatabase::FileKind::Empty)
+        return unmade(QStringLiteral("an empty file"));
     if (const auto foreign = foreignFileMessage(path)) {
         check.status = Status::Foreign;
         check.findings = QStringLiteral("not a database of this program's engine");
@@ -291,6 +388,10 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
                              << "has the journal of a write that was cut off; it is rolled back";
         if (!LogDatabase::open(path, &error))
             return unchecked(error);
+        // A first start cut off inside its creating commit is rolled back
+        // to the empty file it began with.
+        if (LogDatabase::fileKind(path) == LogDatabase::FileKind::Empty)
+            return unmade(QStringLiteral("an empty file, once a cut-off write was rolled back"));
         db = LogDatabase::openReadOnly(path, &error, &failure, busyWait);
     }
     if (!db) {
@@ -318,6 +419,11 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
     if (!unreadable.isEmpty())
         return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
     if (!missing.isEmpty()) {
+        const std::optional<bool> onlyEmptyTables = holdsOnlyEmptyProgramTables(*db, &unreadable);
+        if (!onlyEmptyTables)
+            return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
+        if (*onlyEmptyTables)
+            return unmade(QStringLiteral("it holds no row and lacks %1").arg(listed(missing)));
         check.status = Status::Foreign;
         check.findings = QStringLiteral("it lacks %1").arg(listed(missing));
         qWarning().noquote() << "Log database:" << nativePath << check.findings << "; it is left as it is";
@@ -367,33 +473,21 @@ std::unique_ptr<LogDatabase> OpenExistingDatabase(const QString& path, QString* 
 
 bool CreateDatabase(const QString& path, QString* error)
 {
-    if (QFileInfo::exists(path))
+    if (entryExists(path))
         return true;
     QString reason;
+    bool made = false;
     bool ok = false;
     {
         auto database = LogDatabase::create(path, &reason);
-        if (database) {
-            Transaction transaction(*database);
-            ok = transaction.isActive();
-            for (const TableDescriptor& table : DatabaseSchema::Tables()) {
-                if (!table.createdByProgram)
-                    continue;
-                if (ok)
-                    ok = database->exec(DatabaseSchema::CreateStatement(table), {}, &reason);
-                for (const QString& index : DatabaseSchema::IndexStatements(table)) {
-                    if (ok)
-                        ok = database->exec(index, {}, &reason);
-                }
-            }
-            ok = ok && transaction.commit();
-            if (!ok && reason.isEmpty())
-                reason = database->lastError();
-        }
+        made = database != nullptr;
+        ok = made && makeDatabaseTables(*database, &reason);
     }
     if (!ok) {
-        // A half-made file would pass for a database at the next start.
-        QFile::remove(path);
+        // A half-made file would pass for a database at the next start; what
+        // this call did not make is not its to remove.
+        if (made)
+            QFile::remove(path);
         qWarning().noquote() << "Log database: cannot create" << path << reason;
         if (error)
             *error = reason;
@@ -470,6 +564,16 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
             return failed(result, taken.error);
         }
     }
+    // A link at the database path is refused as one at the lock file is:
+    // this copy ends, and nothing is made in the data root.
+    if (isLink(DatabasePath())) {
+        const QString message = linkMessage(DatabasePath());
+        lock.release();
+        ForgetDataRoot();
+        result.status = OpenLogDatabaseResult::Status::DatabaseRefused;
+        result.error = message;
+        return result;
+    }
     result.lockHeld = true;
     QString error;
     if (!ensureDataFolder(dataRoot, &error))
@@ -478,7 +582,6 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     // Whatever else lies there is the operator's: report it, never replace it.
     // The file is checked read-only before anything may write to it.
     refuse(QString(), QString());
-    clearUnmadeDatabase(DatabasePath());
     const DatabaseCheck check = CheckDatabase(DatabasePath(), OpenCheckMilliseconds, busyWaitMs);
     switch (check.status) {
     case DatabaseCheck::Status::Foreign:
@@ -495,11 +598,15 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
         // any clearing of an instrument's memory is made again.
         qWarning().noquote() << "Log database:" << check.message;
         break;
+    case DatabaseCheck::Status::Unmade:
+        qWarning().noquote() << "Log database:" << QDir::toNativeSeparators(DatabasePath()) << "is" << check.findings
+                             << "- a database not yet made (a first start was cut off); its tables are made now";
+        break;
     case DatabaseCheck::Status::Ok:
     case DatabaseCheck::Status::Missing:
         break;
     }
-    if (!QFileInfo::exists(DatabasePath())) {
+    if (!entryExists(DatabasePath())) {
         if (!CreateDatabase(DatabasePath(), &error))
             return failed(result, error);
         result.created = true;
@@ -514,6 +621,11 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     auto database = LogDatabase::open(DatabasePath(), &error, &openFailure, busyWaitMs);
     if (!database)
         return openFailure == LogDatabase::OpenFailure::Busy ? busyFailure(error) : failed(result, error);
+    if (check.status == DatabaseCheck::Status::Unmade) {
+        if (!makeDatabaseTables(*database, &error))
+            return database->lastErrorIsBusy() ? busyFailure(error) : failed(result, error);
+        result.created = true;
+    }
     if (!UpgradeDatabase(*database, &result.upgraded, &error))
         return database->lastErrorIsBusy() ? busyFailure(error) : failed(result, error);
     result.status = OpenLogDatabaseResult::Status::Ok;

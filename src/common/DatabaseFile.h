@@ -12,9 +12,12 @@ class LogDatabase;
 
 struct OpenLogDatabaseResult {
     // LockedBy: another running copy holds the lock. LockRefused: the lock
-    // file cannot be used at all (error says why). In both the database is
-    // not this copy's: no data root is set and nothing was made or changed.
-    enum class Status { Ok, LockedBy, LockRefused, Failed };
+    // file cannot be used at all (error says why). DatabaseRefused: a link
+    // lies at the database path, which is never followed (error is the
+    // operator's message); the lock was taken and given back. In all three
+    // the database is not this copy's: no data root is set and nothing was
+    // made or changed.
+    enum class Status { Ok, LockedBy, LockRefused, DatabaseRefused, Failed };
     Status status = Status::Failed;
     // LockedBy: the running copy that holds the database.
     QString computer;
@@ -36,9 +39,14 @@ struct OpenLogDatabaseResult {
 // What the check of an existing database file found.
 struct DatabaseCheck {
     enum class Status {
-        Ok,        // a database of this program, whole
-        Missing,   // no file at the path
-        Foreign,   // a file of another program (tables or columns missing)
+        Ok,      // a database of this program, whole
+        Missing, // no file at the path
+        // A database not yet made: an empty file, or one that holds no table
+        // or only some of this program's tables, each empty, as a first
+        // start cut off inside the creating commit leaves it once its
+        // journal is rolled back. Nothing in it is anyone's data.
+        Unmade,
+        Foreign,   // a file of another program (tables or columns missing), or a link
         Damaged,   // the engine cannot read it whole
         Busy,      // another program holds it locked: nothing is known of it
         Unchecked, // the check could not finish (time ran out, read error)
@@ -63,8 +71,9 @@ void ForgetDataRoot();
 QString DataFolderFor(const QString& dataRoot);
 QString DatabasePathFor(const QString& dataRoot);
 
-// Makes the database with all its tables when no file is at the path; an
-// existing file is left alone. A file that could not be completed is removed.
+// Makes the database with all its tables, in one commit, when nothing is at
+// the path; anything there (a dangling link too) is left alone. A file that
+// could not be completed is removed.
 bool CreateDatabase(const QString& path, QString* error = nullptr);
 // Adds the tables that files of older versions lack (cLatestBumpHist) and
 // any missing look-up index; the other tables and their rows stay as they are.
@@ -106,10 +115,11 @@ std::unique_ptr<LogDatabase> OpenExistingDatabase(const QString& path, QString* 
 QString DataRootFor(const QString& dataLocation, const QString& startFolder);
 
 // Start-up: takes the lock file, sets the paths, makes the data folder (one
-// level), makes a missing database and upgrades an older one. A copy holding
-// the lock elsewhere gives LockedBy, a lock file that cannot be used
-// LockRefused: both leave the data root unset and touch nothing; so
-// does a file of another format or of another program at the database path
+// level), makes a missing or unmade database and upgrades an older one. A
+// copy holding the lock elsewhere gives LockedBy, a lock file that cannot be
+// used LockRefused, a link at the database path DatabaseRefused: all three
+// leave the data root unset and touch nothing; so does a file of another
+// format or of another program at the database path
 // (Failed, foreignFile), and a damaged file (Failed, damaged): both are
 // refused for the rest of the run (DatabaseRefusal). A file that another
 // program holds locked beyond busyWaitMs fails with the message that says so.

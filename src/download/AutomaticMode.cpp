@@ -56,7 +56,7 @@ bool AutomaticMode::removeData()
     if (!page_.Sequences().LogsSafelyStored()) {
         view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialRemovalFailed));
-        link_.AddLog(QStringLiteral("Data removal skipped: the downloaded logs are not all stored."));
+        link_.AddLog(res(SerialRemovalSkippedUnstored));
         return false;
     }
     // A stop before or during the wait keeps the instrument's data.
@@ -75,7 +75,7 @@ bool AutomaticMode::removeData()
         view_.AppendLogLine(why, LogBoxColor::Failure);
         view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialRemovalFailed));
-        link_.AddLog(QStringLiteral("Data removal skipped: ") + why);
+        link_.AddLog(res(SerialRemovalSkipped, {why}));
         return false;
     }
     if (link_.BodyDataClear()) {

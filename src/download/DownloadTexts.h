@@ -48,6 +48,8 @@ constexpr int BoxRemovalNoResponse = 5436;
 constexpr int SerialRemovalFinished = 5557;
 constexpr int SerialRemovalFailed = 5558;
 constexpr int SerialRemovalNoResponse = 5559;
+constexpr int SerialRemovalSkippedUnstored = 21409;
+constexpr int SerialRemovalSkipped = 21410; // ~1: why
 
 // Power off.
 constexpr int BoxPowerOff = 5406;

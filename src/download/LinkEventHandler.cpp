@@ -9,6 +9,7 @@
 
 namespace {
 constexpr int ConnectionMade = 5432;
+constexpr int ConnectionInsideARun = 21411;
 constexpr int ConnectRetryLine = 5412;
 constexpr int PortErrorText = 5371;
 constexpr int PortErrorTitle = 5372;
@@ -44,7 +45,7 @@ void LinkEventHandler::OnConnect()
     if (AppSettings().AutoLoad && automaticMode_ && link_.OperationRunning()) {
         // One run at a time: a connection inside a running one (a probe
         // answered as it began) starts nothing; the run's end sets the page.
-        link_.AddLog(QStringLiteral("Connection during a running operation: no automatic download started inside it."));
+        link_.AddLog(modMain::LoadResText(ConnectionInsideARun));
     } else if (AppSettings().AutoLoad && automaticMode_) {
         automaticMode_();
     } else {

@@ -17,6 +17,12 @@ constexpr int TextClearStart = 5556;
 constexpr int TextClearFinished = 5557;
 constexpr int TextClearFailed = 5558;
 constexpr int TextUploadFailed = 5538;
+constexpr int TextClockNoDate = 21401;
+constexpr int TextClockCancelled = 21402;
+constexpr int TextClockNoEcho = 21403;
+constexpr int TextPowerOffConfirmed = 21404;
+constexpr int TextPowerOffCancelled = 21405;
+constexpr int TextPowerOffUnconfirmed = 21406;
 
 // An instrument that keeps answering "busy" is given up after this many
 // completion checks; a real clear or calibration ends long before.
@@ -49,7 +55,7 @@ bool resultIsZero(const QString& result, int index)
 bool uclHlif::SetDateTime(const QDateTime& vData)
 {
     if (!vData.isValid()) {
-        writeSerialLog(QStringLiteral("Clock not set: no valid date."));
+        writeSerialLog(modMain::LoadResText(TextClockNoDate));
         return false;
     }
     tickCount_ = 0;
@@ -58,8 +64,7 @@ bool uclHlif::SetDateTime(const QDateTime& vData)
         return true;
     // The upload's failure line closes the clock set too: the option page
     // logged the upload's start line before it.
-    writeSerialLog(status_ == StatusCancelled ? QStringLiteral("Clock not set: cancelled.")
-                                              : QStringLiteral("Clock not set: the instrument did not echo HC,W."));
+    writeSerialLog(modMain::LoadResText(status_ == StatusCancelled ? TextClockCancelled : TextClockNoEcho));
     writeSerialLog(modMain::LoadResText(TextUploadFailed, {modMain::GeneralDateNow()}));
     return false;
 }
@@ -140,11 +145,11 @@ bool uclHlif::BodyPowerOff()
     writeSerialLog(modMain::LoadResText(TextPowerOffStart));
     const bool answered = Exchange("RO,W,", StatusWrite);
     if (answered)
-        writeSerialLog(QStringLiteral("Power off confirmed by the instrument."));
+        writeSerialLog(modMain::LoadResText(TextPowerOffConfirmed));
     else if (status_ == StatusCancelled)
-        writeSerialLog(QStringLiteral("Power off: the wait for the instrument's answer was cancelled."));
+        writeSerialLog(modMain::LoadResText(TextPowerOffCancelled));
     else
-        writeSerialLog(QStringLiteral("Power off not confirmed by the instrument."));
+        writeSerialLog(modMain::LoadResText(TextPowerOffUnconfirmed));
     if (serial_->PortOpen())
         serial_->setPortOpen(false);
     // Its own close: no converter was pulled. The host opens it again.

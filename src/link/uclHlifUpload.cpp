@@ -18,6 +18,9 @@ namespace {
 constexpr int TextUploadStarted = 5536;
 constexpr int TextUploadFinished = 5537;
 constexpr int TextUploadFailed = 5538;
+// ~1 the setting, as the command table names it.
+constexpr int TextUploadRefused = 21407;
+constexpr int TextNeverEchoed = 21408;
 constexpr int kGases = 5;
 constexpr int kListEntries = 128;
 constexpr int kEchoPasses = 3;
@@ -257,7 +260,7 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
             return false;
         const Body body = build();
         if (!body) {
-            writeSerialLog(QStringLiteral("Upload refused: %1 cannot be sent as it is.").arg(QLatin1String(what)));
+            writeSerialLog(modMain::LoadResText(TextUploadRefused, {QLatin1String(what)}));
             Ok = false;
             return false;
         }
@@ -289,7 +292,7 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
         }
         for (const LevelCommand& level : kLevels) {
             if (Ok && anyGas(m, level.flag)) {
-                writeSerialLog(QStringLiteral("Upload: %1 never echoed exactly.").arg(QLatin1String(level.what)));
+                writeSerialLog(modMain::LoadResText(TextNeverEchoed, {QLatin1String(level.what)}));
                 echoFailed = true;
             }
         }

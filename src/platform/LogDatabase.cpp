@@ -46,6 +46,20 @@ bool applyConnectionSettings(sqlite3* db, QString* error)
     return true;
 }
 
+// The name the engine is given: the folder as the system resolves it, then
+// the file's own entry. The folder is the operator's choice (a data root on a
+// linked share is fine); only the entry in it is refused when it is a link,
+// and the engine refuses a link anywhere in the name it is given.
+QByteArray engineFileName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return QFile::encodeName(info.absoluteFilePath());
+    return QFile::encodeName(folder == QLatin1String("/") ? folder + info.fileName()
+                                                          : folder + QLatin1Char('/') + info.fileName());
+}
+
 // Before the engine's first use in the process. The engine's allocation
 // counters are never read here, and keeping them takes a process-wide lock
 // at every allocation of every statement.
@@ -102,6 +116,8 @@ LogDatabase::~LogDatabase()
 LogDatabase::FileKind LogDatabase::fileKind(const QString& path)
 {
     const QFileInfo info(path);
+    if (info.isSymLink())
+        return FileKind::Link;
     if (!info.exists() || !info.isFile())
         return FileKind::Missing;
     QFile file(path);
@@ -148,6 +164,9 @@ std::unique_ptr<LogDatabase> LogDatabase::open(const QString& path, QString* err
     }
     case FileKind::Missing:
         text = QStringLiteral("database file %1 does not exist").arg(path);
+        break;
+    case FileKind::Link:
+        text = QStringLiteral("%1 is a symbolic link, which is never followed").arg(path);
         break;
     case FileKind::Jet:
         text = QStringLiteral("%1 is an Access (Jet) database, not one of this program").arg(path);
@@ -240,7 +259,8 @@ LogDatabase::Integrity LogDatabase::quickCheck(int timeoutMs, QString* findings)
 
 std::unique_ptr<LogDatabase> LogDatabase::create(const QString& path, QString* error)
 {
-    if (QFileInfo::exists(path)) {
+    const QFileInfo entry(path);
+    if (entry.exists() || entry.isSymLink()) {
         const QString text = QStringLiteral("a file already exists at %1").arg(path);
         qWarning().noquote() << "LogDatabase:" << text;
         if (error)
@@ -257,8 +277,9 @@ std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flag
     sqlite3* handle = nullptr;
     // Each connection lives on the one thread that opened it: the engine's
     // own lock around every call would only be taken and given back again.
-    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle,
-                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A link put in place since fileKind looked is refused by the engine too.
+    const int rc = sqlite3_open_v2(engineFileName(path).constData(), &handle,
+                                   flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = QStringLiteral("cannot open %1: %2").arg(path, engineText(handle));
         qWarning().noquote() << "LogDatabase:" << text;

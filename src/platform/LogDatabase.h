@@ -31,9 +31,12 @@ public:
     LogDatabase(const LogDatabase&) = delete;
     LogDatabase& operator=(const LogDatabase&) = delete;
 
-    // What lies at a path, told from the file's first bytes alone.
+    // What lies at a path, told from the file's first bytes alone. A link is
+    // never followed: the data folder may be shared, and a link there could
+    // lead the database's writes to any file of whoever runs the program.
     enum class FileKind {
         Missing, // nothing, or no plain file
+        Link,    // a symbolic link, dangling or not
         Empty,   // a file of no bytes (the engine's database without tables)
         SQLite,  // a database of this program's engine
         Jet,     // an Access (Jet or ACE) database, as the Windows program kept
@@ -57,7 +60,8 @@ public:
     };
     // Opens an existing file for reading and writing; a missing file is an
     // error, never created here. A file of another format (fileKind Jet or
-    // Other) is refused before the engine sees it, so it is never written to.
+    // Other) or a link is refused before the engine sees it, so it is never
+    // written to; the engine itself is told not to follow a link either.
     // A file locked by another program is waited for up to busyTimeoutMs,
     // here and in every statement of the connection.
     static std::unique_ptr<LogDatabase> open(const QString& path, QString* error = nullptr,
@@ -69,7 +73,8 @@ public:
     static std::unique_ptr<LogDatabase> openReadOnly(const QString& path, QString* error = nullptr,
                                                      OpenFailure* failure = nullptr,
                                                      int busyTimeoutMs = DefaultBusyTimeoutMs);
-    // Makes a new, empty database file; refuses a path where a file exists.
+    // Makes a new, empty database file; refuses a path where anything is,
+    // a dangling link included.
     static std::unique_ptr<LogDatabase> create(const QString& path, QString* error = nullptr);
 
     // One statement with its parameters; false (and the engine's text in

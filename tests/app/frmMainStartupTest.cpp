@@ -253,8 +253,8 @@ frmMain* windowBeingMade()
 
 } // namespace
 
-// A copy that cannot have the database (another copy holds the lock, or the
-// lock file is unusable) says why and ends when its message is closed. While
+// A copy that cannot have the database (another copy holds the lock, the
+// lock file is unusable, or a link lies at the database path) says why and ends when its message is closed. While
 // the message is open its event loop runs: nothing of the run may start then
 // (no timer, port watch, probe or automatic download with removal into the
 // other copy's database), and nothing is written at all.
@@ -270,6 +270,7 @@ TEST_F(StartupTest, ACopyWithoutTheLockDoesNothingUnderItsMessageAndEnds)
         QString told;
     };
     const QString lockPath = folder.file("MV4820.LCK");
+    const QString databasePath = folder.file("MV4820.mdb");
     const std::vector<Case> cases = {
         {"held by another copy",
          [&] { return other.acquire(lockPath, "FIELD-PC\r\nyamada\r\n") == FileLock::Outcome::Acquired; },
@@ -278,6 +279,11 @@ TEST_F(StartupTest, ACopyWithoutTheLockDoesNothingUnderItsMessageAndEnds)
          "The lock file " + lockPath + " cannot be used: it is a folder."},
         {"lock file is a link out of the data folder", [&] { return QFile::link(target, lockPath); },
          "The lock file " + lockPath + " cannot be used: it is a symbolic link."},
+        // A dangling link is no missing database: the database would be made
+        // at its target, and every download stored there.
+        {"database is a link out of the data folder",
+         [&] { return QFile::remove(databasePath) && QFile::link(outside.file("elsewhere.mdb"), databasePath); },
+         "The database file " + databasePath + " cannot be used: it is a symbolic link."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,8 +336,9 @@ TEST_F(StartupTest, ACopyWithoutTheLockDoesNothingUnderItsMessageAndEnds)
         QFile kept(target);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), "keep me\n");
+        EXPECT_FALSE(QFileInfo::exists(outside.file("elsewhere.mdb")));
         other.release(false);
-        ASSERT_TRUE(QFile::remove(lockPath) || QDir(folder.path()).rmdir("MV4820.LCK"));
+        ASSERT_TRUE(QFile::remove(lockPath) || QDir(folder.path()).rmdir("MV4820.LCK") || !QFileInfo::exists(lockPath));
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QtEndian>
 
 #include <functional>
 #include <memory>
@@ -551,11 +552,223 @@ TEST_F(OpenLogDatabaseTest, AnEmptyFileIsADatabaseNotYetMade)
     ASSERT_TRUE(WriteFileContent(target, {}));
     ASSERT_TRUE(QFile::link(target, databasePath()));
     const auto result = modMain::OpenLogDatabase(folder.path(), lock);
-    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
-    EXPECT_TRUE(result.foreignFile);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::DatabaseRefused);
     EXPECT_TRUE(QFileInfo(databasePath()).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(QFileInfo(target).size(), 0);
     EXPECT_FALSE(LogHeadRow::openExisting(databasePath(), nullptr));
+}
+
+// A link at the database path, dangling or leading to a database elsewhere,
+// is refused as a link at the lock file is: the copy gives the lock back,
+// keeps no path, makes nothing, and nothing opens the database through it.
+TEST_F(OpenLogDatabaseTest, ALinkAtTheDatabasePathIsRefusedAndNeverFollowed)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    TempFolder outside;
+    const QString theirs = outside.file("theirs.mdb");
+    ASSERT_TRUE(modMain::CreateDatabase(theirs));
+    const QByteArray theirContent = contentOf(theirs);
+    const QString gone = outside.file("gone.mdb");
+    const struct {
+        const char* name;
+        QString target;
+    } cases[] = {{"dangling", gone}, {"to a database elsewhere", theirs}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(databasePath());
+        ASSERT_TRUE(QFile::link(c.target, databasePath()));
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::DatabaseRefused);
+        EXPECT_TRUE(
+            result.error.startsWith("The database file " + databasePath() + " cannot be used: it is a symbolic link."))
+            << result.error.toStdString();
+        EXPECT_FALSE(result.lockHeld);
+        EXPECT_FALSE(caseLock.isHeld());
+        EXPECT_TRUE(modMain::DatabasePath().isEmpty());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{"MV4820.mdb"});
+
+        QString why;
+        EXPECT_FALSE(modMain::OpenExistingDatabase(databasePath(), &why));
+        EXPECT_FALSE(LogDatabase::open(databasePath()));
+        EXPECT_FALSE(LogDatabase::create(databasePath()));
+        EXPECT_TRUE(modMain::CreateDatabase(databasePath())); // something is there: left alone
+        EXPECT_TRUE(QFileInfo(databasePath()).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_FALSE(QFileInfo::exists(c.target + "-journal"));
+        EXPECT_EQ(contentOf(theirs), theirContent);
+    }
+}
+
+namespace {
+
+// While it is installed, the engine's deletion of a journal (the moment a
+// commit in the rollback-journal mode becomes final) first copies the
+// database and its journal, as they stand, into `folder`: what a process
+// killed inside that commit leaves. The first commit only.
+class CommitSnapshot {
+public:
+    explicit CommitSnapshot(QString folder) : folder_(std::move(folder))
+    {
+        base_ = sqlite3_vfs_find(nullptr);
+        shim_ = *base_;
+        shim_.zName = "commit_snapshot";
+        shim_.xDelete = &CommitSnapshot::deleteFile;
+        current_ = this;
+        sqlite3_vfs_register(&shim_, 1);
+    }
+    ~CommitSnapshot()
+    {
+        sqlite3_vfs_unregister(&shim_);
+        sqlite3_vfs_register(base_, 1);
+        current_ = nullptr;
+    }
+    CommitSnapshot(const CommitSnapshot&) = delete;
+    CommitSnapshot& operator=(const CommitSnapshot&) = delete;
+
+    bool taken() const { return taken_; }
+
+private:
+    static int deleteFile(sqlite3_vfs*, const char* name, int syncFolder)
+    {
+        const QString journal = QString::fromUtf8(name);
+        CommitSnapshot* self = current_;
+        if (self && !self->taken_ && journal.endsWith("-journal")) {
+            const QString database = journal.chopped(8);
+            self->taken_ = QFile::copy(database, self->folder_ + "/MV4820.mdb")
+                && QFile::copy(journal, self->folder_ + "/MV4820.mdb-journal");
+        }
+        return self->base_->xDelete(self->base_, name, syncFolder);
+    }
+
+    static inline CommitSnapshot* current_ = nullptr;
+    QString folder_;
+    sqlite3_vfs* base_ = nullptr;
+    sqlite3_vfs shim_{};
+    bool taken_ = false;
+};
+
+// A first start killed inside the database's creating commit: the whole
+// file is written, its journal not yet deleted.
+bool LeaveADatabaseKilledInsideItsCreatingCommit(const QString& folder)
+{
+    TempFolder making;
+    CommitSnapshot snapshot(folder);
+    return modMain::CreateDatabase(making.file("MV4820.mdb")) && snapshot.taken();
+}
+
+bool MakeTables(const QString& path, const QStringList& statements)
+{
+    auto db = LogDatabase::create(path);
+    if (!db)
+        return false;
+    for (const QString& statement : statements) {
+        if (!db->exec(statement))
+            return false;
+    }
+    return true;
+}
+
+QString createStatementOf(const char* table)
+{
+    return DatabaseSchema::CreateStatement(*DatabaseSchema::Find(table));
+}
+
+} // namespace
+
+// The database is made in one commit: a file cut off inside it is rolled
+// back to the empty file it began with, never left half made.
+TEST(CreateDatabase, TheWholeSchemaIsOneCommit)
+{
+    TempFolder folder;
+    const QString path = folder.file("MV4820.mdb");
+    ASSERT_TRUE(modMain::CreateDatabase(path));
+    // The engine counts the commits of a file in its header (bytes 24 to 27).
+    const QByteArray header = contentOf(path).left(28);
+    ASSERT_EQ(header.size(), 28);
+    EXPECT_EQ(qFromBigEndian<quint32>(header.constData() + 24), 1u);
+}
+
+// What a first start cut off inside the creating commit leaves is, once the
+// engine has rolled its journal back, a database not yet made: the start
+// makes it as a first start does, and the next one finds it sound.
+TEST_F(OpenLogDatabaseTest, ADatabaseCutOffInsideItsCreationIsMadeAtTheNextStart)
+{
+    const QString journal = databasePath() + "-journal";
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+    };
+    const Case cases[] = {
+        {"killed inside the creating commit",
+         [&] {
+             return LeaveADatabaseKilledInsideItsCreatingCommit(folder.path())
+                 && QFileInfo(databasePath()).size() > 100000 && QFileInfo(journal).size() > 0;
+         }},
+        // What an earlier version made of it: the rolled-back file with the
+        // one table its upgrade added.
+        {"rolled back and then upgraded",
+         [&] {
+             const TableDescriptor& bump = *DatabaseSchema::Find("cLatestBumpHist");
+             QStringList statements{DatabaseSchema::CreateStatement(bump)};
+             for (const QString& index : DatabaseSchema::IndexStatements(bump))
+                 statements << index;
+             return MakeTables(databasePath(), statements);
+         }},
+        {"no table left",
+         [&] {
+             return MakeTables(databasePath(), {"CREATE TABLE t (a)", "DROP TABLE t"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.arrange());
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
+        EXPECT_TRUE(result.created);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(modMain::CheckDatabase(databasePath(), 5000).status, DatabaseCheck::Status::Ok);
+        QString why;
+        auto db = LogHeadRow::openExisting(databasePath(), &why);
+        ASSERT_TRUE(db) << why.toStdString();
+        EXPECT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, Names, Types) VALUES (?, ?, ?)", {1, "iv01", 1}));
+        db.reset();
+        caseLock.release();
+        EXPECT_EQ(modMain::OpenLogDatabase(folder.path(), caseLock).status, OpenLogDatabaseResult::Status::Ok);
+        caseLock.release();
+        ASSERT_TRUE(QFile::remove(databasePath()));
+    }
+}
+
+// Only a file with nothing in it is taken for one not yet made: a row, or a
+// table this program does not make, keeps the file refused and untouched.
+TEST_F(OpenLogDatabaseTest, AFileWithAnyDataIsNeverTakenForOneNotYetMade)
+{
+    const QString logHead = createStatementOf("Log_Head");
+    const struct {
+        const char* name;
+        QStringList statements;
+    } cases[] = {
+        {"one of our tables with a row", {logHead, "INSERT INTO Log_Head (SeqNo, Names) VALUES (1, 'iv01')"}},
+        {"our empty table beside another program's", {logHead, "CREATE TABLE Customers (Id INTEGER)"}},
+        {"our table's name with other columns", {"CREATE TABLE Log_Head (SeqNo INTEGER, Notes TEXT)"}},
+        {"a view on our empty table", {logHead, "CREATE VIEW Heads AS SELECT SeqNo FROM Log_Head"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(databasePath());
+        ASSERT_TRUE(MakeTables(databasePath(), c.statements));
+        const QByteArray before = contentOf(databasePath());
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+        EXPECT_TRUE(result.foreignFile);
+        EXPECT_FALSE(result.created);
+        EXPECT_EQ(contentOf(databasePath()), before);
+        EXPECT_FALSE(QFileInfo::exists(databasePath() + "-journal"));
+    }
 }
 
 // A file of our engine that start-up refused (a table without a column) is

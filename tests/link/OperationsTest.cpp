@@ -3,6 +3,9 @@
 #include "support/ConnectedLink.h"
 
 #include "common/AppSettings.h"
+#include "common/MessageCatalog.h"
+
+#include <functional>
 
 namespace {
 
@@ -244,3 +247,71 @@ TEST_F(OperationsTest, LiveReadingsReachTheModel)
 }
 
 } // namespace
+
+namespace {
+
+// The chosen language for the length of a scope.
+class CatalogLanguage {
+public:
+    explicit CatalogLanguage(MessageCatalog::Language language) : previous_(MessageCatalog::language())
+    {
+        MessageCatalog::setLanguage(language);
+    }
+    ~CatalogLanguage() { MessageCatalog::setLanguage(previous_); }
+    CatalogLanguage(const CatalogLanguage&) = delete;
+    CatalogLanguage& operator=(const CatalogLanguage&) = delete;
+
+private:
+    MessageCatalog::Language previous_;
+};
+
+} // namespace
+
+// The outcome lines of the clock set, the power off and the upload come from
+// the string tables: a Japanese run writes them in Japanese.
+TEST_F(OperationsTest, OutcomeLinesAreWrittenInTheChosenLanguage)
+{
+    const CatalogLanguage japanese(MessageCatalog::Language::Japanese);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"clock not echoed",
+         [&] {
+             sim().addFault({"HC,W", Kind::EchoMismatch, -1, 0});
+             link().SetDateTime(QDateTime::currentDateTime());
+         },
+         "Clock not set", "時計を設定しませんでした: 計器が HC,W をそのまま返しませんでした。"},
+        {"clock without a date", [&] { link().SetDateTime(QDateTime()); }, "Clock not set",
+         "時計を設定しませんでした: 有効な日時がありません。"},
+        {"power off confirmed", [&] { link().BodyPowerOff(); }, "Power off confirmed",
+         "計器が電源オフを確認しました。"},
+        {"power off unanswered",
+         [&] {
+             sim().addFault({"RO,W", Kind::NoAnswer, -1, 0});
+             link().BodyPowerOff();
+         },
+         "Power off not confirmed", "計器から電源オフの確認がありませんでした。"},
+        {"level never echoed",
+         [&] {
+             model.setWarning(0, 12.0f);
+             sim().addFault({"A1,W", Kind::EchoMismatch, -1, 0});
+             link().SetInstrument(&model);
+         },
+         "never echoed", "アップロード: Warning が正しく返されませんでした。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().clearFaults();
+        if (!link().Connected()) { // after a power off
+            sim().powerOn();
+            ASSERT_TRUE(sl->connect());
+        }
+        c.run();
+        const QString log = serialLog();
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.japanese))) << log.right(400).toStdString();
+        EXPECT_FALSE(log.contains(QLatin1String(c.english)));
+    }
+}

@@ -114,6 +114,45 @@ TEST(LogDatabaseOpen, FilesOfAnotherFormatAreToldApartAndNeverTouched)
     EXPECT_EQ(LogDatabase::fileKind(folder.path()), LogDatabase::FileKind::Missing);
 }
 
+// A link at the database's own entry is never followed, dangling or not, by
+// any way of opening; a data folder reached through a link is the
+// operator's choice and works.
+TEST(LogDatabaseOpen, ALinkAtTheFileIsNeverFollowedALinkedFolderIsUsed)
+{
+    TempFolder folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("real"));
+    ASSERT_TRUE(QFile::link(folder.file("real"), folder.file("linked")));
+    const QString throughFolder = folder.file("linked/MV4820.mdb");
+    {
+        auto created = LogDatabase::create(throughFolder);
+        ASSERT_TRUE(created);
+        ASSERT_TRUE(created->exec("CREATE TABLE Power_Event (SeqNo INTEGER PRIMARY KEY)"));
+    }
+    EXPECT_TRUE(LogDatabase::open(throughFolder));
+    EXPECT_TRUE(LogDatabase::openReadOnly(throughFolder));
+    const QByteArray content = readFile(folder.file("real/MV4820.mdb"));
+
+    const struct {
+        const char* name;
+        QString target;
+    } cases[] = {{"to a database", folder.file("real/MV4820.mdb")}, {"dangling", folder.file("gone.mdb")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString link = folder.file("MV4820.mdb");
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(c.target, link));
+        EXPECT_EQ(LogDatabase::fileKind(link), LogDatabase::FileKind::Link);
+        QString error;
+        EXPECT_FALSE(LogDatabase::open(link, &error));
+        EXPECT_TRUE(error.contains("symbolic link")) << error.toStdString();
+        EXPECT_FALSE(LogDatabase::openReadOnly(link));
+        EXPECT_FALSE(LogDatabase::create(link));
+        EXPECT_FALSE(QFileInfo::exists(folder.file("gone.mdb")));
+        EXPECT_EQ(readFile(folder.file("real/MV4820.mdb")), content);
+        EXPECT_FALSE(QFileInfo::exists(c.target + "-journal"));
+    }
+}
+
 // The rollback journal with full syncs, whatever mode the file was left in:
 // the data root may be a network folder, and a cut must not corrupt the file.
 TEST(LogDatabaseOpen, ConnectionUsesTheRollbackJournalWithFullSync)
