@@ -16,10 +16,15 @@
 
 namespace {
 
+// A trend file lies in a month folder of a data folder, as the reader expects.
 const QString& filePath()
 {
     static QTemporaryDir dir;
-    static const QString path = dir.filePath(QStringLiteral("fuzz.Dat"));
+    static const QString path = [] {
+        const QString month = dir.filePath(QStringLiteral("Data/15/06"));
+        QDir().mkpath(month);
+        return month + QStringLiteral("/fuzz.Dat");
+    }();
     return path;
 }
 

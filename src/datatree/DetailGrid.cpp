@@ -274,8 +274,8 @@ float ReadAlarmMomentValue(LogDatabase* database, qint64 seqNo, const QString& d
     const auto where = modTrendFile::Locate(dataFolder, head->folderId, head->names);
     if (!where)
         return -101.0f;
-    QFile file(where->filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!modTrendFile::OpenForReading(where->filePath, file))
         return -101.0f;
     // Whole records only: a last record cut short is not there.
     const qint64 records = file.size() / modTrendFile::RecordSize;

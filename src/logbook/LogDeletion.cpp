@@ -4,6 +4,7 @@
 #include "logbook/PendingRemoval.h"
 #include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
+#include "platform/NoFollowFolder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -185,36 +186,53 @@ QStringList trendFolderFiles(const QString& dataFolder)
     return names;
 }
 
-// The year and month folders of the trend files and their *.Dat files, then
-// whatever folders that leaves empty; anything else stays.
-void clearTrendFolders(const QString& dataFolder, DeletionResult& result, const Breather& breathe)
+// The names of the two-digit folders of `folder`.
+QStringList twoDigitFolders(const NoFollowFolder& folder)
 {
     static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
-    QDir data(dataFolder);
-    if (!data.exists()) {
+    QStringList names;
+    for (const QString& name : folder.entryNames()) {
+        if (twoDigits.match(name).hasMatch())
+            names << name;
+    }
+    names.sort();
+    return names;
+}
+
+// A trend file as the listing of everything finds it: a visible *.Dat, the
+// case of the suffix not minded.
+bool isTrendFileName(const QString& name)
+{
+    return !name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".Dat"), Qt::CaseInsensitive);
+}
+
+// The year and month folders of the trend files and their *.Dat files, then
+// whatever folders that leaves empty; anything else stays. Each folder is
+// opened without following a link and its files are removed relative to it,
+// so a link put in a folder's place never leads the removal elsewhere.
+void clearTrendFolders(const QString& dataFolder, DeletionResult& result, const Breather& breathe)
+{
+    if (!QDir(dataFolder).exists()) {
         QDir().mkpath(dataFolder);
         return;
     }
-    const auto dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-    for (const QString& year : data.entryList(dirs)) {
-        if (!twoDigits.match(year).hasMatch())
-            continue;
-        QDir yearDir(data.filePath(year));
-        for (const QString& month : yearDir.entryList(dirs)) {
-            if (!twoDigits.match(month).hasMatch())
-                continue;
-            QDir monthDir(yearDir.filePath(month));
-            const QStringList files = monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::NoSymLinks);
-            for (const QString& file : files) {
+    const NoFollowFolder data = NoFollowFolder::open(dataFolder, {}, false);
+    for (const QString& year : twoDigitFolders(data)) {
+        const NoFollowFolder yearDir = NoFollowFolder::open(dataFolder, {year}, false);
+        for (const QString& month : twoDigitFolders(yearDir)) {
+            const NoFollowFolder monthDir = NoFollowFolder::open(dataFolder, {year, month}, false);
+            for (const QString& file : monthDir.entryNames()) {
+                if (!isTrendFileName(file) || !monthDir.isFile(file))
+                    continue;
                 breatheWith(breathe);
-                if (!monthDir.remove(file)) {
+                if (!monthDir.removeFile(file)) {
                     qWarning() << "Deletion: the trend file" << monthDir.filePath(file) << "could not be removed";
                     result.filesLeft << monthDir.filePath(file);
                 }
             }
-            yearDir.rmdir(month);
+            yearDir.removeFolder(month);
         }
-        data.rmdir(year);
+        data.removeFolder(year);
     }
     QDir().mkpath(dataFolder);
 }

@@ -3,6 +3,7 @@
 #include "logbook/TrendFile.h"
 #include "platform/DurableFile.h"
 #include "platform/LogDatabase.h"
+#include "platform/NoFollowFolder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,8 +12,15 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace PendingRemoval {
 
@@ -40,21 +48,54 @@ bool isEntry(const QString& entry)
     return true;
 }
 
-// The plain file an entry names, reached through real year and month
-// folders only (a link there could lead anywhere); empty when there is none.
-QString filePathOf(const QString& dataFolder, const QString& entry)
+std::function<void(const QString&)>& removalHook()
 {
-    const QString year = QDir(dataFolder).filePath(entry.left(2));
-    const QString month = year + QLatin1Char('/') + entry.mid(3, 2);
-    const QString file = dataFolder + QLatin1Char('/') + entry;
-    for (const QString& folder : {year, month}) {
-        const QFileInfo info(folder);
-        if (info.isSymLink() || !info.isDir())
-            return {};
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// The month folder of an entry, reached through real year and month folders
+// only (a link there could lead anywhere): the entry's file is checked and
+// removed relative to this folder, so a link put in its place in between
+// leads nowhere.
+NoFollowFolder monthFolderOf(const QString& dataFolder, const QString& entry)
+{
+    return NoFollowFolder::open(dataFolder, {entry.left(2), entry.mid(3, 2)}, false);
+}
+
+QString fileNameOf(const QString& entry)
+{
+    return entry.mid(6);
+}
+
+// The list opened for reading when it is a plain file: never followed as a
+// link, and never waited on as a FIFO someone put under its name (the open
+// would block the start for ever). Anything else stays as it is, told in the
+// log.
+std::unique_ptr<QFile> openList(const QString& path, qint64* size = nullptr)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            qWarning().noquote() << "Pending trend file removal:" << path << "is left as it is:"
+                                 << (errno == ELOOP ? QStringLiteral("it is a link")
+                                                    : QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
     }
-    const QFileInfo info(file);
-    if (info.isSymLink() || !info.isFile())
-        return {};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        qWarning().noquote() << "Pending trend file removal:" << path << "is no plain file and is left as it is";
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (size)
+        *size = info.st_size;
     return file;
 }
 
@@ -126,17 +167,15 @@ bool Write(const QString& dataFolder, const QStringList& relativeNames, QString*
 QStringList Read(const QString& dataFolder)
 {
     const QString path = ListPath(dataFolder);
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile())
+    qint64 size = 0;
+    const auto file = openList(path, &size);
+    if (!file)
         return {};
-    if (info.size() > MaxListBytes) {
+    if (size > MaxListBytes) {
         qWarning().noquote() << "Pending trend file removal:" << path << "is too large to be a list of this program";
         return {};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray content = file.read(MaxListBytes + 1);
+    const QByteArray content = file->read(MaxListBytes + 1);
     QList<QByteArray> lines = content.split('\n');
     if (lines.isEmpty() || lines.front() != Header) {
         qWarning().noquote() << "Pending trend file removal:" << path << "is not a list of this program";
@@ -176,8 +215,8 @@ Outcome Finish(LogDatabase& database, const QString& dataFolder)
     if (entries.isEmpty()) {
         // A list of ours that names nothing is done with; anything else
         // under its name is left to whoever put it there.
-        QFile file(list.filePath());
-        if (!list.isSymLink() && file.open(QIODevice::ReadOnly) && file.readLine().trimmed() == Header)
+        const auto file = openList(list.filePath());
+        if (file && file->readLine().trimmed() == Header)
             Clear(dataFolder);
         return outcome;
     }
@@ -186,17 +225,28 @@ Outcome Finish(LogDatabase& database, const QString& dataFolder)
         return outcome;
     QStringList stillThere;
     for (const QString& entry : entries) {
-        const QString path = filePathOf(dataFolder, entry);
-        if (path.isEmpty())
+        const NoFollowFolder month = monthFolderOf(dataFolder, entry);
+        if (!month.isOpen()) {
+            if (month.status() == NoFollowFolder::Status::Linked)
+                qWarning().noquote() << "Pending trend file removal: nothing is removed through" << month.error();
             continue;
+        }
+        const QString name = fileNameOf(entry);
+        if (!month.isFile(name))
+            continue;
+        const QString path = month.filePath(name);
         if (named->contains(entry)) {
             outcome.kept << path;
-        } else if (QFile::remove(path)) {
+            continue;
+        }
+        if (removalHook())
+            removalHook()(entry);
+        if (month.removeFile(name)) {
             ++outcome.removed;
             // The month and year folders go once they are empty, as in
             // the deletion itself.
-            QDir(dataFolder).rmdir(entry.left(5));
-            QDir(dataFolder).rmdir(entry.left(2));
+            NoFollowFolder::open(dataFolder, {entry.left(2)}, false).removeFolder(entry.mid(3, 2));
+            NoFollowFolder::open(dataFolder, {}, false).removeFolder(entry.left(2));
         } else {
             outcome.left << path;
             stillThere << entry;
@@ -209,6 +259,11 @@ Outcome Finish(LogDatabase& database, const QString& dataFolder)
     if (stillThere.isEmpty() || !Write(dataFolder, stillThere))
         Clear(dataFolder);
     return outcome;
+}
+
+void SetRemovalHook(std::function<void(const QString&)> hook)
+{
+    removalHook() = std::move(hook);
 }
 
 Outcome Finish(const QString& databasePath, const QString& dataFolder)

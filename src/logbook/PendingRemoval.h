@@ -8,10 +8,14 @@
 // then one trend file a line as "yy/mm/<name>.Dat", relative to the data
 // folder. It lies in a folder others may write, so it is read as outside
 // input: bounded in size, every line checked to name a trend file of a
-// two-digit year and month folder, nothing followed out of the data folder,
-// and a file is only removed while no stored log names it.
+// two-digit year and month folder, nothing followed out of the data folder
+// (each file is removed relative to its month folder, opened without
+// following a link), and a file is only removed while no stored log names
+// it. The list itself is used only while it is a plain file.
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class LogDatabase;
 
@@ -48,5 +52,9 @@ struct Outcome {
 Outcome Finish(LogDatabase& database, const QString& dataFolder);
 // The same on a connection of its own to the database at `databasePath`.
 Outcome Finish(const QString& databasePath, const QString& dataFolder);
+
+// Tests only: runs with the entry ("yy/mm/<name>.Dat") after its file was
+// found removable and before it is removed.
+void SetRemovalHook(std::function<void(const QString&)> hook);
 
 } // namespace PendingRemoval

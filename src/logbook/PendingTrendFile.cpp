@@ -11,8 +11,11 @@
 #include <QRegularExpression>
 
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -67,15 +70,53 @@ void sweepOnce(const QString& folder)
     PendingTrendFiles::removeLeftovers(folder);
 }
 
-// rename() replaces the target in one step, so the trend file is never seen
-// half written.
+// The rename replaces the target in one step, so the trend file is never
+// seen half written; both folders are reached without following a link.
 bool renameInPlace(const QString& partPath, const QString& finalPath, QString* error)
 {
-    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData()) == 0)
+    const NoFollowFolder from = modTrendFile::OpenFolderOf(partPath);
+    const NoFollowFolder to = modTrendFile::OpenFolderOf(finalPath);
+    if (from.isOpen() && to.isOpen()
+        && from.rename(QFileInfo(partPath).fileName(), to, QFileInfo(finalPath).fileName()))
         return true;
-    if (error)
-        *error = QStringLiteral("the trend file %1 could not be put in place").arg(finalPath);
+    if (error) {
+        const QString why = !from.isOpen() ? from.error() : !to.isOpen() ? to.error() : QString();
+        *error = QStringLiteral("the trend file %1 could not be put in place").arg(finalPath)
+            + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+    }
     return false;
+}
+
+// A pending file's descriptor to sync it, opened in its folder without
+// following a link; -1, with errno, when it cannot be.
+int openToSync(const QString& path)
+{
+    const NoFollowFolder folder = modTrendFile::OpenFolderOf(path);
+    if (!folder.isOpen()) {
+        errno = folder.status() == NoFollowFolder::Status::Linked ? ELOOP : ENOENT;
+        return -1;
+    }
+    return folder.openFile(QFileInfo(path).fileName(), O_RDONLY);
+}
+
+bool syncPendingFile(const QString& path, QString* error)
+{
+    const int fd = openToSync(path);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("%1 could not be opened to sync: %2")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const bool synced = DurableFile::syncOpenFile(fd, path, error);
+    ::close(fd);
+    return synced;
+}
+
+void removePendingFile(const QString& path)
+{
+    if (!modTrendFile::RemoveFile(path))
+        qWarning().noquote() << "pending trend file" << path << "could not be removed";
 }
 
 } // namespace
@@ -97,7 +138,7 @@ bool placeStaged(QList<StagedTrendFile>& staged, QStringList& placed, QString* e
     // The rows that will name these files commit with a full sync, and the
     // instrument's memory may be cleared two seconds later: the samples must
     // be on the disk before a rename makes them a trend file.
-    if (!DurableFile::syncFiles(parts, error))
+    if (!DurableFile::syncFiles(parts, error, openToSync))
         return false;
     while (!staged.isEmpty()) {
         const StagedTrendFile& file = staged.constFirst();
@@ -114,29 +155,27 @@ void dropStaged(const StagedTrendFile& staged)
 {
     if (staged.partPath.isEmpty())
         return;
-    if (QFile::exists(staged.partPath) && !QFile::remove(staged.partPath))
-        qWarning().noquote() << "pending trend file" << staged.partPath << "could not be removed";
+    removePendingFile(staged.partPath);
     markLive(staged.partPath, false);
 }
 
 int removeLeftovers(const QString& folder)
 {
-    const QDir dir(folder);
-    if (!dir.exists())
+    const NoFollowFolder dir = modTrendFile::OpenFolder(folder);
+    if (!dir.isOpen())
         return 0;
     int removed = 0;
-    const QStringList names = dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!isPendingName(name))
+    for (const QString& name : dir.entryNames()) {
+        if (!isPendingName(name) || !dir.isFile(name))
             continue;
-        const QString path = keyOf(dir.absoluteFilePath(name));
+        const QString path = keyOf(QDir(folder).absoluteFilePath(name));
         {
             Registry& r = registry();
             const QMutexLocker lock(&r.mutex);
             if (r.live.count(path))
                 continue;
         }
-        if (QFile::remove(path))
+        if (dir.removeFile(name))
             ++removed;
         else
             qWarning().noquote() << "pending trend file" << path << "left by an earlier run could not be removed";
@@ -197,8 +236,11 @@ bool PendingTrendFile::writeOut(QString* error)
     // Made now if the samples were all kept in memory so far.
     if (!writer_.close())
         failed_ = true;
-    if (failed_ && error)
+    if (failed_ && error) {
         *error = QStringLiteral("the samples of %1 could not be written").arg(finalPath_);
+        if (!writer_.failure().isEmpty())
+            *error += QStringLiteral(": ") + writer_.failure();
+    }
     return !failed_;
 }
 
@@ -229,13 +271,13 @@ bool PendingTrendFile::commit(QString* error)
     // The rows that will name this file commit with a full sync, and the
     // instrument's memory may be cleared two seconds later: the samples must
     // be on the disk before the rename makes them the trend file.
-    if (!DurableFile::syncFile(partPath_, error))
+    if (!syncPendingFile(partPath_, error))
         return false;
     if (!renameInPlace(partPath_, finalPath_, error))
         return false;
     // And the new name itself, before the database commit that points at it.
     QString folderError;
-    const bool nameDurable = DurableFile::syncFolder(folderOf(finalPath_), &folderError);
+    const bool nameDurable = modTrendFile::OpenFolder(folderOf(finalPath_)).sync(&folderError);
     markLive(partPath_, false);
     committedPath_ = finalPath_;
     finalPath_.clear();
@@ -257,9 +299,9 @@ bool PendingTrendFile::commitAs(const QString& path, QString* error)
             *error = QStringLiteral("no samples to write into %1").arg(path);
         return false;
     }
-    if (!QDir().mkpath(folderOf(path))) {
+    if (const NoFollowFolder folder = modTrendFile::OpenFolderOf(path, true); !folder.isOpen()) {
         if (error)
-            *error = QStringLiteral("the folder of the trend file %1 could not be made").arg(path);
+            *error = QStringLiteral("the folder of the trend file %1 could not be made: %2").arg(path, folder.error());
         return false;
     }
     finalPath_ = path;
@@ -269,7 +311,7 @@ bool PendingTrendFile::commitAs(const QString& path, QString* error)
 void PendingTrendFile::undoCommit()
 {
     if (!committedPath_.isEmpty())
-        QFile::remove(committedPath_);
+        modTrendFile::RemoveFile(committedPath_);
     committedPath_.clear();
 }
 
@@ -280,7 +322,7 @@ void PendingTrendFile::discard()
     const bool made = writer_.fileMade();
     writer_.drop();
     if (made)
-        QFile::remove(partPath_);
+        modTrendFile::RemoveFile(partPath_);
     markLive(partPath_, false);
     finalPath_.clear();
     partPath_.clear();

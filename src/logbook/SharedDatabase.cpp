@@ -1,7 +1,7 @@
 #include "logbook/SharedDatabase.h"
 
 #include "logbook/LogHeadRow.h"
-#include "platform/DurableFile.h"
+#include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/Transaction.h"
 
@@ -124,7 +124,7 @@ bool SharedDatabase::syncPlacedFolders(QString* why) const
         const QString folder = QFileInfo(file).absolutePath();
         if (synced.contains(folder))
             continue;
-        if (!DurableFile::syncFolder(folder, why))
+        if (!modTrendFile::OpenFolder(folder).sync(why))
             return false;
         synced.insert(folder);
     }
@@ -163,7 +163,7 @@ bool SharedDatabase::endStepTransaction(bool keep)
     step_.reset(); // rolls back what was not committed
     if (!committed) {
         for (const QString& file : std::as_const(placedFiles_)) {
-            if (QFile::exists(file) && !QFile::remove(file))
+            if (!modTrendFile::RemoveFile(file))
                 qWarning().noquote() << "trend file" << file << "of a log that was rolled back could not be removed";
         }
         for (const StagedTrendFile& file : std::as_const(stagedFiles_))

@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -10,8 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace modTrendFile {
 
@@ -139,7 +144,35 @@ std::optional<Location> Locate(const QString& dataFolder, const QString& folderI
 bool CreateTrendFolders(const QString& dataFolder, const QString& folderId)
 {
     const auto where = Locate(dataFolder, folderId, QStringLiteral("x"));
-    return where && QDir().mkpath(where->folder);
+    return where && OpenFolder(where->folder, true).isOpen();
+}
+
+NoFollowFolder OpenFolder(const QString& folder, bool create)
+{
+    // A month folder lies two below the data folder: those two are the ones
+    // others could have replaced; the data folder is the program's own.
+    const QFileInfo month(QDir::cleanPath(folder));
+    const QFileInfo year(month.path());
+    const QString base = year.path();
+    if (create)
+        QDir().mkpath(base);
+    NoFollowFolder opened = NoFollowFolder::open(base, {year.fileName(), month.fileName()}, create);
+    if (opened.status() == NoFollowFolder::Status::Linked)
+        qWarning().noquote() << "Trend files: nothing is written, read or removed through" << opened.error();
+    return opened;
+}
+
+NoFollowFolder OpenFolderOf(const QString& filePath, bool create)
+{
+    return OpenFolder(QFileInfo(filePath).path(), create);
+}
+
+bool RemoveFile(const QString& filePath)
+{
+    const NoFollowFolder folder = OpenFolderOf(filePath);
+    if (folder.status() == NoFollowFolder::Status::Missing)
+        return true;
+    return folder.removeFile(QFileInfo(filePath).fileName());
 }
 
 bool WriteTrendValue(QFileDevice& file, qint64 record, int column, float value, double date)
@@ -182,8 +215,7 @@ bool DeleteTrendFile(const QString& dataFolder, const QString& folderId, const Q
     const auto where = Locate(dataFolder, folderId, names);
     if (!where)
         return true;
-    QFile file(where->filePath);
-    return !file.exists() || file.remove();
+    return RemoveFile(where->filePath);
 }
 
 } // namespace modTrendFile
@@ -194,13 +226,58 @@ namespace {
 constexpr qint64 ReaderChunkRecords = 2048;
 }
 
+namespace {
+
+// A plain file of the trend file's month folder, opened with `flags`
+// (never through a link); -1 for anything else standing there.
+int openPlainFile(const QString& path, int flags, QString* failure = nullptr)
+{
+    const NoFollowFolder folder = modTrendFile::OpenFolderOf(path);
+    if (!folder.isOpen()) {
+        if (failure)
+            *failure = folder.error();
+        return -1;
+    }
+    // Not blocked by a FIFO standing under the name; only a plain file is used.
+    const int fd = folder.openFile(QFileInfo(path).fileName(), flags | O_NONBLOCK);
+    if (fd < 0) {
+        if (failure)
+            *failure =
+                QStringLiteral("%1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (failure)
+            *failure = QStringLiteral("%1 is no plain file").arg(path);
+        return -1;
+    }
+    // Reads and writes of a plain file never block anyway; the flag goes.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+bool modTrendFile::OpenForReading(const QString& filePath, QFile& file)
+{
+    if (filePath.isEmpty())
+        return false;
+    const int fd = openPlainFile(filePath, O_RDONLY);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
 std::optional<TrendFileReader> TrendFileReader::open(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return std::nullopt;
     TrendFileReader reader;
-    reader.file_ = std::make_unique<QFile>(path);
-    if (!reader.file_->open(QIODevice::ReadOnly))
+    reader.file_ = std::make_unique<QFile>();
+    if (!modTrendFile::OpenForReading(path, *reader.file_))
         return std::nullopt;
     reader.size_ = reader.file_->size();
     reader.count_ = modTrendFile::RecordCount(reader.size_);
@@ -261,21 +338,31 @@ TrendFileWriter::~TrendFileWriter()
     close();
 }
 
+bool TrendFileWriter::openFile(bool truncate)
+{
+    const int fd = openPlainFile(path_, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), &failure_);
+    // The writer keeps its own pages and writes each whole: a buffer of the
+    // file's as well would only copy every page once more.
+    if (fd >= 0 && file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    if (fd >= 0) {
+        ::close(fd);
+        failure_ = QStringLiteral("%1 cannot be written").arg(path_);
+    }
+    qWarning().noquote() << "Trend files:" << failure_;
+    failed_ = true;
+    return false;
+}
+
 bool TrendFileWriter::open(const QString& path, bool truncate)
 {
     close();
     failed_ = false;
+    failure_.clear();
     deferred_ = false;
-    file_.setFileName(path);
-    // The writer keeps its own pages and writes each whole: a buffer of the
-    // file's as well would only copy every page once more.
-    QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
-    if (truncate)
-        mode |= QIODevice::Truncate;
-    if (!file_.open(mode)) {
-        failed_ = true;
+    path_ = path;
+    if (!openFile(truncate))
         return false;
-    }
     fileBytes_ = diskBytes_ = file_.size();
     state_ = State::Open;
     return true;
@@ -285,8 +372,9 @@ void TrendFileWriter::openDeferred(const QString& path)
 {
     close();
     failed_ = false;
+    failure_.clear();
     deferred_ = true;
-    file_.setFileName(path);
+    path_ = path;
     fileBytes_ = diskBytes_ = 0;
     state_ = State::Open;
 }
@@ -295,10 +383,8 @@ bool TrendFileWriter::makeFile()
 {
     if (!deferred_)
         return true;
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::Truncate)) {
-        failed_ = true;
+    if (!openFile(true))
         return false;
-    }
     deferred_ = false;
     diskBytes_ = 0;
     return true;
@@ -466,7 +552,7 @@ bool TrendFileWriter::resume()
     case State::Closed:
         break;
     }
-    return !file_.fileName().isEmpty() && open(file_.fileName(), false);
+    return !path_.isEmpty() && open(path_, false);
 }
 
 void TrendFileWriter::drop()

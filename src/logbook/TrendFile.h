@@ -11,6 +11,14 @@
 // is the log's Names made safe. Names carry the instrument's serial number, so
 // every path is sanitised here and checked to stay inside the data folder;
 // every writer, reader and the deletion go through Locate().
+//
+// The data folder may be shared with other computers and users, so what lies
+// in it is outside input: the year and month folders are opened without
+// following a link (OpenFolder), and every trend file is made, read, renamed
+// and removed relative to the month folder so opened. A year or month folder
+// that is a link is refused: nothing is written, read or removed through it.
+#include "platform/NoFollowFolder.h"
+
 #include <QFile>
 #include <QString>
 
@@ -52,8 +60,23 @@ std::optional<Location> Locate(const QString& dataFolder, const QString& folderI
 // A FolderID of the form "yy/mm": only such a folder names a trend file.
 bool IsMonthFolderId(const QString& folderId);
 
-// Creates DataFolder/yy and DataFolder/yy/mm where missing.
+// Creates DataFolder/yy and DataFolder/yy/mm where missing; false when they
+// cannot be made or one is a link.
 bool CreateTrendFolders(const QString& dataFolder, const QString& folderId);
+
+// The month folder `folder` (DataFolder/yy/mm) opened, the year and month
+// folders without following a link; with `create`, the data folder and they
+// are made where missing. A linked one is refused and logged.
+NoFollowFolder OpenFolder(const QString& folder, bool create = false);
+// The month folder of the trend file (or pending file) at `filePath`.
+NoFollowFolder OpenFolderOf(const QString& filePath, bool create = false);
+// Removes the file at `filePath` of a month folder, never through a linked
+// folder; true when it is gone (or its folder is).
+bool RemoveFile(const QString& filePath);
+// Opens the trend file at `filePath` read-only into `file`: a plain file only
+// (never a link, nor a FIFO that would hold the reader), in a month folder
+// reached without following a link. False when there is none.
+bool OpenForReading(const QString& filePath, QFile& file);
 
 // Writes the date of record n and the value of one gas column (1 to 5) into an
 // open file; records before n are not touched (a file extended by the write
@@ -124,9 +147,9 @@ public:
     // cost a file.
     void openDeferred(const QString& path);
     bool isOpen() const { return state_ == State::Open; }
-    QString path() const { return file_.fileName(); }
+    QString path() const { return path_; }
     // The file exists on the disk (a deferred one once it had to be made).
-    bool fileMade() const { return !deferred_ && !file_.fileName().isEmpty(); }
+    bool fileMade() const { return !deferred_ && !path_.isEmpty(); }
 
     // The date of record n and the value of gas column 1 to 5 (0 stored as -100).
     bool write(qint64 record, int column, float value, double date);
@@ -146,6 +169,8 @@ public:
     // Forgets the cached samples and closes without writing them.
     void drop();
     bool failed() const { return failed_; }
+    // Why the file could not be opened or made; empty when it could.
+    QString failure() const { return failure_; }
 
 private:
     static constexpr qint64 PageRecords = 512;
@@ -158,12 +183,15 @@ private:
     char* writableSlot(qint64 record);
     QByteArray* pageFor(qint64 page);
     bool makeFile();
+    bool openFile(bool truncate);
     bool flushPage(qint64 page, const QByteArray& bytes);
     bool flushAll();
     void unpark();
     void forgetPages();
 
     QFile file_;
+    QString path_;
+    QString failure_;
     State state_ = State::Closed;
     // The file is still to be made (openDeferred).
     bool deferred_ = false;

@@ -20,25 +20,24 @@ std::function<void(const QString&)>& observer()
     return o;
 }
 
-int openToSync(const QString& path, int flags, QString* error)
+int openToSync(const QString& path, int flags, QString* error, const Opener& open = {})
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), flags | O_CLOEXEC);
+    const int fd = open ? open(path) : ::open(name.constData(), flags | O_CLOEXEC);
     if (fd < 0 && error)
         *error = QStringLiteral("%1 could not be opened to sync: %2")
                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     return fd;
 }
 
-// Syncs and closes `fd`, the file at `path`.
-bool syncOpened(int fd, const QString& path, const char* what, QString* error)
+// Syncs `fd`, the file at `path`, and leaves it open.
+bool syncKeptOpen(int fd, const QString& path, const char* what, QString* error)
 {
     int rc;
     do {
         rc = ::fsync(fd);
     } while (rc != 0 && errno == EINTR);
     const int syncErrno = errno;
-    ::close(fd);
     if (rc != 0) {
         if (error)
             *error = QStringLiteral("%1 could not be synced to the disk: %2")
@@ -50,6 +49,14 @@ bool syncOpened(int fd, const QString& path, const char* what, QString* error)
     return true;
 }
 
+// Syncs and closes `fd`, the file at `path`.
+bool syncOpened(int fd, const QString& path, const char* what, QString* error)
+{
+    const bool synced = syncKeptOpen(fd, path, what, error);
+    ::close(fd);
+    return synced;
+}
+
 bool syncPath(const QString& path, int flags, const char* what, QString* error)
 {
     const int fd = openToSync(path, flags, error);
@@ -57,13 +64,13 @@ bool syncPath(const QString& path, int flags, const char* what, QString* error)
 }
 
 // syncFiles() for as many files as may be open at once.
-bool syncBatch(const QStringList& paths, QString* error)
+bool syncBatch(const QStringList& paths, QString* error, const Opener& open)
 {
     std::vector<int> fds;
     fds.reserve(size_t(paths.size()));
     bool ok = true;
     for (const QString& path : paths) {
-        const int fd = openToSync(path, O_RDONLY, error);
+        const int fd = openToSync(path, O_RDONLY, error, open);
         if (fd < 0) {
             ok = false;
             break;
@@ -89,12 +96,12 @@ bool syncFile(const QString& path, QString* error)
     return syncPath(path, O_RDONLY, "file", error);
 }
 
-bool syncFiles(const QStringList& paths, QString* error)
+bool syncFiles(const QStringList& paths, QString* error, const Opener& open)
 {
     // The files held open at once stay far below the process's limit.
     constexpr qsizetype Batch = 128;
     for (qsizetype first = 0; first < paths.size(); first += Batch) {
-        if (!syncBatch(paths.mid(first, Batch), error))
+        if (!syncBatch(paths.mid(first, Batch), error, open))
             return false;
     }
     return true;
@@ -103,6 +110,16 @@ bool syncFiles(const QStringList& paths, QString* error)
 bool syncFolder(const QString& folder, QString* error)
 {
     return syncPath(folder, O_RDONLY | O_DIRECTORY, "folder", error);
+}
+
+bool syncOpenFile(int fd, const QString& path, QString* error)
+{
+    return syncKeptOpen(fd, path, "file", error);
+}
+
+bool syncOpenFolder(int fd, const QString& path, QString* error)
+{
+    return syncKeptOpen(fd, path, "folder", error);
 }
 
 void setObserver(std::function<void(const QString&)> o)

@@ -1,6 +1,7 @@
 // Golden detail grids of every layout, the alarm-moment read and the scroll
 // formula of an opened alarm trend.
 #include "DataTreeFixture.h"
+#include "support/BoundedChild.h"
 
 #include "app/FlexGridModel.h"
 #include "common/MessageCatalog.h"
@@ -8,9 +9,13 @@
 #include "datatree/DetailGrid.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +195,31 @@ TEST_F(DetailGridTest, AlarmMomentReadsOnlyWholeRecords)
     store.exec(QStringLiteral("UPDATE Log_Head SET FolderID = '../..' WHERE SeqNo = 3"));
     EXPECT_FLOAT_EQ(DetailGrid::ReadAlarmMomentValue(&store.db(), 3, store.dataFolder()), -101.0f);
     EXPECT_FLOAT_EQ(DetailGrid::ReadAlarmMomentValue(&store.db(), 999, store.dataFolder()), -101.0f);
+}
+
+// The data folder is shared: a FIFO under the trend file's name once held
+// the data page for ever; a trend file in a linked month folder is another
+// root's. Neither is read. The read runs in a child, so a hang fails the test.
+TEST_F(DetailGridTest, AlarmMomentIsReadOnlyFromAPlainFileOfItsOwnFolder)
+{
+    const QString file = store.writeTrendFile(QStringLiteral("07/15"), QStringLiteral("al_A1_0701"), 361, 0, 33.5f);
+    ASSERT_FLOAT_EQ(DetailGrid::ReadAlarmMomentValue(&store.db(), 3, store.dataFolder()), 33.5f);
+    const QString month = QFileInfo(file).path();
+    const QString moved = month + QStringLiteral(".real");
+    ASSERT_TRUE(QDir().rename(month, moved));
+    ASSERT_TRUE(QFile::link(moved, month));
+    EXPECT_FLOAT_EQ(DetailGrid::ReadAlarmMomentValue(&store.db(), 3, store.dataFolder()), -101.0f);
+
+    ASSERT_TRUE(QFile::remove(month) && QDir().rename(moved, month) && QFile::remove(file));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    const QString path = store.path();
+    const QString data = store.dataFolder();
+    const std::optional<int> ended = RunInChildWithin([&] {
+        auto db = LogDatabase::open(path);
+        return db && DetailGrid::ReadAlarmMomentValue(db.get(), 3, data) == -101.0f ? 0 : 1;
+    });
+    ASSERT_TRUE(ended) << "the read waited on the FIFO";
+    EXPECT_EQ(*ended, 0);
 }
 
 TEST(AlarmScroll, RowOfTheAlarmMomentComesToTheMiddle)

@@ -8,6 +8,7 @@
 #include "logbook/LogKind.h"
 #include "logbook/PendingRemoval.h"
 #include "logbook/TrendFile.h"
+#include "support/BoundedChild.h"
 #include "support/FileContent.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +35,11 @@ protected:
         ASSERT_TRUE(store.isValid());
         store.fillStandard();
     }
-    void TearDown() override { LogDeletion::SetStatementHook({}); }
+    void TearDown() override
+    {
+        LogDeletion::SetStatementHook({});
+        PendingRemoval::SetRemovalHook({});
+    }
 
     qint64 rows() { return store.count(QStringLiteral("Log_Head")); }
     QString trendPath(const char* folder, const char* names)
@@ -286,6 +292,91 @@ TEST_F(DeletionTest, APendingListRemovesOnlyUnnamedTrendFilesInsideTheDataFolder
     ASSERT_TRUE(WriteFileContent(PendingRemoval::ListPath(data), "15/06/another.Dat\n"));
     EXPECT_EQ(PendingRemoval::Finish(store.db(), data).removed, 0);
     EXPECT_TRUE(QFileInfo::exists(another));
+}
+
+// The data folder may be shared: a month folder that is a link to another
+// data root's is not followed, so deleting logs of that month (their node or
+// one of them) leaves the other root's trend files, and tells of the files it
+// could not remove.
+TEST_F(DeletionTest, ALinkedMonthFolderIsNotFollowed)
+{
+    const struct {
+        const char* what;
+        std::function<DeletionResult(SmallLogbook&)> remove;
+    } cases[] = {
+        {"the month node",
+         [](SmallLogbook& s) {
+             return LogDeletion::DeleteGroup(s.db(), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")),
+                                             s.dataFolder());
+         }},
+        {"one log", [](SmallLogbook& s) { return LogDeletion::DeleteOne(s.db(), KindInterval, 1, s.dataFolder()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallLogbook here{{QString(), false, true}};
+        SmallLogbook other{{QString(), false, true}};
+        ASSERT_TRUE(here.isValid() && other.isValid());
+        here.fillStandard();
+        other.fillStandard();
+        const QString month = here.dataFolder() + QStringLiteral("/15/06");
+        const QString otherMonth = other.dataFolder() + QStringLiteral("/15/06");
+        const QStringList otherFiles = QDir(otherMonth).entryList(QDir::Files);
+        ASSERT_EQ(otherFiles.size(), 3);
+        ASSERT_TRUE(QDir(month).removeRecursively());
+        ASSERT_TRUE(QFile::link(otherMonth, month));
+
+        const DeletionResult r = c.remove(here);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_GE(r.logsDeleted, 1);
+        EXPECT_FALSE(r.filesLeft.isEmpty());
+        EXPECT_EQ(QDir(otherMonth).entryList(QDir::Files), otherFiles);
+        EXPECT_TRUE(QFileInfo(month).isSymLink());
+    }
+}
+
+// The finisher opens the month folder without following a link and removes
+// the file relative to it: a link put in the folder's place after the file
+// was found removable leads nowhere.
+TEST_F(DeletionTest, APendingRemovalGoesThroughTheMonthFolderItChecked)
+{
+    const QString data = store.dataFolder();
+    const QString month = data + QStringLiteral("/15/06");
+    const QString moved = data + QStringLiteral("/15/06.moved");
+    store.writeFile(QStringLiteral("06/15"), QStringLiteral("gone.Dat"));
+    TempFolder outside;
+    const QString victim = outside.file(QStringLiteral("gone.Dat"));
+    ASSERT_TRUE(WriteFileContent(victim, "keep"));
+    ASSERT_TRUE(PendingRemoval::Write(data, {QStringLiteral("15/06/gone.Dat")}));
+    PendingRemoval::SetRemovalHook([&](const QString&) {
+        QDir().rename(month, moved);
+        QFile::link(outside.path(), month);
+    });
+
+    const PendingRemoval::Outcome outcome = PendingRemoval::Finish(store.db(), data);
+    EXPECT_TRUE(QFileInfo(month).isSymLink());
+    EXPECT_EQ(outcome.removed, 1);
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/gone.Dat")));
+}
+
+// Something other than a plain file under the list's name is kept as it is:
+// a FIFO there once held the start (and the lock) for ever. The finisher runs
+// in a child, so that a hang fails the test instead of holding it.
+TEST_F(DeletionTest, APendingListThatIsNoPlainFileIsKeptWithoutWaiting)
+{
+    const QString data = store.dataFolder();
+    const QString list = PendingRemoval::ListPath(data);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    const std::optional<int> ended = RunInChildWithin([&] {
+        const PendingRemoval::Outcome outcome = PendingRemoval::Finish(store.path(), data);
+        return outcome.found && outcome.removed == 0 ? 0 : 1;
+    });
+    ASSERT_TRUE(ended) << "the finisher waited on the FIFO";
+    EXPECT_EQ(*ended, 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(list).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(PendingRemoval::Read(data).isEmpty());
 }
 
 } // namespace

@@ -13,6 +13,23 @@
 
 using namespace modTrendFile;
 
+namespace {
+
+// A month folder of a data folder, as every trend file lies in one: its year
+// and month folders are opened without following a link.
+class MonthFolder {
+public:
+    MonthFolder() { QDir().mkpath(path()); }
+    QString path() const { return root_.file(QStringLiteral("Data/15/06")); }
+    QString file(const char* name) const { return path() + QLatin1Char('/') + QString::fromUtf8(name); }
+    QString file(const QString& name) const { return path() + QLatin1Char('/') + name; }
+
+private:
+    TempFolder root_;
+};
+
+} // namespace
+
 TEST(TrendFileNames, MakeSafeFileNameReplacesWhatNoFileNameMayHold)
 {
     const struct {
@@ -66,7 +83,7 @@ TEST(TrendFileValues, StoreAndReadRules)
 
 TEST(TrendFileIo, WriterAndReaderAgreeWithTheRecordLayout)
 {
-    TempFolder dir;
+    MonthFolder dir;
     const QString path = dir.file("t.Dat");
     {
         TrendFileWriter w;
@@ -110,7 +127,7 @@ TEST(TrendFileIo, WriterAndReaderAgreeWithTheRecordLayout)
 
 TEST(TrendFileIo, WriterWithoutTruncateKeepsLaterRecords)
 {
-    TempFolder dir;
+    MonthFolder dir;
     const QString path = dir.file("t.Dat");
     TrendFileWriter w;
     ASSERT_TRUE(w.open(path, true));
@@ -140,7 +157,7 @@ TEST(TrendFileIo, ReaderNeverCreatesAFile)
 
 TEST(PendingTrendFile, SamplesReachTheTrendFileOnlyOnCommit)
 {
-    TempFolder dir;
+    MonthFolder dir;
     const QString finalPath = dir.file("iv.Dat");
     {
         QFile old(finalPath);
@@ -173,7 +190,7 @@ TEST(PendingTrendFile, SamplesReachTheTrendFileOnlyOnCommit)
 
 TEST(PendingTrendFile, SamplesAreOnTheDiskBeforeTheRenameAndTheNameAfterIt)
 {
-    TempFolder dir;
+    MonthFolder dir;
     const QString finalPath = dir.file("iv.Dat");
     QStringList syncs;
     DurableFile::setObserver([&](const QString& what) {
@@ -220,7 +237,7 @@ void expectSamples(const QString& path, int log, qint64 records)
     }
 }
 
-QStringList partFiles(const TempFolder& dir)
+QStringList partFiles(const MonthFolder& dir)
 {
     return QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files);
 }
@@ -244,7 +261,7 @@ TEST(PendingTrendFile, SamplesSetAsideInMemoryOrOnTheDiskCommitWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder dir;
+        MonthFolder dir;
         PendingTrendFile p;
         ASSERT_TRUE(p.begin(dir.file("iv.Dat")));
         writeSamples(p.writer(), 1, 1, c.first);
@@ -261,7 +278,7 @@ TEST(PendingTrendFile, SamplesSetAsideInMemoryOrOnTheDiskCommitWhole)
 
 TEST(PendingTrendFile, LogsSetAsideBeyondTheMemoryBudgetGoToTheirPendingFiles)
 {
-    TempFolder dir;
+    MonthFolder dir;
     // Each log fills the whole cache, so only a few fit in the budget.
     constexpr qint64 Records = 64 * 512;
     constexpr qint64 LogBytes = Records * RecordSize;
@@ -301,4 +318,51 @@ TEST(TrendFileNames, LocateRefusesAPathTheSystemWouldCutAtANul)
     TempFolder root;
     const QString data = root.file("Data") + QChar(0) + QStringLiteral("/../../elsewhere");
     EXPECT_FALSE(Locate(data, QStringLiteral("06/15"), QStringLiteral("iv23102030_SN1")));
+}
+
+// The data folder is shared: a year or month folder may be a link to another
+// data root or anywhere else. Nothing of a trend file (its pending file, the
+// sweep of leftovers, the rename, the read, the removal) passes through it.
+TEST(TrendFileLinks, NothingIsWrittenReadOrRemovedThroughALinkedFolder)
+{
+    const struct {
+        const char* what;
+        const char* linked; // below the data folder, pointing at the other root's same folder
+    } cases[] = {{"a linked year folder", "15"}, {"a linked month folder", "15/06"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        TempFolder other;
+        const QString data = root.file("Data");
+        const QString otherMonth = other.file("Data/15/06");
+        ASSERT_TRUE(QDir().mkpath(otherMonth));
+        const QString stored = otherMonth + "/iv.Dat";
+        const QString leftover = otherMonth + "/iv.Dat.1-1.part";
+        for (const QString& f : {stored, leftover}) {
+            QFile file(f);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(28 * 3, '\x01'));
+        }
+        const QString linked = QString::fromLatin1(c.linked);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(data + "/" + linked).path()));
+        ASSERT_TRUE(QFile::link(other.file("Data/" + linked), data + "/" + linked));
+        const QString path = Locate(data, QStringLiteral("06/15"), QStringLiteral("iv"))->filePath;
+
+        EXPECT_FALSE(CreateTrendFolders(data, QStringLiteral("06/15")));
+        PendingTrendFile p;
+        ASSERT_TRUE(p.begin(path));
+        p.writer().write(1, 1, 5.0f, 1.0);
+        QString error;
+        EXPECT_FALSE(p.commit(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("not followed"))) << error.toStdString();
+        p.discard();
+        TrendFileWriter w;
+        EXPECT_FALSE(w.open(path, true));
+        EXPECT_FALSE(TrendFileReader::open(path));
+        EXPECT_FALSE(DeleteTrendFile(data, QStringLiteral("06/15"), QStringLiteral("iv")));
+
+        EXPECT_EQ(QFileInfo(stored).size(), 28 * 3);
+        EXPECT_TRUE(QFile::exists(leftover));
+        EXPECT_EQ(QDir(otherMonth).entryList(QDir::Files).size(), 2);
+    }
 }

@@ -340,3 +340,24 @@ TEST(StoreStepTest, StepIsNotCommittedWhenTheFolderOfItsTrendFilesCannotBeSynced
     EXPECT_TRUE(error.contains(QLatin1String("could not be made durable"))) << error.toStdString();
     EXPECT_EQ(root.count(QStringLiteral("Log_Head")), 0);
 }
+
+// The data folder may be shared: with its year or month folder a link to
+// somewhere else, a download writes no trend file there; the logs of that
+// month are refused whole (no head row names a file it could not write).
+TEST(StoreStepTest, NoTrendFileIsWrittenThroughALinkedFolder)
+{
+    for (const char* linked : {"15", "15/06"}) {
+        SCOPED_TRACE(linked);
+        TrendDataRoot root;
+        TempFolder outside;
+        const QString link = modMain::DataFolder() + QLatin1Char('/') + QString::fromLatin1(linked);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+        ASSERT_TRUE(QFile::link(outside.path(), link));
+
+        const StepRun run = runStep<clsAlarms>(threeLogs(), root.instrument());
+        EXPECT_EQ(run.stored, 0);
+        EXPECT_EQ(run.refused, 3);
+        EXPECT_EQ(root.count(QStringLiteral("Log_Head")), 0);
+        EXPECT_TRUE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+}

@@ -1,0 +1,202 @@
+#include "platform/NoFollowFolder.h"
+
+#include "platform/DurableFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar::Null);
+}
+
+template <class Call>
+int retried(Call call)
+{
+    int rc;
+    do {
+        rc = call();
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+} // namespace
+
+NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& below, bool create)
+{
+    NoFollowFolder folder;
+    folder.path_ = QDir::cleanPath(below.isEmpty() ? base : base + QLatin1Char('/') + below.join(QLatin1Char('/')));
+    if (base.isEmpty() || base.contains(QChar::Null)) {
+        folder.error_ = QStringLiteral("no folder to open %1 in").arg(folder.path_);
+        return folder;
+    }
+    const QByteArray baseName = QFile::encodeName(base);
+    int fd = retried([&] { return ::open(baseName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) {
+        folder.status_ = errno == ENOENT ? Status::Missing : Status::Failed;
+        folder.error_ = QStringLiteral("%1 cannot be opened: %2").arg(base, systemReason(errno));
+        return folder;
+    }
+    QString reached = base;
+    for (const QString& name : below) {
+        reached += QLatin1Char('/') + name;
+        if (!isPlainName(name)) {
+            ::close(fd);
+            folder.error_ = QStringLiteral("%1 is no folder name").arg(reached);
+            return folder;
+        }
+        const QByteArray entry = QFile::encodeName(name);
+        if (create && ::mkdirat(fd, entry.constData(), 0777) != 0 && errno != EEXIST) {
+            const int made = errno;
+            ::close(fd);
+            folder.error_ = QStringLiteral("%1 cannot be made: %2").arg(reached, systemReason(made));
+            return folder;
+        }
+        const int next = retried(
+            [&] { return ::openat(fd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+        const int opened = errno;
+        ::close(fd);
+        if (next < 0) {
+            // A link gives ELOOP; anything else standing there ENOTDIR.
+            if (opened == ELOOP || opened == ENOTDIR) {
+                folder.status_ = Status::Linked;
+                folder.error_ = QStringLiteral("%1 is a link or no folder; it is not followed").arg(reached);
+            } else {
+                folder.status_ = opened == ENOENT ? Status::Missing : Status::Failed;
+                folder.error_ = QStringLiteral("%1 cannot be opened: %2").arg(reached, systemReason(opened));
+            }
+            return folder;
+        }
+        fd = next;
+    }
+    folder.fd_ = fd;
+    folder.status_ = Status::Open;
+    return folder;
+}
+
+NoFollowFolder::~NoFollowFolder()
+{
+    close();
+}
+
+NoFollowFolder::NoFollowFolder(NoFollowFolder&& other) noexcept
+    : fd_(other.fd_)
+    , status_(other.status_)
+    , path_(std::move(other.path_))
+    , error_(std::move(other.error_))
+{
+    other.fd_ = -1;
+}
+
+NoFollowFolder& NoFollowFolder::operator=(NoFollowFolder&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        status_ = other.status_;
+        path_ = std::move(other.path_);
+        error_ = std::move(other.error_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void NoFollowFolder::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+QString NoFollowFolder::filePath(const QString& name) const
+{
+    return path_ + QLatin1Char('/') + name;
+}
+
+int NoFollowFolder::openFile(const QString& name, int flags, mode_t mode) const
+{
+    if (fd_ < 0 || !isPlainName(name)) {
+        errno = fd_ < 0 ? EBADF : EINVAL;
+        return -1;
+    }
+    const QByteArray entry = QFile::encodeName(name);
+    return retried([&] { return ::openat(fd_, entry.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode); });
+}
+
+bool NoFollowFolder::isFile(const QString& name) const
+{
+    if (fd_ < 0 || !isPlainName(name))
+        return false;
+    struct stat info{};
+    return ::fstatat(fd_, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(info.st_mode);
+}
+
+bool NoFollowFolder::removeFile(const QString& name) const
+{
+    if (fd_ < 0 || !isPlainName(name))
+        return false;
+    return ::unlinkat(fd_, QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT;
+}
+
+bool NoFollowFolder::removeFolder(const QString& name) const
+{
+    if (fd_ < 0 || !isPlainName(name))
+        return false;
+    return ::unlinkat(fd_, QFile::encodeName(name).constData(), AT_REMOVEDIR) == 0;
+}
+
+bool NoFollowFolder::rename(const QString& from, const NoFollowFolder& target, const QString& to) const
+{
+    if (fd_ < 0 || target.fd_ < 0 || !isPlainName(from) || !isPlainName(to))
+        return false;
+    return ::renameat(fd_, QFile::encodeName(from).constData(), target.fd_, QFile::encodeName(to).constData()) == 0;
+}
+
+QStringList NoFollowFolder::entryNames() const
+{
+    QStringList names;
+    if (fd_ < 0)
+        return names;
+    // The listing takes a descriptor of its own: closedir() closes it.
+    const int listed = retried([&] { return ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (listed < 0)
+        return names;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool NoFollowFolder::sync(QString* error) const
+{
+    if (fd_ < 0) {
+        if (error)
+            *error = error_;
+        return false;
+    }
+    return DurableFile::syncOpenFolder(fd_, path_, error);
+}

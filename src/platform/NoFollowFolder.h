@@ -1,0 +1,68 @@
+#pragma once
+// A folder below a folder of the program's own, in a tree that others may
+// change (a data folder shared with other computers and users). Each folder
+// below the base is opened without following a link, and every file of it is
+// made, opened, renamed and removed relative to the folder so opened: a link
+// put in place of a folder, before or while the program works in it, never
+// leads its writes or removals elsewhere.
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+class NoFollowFolder {
+public:
+    enum class Status {
+        Open,
+        Missing, // a folder on the way does not exist (and was not to be made)
+        Linked,  // a folder on the way is a link, or no folder at all
+        Failed,  // the system refused (rights, a full disk, ...)
+    };
+
+    // Opens `base` as it is (it is the caller's own folder, links and all),
+    // then each of `below` in turn without following a link; with `create`,
+    // a missing one is made. A name of `below` that is empty, "." or "..",
+    // or holds a "/", is refused as Failed.
+    static NoFollowFolder open(const QString& base, const QStringList& below, bool create);
+
+    NoFollowFolder() = default;
+    ~NoFollowFolder();
+    NoFollowFolder(NoFollowFolder&& other) noexcept;
+    NoFollowFolder& operator=(NoFollowFolder&& other) noexcept;
+    NoFollowFolder(const NoFollowFolder&) = delete;
+    NoFollowFolder& operator=(const NoFollowFolder&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    Status status() const { return status_; }
+    // Why the folder is not open, for the log; empty when it is.
+    const QString& error() const { return error_; }
+    // The folder's path, for messages.
+    const QString& path() const { return path_; }
+    QString filePath(const QString& name) const;
+
+    // Opens a file of the folder with open(2) `flags` (a link is never
+    // followed); -1, with errno set, when it cannot.
+    int openFile(const QString& name, int flags, mode_t mode = 0666) const;
+    // True when `name` is a plain file of the folder (a link is not).
+    bool isFile(const QString& name) const;
+    // Removes the entry `name` when it is no folder (a link itself, never
+    // what it points at); true when no such entry remains.
+    bool removeFile(const QString& name) const;
+    // Removes the sub-folder `name` when it is empty; false otherwise.
+    bool removeFolder(const QString& name) const;
+    // Renames an entry of the folder to `to` in `target` (this folder or
+    // another), replacing an entry of that name.
+    bool rename(const QString& from, const NoFollowFolder& target, const QString& to) const;
+    // The names of the entries of the folder ("." and ".." left out).
+    QStringList entryNames() const;
+    // Syncs the folder's entries to the disk (a file just made or renamed).
+    bool sync(QString* error = nullptr) const;
+
+private:
+    void close();
+
+    int fd_ = -1;
+    Status status_ = Status::Failed;
+    QString path_;
+    QString error_;
+};
