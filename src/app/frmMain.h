@@ -369,6 +369,8 @@ private:
     void arrangeBrowsePage(const TwipRect& page);
     void arrangeHistoryPage(const TwipRect& page);
     void arrangeOptionPage(const TwipRect& page);
+    // The set-point grid's columns across its width; its fill starts them over.
+    void fitOptionGridColumns();
     void arrangeSideButtons(double side);
 
     void runStep(const QString& name, bool ok);

@@ -524,10 +524,15 @@ void frmMain::arrangeOptionPage(const TwipRect& page)
                    cal.Height - grid.Top - grid.Height - 240);
     }
     g.move(vfgOption, 120, fonts.Bottom() + 120, W - 240, H - fonts.Top - fonts.Height - 360);
+    fitOptionGridColumns();
+    setFractions(vfgCal, g.Width(vfgCal), {0.3, 0.1, 0.3});
+}
 
+void frmMain::fitOptionGridColumns()
+{
     const QString tag = modMain::LoadResText(TextLanguageTag);
     const int n = vfgOption->Cols();
-    const double optionWidth = g.Width(vfgOption);
+    const double optionWidth = geometry_.Width(vfgOption);
     if ((tag == QLatin1String("EN") || tag == QLatin1String("JP")) && n > 0) {
         const bool english = tag == QLatin1String("EN");
         spreadColumns(vfgOption, optionWidth, english ? 0.15 : 0.13, english ? 0.85 : 0.87, n - 2);
@@ -535,6 +540,5 @@ void frmMain::arrangeOptionPage(const TwipRect& page)
         // of 100 twips, in which the value the operator edits showed only "...".
         vfgOption->setColWidth(n - 1, -1);
     }
-    setFractions(vfgCal, g.Width(vfgCal), {0.3, 0.1, 0.3});
     vfgOption->viewport()->update();
 }

@@ -10,12 +10,12 @@
 #include "common/Notifier.h"
 #include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
+#include "instrument/FontChooser.h"
 #include "link/uclHlif.h"
 #include "platform/OleDate.h"
 
 #include <QColorDialog>
 #include <QDir>
-#include <QFontDialog>
 #include <QPushButton>
 
 using namespace UiTexts;
@@ -52,15 +52,7 @@ QString elapsed(double start, double end)
 
 OptionDisplayButtons::OptionDisplayButtons(frmMain& window) : QObject(&window), window_(window)
 {
-    chooseFont = [&window](const FontSetting& current) -> std::optional<FontSetting> {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, UiShared::settingsFont(current, window.font()), &window);
-        if (!ok)
-            return std::nullopt;
-        FontSetting setting = current;
-        modMain::CopyFont(setting, chosen);
-        return setting;
-    };
+    chooseFont = [&window](const FontSetting& current) { return FontChooser::Choose(current, &window); };
     chooseColour = [&window](std::uint32_t current) -> std::optional<std::uint32_t> {
         const QColor chosen = QColorDialog::getColor(toQColor(current), &window);
         if (!chosen.isValid())

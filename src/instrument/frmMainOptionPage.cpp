@@ -113,6 +113,10 @@ void frmMain::ShowOptionPage()
     if (input.factory)
         GasTableFunctions::CopyAutoCalValues(model, defaults, AppSettings().FactAutoCal[0]);
     OptionGrid::Fill(vfgOption->model(), model, defaults, input);
+    // The fill starts the grid over at default widths; the page is shown
+    // again without a new layout pass (after the detail settings dialog, a
+    // sensor switched), so the columns are fitted here too.
+    fitOptionGridColumns();
 
     FillCalibrationGrid();
     OptionGridBusy = false;
