@@ -33,6 +33,9 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMoveEvent;
+struct FontSetting;
+class QScreen;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -346,6 +349,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 public:
     void setVisible(bool visible) override;
@@ -384,6 +388,19 @@ private:
     void applyCheckBoxesFromSettings();
     void applyWindowFromSettings();
     void sizeAndPlaceWindow();
+    // Sizes the window within the available area of its screen (never below
+    // its smallest) and centres its frame there.
+    void placeOnScreen();
+    QScreen* startScreen() const;
+    QRect availableArea() const;
+    // The window manager's frame is known once the window is shown; before,
+    // frameExtra() is the frame the placement reckons with.
+    bool frameKnown() const;
+    QSize frameExtra() const;
+    // The frame of the window at its smallest, with the font scale given.
+    QSize smallestFrameAt(double scale) const;
+    // The size the controls take for the operator's font on this screen.
+    double layoutPointSize(const FontSetting& setting) const;
     void copyWindowValuesToSettings();
     void tick();
     void endProgram();
@@ -420,6 +437,11 @@ private:
     bool closeApproved_ = false;
     bool unloaded_ = false;
     bool arranging_ = false;
+    // Placed before the frame was known: placed again once it is.
+    bool placeWhenFrameKnown_ = false;
+    // The point size the controls were given (the operator's, or less where
+    // the screen is too small for it).
+    float layoutFontSize_ = 0;
     int workDepth_ = 0;
     bool shutdownPending_ = false;
     void cancelRunningWork();

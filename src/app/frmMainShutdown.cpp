@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace UiTexts;
@@ -172,7 +173,10 @@ SettingsWriteResult frmMain::SaveDisplaySettings()
     FontSetting chosen;
     modMain::CopyFont(chosen, cmdOptionDisp[0]->font());
     settings.Font.Name = storedFamily(cmdOptionDisp[0]->font());
-    settings.Font.Size = chosen.Size;
+    // Where the screen is too small for the operator's size the controls show
+    // a smaller one (ApplyDisplaySettings): the operator's stays the setting.
+    if (std::abs(chosen.Size - layoutFontSize_) > 0.001f)
+        settings.Font.Size = chosen.Size;
     settings.Font.Bold = chosen.Bold;
     settings.Font.Italic = chosen.Italic;
     settings.Font.Underline = chosen.Underline;

@@ -10,10 +10,12 @@
 #include "app/SerialLogFiles.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
+#include "app/WindowPlacement.h"
 #include "common/AddLib.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
 #include "common/FolderAccess.h"
+#include "common/FontSizes.h"
 #include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -35,11 +37,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace UiTexts;
 
@@ -59,6 +64,12 @@ void useConverter(uclHlif& link, const AppSettingsData& settings)
     link.setDTREnable(true);
     link.setHandshaking(2);
     link.setSettings(settings.UsbSerialSettings);
+}
+
+// Twips per pixel of the screen itself, before a font scale.
+double screenTwipsPerPixel(int dpi)
+{
+    return 1440.0 / (dpi > 0 ? dpi : 96);
 }
 
 } // namespace
@@ -324,17 +335,67 @@ void frmMain::ApplyDisplaySettings()
     const AppSettingsData& settings = AppSettings();
     cmdOptionDisp[0]->setText(UiShared::fontCaption(settings.Font, cmdOptionDisp[0]));
     UiShared::setBackColor(cmdOptionDisp[1], settings.GraphColor[0]);
+    // The settings keep the operator's size; the controls show the largest
+    // the screen leaves room for.
+    FontSetting shown = settings.Font;
+    shown.Size = float(layoutPointSize(settings.Font));
+    layoutFontSize_ = shown.Size;
     const QList<QWidget*> controls = findChildren<QWidget*>();
     for (QWidget* control : controls)
-        control->setFont(UiShared::settingsFont(settings.Font, control->font()));
+        control->setFont(UiShared::settingsFont(shown, control->font()));
     for (QGroupBox* page : fraMenu) {
         QFont bold = page->font();
         bold.setBold(true);
         page->setFont(bold);
     }
     // The pages' twips grow with the face the controls now show.
-    FontScale::setForWindow(this, UiShared::settingsFont(settings.Font, font()));
+    FontScale::setForWindow(this, UiShared::settingsFont(shown, font()));
     geometry_.applyAll();
+}
+
+QScreen* frmMain::startScreen() const
+{
+    return screen() ? screen() : QGuiApplication::primaryScreen();
+}
+
+QRect frmMain::availableArea() const
+{
+    // Without a screen, the smallest one the program is meant for.
+    const QScreen* on = startScreen();
+    return on ? on->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+bool frmMain::frameKnown() const
+{
+    return frameGeometry() != geometry();
+}
+
+QSize frmMain::frameExtra() const
+{
+    if (frameKnown())
+        return frameGeometry().size() - size();
+    const QMargins frame = WindowPlacement::UnknownFrame;
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+}
+
+QSize frmMain::smallestFrameAt(double scale) const
+{
+    // The smallest outer size counts the frame only once the frame is known
+    // (setOuterSize); until then the frame comes on top of it.
+    const double tx = screenTwipsPerPixel(logicalDpiX()) / scale;
+    const double ty = screenTwipsPerPixel(logicalDpiY()) / scale;
+    const QSize outer(int(std::lround(MinimumWidth / tx)), int(std::lround(MinimumHeight / ty)));
+    return frameKnown() ? outer : outer + frameExtra();
+}
+
+double frmMain::layoutPointSize(const FontSetting& setting) const
+{
+    const auto smallestAt = [this, &setting](double points) {
+        FontSetting sized = setting;
+        sized.Size = float(points);
+        return smallestFrameAt(FontScale::of(UiShared::settingsFont(sized, font())));
+    };
+    return WindowPlacement::layoutPointSize(setting.Size, FontSizes::Designed, smallestAt, availableArea().size());
 }
 
 bool frmMain::OpenUsbSerialPort()
@@ -454,20 +515,45 @@ void frmMain::ReportSerialPort()
 
 void frmMain::sizeAndPlaceWindow()
 {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QScreen* on = startScreen();
+    const QRect screenArea = on ? on->geometry() : availableArea();
     const double tx = UiShared::twipsPerPixelX(this);
     const double ty = UiShared::twipsPerPixelY(this);
-    const double screenWidth = area.width() * tx;
-    const double screenHeight = area.height() * ty;
     if (AppSettings().ExecuteCount == 1) {
+        const double screenWidth = screenArea.width() * tx;
+        const double screenHeight = screenArea.height() * ty;
         const double width = screenWidth * 0.8 > MinimumWidth ? screenWidth * 0.8 : MinimumWidth;
         const double height = screenHeight * 0.6 > MinimumHeight ? screenHeight * 0.6 : MinimumHeight;
         setOuterSize(width, height);
     }
-    const int left = int(std::lround((screenWidth - Width()) / 2 / tx));
-    const int top = int(std::lround((screenHeight - Height()) / 2 / ty));
-    move(area.x() + left, area.y() + top);
+    placeOnScreen();
+    // The frame a window manager adds shows only once the window is; then
+    // the window is placed again by its real frame.
+    placeWhenFrameKnown_ = !frameKnown();
+}
+
+void frmMain::placeOnScreen()
+{
+    // Centred by the size the layout will keep (the smallest grows with the
+    // font), not by the size set before the font was known.
+    const QSize extra = frameExtra();
+    const QSize smallest = smallestFrameAt(FontScale::ofWindow(this));
+    const QSize wanted = size() + extra;
+    const QRect area = availableArea();
+    const QSize outer = WindowPlacement::frameSize(wanted, smallest, area.size());
+    resize(outer - extra);
+    move(WindowPlacement::framePosition(outer, area));
+}
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!placeWhenFrameKnown_ || !frameKnown())
+        return;
+    placeWhenFrameKnown_ = false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    placeOnScreen();
 }
 
 void frmMain::ShowStartPage()

@@ -9,7 +9,8 @@ constexpr double Designed = 9;
 // The largest size the windows take: their geometry grows with the face, and
 // past this the main window at its smallest no longer fits a 1280 x 1024
 // screen. A larger size chosen or read from the settings is brought down to
-// it.
+// it. On a smaller screen the main window's layout takes less still, as its
+// screen leaves room (app/WindowPlacement); the setting keeps its size.
 constexpr float Largest = 14;
 
 } // namespace FontSizes

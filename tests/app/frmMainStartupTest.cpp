@@ -3,10 +3,12 @@
 // window's size.
 #include "frmMainTestSupport.h"
 
+#include "app/FontScale.h"
 #include "app/LampShape.h"
 #include "app/LogBox.h"
 #include "app/MessageBoxNotifier.h"
 #include "app/UiShared.h"
+#include "app/WindowPlacement.h"
 #include "common/DatabaseFile.h"
 #include "common/DatabaseLock.h"
 #include "common/MemoryImageFile.h"
@@ -28,6 +30,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,8 +41,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -443,8 +449,91 @@ TEST_F(StartupTest, WindowSizeFollowsTheExecuteCount)
     const double expectedHeight = std::max(screen.height() * tpp * 0.6, frmMain::MinimumHeight);
     EXPECT_NEAR(w.Width(), expectedWidth, tpp);
     EXPECT_NEAR(w.Height(), expectedHeight, tpp);
+    // Centred by its frame, which shows with the window.
+    w.show();
+    QCoreApplication::processEvents();
     EXPECT_NEAR(w.frameGeometry().center().x(), screen.center().x(), 2);
     EXPECT_NEAR(w.frameGeometry().center().y(), screen.center().y(), 2);
+}
+
+// The window grows with the operator's font after its size was set: it is
+// centred by the size it ends with, and its whole frame (the side buttons at
+// its right edge, Exit among them) lies on the screen, at the first start and
+// with a size saved at an exit.
+TEST_F(StartupTest, TheWindowOpensCentredWhollyOnTheScreenByItsFontGrownSize)
+{
+    struct Case {
+        const char* name;
+        QString sizeLines;
+    };
+    const std::vector<Case> cases = {
+        {"no saved size", QString()},
+        {"the first start after an exit", "Execute Count\t1\nSize Values\t0\t11640\t8250\n"},
+        {"a saved size", "Execute Count\t3\nSize Values\t0\t11640\t8250\n"},
+        {"a saved size larger than the screen", "Execute Count\t3\nSize Values\t0\t30000\t20000\n"},
+    };
+    for (const double points : {9.0, 12.0, 14.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(points)) + " points");
+            TearDown();
+            SetUp();
+            writeSettings(QStringLiteral("Font\t'Arial'\t%1\tFalse\tFalse\tFalse\n").arg(points) + c.sizeLines);
+            frmMain& w = start();
+            w.show();
+            QCoreApplication::processEvents();
+            const QRect area = w.screen()->availableGeometry();
+            const QRect frame = w.frameGeometry();
+            EXPECT_TRUE(area.contains(frame))
+                << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
+            EXPECT_NEAR(frame.center().y(), area.center().y(), 1);
+            // The layout keeps the size the window was centred by.
+            EXPECT_GE(w.Width() + UiShared::twipsPerPixelX(&w), frmMain::MinimumWidth);
+            EXPECT_GE(w.Height() + UiShared::twipsPerPixelY(&w), frmMain::MinimumHeight);
+            w.ArrangeControls();
+            EXPECT_EQ(w.frameGeometry(), frame);
+        }
+    }
+}
+
+// On a screen too low for the 14-point window at its smallest the layout
+// takes the largest font whose smallest window fits; the settings keep the
+// operator's size, and so does the file written at the exit.
+TEST_F(StartupTest, OnASmallScreenTheLayoutTakesALargerFontOnlyAsFarAsItFits)
+{
+    writeSettings("Font\t'Arial'\t14\tFalse\tFalse\tFalse\n");
+    frmMain& w = start();
+    EXPECT_DOUBLE_EQ(w.cmdInst[0]->font().pointSizeF(), 14) << "the reference screen takes the largest size";
+
+    QScreen* laptop = nullptr;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().height() < 871)
+            laptop = screen;
+    }
+    ASSERT_NE(laptop, nullptr) << "the test platform has no screen lower than the 14-point window";
+    w.setScreen(laptop);
+    w.ApplyDisplaySettings();
+    const double taken = w.cmdInst[0]->font().pointSizeF();
+    EXPECT_LT(taken, 14);
+    EXPECT_GE(taken, 9);
+    // The largest whole size whose smallest window, with a frame, fits.
+    const auto smallestHeight = [&w](double points) {
+        QFont font = w.cmdInst[0]->font();
+        font.setPointSizeF(points);
+        const QMargins frame = WindowPlacement::UnknownFrame;
+        return std::lround(frmMain::MinimumHeight / 15 * FontScale::of(font)) + frame.top() + frame.bottom();
+    };
+    const int available = laptop->availableGeometry().height();
+    EXPECT_LE(smallestHeight(taken), available);
+    EXPECT_GT(smallestHeight(taken + 1), available);
+    EXPECT_DOUBLE_EQ(FontScale::ofWindow(&w), FontScale::of(w.cmdInst[0]->font()));
+    // The Font button names the operator's choice.
+    EXPECT_EQ(w.cmdOptionDisp[0]->text(), "Arial(14)");
+
+    EXPECT_EQ(AppSettings().Font.Size, 14);
+    w.SaveDisplaySettings();
+    EXPECT_EQ(AppSettings().Font.Size, 14);
+    EXPECT_TRUE(readFile("MV4820.ini").contains("\nFont\t'Arial'\t14\t")) << readFile("MV4820.ini").toStdString();
 }
 
 TEST_F(StartupTest, FirstShowLeavesTheDownloadPageAndLogsTheStandbyOnce)
