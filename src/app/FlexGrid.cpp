@@ -319,6 +319,19 @@ QModelIndex FlexGrid::indexAt(const QPoint& point) const
     return QTableView::indexAt(point);
 }
 
+QRect FlexGrid::visualRect(const QModelIndex& index) const
+{
+    QRect rect = QTableView::visualRect(index);
+    if (rect.isNull() || index.row() >= fixedRowCount() || isRowHidden(index.row()) || !fixedRowsDrawnOver())
+        return rect;
+    // The same band paintFixedRows draws, from the top of the view down.
+    int y = 0;
+    for (int r = 0; r < index.row(); ++r)
+        y += isRowHidden(r) ? 0 : rowHeight(r);
+    rect.moveTop(y);
+    return rect;
+}
+
 void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     QTableView::scrollTo(index, hint);

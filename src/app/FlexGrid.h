@@ -44,6 +44,9 @@ public:
 
     // A point on the fixed rows finds their cell, not the row scrolled under them.
     QModelIndex indexAt(const QPoint& point) const override;
+    // A fixed row's cell is where it is painted, also while the rows below
+    // have scrolled: screen readers, editors and repaints look for it there.
+    QRect visualRect(const QModelIndex& index) const override;
     // A row scrolled to is shown below the fixed rows, never under them.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 

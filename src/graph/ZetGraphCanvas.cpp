@@ -67,7 +67,7 @@ void ZetGraphCanvas::paintEvent(QPaintEvent* event)
     double top = overlay_.labelRect.top();
     for (const QString& line : overlay_.text.split(QLatin1Char('\n'))) {
         painter.drawText(QPointF(overlay_.labelRect.left(), top + metrics.ascent()), line);
-        top += metrics.height();
+        top += readoutLineStep(metrics);
     }
 }
 

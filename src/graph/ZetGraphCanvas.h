@@ -3,6 +3,7 @@
 // line and its readout over it, so that moving the cursor never redraws the
 // plot. Its mouse, key and focus events go to the owning graph.
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -34,6 +35,14 @@ public:
     const QImage& image() const { return image_; }
     // Resizes the kept image to the widget, keeping what it shows.
     void fitImage(std::uint32_t backColor);
+
+    // A readout's lines follow one another as a label's do, a line
+    // spacing apart; the readout is as high as its lines' ink may reach.
+    static double readoutLineStep(const QFontMetricsF& metrics) { return metrics.lineSpacing(); }
+    static double readoutHeight(const QFontMetricsF& metrics, int lines)
+    {
+        return lines > 0 ? (lines - 1) * readoutLineStep(metrics) + metrics.height() : 0.0;
+    }
 
     const CursorOverlay& overlay() const { return overlay_; }
     void setOverlay(const CursorOverlay& overlay);

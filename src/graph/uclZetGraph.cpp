@@ -142,8 +142,7 @@ uclZetGraph::uclZetGraph(QWidget* parent) : QFrame(parent)
     scroll_->hide();
     connect(scroll_, &QScrollBar::valueChanged, this, &uclZetGraph::onScroll);
     setFocusProxy(canvas_);
-    labelFont_ = font();
-    labelFont_.setBold(false);
+    followFont();
     applyFrameStyle();
     resize(qRound(DesignWidthTwips / screenTwipsPerPixelX()), qRound(DesignHeightTwips / screenTwipsPerPixelY()));
     arrangeChildren();
@@ -682,6 +681,24 @@ void uclZetGraph::paintGraph()
     canvas_->update();
 }
 
+void uclZetGraph::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        followFont();
+}
+
+void uclZetGraph::followFont()
+{
+    // The readout shows in the control's face, never bold. Every property of
+    // the font is fixed: a painter fills what a font leaves unset from the
+    // picture's own font, which hosts size apart from the control's, and the
+    // lines were then painted larger than they were measured and spaced.
+    labelFont_ = font();
+    labelFont_.setBold(false);
+    labelFont_.setResolveMask(QFont::AllPropertiesResolved);
+}
+
 QSizeF uclZetGraph::measureReadout(const QString& readout) const
 {
     const QFontMetricsF metrics(labelFont_, canvas_);
@@ -689,7 +706,8 @@ QSizeF uclZetGraph::measureReadout(const QString& readout) const
     double widest = 0.0;
     for (const QString& line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    return QSizeF(widest * screenTwipsPerPixelX(), lines.size() * metrics.height() * screenTwipsPerPixelY());
+    return QSizeF(widest * screenTwipsPerPixelX(),
+                  ZetGraphCanvas::readoutHeight(metrics, int(lines.size())) * screenTwipsPerPixelY());
 }
 
 void uclZetGraph::moveCursor()

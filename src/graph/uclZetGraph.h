@@ -183,6 +183,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class ZetGraphCanvas;
@@ -194,6 +195,7 @@ private:
     void onScroll(int value);
     ZetGraph::ScreenMetrics screen() const;
     QSizeF measureReadout(const QString& readout) const;
+    void followFont();
 
     void pictureMousePress(QMouseEvent* event);
     void pictureMouseRelease(QMouseEvent* event);

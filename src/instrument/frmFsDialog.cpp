@@ -534,7 +534,7 @@ QTableView* frmFsDialog::makeListGrid(IdListModel* model, const char* name, int 
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    fitListRows(grid);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -609,10 +609,20 @@ void frmFsDialog::fitListGrid(QTableView* grid)
     grid->horizontalHeader()->setStretchLastSection(true);
 }
 
+void frmFsDialog::fitListRows(QTableView* grid)
+{
+    // As tall as the other grids' rows at the same font: the operator's
+    // font arrives after the grid is made, and rows of the first font cut
+    // the descenders of a lower-case ID at the larger sizes.
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+}
+
 bool frmFsDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == vfgStation || watched == vfgUser) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FontChange)
+            fitListRows(static_cast<QTableView*>(watched));
+        else if (event->type() == QEvent::FocusIn)
             showSpaceCount(static_cast<QTableView*>(watched));
         else if (event->type() == QEvent::FocusOut)
             lblSpaceCount->setText(QString());

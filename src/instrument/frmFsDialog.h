@@ -179,6 +179,7 @@ protected:
 private:
     QTableView* makeListGrid(IdListModel* model, const char* name, int captionId);
     void fitListGrid(QTableView* grid);
+    void fitListRows(QTableView* grid);
     double widenListsForWholeIds(TwipGeometry& geometry);
     int listPixelsForWholeIds(const QTableView* grid) const;
     void showSpaceCount(QTableView* grid);

@@ -3,6 +3,7 @@
 #include "app/FlexGrid.h"
 #include "graph/LongRgb.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
@@ -71,6 +72,42 @@ TEST(FlexGridFixedRowsTest, CaptionRowsStayInPlaceWhileTheDataScrolls)
         EXPECT_EQ(grid.rowViewportPosition(fixedRows), band);
         EXPECT_EQ(table.colourOfBandRow(0), fixedBack);
         EXPECT_NE(table.colourOfBandRow(fixedRows), fixedBack);
+    }
+}
+
+// A screen reader finds the caption rows where they are painted, not where
+// the scrolled table would have put them (far above the view).
+TEST(FlexGridFixedRowsTest, ScreenReadersFindTheCaptionRowsWhereTheyArePainted)
+{
+    for (int fixedRows : {1, 2}) {
+        SCOPED_TRACE(fixedRows);
+        LongTable table(fixedRows);
+        FlexGrid& grid = table.grid;
+        grid.model().setTopRow(361);
+        QApplication::processEvents();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&grid);
+        ASSERT_TRUE(face && face->tableInterface());
+        const QRect view(grid.viewport()->mapToGlobal(QPoint(0, 0)), grid.viewport()->size());
+        const int gridLine = grid.showGrid() ? 1 : 0;
+        for (int r = 0; r < fixedRows; ++r) {
+            for (int c = 0; c < grid.Cols(); ++c) {
+                SCOPED_TRACE(testing::Message() << "cell " << r << ", " << c);
+                QAccessibleInterface* cell = face->tableInterface()->cellAt(r, c);
+                ASSERT_TRUE(cell);
+                EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Caption%1").arg(r));
+                const QRect painted(view.topLeft() + QPoint(grid.columnViewportPosition(c), r * grid.rowHeight(0)),
+                                    QSize(grid.columnWidth(c) - gridLine, grid.rowHeight(r) - gridLine));
+                EXPECT_EQ(cell->rect(), painted);
+                EXPECT_TRUE(view.contains(cell->rect()));
+                EXPECT_FALSE(cell->state().invisible);
+                EXPECT_FALSE(cell->state().offscreen);
+            }
+        }
+        // The top row below them is where it shows too.
+        QAccessibleInterface* top = face->tableInterface()->cellAt(361, 0);
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->rect().top(), view.top() + fixedRows * grid.rowHeight(0));
+        EXPECT_FALSE(top->state().invisible);
     }
 }
 

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,11 +59,21 @@ QString columnsPastTheEdge(const FlexGrid& grid)
     return problems.join(QLatin1Char('\n'));
 }
 
-class HistoryCaptionsFitTest : public MainWindowTest, public ::testing::WithParamInterface<HistoryView> {
+// Identities of the stored instruments.
+enum class Identities {
+    Lists,  // as the instrument's own lists name them, with serials of full length
+    Sample, // as the sample instrument's (serial of ten, short IDs)
+    Wide,   // every identity at its full length of the widest letter
+};
+
+// Three instruments: one due now, one with days left, one whose gas is off.
+class HistoryPageTest : public MainWindowTest {
 protected:
-    // Three instruments as the instrument's own lists name them: one due
-    // now, one with days left, one whose gas is off.
     void storeInstruments(bool fullLengthIds)
+    {
+        storeInstruments(fullLengthIds ? Identities::Wide : Identities::Lists, QLatin1Char('M'));
+    }
+    void storeInstruments(Identities identities, QChar wide = QLatin1Char('W'))
     {
         auto database = LogDatabase::open(modMain::DatabasePath());
         ASSERT_TRUE(database);
@@ -77,16 +89,24 @@ protected:
             {"MW4820-0000000000002", "US002", "ST002", now - 20, true},
             {"MW4820-0000000000003", "US003", "ST003", now - 5, false},
         };
-        const QString wideId(16, QLatin1Char('M'));
+        const QString wideId(16, wide);
         int seqNo = 1;
         for (const auto& r : rows) {
-            const QVariantList values{seqNo,
-                                      QString::fromLatin1(r.serial),
-                                      fullLengthIds ? wideId : QString::fromLatin1(r.user),
-                                      fullLengthIds ? wideId : QString::fromLatin1(r.station),
-                                      LogDatabase::dateParam(now - seqNo),
-                                      LogDatabase::dateParam(r.date),
-                                      r.enabled};
+            QString serial = QString::fromLatin1(r.serial);
+            QString user = QString::fromLatin1(r.user);
+            QString station = QString::fromLatin1(r.station);
+            if (identities == Identities::Sample) {
+                serial = QStringLiteral("4820A0000%1").arg(seqNo);
+                user = QStringLiteral("J.SMITH");
+                station = QStringLiteral("TANK-%1").arg(seqNo);
+            } else if (identities == Identities::Wide) {
+                user = station = wideId;
+                if (wide != QLatin1Char('M'))
+                    serial = QString(20, wide);
+            }
+            const QVariantList values{
+                seqNo,    serial, user, station, LogDatabase::dateParam(now - seqNo), LogDatabase::dateParam(r.date),
+                r.enabled};
             ASSERT_TRUE(database->exec(
                 "INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates, CalLimit, Gas1Name, "
                 "Gas1Point, Gas1Unit, Gas1CalDate, Gas1Enable, Gas1Before, Gas1After, Gas1AutoCal) "
@@ -101,6 +121,8 @@ protected:
         }
     }
 };
+
+class HistoryCaptionsFitTest : public HistoryPageTest, public ::testing::WithParamInterface<HistoryView> {};
 
 TEST_P(HistoryCaptionsFitTest, EveryTextAndColumnShowsWhole)
 {
@@ -145,5 +167,70 @@ INSTANTIATE_TEST_SUITE_P(
                       HistoryView{"record_ja_full_ids", 2, false, Ja, true},
                       HistoryView{"attention_ja_smallest_full_ids", 0, true, Ja, true}),
     [](const ::testing::TestParamInfo<HistoryView>& info) { return std::string(info.param.name); });
+
+// The views that list instruments by date, at the operator's larger fonts:
+// in the window's opening size at that font every column of the lists is in
+// view, none behind the grid's edge or its scroll bar, with the sample
+// instrument's identities. (Identities of 16 and 20 wide letters need more
+// than the page's width from 9 points on, and scroll sideways.)
+struct DateListView {
+    int view; // 0 need attention, 1 by date
+    MessageCatalog::Language language;
+    double points;
+};
+
+std::string NameOf(const DateListView& v)
+{
+    std::string name = v.view == 0 ? "attention" : "date";
+    name += v.language == Ja ? "_ja" : "_en";
+    return captionsfit::ViewName(name, v.points, false);
+}
+
+void PrintTo(const DateListView& view, std::ostream* out)
+{
+    *out << NameOf(view);
+}
+
+class HistoryColumnsInViewTest : public HistoryPageTest, public ::testing::WithParamInterface<DateListView> {};
+
+TEST_P(HistoryColumnsInViewTest, EveryColumnShowsAtTheOpeningSize)
+{
+    const DateListView view = GetParam();
+    MessageCatalog::setLanguage(view.language);
+    writeSettings(captionsfit::FontLine(view.points));
+    frmMain& w = start();
+    storeInstruments(Identities::Sample);
+    w.show();
+    w.setOuterSize(frmMain::InitialWidth, frmMain::InitialHeight);
+    w.optHistory[view.view]->setChecked(true);
+    w.optBumpHistory[view.view]->setChecked(true);
+    w.ShowCalHistory();
+    w.ShowBumpHistory();
+    w.ShowPageAsIs(frmMain::PageHistory);
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    captionsfit::SavePicture(&w, QStringLiteral("history-columns-%1").arg(QString::fromStdString(NameOf(view))));
+    EXPECT_EQ(captionsfit::Report(&w), "");
+    for (const FlexGrid* grid : {w.vfgHistory, w.vfgBumpHistory}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ASSERT_EQ(grid->Cols(), 6);
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(columnsPastTheEdge(*grid).toStdString(), "");
+    }
+}
+
+std::vector<DateListView> dateListViews()
+{
+    std::vector<DateListView> views;
+    for (double points : {10.0, captionsfit::LargePoints, 13.0, captionsfit::LargestPoints})
+        for (auto language : {En, Ja})
+            for (int view : {0, 1})
+                views.push_back({view, language, points});
+    return views;
+}
+
+INSTANTIATE_TEST_SUITE_P(LargerFonts, HistoryColumnsInViewTest, ::testing::ValuesIn(dateListViews()),
+                         [](const ::testing::TestParamInfo<DateListView>& info) { return NameOf(info.param); });
 
 } // namespace

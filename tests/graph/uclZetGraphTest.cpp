@@ -7,13 +7,17 @@
 #include "graph/ZetGraphFormat.h"
 #include "graph/uclZetGraph.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using GraphFixtures::Day0;
 using GraphFixtures::OneSecond;
@@ -137,6 +141,60 @@ TEST_F(ZetGraphControl, ReadoutListsVisibleSeriesAndRestsOnTheLowestPoint)
     const ZetGraph::CursorPlacement& right = graph.cursorPlacement();
     EXPECT_EQ(right.readout, "[03/15 01:20:00]\r\nS0 : 0.0\r\n");
     EXPECT_FLOAT_EQ(right.labelLeft + static_cast<float>(right.labelSize.width()), right.lineX - 2 * tpp());
+}
+
+// The rows of the readout's picture that carry black ink (the text's, not a
+// series' or the grid's), gathered into runs of touching rows.
+std::vector<std::pair<int, int>> inkRuns(const QImage& image, const QRect& area)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int high = std::max({c.red(), c.green(), c.blue()});
+            const int low = std::min({c.red(), c.green(), c.blue()});
+            ink = high < 110 && high - low < 24;
+        }
+        if (!ink)
+            continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.emplace_back(y, y);
+    }
+    return runs;
+}
+
+// The readout is painted in the operator's font (given to the control and
+// its picture, as the windows give it) and its lines stand apart at every
+// size: none touches the next, and all of them lie inside the label.
+TEST_F(ZetGraphControl, ReadoutLinesStandApartAtLargeFonts)
+{
+    for (double points : {9.0, 11.0, 12.0, 13.0, 14.0}) {
+        SCOPED_TRACE(points);
+        QFont face(QStringLiteral("Arial"));
+        face.setPointSizeF(points);
+        graph.picture()->setFont(face);
+        face.setBold(true);
+        graph.setFont(face);
+        graph.Refresh();
+        clickBetween(4 * 60, 5 * 60); // sample 5: both series read 5.0, mid-plot
+        const ZetGraph::CursorPlacement& p = graph.cursorPlacement();
+        ASSERT_EQ(p.readout, "[03/15 00:05:00]\r\nS0 : 5.0\r\nS1 : 5.0\r\n");
+        const QRect label(qRound(p.labelLeft / tpp()), qRound(p.labelTop / graph.screenTwipsPerPixelY()),
+                          qRound(p.labelSize.width() / tpp()),
+                          qRound(p.labelSize.height() / graph.screenTwipsPerPixelY()));
+        const QImage shown = graph.picture()->grab().toImage();
+        // The label's own pixels and a margin round it, clear of the cursor line.
+        const QRect around = label.adjusted(1, -6, 6, 6);
+        const auto runs = inkRuns(shown, around);
+        ASSERT_EQ(runs.size(), 3u) << "three lines, each apart from the next";
+        EXPECT_GE(runs.front().first, label.top() - 1) << "the first line starts inside the label";
+        EXPECT_LE(runs.back().second, label.bottom() + 1) << "the last line ends inside the label";
+        // Painted in the control's size of face, not the picture's default.
+        EXPECT_GT(runs[1].second - runs[1].first + 1, QFontMetricsF(face).capHeight() - 1);
+    }
 }
 
 TEST_F(ZetGraphControl, EmptyFormatsGetTheDefaultAtTheFirstReadout)

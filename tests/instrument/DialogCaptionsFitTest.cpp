@@ -6,11 +6,13 @@
 #include "app/frmMainTestSupport.h"
 #include "support/CaptionsFit.h"
 
+#include "app/FlexGrid.h"
 #include "instrument/frmFsDialog.h"
 #include "instrument/frmGasSel.h"
 #include "model/clsInstrument.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTableView>
 
 namespace {
@@ -57,6 +59,34 @@ TEST_F(DialogCaptionsFitTest, DetailSettingsWithItsStationList)
             QApplication::processEvents();
             captionsfit::SavePicture(&dialog, name + QStringLiteral("-end"));
             EXPECT_EQ(captionsfit::Report(&dialog), "");
+        }
+    }
+}
+
+// The ID lists' rows grow with the operator's font as the settings grid's
+// do, so a lower-case ID keeps its descenders at every size.
+TEST_F(DialogCaptionsFitTest, DetailSettingsListRowsHoldTheirTextAtEveryFontSize)
+{
+    clsInstrument instrument;
+    for (int n = 0; n < 128; ++n) {
+        instrument.setStationList(n, QStringLiteral("gjpqy-station"));
+        instrument.setUserList(n, QStringLiteral("gjpqy-user"));
+    }
+    for (double points : {9.0, 11.0, 12.0, 13.0, 14.0}) {
+        SCOPED_TRACE(points);
+        AppSettings().Font.Size = float(points);
+        frmFsDialog dialog;
+        dialog.setInstrument(&instrument);
+        dialog.show();
+        QApplication::processEvents();
+        for (const QTableView* list : {dialog.vfgStation, dialog.vfgUser}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            const int gridLine = list->showGrid() ? 1 : 0;
+            const int lineHeight = QFontMetrics(list->font()).height();
+            for (int row : {0, 127}) {
+                EXPECT_EQ(list->rowHeight(row), dialog.vfgDatas->rowHeight(1)) << "row " << row;
+                EXPECT_GE(list->rowHeight(row) - gridLine, lineHeight) << "row " << row;
+            }
         }
     }
 }
