@@ -77,13 +77,12 @@ protected:
             {"MW4820-0000000000002", "US002", "ST002", now - 20, true},
             {"MW4820-0000000000003", "US003", "ST003", now - 5, false},
         };
-        const QString wideId(16, QLatin1Char('M'));
         int seqNo = 1;
         for (const auto& r : rows) {
             const QVariantList values{seqNo,
-                                      QString::fromLatin1(r.serial),
-                                      fullLengthIds ? wideId : QString::fromLatin1(r.user),
-                                      fullLengthIds ? wideId : QString::fromLatin1(r.station),
+                                      fullLengthIds ? captionsfit::WideSerialNo : QString::fromLatin1(r.serial),
+                                      fullLengthIds ? captionsfit::WideId : QString::fromLatin1(r.user),
+                                      fullLengthIds ? captionsfit::WideId : QString::fromLatin1(r.station),
                                       LogDatabase::dateParam(now - seqNo),
                                       LogDatabase::dateParam(r.date),
                                       r.enabled};
