@@ -364,11 +364,13 @@ private:
     void attachDownload();
 
     void arrangeDownloadPage(const TwipRect& page);
+    double arrangeDownloadIdentity(double designedColumn);
     void arrangeInstrumentPage(const TwipRect& page);
     void arrangeDataPage(const TwipRect& page);
     void arrangeBrowsePage(const TwipRect& page);
     void arrangeHistoryPage(const TwipRect& page);
     void arrangeOptionPage(const TwipRect& page);
+    void arrangeIdentityFields();
     void arrangeSideButtons(double side);
 
     void runStep(const QString& name, bool ok);
