@@ -56,8 +56,8 @@ size=${SCREEN_SIZE:-1280x1024}
 wait_seconds=${WAIT_SECONDS:-6}
 font_size=${FONT_SIZE:-}
 font_suffix=${font_size:+-${font_size}pt}
-wide_serial=MW4820-0000000000001
-wide_id=MMMMMMMMMMMMMMMM
+wide_serial=WWWWWWWWWWWWWWWWWWWW
+wide_id=WWWWWWWWWWWWWWWW
 
 for tool in Xvfb import; do
     command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }

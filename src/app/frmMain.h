@@ -368,6 +368,7 @@ private:
     void attachDownload();
 
     void arrangeDownloadPage(const TwipRect& page);
+    double arrangeDownloadIdentity(double designedColumn);
     void arrangeInstrumentPage(const TwipRect& page);
     void arrangeDataPage(const TwipRect& page);
     void arrangeBrowsePage(const TwipRect& page);
@@ -375,6 +376,7 @@ private:
     void arrangeOptionPage(const TwipRect& page);
     // The set-point grid's columns across its width; its fill starts them over.
     void fitOptionGridColumns();
+    void arrangeIdentityFields();
     void arrangeSideButtons(double side);
 
     void runStep(const QString& name, bool ok);

@@ -9,9 +9,11 @@
 #include "app/LogBox.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
+#include "app/WholeIdentity.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Rounding.h"
+#include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
 #include "model/clsInstrument.h"
 
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -42,6 +45,15 @@ struct ColumnRule {
 
 // The width of the Instruments page's identity block as laid out.
 constexpr double DesignedIdentityWidth = 2400;
+// The download page's identity captions and value boxes as laid out, and
+// the room kept between the block and its frame's border.
+constexpr double DesignedCaptionWidth = 2640;
+constexpr double CaptionGap = 60;
+constexpr double DesignedValueBoxWidth = 2580;
+constexpr double IdentityMargin = 60;
+// The option page's identity fields as laid out, right of their captions.
+constexpr double OptionFieldLeft = 2760;
+constexpr double DesignedFieldWidth = 3000;
 
 int wholeTwips(double value)
 {
@@ -223,19 +235,55 @@ void frmMain::arrangeSideButtons(double side)
     }
 }
 
+// The value boxes of the connected instrument show any identity the
+// instrument accepts whole (a serial number of 20, IDs of 16 of the widest
+// letter; at the design width such a serial number was cut): the boxes grow
+// where the font needs it. Where the block no longer fits the frame of the
+// design width, the captions give up the room they do not use, and what
+// still lacks widens the page's left column. Returns the width that column
+// needs.
+double frmMain::arrangeDownloadIdentity(double designedColumn)
+{
+    TwipGeometry& g = geometry_;
+    const double tx = UiShared::twipsPerPixelX(this);
+    const double boxWidth =
+        std::max({DesignedValueBoxWidth, WholeIdentity::ValueBoxWidth(lblStatus[5], modMain::SerialNoWidth) * tx,
+                  WholeIdentity::ValueBoxWidth(lblStatus[6], modMain::StationIdWidth) * tx,
+                  WholeIdentity::ValueBoxWidth(lblStatus[7], modMain::UserIdWidth) * tx});
+    // The frame's border and a margin on either side.
+    const double frameInset = (fraDown[3]->width() - fraDown[3]->contentsRect().width()) * tx + 2 * IdentityMargin;
+    double captionWidth = DesignedCaptionWidth;
+    if (captionWidth + CaptionGap + boxWidth + frameInset > designedColumn) {
+        double needed = 0;
+        // A pixel over the label's own measure: its text may pass it by a fraction.
+        for (int k = 2; k <= 4; ++k)
+            needed = std::max(needed, (lblStatus[k]->sizeHint().width() + 1) * tx);
+        captionWidth =
+            std::min(DesignedCaptionWidth, std::max(designedColumn - frameInset - CaptionGap - boxWidth, needed));
+    }
+    for (int k = 0; k < 3; ++k) {
+        g.move(lblStatus[2 + k], std::nullopt, std::nullopt, captionWidth);
+        g.move(lblStatus[5 + k], captionWidth + CaptionGap, std::nullopt, boxWidth);
+    }
+    const double blockWidth = captionWidth + CaptionGap + boxWidth;
+    g.move(fraDown3Ceneter, std::nullopt, std::nullopt, blockWidth);
+    return blockWidth + frameInset;
+}
+
 void frmMain::arrangeDownloadPage(const TwipRect& page)
 {
     TwipGeometry& g = geometry_;
     const double W = page.Width;
     const double H = page.Height;
 
-    g.move(fraDown[0], 120, 240, W * 0.6);
+    const double tx = UiShared::twipsPerPixelX(this);
+    const double leftWidth = std::max(W * 0.6, arrangeDownloadIdentity(W * 0.6));
+    g.move(fraDown[0], 120, 240, leftWidth);
     const double frameWidth = g.Width(fraDown[0]);
     const double lampLefts[] = {120, frameWidth / 4, frameWidth / 2, frameWidth * 3 / 4};
     const int lampLabels[] = {0, 1, 8, 9};
     // A lamp moves right of the caption before it only where that caption
     // (longer in Japanese, at the smallest window) would run under it.
-    const double tx = UiShared::twipsPerPixelX(this);
     for (int i = 0; i < 4; ++i) {
         double left = lampLefts[i];
         if (i > 0) {
@@ -247,9 +295,9 @@ void frmMain::arrangeDownloadPage(const TwipRect& page)
     }
 
     g.move(lblTitle[0], 120, g.rect(fraDown[0]).Bottom() + 60);
-    g.move(rtbLog, 120, g.rect(lblTitle[0]).Bottom() + 120, W * 0.6, H * 0.55);
+    g.move(rtbLog, 120, g.rect(lblTitle[0]).Bottom() + 120, leftWidth, H * 0.55);
     const TwipRect log = g.rect(rtbLog);
-    g.move(fraDown[3], 120, log.Bottom() + 120, W * 0.6, H - log.Top - log.Height - 240);
+    g.move(fraDown[3], 120, log.Bottom() + 120, leftWidth, H - log.Top - log.Height - 240);
 
     g.move(fraDown[1], log.Right() + 60, 240, W - log.Width - 240);
     const TwipRect automatic = g.rect(fraDown[1]);
@@ -495,6 +543,26 @@ void frmMain::arrangeHistoryPage(const TwipRect& page)
     }
 }
 
+// The identity fields show any identity the instrument accepts whole: at the
+// design width a serial number of 20 of the widest letter scrolled its first
+// letter out of sight and a station ID lost its last under the drop-down
+// button. The fields and their block grow where the font needs it.
+void frmMain::arrangeIdentityFields()
+{
+    TwipGeometry& g = geometry_;
+    const double tx = UiShared::twipsPerPixelX(this);
+    const double fieldWidth =
+        std::max({DesignedFieldWidth, WholeIdentity::TextBoxWidth(txtOption[0], modMain::SerialNoWidth) * tx,
+                  WholeIdentity::TextBoxWidth(txtOption[1], modMain::StationIdWidth) * tx,
+                  WholeIdentity::TextBoxWidth(txtOption[2], modMain::UserIdWidth) * tx,
+                  WholeIdentity::ListWidth(cmbStation, modMain::StationIdWidth) * tx,
+                  WholeIdentity::ListWidth(cmbUser, modMain::UserIdWidth) * tx});
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{txtOption[0], txtOption[1], txtOption[2], cmbStation, cmbUser})
+        g.move(field, std::nullopt, std::nullopt, fieldWidth);
+    g.move(fraOptionCenter1, std::nullopt, std::nullopt, OptionFieldLeft + fieldWidth);
+}
+
 void frmMain::arrangeOptionPage(const TwipRect& page)
 {
     TwipGeometry& g = geometry_;
@@ -512,6 +580,7 @@ void frmMain::arrangeOptionPage(const TwipRect& page)
         g.move(cmdOption[0], status.Left, status.Bottom() + 120, status.Width / 4.2);
         for (int i = 1; i < int(cmdOption.size()); ++i)
             g.move(cmdOption[i], g.rect(cmdOption[i - 1]).Right() + 120, g.Top(cmdOption[0]), status.Width / 4.2);
+        arrangeIdentityFields();
         g.centreIn(fraOptionCenter1, status);
     } else {
         g.move(fraOption[2], right, 240, rightWidth, fonts.Height);

@@ -221,6 +221,13 @@ void frmMain::connectDataPage()
     lvwLog->header()->setSortIndicatorShown(false);
     tvwLog->setIndentation(100 / 15 * 2);
     tvwLog->setUniformRowHeights(true);
+    // A node shows its whole identity: a serial number of 20 wide letters
+    // three levels down is wider than the tree at most font sizes, and a
+    // column held to the tree's width cut it to "WWW...". The column takes
+    // its widest node and the tree scrolls sideways where that is wider.
+    tvwLog->header()->setStretchLastSection(false);
+    tvwLog->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tvwLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* mouse = new DataPageMouse(*this, this);
     tvwLog->viewport()->installEventFilter(mouse);

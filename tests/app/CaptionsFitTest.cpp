@@ -8,11 +8,17 @@
 #include "support/CaptionsFit.h"
 #include "app/frmMainTestSupport.h"
 
+#include "model/clsInstrument.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +93,62 @@ std::vector<PageView> pageViews()
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, CaptionsFitTest, ::testing::ValuesIn(pageViews()),
+                         [](const ::testing::TestParamInfo<PageView>& info) { return info.param.name; });
+
+// The pages that show the instrument's identity, with identities of the
+// widest letter at the full length the instrument keeps: the download page's
+// value boxes, the option page's Serial No and User ID boxes (as typed) and
+// its station list. Each shows its identity whole, at every font size.
+class WideIdentityCaptionsFitTest : public MainWindowTest, public ::testing::WithParamInterface<PageView> {};
+
+TEST_P(WideIdentityCaptionsFitTest, EveryIdentityShowsWhole)
+{
+    const PageView view = GetParam();
+    MessageCatalog::setLanguage(view.language);
+    if (view.points != 9)
+        writeSettings(captionsfit::FontLine(view.points));
+    frmMain& w = start();
+    clsInstrument& model = w.Instrument();
+    model.setSerialNo(captionsfit::WideSerialNo);
+    model.setStationID(captionsfit::WideId);
+    model.setUserID(captionsfit::WideId);
+    model.setStationList(0, captionsfit::WideId);
+    // A stored log's instrument shows its identity as a connected one does.
+    w.SampleLoaded = true;
+    w.ShowConnectedIdentity();
+    w.ShowOptionPage();
+    w.txtOption[0]->setText(captionsfit::WideSerialNo);
+    w.txtOption[2]->setText(captionsfit::WideId);
+    ASSERT_EQ(w.lblStatus[5]->text(), captionsfit::WideSerialNo);
+    ASSERT_EQ(w.lblStatus[6]->text(), captionsfit::WideId);
+    ASSERT_EQ(w.cmbStation->currentText(), captionsfit::WideId);
+    w.show();
+    if (view.smallest)
+        w.setOuterSize(frmMain::MinimumWidth, frmMain::MinimumHeight);
+    else
+        w.setOuterSize(frmMain::InitialWidth, frmMain::InitialHeight);
+    w.ShowPageAsIs(view.page);
+    QApplication::processEvents();
+
+    captionsfit::SavePicture(&w, QStringLiteral("wide-%1").arg(QString::fromStdString(view.name)));
+    EXPECT_EQ(captionsfit::Report(&w), "");
+}
+
+std::vector<PageView> wideIdentityViews()
+{
+    std::vector<PageView> views;
+    for (const auto& [name, page] : {std::pair{"download", Download}, std::pair{"options", Options}})
+        for (double points : {9.0, captionsfit::SmallPoints, captionsfit::LargePoints, captionsfit::LargestPoints})
+            for (auto language : {En, Ja})
+                for (bool smallest : {false, true}) {
+                    const std::string viewName =
+                        captionsfit::ViewName(std::string(name) + (language == Ja ? "_ja" : "_en"), points, smallest);
+                    views.push_back({viewName, page, false, smallest, language, points});
+                }
+    return views;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WideIdentityCaptionsFitTest, ::testing::ValuesIn(wideIdentityViews()),
                          [](const ::testing::TestParamInfo<PageView>& info) { return info.param.name; });
 
 } // namespace

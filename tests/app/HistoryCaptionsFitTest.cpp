@@ -71,9 +71,9 @@ class HistoryPageTest : public MainWindowTest {
 protected:
     void storeInstruments(bool fullLengthIds)
     {
-        storeInstruments(fullLengthIds ? Identities::Wide : Identities::Lists, QLatin1Char('M'));
+        storeInstruments(fullLengthIds ? Identities::Wide : Identities::Lists);
     }
-    void storeInstruments(Identities identities, QChar wide = QLatin1Char('W'))
+    void storeInstruments(Identities identities)
     {
         auto database = LogDatabase::open(modMain::DatabasePath());
         ASSERT_TRUE(database);
@@ -89,7 +89,6 @@ protected:
             {"MW4820-0000000000002", "US002", "ST002", now - 20, true},
             {"MW4820-0000000000003", "US003", "ST003", now - 5, false},
         };
-        const QString wideId(16, wide);
         int seqNo = 1;
         for (const auto& r : rows) {
             QString serial = QString::fromLatin1(r.serial);
@@ -100,9 +99,8 @@ protected:
                 user = QStringLiteral("J.SMITH");
                 station = QStringLiteral("TANK-%1").arg(seqNo);
             } else if (identities == Identities::Wide) {
-                user = station = wideId;
-                if (wide != QLatin1Char('M'))
-                    serial = QString(20, wide);
+                serial = captionsfit::WideSerialNo;
+                user = station = captionsfit::WideId;
             }
             const QVariantList values{
                 seqNo,    serial, user, station, LogDatabase::dateParam(now - seqNo), LogDatabase::dateParam(r.date),

@@ -12,6 +12,7 @@
 #include "datatree/LogTreeBuilder.h"
 #include "datatree/TreeKeys.h"
 #include "logbook/LogDeletion.h"
+#include "support/CaptionsFit.h"
 #include "support/LogCapture.h"
 
 #include <QAccessible>
@@ -26,12 +27,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -404,5 +410,89 @@ TEST_F(DataPageWindowTest, AToggledGroupingBoxRegroupsTheTree)
     EXPECT_FALSE(w.chkLog[1]->isChecked());
     EXPECT_TRUE(keyOfText(QStringLiteral("ST2")).isEmpty());
 }
+
+// The tree with a log of identities at the full length the instrument keeps,
+// of the widest letter, grouped by serial number, station and user: at the 9
+// points the page was laid out for and at larger sizes, in the first and the
+// smallest window, every node shows its whole text, the tree scrolling
+// sideways where it is too narrow for it.
+struct WideTreeView {
+    std::string name;
+    double points;
+    bool smallest;
+};
+
+void PrintTo(const WideTreeView& view, std::ostream* out)
+{
+    *out << view.name;
+}
+
+class WideIdentityTreeTest : public MainWindowTest, public ::testing::WithParamInterface<WideTreeView> {};
+
+// Each node cut by its column, or lying where no scrolling brings it.
+QStringList nodesNotWhole(const QTreeWidget& tree)
+{
+    QStringList problems;
+    const QScrollBar* bar = tree.horizontalScrollBar();
+    const int reach =
+        tree.viewport()->width() + (tree.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : bar->maximum());
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        const QRect place = tree.visualItemRect(item);
+        const int needed = tree.sizeHintForIndex(tree.indexFromItem(item)).width();
+        if (place.width() < needed)
+            problems << QStringLiteral("'%1' needs %2 px, has %3").arg(item->text(0)).arg(needed).arg(place.width());
+        else if (place.left() + bar->value() + needed > reach)
+            problems << QStringLiteral("'%1' ends at %2 px, the tree scrolls to %3")
+                            .arg(item->text(0))
+                            .arg(place.left() + bar->value() + needed)
+                            .arg(reach);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        walk(tree.topLevelItem(i));
+    return problems;
+}
+
+TEST_P(WideIdentityTreeTest, EveryNodeShowsItsWholeIdentity)
+{
+    const WideTreeView view = GetParam();
+    if (view.points != 9)
+        writeSettings(captionsfit::FontLine(view.points));
+    frmMain& w = start();
+    DataStore store(QFileInfo(modMain::DatabasePath()).absolutePath());
+    ASSERT_TRUE(store.isValid());
+    store.fillStandard();
+    HeadRow wide;
+    wide.seqNo = 11;
+    wide.names = QStringLiteral("iv_wide_0601");
+    wide.serialNo = captionsfit::WideSerialNo;
+    wide.stationId = captionsfit::WideId;
+    wide.userId = captionsfit::WideId;
+    wide.folderId = QStringLiteral("06/15");
+    wide.dates = SmallLogbook::date(2015, 6, 1, 9);
+    ASSERT_TRUE(store.insert(wide));
+    w.show();
+    if (view.smallest)
+        w.setOuterSize(frmMain::MinimumWidth, frmMain::MinimumHeight);
+    else
+        w.setOuterSize(frmMain::InitialWidth, frmMain::InitialHeight);
+    w.SwitchPage(frmMain::PageData);
+    for (QCheckBox* box : w.chkLog)
+        box->setChecked(true);
+    ASSERT_NE(w.tvwLog->findItems(captionsfit::WideId, Qt::MatchExactly | Qt::MatchRecursive).size(), 0);
+    w.tvwLog->expandAll();
+    QApplication::processEvents();
+
+    captionsfit::SavePicture(&w, QStringLiteral("wide-tree-%1").arg(QString::fromStdString(view.name)));
+    EXPECT_EQ(nodesNotWhole(*w.tvwLog).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WideIdentityTreeTest,
+                         ::testing::Values(WideTreeView{"at9pt", 9, false}, WideTreeView{"at9pt_smallest", 9, true},
+                                           WideTreeView{"at8pt_smallest", captionsfit::SmallPoints, true},
+                                           WideTreeView{"at14pt", captionsfit::LargestPoints, false},
+                                           WideTreeView{"at14pt_smallest", captionsfit::LargestPoints, true}),
+                         [](const ::testing::TestParamInfo<WideTreeView>& info) { return info.param.name; });
 
 } // namespace

@@ -467,9 +467,9 @@ TEST_F(PdfReportTest, WordsOfEveryReportKindStandApart)
                                 {"1", "SERIAL1", "USER", "STATION", "23 May 2025 12:38:58", "15 Dec 2026 07:58:29"}};
     for (int n = 2; n <= 3; ++n)
         lastRows << QStringList{QString::number(n),
-                                QStringLiteral("MW4820-%1").arg(n, 13, 10, QLatin1Char('0')),
-                                QString(16, QLatin1Char('M')),
-                                QString(16, QLatin1Char('M')),
+                                QString(20, QLatin1Char('W')),
+                                QString(16, QLatin1Char('W')),
+                                QString(16, QLatin1Char('W')),
                                 "23 May 2025 12:38:58",
                                 "15 Dec 2026 07:58:29"};
     auto lastList = grid(lastRows, 6);

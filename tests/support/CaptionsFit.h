@@ -41,10 +41,11 @@
 
 namespace captionsfit {
 
-// Identities at the full length the instrument keeps, the IDs of a wide
-// letter: what a page, list or dialog must show whole.
-inline const QString WideSerialNo = QStringLiteral("MW4820-0000000000001");
-inline const QString WideId = QString(16, QLatin1Char('M'));
+// Identities at the full length the instrument keeps, of the widest letter
+// an identity may hold ("W" is wider than "M" in the faces the windows use):
+// what a page, list or dialog must show whole.
+inline const QString WideSerialNo = QString(20, QLatin1Char('W'));
+inline const QString WideId = QString(16, QLatin1Char('W'));
 
 // The settings file's font line for the face the windows were laid out for,
 // at this size.

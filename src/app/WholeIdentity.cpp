@@ -1,0 +1,90 @@
+#include "app/WholeIdentity.h"
+
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <cmath>
+
+namespace WholeIdentity {
+
+namespace {
+
+// What an identity may hold: the identity boxes take letters, digits, blank,
+// "*" and "-"; the station and user lists add "_" and "/" and keep lower
+// case, and the instrument answers with whatever was written to it.
+const QString& identityCharacters()
+{
+    static const QString characters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 *-_/");
+    return characters;
+}
+
+int wholePixels(double width)
+{
+    return int(std::ceil(width));
+}
+
+} // namespace
+
+double TextWidth(const QFont& font, int length)
+{
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    // The run of one character, not one character times the length: a face
+    // may kern a pair of the same letters.
+    // The laid-out width can pass the sum of the advances by a fraction of a
+    // pixel, and a fraction too many cuts the last letter.
+    const QRectF room(0, 0, 100000, 100000);
+    for (const QChar c : identityCharacters()) {
+        const QString run(length, c);
+        widest = std::max({widest, metrics.horizontalAdvance(run), metrics.boundingRect(room, 0, run).width()});
+    }
+    return widest;
+}
+
+int ValueBoxWidth(const QLabel* box, int length)
+{
+    // A label with a frame indents its text by half an "x" from the side it
+    // is aligned to, inside its frame and margins.
+    const int margins = box->width() - box->contentsRect().width() + 2 * box->margin();
+    int indent = box->indent();
+    if (indent < 0)
+        indent = box->frameWidth() > 0 ? box->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const bool fromASide = box->alignment() & (Qt::AlignLeft | Qt::AlignRight);
+    return margins + (fromASide ? indent : 0) + wholePixels(TextWidth(box->font(), length));
+}
+
+int TextBoxWidth(const QLineEdit* box, int length)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins text = box->textMargins();
+    // The box keeps two pixels a side free and draws its cursor after the
+    // last character.
+    const int chrome = box->width() - contents.width() + text.left() + text.right() + 2 * 2 + 1;
+    return chrome + wholePixels(TextWidth(box->font(), length));
+}
+
+int ListWidth(const QComboBox* list, int length)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    // The list draws its entry a pixel in from each side of its field.
+    const int chrome = list->width() - field.width() + 2;
+    return chrome + wholePixels(TextWidth(list->font(), length));
+}
+
+} // namespace WholeIdentity
