@@ -67,8 +67,8 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
             folder.error_ = QStringLiteral("%1 cannot be made: %2").arg(reached, systemReason(made));
             return folder;
         }
-        const int next = retried(
-            [&] { return ::openat(fd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+        const int next =
+            retried([&] { return ::openat(fd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
         const int opened = errno;
         ::close(fd);
         if (next < 0) {
@@ -142,7 +142,7 @@ bool NoFollowFolder::isFile(const QString& name) const
 {
     if (fd_ < 0 || !isPlainName(name))
         return false;
-    struct stat info{};
+    struct stat info {};
     return ::fstatat(fd_, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISREG(info.st_mode);
 }

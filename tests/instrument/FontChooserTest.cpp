@@ -113,7 +113,8 @@ TEST_F(FontChooserTest, AChangeInTheDialogIsSaved)
 {
     QString other;
     for (const QString& family : QFontDatabase::families())
-        if (QFontInfo(QFont(family)).family() == family && family != standIn() && !QFontDatabase::isPrivateFamily(family)
+        if (QFontInfo(QFont(family)).family() == family && family != standIn()
+            && !QFontDatabase::isPrivateFamily(family)
             && QFontDatabase::styles(family).contains(QStringLiteral("Regular"))) {
             other = family;
             break;

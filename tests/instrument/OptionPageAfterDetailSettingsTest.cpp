@@ -44,8 +44,8 @@ TEST_F(OptionPageAfterDetailSettingsTest, EscapeLeavesTheGridsFittedColumns)
 {
     for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
         for (double points : {9.0, captionsfit::LargestPoints}) {
-            SCOPED_TRACE(testing::Message() << (language == MessageCatalog::Language::English ? "en " : "ja ")
-                                            << points << "pt");
+            SCOPED_TRACE(testing::Message()
+                         << (language == MessageCatalog::Language::English ? "en " : "ja ") << points << "pt");
             MessageCatalog::setLanguage(language);
             writeSettings(captionsfit::FontLine(points) + QStringLiteral("\r\n"));
             frmMain& w = start(); // no instrument
