@@ -15,10 +15,12 @@
 # MV4820_SHOW_DIALOG opens one over the options page ("detail" the
 # detail-settings dialog with the station list, "gassel" the gas select
 # dialog). The filled data page ("2d":
-# tree expanded, a stored log selected, its detail grid) first stores the
-# logs of the sample memory image through an automatic download from the
-# simulator (built beside the program under tools/mv4820-sim; skipped
-# without it). The language follows LANG:
+# tree expanded, a stored log selected, its detail grid) and the filled
+# calibration history page ("4d": the lists as their button shows them) first
+# store the logs of the sample memory image through an automatic download
+# from the simulator (built beside the program under tools/mv4820-sim;
+# skipped without it). PAGES="0 4d" takes only the pages named. The language
+# follows LANG:
 #   LANG=ja_JP.UTF-8 tools/screenshot.sh
 # The trend search window (trendsearch-table.png, trendsearch-graph.png) is
 # shown for an alarm trend downloaded from the simulator, when it is built.
@@ -154,17 +156,17 @@ seed_from_simulator() {
     rm -f "$folder/MV4820.ini"
 }
 
-declare -A names=([0]=download [1]=instruments [2]=data [2d]=data-filled [3]=browse-table [3g]=browse-graph [4]=history [5]=options)
+declare -A names=([0]=download [1]=instruments [2]=data [2d]=data-filled [3]=browse-table [3g]=browse-graph [4]=history [4d]=history-filled [5]=options)
 declare -A locales=([en]=en_US.UTF-8 [ja]=ja_JP.UTF-8)
 if [ -n "${BOTH_LANGUAGES:-}" ]; then languages="en ja"; else languages="-"; fi
 for language in $languages; do
-for page in 0 1 2 2d 3 3g 4 5; do
+for page in ${PAGES:-0 1 2 2d 3 3g 4 4d 5}; do
     folder="$work/start-$language-$page"
     runtime="$work/runtime-$language-$page"
     mkdir -p "$folder" "$runtime"
     chmod 700 "$runtime"
-    if [ "$page" = 2d ] && ! seed_from_simulator "$folder" "$runtime"; then
-        echo "screenshot.sh: no simulator beside the program; the filled data page is left out" >&2
+    if { [ "$page" = 2d ] || [ "$page" = 4d ]; } && ! seed_from_simulator "$folder" "$runtime"; then
+        echo "screenshot.sh: no simulator beside the program; the filled page $page is left out" >&2
         continue
     fi
     if [ -n "${MINIMUM:-}" ]; then

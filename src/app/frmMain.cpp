@@ -608,6 +608,8 @@ void frmMain::showEvent(QShowEvent* event)
             QTimer::singleShot(0, this, [this, page, asked] {
                 if (asked == QLatin1String("2d"))
                     ShowDataPageOpened();
+                else if (asked == QLatin1String("4d"))
+                    SwitchPage(3); // the lists filled, as their button shows them
                 else
                     ShowPageAsIs(page, asked.endsWith(QLatin1Char('g')));
             });
