@@ -65,23 +65,21 @@ void GetClientSizeTwips(const QWidget* widget, qint32& width, qint32& height)
 
 namespace UiShared {
 
-namespace {
-double twipsFor(int dpi)
+double screenTwipsPerPixel(int dpi)
 {
     return 1440.0 / (dpi > 0 ? dpi : 96);
 }
-} // namespace
 
 // Every twip a window lays out grows with the font it shows: its font scale
 // divides the screen's twips per pixel.
 double twipsPerPixelX(const QWidget* widget)
 {
-    return twipsFor(widget ? widget->logicalDpiX() : 96) / FontScale::ofWindow(widget);
+    return screenTwipsPerPixel(widget ? widget->logicalDpiX() : 96) / FontScale::ofWindow(widget);
 }
 
 double twipsPerPixelY(const QWidget* widget)
 {
-    return twipsFor(widget ? widget->logicalDpiY() : 96) / FontScale::ofWindow(widget);
+    return screenTwipsPerPixel(widget ? widget->logicalDpiY() : 96) / FontScale::ofWindow(widget);
 }
 
 QFont settingsFont(const FontSetting& setting, const QFont& base)

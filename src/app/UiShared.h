@@ -29,6 +29,8 @@ void GetClientSizeTwips(const QWidget* widget, qint32& width, qint32& height);
 
 namespace UiShared {
 
+// Twips per pixel of a screen of `dpi` (96 when unknown), before any font scale.
+double screenTwipsPerPixel(int dpi);
 // Twips per pixel across and down on the widget's screen (15 at 96 dpi).
 double twipsPerPixelX(const QWidget* widget);
 double twipsPerPixelY(const QWidget* widget);

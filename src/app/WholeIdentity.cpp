@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -34,6 +35,11 @@ int wholePixels(double width)
 
 double TextWidth(const QFont& font, int length)
 {
+    // Every layout pass asks again for the same few fonts and lengths.
+    static QHash<QString, double> known;
+    const QString key = font.key() + QLatin1Char('/') + QString::number(length);
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
     const QFontMetricsF metrics(font);
     double widest = 0;
     // The run of one character, not one character times the length: a face
@@ -45,6 +51,7 @@ double TextWidth(const QFont& font, int length)
         const QString run(length, c);
         widest = std::max({widest, metrics.horizontalAdvance(run), metrics.boundingRect(room, 0, run).width()});
     }
+    known.insert(key, widest);
     return widest;
 }
 

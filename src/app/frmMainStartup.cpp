@@ -66,12 +66,6 @@ void useConverter(uclHlif& link, const AppSettingsData& settings)
     link.setSettings(settings.UsbSerialSettings);
 }
 
-// Twips per pixel of the screen itself, before a font scale.
-double screenTwipsPerPixel(int dpi)
-{
-    return 1440.0 / (dpi > 0 ? dpi : 96);
-}
-
 } // namespace
 
 void frmMain::runStep(const QString& name, bool ok)
@@ -382,8 +376,8 @@ QSize frmMain::smallestFrameAt(double scale) const
 {
     // The smallest outer size counts the frame only once the frame is known
     // (setOuterSize); until then the frame comes on top of it.
-    const double tx = screenTwipsPerPixel(logicalDpiX()) / scale;
-    const double ty = screenTwipsPerPixel(logicalDpiY()) / scale;
+    const double tx = UiShared::screenTwipsPerPixel(logicalDpiX()) / scale;
+    const double ty = UiShared::screenTwipsPerPixel(logicalDpiY()) / scale;
     const QSize outer(int(std::lround(MinimumWidth / tx)), int(std::lround(MinimumHeight / ty)));
     return frameKnown() ? outer : outer + frameExtra();
 }

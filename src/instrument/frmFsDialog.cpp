@@ -7,6 +7,7 @@
 #include "app/TwipGeometry.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
+#include "app/WholeIdentity.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
@@ -576,13 +577,10 @@ double frmFsDialog::widenListsForWholeIds(TwipGeometry& geometry)
 int frmFsDialog::listPixelsForWholeIds(const QTableView* grid) const
 {
     const QFontMetricsF metrics(grid->font());
-    double widest = 0;
-    for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_/ "))
-        widest = std::max(widest, metrics.horizontalAdvance(c));
     QStyle* style = grid->style();
     // A cell's text stands inside the item margins and the grid line.
     const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
-    const int id = int(std::ceil(widest * IdLists::IdWidth)) + cellMargins;
+    const int id = int(std::ceil(WholeIdentity::TextWidth(grid->font(), IdLists::IdWidth))) + cellMargins;
     const int number = std::max(DialogSupport::toPixels(NumberColumnWidth, this),
                                 int(std::ceil(metrics.horizontalAdvance(QStringLiteral("128")))) + cellMargins);
     const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
