@@ -14,12 +14,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PendingRemoval {
@@ -74,28 +72,20 @@ QString fileNameOf(const QString& entry)
 // log.
 std::unique_ptr<QFile> openList(const QString& path, qint64* size = nullptr)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const QFileInfo list(path);
+    QString failure;
+    const int fd =
+        NoFollowFolder::open(list.path(), {}, false).openPlainFile(list.fileName(), O_RDONLY, &failure, size);
     if (fd < 0) {
         if (errno != ENOENT)
-            qWarning().noquote() << "Pending trend file removal:" << path << "is left as it is:"
-                                 << (errno == ELOOP ? QStringLiteral("it is a link")
-                                                    : QString::fromLocal8Bit(std::strerror(errno)));
+            qWarning().noquote() << "Pending trend file removal:" << failure << "- it is left as it is";
         return nullptr;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        qWarning().noquote() << "Pending trend file removal:" << path << "is no plain file and is left as it is";
-        return nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return nullptr;
     }
-    if (size)
-        *size = info.st_size;
     return file;
 }
 

@@ -11,11 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace modTrendFile {
@@ -239,23 +236,7 @@ int openPlainFile(const QString& path, int flags, QString* failure = nullptr)
         return -1;
     }
     // Not blocked by a FIFO standing under the name; only a plain file is used.
-    const int fd = folder.openFile(QFileInfo(path).fileName(), flags | O_NONBLOCK);
-    if (fd < 0) {
-        if (failure)
-            *failure =
-                QStringLiteral("%1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        if (failure)
-            *failure = QStringLiteral("%1 is no plain file").arg(path);
-        return -1;
-    }
-    // Reads and writes of a plain file never block anyway; the flag goes.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return folder.openPlainFile(QFileInfo(path).fileName(), flags, failure);
 }
 
 } // namespace

@@ -138,6 +138,38 @@ int NoFollowFolder::openFile(const QString& name, int flags, mode_t mode) const
     return retried([&] { return ::openat(fd_, entry.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode); });
 }
 
+int NoFollowFolder::openPlainFile(const QString& name, int flags, QString* failure, qint64* size, mode_t mode) const
+{
+    if (!isOpen()) {
+        if (failure)
+            *failure = error_;
+        errno = status_ == Status::Missing ? ENOENT : EBADF;
+        return -1;
+    }
+    const int fd = openFile(name, flags | O_NONBLOCK, mode);
+    if (fd < 0) {
+        const int error = errno;
+        if (failure)
+            *failure = QStringLiteral("%1 cannot be opened: %2")
+                           .arg(filePath(name), QString::fromLocal8Bit(std::strerror(error)));
+        errno = error;
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (failure)
+            *failure = QStringLiteral("%1 is no plain file").arg(filePath(name));
+        errno = EINVAL;
+        return -1;
+    }
+    // Reads and writes of a plain file never block anyway; the flag goes.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size)
+        *size = info.st_size;
+    return fd;
+}
+
 bool NoFollowFolder::isFile(const QString& name) const
 {
     if (fd_ < 0 || !isPlainName(name))

@@ -43,6 +43,12 @@ public:
     // Opens a file of the folder with open(2) `flags` (a link is never
     // followed); -1, with errno set, when it cannot.
     int openFile(const QString& name, int flags, mode_t mode = 0666) const;
+    // Opens `name` like openFile, but uses it only when it is a plain file:
+    // a FIFO or device someone put under the name is never waited on. -1
+    // otherwise, with errno kept from the open (ENOENT: nothing there) and
+    // why in `failure`; `size` gets the file's size.
+    int openPlainFile(const QString& name, int flags, QString* failure = nullptr, qint64* size = nullptr,
+                      mode_t mode = 0666) const;
     // True when `name` is a plain file of the folder (a link is not).
     bool isFile(const QString& name) const;
     // Removes the entry `name` when it is no folder (a link itself, never
