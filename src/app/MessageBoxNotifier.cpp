@@ -1,5 +1,7 @@
 #include "app/MessageBoxNotifier.h"
 
+#include "app/WindowPlacement.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 
@@ -58,6 +60,12 @@ int MessageBoxNotifier::show(QMessageBox& box)
 {
     box.setTextFormat(Qt::PlainText);
     open_.emplace_back(&box);
+    // A box has its size only once it shows: shown first, it is then centred
+    // on its screen's available area like every window of the program, not
+    // on an owner the operator may have moved aside.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    WindowPlacement::centre(&box);
     const int answer = box.exec();
     std::erase_if(open_, [&box](const QPointer<QMessageBox>& open) { return open.isNull() || open == &box; });
     return answer;
