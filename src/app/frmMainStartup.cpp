@@ -374,8 +374,8 @@ QSize frmMain::smallestFrameAt(double scale) const
 
 double frmMain::layoutPointSize(const FontSetting& setting) const
 {
-    return WindowPlacement::layoutPointSize(
-        this, setting, [this](const QFont& font) { return smallestFrameAt(FontScale::of(font)); });
+    return WindowPlacement::layoutPointSize(this, setting,
+                                            [this](const QFont& font) { return smallestFrameAt(FontScale::of(font)); });
 }
 
 bool frmMain::OpenUsbSerialPort()

@@ -72,9 +72,9 @@ frmPassword::frmPassword(QWidget* parent)
     txtPass->clear();
     // The operator's font, as large as the dialog still fits the screen it
     // opens on with: the main window's rule.
-    DialogSupport::applySettingsFont(this, WindowPlacement::layoutFont(this, AppSettings().Font,
-                                                                       {DesignWidth, DesignHeight},
-                                                                       WindowPlacement::TwipSize::Outer));
+    DialogSupport::applySettingsFont(this,
+                                     WindowPlacement::layoutFont(this, AppSettings().Font, {DesignWidth, DesignHeight},
+                                                                 WindowPlacement::TwipSize::Outer));
     ArrangeControls();
     txtPass->setFocus();
 }

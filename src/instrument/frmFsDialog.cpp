@@ -523,7 +523,8 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     const auto smallestAt = [this](const QFont& font) {
         const double scale = FontScale::of(font);
         const double perPixel = UiShared::screenTwipsPerPixel(logicalDpiX()) / scale;
-        const double wider = std::max(0.0, listPixelsForWholeIds(vfgStation, font, perPixel) * perPixel - ListGridWidth);
+        const double wider =
+            std::max(0.0, listPixelsForWholeIds(vfgStation, font, perPixel) * perPixel - ListGridWidth);
         return WindowPlacement::frameOf(this, {DesignWidth + wider, DesignHeight}, WindowPlacement::TwipSize::Client,
                                         scale);
     };

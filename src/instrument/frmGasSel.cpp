@@ -54,10 +54,10 @@ frmGasSel::frmGasSel(QWidget* parent)
     TitledFrameStyle::applyTo(this);
     // The operator's font, as large as the dialog at its opening size still
     // fits the screen it opens on with: the main window's rule.
-    DialogSupport::applySettingsFont(
-        this, WindowPlacement::layoutFont(this, AppSettings().Font,
-                                          {DesignWidth, std::max(DesignHeight, MinimumHeight)},
-                                          WindowPlacement::TwipSize::Client));
+    DialogSupport::applySettingsFont(this,
+                                     WindowPlacement::layoutFont(this, AppSettings().Font,
+                                                                 {DesignWidth, std::max(DesignHeight, MinimumHeight)},
+                                                                 WindowPlacement::TwipSize::Client));
     flags_ = false;
     selNum_ = -1;
     ShowGasChoices();

@@ -43,8 +43,9 @@ frmSetPrinter::frmSetPrinter(const QStringList& entries, int preselected, QWidge
     // The operator's font, as large as the dialog still fits the screen it
     // opens on with: the main window's rule.
     QFont font = this->font();
-    modMain::CopyFont(font, WindowPlacement::layoutFont(this, AppSettings().Font, {DesignWidth, DesignHeight},
-                                                        WindowPlacement::TwipSize::Client));
+    modMain::CopyFont(font,
+                      WindowPlacement::layoutFont(this, AppSettings().Font, {DesignWidth, DesignHeight},
+                                                  WindowPlacement::TwipSize::Client));
     for (QWidget* w : {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(cmbList), static_cast<QWidget*>(cmdOK),
                        static_cast<QWidget*>(cmdCan)})
         w->setFont(font);

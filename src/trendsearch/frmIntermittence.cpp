@@ -144,9 +144,10 @@ frmIntermittence::frmIntermittence(TrendSearchStart start, QWidget* parent)
     // The operator's font, as large as the window at its smallest still fits
     // the screen it opens on with: the main window's rule.
     DialogSupport::applySettingsFont(
-        this, WindowPlacement::layoutFont(this, AppSettings().Font,
-                                          {TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight},
-                                          WindowPlacement::TwipSize::Outer));
+        this,
+        WindowPlacement::layoutFont(this, AppSettings().Font,
+                                    {TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight},
+                                    WindowPlacement::TwipSize::Outer));
     // The places were put at the 9-point scale; the font may be larger.
     geometry_.applyAll();
     QFont bold = fraMenu->font();
@@ -570,10 +571,10 @@ void frmIntermittence::placeOnScreen()
 {
     using WindowPlacement::TwipSize;
     const double scale = FontScale::ofWindow(this);
-    WindowPlacement::place(
-        this, WindowPlacement::frameOf(this, {start_.Width, start_.Height}, TwipSize::Outer, scale),
-        WindowPlacement::frameOf(this, {TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight},
-                                 TwipSize::Outer, scale));
+    WindowPlacement::place(this, WindowPlacement::frameOf(this, {start_.Width, start_.Height}, TwipSize::Outer, scale),
+                           WindowPlacement::frameOf(this,
+                                                    {TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight},
+                                                    TwipSize::Outer, scale));
 }
 
 void frmIntermittence::ArrangeControls()

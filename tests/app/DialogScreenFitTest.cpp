@@ -58,8 +58,8 @@ TEST_F(DialogScreenFitTest, PasswordDialogAtTheLargestFont)
             frmPassword dialog(&owner);
             dialog.show();
             QApplication::processEvents();
-            EXPECT_EQ(screenfit::Report(&dialog, {dialog.lblPass, dialog.txtPass, dialog.cmdPass[0], dialog.cmdPass[1]}),
-                      "");
+            EXPECT_EQ(
+                screenfit::Report(&dialog, {dialog.lblPass, dialog.txtPass, dialog.cmdPass[0], dialog.cmdPass[1]}), "");
             EXPECT_DOUBLE_EQ(dialog.cmdPass[0]->font().pointSizeF(), FontSizes::Largest);
         }
     }

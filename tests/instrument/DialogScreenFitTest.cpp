@@ -63,7 +63,7 @@ protected:
 
     static std::vector<const QWidget*> reachable(const frmFsDialog& d)
     {
-        return {d.cmdOK,  d.cmdCancel,  d.cmdStationExport, d.cmdStationImport,
+        return {d.cmdOK,    d.cmdCancel,  d.cmdStationExport, d.cmdStationImport,
                 d.vfgDatas, d.vfgStation, d.Label3[1],        d.lblSpaceCount};
     }
     static std::vector<const QWidget*> reachable(const frmGasSel& d)

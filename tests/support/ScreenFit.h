@@ -78,12 +78,12 @@ inline std::string Report(const QWidget* window, const std::vector<const QWidget
     std::string report;
     const QRect area = WindowPlacement::availableArea(window);
     const QMargins unknown = WindowPlacement::UnknownFrame;
-    const QRect frame = WindowPlacement::frameKnown(window)
-        ? window->frameGeometry()
-        : window->geometry().marginsAdded(unknown);
+    const QRect frame =
+        WindowPlacement::frameKnown(window) ? window->frameGeometry() : window->geometry().marginsAdded(unknown);
     if (!area.contains(frame))
         report += "frame " + describe(frame) + " outside the area " + describe(area) + "; ";
-    else if (std::abs(frame.center().x() - area.center().x()) > 1 || std::abs(frame.center().y() - area.center().y()) > 1)
+    else if (std::abs(frame.center().x() - area.center().x()) > 1
+             || std::abs(frame.center().y() - area.center().y()) > 1)
         report += "frame " + describe(frame) + " not centred on the area " + describe(area) + "; ";
     const QRect client = window->geometry();
     for (const QWidget* control : controls) {
@@ -91,8 +91,8 @@ inline std::string Report(const QWidget* window, const std::vector<const QWidget
             continue;
         const QRect at(control->mapTo(window, QPoint(0, 0)) + client.topLeft(), control->size());
         if (!client.contains(at) || !area.contains(at))
-            report += (control->accessibleName().isEmpty() ? control->objectName() : control->accessibleName())
-                          .toStdString()
+            report +=
+                (control->accessibleName().isEmpty() ? control->objectName() : control->accessibleName()).toStdString()
                 + " at " + describe(at) + " outside; ";
     }
     return report;
