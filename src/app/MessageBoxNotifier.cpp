@@ -60,13 +60,9 @@ int MessageBoxNotifier::show(QMessageBox& box)
 {
     box.setTextFormat(Qt::PlainText);
     open_.emplace_back(&box);
-    // A box has its size only once it shows: shown first, it is then centred
-    // on its screen's available area like every window of the program, not
-    // on an owner the operator may have moved aside.
-    box.setWindowModality(Qt::ApplicationModal);
-    box.show();
-    WindowPlacement::centre(&box);
-    const int answer = box.exec();
+    // Centred on its screen's available area like every window of the
+    // program, not on an owner the operator may have moved aside.
+    const int answer = WindowPlacement::execCentred(box);
     std::erase_if(open_, [&box](const QPointer<QMessageBox>& open) { return open.isNull() || open == &box; });
     return answer;
 }

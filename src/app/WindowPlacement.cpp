@@ -4,6 +4,7 @@
 #include "app/UiShared.h"
 #include "common/FontSizes.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -150,6 +151,14 @@ void centreWhenShown(QWidget* window)
 {
     if (window)
         new CentreOnShow(window);
+}
+
+int execCentred(QDialog& dialog)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    centre(&dialog);
+    return dialog.exec();
 }
 
 } // namespace WindowPlacement

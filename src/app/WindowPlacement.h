@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QDialog;
 class QFont;
 class QWidget;
 
@@ -84,5 +85,8 @@ void centre(QWidget* window);
 // The same each time the window shows, by the size it shows with (a dialog
 // of a fixed size, which is not placed otherwise).
 void centreWhenShown(QWidget* window);
+// Runs a dialog that sizes itself only as it shows (a message box) modally,
+// centred on its available area: shown first, then centred, then run.
+int execCentred(QDialog& dialog);
 
 } // namespace WindowPlacement

@@ -1,9 +1,11 @@
-// The password dialog, the progress window and the message boxes open on
+// The password dialog and the message boxes open on
 // their owner's screen by the main window's rule: centred on the screen's
 // available area and wholly inside it, at the operator's font where it fits.
 #include "NotifierScript.h"
+#include "frmMainTestSupport.h"
 #include "support/ScreenFit.h"
 
+#include "app/DownloadWindowView.h"
 #include "app/MessageBoxNotifier.h"
 #include "app/frmPassword.h"
 #include "common/AppSettings.h"
@@ -90,4 +92,32 @@ TEST_F(DialogScreenFitTest, MessageBoxesLieOnTheScreen)
         EXPECT_EQ(report, "");
     }
     Notifier::install(nullptr);
+}
+
+// The box that tells why the instrument's port could not be opened, over a
+// main window the operator moved to the corner of a small screen.
+class PortErrorBoxTest : public MainWindowTest {};
+
+TEST_F(PortErrorBoxTest, LiesCentredOnTheScreen)
+{
+    QScreen* laptop = screenfit::Screen(screenfit::SmallScreens[0]);
+    ASSERT_NE(laptop, nullptr);
+    frmMain& w = start();
+    w.setScreen(laptop);
+    w.show();
+    QApplication::processEvents();
+    w.move(laptop->availableGeometry().topLeft());
+    QApplication::processEvents();
+    DownloadWindowView view(w);
+    std::string report = "no message box";
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        report = screenfit::Report(box, {box->button(QMessageBox::Ok)});
+        box->button(QMessageBox::Ok)->click();
+    });
+    view.ShowPortError(QStringLiteral("The port /dev/ttyUSB0 could not be opened: Permission denied"),
+                       QStringLiteral("MV-4820"));
+    EXPECT_EQ(report, "");
 }
