@@ -2,9 +2,8 @@
 
 #include "app/FontScale.h"
 #include "app/UiShared.h"
+#include "app/WindowPlacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -56,13 +55,8 @@ QSize clientSizeFor(const QWidget* window, QSize outer)
 
 void centreOnScreen(QWidget* window, QSize outer)
 {
-    if (!window)
-        return;
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    if (window)
+        window->move(WindowPlacement::framePosition(outer, WindowPlacement::availableArea(window)));
 }
 
 } // namespace DialogSupport

@@ -24,7 +24,8 @@ void applySettingsFont(QWidget* window, const FontSetting& setting);
 QSize frameExtra(const QWidget* window);
 // Client size that gives the window the outer size asked for.
 QSize clientSizeFor(const QWidget* window, QSize outer);
-// Places the window so that its outer rectangle is centred on its screen.
+// Places the window so that its outer rectangle is centred on its screen's
+// available area and inside it (WindowPlacement::framePosition).
 void centreOnScreen(QWidget* window, QSize outer);
 
 } // namespace DialogSupport

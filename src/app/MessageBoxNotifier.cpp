@@ -1,5 +1,7 @@
 #include "app/MessageBoxNotifier.h"
 
+#include "app/WindowPlacement.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 
@@ -58,7 +60,9 @@ int MessageBoxNotifier::show(QMessageBox& box)
 {
     box.setTextFormat(Qt::PlainText);
     open_.emplace_back(&box);
-    const int answer = box.exec();
+    // Centred on its screen's available area like every window of the
+    // program, not on an owner the operator may have moved aside.
+    const int answer = WindowPlacement::execCentred(box);
     std::erase_if(open_, [&box](const QPointer<QMessageBox>& open) { return open.isNull() || open == &box; });
     return answer;
 }

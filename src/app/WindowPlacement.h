@@ -1,15 +1,24 @@
 #pragma once
-// Where the main window opens and how large a font its layout can take, in
-// pixels of the screen it starts on. The window's geometry grows with the
+// Where a window opens and how large a font its layout can take, in pixels
+// of the screen it opens on. Every window's geometry grows with the
 // operator's font, so both depend on the screen: the whole frame (title bar
-// and borders too) must lie on the screen's available area, or the column of
-// side buttons at its right edge, Exit among them, cannot be reached.
+// and borders too) must lie on the screen's available area, or the controls
+// at its edges (the main window's Exit, a dialog's OK and Cancel, the trend
+// search window's Return) cannot be reached. The main window and every window
+// it opens take the one rule below.
+#include "common/AppSettings.h"
+
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 
 #include <functional>
+
+class QDialog;
+class QFont;
+class QWidget;
 
 namespace WindowPlacement {
 
@@ -35,5 +44,49 @@ QSize frameSize(QSize wanted, QSize smallest, QSize available);
 // is the last resort.
 double layoutPointSize(double wanted, double designed, const std::function<QSize(double)>& smallestFrameAt,
                        QSize available);
+
+// ---- A window on its screen ------------------------------------------------
+
+// The available area of the screen the window opens on (a dialog's is its
+// owner's); without a screen, the smallest one the program is meant for.
+QRect availableArea(const QWidget* window);
+
+// The frame is known once the window shows; frameExtra() is the frame the
+// placement reckons with: the real one, or UnknownFrame until then.
+bool frameKnown(const QWidget* window);
+QSize frameExtra(const QWidget* window);
+
+// What a size in twips measures: the whole window (frame too) or its inside.
+enum class TwipSize { Outer, Client };
+
+// The frame in pixels of a window `twips` large, laid out at the font
+// `scale` (FontScale). An outer size counts the frame only once the frame is
+// known (the window's client is then the rest); until then the frame comes on
+// top of it, as it will come around the client.
+QSize frameOf(const QWidget* window, QSizeF twips, TwipSize kind, double scale);
+
+// The point size the window's layout takes for the operator's setting: the
+// largest, not above it and not below the designed 9 points, whose smallest
+// frame fits the window's available area. `smallestFrameAt` answers the
+// window's smallest frame when its controls show the font given.
+using SmallestFrame = std::function<QSize(const QFont&)>;
+double layoutPointSize(const QWidget* window, const FontSetting& setting, const SmallestFrame& smallestFrameAt);
+// The operator's setting at that size: what the window's controls show.
+FontSetting layoutFont(const QWidget* window, const FontSetting& setting, const SmallestFrame& smallestFrameAt);
+// The same for a window whose smallest size is `smallest` twips at 9 points.
+FontSetting layoutFont(const QWidget* window, const FontSetting& setting, QSizeF smallest, TwipSize kind);
+
+// Gives the window the frame it wants, not below its smallest and not past
+// its available area as long as the smallest allows it, centred on that area
+// and moved inside it (framePosition).
+void place(QWidget* window, QSize wantedFrame, QSize smallestFrame);
+// Centres the window's present frame on its available area, inside it.
+void centre(QWidget* window);
+// The same each time the window shows, by the size it shows with (a dialog
+// of a fixed size, which is not placed otherwise).
+void centreWhenShown(QWidget* window);
+// Runs a dialog that sizes itself only as it shows (a message box) modally,
+// centred on its available area: shown first, then centred, then run.
+int execCentred(QDialog& dialog);
 
 } // namespace WindowPlacement

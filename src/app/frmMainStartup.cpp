@@ -354,42 +354,28 @@ QScreen* frmMain::startScreen() const
 
 QRect frmMain::availableArea() const
 {
-    // Without a screen, the smallest one the program is meant for.
-    const QScreen* on = startScreen();
-    return on ? on->availableGeometry() : QRect(0, 0, 1024, 768);
+    return WindowPlacement::availableArea(this);
 }
 
 bool frmMain::frameKnown() const
 {
-    return frameGeometry() != geometry();
+    return WindowPlacement::frameKnown(this);
 }
 
 QSize frmMain::frameExtra() const
 {
-    if (frameKnown())
-        return frameGeometry().size() - size();
-    const QMargins frame = WindowPlacement::UnknownFrame;
-    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+    return WindowPlacement::frameExtra(this);
 }
 
 QSize frmMain::smallestFrameAt(double scale) const
 {
-    // The smallest outer size counts the frame only once the frame is known
-    // (setOuterSize); until then the frame comes on top of it.
-    const double tx = UiShared::screenTwipsPerPixel(logicalDpiX()) / scale;
-    const double ty = UiShared::screenTwipsPerPixel(logicalDpiY()) / scale;
-    const QSize outer(int(std::lround(MinimumWidth / tx)), int(std::lround(MinimumHeight / ty)));
-    return frameKnown() ? outer : outer + frameExtra();
+    return WindowPlacement::frameOf(this, {MinimumWidth, MinimumHeight}, WindowPlacement::TwipSize::Outer, scale);
 }
 
 double frmMain::layoutPointSize(const FontSetting& setting) const
 {
-    const auto smallestAt = [this, &setting](double points) {
-        FontSetting sized = setting;
-        sized.Size = float(points);
-        return smallestFrameAt(FontScale::of(UiShared::settingsFont(sized, font())));
-    };
-    return WindowPlacement::layoutPointSize(setting.Size, FontSizes::Designed, smallestAt, availableArea().size());
+    return WindowPlacement::layoutPointSize(this, setting,
+                                            [this](const QFont& font) { return smallestFrameAt(FontScale::of(font)); });
 }
 
 bool frmMain::OpenUsbSerialPort()
@@ -530,13 +516,7 @@ void frmMain::placeOnScreen()
 {
     // Centred by the size the layout will keep (the smallest grows with the
     // font), not by the size set before the font was known.
-    const QSize extra = frameExtra();
-    const QSize smallest = smallestFrameAt(FontScale::ofWindow(this));
-    const QSize wanted = size() + extra;
-    const QRect area = availableArea();
-    const QSize outer = WindowPlacement::frameSize(wanted, smallest, area.size());
-    resize(outer - extra);
-    move(WindowPlacement::framePosition(outer, area));
+    WindowPlacement::place(this, size() + frameExtra(), smallestFrameAt(FontScale::ofWindow(this)));
 }
 
 void frmMain::moveEvent(QMoveEvent* event)

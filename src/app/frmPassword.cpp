@@ -2,6 +2,7 @@
 
 #include "app/DialogSupport.h"
 #include "app/UiTexts.h"
+#include "app/WindowPlacement.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -69,7 +70,11 @@ frmPassword::frmPassword(QWidget* parent)
     cmdPass[0]->setText(modMain::LoadResText(TextContinue));
     setStep(ChangeStep::Start, TextPleaseInput);
     txtPass->clear();
-    DialogSupport::applySettingsFont(this, AppSettings().Font);
+    // The operator's font, as large as the dialog still fits the screen it
+    // opens on with: the main window's rule.
+    DialogSupport::applySettingsFont(this,
+                                     WindowPlacement::layoutFont(this, AppSettings().Font, {DesignWidth, DesignHeight},
+                                                                 WindowPlacement::TwipSize::Outer));
     ArrangeControls();
     txtPass->setFocus();
 }
@@ -80,16 +85,17 @@ frmPassword::~frmPassword()
 }
 
 // The design size is the outer size; the frame is known only once the
-// window is shown, so showing applies it again.
+// window is shown, so showing applies it again. The window is centred by the
+// height its rows leave it, not by the design height.
 void frmPassword::applyDesignSize()
 {
     const QSize design(DialogSupport::toPixels(DesignWidth, this), DialogSupport::toPixels(DesignHeight, this));
-    DialogSupport::centreOnScreen(this, design);
     const QSize client = DialogSupport::clientSizeFor(this, design);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(client);
     ArrangeControls();
+    WindowPlacement::centre(this);
 }
 
 bool frmPassword::AskPassword(QWidget* parent)

@@ -4,10 +4,12 @@
 
 #include "app/DialogSupport.h"
 #include "app/FlexGrid.h"
+#include "app/FontScale.h"
 #include "app/TwipGeometry.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
 #include "app/WholeIdentity.h"
+#include "app/WindowPlacement.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
@@ -515,11 +517,23 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     ChooseFile = [this](bool save, const QString& name) { return defaultChooseFile(save, name); };
     UiShared::showLabelsAsPlainText(this);
 
-    DialogSupport::applySettingsFont(this, AppSettings().Font);
+    // The operator's font, as large as the whole dialog still fits the
+    // screen it opens on with: the main window's rule. The lists widen with
+    // the font for whole IDs.
+    const auto smallestAt = [this](const QFont& font) {
+        const double scale = FontScale::of(font);
+        const double perPixel = UiShared::screenTwipsPerPixel(logicalDpiX()) / scale;
+        const double wider =
+            std::max(0.0, listPixelsForWholeIds(vfgStation, font, perPixel) * perPixel - ListGridWidth);
+        return WindowPlacement::frameOf(this, {DesignWidth + wider, DesignHeight}, WindowPlacement::TwipSize::Client,
+                                        scale);
+    };
+    DialogSupport::applySettingsFont(this, WindowPlacement::layoutFont(this, AppSettings().Font, smallestAt));
     // The places above were put at the 9-point scale; the font may be larger.
     geometry.applyAll();
     const double wider = widenListsForWholeIds(geometry);
     setFixedSize(DialogSupport::toPixels(DesignWidth + wider, this), DialogSupport::toPixels(DesignHeight, this));
+    WindowPlacement::centreWhenShown(this);
 }
 
 frmFsDialog::~frmFsDialog() = default;
@@ -553,7 +567,8 @@ QTableView* frmFsDialog::makeListGrid(IdListModel* model, const char* name, int 
 // Returns the twips the lists grew by.
 double frmFsDialog::widenListsForWholeIds(TwipGeometry& geometry)
 {
-    const double needed = DialogSupport::toTwips(listPixelsForWholeIds(vfgStation), this);
+    const double perPixel = DialogSupport::twipsPerPixel(this);
+    const double needed = listPixelsForWholeIds(vfgStation, vfgStation->font(), perPixel) * perPixel;
     const double wider = std::max(0.0, needed - ListGridWidth);
     if (wider <= 0)
         return 0;
@@ -574,14 +589,14 @@ double frmFsDialog::widenListsForWholeIds(TwipGeometry& geometry)
     return wider;
 }
 
-int frmFsDialog::listPixelsForWholeIds(const QTableView* grid) const
+int frmFsDialog::listPixelsForWholeIds(const QTableView* grid, const QFont& font, double twipsPerPixel) const
 {
-    const QFontMetricsF metrics(grid->font());
+    const QFontMetricsF metrics(font);
     QStyle* style = grid->style();
     // A cell's text stands inside the item margins and the grid line.
     const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
-    const int id = int(std::ceil(WholeIdentity::TextWidth(grid->font(), IdLists::IdWidth))) + cellMargins;
-    const int number = std::max(DialogSupport::toPixels(NumberColumnWidth, this),
+    const int id = int(std::ceil(WholeIdentity::TextWidth(font, IdLists::IdWidth))) + cellMargins;
+    const int number = std::max(int(std::lround(NumberColumnWidth / twipsPerPixel)),
                                 int(std::ceil(metrics.horizontalAdvance(QStringLiteral("128")))) + cellMargins);
     const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     return number + id + scrollBar + 2 * grid->frameWidth();

@@ -181,7 +181,9 @@ private:
     void fitListGrid(QTableView* grid);
     void fitListRows(QTableView* grid);
     double widenListsForWholeIds(TwipGeometry& geometry);
-    int listPixelsForWholeIds(const QTableView* grid) const;
+    // The list's width for an ID of the widest letters in `font`, at a window
+    // scale of `twipsPerPixel`.
+    int listPixelsForWholeIds(const QTableView* grid, const QFont& font, double twipsPerPixel) const;
     void showSpaceCount(QTableView* grid);
     QString defaultChooseFile(bool save, const QString& suggestedName);
 

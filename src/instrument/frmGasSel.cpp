@@ -5,6 +5,7 @@
 #include "app/DialogSupport.h"
 #include "app/TitledFrameStyle.h"
 #include "app/UiTexts.h"
+#include "app/WindowPlacement.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
 #include "common/GasCommon.h"
@@ -51,12 +52,18 @@ frmGasSel::frmGasSel(QWidget* parent)
     // The frame as the main window draws it: its title across the top line,
     // the choices right below the title.
     TitledFrameStyle::applyTo(this);
-    DialogSupport::applySettingsFont(this, AppSettings().Font);
+    // The operator's font, as large as the dialog at its opening size still
+    // fits the screen it opens on with: the main window's rule.
+    DialogSupport::applySettingsFont(this,
+                                     WindowPlacement::layoutFont(this, AppSettings().Font,
+                                                                 {DesignWidth, std::max(DesignHeight, MinimumHeight)},
+                                                                 WindowPlacement::TwipSize::Client));
     flags_ = false;
     selNum_ = -1;
     ShowGasChoices();
     resize(DialogSupport::toPixels(DesignWidth, this),
            DialogSupport::toPixels(std::max(DesignHeight, MinimumHeight), this));
+    WindowPlacement::centreWhenShown(this);
 }
 
 std::optional<int> frmGasSel::Choose(int gasNo, QWidget* parent)

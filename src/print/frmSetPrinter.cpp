@@ -2,6 +2,7 @@
 
 #include "app/FontScale.h"
 #include "app/UiShared.h"
+#include "app/WindowPlacement.h"
 #include "common/AppSettings.h"
 
 #include <QComboBox>
@@ -9,6 +10,10 @@
 #include <QPushButton>
 
 namespace {
+
+// The dialog's client size at 9 points, in twips.
+constexpr double DesignWidth = 4200;
+constexpr double DesignHeight = 870;
 
 // Places a control by twips, the dialog's design unit.
 void place(QWidget* widget, double left, double top, double width, double height, double tppX, double tppY)
@@ -35,8 +40,12 @@ frmSetPrinter::frmSetPrinter(const QStringList& entries, int preselected, QWidge
     cmdCan = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCan->setAccessibleName(QStringLiteral("Cancel"));
 
+    // The operator's font, as large as the dialog still fits the screen it
+    // opens on with: the main window's rule.
     QFont font = this->font();
-    modMain::CopyFont(font, AppSettings().Font);
+    modMain::CopyFont(font,
+                      WindowPlacement::layoutFont(this, AppSettings().Font, {DesignWidth, DesignHeight},
+                                                  WindowPlacement::TwipSize::Client));
     for (QWidget* w : {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(cmbList), static_cast<QWidget*>(cmdOK),
                        static_cast<QWidget*>(cmdCan)})
         w->setFont(font);
@@ -52,8 +61,9 @@ frmSetPrinter::frmSetPrinter(const QStringList& entries, int preselected, QWidge
     // The combo box may want more room than its design size for long names.
     cmbList->setMinimumContentsLength(20);
     cmbList->adjustSize();
-    const int right = std::max(qRound(4200 / tppX), cmbList->geometry().right() + 8);
-    setFixedSize(right, qRound(870 / tppY));
+    const int right = std::max(qRound(DesignWidth / tppX), cmbList->geometry().right() + 8);
+    setFixedSize(right, qRound(DesignHeight / tppY));
+    WindowPlacement::centreWhenShown(this);
 
     cmbList->addItems(entries);
     cmbList->setCurrentIndex(preselected >= 0 && preselected < entries.size() ? preselected : -1);

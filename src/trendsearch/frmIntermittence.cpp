@@ -3,9 +3,11 @@
 #include "app/CommandButton.h"
 #include "app/DialogSupport.h"
 #include "app/FlexGrid.h"
+#include "app/FontScale.h"
 #include "app/TitledFrameStyle.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
+#include "app/WindowPlacement.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -139,7 +141,13 @@ frmIntermittence::frmIntermittence(TrendSearchStart start, QWidget* parent)
     // the top row right below the title.
     TitledFrameStyle::applyTo(this);
 
-    DialogSupport::applySettingsFont(this, AppSettings().Font);
+    // The operator's font, as large as the window at its smallest still fits
+    // the screen it opens on with: the main window's rule.
+    DialogSupport::applySettingsFont(
+        this,
+        WindowPlacement::layoutFont(this, AppSettings().Font,
+                                    {TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight},
+                                    WindowPlacement::TwipSize::Outer));
     // The places were put at the 9-point scale; the font may be larger.
     geometry_.applyAll();
     QFont bold = fraMenu->font();
@@ -155,8 +163,7 @@ frmIntermittence::frmIntermittence(TrendSearchStart start, QWidget* parent)
     setWindowTitle(WindowCaption());
     UiShared::showLabelsAsPlainText(this);
     vfgSummary->setVisible(start_.View.SummaryVisible);
-    setOuterSize(start_.Width, start_.Height);
-    DialogSupport::centreOnScreen(this, frameGeometry().size());
+    placeOnScreen();
     setCaptions();
     copyBrowseView();
     LoadTrend();
@@ -558,6 +565,18 @@ void frmIntermittence::setOuterSize(double widthTwips, double heightTwips)
     resize(std::max(1, w), std::max(1, h));
 }
 
+// The main window's outer size, within the screen's available area but not
+// below the smallest the layout keeps, centred on that area.
+void frmIntermittence::placeOnScreen()
+{
+    using WindowPlacement::TwipSize;
+    const double scale = FontScale::ofWindow(this);
+    WindowPlacement::place(this, WindowPlacement::frameOf(this, {start_.Width, start_.Height}, TwipSize::Outer, scale),
+                           WindowPlacement::frameOf(this,
+                                                    {TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight},
+                                                    TwipSize::Outer, scale));
+}
+
 void frmIntermittence::ArrangeControls()
 {
     if (isMinimized() || arranging_)
@@ -635,8 +654,7 @@ void frmIntermittence::showEvent(QShowEvent* event)
     shownOnce_ = true;
     // The frame is known now: the window takes the main window's outer size
     // and its place in the middle of the screen again.
-    setOuterSize(start_.Width, start_.Height);
-    DialogSupport::centreOnScreen(this, frameGeometry().size());
+    placeOnScreen();
     QTimer::singleShot(0, this, [this] {
         CentreMomentRow();
         if (emptyNoticePending_) {

@@ -46,7 +46,8 @@ struct TrendSearchStart {
     int Kind = 2;
     double Date = 0;
     BrowseViewState View;
-    // Outer size of the main window in twips; the window takes it.
+    // Outer size of the main window in twips; the window takes it as far as
+    // its screen's available area allows.
     double Width = 12195;
     double Height = 9765;
     // Starts a print job; nothing is printed without one.
@@ -110,6 +111,7 @@ public:
     double ScaleWidth() const;
     double ScaleHeight() const;
     void setOuterSize(double widthTwips, double heightTwips);
+    void placeOnScreen();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     // The offscreen platform's own screen (800 x 800) is smaller than any the
     // program is meant for, and the main window's layout takes a smaller font
     // on a smaller screen: the windows are tested on the 1280 x 1024 screen
-    // the layouts were made for, with a 1366 x 768 one beside it.
+    // the layouts were made for, with a 1366 x 768 and a 1280 x 800 one
+    // beside it.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" MV4820_FIXTURES "/offscreen-screens.json");

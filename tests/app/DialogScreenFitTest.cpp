@@ -1,0 +1,123 @@
+// The password dialog and the message boxes open on
+// their owner's screen by the main window's rule: centred on the screen's
+// available area and wholly inside it, at the operator's font where it fits.
+#include "NotifierScript.h"
+#include "frmMainTestSupport.h"
+#include "support/ScreenFit.h"
+
+#include "app/DownloadWindowView.h"
+#include "app/MessageBoxNotifier.h"
+#include "app/frmPassword.h"
+#include "common/AppSettings.h"
+#include "common/FontSizes.h"
+#include "common/MessageCatalog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<screenfit::ScreenSize> everyScreen()
+{
+    std::vector<screenfit::ScreenSize> sizes = screenfit::SmallScreens;
+    sizes.push_back(screenfit::ReferenceScreen);
+    return sizes;
+}
+
+class DialogScreenFitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = AppSettings();
+        AppSettings() = AppSettingsData{};
+        AppSettings().Font.Size = FontSizes::Largest;
+    }
+    void TearDown() override
+    {
+        MessageCatalog::setLanguage(MessageCatalog::Language::English);
+        AppSettings() = previous_;
+    }
+
+private:
+    AppSettingsData previous_;
+};
+
+} // namespace
+
+TEST_F(DialogScreenFitTest, PasswordDialogAtTheLargestFont)
+{
+    for (const screenfit::ScreenSize size : everyScreen()) {
+        screenfit::Owner owner(screenfit::Screen(size));
+        for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            MessageCatalog::setLanguage(language);
+            SCOPED_TRACE(screenfit::Name(size) + (language == MessageCatalog::Language::Japanese ? " ja" : " en"));
+            frmPassword dialog(&owner);
+            dialog.show();
+            QApplication::processEvents();
+            EXPECT_EQ(
+                screenfit::Report(&dialog, {dialog.lblPass, dialog.txtPass, dialog.cmdPass[0], dialog.cmdPass[1]}), "");
+            EXPECT_DOUBLE_EQ(dialog.cmdPass[0]->font().pointSizeF(), FontSizes::Largest);
+        }
+    }
+}
+
+// A long message over a window on a small screen.
+TEST_F(DialogScreenFitTest, MessageBoxesLieOnTheScreen)
+{
+    MessageBoxNotifier boxes;
+    Notifier::install(&boxes);
+    for (const screenfit::ScreenSize size : everyScreen()) {
+        SCOPED_TRACE(screenfit::Name(size));
+        screenfit::Owner owner(screenfit::Screen(size));
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+        QApplication::processEvents();
+        std::string report = "no message box";
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            report = screenfit::Report(box, {box->button(QMessageBox::Ok)});
+            box->button(QMessageBox::Ok)->click();
+        });
+        Notifier::current().inform(QString(40, QLatin1Char('W')) + QStringLiteral(" ")
+                                       + QStringLiteral("The folder cannot be written. ").repeated(12),
+                                   QStringLiteral("MV-4820"), NoticeIcon::Warning);
+        EXPECT_EQ(report, "");
+    }
+    Notifier::install(nullptr);
+}
+
+// The box that tells why the instrument's port could not be opened, over a
+// main window the operator moved to the corner of a small screen.
+class PortErrorBoxTest : public MainWindowTest {};
+
+TEST_F(PortErrorBoxTest, LiesCentredOnTheScreen)
+{
+    QScreen* laptop = screenfit::Screen(screenfit::SmallScreens[0]);
+    ASSERT_NE(laptop, nullptr);
+    frmMain& w = start();
+    w.setScreen(laptop);
+    w.show();
+    QApplication::processEvents();
+    w.move(laptop->availableGeometry().topLeft());
+    QApplication::processEvents();
+    DownloadWindowView view(w);
+    std::string report = "no message box";
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        report = screenfit::Report(box, {box->button(QMessageBox::Ok)});
+        box->button(QMessageBox::Ok)->click();
+    });
+    view.ShowPortError(QStringLiteral("The port /dev/ttyUSB0 could not be opened: Permission denied"),
+                       QStringLiteral("MV-4820"));
+    EXPECT_EQ(report, "");
+}
