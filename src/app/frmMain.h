@@ -441,6 +441,11 @@ private:
     bool arranging_ = false;
     // Placed before the frame was known: placed again once it is.
     bool placeWhenFrameKnown_ = false;
+    // The frame size, in pixels, the window opens with: the first start's
+    // or the one saved at the last exit. Before the frame is known the
+    // window's own size can only guess at it; once the frame is known the
+    // window takes this size, so a window not resized reopens as it was.
+    QSize openingFrame_;
     // The point size the controls were given (the operator's, or less where
     // the screen is too small for it).
     float layoutFontSize_ = 0;

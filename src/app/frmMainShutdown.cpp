@@ -31,13 +31,17 @@
 using namespace UiTexts;
 
 namespace {
-// The family to store for a font. A family the program maps to a stand-in
-// face ("Arial") keeps its own name, so the file and the Font button go on
-// naming the face the layouts were drawn for; any other alias ("Sans Serif")
-// is stored as the family it really is, or it would come back as another face.
-QString storedFamily(const QFont& font)
+// The family to store for a font. The name the settings hold stays as the
+// operator wrote it, installed here or not: a file carried over from another
+// desktop names faces ("Tahoma", "MS UI Gothic") this one draws with a
+// stand-in, and the stand-in's name would replace the operator's choice.
+// So does a family the program maps to a stand-in face ("Arial"), so the file
+// and the Font button go on naming the face the layouts were drawn for; any
+// other alias ("Sans Serif") is stored as the family it really is, or it
+// would come back as another face.
+QString storedFamily(const QFont& font, const QString& setting)
 {
-    if (!QFont::substitutes(font.family()).isEmpty())
+    if (font.family() == setting || !QFont::substitutes(font.family()).isEmpty())
         return font.family();
     return QFontInfo(font).family();
 }
@@ -172,7 +176,7 @@ SettingsWriteResult frmMain::SaveDisplaySettings()
     AppSettingsData& settings = AppSettings();
     FontSetting chosen;
     modMain::CopyFont(chosen, cmdOptionDisp[0]->font());
-    settings.Font.Name = storedFamily(cmdOptionDisp[0]->font());
+    settings.Font.Name = storedFamily(cmdOptionDisp[0]->font(), settings.Font.Name);
     // Where the screen is too small for the operator's size the controls show
     // a smaller one (ApplyDisplaySettings): the operator's stays the setting.
     if (std::abs(chosen.Size - layoutFontSize_) > 0.001f)

@@ -107,7 +107,6 @@ void frmMain::Form_Load()
     zetGraph->setScaleColor(settings.ScaleColor);
     zetGraph->setBackColor(settings.BackColor);
     zetGraph->setCursorColor(settings.CursorColor);
-    applyWindowFromSettings();
 
     const bool databaseOpen = openDatabase();
     runStep(QStringLiteral("OpenLogDatabase"), databaseOpen);
@@ -125,6 +124,10 @@ void frmMain::Form_Load()
 
     ApplyDisplaySettings();
     runStep(QStringLiteral("ApplyDisplaySettings"), true);
+    // The saved size is in the twips of the font the window shows (they were
+    // taken so at the exit), known only now: taken before, at the twips of
+    // the 9-point design, a window at 10 points opened smaller each start.
+    applyWindowFromSettings();
     ApplyCaptions();
     runStep(QStringLiteral("ApplyCaptions"), true);
 
@@ -246,7 +249,13 @@ void frmMain::applyCheckBoxesFromSettings()
 void frmMain::applyWindowFromSettings()
 {
     const AppSettingsData& settings = AppSettings();
+    // The window opens on the screen its font was chosen for (layoutPointSize):
+    // a saved size larger than that screen would, until the window is placed,
+    // reach over onto its neighbour and take the window there.
+    QScreen* on = startScreen();
     setOuterSize(settings.WindowWidth, settings.WindowHeight);
+    if (on && !windowHandle())
+        setScreen(on);
     // A window kept minimised would start out of sight; it opens normal.
     if (settings.WindowState == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -499,13 +508,16 @@ void frmMain::sizeAndPlaceWindow()
     const QRect screenArea = on ? on->geometry() : availableArea();
     const double tx = UiShared::twipsPerPixelX(this);
     const double ty = UiShared::twipsPerPixelY(this);
+    double width = AppSettings().WindowWidth;
+    double height = AppSettings().WindowHeight;
     if (AppSettings().ExecuteCount == 1) {
         const double screenWidth = screenArea.width() * tx;
         const double screenHeight = screenArea.height() * ty;
-        const double width = screenWidth * 0.8 > MinimumWidth ? screenWidth * 0.8 : MinimumWidth;
-        const double height = screenHeight * 0.6 > MinimumHeight ? screenHeight * 0.6 : MinimumHeight;
+        width = screenWidth * 0.8 > MinimumWidth ? screenWidth * 0.8 : MinimumWidth;
+        height = screenHeight * 0.6 > MinimumHeight ? screenHeight * 0.6 : MinimumHeight;
         setOuterSize(width, height);
     }
+    openingFrame_ = QSize(int(std::lround(width / tx)), int(std::lround(height / ty)));
     placeOnScreen();
     // The frame a window manager adds shows only once the window is; then
     // the window is placed again by its real frame.
@@ -516,7 +528,15 @@ void frmMain::placeOnScreen()
 {
     // Centred by the size the layout will keep (the smallest grows with the
     // font), not by the size set before the font was known.
-    WindowPlacement::place(this, size() + frameExtra(), smallestFrameAt(FontScale::ofWindow(this)));
+    // Until the frame is known the window keeps the size asked for as its
+    // own and the frame is guessed on top; once it is known, the frame takes
+    // the size asked for, which is what the exit saved.
+    QSize wanted = size() + frameExtra();
+    if (frameKnown() && openingFrame_.isValid()) {
+        wanted = openingFrame_;
+        openingFrame_ = QSize();
+    }
+    WindowPlacement::place(this, wanted, smallestFrameAt(FontScale::ofWindow(this)));
 }
 
 void frmMain::moveEvent(QMoveEvent* event)

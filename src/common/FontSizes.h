@@ -13,4 +13,8 @@ constexpr double Designed = 9;
 // screen leaves room (app/WindowPlacement); the setting keeps its size.
 constexpr float Largest = 14;
 
+// The smallest size the font dialog offers: the windows' captions are checked
+// whole down to it, and below it they are hard to read.
+constexpr float Smallest = 8;
+
 } // namespace FontSizes

@@ -1,16 +1,25 @@
 #include "instrument/FontChooser.h"
 
 #include "app/UiShared.h"
+#include "common/FontSizes.h"
 
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QListView>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace FontChooser {
 
@@ -29,6 +38,68 @@ int wantedWeight(const FontSetting& setting)
 QString drawnFamily(const QFont& font)
 {
     return QFontInfo(font).family();
+}
+
+// A style of other than the plain width, by the words font makers name
+// widths with ("Condensed", "SemiExpanded", "Narrow", ...): the font
+// database gives a style's slant and weight but not its width.
+bool widthStyle(const QString& style)
+{
+    static const char* const words[] = {"condensed", "expanded", "narrow", "compressed", "extended", "wide"};
+    const QString lower = style.toLower();
+    return std::any_of(std::begin(words), std::end(words),
+                       [&lower](const char* word) { return lower.contains(QLatin1StringView(word)); });
+}
+
+bool takenSize(int points)
+{
+    return points >= int(FontSizes::Smallest) && points <= int(FontSizes::Largest);
+}
+
+// Sizes from FontSizes::Smallest to FontSizes::Largest. A number past the
+// largest cannot be typed at all (a whole-number validator lets "30" stand
+// as a step towards its range); one below the smallest may stand while
+// typing ("1" of "12"), and OK waits for the size to be one of them.
+class TakenSizeValidator : public QIntValidator {
+public:
+    explicit TakenSizeValidator(QObject* parent)
+        : QIntValidator(int(FontSizes::Smallest), int(FontSizes::Largest), parent)
+    {
+    }
+    State validate(QString& input, int& position) const override
+    {
+        const State state = QIntValidator::validate(input, position);
+        bool number = false;
+        const int points = input.toInt(&number);
+        return state == Intermediate && number && points > top() ? Invalid : state;
+    }
+};
+
+// The widgets of the toolkit's own font dialog (DontUseNativeDialog) that
+// Limit works on: its family, style and size lists (made in that order),
+// the size box (the one line edit with a whole-number validator) and OK.
+struct DialogParts {
+    QListView* families = nullptr;
+    QListView* styles = nullptr;
+    QListView* sizes = nullptr;
+    QLineEdit* sizeEdit = nullptr;
+    QPushButton* ok = nullptr;
+};
+
+std::optional<DialogParts> partsOf(QFontDialog& dialog)
+{
+    const QList<QListView*> lists = dialog.findChildren<QListView*>();
+    const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (lists.size() != 3 || !buttons)
+        return std::nullopt;
+    DialogParts parts{lists[0], lists[1], lists[2], nullptr, buttons->button(QDialogButtonBox::Ok)};
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        if (qobject_cast<const QIntValidator*>(edit->validator()))
+            parts.sizeEdit = edit;
+    }
+    if (!parts.sizeEdit || !parts.ok)
+        return std::nullopt;
+    return parts;
 }
 
 QFont inStyle(const QString& family, const FontSetting& setting, const QFont& base)
@@ -53,8 +124,10 @@ QString NearestStyle(const QString& family, const FontSetting& setting)
         // ("DejaVu Sans Mono Oblique") for an upright one.
         const QFont face = QFontDatabase::font(family, style, 12);
         const bool slanted = face.style() != QFont::StyleNormal;
-        // A wrong slant shows more than any weight does.
-        const int distance = (slanted != setting.Italic ? 10000 : 0) + std::abs(int(face.weight()) - weight);
+        // A wrong slant shows more than any width, a wrong width more than
+        // any weight does.
+        const int distance = (slanted != setting.Italic ? 20000 : 0) + (widthStyle(style) ? 10000 : 0)
+            + std::abs(int(face.weight()) - weight);
         if (distance < best) {
             best = distance;
             nearest = style;
@@ -78,6 +151,92 @@ void Open(QFontDialog& dialog, const FontSetting& setting, const QFont& base)
         dialog.setCurrentFont(inStyle(listed, setting, start));
 }
 
+void Limit(QFontDialog& dialog, const FontSetting& setting)
+{
+    const std::optional<DialogParts> found = partsOf(dialog);
+    if (!found)
+        return;
+    const DialogParts parts = *found;
+    parts.sizeEdit->setValidator(new TakenSizeValidator(parts.sizeEdit));
+
+    // The bold and italic the operator had before the dialog moved to another
+    // family. The dialog answers a new family (or style) with that family's
+    // first style and a full size list: tidy puts the style and the list
+    // right once the dialog's own handlers have returned, never inside them.
+    struct State {
+        QString family;
+        bool bold = false;
+        bool italic = false;
+        bool familyChanged = false;
+        bool tidyPending = false;
+        bool tidying = false;
+        int openedSize = 0;
+    };
+    auto state = std::make_shared<State>();
+    const QFont opened = dialog.currentFont();
+    state->family = opened.family();
+    state->bold = setting.Bold;
+    state->italic = setting.Italic;
+    state->openedSize = opened.pointSize();
+
+    QFontDialog* owner = &dialog;
+    const auto tidy = [parts, state]() {
+        state->tidyPending = false;
+        state->tidying = true;
+        const auto done = qScopeGuard([&state] { state->tidying = false; });
+        if (state->familyChanged) {
+            state->familyChanged = false;
+            state->family = parts.families->currentIndex().data().toString();
+            FontSetting wanted;
+            wanted.Bold = state->bold;
+            wanted.Italic = state->italic;
+            wanted.Weight = 0; // the flags decide
+            const QString style = NearestStyle(state->family, wanted);
+            QAbstractItemModel* styles = parts.styles->model();
+            for (int row = 0; styles && row < styles->rowCount(); ++row) {
+                const QModelIndex index = styles->index(row, 0);
+                if (index.data().toString() == style) {
+                    if (parts.styles->currentIndex() != index)
+                        parts.styles->setCurrentIndex(index);
+                    break;
+                }
+            }
+        }
+        QAbstractItemModel* sizes = parts.sizes->model();
+        for (int row = sizes ? sizes->rowCount() - 1 : -1; row >= 0; --row) {
+            bool number = false;
+            const int points = sizes->index(row, 0).data().toString().toInt(&number);
+            if (!number || !takenSize(points))
+                sizes->removeRow(row);
+        }
+    };
+    const auto scheduleTidy = [owner, state, tidy]() {
+        if (state->tidyPending)
+            return;
+        state->tidyPending = true;
+        QTimer::singleShot(0, owner, tidy);
+    };
+    const auto allowOk = [parts, state]() {
+        bool number = false;
+        const int points = parts.sizeEdit->text().toInt(&number);
+        parts.ok->setEnabled(number && (takenSize(points) || points == state->openedSize));
+    };
+    QObject::connect(&dialog, &QFontDialog::currentFontChanged, owner, [state, scheduleTidy](const QFont& font) {
+        if (!state->tidying) {
+            if (font.family() != state->family)
+                state->familyChanged = true;
+            else if (!state->familyChanged) {
+                state->bold = font.bold();
+                state->italic = font.italic();
+            }
+        }
+        scheduleTidy();
+    });
+    QObject::connect(parts.sizeEdit, &QLineEdit::textChanged, owner, allowOk);
+    allowOk();
+    tidy();
+}
+
 bool SameChoice(const QFont& first, const QFont& second)
 {
     // The dialog offers whole sizes; a setting of 10.5 opens it on 11.
@@ -92,7 +251,11 @@ std::optional<FontSetting> Choose(const FontSetting& current, QWidget* parent)
     // The dialog may go with its parent while it is open.
     QPointer<QFontDialog> dialog = new QFontDialog(parent);
     const auto release = qScopeGuard([&dialog] { delete dialog.data(); });
+    // The toolkit's own dialog, whatever the desktop offers: Limit keeps it
+    // to the sizes and styles the windows take.
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
     Open(*dialog, current, base);
+    Limit(*dialog, current);
     const QFont start = StartFont(current, base);
     const QFont shown = dialog->currentFont();
     if (dialog->exec() != QDialog::Accepted || !dialog)
@@ -104,6 +267,13 @@ std::optional<FontSetting> Choose(const FontSetting& current, QWidget* parent)
     modMain::CopyFont(setting, chosen);
     if (drawnFamily(chosen) == drawnFamily(start))
         setting.Name = current.Name;
+    const auto sameSize = [&chosen](const QFont& other) {
+        return std::abs(chosen.pointSizeF() - other.pointSizeF()) < 0.01;
+    };
+    if (sameSize(shown) || sameSize(start))
+        setting.Size = current.Size;
+    else
+        setting.Size = std::clamp(setting.Size, FontSizes::Smallest, FontSizes::Largest);
     return setting;
 }
 

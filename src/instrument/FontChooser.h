@@ -18,7 +18,9 @@ class QWidget;
 namespace FontChooser {
 
 // Of the family's styles, the one nearest the setting's bold and italic
-// (italic first, then weight); empty when the family has none.
+// (italic first, then the family's plain width, then weight); empty when the
+// family has none. The windows were laid out for a face of plain width: a
+// condensed or expanded one is taken only where the family has no other.
 QString NearestStyle(const QString& family, const FontSetting& setting);
 
 // The font the dialog opens on: the installed face the setting is drawn with,
@@ -30,13 +32,24 @@ QFont StartFont(const FontSetting& setting, const QFont& base);
 // simply its first.
 void Open(QFontDialog& dialog, const FontSetting& setting, const QFont& base);
 
+// Keeps the open dialog to what the windows take. Its size list offers the
+// sizes from FontSizes::Smallest to FontSizes::Largest only, a larger size
+// cannot be typed and OK waits for a size among them (the dialog's own list
+// runs to 72, and a larger size would be cut down without a word). A change of
+// family keeps the bold and italic the operator had (the setting's at first)
+// in the new family's plain width, where the dialog would take the family's
+// first style. Call after Open.
+void Limit(QFontDialog& dialog, const FontSetting& setting);
+
 // The same choice: face drawn, size, bold, italic and underline.
 bool SameChoice(const QFont& first, const QFont& second);
 
 // The setting after the dialog: nullopt on Cancel; the setting unchanged on
 // OK with what the dialog opened with; otherwise the chosen font, keeping the
 // setting's family name while the chosen face is the one that showed it (the
-// name carries the stand-ins the windows were laid out with).
+// name carries the stand-ins the windows were laid out with), and the
+// setting's size while the operator left the size as the dialog opened it
+// (the dialog offers whole sizes: 10.5 opens it on 11).
 std::optional<FontSetting> Choose(const FontSetting& current, QWidget* parent);
 
 } // namespace FontChooser

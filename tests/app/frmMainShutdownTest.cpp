@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -75,6 +76,57 @@ TEST_F(ShutdownTest, TheSavedFontNamesTheDefaultFaceOrTheFamilyAnAliasResolvesTo
         w.cmdOptionDisp[0]->setFont(font);
         w.SaveDisplaySettings();
         EXPECT_EQ(AppSettings().Font.Name, c.saved) << c.family.toStdString();
+    }
+}
+
+// A settings file carried over from another desktop names faces this one
+// lacks; they are drawn with a stand-in, but the file and the Font button go
+// on naming the operator's face, in both languages, exit after exit and
+// after a power-off.
+TEST_F(ShutdownTest, AFaceThatIsNotInstalledKeepsItsNameInTheSettingsFile)
+{
+    struct Case {
+        MessageCatalog::Language language;
+        QString line;
+        QString caption;
+    };
+    const std::vector<Case> cases = {
+        {MessageCatalog::Language::English, QStringLiteral("Font\t'Tahoma'\t11\tFalse\tFalse\tFalse"),
+         QStringLiteral("Tahoma(11)")},
+        {MessageCatalog::Language::Japanese, QStringLiteral("Font\t'MS UI Gothic'\t9\tFalse\tFalse\tFalse"),
+         QStringLiteral("MS UI Gothic(9)")},
+        {MessageCatalog::Language::English, QStringLiteral("Font\t'Tahoma'\t10.5\tTrue\tTrue\tFalse"),
+         QStringLiteral("Tahoma(10.5)")},
+    };
+    const auto fontLine = [this] {
+        const QRegularExpressionMatch line =
+            QRegularExpression(QStringLiteral("\\nFont\\t[^\\r\\n]*")).match(readFile(QStringLiteral("MV4820.ini")));
+        return line.hasMatch() ? line.captured().mid(1) : QString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        TearDown();
+        SetUp();
+        const QString face = c.line.section(QLatin1Char('\''), 1, 1);
+        if (QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+            GTEST_SKIP() << face.toStdString() << " is installed here";
+        MessageCatalog::setLanguage(c.language);
+        writeSettings(c.line + QStringLiteral("\r\n"));
+        for (int run = 0; run < 2; ++run) {
+            frmMain& w = start();
+            ASSERT_NE(QFontInfo(w.cmdOptionDisp[0]->font()).family(), face) << "drawn with a stand-in";
+            EXPECT_EQ(w.cmdOptionDisp[0]->text().toStdString(), c.caption.toStdString());
+            w.show();
+            notifier.answers = {true};
+            EXPECT_TRUE(w.close());
+            EXPECT_EQ(fontLine().toStdString(), c.line.toStdString());
+            window.reset();
+            modMain::CloseLogDatabase();
+        }
+        frmMain& w = start();
+        w.FinishPowerOff();
+        EXPECT_EQ(fontLine().toStdString(), c.line.toStdString());
+        EXPECT_EQ(w.cmdOptionDisp[0]->text().toStdString(), c.caption.toStdString());
     }
 }
 

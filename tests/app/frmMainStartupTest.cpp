@@ -536,6 +536,42 @@ TEST_F(StartupTest, OnASmallScreenTheLayoutTakesALargerFontOnlyAsFarAsItFits)
     EXPECT_TRUE(readFile("MV4820.ini").contains("\nFont\t'Arial'\t14\t")) << readFile("MV4820.ini").toStdString();
 }
 
+// The size saved at an exit is the size the next start opens with: a window
+// the operator did not resize keeps its size start after start, at the sizes
+// whose twips grow with the font too (10 and 10.5 points), from the first
+// start's size and from one saved by hand.
+TEST_F(StartupTest, AWindowNotResizedOpensAtTheSizeItHadStartAfterStart)
+{
+    const QString sizes[] = {QString(), QStringLiteral("Size Values\t0\t11640\t8250\n")};
+    for (const char* points : {"9", "10", "10.5", "12"}) {
+        for (const QString& sizeLine : sizes) {
+            SCOPED_TRACE(std::string(points) + " points, " + (sizeLine.isEmpty() ? "first start" : "saved size"));
+            TearDown();
+            SetUp();
+            writeSettings(QStringLiteral("Execute Count\t%1\nFont\t'Arial'\t%2\tFalse\tFalse\tFalse\n")
+                              .arg(sizeLine.isEmpty() ? 1 : 3)
+                              .arg(QLatin1StringView(points))
+                          + sizeLine);
+            std::vector<QRect> frames;
+            for (int run = 0; run < 3; ++run) {
+                frmMain& w = start();
+                ASSERT_EQ(w.screen()->geometry().size(), QSize(1280, 1024));
+                w.show();
+                QCoreApplication::processEvents();
+                frames.push_back(w.frameGeometry());
+                ASSERT_TRUE(w.SaveDisplaySettings().ok);
+                window.reset();
+                modMain::CloseLogDatabase();
+            }
+            for (int run = 1; run < 3; ++run) {
+                SCOPED_TRACE(run + 1);
+                EXPECT_NEAR(frames[run].width(), frames[0].width(), 1);
+                EXPECT_NEAR(frames[run].height(), frames[0].height(), 1);
+            }
+        }
+    }
+}
+
 TEST_F(StartupTest, FirstShowLeavesTheDownloadPageAndLogsTheStandbyOnce)
 {
     frmMain& w = start();

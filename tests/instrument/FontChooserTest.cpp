@@ -6,12 +6,19 @@
 #include "app/UiShared.h"
 #include "instrument/FontChooser.h"
 
+#include "common/FontSizes.h"
+
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -21,6 +28,71 @@ namespace {
 // The face the settings name and the layouts were drawn for; not installed,
 // its metric twin stands in (DefaultFaces).
 const QString Missing = QStringLiteral("Arial");
+
+// The lists of the toolkit's font dialog: 0 families, 1 styles, 2 sizes.
+QListView* dialogList(QFontDialog& dialog, int which)
+{
+    const QList<QListView*> lists = dialog.findChildren<QListView*>();
+    return lists.size() == 3 ? lists[which] : nullptr;
+}
+
+QStringList rows(const QListView* list)
+{
+    QStringList texts;
+    for (int row = 0; list && row < list->model()->rowCount(); ++row)
+        texts.append(list->model()->index(row, 0).data().toString());
+    return texts;
+}
+
+// Picks an entry of a list as a click would.
+bool pick(QListView* list, const QString& text)
+{
+    const int row = rows(list).indexOf(text);
+    if (row < 0)
+        return false;
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QCoreApplication::processEvents();
+    return true;
+}
+
+QString picked(const QListView* list)
+{
+    return list ? list->currentIndex().data().toString() : QString();
+}
+
+QLineEdit* sizeBox(QFontDialog& dialog)
+{
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (qobject_cast<const QIntValidator*>(edit->validator()))
+            return edit;
+    return nullptr;
+}
+
+QPushButton* okButton(QFontDialog& dialog)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+// The toolkit's own dialog put on the setting and limited as the Font button does.
+void openLimited(QFontDialog& dialog, const FontSetting& setting)
+{
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    FontChooser::Open(dialog, setting, QFont());
+    FontChooser::Limit(dialog, setting);
+    QCoreApplication::processEvents();
+}
+
+FontSetting settingOf(const QString& name, float size, bool bold, bool italic)
+{
+    FontSetting setting;
+    setting.Name = name;
+    setting.Size = size;
+    setting.Bold = bold;
+    setting.Italic = italic;
+    setting.Weight = 0; // an old file's: the flags decide
+    return setting;
+}
 
 class FontChooserTest : public MainWindowTest {
 protected:
@@ -44,8 +116,9 @@ protected:
     }
 
     // Clicks the Font button; once the dialog shows, `operate` sees it (and
-    // may change it) and OK is pressed. Returns the font the dialog opened on.
-    QFont clickFontAndPressOk(frmMain& w, const std::function<void(QFontDialog&)>& operate = {})
+    // may change it) and OK is pressed, or Cancel with `cancel`. Returns the
+    // font the dialog opened on.
+    QFont clickFontAndPressOk(frmMain& w, const std::function<void(QFontDialog&)>& operate = {}, bool cancel = false)
     {
         QFont opened;
         bool seen = false;
@@ -60,7 +133,10 @@ protected:
             opened = dialog->currentFont();
             if (operate)
                 operate(*dialog);
-            dialog->accept();
+            if (cancel)
+                dialog->reject();
+            else
+                dialog->accept();
         });
         w.cmdOptionDisp[0]->click();
         EXPECT_TRUE(seen) << "no font dialog";
@@ -142,6 +218,187 @@ TEST_F(FontChooserTest, AChangeInTheDialogIsSaved)
         window.reset();
         modMain::CloseLogDatabase();
     }
+}
+
+// A settings file from another desktop names a face not installed here: the
+// dialog, cancelled or confirmed as it opened, leaves the Font line and the
+// Font button as they were, in both languages.
+TEST_F(FontChooserTest, AFaceThatIsNotInstalledKeepsItsNameThroughTheDialog)
+{
+    struct Case {
+        MessageCatalog::Language language;
+        const char* line;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {MessageCatalog::Language::English, "Font\t'Tahoma'\t11\tFalse\tFalse\tFalse", "Tahoma(11)"},
+        {MessageCatalog::Language::Japanese, "Font\t'MS UI Gothic'\t9\tFalse\tFalse\tFalse", "MS UI Gothic(9)"},
+    };
+    for (const Case& c : cases) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(std::string(c.line) + (cancel ? ", Cancel" : ", OK"));
+            const QString face = QString::fromLatin1(c.line).section(QLatin1Char('\''), 1, 1);
+            if (QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+                continue;
+            MessageCatalog::setLanguage(c.language);
+            writeSettings(QString::fromLatin1(c.line) + QStringLiteral("\r\n"));
+            frmMain& w = start();
+            const FontSetting before = AppSettings().Font;
+            clickFontAndPressOk(w, {}, cancel);
+            EXPECT_EQ(AppSettings().Font.Name.toStdString(), face.toStdString());
+            EXPECT_EQ(AppSettings().Font.Size, before.Size);
+            EXPECT_EQ(w.cmdOptionDisp[0]->text().toStdString(), c.caption);
+            ASSERT_TRUE(w.SaveDisplaySettings().ok);
+            EXPECT_EQ(fontLine().toStdString(), c.line);
+            window.reset();
+            modMain::CloseLogDatabase();
+        }
+    }
+}
+
+// The dialog offers whole sizes and opens a setting of 10.5 on 11: a change
+// of style alone keeps the half point, a size the operator picks is taken.
+TEST_F(FontChooserTest, ASizeTheOperatorLeftKeepsItsHalfPoint)
+{
+    struct Case {
+        const char* style; // picked in the style list; empty: as opened
+        const char* size;  // picked in the size list; empty: as opened
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"Bold Italic", "", "Font\t'Arial'\t10.5\tTrue\tTrue\tFalse"},
+        {"Italic", "", "Font\t'Arial'\t10.5\tFalse\tTrue\tFalse"},
+        {"", "12", "Font\t'Arial'\t12\tTrue\tFalse\tFalse"},
+        {"Bold Italic", "10", "Font\t'Arial'\t10\tTrue\tTrue\tFalse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.style) + " " + c.size);
+        writeSettings(QStringLiteral("Font\t'Arial'\t10.5\tTrue\tFalse\tFalse\r\n"));
+        frmMain& w = start();
+        const QFont opened = clickFontAndPressOk(w, [&c](QFontDialog& dialog) {
+            if (*c.style) {
+                ASSERT_TRUE(pick(dialogList(dialog, 1), QString::fromLatin1(c.style)))
+                    << rows(dialogList(dialog, 1)).join(',').toStdString();
+            }
+            if (*c.size) {
+                // The list may still show the size it opened on: the box
+                // carries what was picked either way.
+                QLineEdit* box = sizeBox(dialog);
+                ASSERT_NE(box, nullptr);
+                box->selectAll();
+                QTest::keyClicks(box, QString::fromLatin1(c.size));
+            }
+        });
+        EXPECT_EQ(opened.pointSize(), 11);
+        EXPECT_EQ(AppSettings().Font.Size, QString::fromLatin1(c.saved).section(QLatin1Char('\t'), 2, 2).toFloat());
+        ASSERT_TRUE(w.SaveDisplaySettings().ok);
+        EXPECT_EQ(fontLine().toStdString(), c.saved);
+        window.reset();
+        modMain::CloseLogDatabase();
+    }
+}
+
+// The dialog offers the sizes the windows take and no other: its list and
+// what can be typed run from the smallest to the largest, and OK waits for a
+// size among them.
+TEST(FontChooserLimits, TheDialogOffersOnlyTheSizesTheWindowsTake)
+{
+    for (const float size : {9.0f, 14.0f, 10.5f}) {
+        SCOPED_TRACE(size);
+        QFontDialog dialog;
+        openLimited(dialog, settingOf(Missing, size, false, false));
+        QListView* sizes = dialogList(dialog, 2);
+        ASSERT_NE(sizes, nullptr);
+        const QStringList offered = rows(sizes);
+        ASSERT_FALSE(offered.isEmpty());
+        for (const QString& entry : offered) {
+            EXPECT_GE(entry.toInt(), int(FontSizes::Smallest)) << entry.toStdString();
+            EXPECT_LE(entry.toInt(), int(FontSizes::Largest)) << entry.toStdString();
+        }
+        EXPECT_TRUE(offered.contains(QStringLiteral("14")));
+        EXPECT_EQ(picked(sizes).toInt(), qRound(size));
+
+        // A family of other sizes fills the list again: still only these.
+        const QString serif = QStringLiteral("DejaVu Serif");
+        if (pick(dialogList(dialog, 0), serif)) {
+            for (const QString& entry : rows(sizes))
+                EXPECT_LE(entry.toInt(), int(FontSizes::Largest)) << entry.toStdString();
+        }
+
+        QLineEdit* box = sizeBox(dialog);
+        QPushButton* ok = okButton(dialog);
+        ASSERT_TRUE(box && ok);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("30"));
+        EXPECT_NE(box->text(), QStringLiteral("30"));
+        EXPECT_LE(dialog.currentFont().pointSize(), int(FontSizes::Largest));
+        EXPECT_FALSE(ok->isEnabled()) << "at " << box->text().toStdString();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("13"));
+        EXPECT_EQ(dialog.currentFont().pointSize(), 13);
+        EXPECT_TRUE(ok->isEnabled());
+    }
+}
+
+// Picking another family keeps the bold and italic the operator had (the
+// setting's, or what was picked since), in the family's plain width; the
+// dialog by itself takes the family's first style.
+TEST(FontChooserLimits, AnotherFamilyKeepsTheStyleInItsPlainWidth)
+{
+    const QString serif = QStringLiteral("DejaVu Serif");
+    if (QFontDatabase::styles(serif).size() < 5)
+        GTEST_SKIP() << "DejaVu Serif and its condensed styles are not installed";
+    for (const bool bold : {false, true})
+        for (const bool italic : {false, true}) {
+            SCOPED_TRACE(std::string(bold ? "bold " : "") + (italic ? "italic" : "upright"));
+            QFontDialog dialog;
+            openLimited(dialog, settingOf(Missing, 9, bold, italic));
+            ASSERT_TRUE(pick(dialogList(dialog, 0), serif));
+            const QFont shown = dialog.currentFont();
+            EXPECT_EQ(shown.family().toStdString(), serif.toStdString());
+            EXPECT_EQ(shown.bold(), bold);
+            EXPECT_EQ(shown.italic(), italic);
+            EXPECT_FALSE(picked(dialogList(dialog, 1)).contains(QStringLiteral("Condensed")))
+                << picked(dialogList(dialog, 1)).toStdString();
+            EXPECT_EQ(shown.pointSize(), 9);
+        }
+    // What the operator picked before the family goes with it.
+    QFontDialog dialog;
+    openLimited(dialog, settingOf(Missing, 9, false, false));
+    const QString boldStyle =
+        FontChooser::NearestStyle(dialog.currentFont().family(), settingOf(Missing, 9, true, false));
+    ASSERT_TRUE(pick(dialogList(dialog, 1), boldStyle));
+    ASSERT_TRUE(pick(dialogList(dialog, 0), serif));
+    EXPECT_TRUE(dialog.currentFont().bold());
+    EXPECT_FALSE(dialog.currentFont().italic());
+}
+
+// A face not installed is shown by a stand-in whose family has condensed
+// styles too: the dialog opens on the plain width.
+TEST(FontChooserLimits, AFaceNotInstalledOpensOnThePlainWidth)
+{
+    const QString face = QStringLiteral("Tahoma");
+    if (QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+        GTEST_SKIP() << "Tahoma is installed here";
+    const QString standIn = QFontInfo(QFont(face)).family();
+    bool condensed = false;
+    for (const QString& style : QFontDatabase::styles(standIn))
+        condensed = condensed || style.contains(QStringLiteral("Condensed"));
+    if (!condensed)
+        GTEST_SKIP() << standIn.toStdString() << " has no condensed style";
+    for (const bool bold : {false, true})
+        for (const bool italic : {false, true}) {
+            SCOPED_TRACE(std::string(bold ? "bold " : "") + (italic ? "italic" : "upright"));
+            const FontSetting setting = settingOf(face, 11, bold, italic);
+            EXPECT_FALSE(FontChooser::NearestStyle(standIn, setting).contains(QStringLiteral("Condensed")));
+            QFontDialog dialog;
+            openLimited(dialog, setting);
+            EXPECT_FALSE(picked(dialogList(dialog, 1)).contains(QStringLiteral("Condensed")))
+                << picked(dialogList(dialog, 1)).toStdString();
+            EXPECT_EQ(dialog.currentFont().bold(), bold);
+            EXPECT_EQ(dialog.currentFont().italic(), italic);
+            EXPECT_EQ(dialog.currentFont().pointSize(), 11);
+        }
 }
 
 TEST(FontChooserStyles, TheNearestStyleHasTheSettingsSlantAndWeight)
