@@ -133,6 +133,8 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
         {"GJ:garbage", "GJ,R", K::Garbage, 1, 0},
         {"EP:short", "EP,R", K::ShortFrame, 1, 0},
         {"AP,W:echo", "AP,W", K::EchoMismatch, 1, 0},
+        {"EP,R:stall:257", "EP,R", K::Stall, 257, 100},
+        {"EP:stall:3:95", "EP,R", K::Stall, 3, 95},
     };
     for (const auto& c : cases) {
         SimFaultPlan plan;
@@ -164,7 +166,7 @@ TEST(SimFaultPlan, MalformedSpecsAreRefused)
 {
     for (const char* spec :
          {"", "HC", "HC:", "HC:none:1:2:3", "HCX:none", "H,R:none", "hc;r:none", "HC:melt", "HC:none:x", "HC:none:1:0",
-          "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all"}) {
+          "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all", "EP:stall:0", "EP:stall:all"}) {
         SimFaultPlan plan;
         QString error;
         EXPECT_FALSE(plan.add(QString::fromLatin1(spec), &error)) << spec;
