@@ -4,6 +4,7 @@
 #include "SimState.h"
 #include "Mv4820Simulator.h"
 #include "SimFaults.h"
+#include "link/LinkFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,6 +174,33 @@ TEST(SimFaultPlan, MalformedSpecsAreRefused)
         EXPECT_FALSE(error.isEmpty()) << spec;
         EXPECT_TRUE(plan.faults.isEmpty() && plan.lostLines.isEmpty()) << spec;
     }
+}
+
+// A stall holds the answer to the command it falls on and to every command
+// after it, then lets them all go at once, in the order they were asked for.
+TEST(SimulatorStall, HeldAnswersComeOutInOrderWhenTheStallEnds)
+{
+    Mv4820Simulator sim;
+    QList<QByteArray> out;
+    QObject::connect(&sim, &Mv4820Simulator::output, [&](const QByteArray& bytes) { out << bytes; });
+    sim.addFault({"VP,R", Mv4820Simulator::FaultKind::Stall, 2, 5});
+    sim.receive(LinkFrame::build("VP,R,", LinkFrame::EOT));
+    ASSERT_EQ(out.size(), 1); // the first is answered at once
+    sim.receive(LinkFrame::build("VP,R,", LinkFrame::EOT));
+    sim.receive(LinkFrame::build("RC,R,", LinkFrame::EOT));
+    for (int tick = 1; tick < 5; ++tick) {
+        sim.tick();
+        EXPECT_TRUE(sim.stalled()) << tick;
+        EXPECT_EQ(out.size(), 1) << tick;
+    }
+    sim.tick();
+    EXPECT_FALSE(sim.stalled());
+    ASSERT_EQ(out.size(), 3);
+    EXPECT_TRUE(out.at(1).contains("VP,R,482010"));
+    EXPECT_TRUE(out.at(2).contains("RC,R,"));
+    // Only once: the next command is answered at once.
+    sim.receive(LinkFrame::build("VP,R,", LinkFrame::EOT));
+    EXPECT_EQ(out.size(), 4);
 }
 
 } // namespace

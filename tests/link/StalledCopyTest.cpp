@@ -116,6 +116,42 @@ TEST_F(StalledCopyTest, ALateBlockIsNeverTakenForTheFirstBlockOfTheRetry)
     }
 }
 
+// Only the retry within one download is held to what its first copy read: a
+// new download starts afresh, even after one whose retry timed out too.
+TEST_F(StalledCopyTest, OnlyTheRetryIsHeldToWhatTheFirstCopyRead)
+{
+    QByteArray memory = numberedMemory();
+    auto changeBlock = [&](int block) {
+        memory[block * kBlock] = char(memory.at(block * kBlock) ^ 0x40);
+        sim().setImage(memory);
+    };
+    sim().setImage(memory);
+    // A stall short enough for its late block to come and go before the retry.
+    sim().addFault(stallAtBlock(3, 40));
+    link().BeginMemoryCopy();
+    EXPECT_FALSE(link().GetBinDump(image, 0, 7));
+    ASSERT_TRUE(link().BinaryRetry());
+    changeBlock(1);
+    EXPECT_FALSE(link().GetBinDump(image, 0, 7));
+    EXPECT_TRUE(link().CopyInDoubt());
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Memory copy out of step: block 0001")));
+
+    // A download whose retry times out as well ...
+    sim().addFault(stallAtBlock(3, 40));
+    link().BeginMemoryCopy();
+    EXPECT_FALSE(link().GetBinDump(image, 0, 7));
+    sim().addFault({"EP,R", Kind::NoAnswer, 1, 0});
+    EXPECT_FALSE(link().GetBinDump(image, 0, 7));
+    ASSERT_TRUE(link().BinaryRetry());
+    EXPECT_FALSE(link().CopyInDoubt());
+    // ... and the next download, of a memory that changed meanwhile.
+    changeBlock(2);
+    link().BeginMemoryCopy();
+    EXPECT_TRUE(link().GetBinDump(image, 0, 7));
+    EXPECT_FALSE(link().CopyInDoubt());
+    EXPECT_EQ(fileBytes(image).left(8 * kBlock), memory.left(8 * kBlock));
+}
+
 // Answers running one behind the requests show as bytes beyond a block, after
 // a whole block or after the last one, even where the blocks read alike.
 TEST_F(StalledCopyTest, BytesTheCopyDidNotAskForPutItInDoubt)
@@ -132,10 +168,11 @@ TEST_F(StalledCopyTest, BytesTheCopyDidNotAskForPutItInDoubt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto more = QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &port(), [&](const QByteArray& body) {
-            if (body == c.request)
-                port().inject(QByteArray(c.extraBytes, char(0x33)));
-        });
+        const auto more =
+            QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &port(), [&](const QByteArray& body) {
+                if (body == c.request)
+                    port().inject(QByteArray(c.extraBytes, char(0x33)));
+            });
         link().BeginMemoryCopy();
         EXPECT_FALSE(link().GetBinDump(image, 0, 3));
         EXPECT_TRUE(link().CopyInDoubt());
