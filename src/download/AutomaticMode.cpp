@@ -139,6 +139,10 @@ bool AutomaticMode::RunAutomaticMode()
     } else {
         view_.AppendLogLine(res(BoxAutoFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialAutoFailed, {StepTexts::Now()}));
+        // The power off emptied the log box: why nothing was stored and the
+        // instrument kept its data must stay in sight.
+        if (sequences.CopyInDoubt())
+            view_.AppendLogLine(res(BoxCopyOutOfStep), LogBoxColor::Failure);
     }
     page_.setTreeDirty(true);
     view_.setAutoLoadEnabled(0, true);

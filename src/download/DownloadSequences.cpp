@@ -114,6 +114,7 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
 {
     BusyScope busy(report_);
     safelyStored_ = false;
+    copyInDoubt_ = false;
     if (!link_.Connected()) {
         report_.AppendLogLine(res(BoxLogDataNoResponse), LogBoxColor::Failure);
         link_.AddLog(res(SerialLogDataNoResponse, {StepTexts::Now()}));
@@ -130,9 +131,23 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
         QString path = image;
         return full ? link_.GetBinDump(path, 0, FullCopyLastBlock) : link_.GetFastBinDump(path);
     };
+    // The retry below is compared with this first copy, not with an earlier
+    // download's.
+    link_.BeginMemoryCopy();
     bool complete = copy();
     bool copyFailed = false;
     for (int attempt = 1; !complete; ++attempt) {
+        if (link_.CopyInDoubt()) {
+            // A late answer may have been taken for another block: no retry
+            // (it would be held to a copy in doubt), nothing stored, and
+            // nothing may clear the instrument.
+            report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
+            report_.AppendLogLine(res(BoxCopyOutOfStep), LogBoxColor::Failure);
+            link_.AddLog(res(SerialCopyOutOfStep, {StepTexts::Now()}));
+            copyInDoubt_ = true;
+            copyFailed = true;
+            break;
+        }
         if (link_.Cancel() && !link_.BinaryRetry())
             break; // the operator's cancel: no retry and no failure line
         if (!link_.BinaryRetry() || attempt >= 2) {

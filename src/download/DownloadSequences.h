@@ -30,6 +30,9 @@ public:
     // store step finished without a failure. Nothing else may clear the
     // instrument's memory.
     bool LogsSafelyStored() const { return safelyStored_; }
+    // After DownloadLogData: the copy was refused because the instrument's
+    // answers came out of step with the requests (the operator was told).
+    bool CopyInDoubt() const { return copyInDoubt_; }
     // The stored-data tree must be rebuilt.
     bool TreeDirty() const { return treeDirty_; }
 
@@ -45,5 +48,6 @@ private:
     clsInstrument& instrument_;
     QString startFolder_;
     bool safelyStored_ = false;
+    bool copyInDoubt_ = false;
     bool treeDirty_ = false;
 };

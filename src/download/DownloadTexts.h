@@ -32,6 +32,10 @@ constexpr int BoxLogDataNoResponse = 5422;
 constexpr int BoxLogDataStart = 5465;
 constexpr int BoxLogDataFailed = 5466;
 constexpr int BoxImageNotWritten = 21202; // ~1 the image file, ~2 the system's reason
+// The instrument's answers came out of step with the requests (a late block):
+// nothing of the copy is stored and the instrument is not cleared.
+constexpr int BoxCopyOutOfStep = 21430;
+constexpr int SerialCopyOutOfStep = 21431; // ~1: the date
 // The interval trend's start line, which opens the log data download too.
 constexpr int SerialIntervalTrendStart = 5523;
 constexpr int SerialLogDataNoResponse = 5528;

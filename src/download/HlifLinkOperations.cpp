@@ -105,6 +105,14 @@ bool HlifLinkOperations::BinaryRetry() const
 {
     return link_.BinaryRetry();
 }
+void HlifLinkOperations::BeginMemoryCopy()
+{
+    link_.BeginMemoryCopy();
+}
+bool HlifLinkOperations::CopyInDoubt() const
+{
+    return link_.CopyInDoubt();
+}
 void HlifLinkOperations::setTimerEnabled(bool enabled)
 {
     link_.setTimerEnabled(enabled);

@@ -26,6 +26,8 @@ public:
     void EndOperation() override;
     bool OperationRunning() const override;
     bool BinaryRetry() const override;
+    void BeginMemoryCopy() override;
+    bool CopyInDoubt() const override;
     void setTimerEnabled(bool enabled) override;
     void setRunDensty(bool run) override;
     bool ZeroStatus(int index) const override;

@@ -36,6 +36,13 @@ public:
     virtual bool OperationRunning() const { return false; }
     // True when the last memory copy stopped because a block timed out.
     virtual bool BinaryRetry() const = 0;
+    // A download's memory copy begins: a copy run again after a time-out
+    // within this download is held to what its first copy read, never to an
+    // earlier download's.
+    virtual void BeginMemoryCopy() {}
+    // The last memory copy was refused: the instrument's answers came out of
+    // step with the requests, so no block of it can be trusted.
+    virtual bool CopyInDoubt() const { return false; }
     virtual void setTimerEnabled(bool enabled) = 0;
     virtual void setRunDensty(bool run) = 0;
     virtual bool ZeroStatus(int index) const = 0;

@@ -41,6 +41,11 @@ constexpr int TextDeviceControlError = 5548;
 // allows, so that a stopped clock or a stuck port cannot hold the caller.
 constexpr qint64 kWaitSlackMs = 5000;
 
+// Ticks the line must stay quiet after the last block of a memory copy. An
+// answer already asked for (the one a block would have taken the place of
+// when the answers ran one behind the requests) starts well within this.
+constexpr int kCopyEndQuietTicks = 5;
+
 } // namespace
 
 uclHlif::uclHlif(QObject* parent)
@@ -365,6 +370,43 @@ void uclHlif::discardReceived(const QByteArray& bytes, const char* why)
     writeSerialLog(QStringLiteral("<<< %1 bytes received %2, discarded >>> %3")
                        .arg(bytes.size())
                        .arg(QLatin1String(why), QString::fromLatin1(bytes.left(16).toHex(' ').toUpper())));
+    // Between a whole block and the next request the instrument owes nothing:
+    // bytes there are an answer out of its place, and the blocks around them
+    // may hold another block's bytes.
+    if (copyRunning_ && copyBlockDone_)
+        doubtCopy(QStringLiteral("%1 bytes came after a whole block").arg(bytes.size()));
+}
+
+void uclHlif::dropPendingInput()
+{
+    // Let the port hand over what it has (its notice may still be queued).
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    takeWaitingData();
+    if (serial_->PortOpen() && serial_->HasReceivedData())
+        discardReceived(serial_->ReceivedData(), "before the request");
+}
+
+void uclHlif::doubtCopy(const QString& why)
+{
+    if (!copyInDoubt_)
+        writeSerialLog(QStringLiteral("<<< Memory copy out of step: %1 >>>").arg(why));
+    copyInDoubt_ = true;
+    status_ = StatusFailure;
+}
+
+bool uclHlif::sameAsReadBefore(qint64 offset, const QByteArray& bytes)
+{
+    if (offset < 0 || offset % BlockBytes != 0 || offset >= ImageBytes || bytes.size() != BlockBytes)
+        return true;
+    const qsizetype block = qsizetype(offset / BlockBytes);
+    if (blocksRead_.size() <= block)
+        blocksRead_.resize(ImageBytes / BlockBytes);
+    QByteArray& before = blocksRead_[block];
+    if (before.isEmpty()) {
+        before = bytes;
+        return true;
+    }
+    return before == bytes;
 }
 
 void uclHlif::writeBlockBytes(const QByteArray& bytes)
@@ -374,12 +416,28 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
     // dropped.
     const qint64 room = qMax<qint64>(0, blockSize_ - blockReceived_);
     const qint64 taken = qMin<qint64>(bytes.size(), room);
-    if (taken < bytes.size())
+    if (taken < bytes.size()) {
         discardReceived(bytes.mid(taken), "beyond the memory block");
+        // The instrument answers a request with exactly one block: more means
+        // this block may be the tail of one answer and the head of another.
+        if (copyRunning_) {
+            doubtCopy(QStringLiteral("%1 bytes beyond block %2")
+                          .arg(bytes.size() - taken)
+                          .arg(QLatin1String(LinkFrame::blockNumber(int(dumpOffset_ / BlockBytes)))));
+            return;
+        }
+    }
     blockBytes_.append(bytes.constData(), taken);
     blockReceived_ += taken;
     if (blockReceived_ < blockSize_)
         return;
+    // A block read once more in this download (the copy after a time-out)
+    // that reads otherwise is a late answer taken for it: never written.
+    if (copyRunning_ && !sameAsReadBefore(dumpOffset_, blockBytes_)) {
+        doubtCopy(QStringLiteral("block %1 read otherwise than before in this download")
+                      .arg(QLatin1String(LinkFrame::blockNumber(int(dumpOffset_ / BlockBytes)))));
+        return;
+    }
     // The block goes to the image in one write once the whole of it is here
     // (it comes in many small pieces); one cut short by its time-out leaves
     // the image as it was.
@@ -391,6 +449,7 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
     const bool wholeInImage = dumpOffset_ >= 0 && dumpOffset_ + blockBytes_.size() <= ImageBytes;
     copiedBlockAddress_ = wholeInImage ? dumpOffset_ : -1;
     dumpOffset_ += blockReceived_;
+    copyBlockDone_ = copyRunning_;
     status_ = StatusSuccess;
 }
 
@@ -688,6 +747,10 @@ void uclHlif::failBeyondWaitLimit()
 
 void uclHlif::onReadingTick()
 {
+    // Between two blocks of a memory copy the link is idle for a moment; a
+    // reading asked for there would be answered into the next block.
+    if (copyRunning_)
+        return;
     if (status_ == StatusReady || status_ == StatusSuccess) {
         status_ = StatusRead;
         retryCount_ = 0;
@@ -849,6 +912,34 @@ void uclHlif::settleLine()
     receiveText_.clear();
 }
 
+bool uclHlif::copyEndsQuiet()
+{
+    // The infrared control collects whole blocks itself and hands no stray
+    // bytes over.
+    if (infraredActive())
+        return !copyInDoubt_;
+    quietTicks_ = 0;
+    pumpWhile([this] { return !copyInDoubt_ && !cancel_ && quietTicks_ < kCopyEndQuietTicks; },
+              qint64(kCopyEndQuietTicks) * 100 * 2 + kWaitSlackMs);
+    return !copyInDoubt_;
+}
+
+void uclHlif::BeginMemoryCopy()
+{
+    binaryRetry_ = false;
+    blocksRead_.clear();
+}
+
+void uclHlif::beginCopyPass()
+{
+    // Only the copy run again after a time-out is compared with what came
+    // before it: any other starts afresh.
+    if (!binaryRetry_)
+        blocksRead_.clear();
+    copyInDoubt_ = false;
+    copyBlockDone_ = false;
+}
+
 bool uclHlif::refuseWhenStopping(const QByteArray& body)
 {
     if (!stopRequested_)
@@ -883,6 +974,12 @@ bool uclHlif::ReadMemoryBlock(int block)
     if (refuseWhenStopping(command) || refuseWhileLineLost(command) || refuseUnconnected() || portGone())
         return false;
     settleLine();
+    // Only bytes that come after the request can be its answer.
+    dropPendingInput();
+    if (copyInDoubt_) {
+        status_ = StatusFailure;
+        return false;
+    }
     if (cancel_) {
         status_ = StatusCancelled;
         return false;
@@ -895,6 +992,7 @@ bool uclHlif::ReadMemoryBlock(int block)
     blockBytes_.reserve(BlockBytes);
     infrared_->setBlockLength(BlockBytes);
     DataSend(BuildFrame(command + LinkFrame::blockNumber(block), LinkFrame::EOT), true);
+    copyBlockDone_ = false;
     status_ = StatusDumpBlock;
     waitExchange(StatusDumpBlock);
     // Back to text: a reply after the dump must not be collected as a block.

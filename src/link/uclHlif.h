@@ -80,6 +80,16 @@ public:
     bool OperationRunning() const { return operationDepth_ > 0; }
     bool BinaryRetry() const { return binaryRetry_; }
     void setBinaryRetry(bool on) { binaryRetry_ = on; }
+    // A download's memory copy begins: what the copies of earlier downloads
+    // read is forgotten and BinaryRetry is cleared. Within one download a
+    // copy run again after a block time-out (BinaryRetry set when it starts)
+    // must read every block the first copy read exactly as it did.
+    void BeginMemoryCopy();
+    // The last memory copy was refused because the instrument's answers came
+    // out of step with the requests (bytes beyond a block or between blocks,
+    // or a block that read differently the second time): a late answer may
+    // have been taken for another block, so nothing of that copy may be used.
+    bool CopyInDoubt() const { return copyInDoubt_; }
 
     bool Enabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -263,8 +273,24 @@ private:
     // True when the frame answers the command sent last (same command code);
     // a frame without a readable code is left to the parser to refuse.
     bool answersLastFrame(const QByteArray& frame) const;
-    // Received bytes that belong to no running exchange: logged and dropped.
+    // Received bytes that belong to no running exchange: logged and dropped
+    // (during a memory copy, after a whole block, they put it in doubt).
     void discardReceived(const QByteArray& bytes, const char* why);
+    // Input the port holds before a memory block is requested: logged and
+    // dropped, so that only bytes that came after the request make the block.
+    void dropPendingInput();
+    // The memory copy's answers are out of step: the copy fails and is kept
+    // in doubt until the next copy starts.
+    void doubtCopy(const QString& why);
+    // A whole block of the running copy: true when it is the first reading of
+    // that block in this download or reads as the first did.
+    bool sameAsReadBefore(qint64 offset, const QByteArray& bytes);
+    // The start and the end of one memory copy (GetBinDump, GetFastBinDump).
+    void beginCopyPass();
+    // After the last block: the line must stay quiet, or the answers were
+    // out of step (an answer still on its way is one a block took the place
+    // of). True when it stayed quiet.
+    bool copyEndsQuiet();
     // After an exchange that ended unanswered, waits (bounded) until its late
     // answer has come and gone, so that it can never be taken for the answer
     // to the next request.
@@ -371,6 +397,15 @@ private:
     bool lineUnsettled_ = false;
     // Bytes of a timed-out memory block still on their way (0 when unknown).
     qint64 owedBlockBytes_ = -1;
+    // A memory copy runs (GetBinDump, GetFastBinDump).
+    bool copyRunning_ = false;
+    // In a running copy, a block has just come whole and the next request has
+    // not left yet: the instrument has nothing to say until it does.
+    bool copyBlockDone_ = false;
+    bool copyInDoubt_ = false;
+    // What this download read of each block, by block number (empty: not
+    // read); kept across the retry of a timed-out copy, see BeginMemoryCopy.
+    QList<QByteArray> blocksRead_;
 
     // Connection and properties.
     int linkState_ = StateNone;

@@ -156,6 +156,7 @@ void uclHlif::closeImageFile()
 
 bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
 {
+    beginCopyPass();
     // Stopping: the image of the last copy stays as it is.
     if (refuseWhenStopping("EP,R,") || refuseUnconnected()) {
         emit Beep();
@@ -177,7 +178,14 @@ bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
     binDumpPath_ = FilePath;
     binaryRetry_ = false;
     openImageFile();
-    const bool ok = readBlockRange(sb, eb, 0, true);
+    copyRunning_ = true;
+    bool ok = readBlockRange(sb, eb, 0, true);
+    if (ok && !copyEndsQuiet()) {
+        ok = false;
+        status_ = StatusReady;
+        writeSerialLog(QStringLiteral("<<< Dump read failed >>>"));
+    }
+    copyRunning_ = false;
     closeImageFile();
     if (!ok)
         emit Beep();
@@ -273,13 +281,15 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
     }
     if (start >= 0 && !readBlockRange(start, end, recsize, false))
         anyFailed = true;
-    if (!cancel_)
+    // A copy out of step goes no further: every later block is in doubt too.
+    if (!cancel_ && !copyInDoubt_)
         writeSerialLog(QStringLiteral("---"));
-    return !cancel_;
+    return !cancel_ && !copyInDoubt_;
 }
 
 bool uclHlif::GetFastBinDump(const QString& FilePath)
 {
+    beginCopyPass();
     // Stopping: the image of the last copy stays as it is.
     if (refuseWhenStopping("EP,R,") || refuseUnconnected()) {
         emit Beep();
@@ -303,11 +313,14 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
     binDumpPath_ = FilePath;
     binaryRetry_ = false;
     openImageFile();
+    copyRunning_ = true;
 
     bool anyFailed = false;
     auto finish = [&] {
+        const bool quiet = !anyFailed && !cancel_ && status_ == StatusSuccess && copyEndsQuiet();
+        copyRunning_ = false;
         closeImageFile();
-        if (!anyFailed && !cancel_ && status_ == StatusSuccess) {
+        if (quiet) {
             writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), elapsedText(started)}));
             return true;
         }
@@ -332,11 +345,11 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
         if (copiedBlockRecordTest(s, kRecordBytes, true) >= 2) {
             if (!readBlockRange(s + 1, s + kAlarmWholeBlocks - 1, 0, false))
                 anyFailed = true;
-            if (cancel_)
+            if (cancel_ || copyInDoubt_)
                 return finish();
             if (!readBlockRange(s + kAlarmWholeBlocks, s + kAlarmBlocksPerRecord - 1, kAlarmRowBytes, false))
                 anyFailed = true;
-            if (cancel_)
+            if (cancel_ || copyInDoubt_)
                 return finish();
         }
     }

@@ -9,6 +9,7 @@
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
+#include "download/DownloadTexts.h"
 #include "model/clsInstrument.h"
 
 #include <QDir>
@@ -182,6 +183,58 @@ TEST_F(SequenceFixture, LogDataRetriesOnceOnlyAfterABlockTimeOut)
         EXPECT_EQ(s.LogsSafelyStored(), c.result);
         EXPECT_EQ(report.progress.last(), QStringLiteral("close"));
     }
+}
+
+// A copy whose answers came out of step may hold a late block in another's
+// place: it is not run again (the retry would be held to it), nothing of it is
+// stored, and the operator reads why in both logs.
+TEST_F(SequenceFixture, ACopyInDoubtIsNeitherRetriedNorStoredAndIsTold)
+{
+    struct Attempt {
+        bool timedOut, inDoubt;
+    };
+    const struct {
+        const char* name;
+        std::vector<Attempt> attempts;
+        int attemptsMade;
+    } cases[] = {
+        {"in doubt at once", {{false, true}}, 1},
+        {"in doubt after a time-out of its own", {{true, true}}, 1},
+        {"the retry in doubt", {{true, false}, {false, true}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.serial.clear();
+        link.memoryCopiesBegun = 0;
+        report.lines.clear();
+        size_t made = 0;
+        link.answers[QStringLiteral("GetFastBinDump")] = false;
+        link.during[QStringLiteral("GetFastBinDump")] = [&] {
+            const Attempt a = c.attempts.at(std::min(made, c.attempts.size() - 1));
+            ++made;
+            link.binaryRetry = a.timedOut;
+            link.cancel = a.timedOut;
+            link.copyInDoubt = a.inDoubt;
+        };
+        auto s = sequences();
+        EXPECT_FALSE(s.DownloadLogData());
+        EXPECT_EQ(int(made), c.attemptsMade);
+        EXPECT_EQ(link.memoryCopiesBegun, 1);
+        EXPECT_TRUE(s.CopyInDoubt());
+        EXPECT_FALSE(s.LogsSafelyStored());
+        EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 0);
+        EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
+        EXPECT_TRUE(report.has(res(DownloadTexts::BoxCopyOutOfStep), LogBoxColor::Failure));
+        EXPECT_TRUE(serialStartsWith(QStringLiteral("---Memory copy in doubt")));
+    }
+    // The next download starts without the doubt.
+    link.copyInDoubt = false;
+    link.during.clear();
+    link.answers[QStringLiteral("GetFastBinDump")] = true;
+    auto s = sequences();
+    EXPECT_TRUE(s.DownloadLogData());
+    EXPECT_FALSE(s.CopyInDoubt());
 }
 
 TEST_F(SequenceFixture, LogDataNotConnected)

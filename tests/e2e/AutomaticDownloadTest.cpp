@@ -8,6 +8,7 @@
 #include "app/frmMain.h"
 #include "common/DatabaseFile.h"
 #include "download/DownloadReport.h"
+#include "download/DownloadTexts.h"
 #include "platform/LogDatabase.h"
 
 #include <QCheckBox>
@@ -73,6 +74,39 @@ TEST_F(EndToEndTest, AutomaticModeRemovesTheDataOnlyAfterEverythingIsStored)
     QFile ini(p.file(QStringLiteral("MV4820.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("Auto Load Mode\tTrue\tTrue"));
+}
+
+// The instrument stops answering for ten seconds after block 0x0FF of the
+// whole copy: the retry has asked for block 0 again when the stalled block
+// comes. Nothing of that copy is stored, the instrument keeps its data, and
+// the box says why after the run's final line.
+TEST_F(EndToEndTest, AStalledInstrumentKeepsItsDataAndNothingOfTheCopyIsStored)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes(), {QStringLiteral("--fault"), QStringLiteral("EP,R:stall:257:100")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    LiveProgram& p = launch();
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<LogBoxLine> box = p.logBox();
+            return !box.isEmpty() && (box.first().text == boxText(5410) || box.first().text == boxText(5411));
+        },
+        AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(
+        inOrder(p.logBox(), {{5411, LogBoxColor::Failure}, {DownloadTexts::BoxCopyOutOfStep, LogBoxColor::Failure}}));
+    EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
+    EXPECT_EQ(sim.count("RO,W,"), 1) << "the instrument is switched off all the same";
+    const auto stored = program->scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->toLongLong(), 0);
+    const QStringList serial = wholeSerialLog();
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialCopyOutOfStep), lead(5511)}));
+    EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no removal was started";
+    EXPECT_GE(keptSerialLogs(), 1) << "support gets the log of the failed download";
 }
 
 // SIGTERM while the last store step runs (or just after it): the program

@@ -4,6 +4,7 @@
 #include "SimState.h"
 #include "Mv4820Simulator.h"
 #include "SimFaults.h"
+#include "link/LinkFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,8 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
         {"GJ:garbage", "GJ,R", K::Garbage, 1, 0},
         {"EP:short", "EP,R", K::ShortFrame, 1, 0},
         {"AP,W:echo", "AP,W", K::EchoMismatch, 1, 0},
+        {"EP,R:stall:257", "EP,R", K::Stall, 257, 100},
+        {"EP:stall:3:95", "EP,R", K::Stall, 3, 95},
     };
     for (const auto& c : cases) {
         SimFaultPlan plan;
@@ -164,13 +167,40 @@ TEST(SimFaultPlan, MalformedSpecsAreRefused)
 {
     for (const char* spec :
          {"", "HC", "HC:", "HC:none:1:2:3", "HCX:none", "H,R:none", "hc;r:none", "HC:melt", "HC:none:x", "HC:none:1:0",
-          "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all"}) {
+          "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all", "EP:stall:0", "EP:stall:all"}) {
         SimFaultPlan plan;
         QString error;
         EXPECT_FALSE(plan.add(QString::fromLatin1(spec), &error)) << spec;
         EXPECT_FALSE(error.isEmpty()) << spec;
         EXPECT_TRUE(plan.faults.isEmpty() && plan.lostLines.isEmpty()) << spec;
     }
+}
+
+// A stall holds the answer to the command it falls on and to every command
+// after it, then lets them all go at once, in the order they were asked for.
+TEST(SimulatorStall, HeldAnswersComeOutInOrderWhenTheStallEnds)
+{
+    Mv4820Simulator sim;
+    QList<QByteArray> out;
+    QObject::connect(&sim, &Mv4820Simulator::output, [&](const QByteArray& bytes) { out << bytes; });
+    sim.addFault({"VP,R", Mv4820Simulator::FaultKind::Stall, 2, 5});
+    sim.receive(LinkFrame::build("VP,R,", LinkFrame::EOT));
+    ASSERT_EQ(out.size(), 1); // the first is answered at once
+    sim.receive(LinkFrame::build("VP,R,", LinkFrame::EOT));
+    sim.receive(LinkFrame::build("RC,R,", LinkFrame::EOT));
+    for (int tick = 1; tick < 5; ++tick) {
+        sim.tick();
+        EXPECT_TRUE(sim.stalled()) << tick;
+        EXPECT_EQ(out.size(), 1) << tick;
+    }
+    sim.tick();
+    EXPECT_FALSE(sim.stalled());
+    ASSERT_EQ(out.size(), 3);
+    EXPECT_TRUE(out.at(1).contains("VP,R,482010"));
+    EXPECT_TRUE(out.at(2).contains("RC,R,"));
+    // Only once: the next command is answered at once.
+    sim.receive(LinkFrame::build("VP,R,", LinkFrame::EOT));
+    EXPECT_EQ(out.size(), 4);
 }
 
 } // namespace

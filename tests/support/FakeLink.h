@@ -32,6 +32,8 @@ public:
     bool stop = false; // the program is ending
     QString imageWriteError;
     bool binaryRetry = false;
+    bool copyInDoubt = false;
+    int memoryCopiesBegun = 0;
     // A false SetInstrument found no changed setting to send.
     bool nothingToUpload = false;
 
@@ -45,6 +47,8 @@ public:
     int operationDepth = 0;
     void setCancel(bool c) override { cancel = c; }
     bool BinaryRetry() const override { return binaryRetry; }
+    void BeginMemoryCopy() override { ++memoryCopiesBegun; }
+    bool CopyInDoubt() const override { return copyInDoubt; }
     void setTimerEnabled(bool enabled) override { calls << QStringLiteral("TimerEnabled=%1").arg(enabled); }
     void setRunDensty(bool run) override { calls << QStringLiteral("RunDensty=%1").arg(run); }
     bool ZeroStatus(int) const override { return true; }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace {
 
 constexpr char STX = 0x02;
@@ -285,6 +287,14 @@ Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head)
     for (Fault& fault : faults_) {
         if (fault.times == 0 || !(fault.code.isEmpty() || fault.code == head))
             continue;
+        if (fault.kind == FaultKind::Stall) {
+            // Counts matching commands down to the one it stalls on; the
+            // commands before it take the next fault or none.
+            if (fault.times < 0 || --fault.times > 0)
+                continue;
+            stallUntil_ = qMax(stallUntil_, now_ + qMax(fault.param, 1));
+            continue;
+        }
         if (fault.times > 0)
             --fault.times;
         current_ = fault;
@@ -533,15 +543,33 @@ void Mv4820Simulator::send(const QByteArray& bytes, const Fault* fault)
     }
     if (fault && fault->kind == FaultKind::Split && fault->param > 0) {
         for (qsizetype at = 0; at < bytes.size(); at += fault->param)
-            emit output(bytes.mid(at, fault->param));
+            emitOutput(bytes.mid(at, fault->param));
+        return;
+    }
+    emitOutput(bytes);
+}
+
+void Mv4820Simulator::emitOutput(const QByteArray& bytes)
+{
+    if (stalled()) {
+        stallHeld_.append(bytes);
         return;
     }
     emit output(bytes);
 }
 
+void Mv4820Simulator::endStall()
+{
+    const QList<QByteArray> held = std::exchange(stallHeld_, {});
+    for (const QByteArray& bytes : held)
+        emit output(bytes);
+}
+
 void Mv4820Simulator::tick()
 {
     ++now_;
+    if (!stalled() && !stallHeld_.isEmpty())
+        endStall();
     while (!delayed_.isEmpty() && delayed_.first().due <= now_)
-        emit output(delayed_.takeFirst().bytes);
+        emitOutput(delayed_.takeFirst().bytes);
 }

@@ -38,6 +38,11 @@ public:
         Split,        // the reply in pieces of param bytes
         Refuse,       // NAK for an acknowledged command; a nonsense field otherwise
         EchoMismatch, // a write echoed with a different value
+        // On the times-th matching command the instrument stops answering for
+        // param ticks, then sends all it held back at once, in order: that
+        // command's answer, then the answers to whatever arrived meanwhile
+        // (a real instrument draining its buffer after a pause).
+        Stall,
     };
     struct Fault {
         QByteArray code; // "HC,R" (code and access letter); empty: any command
@@ -111,6 +116,8 @@ public:
     void clearHistory();
     // Replies still held back by a Slow fault.
     bool hasDelayedOutput() const { return !delayed_.isEmpty(); }
+    // A Stall fault is holding every answer back.
+    bool stalled() const { return stallUntil_ > now_; }
 
 public slots:
     // Bytes from the PC.
@@ -143,6 +150,9 @@ private:
     void send(const QByteArray& bytes, const Fault* fault);
     void sendFramed(const QByteArray& body, char terminator, const Fault* fault);
     Fault* takeFault(const QByteArray& head);
+    // Every byte to the PC leaves here: held back while stalled.
+    void emitOutput(const QByteArray& bytes);
+    void endStall();
 
     QHash<QByteArray, QByteArray> registers_;
     std::array<QByteArray, ListEntries> stations_;
@@ -171,4 +181,6 @@ private:
     QByteArray input_;
     qint64 now_ = 0;
     QList<Delayed> delayed_;
+    qint64 stallUntil_ = 0;
+    QList<QByteArray> stallHeld_;
 };

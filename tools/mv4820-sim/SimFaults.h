@@ -18,6 +18,10 @@
 //   echo      a write echoed with another value
 //   lost      the line is lost (the pseudo-terminal closed) when the
 //             times-th such command arrives, before it is answered
+//   stall     at the times-th such command the instrument stops answering
+//             for param ticks of 100 ms (default 100, ten seconds), then
+//             sends all it held back at once, in order: that command's
+//             answer, then the answers to what arrived during the stall
 #include "Mv4820Simulator.h"
 
 #include <QByteArray>

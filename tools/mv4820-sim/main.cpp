@@ -82,7 +82,9 @@ int main(int argc, char** argv)
                        "  garbage   a nonsense frame\n"
                        "  short     the reply cut short\n"
                        "  echo      a write echoed with another value\n"
-                       "  lost      the line is lost (terminal closed) at the times-th such command"));
+                       "  lost      the line is lost (terminal closed) at the times-th such command\n"
+                       "  stall     at the times-th such command no answer for param ticks of 100 ms (default 100),\n"
+                       "            then all answers held back, in order"));
     parser.addHelpOption();
     const QCommandLineOption stateOption(QStringLiteral("state"),
                                          QStringLiteral("Instrument state to serve (JSON; see example-state.json)."),

@@ -1,0 +1,299 @@
+// An instrument that stops answering in the middle of the memory copy and
+// then sends all it held back: the late block must never be taken for the
+// answer to another request, a copy in doubt is never stored, and nothing
+// clears the instrument after it.
+#include "support/ConnectedLink.h"
+
+#include "support/DataRoot.h"
+#include "support/EventImageBuilder.h"
+#include "support/FakePageView.h"
+
+#include "common/AppSettings.h"
+#include "common/MessageCatalog.h"
+#include "common/Notifier.h"
+#include "download/AutomaticMode.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadTexts.h"
+#include "download/HlifLinkOperations.h"
+
+#include <QDir>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Kind = Mv4820Simulator::FaultKind;
+
+constexpr int kBlock = Mv4820Simulator::BlockSize;
+// The link's reply time-out and retries as the program sets them by default.
+constexpr int kTimeoutSeconds = 3;
+constexpr int kRetries = 3;
+
+// Every block filled with its own number, so a block out of place shows.
+QByteArray numberedMemory()
+{
+    QByteArray memory;
+    memory.reserve(Mv4820Simulator::ImageSize);
+    for (int block = 0; block < Mv4820Simulator::BlockCount; ++block) {
+        const char number[] = {char(block >> 8), char(block & 0xFF)};
+        for (int at = 0; at < kBlock; at += 2)
+            memory.append(number, 2);
+    }
+    return memory;
+}
+
+// The instrument stops answering when block `block` of a whole copy is asked
+// for (the block-th request, counting from 1 for block 0), for `ticks` ticks.
+Mv4820Simulator::Fault stallAtBlock(int block, int ticks)
+{
+    return {"EP,R", Kind::Stall, block + 1, ticks};
+}
+
+QString fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The serial log of a folder with the ones a failed download kept in
+// "ErrorLogs".
+QString serialLogsIn(const QString& folder)
+{
+    QString text = fileText(QDir(folder).filePath(QStringLiteral("SerialLog.log")));
+    const QDir kept(QDir(folder).filePath(QStringLiteral("ErrorLogs")));
+    for (const QString& name : kept.entryList(QDir::Files))
+        text += fileText(kept.filePath(name));
+    return text;
+}
+
+class StalledCopyTest : public ConnectedLinkTest {
+protected:
+    StalledCopyTest() : ConnectedLinkTest(kTimeoutSeconds, kRetries) {}
+
+    QString image = folder.file(QStringLiteral("MV4820.DAT"));
+};
+
+// The window of the field reports: a stall of ten seconds outlasts the block's
+// time-out and the wait for a quiet line, so the retry has asked for block 0
+// when the stalled block comes, and its 512 bytes look like block 0.
+TEST_F(StalledCopyTest, ALateBlockIsNeverTakenForTheFirstBlockOfTheRetry)
+{
+    for (const int stalled : {0x100, 0x141}) {
+        SCOPED_TRACE(stalled);
+        sl = std::make_unique<SimulatedLink>();
+        link().setInstrument(&model);
+        link().setTimeout(kTimeoutSeconds);
+        link().setRetry(kRetries);
+        ASSERT_TRUE(sl->connect());
+        const QByteArray memory = numberedMemory();
+        sim().setImage(memory);
+        sim().addFault(stallAtBlock(stalled, 100));
+        // Whether the instrument was still holding its answers back when the
+        // retry's first request came.
+        std::optional<bool> stalledAtRetry;
+        int firstBlockRequests = 0;
+        QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &sim(), [&](const QByteArray& body) {
+            if (body == "EP,R,0000" && ++firstBlockRequests == 2)
+                stalledAtRetry = sim().stalled();
+        });
+
+        link().BeginMemoryCopy();
+        EXPECT_FALSE(link().GetBinDump(image, 0, 1023));
+        ASSERT_TRUE(link().BinaryRetry());
+        EXPECT_FALSE(link().CopyInDoubt());
+        EXPECT_FALSE(link().GetBinDump(image, 0, 1023));
+        ASSERT_EQ(stalledAtRetry, std::optional<bool>(true));
+
+        EXPECT_TRUE(link().CopyInDoubt());
+        EXPECT_FALSE(link().BinaryRetry()); // no time-out: nothing to retry
+        const QByteArray copy = fileBytes(image);
+        EXPECT_NE(copy.left(kBlock), memory.mid(stalled * kBlock, kBlock));
+        EXPECT_EQ(copy.left(kBlock), QByteArray(kBlock, char(0xFF)));
+        // The retry went no further than the block it found out of step.
+        EXPECT_EQ(sim().countReceived("EP,R"), stalled + 1 + 1);
+        EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Memory copy out of step: block 0000")));
+    }
+}
+
+// Only the retry within one download is held to what its first copy read: a
+// new download starts afresh, even after one whose retry timed out too.
+TEST_F(StalledCopyTest, OnlyTheRetryIsHeldToWhatTheFirstCopyRead)
+{
+    QByteArray memory = numberedMemory();
+    auto changeBlock = [&](int block) {
+        memory[block * kBlock] = char(memory.at(block * kBlock) ^ 0x40);
+        sim().setImage(memory);
+    };
+    sim().setImage(memory);
+    // A stall short enough for its late block to come and go before the retry.
+    sim().addFault(stallAtBlock(3, 40));
+    link().BeginMemoryCopy();
+    EXPECT_FALSE(link().GetBinDump(image, 0, 7));
+    ASSERT_TRUE(link().BinaryRetry());
+    changeBlock(1);
+    EXPECT_FALSE(link().GetBinDump(image, 0, 7));
+    EXPECT_TRUE(link().CopyInDoubt());
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Memory copy out of step: block 0001")));
+
+    // A download whose retry times out as well ...
+    sim().addFault(stallAtBlock(3, 40));
+    link().BeginMemoryCopy();
+    EXPECT_FALSE(link().GetBinDump(image, 0, 7));
+    sim().addFault({"EP,R", Kind::NoAnswer, 1, 0});
+    EXPECT_FALSE(link().GetBinDump(image, 0, 7));
+    ASSERT_TRUE(link().BinaryRetry());
+    EXPECT_FALSE(link().CopyInDoubt());
+    // ... and the next download, of a memory that changed meanwhile.
+    changeBlock(2);
+    link().BeginMemoryCopy();
+    EXPECT_TRUE(link().GetBinDump(image, 0, 7));
+    EXPECT_FALSE(link().CopyInDoubt());
+    EXPECT_EQ(fileBytes(image).left(8 * kBlock), memory.left(8 * kBlock));
+}
+
+// Answers running one behind the requests show as bytes beyond a block, after
+// a whole block or after the last one, even where the blocks read alike.
+TEST_F(StalledCopyTest, BytesTheCopyDidNotAskForPutItInDoubt)
+{
+    sim().setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x33)));
+    const struct {
+        const char* name;
+        QByteArray request; // just before its answer, bytes nobody asked for
+        int extraBytes;
+    } cases[] = {
+        {"beyond a block", "EP,R,0002", 88},
+        {"between two blocks", "EP,R,0001", kBlock},
+        {"after the last block", "EP,R,0003", kBlock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto more =
+            QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &port(), [&](const QByteArray& body) {
+                if (body == c.request)
+                    port().inject(QByteArray(c.extraBytes, char(0x33)));
+            });
+        link().BeginMemoryCopy();
+        EXPECT_FALSE(link().GetBinDump(image, 0, 3));
+        EXPECT_TRUE(link().CopyInDoubt());
+        EXPECT_FALSE(link().BinaryRetry());
+        EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Memory copy out of step: ")));
+        QObject::disconnect(more);
+        sl->tick(10);
+        // The next copy starts afresh.
+        link().BeginMemoryCopy();
+        EXPECT_TRUE(link().GetBinDump(image, 0, 3));
+        EXPECT_FALSE(link().CopyInDoubt());
+    }
+}
+
+// The automatic mode with data removal on, against an instrument that stalls
+// after block 0x0FF of its copy for as long as the field saw.
+class StalledDownloadTest : public StalledCopyTest {
+protected:
+    enum class Outcome {
+        Stored,  // the retry read a good copy: stored, then the instrument cleared
+        InDoubt, // the late block came while the retry ran: nothing stored, nothing cleared
+        Failed,  // the retry timed out too: nothing stored, nothing cleared
+    };
+
+    void TearDown() override
+    {
+        Notifier::install(nullptr);
+        AppSettings().AutoRemove = false;
+        StalledCopyTest::TearDown();
+    }
+
+    // Two power events in block 0 (a late block taken for it loses them)
+    // and an alarm-event log further on.
+    static QByteArray instrumentMemory()
+    {
+        EventImageBuilder b;
+        b.powerEvent(0, 1, ImageBytes::date(2021, 3, 4, 6, 55, 0), 1);
+        b.powerEvent(1, 2, ImageBytes::date(2021, 3, 4, 17, 5, 0), 0);
+        HeaderSpec header;
+        header.serialNo = "4820A00001";
+        header.date = ImageBytes::date(2021, 3, 4, 7, 0, 0);
+        b.alarmEventBlock(0, header, EventBytes::event(0, 2) + EventBytes::event(0, 3));
+        return b.bytes();
+    }
+
+    class QuietNotifier : public Notifier {
+    public:
+        void inform(const QString&, const QString&, NoticeIcon) override {}
+        bool askYesNo(const QString&, const QString&) override { return true; }
+    };
+    QuietNotifier notifier;
+};
+
+TEST_F(StalledDownloadTest, AStallNeverGetsAWrongCopyStoredAndTheInstrumentCleared)
+{
+    const struct {
+        int stallTicks;
+        Outcome outcome;
+    } cases[] = {
+        // Over before the line has been quiet long enough: the retry is good.
+        {40, Outcome::Stored},
+        {60, Outcome::Stored},
+        {80, Outcome::Stored},
+        // The window: the late block comes after the retry's first request.
+        {95, Outcome::InDoubt},
+        {100, Outcome::InDoubt},
+        {110, Outcome::InDoubt},
+        {120, Outcome::InDoubt},
+        // Longer than the retry's own time-out.
+        {130, Outcome::Failed},
+        {200, Outcome::Failed},
+    };
+    Notifier::install(&notifier);
+    AppSettings().AutoRemove = true;
+    const QByteArray memory = instrumentMemory();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stallTicks);
+        TempFolder root;
+        ASSERT_TRUE(root.isValid());
+        DataRoot data(root.path());
+        ASSERT_TRUE(data.ready());
+        sl = std::make_unique<SimulatedLink>();
+        link().setInstrument(&model);
+        link().setTimeout(kTimeoutSeconds);
+        link().setRetry(kRetries);
+        ASSERT_TRUE(sl->connect());
+        sim().setImage(memory);
+        sim().addFault(stallAtBlock(0x100, c.stallTicks));
+
+        HlifLinkOperations ops(link());
+        FakePageView view;
+        DownloadPage page(ops, view, model, root.path());
+        AutomaticMode mode(ops, page, view);
+        const bool ok = mode.RunAutomaticMode();
+
+        const QString told = modMain::LoadResText(DownloadTexts::BoxCopyOutOfStep);
+        const qint64 logs = DataRoot::count(QStringLiteral("Log_Head"));
+        switch (c.outcome) {
+        case Outcome::Stored:
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(logs, 2); // the power events and the alarm events
+            EXPECT_EQ(sim().countReceived("XC,W"), 1);
+            EXPECT_EQ(view.log.count(told), 0);
+            break;
+        case Outcome::InDoubt:
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(logs, 0);
+            EXPECT_EQ(sim().countReceived("XC,W"), 0);
+            EXPECT_TRUE(view.log.has(told, LogBoxColor::Failure));
+            EXPECT_TRUE(serialLogsIn(root.path()).contains(QStringLiteral("---Memory copy in doubt")));
+            break;
+        case Outcome::Failed:
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(logs, 0);
+            EXPECT_EQ(sim().countReceived("XC,W"), 0);
+            EXPECT_EQ(view.log.count(told), 0);
+            break;
+        }
+        // Power off comes at the end of every run.
+        EXPECT_GE(sim().countReceived("RO,W"), 1);
+    }
+}
+
+} // namespace
