@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class DownloadReport;
 class LinkOperations;
 class clsInstrument;
@@ -30,6 +32,9 @@ public:
     // store step finished without a failure. Nothing else may clear the
     // instrument's memory.
     bool LogsSafelyStored() const { return safelyStored_; }
+    // After DownloadLogData: the logs its store reported stored, to be read
+    // back before the memory is cleared.
+    const std::vector<StoredLogKey>& StoredLogs() const { return storedLogs_; }
     // The stored-data tree must be rebuilt.
     bool TreeDirty() const { return treeDirty_; }
 
@@ -45,5 +50,6 @@ private:
     clsInstrument& instrument_;
     QString startFolder_;
     bool safelyStored_ = false;
+    std::vector<StoredLogKey> storedLogs_;
     bool treeDirty_ = false;
 };
