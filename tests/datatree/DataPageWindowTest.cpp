@@ -248,7 +248,8 @@ TEST_F(DataPageWindowTest, SampleFilesLeftByADeletionAreListedOneALine)
     QStringList left;
     for (const char* name : {"iv_A1_0601", "iv_B2_0603"}) {
         const QString path = QDir(store->dataFolder()).filePath(QStringLiteral("15/06/%1.Dat").arg(name));
-        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/kept")));
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/kept"))) << path.toStdString();
         left << QDir::toNativeSeparators(path);
     }
     w.mnuDelete->setData(interval);
