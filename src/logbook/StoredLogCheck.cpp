@@ -25,8 +25,8 @@ std::optional<QStringList> Missing(const QString& path, const std::vector<Stored
             continue;
         }
         TrendStore::StoredName where;
-        const auto stored = TrendStore::isStored(*db, *key.dates, key.userID, key.stationID, key.serialNo, key.types,
-                                                 error, &where);
+        const auto stored =
+            TrendStore::isStored(*db, *key.dates, key.userID, key.stationID, key.serialNo, key.types, error, &where);
         if (!stored)
             return std::nullopt;
         if (!*stored) {
