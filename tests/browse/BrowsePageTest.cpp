@@ -615,7 +615,7 @@ TEST_F(BrowsePageTest, AnUnreadableTrendFileIsNamedWithWhy)
         ASSERT_EQ(notifier.notices.size(), 1u);
         const QString text = notifier.notices[0].text;
         EXPECT_NE(text, modMain::LoadResText(5167));
-        const QString before = modMain::LoadResText(21433, {QDir::toNativeSeparators(file), QStringLiteral("\x01")})
+        const QString before = modMain::LoadResText(21443, {QDir::toNativeSeparators(file), QStringLiteral("\x01")})
                                    .section(QChar(1), 0, 0);
         ASSERT_FALSE(before.isEmpty());
         EXPECT_TRUE(text.startsWith(before)) << text.toStdString();

@@ -356,7 +356,7 @@ TEST_F(StoreFixture, ALinkedYearFolderIsNamedInTheLogBoxAndTheSerialLog)
         auto s = store();
         EXPECT_FALSE(s.StoreAll());
         EXPECT_EQ(s.Outcome(LogFamily::IntervalTrend), StoreOutcome::Failed);
-        const QString line = modMain::LoadResText(21432, {QDir::toNativeSeparators(year)});
+        const QString line = modMain::LoadResText(21442, {QDir::toNativeSeparators(year)});
         ASSERT_FALSE(line.isEmpty());
         EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
         EXPECT_EQ(report.count(line), 1) << "told once a download";
