@@ -83,6 +83,8 @@ constexpr int TextCondensed = 5164;
 constexpr int TextFileNotWritten = 5165;
 constexpr int TextDiskFull = 5166;
 constexpr int TextStoredDataNotRead = 5167;
+// ~1 the trend file of the log shown, ~2 why it could not be read.
+constexpr int TextTrendFileNotRead = 21443;
 
 // Option page.
 constexpr int TextSetPageTitle = 5201;

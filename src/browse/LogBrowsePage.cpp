@@ -55,9 +55,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLogBrowse, "mv4820.browse")
 
-void informReadFailure()
+void informReadFailure(const QString& text)
 {
-    Notifier::current().inform(LoadResText(TextStoredDataNotRead), LoadResText(TextDataView), NoticeIcon::Error);
+    Notifier::current().inform(text, LoadResText(TextDataView), NoticeIcon::Error);
 }
 
 // The hourglass while a fill or search runs; restored however the work ends.
@@ -364,7 +364,20 @@ void LogBrowsePage::reportReadFailure(const QString& why)
         failurePending_ = true;
         return;
     }
-    informReadFailure();
+    informReadFailure(readFailureText());
+}
+
+QString LogBrowsePage::readFailureText() const
+{
+    return unreadTrendFileText_.isEmpty() ? LoadResText(TextStoredDataNotRead) : unreadTrendFileText_;
+}
+
+void LogBrowsePage::noteUnreadTrendFile(const LogRecord& record)
+{
+    if (record.UnreadTrendFile().isEmpty())
+        return;
+    unreadTrendFileText_ = LoadResText(
+        TextTrendFileNotRead, {QDir::toNativeSeparators(record.UnreadTrendFile()), record.UnreadTrendFileReason()});
 }
 
 void LogBrowsePage::LoadBrowseData()
@@ -388,6 +401,7 @@ void LogBrowsePage::LoadBrowseData()
     rowDates_.clear();
     loading_ = true;
     failurePending_ = false;
+    unreadTrendFileText_.clear();
     QString why;
     bool read = true;
     switch (kind) {
@@ -414,6 +428,7 @@ void LogBrowsePage::LoadBrowseData()
         r.setSeqNo(w_.CurrentSeqNo);
         r.setCondensed(Globals::CondensedSwitch);
         read = r.ReLoad(&why);
+        noteUnreadTrendFile(r);
         // A log too long to show whole turns the page's Condensed switch on.
         if (r.Condensed())
             Globals::CondensedSwitch = true;
@@ -433,6 +448,7 @@ void LogBrowsePage::LoadBrowseData()
         setOptionsOff();
         r.setSeqNo(w_.CurrentSeqNo);
         read = r.ReLoad(&why);
+        noteUnreadTrendFile(r);
         setCaption(r.GasBaseInfo(BaseInfoIndex::Sampling).toInt() == 2 ? TextIntervalTrend : TextAlarmTrend);
         if (r.DataCount() < 5) {
             tableOnly();
@@ -490,6 +506,7 @@ void LogBrowsePage::LoadBrowseData()
         setOptionsOff();
         r.setSeqNo(w_.CurrentSeqNo);
         read = r.ReLoad(&why);
+        noteUnreadTrendFile(r);
         deselectViews();
         FillBrowseTable();
         break;
@@ -515,7 +532,7 @@ void LogBrowsePage::LoadBrowseData()
     loading_ = false;
     if (failurePending_) {
         failurePending_ = false;
-        informReadFailure();
+        informReadFailure(readFailureText());
     }
 }
 

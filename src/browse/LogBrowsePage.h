@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class LogRecord;
 class clsInterval;
 class clsSnapShot;
 class frmMain;
@@ -107,6 +108,10 @@ private:
     void handOver(qint64 seqNo, double eventTime);
     void searchFrom(double eventTime, QWidget* pointerOwner);
     void reportReadFailure(const QString& why);
+    // The operator's text of a failed load: which trend file could not be
+    // read and why, when that was the failure, else the general one.
+    QString readFailureText() const;
+    void noteUnreadTrendFile(const LogRecord& record);
 
     frmMain& w_;
     std::unique_ptr<clsSnapShot> snapShot_;
@@ -114,6 +119,7 @@ private:
     bool exporting_ = false;
     bool loading_ = false;
     bool failurePending_ = false;
+    QString unreadTrendFileText_;
     std::vector<double> rowDates_;
     SaveChooser chooser_;
     QPixmap alarmIcon_;

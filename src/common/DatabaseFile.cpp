@@ -189,6 +189,35 @@ QStringList missingParts(LogDatabase& db, QString* error)
     return missing;
 }
 
+// What the file holds beside this program's tables and their indexes: a
+// trigger or a view (a database of this program holds neither; a trigger
+// can make a stored row vanish while its insert reports success), or a table
+// this program never makes. Files of every earlier version hold only the
+// program's tables (cLatestBumpHist perhaps not yet) and indexes on them;
+// SensorHistory, which the views read, may have been added by hand, and the
+// engine's own statistics tables (sqlite_stat1, ...) only guide its planner.
+// nullopt when the catalogue could not be read.
+std::optional<QStringList> foreignObjects(LogDatabase& db, QString* error)
+{
+    auto objects = db.query(
+        QStringLiteral("SELECT type, name FROM sqlite_master WHERE type <> 'index' ORDER BY type, name"), {}, error);
+    if (!objects)
+        return std::nullopt;
+    QStringList found;
+    while (objects->next()) {
+        const QString type = objects->value(0).toString();
+        const QString name = objects->value(1).toString();
+        if (type == QLatin1String("table")) {
+            if (DatabaseSchema::Find(name) || name.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive))
+                continue;
+            found << QStringLiteral("the table %1, which this program does not make").arg(name);
+        } else {
+            found << QStringLiteral("the %1 %2").arg(type, name);
+        }
+    }
+    return found;
+}
+
 QString listed(const QStringList& items)
 {
     constexpr int Shown = 6;
@@ -426,6 +455,17 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
             return unmade(QStringLiteral("it holds no row and lacks %1").arg(listed(missing)));
         check.status = Status::Foreign;
         check.findings = QStringLiteral("it lacks %1").arg(listed(missing));
+        qWarning().noquote() << "Log database:" << nativePath << check.findings << "; it is left as it is";
+        check.message =
+            LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + check.findings + QLatin1Char(')');
+        return check;
+    }
+    const std::optional<QStringList> foreign = foreignObjects(*db, &unreadable);
+    if (!foreign)
+        return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
+    if (!foreign->isEmpty()) {
+        check.status = Status::Foreign;
+        check.findings = QStringLiteral("it holds %1").arg(listed(*foreign));
         qWarning().noquote() << "Log database:" << nativePath << check.findings << "; it is left as it is";
         check.message =
             LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + check.findings + QLatin1Char(')');

@@ -46,7 +46,9 @@ struct DatabaseCheck {
         // start cut off inside the creating commit leaves it once its
         // journal is rolled back. Nothing in it is anyone's data.
         Unmade,
-        Foreign,   // a file of another program (tables or columns missing), or a link
+        // A file of another program (tables or columns missing, or a
+        // trigger, a view or a table this program does not make), or a link.
+        Foreign,
         Damaged,   // the engine cannot read it whole
         Busy,      // another program holds it locked: nothing is known of it
         Unchecked, // the check could not finish (time ran out, read error)
@@ -87,8 +89,10 @@ constexpr int EraseCheckMilliseconds = 10000;
 // at the check and again at the opening.
 constexpr int BusyWaitMilliseconds = 10000;
 
-// Checks an existing database file: the engine's quick integrity check and
-// the tables and columns this program needs, all bounded by `timeoutMs`.
+// Checks an existing database file: the engine's quick integrity check, the
+// tables and columns this program needs, and nothing a database of this
+// program never holds (a trigger, a view, another table), all bounded by
+// `timeoutMs`.
 // Nothing is written, except that the journal of a write that was cut off is
 // rolled back first, as the engine does for any writer: call it only while
 // holding the database's lock.

@@ -561,8 +561,10 @@ void frmMain::mnuDelete_Click()
         Notifier::current().inform(modMain::LoadResText(TextSamplesNotDeleted),
                                    modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Error);
     } else if (!result.filesLeft.isEmpty()) {
+        // One file a line: the table's "~c" is a marker of its texts only,
+        // never expanded inside an argument.
         Notifier::current().inform(
-            modMain::LoadResText(TextSampleFilesNotRemoved, {result.filesLeft.join(QStringLiteral("~c"))}),
+            modMain::LoadResText(TextSampleFilesNotRemoved, {result.filesLeft.join(QStringLiteral("\r\n"))}),
             modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Warning);
     }
 

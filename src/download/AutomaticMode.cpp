@@ -9,6 +9,11 @@
 #include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
+#include "logbook/StoredLogCheck.h"
+
+#include <QDir>
+
+#include <optional>
 
 namespace {
 
@@ -49,6 +54,24 @@ bool AutomaticMode::waitUnlessStopping(const QString& step)
     return !stopping(step);
 }
 
+QString AutomaticMode::unstoredLogs() const
+{
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    QString why;
+    const std::optional<QStringList> missing =
+        StoredLogCheck::Missing(modMain::DatabasePath(), page_.Sequences().StoredLogs(), &why);
+    if (!missing)
+        return res(BoxRemovalNotReadBack, {database, why});
+    if (missing->isEmpty())
+        return {};
+    // A few name the fault; all of them would only fill the log box.
+    constexpr int Named = 5;
+    QString logs = QStringList(missing->mid(0, Named)).join(QStringLiteral("; "));
+    if (missing->size() > Named)
+        logs += QStringLiteral("; +%1").arg(missing->size() - Named);
+    return res(BoxRemovalLogsMissing, {database, logs});
+}
+
 bool AutomaticMode::removeData()
 {
     // The memory is erased only when its logs are in the database: a failed
@@ -76,6 +99,15 @@ bool AutomaticMode::removeData()
         view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialRemovalFailed));
         link_.AddLog(res(SerialRemovalSkipped, {why}));
+        return false;
+    }
+    // The rows must be there, not only have been reported stored: a trigger,
+    // another program or a lost write could have taken them out since.
+    if (const QString missing = unstoredLogs(); !missing.isEmpty()) {
+        view_.AppendLogLine(missing, LogBoxColor::Failure);
+        view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
+        link_.AddLog(res(SerialRemovalFailed));
+        link_.AddLog(res(SerialRemovalSkipped, {missing}));
         return false;
     }
     if (link_.BodyDataClear()) {

@@ -29,6 +29,9 @@ public:
 
 private:
     bool removeData();
+    // The logs of this download that are not in the database (or why it
+    // could not be read back), for the operator; empty when all are there.
+    QString unstoredLogs() const;
     // True, with a serial log line naming the step, once the program is ending.
     bool stopping(const QString& step);
     // The mode's wait before a step; false when the program is ending before

@@ -115,6 +115,7 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     BusyScope busy(report_);
     safelyStored_ = false;
     copyInDoubt_ = false;
+    storedLogs_.clear();
     if (!link_.Connected()) {
         report_.AppendLogLine(res(BoxLogDataNoResponse), LogBoxColor::Failure);
         link_.AddLog(res(SerialLogDataNoResponse, {StepTexts::Now()}));
@@ -181,6 +182,7 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     if (complete) {
         LogStore store(link_, report_, instrument_, image, startFolder_);
         safelyStored_ = store.StoreAll();
+        storedLogs_ = store.StoredLogs();
         treeDirty_ = treeDirty_ || store.TreeDirty();
     }
     return complete;

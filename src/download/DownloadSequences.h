@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class DownloadReport;
 class LinkOperations;
 class clsInstrument;
@@ -33,6 +35,9 @@ public:
     // After DownloadLogData: the copy was refused because the instrument's
     // answers came out of step with the requests (the operator was told).
     bool CopyInDoubt() const { return copyInDoubt_; }
+    // After DownloadLogData: the logs its store reported stored, to be read
+    // back before the memory is cleared.
+    const std::vector<StoredLogKey>& StoredLogs() const { return storedLogs_; }
     // The stored-data tree must be rebuilt.
     bool TreeDirty() const { return treeDirty_; }
 
@@ -49,5 +54,6 @@ private:
     QString startFolder_;
     bool safelyStored_ = false;
     bool copyInDoubt_ = false;
+    std::vector<StoredLogKey> storedLogs_;
     bool treeDirty_ = false;
 };

@@ -54,6 +54,12 @@ constexpr int SerialRemovalFailed = 5558;
 constexpr int SerialRemovalNoResponse = 5559;
 constexpr int SerialRemovalSkippedUnstored = 21409;
 constexpr int SerialRemovalSkipped = 21410; // ~1: why
+// The read-back before the erase: ~1 the database, ~2 the logs not found
+// and what of them is missing, or why the database could not be read.
+constexpr int BoxRemovalLogsMissing = 21440;
+constexpr int BoxRemovalNotReadBack = 21441;
+// A trend folder that is a link or no folder: ~1 the folder.
+constexpr int BoxRefusedFolder = 21442;
 
 // Power off.
 constexpr int BoxPowerOff = 5406;

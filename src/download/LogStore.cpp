@@ -97,6 +97,19 @@ void LogStore::tellUnwritableFolder()
 }
 
 template <class Collection>
+void LogStore::tellRefusedFolders(const Collection& collection)
+{
+    for (int i = 1; i <= collection.Count(); ++i) {
+        const QString folder = collection.Item(i)->RefusedTrendFolder();
+        if (folder.isEmpty() || !toldRefused_.insert(folder).second)
+            continue;
+        const QString line = StepTexts::RefusedFolder(folder);
+        report_.AppendLogLine(line, LogBoxColor::Failure);
+        link_.AddLog(line);
+    }
+}
+
+template <class Collection>
 StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
 {
     using Serial = Texts::Serial;
@@ -174,6 +187,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             link_.AddLog(what + QStringLiteral(" failed: ") + problems.join(QStringLiteral("; ")));
         }
         qWarning().noquote() << "Store step failed:" << problems.join(QStringLiteral("; "));
+        tellRefusedFolders(collection);
         tellUnwritableFolder();
     } else if (collection.Count() < 1) {
         outcome = StoreOutcome::NoData;
@@ -306,6 +320,11 @@ StoreOutcome LogStore::Store(LogFamily family)
         return StorePowerEvents();
     }
     return StoreOutcome::Failed;
+}
+
+const std::vector<StoredLogKey>& LogStore::StoredLogs() const
+{
+    return database_->storedLogs();
 }
 
 bool LogStore::StoreAll()

@@ -16,6 +16,7 @@
 // run without any failed step counts as safely stored, which is what decides
 // whether the instrument's memory may be cleared afterwards. A failed step
 // whose data folder cannot be written says so, and where, once a download.
+#include "logbook/StoredLogCheck.h"
 #include "records/BinaryLogReader.h"
 
 #include <QString>
@@ -23,7 +24,9 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
+#include <vector>
 
 class DownloadReport;
 class LinkOperations;
@@ -72,6 +75,9 @@ public:
     bool TreeDirty() const { return treeDirty_; }
     // How often the serial log was moved into "ErrorLogs".
     int KeptLogs() const { return keptLogs_; }
+    // Every log a step reported stored (or stored already) and committed:
+    // read back before the instrument's memory is erased.
+    const std::vector<StoredLogKey>& StoredLogs() const;
 
 private:
     struct Texts;
@@ -83,6 +89,10 @@ private:
     // After a failed step: says once per download which data folder cannot
     // be written, the usual reason why nothing could be stored.
     void tellUnwritableFolder();
+    // After a failed step: names each trend folder that its logs met as a
+    // link or no folder (the records' results), once a download.
+    template <class Collection>
+    void tellRefusedFolders(const Collection& collection);
 
     LinkOperations& link_;
     DownloadReport& report_;
@@ -97,4 +107,5 @@ private:
     bool treeDirty_ = false;
     int keptLogs_ = 0;
     bool toldUnwritable_ = false;
+    std::set<QString> toldRefused_;
 };

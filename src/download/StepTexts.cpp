@@ -2,6 +2,7 @@
 
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
+#include "download/DownloadTexts.h"
 
 #include <QDir>
 #include <QTime>
@@ -28,6 +29,11 @@ QString Elapsed(const QDateTime& since)
 QString UnwritableFolder(const QString& folder)
 {
     return modMain::LoadResText(21009, {QDir::toNativeSeparators(folder)});
+}
+
+QString RefusedFolder(const QString& folder)
+{
+    return modMain::LoadResText(DownloadTexts::BoxRefusedFolder, {QDir::toNativeSeparators(folder)});
 }
 
 } // namespace StepTexts

@@ -1,7 +1,7 @@
 #pragma once
 // The time texts the download lines carry: the present moment as the
 // system's general date (~1) and a time taken as "hh:mm:ss" (~2); and the
-// line that says why nothing can be stored in a folder.
+// lines that say why nothing can be stored in a folder.
 #include <QDateTime>
 #include <QString>
 
@@ -10,4 +10,7 @@ QString Now();
 QString Elapsed(const QDateTime& since);
 // "The folder ... cannot be written": the folder as the operator knows it.
 QString UnwritableFolder(const QString& folder);
+// A year or month folder of the trend files that is a link or no folder:
+// never followed, so nothing is stored in it.
+QString RefusedFolder(const QString& folder);
 } // namespace StepTexts

@@ -57,6 +57,9 @@ bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadIns
     // What this log wrote is rolled back, its head's number free again.
     if (!stored && shared)
         shared->forgetNewHeads();
+    if (stored && shared)
+        shared->noteStored(
+            StoredLogKey{row.Types, std::nullopt, row.UserID, row.StationID, row.SerialNo, row.Names, 0});
     return stored;
 }
 

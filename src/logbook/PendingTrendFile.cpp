@@ -194,6 +194,7 @@ bool PendingTrendFile::begin(const QString& finalPath)
 {
     discard();
     committedPath_.clear();
+    refusedFolder_.clear();
     if (finalPath.isEmpty())
         return false;
     finalPath_ = finalPath;
@@ -300,6 +301,11 @@ bool PendingTrendFile::commitAs(const QString& path, QString* error)
         return false;
     }
     if (const NoFollowFolder folder = modTrendFile::OpenFolderOf(path, true); !folder.isOpen()) {
+        if (folder.status() == NoFollowFolder::Status::Linked) {
+            const QFileInfo month(QFileInfo(path).path());
+            const QFileInfo year(month.path());
+            refusedFolder_ = year.isSymLink() || !year.isDir() ? year.filePath() : month.filePath();
+        }
         if (error)
             *error = QStringLiteral("the folder of the trend file %1 could not be made: %2").arg(path, folder.error());
         return false;

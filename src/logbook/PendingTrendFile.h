@@ -72,12 +72,17 @@ public:
     QString committedPath() const { return committedPath_; }
     // Throws the pending samples away.
     void discard();
+    // The year or month folder of the trend file that is a link or no
+    // folder, met by the last write or commit; it is never written through.
+    // Kept after discard(), so a failed log can still say where.
+    QString refusedFolder() const { return refusedFolder_.isEmpty() ? writer_.refusedFolder() : refusedFolder_; }
 
 private:
     TrendFileWriter writer_;
     QString finalPath_;
     QString partPath_;
     QString committedPath_;
+    QString refusedFolder_;
     // Writes the samples out (when kept in memory so far); false, with the
     // reason, when that or an earlier write failed.
     bool writeOut(QString* error);

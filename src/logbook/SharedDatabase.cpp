@@ -131,6 +131,14 @@ bool SharedDatabase::syncPlacedFolders(QString* why) const
     return true;
 }
 
+void SharedDatabase::noteStored(StoredLogKey key)
+{
+    if (step_)
+        stepLogs_.push_back(std::move(key));
+    else
+        storedLogs_.push_back(std::move(key));
+}
+
 SharedDatabase::EventKeys* SharedDatabase::newHeadEvents(qint64 head)
 {
     const auto found = newHeads_.find(head);
@@ -161,6 +169,9 @@ bool SharedDatabase::endStepTransaction(bool keep)
         why = QStringLiteral("the store step ended before its logs were committed");
     }
     step_.reset(); // rolls back what was not committed
+    if (committed)
+        storedLogs_.insert(storedLogs_.end(), stepLogs_.begin(), stepLogs_.end());
+    stepLogs_.clear();
     if (!committed) {
         for (const QString& file : std::as_const(placedFiles_)) {
             if (!modTrendFile::RemoveFile(file))

@@ -15,6 +15,7 @@
 // names.
 // Without a step each log commits by itself, as before.
 #include "logbook/PendingTrendFile.h"
+#include "logbook/StoredLogCheck.h"
 
 #include <QList>
 #include <QString>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <vector>
 
 class LogDatabase;
 class Transaction;
@@ -82,6 +84,13 @@ public:
     // number may be given to the next head made.
     void forgetNewHeads() { newHeads_.clear(); }
 
+    // A log whose store reported it stored (or stored already), so that it
+    // can be read back before the instrument's memory is erased. Inside a
+    // step it counts once the step commits; a step rolled back drops it.
+    void noteStored(StoredLogKey key);
+    // The logs noted, of every committed step and every log stored alone.
+    const std::vector<StoredLogKey>& storedLogs() const { return storedLogs_; }
+
 private:
     // Ends the step's transaction on the held connection: commits it when
     // `keep`, else rolls it back. A part that was not committed has its trend
@@ -106,4 +115,6 @@ private:
     // then refused at once instead of waiting for a busy database again.
     QString beginFailure_;
     std::map<qint64, EventKeys> newHeads_;
+    std::vector<StoredLogKey> storedLogs_;
+    std::vector<StoredLogKey> stepLogs_; // of the running step, until it commits
 };

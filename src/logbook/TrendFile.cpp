@@ -226,13 +226,20 @@ constexpr qint64 ReaderChunkRecords = 2048;
 namespace {
 
 // A plain file of the trend file's month folder, opened with `flags`
-// (never through a link); -1 for anything else standing there.
-int openPlainFile(const QString& path, int flags, QString* failure = nullptr)
+// (never through a link); -1 for anything else standing there. A year or
+// month folder that is a link or no folder goes to `refused`.
+int openPlainFile(const QString& path, int flags, QString* failure = nullptr, QString* refused = nullptr)
 {
     const NoFollowFolder folder = modTrendFile::OpenFolderOf(path);
     if (!folder.isOpen()) {
         if (failure)
             *failure = folder.error();
+        if (refused && folder.status() == NoFollowFolder::Status::Linked) {
+            // Which of the two: only to name it.
+            const QFileInfo month(QFileInfo(path).path());
+            const QFileInfo year(month.path());
+            *refused = year.isSymLink() || !year.isDir() ? year.filePath() : month.filePath();
+        }
         return -1;
     }
     // Not blocked by a FIFO standing under the name; only a plain file is used.
@@ -241,24 +248,26 @@ int openPlainFile(const QString& path, int flags, QString* failure = nullptr)
 
 } // namespace
 
-bool modTrendFile::OpenForReading(const QString& filePath, QFile& file)
+bool modTrendFile::OpenForReading(const QString& filePath, QFile& file, QString* failure)
 {
     if (filePath.isEmpty())
         return false;
-    const int fd = openPlainFile(filePath, O_RDONLY);
+    const int fd = openPlainFile(filePath, O_RDONLY, failure);
     if (fd < 0)
         return false;
     if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return true;
+    if (failure)
+        *failure = file.errorString();
     ::close(fd);
     return false;
 }
 
-std::optional<TrendFileReader> TrendFileReader::open(const QString& path)
+std::optional<TrendFileReader> TrendFileReader::open(const QString& path, QString* failure)
 {
     TrendFileReader reader;
     reader.file_ = std::make_unique<QFile>();
-    if (!modTrendFile::OpenForReading(path, *reader.file_))
+    if (!modTrendFile::OpenForReading(path, *reader.file_, failure))
         return std::nullopt;
     reader.size_ = reader.file_->size();
     reader.count_ = modTrendFile::RecordCount(reader.size_);
@@ -321,7 +330,7 @@ TrendFileWriter::~TrendFileWriter()
 
 bool TrendFileWriter::openFile(bool truncate)
 {
-    const int fd = openPlainFile(path_, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), &failure_);
+    const int fd = openPlainFile(path_, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), &failure_, &refusedFolder_);
     // The writer keeps its own pages and writes each whole: a buffer of the
     // file's as well would only copy every page once more.
     if (fd >= 0 && file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
@@ -340,6 +349,7 @@ bool TrendFileWriter::open(const QString& path, bool truncate)
     close();
     failed_ = false;
     failure_.clear();
+    refusedFolder_.clear();
     deferred_ = false;
     path_ = path;
     if (!openFile(truncate))
@@ -354,6 +364,7 @@ void TrendFileWriter::openDeferred(const QString& path)
     close();
     failed_ = false;
     failure_.clear();
+    refusedFolder_.clear();
     deferred_ = true;
     path_ = path;
     fileBytes_ = diskBytes_ = 0;

@@ -76,7 +76,8 @@ bool RemoveFile(const QString& filePath);
 // Opens the trend file at `filePath` read-only into `file`: a plain file only
 // (never a link, nor a FIFO that would hold the reader), in a month folder
 // reached without following a link. False when there is none.
-bool OpenForReading(const QString& filePath, QFile& file);
+// `failure`, when given, gets why the file could not be opened.
+bool OpenForReading(const QString& filePath, QFile& file, QString* failure = nullptr);
 
 // Writes the date of record n and the value of one gas column (1 to 5) into an
 // open file; records before n are not touched (a file extended by the write
@@ -104,7 +105,8 @@ struct TrendRecord {
 class TrendFileReader {
 public:
     // nullopt when the file does not exist or cannot be opened.
-    static std::optional<TrendFileReader> open(const QString& path);
+    // nullopt when the file cannot be opened; `failure`, when given, says why.
+    static std::optional<TrendFileReader> open(const QString& path, QString* failure = nullptr);
 
     TrendFileReader(TrendFileReader&&) = default;
     TrendFileReader& operator=(TrendFileReader&&) = default;
@@ -171,6 +173,9 @@ public:
     bool failed() const { return failed_; }
     // Why the file could not be opened or made; empty when it could.
     QString failure() const { return failure_; }
+    // The year or month folder on the way that is a link or no folder, and
+    // so was not used; empty when none was met.
+    QString refusedFolder() const { return refusedFolder_; }
 
 private:
     static constexpr qint64 PageRecords = 512;
@@ -192,6 +197,7 @@ private:
     QFile file_;
     QString path_;
     QString failure_;
+    QString refusedFolder_;
     State state_ = State::Closed;
     // The file is still to be made (openDeferred).
     bool deferred_ = false;

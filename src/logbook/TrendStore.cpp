@@ -64,6 +64,13 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         return failed(scope.error());
     LogDatabase& db = scope.db();
     LogHeaderFields& header = log.header;
+    // What identifies the log's head row, and the samples its trend file
+    // must hold, for the read-back before an erase.
+    const auto noteStored = [&](qint64 samples) {
+        if (shared)
+            shared->noteStored(StoredLogKey{log.types, header.Dates, header.UserID, header.StationID, header.SerialNo,
+                                            header.Names, samples});
+    };
     QString reason;
     StoredName storedName;
     const auto stored =
@@ -71,16 +78,22 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
     if (!stored)
         return failed(reason);
     if (*stored) {
-        if (!log.pending)
+        if (!log.pending) {
+            noteStored(0);
             return Outcome::Duplicate;
+        }
+        const qint64 read = log.pending->recordCount();
         const Outcome outcome = completeDuplicate(storedName, *log.pending, &reason);
-        return outcome == Outcome::Failed ? failed(reason) : outcome;
+        if (outcome == Outcome::Failed)
+            return failed(reason);
+        noteStored(read);
+        return outcome;
     }
+    qint64 samples = 0;
     if (log.pending) {
         if (!keepTrendFileApart(db, header, *log.pending, &reason))
             return failed(reason);
         log.pending->close();
-        qint64 samples = 0;
         if (!header.Names.isEmpty())
             samples = log.pending->isBegun() ? log.pending->recordCount()
                                              : recordsIn(trendFilePath(header.FolderID, header.Names));
@@ -104,6 +117,7 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
     } else if (!scope.transaction().commit()) {
         return failed(db.lastError());
     }
+    noteStored(samples);
     return Outcome::Stored;
 }
 

@@ -11,7 +11,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -27,13 +31,46 @@ QString engineText(sqlite3* db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+// The engine's words for its last failure on the file at `path`. A write
+// refused for want of room gets its cause added: past the file size the
+// system allows the program (ulimit -f) the engine says only "disk I/O
+// error", which reads like a failing disk, and keeps no system error to tell
+// it by. A file (or its journal) that a limit lets grow by less than the
+// largest write the engine makes is taken to have met the limit.
+QString engineFailure(sqlite3* db, const QString& path)
+{
+    QString text = engineText(db);
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    if ((code & 0xFF) != SQLITE_FULL && code != SQLITE_IOERR_WRITE && code != SQLITE_IOERR_TRUNCATE)
+        return text;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        constexpr qint64 LargestWrite = qint64(1) << 20;
+        const qint64 allowed = qint64(std::min<rlim_t>(limit.rlim_cur, rlim_t(std::numeric_limits<qint64>::max())));
+        const qint64 largest = std::max(QFileInfo(path).size(), QFileInfo(path + QStringLiteral("-journal")).size());
+        if (largest + LargestWrite >= allowed)
+            return text
+                + QStringLiteral(" (the file is too large: it would grow past the file size limit of %1 bytes set for "
+                                 "the program)")
+                      .arg(allowed);
+    }
+    if ((code & 0xFF) == SQLITE_FULL)
+        text += QStringLiteral(" (the disk is full)");
+    return text;
+}
+
 // Settings of the connection that must hold whatever the file was last used with.
 bool applyConnectionSettings(sqlite3* db, QString* error)
 {
     // The rollback journal, not WAL: the data root may be a folder shared with
     // other computers, where WAL's shared memory does not work. synchronous
-    // FULL: a power cut during a download must not corrupt the file.
-    static const char* const pragmas[] = {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"};
+    // EXTRA: a power cut during a download must not corrupt the file, and in
+    // this journal mode a commit is made by removing the journal, which
+    // reaches the disk only with a sync of its folder. EXTRA syncs the folder
+    // at every commit, so a commit has happened for good before the call
+    // returns: before the instrument's memory is erased after it, and before
+    // a deletion removes the trend files of the rows it took out.
+    static const char* const pragmas[] = {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=EXTRA"};
     for (const char* pragma : pragmas) {
         char* message = nullptr;
         if (sqlite3_exec(db, pragma, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -281,7 +318,7 @@ std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flag
     const int rc = sqlite3_open_v2(engineFileName(path).constData(), &handle,
                                    flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
-        const QString text = QStringLiteral("cannot open %1: %2").arg(path, engineText(handle));
+        const QString text = QStringLiteral("cannot open %1: %2").arg(path, engineFailure(handle, path));
         qWarning().noquote() << "LogDatabase:" << text;
         if (error)
             *error = text;
@@ -316,7 +353,7 @@ std::unique_ptr<LogDatabase> LogDatabase::openWith(const QString& path, int flag
 
 bool LogDatabase::failEngine(const QString& sql, QString* error)
 {
-    fail(engineText(db_), sql, error);
+    fail(engineFailure(db_, path_), sql, error);
     lastCode_ = sqlite3_extended_errcode(db_);
     return false;
 }

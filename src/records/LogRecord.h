@@ -37,6 +37,14 @@ public:
     // The connection of the collection that holds the record; without one the
     // record opens the database for each store.
     void setSharedDatabase(std::shared_ptr<SharedDatabase> shared) { shared_ = std::move(shared); }
+    // After a store or parse that failed: the year or month folder of the
+    // log's trend file that is a link or no folder and was not written
+    // through; empty when none was met (a log without a trend file).
+    virtual QString RefusedTrendFolder() const { return {}; }
+    // After a load whose trend file could not be read: the file and why
+    // (the system's words); both empty otherwise.
+    QString UnreadTrendFile() const { return unreadTrendFile_; }
+    QString UnreadTrendFileReason() const { return unreadTrendFileReason_; }
 
 protected:
     // Logs "<subject>: <what>" and hands the text to `error`; false, so that
@@ -44,6 +52,15 @@ protected:
     bool fail(const QString& what, QString* error) const;
     // How a failure names the record: its kind and its log's name or key.
     virtual QString failureSubject() const = 0;
+    // Notes the trend file a load could not read, with why, and fails with it.
+    bool failTrendFile(const QString& path, const QString& reason, QString* error);
+    // Something stands at the trend file's path, or a link or no folder on
+    // its way: a file that cannot be opened there is a failure, while no
+    // file at all is a log without samples.
+    static bool trendFileStandsAt(const QString& path);
+
+    QString unreadTrendFile_;
+    QString unreadTrendFileReason_;
 
     QString key_;
     qint64 seqNo_ = 0;

@@ -9,12 +9,16 @@
 #include "graph/uclZetGraph.h"
 #include "records/trend/clsInterval.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -593,4 +597,41 @@ TEST_F(BrowsePageTest, AnUnreadableDatabaseIsToldOnce)
     ASSERT_TRUE(db()->exec(QStringLiteral("DROP TABLE Log_Head")));
     open(5, seqNo);
     EXPECT_EQ(notifier.notices.size(), 1u) << "the record and the table fail; one message";
+}
+
+// A trend file that cannot be read is named to the operator with why, in
+// their language, not only "could not be read": here a folder stands where
+// the interval's file was, and then the month folder is a link.
+TEST_F(BrowsePageTest, AnUnreadableTrendFileIsNamedWithWhy)
+{
+    const qint64 seqNo = storeMainInterval();
+    const QString file = TrendStore::trendFilePath(QStringLiteral("06/15"), QStringLiteral("iv23102000_SN00000001"));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        notifier.notices.clear();
+        open(1, seqNo);
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        const QString text = notifier.notices[0].text;
+        EXPECT_NE(text, modMain::LoadResText(5167));
+        const QString before = modMain::LoadResText(21443, {QDir::toNativeSeparators(file), QStringLiteral("\x01")})
+                                   .section(QChar(1), 0, 0);
+        ASSERT_FALSE(before.isEmpty());
+        EXPECT_TRUE(text.startsWith(before)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("no plain file"))) << text.toStdString();
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+
+    // The month folder a link: never followed, and said so.
+    TempFolder outside;
+    const QString month = QFileInfo(file).path();
+    ASSERT_TRUE(QDir(month).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), month));
+    notifier.notices.clear();
+    open(1, seqNo);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_TRUE(notifier.notices[0].text.contains(QDir::toNativeSeparators(file)))
+        << notifier.notices[0].text.toStdString();
+    EXPECT_TRUE(notifier.notices[0].text.contains(QStringLiteral("link"))) << notifier.notices[0].text.toStdString();
 }

@@ -1000,3 +1000,58 @@ TEST(DataRootFor, OnlyAnAbsoluteFolderThatExistsOrCanBeMade)
     }
     EXPECT_TRUE(QFileInfo(folder.file("new/logs")).isDir());
 }
+
+// A whole database of this program holds no trigger and no view: a trigger
+// can take a head row out again inside the insert that reports it stored.
+// Such a file, or one with a table this program never makes, is refused as
+// a foreign file and left exactly as it was. What files of earlier versions
+// and the operator's own tools may hold beside the tables passes.
+TEST_F(OpenLogDatabaseTest, ATriggerAViewOrAnotherTableBesideOurTablesIsRefusedUntouched)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    const struct {
+        const char* name;
+        const char* statement;
+        bool refused;
+        const char* says;
+    } cases[] = {
+        {"a trigger that takes the new head out",
+         "CREATE TRIGGER T AFTER INSERT ON Log_Head BEGIN DELETE FROM Log_Head WHERE SeqNo=NEW.SeqNo; END", true,
+         "trigger T"},
+        {"a view", "CREATE VIEW Heads AS SELECT SeqNo FROM Log_Head", true, "view Heads"},
+        {"another program's table", "CREATE TABLE Customers (Id INTEGER)", true, "table Customers"},
+        {"the sensor history the views read",
+         "CREATE TABLE SensorHistory (SeqNo INTEGER, RelNo INTEGER, SensorNo INTEGER, GasName TEXT, "
+         "FullScale REAL, Dates TEXT)",
+         false, ""},
+        {"the engine's statistics", "ANALYZE", false, ""},
+        {"an index of another name on our table", "CREATE INDEX Mine ON Log_Head (Names)", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(databasePath());
+        ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
+        {
+            auto db = LogDatabase::open(databasePath());
+            ASSERT_TRUE(db && db->exec(QString::fromLatin1(c.statement)));
+        }
+        const QByteArray before = contentOf(databasePath());
+        const DatabaseCheck check = modMain::CheckDatabase(databasePath(), 5000);
+        EXPECT_EQ(check.status, c.refused ? DatabaseCheck::Status::Foreign : DatabaseCheck::Status::Ok)
+            << check.findings.toStdString();
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        if (c.refused) {
+            EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+            EXPECT_TRUE(result.foreignFile);
+            EXPECT_TRUE(result.error.contains(QDir::toNativeSeparators(databasePath()))) << result.error.toStdString();
+            EXPECT_TRUE(result.error.contains("not a database")) << result.error.toStdString();
+            EXPECT_TRUE(result.error.contains(c.says)) << result.error.toStdString();
+            EXPECT_EQ(contentOf(databasePath()), before);
+            EXPECT_FALSE(modMain::DatabaseRefusal(databasePath()).isEmpty());
+        } else {
+            EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
+        }
+        caseLock.release();
+    }
+}

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -235,6 +236,31 @@ TEST_F(DataPageWindowTest, AGroupDeletionReselectsTheParentAndNoLeavesAll)
     EXPECT_EQ(KeyedTreeWidget::KeyOf(w.tvwLog->currentItem()), june);
     EXPECT_EQ(listTexts(), QStringList{"BarHole"});
     EXPECT_FALSE(w.TreeDirty);
+}
+
+// Trend files that stay (here a folder stands under each one's name) are
+// named one a line, not joined by the table's own line-break marker.
+TEST_F(DataPageWindowTest, SampleFilesLeftByADeletionAreListedOneALine)
+{
+    frmMain& w = *window;
+    w.SwitchPage(frmMain::PageData);
+    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    QStringList left;
+    for (const char* name : {"iv_A1_0601", "iv_B2_0603"}) {
+        const QString path = QDir(store->dataFolder()).filePath(QStringLiteral("15/06/%1.Dat").arg(name));
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/kept"))) << path.toStdString();
+        left << QDir::toNativeSeparators(path);
+    }
+    w.mnuDelete->setData(interval);
+    notifier.answers = {true};
+    answerPassword({QStringLiteral("Secret1")});
+    w.mnuDelete_Click();
+    EXPECT_EQ(store->count(QStringLiteral("Log_Head")), 8);
+    ASSERT_FALSE(notifier.notices.empty());
+    const QString text = notifier.notices.back().text;
+    EXPECT_FALSE(text.contains(QStringLiteral("~c"))) << text.toStdString();
+    EXPECT_EQ(text, modMain::LoadResText(5397, {left.join(QStringLiteral("\r\n"))})) << text.toStdString();
 }
 
 TEST_F(DataPageWindowTest, PressesOnTheListRememberTheRowOrOfferItsDeletion)

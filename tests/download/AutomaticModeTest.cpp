@@ -4,6 +4,7 @@
 
 #include "support/DamagedDatabase.h"
 #include "support/DataRoot.h"
+#include "support/EventImageBuilder.h"
 #include "support/FakePageView.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
@@ -16,6 +17,7 @@
 #include "model/clsInstrument.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -297,4 +299,113 @@ TEST_F(AutoFixture, AConnectionDuringTheRunStartsNoSecondRunInsideIt)
     EXPECT_EQ(link.calls.count(QStringLiteral("GetInstrument")), 1);
     EXPECT_EQ(link.calls.count(QStringLiteral("BodyPowerOff")), 1);
     EXPECT_EQ(link.operationDepth, 0);
+}
+
+namespace {
+
+// An alarm trend (with its trend file) and an alarm event log in the image.
+void writeImageWithLogs(const QString& path)
+{
+    HeaderSpec header;
+    header.logNo = 1;
+    header.interval = 5;
+    header.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
+    EventImageBuilder image;
+    image.alarmBlock(0, header, ImageBuilder::alarmRows());
+    image.alarmEventBlock(0, header, EventBytes::event(0, 2));
+    ASSERT_TRUE(image.write(path));
+}
+
+bool toldBeforePowerOff(const std::vector<std::pair<QString, std::uint32_t>>& lines, const QString& part)
+{
+    for (const auto& [text, colour] : lines) {
+        if (text.contains(part) && colour == LogBoxColor::Failure)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A trigger put into the database after the start checked it: each insert of
+// a head row takes the row out again, and every store reports success. The
+// instrument must not be erased, and the operator is told why.
+TEST_F(AutoFixture, ATriggerThatTakesTheStoredRowsOutStopsTheRemoval)
+{
+    instrument.setRomNumber(4820);
+    writeImageWithLogs(folder.file(QStringLiteral("MV4820.DAT")));
+    ASSERT_FALSE(HasFatalFailure());
+    link.during[QStringLiteral("GetBinDump")] = [] {
+        auto db = DataRoot::open();
+        ASSERT_TRUE(db
+                    && db->exec(QStringLiteral("CREATE TRIGGER T AFTER INSERT ON Log_Head BEGIN DELETE FROM "
+                                               "Log_Head WHERE SeqNo=NEW.SeqNo; END")));
+    };
+    std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+    link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+    EXPECT_FALSE(mode.RunAutomaticMode());
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    EXPECT_EQ(DataRoot::count(QStringLiteral("Log_Head")), 0);
+    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QDir::toNativeSeparators(modMain::DatabasePath())));
+    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(5435)));
+    EXPECT_TRUE(link.serial.contains(res(5558)));
+}
+
+// Whatever takes a stored log out again between its store and the erase
+// (another program, a lost write), the read-back finds it missing: its head
+// row by its identity, or the samples of its trend file.
+TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
+{
+    instrument.setRomNumber(4820);
+    const struct {
+        const char* name;
+        std::function<void()> takeOut;
+        const char* says;
+    } cases[] = {
+        {"the alarm trend's head row",
+         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 2"))); },
+         "no head row"},
+        {"the alarm events' head row",
+         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 5"))); },
+         "no head row"},
+        {"the alarm trend's trend file",
+         [] {
+             QDirIterator files(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
+             ASSERT_TRUE(files.hasNext());
+             ASSERT_TRUE(QFile::remove(files.next()));
+         },
+         "samples"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.serial.clear();
+        link.during.clear();
+        ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
+        QDir(modMain::DataFolder()).removeRecursively();
+        QDir().mkpath(modMain::DataFolder());
+        writeImageWithLogs(folder.file(QStringLiteral("MV4820.DAT")));
+        ASSERT_FALSE(HasFatalFailure());
+        // The power events are the last step: the others are committed.
+        int steps = 0;
+        link.during[QStringLiteral("ReadBinDump")] = [&] {
+            if (++steps == LogFamilyCount)
+                c.takeOut();
+        };
+        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(5435)));
+        EXPECT_TRUE(link.serial.contains(res(5558)));
+    }
+    // Nothing taken out: the same download erases.
+    link.calls.clear();
+    link.during.clear();
+    ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
+    writeImageWithLogs(folder.file(QStringLiteral("MV4820.DAT")));
+    EXPECT_TRUE(mode.RunAutomaticMode());
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
 }

@@ -338,3 +338,30 @@ TEST_F(StoreFixture, WritableDataFolderIsNotBlamedForAFailedStep)
     for (const auto& line : report.lines)
         EXPECT_FALSE(line.first.contains(QDir::toNativeSeparators(modMain::DataFolder()))) << line.first.toStdString();
 }
+
+// A year folder of the trend files that is a link is never followed: the
+// logs of that year are not stored, and the operator reads why in the log
+// box and the serial log (not only on the console), in their own language.
+TEST_F(StoreFixture, ALinkedYearFolderIsNamedInTheLogBoxAndTheSerialLog)
+{
+    const DenseImage dense = DenseImage::build();
+    ASSERT_TRUE(dense.image.write(dumpPath));
+    TempFolder outside;
+    const QString year = QDir(modMain::DataFolder()).filePath(QStringLiteral("21"));
+    ASSERT_TRUE(QFile::link(outside.path(), year));
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        report.lines.clear();
+        link.serial.clear();
+        auto s = store();
+        EXPECT_FALSE(s.StoreAll());
+        EXPECT_EQ(s.Outcome(LogFamily::IntervalTrend), StoreOutcome::Failed);
+        const QString line = modMain::LoadResText(21442, {QDir::toNativeSeparators(year)});
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
+        EXPECT_EQ(report.count(line), 1) << "told once a download";
+        EXPECT_TRUE(link.serial.contains(line));
+        EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "nothing is written through the link";
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}

@@ -167,9 +167,12 @@ bool refuseAlarmEventRows(const LiveProgram& p)
     if (!modMain::CreateDatabase(path))
         return false;
     auto db = LogDatabase::open(path);
-    return db
-        && db->exec(QStringLiteral("CREATE TRIGGER refuse_alarm_events BEFORE INSERT ON Alarm_Event "
-                                   "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    // A table that takes no row: it has the columns the program checks and a
+    // constraint no event meets. (A trigger would have the whole file refused
+    // at the start as no database of this program.)
+    return db && db->exec(QStringLiteral("DROP TABLE Alarm_Event"))
+        && db->exec(QStringLiteral("CREATE TABLE Alarm_Event (SeqNo INTEGER PRIMARY KEY, RelNo INTEGER, GasNo INTEGER, "
+                                   "GasName TEXT, Alarm_Type INTEGER, Dates TEXT, CHECK (SeqNo < 0))"));
 }
 
 bool blockTrendYearFolder(const LiveProgram& p)

@@ -3,6 +3,7 @@
 
 #include "platform/OleDate.h"
 #include "platform/Rows.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -153,7 +154,8 @@ TEST(LogDatabaseOpen, ALinkAtTheFileIsNeverFollowedALinkedFolderIsUsed)
     }
 }
 
-// The rollback journal with full syncs, whatever mode the file was left in:
+// The rollback journal with full syncs, whatever mode the file was left in,
+// and the folder synced at each commit (the journal's removal is the commit):
 // the data root may be a network folder, and a cut must not corrupt the file.
 TEST(LogDatabaseOpen, ConnectionUsesTheRollbackJournalWithFullSync)
 {
@@ -169,7 +171,7 @@ TEST(LogDatabaseOpen, ConnectionUsesTheRollbackJournalWithFullSync)
         ASSERT_TRUE(created->exec("CREATE TABLE Power_Event (SeqNo INTEGER PRIMARY KEY)"));
         EXPECT_EQ(LogDatabase::fileKind(path), LogDatabase::FileKind::SQLite);
         EXPECT_EQ(pragma(*created, "journal_mode"), "delete");
-        EXPECT_EQ(pragma(*created, "synchronous"), "2");
+        EXPECT_EQ(pragma(*created, "synchronous"), "3");
         // Another program may leave the file in WAL mode.
         ASSERT_TRUE(created->exec("PRAGMA journal_mode=WAL"));
         ASSERT_TRUE(created->exec("PRAGMA synchronous=OFF"));
@@ -178,7 +180,30 @@ TEST(LogDatabaseOpen, ConnectionUsesTheRollbackJournalWithFullSync)
     auto opened = LogDatabase::open(path);
     ASSERT_TRUE(opened);
     EXPECT_EQ(pragma(*opened, "journal_mode"), "delete");
-    EXPECT_EQ(pragma(*opened, "synchronous"), "2");
+    EXPECT_EQ(pragma(*opened, "synchronous"), "3");
+}
+
+// A file that would grow past the size the system allows the program
+// (ulimit -f): the engine says "disk I/O error", which reads like a failing
+// disk. Its words stay, and the cause is told with them.
+TEST(LogDatabaseOpen, AWritePastTheFileSizeLimitIsToldAsAFileTooLarge)
+{
+    TempFolder folder;
+    auto db = LogDatabase::create(folder.file("MV4820.mdb"));
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("CREATE TABLE Samples (Data BLOB)"));
+    QString error;
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.active());
+        bool written = true;
+        for (int i = 0; i < 64 && written; ++i)
+            written = db->exec("INSERT INTO Samples VALUES (zeroblob(16384))", {}, &error);
+        EXPECT_FALSE(written);
+    }
+    EXPECT_TRUE(error.contains("disk I/O error") || error.contains("full")) << error.toStdString();
+    EXPECT_TRUE(error.contains("too large")) << error.toStdString();
+    EXPECT_EQ(db->lastError(), error);
 }
 
 TEST_F(LogDatabaseTest, ValuesRoundTripWithTheirStoredForms)

@@ -8,6 +8,7 @@
 #include "logbook/HeadFields.h"
 #include "logbook/HistoryRows.h"
 #include "logbook/LogHeadRow.h"
+#include "logbook/SharedDatabase.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
@@ -297,6 +298,8 @@ bool clsHistory::HistoryUpdate(QString* error)
     }
     if (!transaction.commit())
         return fail(db->lastError(), error);
+    if (shared_)
+        shared_->noteStored(StoredLogKey{kind, std::nullopt, user, station, serial, row.Names, 0});
     return true;
 }
 

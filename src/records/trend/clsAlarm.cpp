@@ -232,8 +232,11 @@ bool clsAlarm::ReLoad(QString* error)
     }
 
     dataCount_ = 0;
+    unreadTrendFile_.clear();
+    unreadTrendFileReason_.clear();
     const QString path = trendFilePath();
-    if (auto file = TrendFileReader::open(path)) {
+    QString unopened;
+    if (auto file = TrendFileReader::open(path, &unopened)) {
         const int n = static_cast<int>(std::min<qint64>(file->count(), Rows));
         if (file->count() > Rows)
             qWarning().noquote() << "alarm trend" << header_.Names << "has" << file->count() << "records; the first"
@@ -241,7 +244,7 @@ bool clsAlarm::ReLoad(QString* error)
         TrendRecord record;
         for (int k = 1; k <= n; ++k) {
             if (!file->read(k, record)) {
-                ok = fail(QStringLiteral("trend file %1 could not be read").arg(path), error);
+                ok = failTrendFile(path, QStringLiteral("a read failed at record %1").arg(k), error);
                 break;
             }
             Sample& s = writableRow(k - 1);
@@ -250,8 +253,8 @@ bool clsAlarm::ReLoad(QString* error)
             s.Values[0] = modTrendFile::ReadValue(record.values[0]);
             dataCount_ = k;
         }
-    } else if (!path.isEmpty() && QFileInfo::exists(path)) {
-        ok = fail(QStringLiteral("trend file %1 could not be opened").arg(path), error);
+    } else if (!path.isEmpty() && trendFileStandsAt(path)) {
+        ok = failTrendFile(path, unopened.isEmpty() ? QStringLiteral("it could not be opened") : unopened, error);
     }
 
     if (Globals::RawExportSwitch) {

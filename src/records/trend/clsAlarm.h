@@ -79,6 +79,7 @@ public:
     int SampleCounter(int gas) const;
     void DiscardTrendFile() { pending_.discard(); }
     const PendingTrendFile& pendingTrendFile() const { return pending_; }
+    QString RefusedTrendFolder() const override { return pending_.refusedFolder(); }
 
     // ---- text-line entry (no caller feeds it) ------------------------------
     bool SetData96(const QString& line, bool test);

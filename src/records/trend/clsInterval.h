@@ -149,6 +149,7 @@ public:
     // Drops the pending samples (a log that failed to parse).
     void DiscardTrendFile() { pending_.discard(); }
     const PendingTrendFile& pendingTrendFile() const { return pending_; }
+    QString RefusedTrendFolder() const override { return pending_.refusedFolder(); }
 
     // ---- text-line entry (no caller feeds it) ------------------------------
     bool SetDataAD(const QString& line, bool test);

@@ -84,9 +84,12 @@ bool clsInterval::ReLoad(QString* error)
             condensed_ = true;
 
         dataCount_ = 0;
+        unreadTrendFile_.clear();
+        unreadTrendFileReason_.clear();
         if (!header_.Names.isEmpty()) {
             const QString path = trendFilePath();
-            auto file = TrendFileReader::open(path);
+            QString unopened;
+            auto file = TrendFileReader::open(path, &unopened);
             if (file) {
                 const bool condensed = condensed_;
                 const qint64 n = file->count();
@@ -97,7 +100,7 @@ bool clsInterval::ReLoad(QString* error)
                 TrendRecord record;
                 for (qint64 i = 0; i < n && dataCount_ < SampleRows; ++i) {
                     if (!file->read(i + 1, record)) {
-                        ok = fail(QStringLiteral("trend file %1 could not be read").arg(path), error);
+                        ok = failTrendFile(path, QStringLiteral("a read failed at record %1").arg(i + 1), error);
                         break;
                     }
                     Sample current;
@@ -118,8 +121,9 @@ bool clsInterval::ReLoad(QString* error)
                 if (n > 0 && dataCount_ >= SampleRows)
                     qWarning().noquote() << "interval trend" << header_.Names << "holds more samples than" << SampleRows
                                          << "rows; the rest is not shown";
-            } else if (QFileInfo::exists(path)) {
-                ok = fail(QStringLiteral("trend file %1 could not be opened").arg(path), error);
+            } else if (!path.isEmpty() && trendFileStandsAt(path)) {
+                ok = failTrendFile(path, unopened.isEmpty() ? QStringLiteral("it could not be opened") : unopened,
+                                   error);
             }
         }
         valueCount_ = dataCount_;
