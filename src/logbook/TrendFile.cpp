@@ -1,6 +1,7 @@
 #include "logbook/TrendFile.h"
 
 #include "common/Rounding.h"
+#include "platform/FolderWrite.h"
 
 #include <QDebug>
 #include <QDir>
@@ -200,13 +201,6 @@ std::optional<float> ReadTrendValue(QFileDevice& file, qint64 record, int column
     return ReadValue(qFromLittleEndian<float>(bytes));
 }
 
-void DeleteFolder(const QString& path)
-{
-    if (path.isEmpty())
-        return;
-    QDir(path).removeRecursively();
-}
-
 bool DeleteTrendFile(const QString& dataFolder, const QString& folderId, const QString& names)
 {
     const auto where = Locate(dataFolder, folderId, names);
@@ -321,7 +315,15 @@ TrendFileWriter::~TrendFileWriter()
 
 bool TrendFileWriter::openFile(bool truncate)
 {
-    const int fd = openPlainFile(path_, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), &failure_);
+    // A file started afresh (the pending file of a parse, whose name others
+    // can guess) is made exclusively after whatever stood under its name is
+    // removed: a file planted there, a hard link to someone's file included,
+    // is never opened, let alone emptied. One written in place again must be
+    // a plain file of its own (no link, no other name).
+    const NoFollowFolder folder = modTrendFile::OpenFolderOf(path_);
+    const QString name = QFileInfo(path_).fileName();
+    const int fd = truncate ? FolderWrite::createFresh(folder, name, &failure_)
+                            : FolderWrite::openOwn(folder, name, O_RDWR | O_CREAT, &failure_);
     // The writer keeps its own pages and writes each whole: a buffer of the
     // file's as well would only copy every page once more.
     if (fd >= 0 && file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
