@@ -25,6 +25,12 @@ bool isPlainName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar::Null);
 }
 
+std::function<void(const QString&)>& madeObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
 template <class Call>
 int retried(Call call)
 {
@@ -70,11 +76,16 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
         }
         // The new folder's name lives in its parent: synced now, it is on
         // the disk before a commit names a file in the new folder.
-        QString unsynced;
-        if (made && !DurableFile::syncOpenFolder(fd, QDir::cleanPath(reached + QStringLiteral("/..")), &unsynced)) {
-            ::close(fd);
-            folder.error_ = unsynced;
-            return folder;
+        if (made) {
+            const QString parent = QDir::cleanPath(reached + QStringLiteral("/.."));
+            if (retried([&] { return ::fsync(fd); }) != 0) {
+                const int why = errno;
+                ::close(fd);
+                folder.error_ = QStringLiteral("%1 could not be synced to the disk: %2").arg(parent, systemReason(why));
+                return folder;
+            }
+            if (madeObserver())
+                madeObserver()(parent);
         }
         const int next =
             retried([&] { return ::openat(fd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
@@ -96,6 +107,11 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
     folder.fd_ = fd;
     folder.status_ = Status::Open;
     return folder;
+}
+
+void NoFollowFolder::setMadeFolderObserver(std::function<void(const QString& parent)> observer)
+{
+    madeObserver() = std::move(observer);
 }
 
 NoFollowFolder::~NoFollowFolder()

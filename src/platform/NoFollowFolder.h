@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 class NoFollowFolder {
@@ -26,6 +28,10 @@ public:
     // by a commit. A name of `below` that is empty, "." or "..", or holds a
     // "/", is refused as Failed.
     static NoFollowFolder open(const QString& base, const QStringList& below, bool create);
+
+    // Tests only: told the parent's path each time a folder made by open()
+    // has had its parent synced.
+    static void setMadeFolderObserver(std::function<void(const QString& parent)> observer);
 
     NoFollowFolder() = default;
     ~NoFollowFolder();

@@ -43,8 +43,7 @@ std::vector<Planted> plantedEntries()
 {
     return {
         {"a link to an outside file", [](const QString& e, const QString& o) { return QFile::link(o, e); }},
-        {"a dangling link",
-         [](const QString& e, const QString& o) { return QFile::remove(o) && QFile::link(o, e); }},
+        {"a dangling link", [](const QString& e, const QString& o) { return QFile::remove(o) && QFile::link(o, e); }},
         {"a hard link to an outside file",
          [](const QString& e, const QString& o) {
              return ::link(QFile::encodeName(o).constData(), QFile::encodeName(e).constData()) == 0;
@@ -131,14 +130,13 @@ TEST(FolderWrite, ANewFoldersParentIsSyncedWhenItIsMade)
 {
     TempFolder base;
     QStringList synced;
-    DurableFile::setObserver([&](const QString& what) { synced << what; });
+    NoFollowFolder::setMadeFolderObserver([&](const QString& parent) { synced << parent; });
     const NoFollowFolder made = NoFollowFolder::open(base.path(), {"24", "06"}, true);
     const NoFollowFolder again = NoFollowFolder::open(base.path(), {"24", "06"}, true);
-    DurableFile::setObserver({});
+    NoFollowFolder::setMadeFolderObserver({});
     ASSERT_TRUE(made.isOpen());
     ASSERT_TRUE(again.isOpen());
-    EXPECT_EQ(synced, (QStringList{"folder " + QDir::cleanPath(base.path()), "folder " + base.file("24")}))
-        << "made once, synced once";
+    EXPECT_EQ(synced, (QStringList{QDir::cleanPath(base.path()), base.file("24")})) << "made once, synced once";
 }
 
 } // namespace
