@@ -73,7 +73,7 @@ check_without_sql() {
     done
     ((${#dirs[@]})) || return 0
     if ((${#ui_dirs[@]})); then
-        found=$(grep -rnE --include='*.cpp' --include='*.h' '#[[:space:]]*include[[:space:]]*"([^"]*/)?platform/LogDatabase\.h"' "${ui_dirs[@]}" || true)
+        found=$(grep -rnE --include='*.cpp' --include='*.h' '#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?platform/LogDatabase\.h[">]' "${ui_dirs[@]}" || true)
         if [ -n "$found" ]; then
             printf '  %s\n' "$found"
             echo "check-layers: the UI folders above include platform/LogDatabase.h; ask logbook/ for typed rows instead"
@@ -82,13 +82,28 @@ check_without_sql() {
     fi
     local statement='"[^"]*\b(select\b[^"]*\bfrom|insert[[:space:]]+into|delete[[:space:]]+from|update[[:space:]]+[a-z_]+[[:space:]]+set|create[[:space:]]+(table|index)|drop[[:space:]]+table|alter[[:space:]]+table|pragma)\b'
     local clause='"[^"]*\b(SELECT|WHERE|ORDER[[:space:]]+BY|GROUP[[:space:]]+BY|COLLATE)\b'
-    found=$( (grep -rniE --include='*.cpp' --include='*.h' "$statement" "${dirs[@]}" || true; grep -rnE --include='*.cpp' --include='*.h' "$clause" "${dirs[@]}" || true) | sort -u)
+    found=$( (grep -rniE --include='*.cpp' --include='*.h' "$statement" "${dirs[@]}" || true; grep -rnE --include='*.cpp' --include='*.h' "$clause" "${dirs[@]}" || true; split_statements "${dirs[@]}") | sort -u)
     if [ -n "$found" ]; then
         printf '  %s\n' "$found"
         echo "check-layers: SQL text in the folders above; it belongs in platform/, the schema, the instrument's rows or logbook/"
         failed=1
     fi
     return $failed
+}
+
+# A statement split over string literals ("DELETE " "FROM Log_Head", or
+# QStringLiteral("select x ") + QStringLiteral("from y")) passes by the line
+# checks above: the literals of each file are read joined, as the compiler
+# joins them, and the statement patterns matched on that. Prints
+# "file: statement" for each.
+split_statements() {
+    find "$@" \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 -r perl -0777 -ne '
+        my $text = $_;
+        my $wrap = qr/(?:QStringLiteral|QLatin1String|QLatin1StringView|QString|u8|u)?/;
+        $text =~ s/"\s*\)?\s*\+?\s*$wrap\s*\(?\s*"//g;
+        while ($text =~ /"([^"\n]*\b(?:select\b[^"\n]*\bfrom|insert\s+into|delete\s+from|update\s+[a-z_]+\s+set|create\s+(?:table|index)|drop\s+table|alter\s+table|pragma)\b[^"\n]*)"/gi) {
+            print "$ARGV: \"$1\" (joined from several literals)\n";
+        }'
 }
 
 # Every include names its file from src/ ("folder/File.h"), never by a
@@ -104,9 +119,25 @@ check_no_relative_includes() {
     return 0
 }
 
+# Includes of the program's own files name them in quotes from src/: the
+# angle form (#include <platform/LogDatabase.h>) would pass by the checks
+# above.
+check_no_angle_includes() {
+    local folders found
+    folders=$(find src -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | paste -sd'|')
+    found=$(grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($folders)/" src || true)
+    if [ -n "$found" ]; then
+        printf '  %s\n' "$found"
+        echo "check-layers: includes of the program's own files in angle brackets above; name them in quotes from src/ (\"folder/File.h\")"
+        return 1
+    fi
+    return 0
+}
+
 status=0
 check_layers || status=1
 check_without_sql || status=1
 check_no_relative_includes || status=1
+check_no_angle_includes || status=1
 ((status)) || echo "check-layers: every folder includes only the folders it may use, by its path from src/; the UI folders, the records, the download and the link hold no SQL"
 exit $status

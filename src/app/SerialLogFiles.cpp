@@ -1,12 +1,12 @@
 #include "app/SerialLogFiles.h"
 
 #include "link/SerialLog.h"
+#include "platform/NoFollowFolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -19,46 +19,69 @@ QString LogPath(const QString& folder, int generation)
     return QDir(folder).filePath(SerialLog::fileName(QString::number(generation)));
 }
 
-bool DeleteAndWait(const QString& path, int boundMs)
+namespace {
+
+using Kind = NoFollowFolder::Entry::Kind;
+
+// Every entry of the start folder is looked at, removed and renamed as
+// itself: a link is never followed.
+bool present(const NoFollowFolder& folder, const QString& name)
 {
-    if (!QFileInfo::exists(path))
+    return folder.entry(name).kind != Kind::Missing;
+}
+
+bool deleteAndWait(const NoFollowFolder& folder, const QString& name, int boundMs)
+{
+    if (!present(folder, name))
         return true;
-    QFile::remove(path);
+    folder.removeFile(name);
     const QDeadlineTimer deadline(boundMs);
-    while (QFileInfo::exists(path)) {
+    while (present(folder, name)) {
         if (deadline.hasExpired()) {
-            qWarning().noquote() << "Serial log: could not delete" << path << "- going on without it";
+            qWarning().noquote() << "Serial log: could not delete" << folder.filePath(name) << "- going on without it";
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
         // A file held briefly by another program may go on a second try.
-        QFile::remove(path);
+        folder.removeFile(name);
     }
     return true;
 }
 
-namespace {
-bool moveUp(const QString& folder, int from, int boundMs)
+bool moveUp(const NoFollowFolder& folder, int from, int boundMs)
 {
-    const QString source = LogPath(folder, from);
-    if (!QFileInfo::exists(source))
+    const QString source = SerialLog::fileName(from > 0 ? QString::number(from) : QString());
+    const QString target = SerialLog::fileName(QString::number(from + 1));
+    if (folder.entry(source).kind == Kind::Missing)
         return true;
-    const QString target = LogPath(folder, from + 1);
-    if (!DeleteAndWait(target, boundMs))
+    // The rename takes the entry's place, whatever stands there (a link
+    // too, which is replaced, never followed).
+    if (!deleteAndWait(folder, target, boundMs))
         return false;
-    if (!QFile::rename(source, target)) {
-        qWarning().noquote() << "Serial log: could not rename" << source << "to" << target;
+    if (!folder.rename(source, folder, target)) {
+        qWarning().noquote() << "Serial log: could not rename" << folder.filePath(source) << "to"
+                             << folder.filePath(target);
         return false;
     }
     return true;
 }
+
 } // namespace
+
+bool DeleteAndWait(const QString& path, int boundMs)
+{
+    const QFileInfo where(path);
+    return deleteAndWait(NoFollowFolder::open(where.path(), {}, false), where.fileName(), boundMs);
+}
 
 bool Rotate(const QString& folder, int boundMs)
 {
+    const NoFollowFolder start = NoFollowFolder::open(folder, {}, false);
+    if (!start.isOpen())
+        return true; // no folder, no logs to keep
     for (int n = 8; n >= 0; --n) {
-        if (!moveUp(folder, n, boundMs))
+        if (!moveUp(start, n, boundMs))
             return false;
     }
     return true;

@@ -10,8 +10,9 @@ namespace SerialLogFiles {
 // "SerialLog.log" for 0, "SerialLog<n>.log" for 1 to 9, in the folder.
 QString LogPath(const QString& folder, int generation = 0);
 
-// Deletes the file and waits, letting window events run, until it is gone
-// or the time is up. True when the file no longer exists.
+// Deletes the entry (a link itself, never what it leads to) and waits,
+// letting window events run, until it is gone
+// or the time is up. True when no entry of that name is left.
 bool DeleteAndWait(const QString& path, int boundMs = 2000);
 
 // Moves every kept log one number up (8 to 9 first, the former 9 is lost)

@@ -256,10 +256,10 @@ bool CreateBlankImage(const QString& path, qint64 size, QString* error)
     };
     if (size < 0 || size > MaxBlankImage)
         return failWith(QStringLiteral("no blank image of %1 bytes").arg(size));
-    QFile file(path);
-    // ReadWrite creates a missing file and keeps an existing one's tail.
-    if (!file.open(QIODevice::ReadWrite))
-        return failWith(file.errorString());
+    QFile file;
+    QString refused;
+    if (!MemoryImageFile::openToCreate(path, file, &refused))
+        return failWith(refused);
     // Written in 64 KB pieces: no buffer the size of the image.
     const QByteArray chunk(0x10000, static_cast<char>(Erased));
     qint64 written = 0;

@@ -2,6 +2,7 @@
 
 #include "common/MessageCatalog.h"
 #include "platform/LogDatabase.h"
+#include "platform/NoFollowFolder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -76,6 +77,44 @@ QString linkMessage(const QString& path)
     qWarning().noquote() << "Log database:" << nativePath << "is a symbolic link; it is not followed";
     const QString text = modMain::LoadResText(LinkedFileMessage, {nativePath, why});
     return text.isEmpty() ? QStringLiteral("The database file %1 cannot be used: %2.").arg(nativePath, why) : text;
+}
+
+// A file the engine keeps beside the database that cannot be used: ~1 the
+// file, ~2 what it is.
+constexpr int SideFileMessage = 309;
+
+// The engine opens the journal (and, in other journal modes, the write-ahead
+// log and its index) by itself, following a link and waiting on a FIFO for
+// good, and writes into a hard-linked one in place. Each is looked at
+// without being opened before the engine opens the database: anything there
+// but a plain file of its own refuses the database, and is left as it is.
+std::optional<QString> sideFileRefusal(const QString& databasePath)
+{
+    const QFileInfo database(databasePath);
+    const NoFollowFolder folder = NoFollowFolder::open(database.path(), {}, false);
+    using Kind = NoFollowFolder::Entry::Kind;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString name = database.fileName() + QLatin1String(suffix);
+        const NoFollowFolder::Entry entry = folder.entry(name);
+        QString why;
+        if (entry.kind == Kind::Link)
+            why = QStringLiteral("it is a symbolic link");
+        else if (entry.kind == Kind::Folder)
+            why = QStringLiteral("it is a folder");
+        else if (entry.kind == Kind::Other)
+            why = QStringLiteral("it is no plain file (a FIFO or a device)");
+        else if (entry.kind == Kind::File && entry.links > 1)
+            why = QStringLiteral("it has another name (a hard link)");
+        else
+            continue;
+        const QString nativePath = QDir::toNativeSeparators(folder.filePath(name));
+        qWarning().noquote() << "Log database:" << nativePath << why << "; the database is not opened";
+        const QString text = modMain::LoadResText(SideFileMessage, {nativePath, why});
+        return text.isEmpty()
+            ? QStringLiteral("The file %1 beside the database cannot be used: %2.").arg(nativePath, why)
+            : text;
+    }
+    return std::nullopt;
 }
 
 // The operator's message when the database path holds something else than
@@ -372,6 +411,12 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
         check.findings = findings;
         return check;
     };
+    if (const auto refusal = sideFileRefusal(path)) {
+        check.status = Status::Foreign;
+        check.findings = QStringLiteral("a file beside it is no plain file of its own");
+        check.message = *refusal;
+        return check;
+    }
     // A file of no bytes: the engine's form of a database without tables. A
     // journal beside it is a remnant, never content to restore.
     if (LogDatabase::fileKind(path) == LogDatabase::FileKind::Empty)
@@ -508,6 +553,11 @@ std::unique_ptr<LogDatabase> OpenExistingDatabase(const QString& path, QString* 
             *error = refusal;
         return nullptr;
     }
+    if (const auto refusal = sideFileRefusal(path)) {
+        if (error)
+            *error = *refusal;
+        return nullptr;
+    }
     return LogDatabase::open(path, error);
 }
 
@@ -605,9 +655,12 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
         }
     }
     // A link at the database path is refused as one at the lock file is:
-    // this copy ends, and nothing is made in the data root.
-    if (isLink(DatabasePath())) {
-        const QString message = linkMessage(DatabasePath());
+    // this copy ends, and nothing is made in the data root. So is a journal
+    // that is no plain file of its own: the engine would wait on a FIFO
+    // there for good, holding the lock.
+    const std::optional<QString> sideRefusal = sideFileRefusal(DatabasePath());
+    if (isLink(DatabasePath()) || sideRefusal) {
+        const QString message = sideRefusal && !isLink(DatabasePath()) ? *sideRefusal : linkMessage(DatabasePath());
         lock.release();
         ForgetDataRoot();
         result.status = OpenLogDatabaseResult::Status::DatabaseRefused;

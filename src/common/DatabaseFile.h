@@ -13,8 +13,9 @@ class LogDatabase;
 struct OpenLogDatabaseResult {
     // LockedBy: another running copy holds the lock. LockRefused: the lock
     // file cannot be used at all (error says why). DatabaseRefused: a link
-    // lies at the database path, which is never followed (error is the
-    // operator's message); the lock was taken and given back. In all three
+    // lies at the database path, which is never followed, or a file the
+    // engine keeps beside it (its journal) is no plain file of its own (error
+    // is the operator's message); the lock was taken and given back. In all three
     // the database is not this copy's: no data root is set and nothing was
     // made or changed.
     enum class Status { Ok, LockedBy, LockRefused, DatabaseRefused, Failed };
@@ -121,7 +122,8 @@ QString DataRootFor(const QString& dataLocation, const QString& startFolder);
 // Start-up: takes the lock file, sets the paths, makes the data folder (one
 // level), makes a missing or unmade database and upgrades an older one. A
 // copy holding the lock elsewhere gives LockedBy, a lock file that cannot be
-// used LockRefused, a link at the database path DatabaseRefused: all three
+// used LockRefused, a link at the database path or a journal beside it that
+// is no plain file of its own (a FIFO, a link) DatabaseRefused: all three
 // leave the data root unset and touch nothing; so does a file of another
 // format or of another program at the database path
 // (Failed, foreignFile), and a damaged file (Failed, damaged): both are

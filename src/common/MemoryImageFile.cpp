@@ -1,12 +1,15 @@
 #include "common/MemoryImageFile.h"
 
 #include "common/Globals.h"
+#include "platform/FolderWrite.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace MemoryImageFile {
@@ -44,6 +47,49 @@ bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error)
         done += n;
     }
     return true;
+}
+
+namespace {
+
+bool adopt(int fd, QFile& file, const QString& path, QString* error)
+{
+    // Unbuffered: what is written is what a read of the file sees.
+    if (fd >= 0 && file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    if (fd >= 0) {
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("%1 cannot be written").arg(path);
+    }
+    return false;
+}
+
+} // namespace
+
+bool openForWriting(const QString& path, QFile& file, QString* error)
+{
+    const NoFollowFolder folder = FolderWrite::FolderOf(path);
+    return adopt(FolderWrite::openOwn(folder, QFileInfo(path).fileName(), O_RDWR, error), file, path, error);
+}
+
+bool openToCreate(const QString& path, QFile& file, QString* error)
+{
+    const NoFollowFolder folder = FolderWrite::FolderOf(path);
+    const QString name = QFileInfo(path).fileName();
+    const NoFollowFolder::Entry entry = folder.entry(name);
+    using Kind = NoFollowFolder::Entry::Kind;
+    // Only what no one else can reach through this name is written in place;
+    // the rest is replaced, never followed.
+    const bool inPlace = entry.kind == Kind::File && entry.links == 1;
+    const bool replaced = entry.kind == Kind::Missing || entry.kind == Kind::Link || entry.kind == Kind::File;
+    if (!inPlace && !replaced) {
+        if (error)
+            *error = QStringLiteral("%1 is no plain file; it is left as it is").arg(path);
+        return false;
+    }
+    const int fd =
+        inPlace ? FolderWrite::openOwn(folder, name, O_RDWR, error) : FolderWrite::createFresh(folder, name, error);
+    return adopt(fd, file, path, error);
 }
 
 } // namespace MemoryImageFile

@@ -23,4 +23,18 @@ QString path();
 // unknown error or not at all.
 bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error = nullptr);
 
+// The image is the program's own output in a start folder that may be
+// shared: it is never written through a link, nor in place into a file that
+// has another name (a hard link), and a FIFO under its name is never waited
+// on (FolderWrite).
+//
+// Opens the existing image at `path` to write blocks into `file` in place;
+// false, with the reason, for anything but a plain file of its own.
+bool openForWriting(const QString& path, QFile& file, QString* error = nullptr);
+// Opens the image at `path` to be written whole: a plain file of its own in
+// place (a longer file keeps its tail); a missing one, a link or a
+// hard-linked file is replaced by a fresh file. A FIFO, a folder or anything
+// else there is left as it is (false, with the reason).
+bool openToCreate(const QString& path, QFile& file, QString* error = nullptr);
+
 } // namespace MemoryImageFile

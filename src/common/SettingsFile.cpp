@@ -9,7 +9,7 @@
 #include "common/ProgramPassword.h"
 #include "common/Rounding.h"
 #include "common/Tokenizer.h"
-#include "platform/DurableFile.h"
+#include "platform/FolderWrite.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -31,6 +30,8 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSettings, "mv4820.settings")
@@ -791,29 +792,6 @@ void setAside(const QString& path, SettingsReadResult& result)
 
 // --- Writing -----------------------------------------------------------------
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Writes all of the bytes, or says why not in the system's words. A full
-// disk first shows as a short write; the next write tells the reason.
-std::optional<QString> writeWhole(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return systemReason(errno);
-        if (n == 0)
-            return systemReason(ENOSPC);
-        done += n;
-    }
-    return std::nullopt;
-}
-
 // The file's text is built in one buffer, each value appended where it
 // stands: a list of line texts, each joined from a list of value texts, made
 // several allocations per value.
@@ -1110,15 +1088,37 @@ SettingsReadResult ReadSettings()
 SettingsReadResult ReadSettingsFile(const QString& path)
 {
     SettingsReadResult result;
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo entry(path);
+    if (!entry.exists())
         return result;
     result.fileFound = true;
     int contentLines = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without waiting and used only when it is a plain file: a FIFO
+    // under the name once held the start for good. A link the operator put
+    // there is followed, as ever.
+    QFile file;
+    const QByteArray encoded = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    struct stat info {};
+    const bool plain = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!plain || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int why = errno;
+        if (fd >= 0)
+            ::close(fd);
         result.stoppedAtLine = 1;
-        result.reason = QStringLiteral("cannot open: %1").arg(file.errorString());
+        result.reason = fd >= 0 ? QStringLiteral("no plain file")
+                                : QStringLiteral("cannot open: %1").arg(QString::fromLocal8Bit(std::strerror(why)));
         qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 %2").arg(path, result.reason);
+        if (fd >= 0 || !entry.isFile()) {
+            // Anything but a plain file is the operator's: it is told, and
+            // neither moved nor written over in this run.
+            keptInPlace() = entry.absoluteFilePath();
+            result.keptAs = path;
+            return result;
+        }
     } else {
         const QByteArray bytes = file.read(MaxFileBytes + 1);
         file.close();
@@ -1166,22 +1166,15 @@ SettingsWriteResult WriteSettingsFile(const QString& path)
         return fail(QStringLiteral("the file could not be read and is kept as it is"));
     // The new text goes into a file of its own beside the old one, which it
     // replaces only once it is wholly on the disk: a full disk or a power
-    // loss part-way leaves the old settings as they were. Unbuffered, so
-    // that a full disk shows at the write, not in a flush whose failure
-    // would go unseen; the unfinished file goes when `file` does.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    if (const std::optional<QString> why = writeWhole(file.handle(), SettingsFileContent()))
-        return fail(*why);
-    if (::fsync(file.handle()) != 0)
-        return fail(systemReason(errno));
-    if (!file.commit())
-        return fail(file.errorString());
-    // The new name on the disk too; the file itself is whole either way.
-    QString folderError;
-    if (!DurableFile::syncFolder(QFileInfo(path).absolutePath(), &folderError))
-        qCWarning(lcSettings).noquote() << QStringLiteral("Settings folder not synced: %1").arg(folderError);
+    // loss part-way leaves the old settings as they were. A link the
+    // operator put at the name is kept: the file it leads to is the one
+    // replaced, in its own folder.
+    const QFileInfo entry(path);
+    const QFileInfo target(entry.isSymLink() ? entry.symLinkTarget() : entry.absoluteFilePath());
+    QString why;
+    if (!FolderWrite::replaceWhole(FolderWrite::FolderOf(target.absoluteFilePath()), target.fileName(),
+                                   SettingsFileContent(), &why))
+        return fail(why);
     result.ok = true;
     return result;
 }

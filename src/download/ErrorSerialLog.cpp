@@ -1,11 +1,11 @@
 #include "download/ErrorSerialLog.h"
 
 #include "link/SerialLog.h"
+#include "platform/NoFollowFolder.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
 
 namespace ErrorSerialLog {
 
@@ -16,31 +16,36 @@ QString KeptName(const QDateTime& moment)
 
 KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment)
 {
-    const QDir start(folder);
-    const QString errorFolder = start.filePath(QStringLiteral("ErrorLogs"));
-    if (!QFileInfo(errorFolder).isDir() && !start.mkpath(QStringLiteral("ErrorLogs"))) {
-        qWarning().noquote() << "Serial log: could not create" << errorFolder;
+    // The start folder may be shared: ErrorLogs and every entry in it are
+    // reached without following a link, and the log moves as itself.
+    const NoFollowFolder errorLogs = NoFollowFolder::open(folder, {QStringLiteral("ErrorLogs")}, true);
+    if (!errorLogs.isOpen()) {
+        qWarning().noquote() << "Serial log: could not use" << errorLogs.error();
         return KeepResult::Failed;
     }
-    const QString current = SerialLog::pathIn(folder);
-    if (!QFileInfo::exists(current))
+    const NoFollowFolder start = NoFollowFolder::open(folder, {}, false);
+    const QString current = SerialLog::fileName();
+    if (start.entry(current).kind == NoFollowFolder::Entry::Kind::Missing)
         return KeepResult::NoLog;
     // A log kept earlier in the same second keeps its name; this one gets
     // the next free number, so neither replaces the other.
     const QString name = KeptName(moment);
-    QString target = QDir(errorFolder).filePath(name);
-    for (int n = 2; QFileInfo::exists(target); ++n) {
+    QString target = name;
+    for (int n = 2;; ++n) {
+        // Never onto an entry that is there, a dangling link included.
+        if (start.rename(current, errorLogs, target, false))
+            return KeepResult::Moved;
+        if (errno != EEXIST) {
+            qWarning().noquote() << "Serial log: could not move" << start.filePath(current) << "to"
+                                 << errorLogs.filePath(target);
+            return KeepResult::Failed;
+        }
         if (n > 999) {
             qWarning().noquote() << "Serial log: no free name for" << name << "; the current log stays in place";
             return KeepResult::NameTaken;
         }
-        target = QDir(errorFolder).filePath(name.chopped(4) + QStringLiteral("_%1.log").arg(n));
+        target = name.chopped(4) + QStringLiteral("_%1.log").arg(n);
     }
-    if (!QFile::rename(current, target)) {
-        qWarning().noquote() << "Serial log: could not move" << current << "to" << target;
-        return KeepResult::Failed;
-    }
-    return KeepResult::Moved;
 }
 
 } // namespace ErrorSerialLog

@@ -1,10 +1,12 @@
 #include "link/SerialLog.h"
 
 #include "common/Globals.h"
+#include "platform/FolderWrite.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <limits>
@@ -30,56 +32,54 @@ class HeldLog {
 public:
     ~HeldLog() { close(); }
 
-    // False with the system's error number when the line did not reach the file.
-    bool append(const QString& filePath, const QByteArray& line, int& error)
+    // False with the reason when the line did not reach the file.
+    bool append(const QString& filePath, const QByteArray& line, QString& reason)
     {
         const std::lock_guard<std::mutex> guard(mutex_);
         if (!stillNames(filePath) && !reopen(filePath)) {
-            error = errno;
+            reason = refusal_;
             return false;
         }
         if (writeAll(line))
             return true;
-        error = errno;
+        reason = QString::fromLocal8Bit(std::strerror(errno));
         // A full disk or a dying device: start from a fresh open next time.
         close();
         return false;
     }
 
 private:
+    // The path still names the held file, and the file has no other name:
+    // an entry replaced by a link, or a hard link made to the file, makes
+    // the next line open it anew (and be refused).
     bool stillNames(const QString& filePath) const
     {
         if (fd_ < 0 || filePath != path_)
             return false;
         struct stat named {};
-        return ::stat(encoded_.constData(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
+        struct stat held {};
+        return ::lstat(encoded_.constData(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_
+            && ::fstat(fd_, &held) == 0 && held.st_nlink == 1;
     }
 
     bool reopen(const QString& filePath)
     {
         close();
-        const QByteArray encoded = QFile::encodeName(filePath);
-        // Not blocking while opening: a pipe of that name without a reader
-        // must not hold the program.
-        int fd = -1;
-        do {
-            fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
-        } while (fd < 0 && errno == EINTR);
+        // The program's own file, rewritten each run: never written through
+        // a link (a dangling one would make the log outside the folder) nor
+        // into a file that has another name; not waited on when it is a FIFO.
+        const QFileInfo where(filePath);
+        const NoFollowFolder folder = NoFollowFolder::open(where.path(), {}, false);
+        const int fd = FolderWrite::openOwn(folder, where.fileName(), O_WRONLY | O_CREAT | O_APPEND, &refusal_);
         if (fd < 0)
             return false;
         struct stat opened {};
-        const bool writable = ::fstat(fd, &opened) == 0 && (S_ISREG(opened.st_mode) || S_ISCHR(opened.st_mode))
-            && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
-        if (!writable) {
-            ::close(fd);
-            errno = EINVAL; // no plain file or device to write lines to
-            return false;
-        }
+        ::fstat(fd, &opened);
         fd_ = fd;
         device_ = opened.st_dev;
         inode_ = opened.st_ino;
         path_ = filePath;
-        encoded_ = encoded;
+        encoded_ = QFile::encodeName(filePath);
         return true;
     }
 
@@ -117,16 +117,13 @@ private:
     ino_t inode_ = 0;
     QString path_;
     QByteArray encoded_;
+    QString refusal_;
 };
 
 bool appendLine(const QString& filePath, const QByteArray& line, QString& reason)
 {
     static HeldLog held;
-    int error = 0;
-    if (held.append(filePath, line, error))
-        return true;
-    reason = QString::fromLocal8Bit(std::strerror(error));
-    return false;
+    return held.append(filePath, line, reason);
 }
 
 #else

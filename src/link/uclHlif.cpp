@@ -463,15 +463,13 @@ bool uclHlif::writeImageBytes(qint64 offset, const QByteArray& bytes)
         imageWriteError_ = QStringLiteral("no image file named");
         return false;
     }
-    // A running dump holds the image open; a single block read opens it.
+    // A running dump holds the image open (openImageFile, for binDumpPath_);
+    // a single block read opens it. Never through a link or into a
+    // hard-linked file.
     std::optional<QFile> single;
-    QFile* image = imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_
-        ? imageFile_.get()
-        : &single.emplace(binDumpPath_);
-    if (!image->isOpen() && !image->open(QIODevice::ReadWrite)) {
-        imageWriteError_ = image->errorString();
+    QFile* image = imageFile_ && imageFile_->isOpen() ? imageFile_.get() : &single.emplace();
+    if (!image->isOpen() && !MemoryImageFile::openForWriting(binDumpPath_, *image, &imageWriteError_))
         return false;
-    }
     return MemoryImageFile::writeAt(*image, offset, QByteArrayView(bytes.constData(), inImage), &imageWriteError_);
 }
 

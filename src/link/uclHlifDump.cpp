@@ -3,6 +3,7 @@
 #include "link/uclHlif.h"
 
 #include "common/BinaryDump.h"
+#include "common/MemoryImageFile.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
@@ -139,9 +140,10 @@ bool uclHlif::openImageFile()
     closeImageFile();
     if (infraredActive() || binDumpPath_.isEmpty())
         return false;
-    // Unbuffered, so that the record test reads what has been written.
-    imageFile_ = std::make_unique<QFile>(binDumpPath_);
-    if (imageFile_->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    // Unbuffered, so that the record test reads what has been written; never
+    // through a link or into a hard-linked file (the write then fails, told).
+    imageFile_ = std::make_unique<QFile>();
+    if (MemoryImageFile::openForWriting(binDumpPath_, *imageFile_, &imageWriteError_))
         return true;
     imageFile_.reset();
     return false;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <optional>
 #include <vector>
 
 namespace LogDeletion {
@@ -122,17 +123,23 @@ QStringList plannedFiles(const std::vector<TrendFileRef>& files, const QString& 
 
 // Written down before the commit: should the removal of the files after it
 // be cut off, the next start or deletion finishes it. Files an earlier
-// removal could not take stay on the list. Without the list the deletion
-// still goes on; only that later finish is lost. Answers what was listed
-// before.
-QStringList planRemoval(const QString& dataFolder, const QStringList& names)
+// removal could not take stay on the list. A list that cannot be written (a
+// full disk, a folder under its name) ends the deletion before its commit:
+// no file goes whose removal is not written down, and the caller is told.
+// Answers what was listed before; nullopt, with the reason in `result`, when
+// the list could not be written.
+std::optional<QStringList> planRemoval(const QString& dataFolder, const QStringList& names, DeletionResult& result)
 {
     const QStringList before = PendingRemoval::Read(dataFolder);
     if (names.isEmpty())
         return before;
     QString error;
-    if (!PendingRemoval::Write(dataFolder, before + names, &error))
-        qWarning().noquote() << "Deletion: the list of trend files to remove cannot be written:" << error;
+    if (!PendingRemoval::Write(dataFolder, before + names, &error)) {
+        result.error = QStringLiteral("the list of trend files to remove cannot be written: %1").arg(error);
+        qWarning().noquote() << "Deletion:" << result.error << "- nothing is deleted";
+        result.logsDeleted = 0;
+        return std::nullopt;
+    }
     return before;
 }
 
@@ -276,7 +283,10 @@ DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder
             if (!run(database, QStringLiteral("DELETE FROM %1").arg(t), {}, result, breathe))
                 return result;
         }
-        before = planRemoval(dataFolder, trendFolderFiles(dataFolder));
+        const auto planned = planRemoval(dataFolder, trendFolderFiles(dataFolder), result);
+        if (!planned)
+            return result;
+        before = *planned;
         if (!transaction.commit()) {
             result.error = database.lastError();
             dropPlan(dataFolder, before);
@@ -321,7 +331,10 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
         if (!run(database, QStringLiteral("DELETE FROM Log_Head WHERE ") + clause.sql, clause.values, result, breathe))
             return result;
         result.logsDeleted = database.changes();
-        before = planRemoval(dataFolder, plannedFiles(files, dataFolder));
+        const auto planned = planRemoval(dataFolder, plannedFiles(files, dataFolder), result);
+        if (!planned)
+            return result;
+        before = *planned;
         if (!transaction.commit()) {
             result.error = database.lastError();
             dropPlan(dataFolder, before);
@@ -366,8 +379,12 @@ DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, qint64 seqNo, c
                     return result;
             }
         }
-        if (result.logsDeleted > 0)
-            before = planRemoval(dataFolder, plannedFiles(files, dataFolder));
+        if (result.logsDeleted > 0) {
+            const auto planned = planRemoval(dataFolder, plannedFiles(files, dataFolder), result);
+            if (!planned)
+                return result;
+            before = *planned;
+        }
         if (!transaction.commit()) {
             result.error = database.lastError();
             dropPlan(dataFolder, before);

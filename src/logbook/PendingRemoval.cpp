@@ -1,7 +1,7 @@
 #include "logbook/PendingRemoval.h"
 
 #include "logbook/TrendFile.h"
-#include "platform/DurableFile.h"
+#include "platform/FolderWrite.h"
 #include "platform/LogDatabase.h"
 #include "platform/NoFollowFolder.h"
 
@@ -13,7 +13,6 @@
 #include <QSet>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -25,6 +24,7 @@ namespace PendingRemoval {
 namespace {
 
 const QByteArray Header = QByteArrayLiteral("MV4820 trend files to remove");
+const QString ListName = QStringLiteral("Deletion.pending");
 
 // A list of every trend file of a full data folder stays far below this (some
 // 40 bytes a file); anything larger is not one of ours and is not read.
@@ -113,7 +113,7 @@ std::optional<QSet<QString>> namedFiles(LogDatabase& database, const QString& da
 
 QString ListPath(const QString& dataFolder)
 {
-    return QDir(dataFolder).filePath(QStringLiteral("Deletion.pending"));
+    return QDir(dataFolder).filePath(ListName);
 }
 
 QString RelativeName(const QString& dataFolder, const QString& filePath)
@@ -129,29 +129,18 @@ bool Write(const QString& dataFolder, const QStringList& relativeNames, QString*
         if (isEntry(name))
             content += name.toUtf8() + '\n';
     }
-    const QString path = ListPath(dataFolder);
-    const QString temporary = path + QStringLiteral(".new");
-    // Whatever lies under the temporary name goes (a link is removed, not
-    // followed), and the new file is made afresh.
-    QFile::remove(temporary);
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(content) != content.size()
-        || !file.flush()) {
-        if (error)
-            *error = file.errorString();
-        file.close();
-        QFile::remove(temporary);
-        return false;
-    }
-    file.close();
-    if (!DurableFile::syncFile(temporary, error)
-        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("cannot rename %1").arg(temporary);
-        QFile::remove(temporary);
-        return false;
-    }
-    return DurableFile::syncFolder(dataFolder, error);
+    // Written whole beside its name and renamed into place, synced, never
+    // through a link (FolderWrite); a folder or anything else that is no
+    // plain file under its name fails the write and stays as it is.
+    const NoFollowFolder folder = NoFollowFolder::open(dataFolder, {}, false);
+    QString why;
+    if (folder.entry(ListName).kind == NoFollowFolder::Entry::Kind::Folder)
+        why = QStringLiteral("%1 is a folder; it is left as it is").arg(folder.filePath(ListName));
+    if (why.isEmpty() && FolderWrite::replaceWhole(folder, ListName, content, &why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
 }
 
 QStringList Read(const QString& dataFolder)
@@ -191,7 +180,8 @@ QStringList Read(const QString& dataFolder)
 
 void Clear(const QString& dataFolder)
 {
-    QFile::remove(ListPath(dataFolder));
+    // The list itself, never what a link there leads to; a folder stays.
+    NoFollowFolder::open(dataFolder, {}, false).removeFile(ListName);
 }
 
 Outcome Finish(LogDatabase& database, const QString& dataFolder)

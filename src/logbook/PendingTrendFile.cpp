@@ -88,7 +88,8 @@ bool renameInPlace(const QString& partPath, const QString& finalPath, QString* e
 }
 
 // A pending file's descriptor to sync it, opened in its folder without
-// following a link; -1, with errno, when it cannot be.
+// following a link and without waiting (a FIFO put in its place is never
+// waited on); -1, with errno, for anything but a plain file.
 int openToSync(const QString& path)
 {
     const NoFollowFolder folder = modTrendFile::OpenFolderOf(path);
@@ -96,7 +97,7 @@ int openToSync(const QString& path)
         errno = folder.status() == NoFollowFolder::Status::Linked ? ELOOP : ENOENT;
         return -1;
     }
-    return folder.openFile(QFileInfo(path).fileName(), O_RDONLY);
+    return folder.openPlainFile(QFileInfo(path).fileName(), O_RDONLY);
 }
 
 bool syncPendingFile(const QString& path, QString* error)

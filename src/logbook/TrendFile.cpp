@@ -1,6 +1,7 @@
 #include "logbook/TrendFile.h"
 
 #include "common/Rounding.h"
+#include "platform/FolderWrite.h"
 
 #include <QDebug>
 #include <QDir>
@@ -200,13 +201,6 @@ std::optional<float> ReadTrendValue(QFileDevice& file, qint64 record, int column
     return ReadValue(qFromLittleEndian<float>(bytes));
 }
 
-void DeleteFolder(const QString& path)
-{
-    if (path.isEmpty())
-        return;
-    QDir(path).removeRecursively();
-}
-
 bool DeleteTrendFile(const QString& dataFolder, const QString& folderId, const QString& names)
 {
     const auto where = Locate(dataFolder, folderId, names);
@@ -225,23 +219,31 @@ constexpr qint64 ReaderChunkRecords = 2048;
 
 namespace {
 
-// A plain file of the trend file's month folder, opened with `flags`
-// (never through a link); -1 for anything else standing there. A year or
-// month folder that is a link or no folder goes to `refused`.
-int openPlainFile(const QString& path, int flags, QString* failure = nullptr, QString* refused = nullptr)
+// The month folder of a trend file, opened without following a link. A year
+// or month folder that is a link or no folder goes to `refused`, to name it.
+NoFollowFolder openMonthFolder(const QString& path, QString* failure, QString* refused)
 {
-    const NoFollowFolder folder = modTrendFile::OpenFolderOf(path);
-    if (!folder.isOpen()) {
-        if (failure)
-            *failure = folder.error();
-        if (refused && folder.status() == NoFollowFolder::Status::Linked) {
-            // Which of the two: only to name it.
-            const QFileInfo month(QFileInfo(path).path());
-            const QFileInfo year(month.path());
-            *refused = year.isSymLink() || !year.isDir() ? year.filePath() : month.filePath();
-        }
-        return -1;
+    NoFollowFolder folder = modTrendFile::OpenFolderOf(path);
+    if (folder.isOpen())
+        return folder;
+    if (failure)
+        *failure = folder.error();
+    if (refused && folder.status() == NoFollowFolder::Status::Linked) {
+        // Which of the two: only to name it.
+        const QFileInfo month(QFileInfo(path).path());
+        const QFileInfo year(month.path());
+        *refused = year.isSymLink() || !year.isDir() ? year.filePath() : month.filePath();
     }
+    return folder;
+}
+
+// A plain file of the trend file's month folder, opened with `flags`
+// (never through a link); -1 for anything else standing there.
+int openPlainFile(const QString& path, int flags, QString* failure = nullptr)
+{
+    const NoFollowFolder folder = openMonthFolder(path, failure, nullptr);
+    if (!folder.isOpen())
+        return -1;
     // Not blocked by a FIFO standing under the name; only a plain file is used.
     return folder.openPlainFile(QFileInfo(path).fileName(), flags, failure);
 }
@@ -330,7 +332,16 @@ TrendFileWriter::~TrendFileWriter()
 
 bool TrendFileWriter::openFile(bool truncate)
 {
-    const int fd = openPlainFile(path_, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), &failure_, &refusedFolder_);
+    // A file started afresh (the pending file of a parse, whose name others
+    // can guess) is made exclusively after whatever stood under its name is
+    // removed: a file planted there, a hard link to someone's file included,
+    // is never opened, let alone emptied. One written in place again must be
+    // a plain file of its own (no link, no other name).
+    const NoFollowFolder folder = openMonthFolder(path_, &failure_, &refusedFolder_);
+    const QString name = QFileInfo(path_).fileName();
+    const int fd = !folder.isOpen() ? -1
+        : truncate                  ? FolderWrite::createFresh(folder, name, &failure_)
+                                    : FolderWrite::openOwn(folder, name, O_RDWR | O_CREAT, &failure_);
     // The writer keeps its own pages and writes each whole: a buffer of the
     // file's as well would only copy every page once more.
     if (fd >= 0 && file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))

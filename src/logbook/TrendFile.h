@@ -87,8 +87,6 @@ bool WriteTrendValue(QFileDevice& file, qint64 record, int column, float value, 
 // bad record or column. Bytes past the end read as 0, so as no data.
 std::optional<float> ReadTrendValue(QFileDevice& file, qint64 record, int column);
 
-// Deletes the folder with its files and sub-folders; errors are ignored.
-void DeleteFolder(const QString& path);
 // Deletes exactly the trend file of a log (no other file whose name merely
 // begins with the same text). True when no such file remains.
 bool DeleteTrendFile(const QString& dataFolder, const QString& folderId, const QString& names);
@@ -141,8 +139,9 @@ public:
     TrendFileWriter(const TrendFileWriter&) = delete;
     TrendFileWriter& operator=(const TrendFileWriter&) = delete;
 
-    // Opens (creating) the file; with `truncate` an existing one is emptied,
-    // otherwise it is written in place and never shortened.
+    // Opens (creating) the file; with `truncate` it is made afresh (whatever
+    // stood under its name removed first, never opened), otherwise a plain
+    // file of its own is written in place and never shortened.
     bool open(const QString& path, bool truncate);
     // Starts an empty file at `path` that is made only when its samples
     // outgrow the cache or at close(): samples dropped before then never

@@ -189,8 +189,10 @@ qint64 recordsIn(const QString& path)
 {
     if (path.isEmpty())
         return 0;
-    const QFileInfo info(path);
-    return info.isFile() ? modTrendFile::RecordCount(info.size()) : 0;
+    // Looked at in its month folder: a link there is no trend file (its size
+    // would be another file's), and a FIFO is never opened.
+    const NoFollowFolder::Entry entry = modTrendFile::OpenFolderOf(path).entry(QFileInfo(path).fileName());
+    return entry.kind == NoFollowFolder::Entry::Kind::File ? modTrendFile::RecordCount(entry.size) : 0;
 }
 
 QString mid(const QString& line, int position, int length)

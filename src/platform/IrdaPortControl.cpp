@@ -1,13 +1,16 @@
 #include "platform/IrdaPortControl.h"
 
+#include "platform/FolderWrite.h"
 #include "platform/TtyLine.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kMaxQueuedBlocks = 64;
@@ -126,20 +129,15 @@ void IrdaPortControl::setBlockLength(int length)
     blocks_.clear();
 }
 
+// The image is the program's own file in a start folder that may be shared:
+// made whole beside its name and renamed into place, and its blocks written
+// in place only into a plain file that has no other name (FolderWrite).
 bool IrdaPortControl::CreateImage(qint64 size)
 {
     if (dumpFilePath_.isEmpty() || size <= 0 || size > MaxImageSize)
         return false;
-    QSaveFile file(dumpFilePath_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray chunk(64 * 1024, char(0xFF));
-    for (qint64 left = size; left > 0; left -= chunk.size()) {
-        const qint64 n = qMin<qint64>(left, chunk.size());
-        if (file.write(chunk.constData(), n) != n)
-            return false;
-    }
-    return file.commit();
+    return FolderWrite::replaceWhole(FolderWrite::FolderOf(dumpFilePath_), QFileInfo(dumpFilePath_).fileName(),
+                                     QByteArray(size, char(0xFF)));
 }
 
 bool IrdaPortControl::WriteBlock(qint64 offset)
@@ -147,14 +145,19 @@ bool IrdaPortControl::WriteBlock(qint64 offset)
     if (blocks_.isEmpty())
         return false;
     const QByteArray block = blocks_.takeFirst();
-    QFile file(dumpFilePath_);
-    if (dumpFilePath_.isEmpty() || offset < 0 || !file.open(QIODevice::ReadWrite))
+    if (dumpFilePath_.isEmpty() || offset < 0)
+        return false;
+    const int fd =
+        FolderWrite::openOwn(FolderWrite::FolderOf(dumpFilePath_), QFileInfo(dumpFilePath_).fileName(), O_RDWR);
+    if (fd < 0)
         return false;
     // The image keeps its size: a block that would reach past its end is
     // refused rather than growing the file.
-    if (offset + block.size() > file.size())
-        return false;
-    return file.seek(offset) && file.write(block) == block.size();
+    struct stat info {};
+    const bool written =
+        ::fstat(fd, &info) == 0 && offset + block.size() <= info.st_size && FolderWrite::writeAll(fd, block, offset);
+    ::close(fd);
+    return written;
 }
 
 void IrdaPortControl::raise(int eventCode)

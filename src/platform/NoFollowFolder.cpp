@@ -25,6 +25,12 @@ bool isPlainName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar::Null);
 }
 
+std::function<void(const QString&)>& madeObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
 template <class Call>
 int retried(Call call)
 {
@@ -61,11 +67,25 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
             return folder;
         }
         const QByteArray entry = QFile::encodeName(name);
-        if (create && ::mkdirat(fd, entry.constData(), 0777) != 0 && errno != EEXIST) {
-            const int made = errno;
+        const bool made = create && ::mkdirat(fd, entry.constData(), 0777) == 0;
+        if (create && !made && errno != EEXIST) {
+            const int why = errno;
             ::close(fd);
-            folder.error_ = QStringLiteral("%1 cannot be made: %2").arg(reached, systemReason(made));
+            folder.error_ = QStringLiteral("%1 cannot be made: %2").arg(reached, systemReason(why));
             return folder;
+        }
+        // The new folder's name lives in its parent: synced now, it is on
+        // the disk before a commit names a file in the new folder.
+        if (made) {
+            const QString parent = QDir::cleanPath(reached + QStringLiteral("/.."));
+            if (retried([&] { return ::fsync(fd); }) != 0) {
+                const int why = errno;
+                ::close(fd);
+                folder.error_ = QStringLiteral("%1 could not be synced to the disk: %2").arg(parent, systemReason(why));
+                return folder;
+            }
+            if (madeObserver())
+                madeObserver()(parent);
         }
         const int next =
             retried([&] { return ::openat(fd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
@@ -87,6 +107,11 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
     folder.fd_ = fd;
     folder.status_ = Status::Open;
     return folder;
+}
+
+void NoFollowFolder::setMadeFolderObserver(std::function<void(const QString& parent)> observer)
+{
+    madeObserver() = std::move(observer);
 }
 
 NoFollowFolder::~NoFollowFolder()
@@ -179,6 +204,23 @@ bool NoFollowFolder::isFile(const QString& name) const
         && S_ISREG(info.st_mode);
 }
 
+NoFollowFolder::Entry NoFollowFolder::entry(const QString& name) const
+{
+    Entry found;
+    struct stat info {};
+    if (fd_ < 0 || !isPlainName(name)
+        || ::fstatat(fd_, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return found;
+    using Kind = Entry::Kind;
+    found.kind = S_ISREG(info.st_mode) ? Kind::File
+        : S_ISLNK(info.st_mode)        ? Kind::Link
+        : S_ISDIR(info.st_mode)        ? Kind::Folder
+                                       : Kind::Other;
+    found.size = info.st_size;
+    found.links = qint64(info.st_nlink);
+    return found;
+}
+
 bool NoFollowFolder::removeFile(const QString& name) const
 {
     if (fd_ < 0 || !isPlainName(name))
@@ -193,11 +235,13 @@ bool NoFollowFolder::removeFolder(const QString& name) const
     return ::unlinkat(fd_, QFile::encodeName(name).constData(), AT_REMOVEDIR) == 0;
 }
 
-bool NoFollowFolder::rename(const QString& from, const NoFollowFolder& target, const QString& to) const
+bool NoFollowFolder::rename(const QString& from, const NoFollowFolder& target, const QString& to, bool replace) const
 {
     if (fd_ < 0 || target.fd_ < 0 || !isPlainName(from) || !isPlainName(to))
         return false;
-    return ::renameat(fd_, QFile::encodeName(from).constData(), target.fd_, QFile::encodeName(to).constData()) == 0;
+    return ::renameat2(fd_, QFile::encodeName(from).constData(), target.fd_, QFile::encodeName(to).constData(),
+                       replace ? 0 : RENAME_NOREPLACE)
+        == 0;
 }
 
 QStringList NoFollowFolder::entryNames() const

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 class NoFollowFolder {
@@ -21,9 +23,15 @@ public:
 
     // Opens `base` as it is (it is the caller's own folder, links and all),
     // then each of `below` in turn without following a link; with `create`,
-    // a missing one is made. A name of `below` that is empty, "." or "..",
-    // or holds a "/", is refused as Failed.
+    // a missing one is made, and the folder it was made in is synced at once,
+    // so the new folder's name is on the disk before any file in it is named
+    // by a commit. A name of `below` that is empty, "." or "..", or holds a
+    // "/", is refused as Failed.
     static NoFollowFolder open(const QString& base, const QStringList& below, bool create);
+
+    // Tests only: told the parent's path each time a folder made by open()
+    // has had its parent synced.
+    static void setMadeFolderObserver(std::function<void(const QString& parent)> observer);
 
     NoFollowFolder() = default;
     ~NoFollowFolder();
@@ -51,14 +59,24 @@ public:
                       mode_t mode = 0666) const;
     // True when `name` is a plain file of the folder (a link is not).
     bool isFile(const QString& name) const;
+    // What stands under `name`, looked at without opening it (a FIFO is
+    // never waited on) and without following a link.
+    struct Entry {
+        enum class Kind { Missing, File, Link, Folder, Other };
+        Kind kind = Kind::Missing;
+        qint64 size = 0;
+        qint64 links = 0; // the names the file has (more than 1: hard-linked)
+    };
+    Entry entry(const QString& name) const;
     // Removes the entry `name` when it is no folder (a link itself, never
     // what it points at); true when no such entry remains.
     bool removeFile(const QString& name) const;
     // Removes the sub-folder `name` when it is empty; false otherwise.
     bool removeFolder(const QString& name) const;
     // Renames an entry of the folder to `to` in `target` (this folder or
-    // another), replacing an entry of that name.
-    bool rename(const QString& from, const NoFollowFolder& target, const QString& to) const;
+    // another), replacing an entry of that name; with `replace` false an
+    // entry of that name is kept and the rename fails.
+    bool rename(const QString& from, const NoFollowFolder& target, const QString& to, bool replace = true) const;
     // The names of the entries of the folder ("." and ".." left out).
     QStringList entryNames() const;
     // Syncs the folder's entries to the disk (a file just made or renamed).

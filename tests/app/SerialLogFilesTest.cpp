@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,42 @@ TEST(SerialLogFiles, AnOldestLogThatWillNotGoEndsTheRotationAndLosesNoLog)
     // Nothing was renamed over anything: every log is where it was.
     for (int n = 0; n <= 8; ++n)
         EXPECT_EQ(readFile(SerialLogFiles::LogPath(folder.path(), n)), QByteArray::number(n)) << n;
+}
+
+} // namespace
+
+namespace {
+
+// Links planted among the logs of earlier runs: the rotation moves and
+// replaces the entries themselves and never writes a log through a link
+// (the rename onto a dangling link once fell back to copying through it).
+TEST(SerialLogFiles, RotationAndDeletionNeverFollowALink)
+{
+    TempFolder folder;
+    TempFolder away;
+    const QString outside = away.file("victim");
+    writeFile(outside, "kept");
+    const QString gone = away.file("gone");
+    writeFile(SerialLogFiles::LogPath(folder.path(), 0), "0");
+    writeFile(SerialLogFiles::LogPath(folder.path(), 1), "1");
+    ASSERT_TRUE(QFile::link(gone, SerialLogFiles::LogPath(folder.path(), 2)));
+    ASSERT_TRUE(QFile::link(outside, SerialLogFiles::LogPath(folder.path(), 3)));
+
+    EXPECT_TRUE(SerialLogFiles::Rotate(folder.path(), 100));
+
+    EXPECT_FALSE(QFile::exists(gone)) << "nothing is made outside the folder";
+    EXPECT_EQ(readFile(outside), QByteArray("kept"));
+    EXPECT_EQ(readFile(SerialLogFiles::LogPath(folder.path(), 1)), QByteArray("0"));
+    EXPECT_EQ(readFile(SerialLogFiles::LogPath(folder.path(), 2)), QByteArray("1"));
+    EXPECT_FALSE(QFileInfo(SerialLogFiles::LogPath(folder.path(), 2)).isSymLink());
+
+    // The log of this run goes even when it is a dangling link: the next
+    // line makes a plain file in the folder.
+    const QString log = SerialLogFiles::LogPath(folder.path(), 0);
+    ASSERT_TRUE(QFile::link(gone, log));
+    EXPECT_TRUE(SerialLogFiles::DeleteAndWait(log, 100));
+    EXPECT_FALSE(QFileInfo(log).isSymLink());
+    EXPECT_FALSE(QFile::exists(gone));
 }
 
 } // namespace

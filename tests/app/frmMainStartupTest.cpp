@@ -19,6 +19,7 @@
 #include "logbook/PendingRemoval.h"
 #include "model/clsInstrument.h"
 #include "platform/FileLock.h"
+#include "support/BoundedChild.h"
 #include "support/DamagedDatabase.h"
 #include "support/FileContent.h"
 #include "support/FileSizeLimit.h"
@@ -46,6 +47,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -669,6 +672,56 @@ TEST_F(StartupTest, ASerialLogThatCannotBeWrittenIsToldOnce)
         EXPECT_TRUE(SerialLog::writeLine("after"));
     }
     EXPECT_TRUE(w.rtbLog->Lines().last().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))));
+}
+
+// A FIFO at the database's journal (beside a good database) or at the
+// settings file held the start in an open for good, the lock file left
+// behind. Neither is waited on: the journal ends the start under its message
+// with the lock given back, the settings file is told in the log box and
+// kept. Each start runs in a child, so that a hang fails the test instead of
+// holding it.
+TEST_F(StartupTest, AFifoInTheFoldersNeverHoldsTheStart)
+{
+    const QString journal = folder.file("MV4820.mdb-journal");
+    const QString settings = folder.file("MV4820.ini");
+    struct Case {
+        const char* name;
+        QString fifo;
+        std::function<bool(frmMain&)> told;
+    };
+    const std::vector<Case> cases = {
+        {"at the journal", journal,
+         [&](frmMain& w) {
+             return notifier.notices.size() == 1
+                 && notifier.notices[0].text.startsWith("The file " + journal + " beside the database cannot be used")
+                 && notifier.notices[0].icon == NoticeIcon::Error && w.EndRequested()
+                 && !QFileInfo::exists(folder.file("MV4820.LCK"));
+         }},
+        {"at the settings file", settings,
+         [&](frmMain& w) {
+             const auto& lines = w.rtbLog->Lines();
+             const bool inBox = std::any_of(lines.begin(), lines.end(), [&](const LogBoxLine& line) {
+                 return line.text.contains("could not be read") && line.text.contains(settings);
+             });
+             notifier.answers = {true};
+             return inBox && !w.EndRequested() && w.close();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(modMain::CreateDatabase(folder.file("MV4820.mdb")));
+        ASSERT_TRUE(QDir(folder.path()).mkpath("Data"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(c.fifo).constData(), 0600), 0);
+        const std::optional<int> ended = RunInChildWithin([&] { return c.told(start()) ? 0 : 1; });
+        ASSERT_TRUE(ended) << "the start waited on the FIFO";
+        EXPECT_EQ(*ended, 0);
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is kept";
+        ASSERT_TRUE(QFile::remove(c.fifo));
+    }
 }
 
 // A deletion cut off after its commit left a trend file that no log names:

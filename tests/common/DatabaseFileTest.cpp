@@ -11,6 +11,7 @@
 #include "logbook/LogHeadRow.h"
 #include "logbook/LogQueries.h"
 #include "logbook/StoredHead.h"
+#include "support/BoundedChild.h"
 #include "support/DamagedDatabase.h"
 #include "support/FileContent.h"
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1055,3 +1057,65 @@ TEST_F(OpenLogDatabaseTest, ATriggerAViewOrAnotherTableBesideOurTablesIsRefusedU
         caseLock.release();
     }
 }
+
+namespace {
+
+// A FIFO at the journal beside a good database held the start in the
+// engine's open for good, the lock file left behind. The journal (and the
+// write-ahead files) are looked at without being opened: anything there but
+// a plain file of its own refuses the database as a link at its path does,
+// the lock given back and the entry kept. Run in a child, so that a hang
+// fails the test instead of holding it.
+TEST_F(OpenLogDatabaseTest, AJournalThatIsNoPlainFileRefusesTheDatabaseWithoutWaiting)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    TempFolder outside;
+    const QString theirs = outside.file("theirs");
+    ASSERT_TRUE(WriteFileContent(theirs, "keep me"));
+    const struct {
+        const char* name;
+        const char* suffix;
+        std::function<bool(const QString&)> plant;
+        const char* why;
+    } cases[] = {
+        {"a FIFO at the journal", "-journal",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, "no plain file"},
+        {"a FIFO at the write-ahead log", "-wal",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, "no plain file"},
+        {"a link at the journal", "-journal", [&](const QString& p) { return QFile::link(theirs, p); },
+         "symbolic link"},
+        {"a hard link at the journal", "-journal",
+         [&](const QString& p) {
+             return ::link(QFile::encodeName(theirs).constData(), QFile::encodeName(p).constData()) == 0;
+         },
+         "hard link"},
+    };
+    ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString side = databasePath() + QLatin1String(c.suffix);
+        ASSERT_TRUE(c.plant(side));
+        const std::optional<int> ended = RunInChildWithin([&] {
+            DatabaseLock caseLock;
+            const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+            const bool refused = result.status == OpenLogDatabaseResult::Status::DatabaseRefused
+                && result.error.startsWith("The file " + side + " beside the database cannot be used: ")
+                && result.error.contains(QLatin1String(c.why)) && !caseLock.isHeld() && !QFileInfo::exists(lockPath())
+                && modMain::DatabasePath().isEmpty();
+            QString why;
+            const bool neverOpened = !modMain::OpenExistingDatabase(databasePath(), &why)
+                && modMain::CheckDatabase(databasePath(), 1000).status == DatabaseCheck::Status::Foreign;
+            return refused && neverOpened ? 0 : 1;
+        });
+        ASSERT_TRUE(ended) << "the start waited on the entry";
+        EXPECT_EQ(*ended, 0);
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(side).constData(), &info), 0) << "the entry is kept";
+        EXPECT_EQ(contentOf(theirs), QByteArray("keep me"));
+        ASSERT_TRUE(QFile::remove(side));
+    }
+    DatabaseLock caseLock;
+    EXPECT_EQ(modMain::OpenLogDatabase(folder.path(), caseLock).status, OpenLogDatabaseResult::Status::Ok);
+}
+
+} // namespace

@@ -7,11 +7,13 @@
 #include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/ProgramPassword.h"
+#include "support/BoundedChild.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -469,6 +472,45 @@ TEST_F(SettingsFile, AFileOfWhichNoLineCouldBeReadIsKeptBeside)
             EXPECT_EQ(kept.readAll(), c.content);
         }
     }
+}
+
+// A FIFO at MV4820.ini held the start in its open for good. It is read
+// without waiting, told as a file that could not be read, and kept: neither
+// moved aside nor replaced when the settings are written.
+TEST_F(SettingsFile, AFifoAtTheSettingsFileIsToldAndKeptWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const std::optional<int> ended = RunInChildWithin([&] {
+        const SettingsReadResult result = modMain::ReadSettingsFile(path);
+        const bool told = result.stoppedAtLine == 1 && result.keptAs == path && modMain::NothingRead(result);
+        return told && !modMain::WriteSettingsFile(path).ok ? 0 : 1;
+    });
+    ASSERT_TRUE(ended) << "the settings file's open waited on the FIFO";
+    EXPECT_EQ(*ended, 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// The operator may link the settings file on purpose: it is read and written
+// through the link, the link itself kept.
+TEST_F(SettingsFile, ALinkAtTheSettingsFileIsKeptAndItsFileWritten)
+{
+    TempFolder elsewhere;
+    const QString real = elsewhere.file(QStringLiteral("settings.ini"));
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Retry\t6\r\n");
+    }
+    ASSERT_TRUE(QFile::link(real, path));
+    const SettingsReadResult result = modMain::ReadSettingsFile(path);
+    EXPECT_EQ(result.linesApplied, 1);
+    EXPECT_EQ(S().Retry, 6);
+    S().Retry = 5;
+    ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(valueOf(QStringLiteral("Retry")), QStringLiteral("5"));
 }
 
 TEST_F(SettingsFile, MissingFileChangesNothing)

@@ -67,3 +67,30 @@ TEST(ErrorSerialLog, WithoutALogTheFolderIsMadeAndStaysEmpty)
     EXPECT_TRUE(kept.exists());
     EXPECT_TRUE(kept.entryList(QDir::Files).isEmpty());
 }
+
+// The start folder may be shared: a kept log never goes through a link put
+// at ErrorLogs or at its name, and a dangling link there is never written
+// through (the rename onto it once fell back to a copy through the link).
+TEST(ErrorSerialLog, AKeptLogNeverGoesThroughALink)
+{
+    TempFolder away;
+    const QString gone = away.file(QStringLiteral("gone"));
+    {
+        TempFolder folder;
+        writeLog(folder, "first\r\n");
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ErrorLogs")));
+        ASSERT_TRUE(QFile::link(gone, folder.file(QStringLiteral("ErrorLogs/SerialLog_20150623_143005.log"))));
+        EXPECT_EQ(ErrorSerialLog::KeepErrorSerialLog(folder.path(), Moment), ErrorSerialLog::KeepResult::Moved);
+        EXPECT_FALSE(QFile::exists(gone));
+        EXPECT_EQ(read(folder.file(QStringLiteral("ErrorLogs/SerialLog_20150623_143005_2.log"))),
+                  QByteArray("first\r\n"));
+    }
+    {
+        TempFolder folder;
+        writeLog(folder, "first\r\n");
+        ASSERT_TRUE(QFile::link(away.path(), folder.file(QStringLiteral("ErrorLogs"))));
+        EXPECT_EQ(ErrorSerialLog::KeepErrorSerialLog(folder.path(), Moment), ErrorSerialLog::KeepResult::Failed);
+        EXPECT_TRUE(QDir(away.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(read(folder.file(QStringLiteral("SerialLog.log"))), QByteArray("first\r\n"));
+    }
+}

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 class SerialLogTest : public ::testing::Test {
@@ -179,6 +181,56 @@ TEST_F(SerialLogTest, ALineThatCannotBeWrittenIsReportedAndTheNextOneRecovers)
         ASSERT_TRUE(c.repair());
         EXPECT_TRUE(SerialLog::writeBareLine(QStringLiteral("after")));
         EXPECT_EQ(content(folder.path(), QStringLiteral("SerialLog.log")), QByteArray("after\r\n"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The log is the program's own file, rewritten each run, in a start folder
+// that may be shared: a link or a hard link planted under its name is never
+// written through (a dangling link would make the log outside), and the
+// failure is told like any other.
+TEST_F(SerialLogTest, ALinkOrAHardLinkAtTheLogIsNeverWrittenThrough)
+{
+    const QString log = folder.file(QStringLiteral("SerialLog.log"));
+    TempFolder away;
+    const QString outside = away.file(QStringLiteral("victim"));
+    const struct {
+        const char* name;
+        bool outsideExists;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a link", true, [&] { return QFile::link(outside, log); }},
+        {"a dangling link", false, [&] { return QFile::link(outside, log); }},
+        {"a hard link", true,
+         [&] { return ::link(QFile::encodeName(outside).constData(), QFile::encodeName(log).constData()) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(outside);
+        if (c.outsideExists) {
+            QFile file(outside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        ASSERT_TRUE(SerialLog::writeBareLine(QStringLiteral("before"))); // held open from here
+        ASSERT_TRUE(QFile::remove(log));
+        ASSERT_TRUE(c.plant());
+        QStringList told;
+        SerialLog::setFailureObserver([&](const QString&, const QString& reason) { told << reason; });
+        EXPECT_FALSE(SerialLog::writeBareLine(QStringLiteral("lost")));
+        SerialLog::setFailureObserver({});
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(QFileInfo::exists(outside), c.outsideExists) << "nothing is made outside the folder";
+        if (c.outsideExists) {
+            EXPECT_EQ(content(away.path(), QStringLiteral("victim")), QByteArray("kept"));
+        }
+        ASSERT_TRUE(QFile::remove(log));
+        EXPECT_TRUE(SerialLog::writeBareLine(QStringLiteral("after")));
+        EXPECT_EQ(content(folder.path(), QStringLiteral("SerialLog.log")), QByteArray("after\r\n"));
+        ASSERT_TRUE(QFile::remove(log));
     }
 }
 

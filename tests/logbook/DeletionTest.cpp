@@ -379,4 +379,28 @@ TEST_F(DeletionTest, APendingListThatIsNoPlainFileIsKeptWithoutWaiting)
     EXPECT_TRUE(PendingRemoval::Read(data).isEmpty());
 }
 
+// A folder under the list's name: the removal of the files could not be
+// written down, so nothing is deleted (rows and files stay) and the caller
+// is told why; the folder stays as it is.
+TEST_F(DeletionTest, AListThatCannotBeWrittenDeletesNothingAndSaysWhy)
+{
+    const QString data = store.dataFolder();
+    ASSERT_TRUE(QDir(data).mkpath(QStringLiteral("Deletion.pending/held")));
+    const qint64 before = rows();
+    const NodeClause june =
+        NodeWhere::Join(NodeWhere::KindClause(1), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")));
+    const DeletionResult group = LogDeletion::DeleteGroup(store.db(), june, data);
+    const DeletionResult one = LogDeletion::DeleteOne(store.db(), KindInterval, 1, data);
+    const DeletionResult everything = LogDeletion::DeleteEverything(store.db(), data);
+    for (const DeletionResult& r : {group, one, everything}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.logsDeleted, 0);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("Deletion.pending"))) << r.error.toStdString();
+    }
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(QFileInfo::exists(trendPath("06/15", "iv_A1_0601")));
+    EXPECT_TRUE(QFileInfo::exists(trendPath("06/15", "iv_B2_0603")));
+    EXPECT_TRUE(QFileInfo(PendingRemoval::ListPath(data)).isDir());
+}
+
 } // namespace

@@ -2,14 +2,19 @@
 
 #include "logbook/PendingTrendFile.h"
 #include "logbook/TrendFile.h"
+#include "logbook/TrendStore.h"
 #include "platform/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace modTrendFile;
 
@@ -365,4 +370,65 @@ TEST(TrendFileLinks, NothingIsWrittenReadOrRemovedThroughALinkedFolder)
         EXPECT_TRUE(QFile::exists(leftover));
         EXPECT_EQ(QDir(otherMonth).entryList(QDir::Files).size(), 2);
     }
+}
+
+// The pending file's name is guessable: a hard link planted there to a file
+// the planter can write was emptied and made the trend file (same inode).
+// The pending file is made exclusively, the planted entry removed first.
+TEST(TrendFileLinks, APendingFileIsMadeAfreshWhateverWasPlantedUnderItsName)
+{
+    MonthFolder month;
+    TempFolder away;
+    const QString victim = away.file(QStringLiteral("victim"));
+    const QString gone = away.file(QStringLiteral("gone"));
+    const struct {
+        const char* name;
+        std::function<bool(const QString& part)> plant;
+    } cases[] = {
+        {"a hard link",
+         [&](const QString& part) {
+             return ::link(QFile::encodeName(victim).constData(), QFile::encodeName(part).constData()) == 0;
+         }},
+        {"a link", [&](const QString& part) { return QFile::link(victim, part); }},
+        {"a dangling link", [&](const QString& part) { return QFile::link(gone, part); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("kept");
+        file.close();
+        PendingTrendFile p;
+        ASSERT_TRUE(p.begin(month.file("iv.Dat")));
+        ASSERT_TRUE(c.plant(p.partPath()));
+        p.writer().write(1, 1, 5.0f, 1.0);
+        QString error;
+        ASSERT_TRUE(p.commit(&error)) << error.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("kept"));
+        file.close();
+        EXPECT_FALSE(QFile::exists(gone));
+        EXPECT_EQ(QFileInfo(month.file("iv.Dat")).size(), RecordSize);
+        EXPECT_FALSE(QFileInfo(month.file("iv.Dat")).isSymLink());
+    }
+}
+
+// A stored trend file is measured as itself: a link in its place is no
+// trend file, whatever size the file it leads to has.
+TEST(TrendFileLinks, AStoredFileIsMeasuredWithoutFollowingALink)
+{
+    MonthFolder month;
+    TempFolder away;
+    const QString outside = away.file(QStringLiteral("big"));
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(RecordSize * 10, '\x01'));
+    file.close();
+    ASSERT_TRUE(QFile::link(outside, month.file("iv.Dat")));
+    EXPECT_EQ(TrendStore::recordsIn(month.file("iv.Dat")), 0);
+    QFile own(month.file("own.Dat"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(QByteArray(RecordSize * 3, '\x01'));
+    own.close();
+    EXPECT_EQ(TrendStore::recordsIn(month.file("own.Dat")), 3);
 }

@@ -1,0 +1,132 @@
+#include "platform/FolderWrite.h"
+
+#include "platform/DurableFile.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FolderWrite {
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int fail(QString* error, const QString& why, int errorNumber)
+{
+    if (error)
+        *error = why;
+    errno = errorNumber;
+    return -1;
+}
+
+// Reads and writes of a plain file never block anyway; the flag goes.
+void blockAgain(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+} // namespace
+
+NoFollowFolder FolderOf(const QString& path)
+{
+    return NoFollowFolder::open(QFileInfo(path).path(), {}, false);
+}
+
+int createFresh(const NoFollowFolder& folder, const QString& name, QString* error, mode_t mode)
+{
+    if (!folder.isOpen())
+        return fail(error, folder.error(), EBADF);
+    const QString path = folder.filePath(name);
+    if (folder.entry(name).kind == NoFollowFolder::Entry::Kind::Folder)
+        return fail(error, QStringLiteral("%1 is a folder; it is left as it is").arg(path), EISDIR);
+    if (!folder.removeFile(name))
+        return fail(error, QStringLiteral("%1 cannot be removed: %2").arg(path, systemReason(errno)), errno);
+    const int fd = folder.openFile(name, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, mode);
+    if (fd < 0)
+        return fail(error, QStringLiteral("%1 cannot be made: %2").arg(path, systemReason(errno)), errno);
+    blockAgain(fd);
+    return fd;
+}
+
+int openOwn(const NoFollowFolder& folder, const QString& name, int flags, QString* error)
+{
+    if (!folder.isOpen())
+        return fail(error, folder.error(), folder.status() == NoFollowFolder::Status::Missing ? ENOENT : EBADF);
+    const QString path = folder.filePath(name);
+    const int fd = folder.openFile(name, flags | O_NONBLOCK);
+    if (fd < 0) {
+        const int why = errno;
+        // O_NOFOLLOW refuses a link at the name with ELOOP; a FIFO without a
+        // reader refuses a writer with ENXIO.
+        if (why == ELOOP)
+            return fail(error, QStringLiteral("%1 is a link; it is not followed").arg(path), why);
+        if (why == ENXIO)
+            return fail(error, QStringLiteral("%1 is no plain file; it is left as it is").arg(path), why);
+        return fail(error, QStringLiteral("%1 cannot be opened: %2").arg(path, systemReason(why)), why);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(error, QStringLiteral("%1 is no plain file; it is left as it is").arg(path), EINVAL);
+    }
+    if (info.st_nlink != 1) {
+        ::close(fd);
+        return fail(error, QStringLiteral("%1 has another name (a hard link); it is not written in place").arg(path),
+                    EMLINK);
+    }
+    blockAgain(fd);
+    return fd;
+}
+
+bool writeAll(int fd, QByteArrayView bytes, qint64 offset, QString* error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const size_t left = size_t(bytes.size() - done);
+        const ssize_t n = offset < 0 ? ::write(fd, bytes.data() + done, left)
+                                     : ::pwrite(fd, bytes.data() + done, left, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int why = n < 0 ? errno : ENOSPC;
+            if (error)
+                *error = systemReason(why);
+            errno = why;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool replaceWhole(const NoFollowFolder& folder, const QString& name, QByteArrayView bytes, QString* error)
+{
+    const QString staging = name + QStringLiteral(".new");
+    const int fd = createFresh(folder, staging, error);
+    if (fd < 0)
+        return false;
+    const QString stagingPath = folder.filePath(staging);
+    bool ok = writeAll(fd, bytes, -1, error) && DurableFile::syncOpenFile(fd, stagingPath, error);
+    ::close(fd);
+    if (ok && !folder.rename(staging, folder, name)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot take the place of %2: %3")
+                         .arg(stagingPath, folder.filePath(name), systemReason(errno));
+        ok = false;
+    }
+    if (!ok) {
+        folder.removeFile(staging);
+        return false;
+    }
+    return folder.sync(error);
+}
+
+} // namespace FolderWrite

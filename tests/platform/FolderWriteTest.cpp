@@ -1,0 +1,142 @@
+// The one way a file of the program's folders is written: never through a
+// link, never in place into a hard-linked file, never waiting on a FIFO, and
+// a new folder's name on the disk before anything in it is named.
+#include "support/BoundedChild.h"
+#include "support/TempFolder.h"
+
+#include "platform/DurableFile.h"
+#include "platform/FolderWrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The entries a test plants under the name a file of the program is
+// written to: the outside file must keep its content, and nothing may be made
+// outside the folder.
+struct Planted {
+    const char* name;
+    std::function<bool(const QString& entry, const QString& outside)> plant;
+};
+
+std::vector<Planted> plantedEntries()
+{
+    return {
+        {"a link to an outside file", [](const QString& e, const QString& o) { return QFile::link(o, e); }},
+        {"a dangling link", [](const QString& e, const QString& o) { return QFile::remove(o) && QFile::link(o, e); }},
+        {"a hard link to an outside file",
+         [](const QString& e, const QString& o) {
+             return ::link(QFile::encodeName(o).constData(), QFile::encodeName(e).constData()) == 0;
+         }},
+    };
+}
+
+TEST(FolderWrite, NeverWritesThroughALinkOrIntoAHardLinkedFile)
+{
+    for (const Planted& p : plantedEntries()) {
+        SCOPED_TRACE(p.name);
+        TempFolder folder;
+        TempFolder away;
+        const QString outside = away.file("victim");
+        ASSERT_TRUE(put(outside, "kept"));
+        const QString entry = folder.file("MV4820.DAT");
+        ASSERT_TRUE(p.plant(entry, outside));
+        const bool outsideExisted = QFileInfo::exists(outside);
+        const NoFollowFolder opened = FolderWrite::FolderOf(entry);
+
+        QString error;
+        EXPECT_LT(FolderWrite::openOwn(opened, "MV4820.DAT", O_RDWR | O_CREAT, &error), 0);
+        EXPECT_FALSE(error.isEmpty());
+
+        const int fresh = FolderWrite::createFresh(opened, "MV4820.DAT", &error);
+        ASSERT_GE(fresh, 0) << error.toStdString();
+        EXPECT_TRUE(FolderWrite::writeAll(fresh, "mine", 0, &error));
+        ::close(fresh);
+        EXPECT_EQ(contentOf(entry), QByteArray("mine"));
+        EXPECT_FALSE(QFileInfo(entry).isSymLink());
+
+        ASSERT_TRUE(p.plant(entry + ".new", outside) || !outsideExisted);
+        EXPECT_TRUE(FolderWrite::replaceWhole(opened, "MV4820.DAT", "whole", &error)) << error.toStdString();
+        EXPECT_EQ(contentOf(entry), QByteArray("whole"));
+        EXPECT_FALSE(QFileInfo::exists(entry + ".new") || QFileInfo(entry + ".new").isSymLink());
+
+        EXPECT_EQ(QFileInfo::exists(outside), outsideExisted) << "nothing is made outside";
+        if (outsideExisted) {
+            EXPECT_EQ(contentOf(outside), QByteArray("kept"));
+        }
+    }
+}
+
+TEST(FolderWrite, AFifoOrAFolderIsLeftAsItIsWithoutWaiting)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder"));
+    const std::optional<int> ended = RunInChildWithin([&] {
+        const NoFollowFolder opened = FolderWrite::FolderOf(folder.file("fifo"));
+        int refused = 0;
+        for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND | O_CREAT, O_RDWR})
+            refused += FolderWrite::openOwn(opened, "fifo", flags) < 0 ? 1 : 0;
+        refused += FolderWrite::openOwn(opened, "folder", O_RDONLY) < 0 ? 1 : 0;
+        refused += FolderWrite::createFresh(opened, "folder") < 0 ? 1 : 0;
+        refused += FolderWrite::replaceWhole(opened, "folder", "x") ? 0 : 1;
+        return refused == 6 ? 0 : 1;
+    });
+    ASSERT_TRUE(ended) << "an open waited on the FIFO";
+    EXPECT_EQ(*ended, 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder.file("fifo")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(folder.file("folder")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(folder.file("folder.new")));
+}
+
+TEST(FolderWrite, APlainFileOfItsOwnIsWrittenInPlace)
+{
+    TempFolder folder;
+    ASSERT_TRUE(put(folder.file("SerialLog.log"), "earlier\n"));
+    const NoFollowFolder opened = FolderWrite::FolderOf(folder.file("SerialLog.log"));
+    QString error;
+    const int fd = FolderWrite::openOwn(opened, "SerialLog.log", O_WRONLY | O_APPEND, &error);
+    ASSERT_GE(fd, 0) << error.toStdString();
+    EXPECT_TRUE(FolderWrite::writeAll(fd, "later\n"));
+    ::close(fd);
+    EXPECT_EQ(contentOf(folder.file("SerialLog.log")), QByteArray("earlier\nlater\n"));
+}
+
+// A folder made for a trend file has its name in the folder above it: that
+// one is synced as the folder is made, before any commit names the file.
+TEST(FolderWrite, ANewFoldersParentIsSyncedWhenItIsMade)
+{
+    TempFolder base;
+    QStringList synced;
+    NoFollowFolder::setMadeFolderObserver([&](const QString& parent) { synced << parent; });
+    const NoFollowFolder made = NoFollowFolder::open(base.path(), {"24", "06"}, true);
+    const NoFollowFolder again = NoFollowFolder::open(base.path(), {"24", "06"}, true);
+    NoFollowFolder::setMadeFolderObserver({});
+    ASSERT_TRUE(made.isOpen());
+    ASSERT_TRUE(again.isOpen());
+    EXPECT_EQ(synced, (QStringList{QDir::cleanPath(base.path()), base.file("24")})) << "made once, synced once";
+}
+
+} // namespace
