@@ -123,11 +123,6 @@ int FlexGrid::BottomRow() const
 void FlexGrid::applyColumnWidths()
 {
     widthsPending_ = false;
-    // Rows that grow or shrink may show or hide the vertical scroll bar,
-    // which resizes the viewport and asks for the widths once more.
-    if (applyingWidths_)
-        return;
-    applyingWidths_ = true;
     const double tpp = UiShared::twipsPerPixelX(this);
     const int cols = model_->Cols();
     std::vector<int> given(size_t(cols), -1); // -1: not shown
@@ -157,7 +152,6 @@ void FlexGrid::applyColumnWidths()
             setColumnWidth(c, widths[size_t(c)]);
     }
     fitLastColumn(fillFloor);
-    applyingWidths_ = false;
 }
 
 bool FlexGrid::wrapWhereNarrow(std::vector<int>& floors) const
@@ -306,16 +300,6 @@ void FlexGrid::changeEvent(QEvent* event)
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
         scheduleColumnWidths();
     }
-}
-
-bool FlexGrid::viewportEvent(QEvent* event)
-{
-    const bool handled = QTableView::viewportEvent(event);
-    // The vertical scroll bar coming or going narrows or widens the room of
-    // the columns without resizing the grid.
-    if (event->type() == QEvent::Resize)
-        applyColumnWidths();
-    return handled;
 }
 
 void FlexGrid::fitLastColumn(int floor)

@@ -64,7 +64,6 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
 
 private:
     void applyColumnWidths();
@@ -104,7 +103,6 @@ private:
     bool widthsPending_ = false;
     bool wrapWhenNarrow_ = false;
     bool wrapping_ = false;
-    bool applyingWidths_ = false;
     // Widest text of each column, measured once per change of the cells;
     // empty when they must be measured again.
     mutable std::vector<int> textWidths_;
