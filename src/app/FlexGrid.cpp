@@ -125,7 +125,7 @@ void FlexGrid::applyColumnWidths()
     widthsPending_ = false;
     const double tpp = UiShared::twipsPerPixelX(this);
     const int cols = model_->Cols();
-    std::vector<int> widths(size_t(cols), 0);
+    std::vector<int> given(size_t(cols), -1); // -1: not shown
     std::vector<int> floors(size_t(cols), 0);
     for (int c = 0; c < cols; ++c) {
         setColumnHidden(c, model_->ColHidden(c));
@@ -133,12 +133,17 @@ void FlexGrid::applyColumnWidths()
         // A width of 0 hides the column on purpose.
         if (twips == 0 || model_->ColHidden(c))
             continue;
-        const int given = int(std::lround((twips >= 0 ? twips : DefaultColumnTwips) / tpp));
+        given[size_t(c)] = std::max(0, int(std::lround((twips >= 0 ? twips : DefaultColumnTwips) / tpp)));
         floors[size_t(c)] = textWidthOfColumn(c);
-        widths[size_t(c)] = std::max(given, floors[size_t(c)]);
     }
+    const bool wrap = wrapWhenNarrow_ && wrapWhereNarrow(floors);
+    setTwoLineRows(wrap);
+    std::vector<int> widths(size_t(cols), 0);
+    for (int c = 0; c < cols; ++c)
+        widths[size_t(c)] = given[size_t(c)] >= 0 ? std::max(given[size_t(c)], floors[size_t(c)]) : 0;
     // The column that fills the rest keeps its default width at least.
     const int fill = fillColumn();
+    const int fillFloor = fill >= 0 ? floors[size_t(fill)] : 0;
     if (fill >= 0)
         floors[size_t(fill)] = widths[size_t(fill)];
     giveUpSpareRoom(widths, floors);
@@ -146,7 +151,61 @@ void FlexGrid::applyColumnWidths()
         if (!model_->ColHidden(c))
             setColumnWidth(c, widths[size_t(c)]);
     }
-    fitLastColumn();
+    fitLastColumn(fillFloor);
+}
+
+bool FlexGrid::wrapWhereNarrow(std::vector<int>& floors) const
+{
+    long total = 0;
+    for (int floor : floors)
+        total += floor;
+    const long excess = total - viewport()->width();
+    if (excess <= 0)
+        return false;
+    if (twoLineWidths_.size() != floors.size())
+        twoLineWidths_.assign(floors.size(), -1);
+    long gain = 0;
+    std::vector<int> two(floors.size(), 0);
+    for (size_t c = 0; c < floors.size(); ++c) {
+        if (floors[c] == 0)
+            continue;
+        int& known = twoLineWidths_[c];
+        if (known < 0)
+            known = measureTextWidthOfColumn(int(c), true);
+        two[c] = std::min(known, floors[c]);
+        gain += floors[c] - two[c];
+    }
+    if (gain <= 0)
+        return false;
+    // Each column that can wrap gives up its share of what passes the edge,
+    // in proportion to what wrapping saves it, never below two lines.
+    const double share = std::min(1.0, double(excess) / double(gain));
+    bool wraps = false;
+    for (size_t c = 0; c < floors.size(); ++c) {
+        const int narrower = std::max(two[c], floors[c] - int(std::ceil((floors[c] - two[c]) * share)));
+        wraps = wraps || narrower < floors[c];
+        floors[c] = narrower;
+    }
+    return wraps;
+}
+
+void FlexGrid::setTwoLineRows(bool twoLines)
+{
+    if (twoLines == wrapping_)
+        return;
+    wrapping_ = twoLines;
+    setWordWrap(twoLines);
+    const QFontMetrics metrics = fontMetrics();
+    verticalHeader()->setDefaultSectionSize(twoLines ? metrics.lineSpacing() + metrics.height() + 6
+                                                     : metrics.height() + 6);
+}
+
+void FlexGrid::setWrapWhenNarrow(bool on)
+{
+    if (on == wrapWhenNarrow_)
+        return;
+    wrapWhenNarrow_ = on;
+    applyColumnWidths();
 }
 
 void FlexGrid::giveUpSpareRoom(std::vector<int>& widths, const std::vector<int>& floors) const
@@ -182,11 +241,11 @@ int FlexGrid::textWidthOfColumn(int col) const
     }
     int& known = textWidths_[size_t(col)];
     if (known < 0)
-        known = measureTextWidthOfColumn(col);
+        known = measureTextWidthOfColumn(col, false);
     return known;
 }
 
-int FlexGrid::measureTextWidthOfColumn(int col) const
+int FlexGrid::measureTextWidthOfColumn(int col, bool twoLines) const
 {
     // The delegate elides a text whose fractional width passes its room by
     // any part of a pixel, so the width is rounded up, never to the nearest.
@@ -194,6 +253,20 @@ int FlexGrid::measureTextWidthOfColumn(int col) const
     // The delegate draws a text inside these margins; the grid line takes a
     // pixel of the column.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    // On two lines the text breaks at the space that leaves the shorter
+    // longer line; a pixel more keeps the delegate's own breaking from
+    // taking a third line by a fraction.
+    const auto width = [&metrics, twoLines](const QString& text) {
+        double widest = metrics.horizontalAdvance(text);
+        if (twoLines) {
+            for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1))
+                widest = std::min(
+                    widest,
+                    std::max(metrics.horizontalAdvance(text.left(at)), metrics.horizontalAdvance(text.mid(at + 1)))
+                        + 1.0);
+        }
+        return int(std::ceil(widest));
+    };
     int widest = 0;
     const int rows = std::min(model_->Rows(), MeasuredRows);
     for (int r = 0; r < rows; ++r) {
@@ -202,7 +275,7 @@ int FlexGrid::measureTextWidthOfColumn(int col) const
             continue;
         const QString text = model_->TextMatrix(r, col);
         if (!text.isEmpty())
-            widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(text))) + margins);
+            widest = std::max(widest, width(text) + margins);
     }
     return widest;
 }
@@ -210,6 +283,7 @@ int FlexGrid::measureTextWidthOfColumn(int col) const
 void FlexGrid::scheduleColumnWidths()
 {
     textWidths_.clear();
+    twoLineWidths_.clear();
     if (widthsPending_)
         return;
     widthsPending_ = true;
@@ -221,12 +295,14 @@ void FlexGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        wrapping_ = false;
+        setWordWrap(false);
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
         scheduleColumnWidths();
     }
 }
 
-void FlexGrid::fitLastColumn()
+void FlexGrid::fitLastColumn(int floor)
 {
     // The last shown column without a width of its own takes the room the
     // others leave (never less than the default): the pages give widths to
@@ -238,7 +314,7 @@ void FlexGrid::fitLastColumn()
     for (int c = 0; c < last; ++c)
         others += isColumnHidden(c) ? 0 : columnWidth(c);
     const int byDefault = int(std::lround(DefaultColumnTwips / UiShared::twipsPerPixelX(this)));
-    setColumnWidth(last, std::max({byDefault, textWidthOfColumn(last), viewport()->width() - others}));
+    setColumnWidth(last, std::max({byDefault, floor, viewport()->width() - others}));
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* event)
@@ -270,6 +346,7 @@ void FlexGrid::applySpans()
     }
     // A merged text no longer widens its columns.
     textWidths_.clear();
+    twoLineWidths_.clear();
     applyColumnWidths();
 }
 

@@ -42,6 +42,14 @@ public:
     // Index of the last row that is at least partly in view.
     int BottomRow() const;
 
+    // A display option of the grid (off unless a page turns it on): where
+    // the columns at the width of their texts would run past the grid's
+    // right edge, a cell's text may break onto a second line at a space (a
+    // date before its time, a heading of two words), the rows growing to two
+    // lines, so that every column stays in view without scrolling sideways.
+    bool WrapWhenNarrow() const { return wrapWhenNarrow_; }
+    void setWrapWhenNarrow(bool on);
+
     // A point on the fixed rows finds their cell, not the row scrolled under them.
     QModelIndex indexAt(const QPoint& point) const override;
     // A fixed row's cell is where it is painted, also while the rows below
@@ -66,9 +74,15 @@ private:
     void giveUpSpareRoom(std::vector<int>& widths, const std::vector<int>& floors) const;
     // The last shown column when it has no width of its own, or -1.
     int fillColumn() const;
-    void fitLastColumn();
+    void fitLastColumn(int floor);
     int textWidthOfColumn(int col) const;
-    int measureTextWidthOfColumn(int col) const;
+    int measureTextWidthOfColumn(int col, bool twoLines) const;
+    // Where the texts at their widths pass the right edge and the grid may
+    // wrap: lowers the floors of the columns whose texts break at a space
+    // towards the width of their texts on two lines, as far as the edge
+    // asks. Returns whether any column now wraps.
+    bool wrapWhereNarrow(std::vector<int>& floors) const;
+    void setTwoLineRows(bool twoLines);
     void scheduleColumnWidths();
     void applySpans();
     void followTopRow(int row);
@@ -87,7 +101,11 @@ private:
     FlexGridEditDelegate* editDelegate_;
     bool spansPending_ = false;
     bool widthsPending_ = false;
+    bool wrapWhenNarrow_ = false;
+    bool wrapping_ = false;
     // Widest text of each column, measured once per change of the cells;
     // empty when they must be measured again.
     mutable std::vector<int> textWidths_;
+    // The same on two lines broken at a space, or on one where none helps.
+    mutable std::vector<int> twoLineWidths_;
 };

@@ -306,6 +306,11 @@ void frmMain::buildInstrumentPage()
     vfgInst = make<FlexGrid>(page, "vfgInst");
     vfgBump = make<FlexGrid>(page, "vfgBump");
     vfgInstSensor = make<FlexGrid>(page, "vfgInstSensor");
+    // Beside the identity frame the calibration and bump test grids are
+    // narrower than their headings and dates at the larger fonts: those
+    // break onto a second line rather than push the due column out of view.
+    vfgInst->setWrapWhenNarrow(true);
+    vfgBump->setWrapWhenNarrow(true);
     geometry_.place(vfgInst, 2640, 360, 6000, 1600);
     geometry_.place(vfgBump, 2640, 2080, 6000, 1600);
     geometry_.place(vfgInstSensor, 120, 3960, 8400, 3000);

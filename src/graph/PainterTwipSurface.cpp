@@ -621,6 +621,15 @@ void PainterTwipSurface::drawBox(double x1, double y1, double x2, double y2, std
                              QPointF(x2 / twipsPerPixelX_, y2 / twipsPerPixelY_)));
 }
 
+void PainterTwipSurface::fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
+{
+    if (!canDraw())
+        return;
+    painter_.fillRect(QRectF(QPointF(x1 / twipsPerPixelX_, y1 / twipsPerPixelY_),
+                             QPointF(x2 / twipsPerPixelX_, y2 / twipsPerPixelY_)),
+                      LongRgb::toQColor(colour));
+}
+
 bool PainterTwipSurface::canUseSprites() const
 {
     // Exact only where a polygon's pixels are its own (no blending with what

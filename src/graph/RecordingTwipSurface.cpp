@@ -100,6 +100,16 @@ void RecordingTwipSurface::drawBox(double x1, double y1, double x2, double y2, s
     ops_.append(op);
 }
 
+void RecordingTwipSurface::fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
+{
+    RecordedOp op = makeOp(RecordedOp::Kind::FilledBox, colour);
+    op.x1 = x1;
+    op.y1 = y1;
+    op.x2 = x2;
+    op.y2 = y2;
+    ops_.append(op);
+}
+
 void RecordingTwipSurface::drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour)
 {
     RecordedOp op = makeOp(RecordedOp::Kind::Polygon, colour);

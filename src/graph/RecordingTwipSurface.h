@@ -9,7 +9,7 @@
 #include <QString>
 
 struct RecordedOp {
-    enum class Kind { Clear, Line, Box, Polygon, Text };
+    enum class Kind { Clear, Line, Box, FilledBox, Polygon, Text };
     Kind kind = Kind::Clear;
     double x1 = 0.0;
     double y1 = 0.0;
@@ -52,6 +52,7 @@ public:
     // Recorded line by line; lineBatches() counts the calls.
     void drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour) override;
     void drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
+    void fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
     void drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour) override;
 
     const QList<RecordedOp>& ops() const { return ops_; }

@@ -1,6 +1,8 @@
 #include "graph/ZetGraphCanvas.h"
 
 #include "graph/LongRgb.h"
+#include "graph/PainterTwipSurface.h"
+#include "graph/ZetGraphPainter.h"
 #include "graph/uclZetGraph.h"
 
 #include <QFontMetricsF>
@@ -61,14 +63,16 @@ void ZetGraphCanvas::paintEvent(QPaintEvent* event)
     pen.setStyle(hasFocus() ? Qt::SolidLine : Qt::DotLine);
     painter.setPen(pen);
     painter.drawLine(QPointF(overlay_.lineX, overlay_.lineTop), QPointF(overlay_.lineX, overlay_.lineBottom));
-    painter.setPen(Qt::black);
-    painter.setFont(overlay_.font);
+    // The readout on the graph's background: the plot's lines and the event
+    // labels under it no longer run through its text.
+    PainterTwipSurface surface(painter, overlay_.twipsPerPixelX, overlay_.twipsPerPixelY, false, overlay_.backColour);
+    surface.setFont(overlay_.font);
+    const QRectF& box = overlay_.labelRect;
+    const QRectF twips(box.left() * overlay_.twipsPerPixelX, box.top() * overlay_.twipsPerPixelY,
+                       box.width() * overlay_.twipsPerPixelX, box.height() * overlay_.twipsPerPixelY);
     const QFontMetricsF metrics(overlay_.font, this);
-    double top = overlay_.labelRect.top();
-    for (const QString& line : overlay_.text.split(QLatin1Char('\n'))) {
-        painter.drawText(QPointF(overlay_.labelRect.left(), top + metrics.ascent()), line);
-        top += readoutLineStep(metrics);
-    }
+    ZetGraph::drawReadout(surface, twips, overlay_.text.split(QLatin1Char('\n')),
+                          readoutLineStep(metrics) * overlay_.twipsPerPixelY, overlay_.backColour, LongRgb::Black);
 }
 
 void ZetGraphCanvas::mousePressEvent(QMouseEvent* event)

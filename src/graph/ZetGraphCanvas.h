@@ -27,6 +27,11 @@ public:
         QRectF labelRect;
         QString text; // lines separated by "\n"
         QFont font;
+        // The graph's back colour, which the readout stands on, and the
+        // screen's twips per pixel of the graph.
+        std::uint32_t backColour = 0xFFFFFF;
+        double twipsPerPixelX = 15.0;
+        double twipsPerPixelY = 15.0;
     };
 
     ZetGraphCanvas(uclZetGraph& owner, QWidget* parent);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -258,7 +259,67 @@ void drawEventMarkerWith(MarkerCorners& corners, TwipSurface& surface, double x,
     surface.drawPolygon(corners.place(x, y, up, size), colour);
 }
 
-void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
+// Where the event labels of one paint went, so that a label that would
+// cover one already drawn goes a line lower: two events close in time
+// ("CAL ON", "CAL OFF") read apart. Labels come in time order, so the ones
+// a new label can meet lie among those that start less than the widest
+// label's width before it; a plot may carry thousands.
+class LabelPlaces {
+public:
+    LabelPlaces(double plotBottom, double lineHeight) : plotBottom_(plotBottom), lineHeight_(lineHeight) {}
+
+    // The top of a label of this size whose own place is (left, top): that
+    // place when it is free, else the first free one a line, two or three
+    // lines lower that stays inside the plot; where none is, its own place.
+    // The label is taken as drawn there.
+    double place(double left, double top, double width, double height)
+    {
+        double chosen = top;
+        for (int drop = 0; drop <= MaxDrops; ++drop) {
+            const double y = top + drop * lineHeight_;
+            if (drop > 0 && y + height > plotBottom_)
+                break;
+            if (isFree(left, y, width, height)) {
+                chosen = y;
+                break;
+            }
+        }
+        placed_.emplace(left, Box{left + width, chosen, chosen + height});
+        widest_ = std::max(widest_, width);
+        return chosen;
+    }
+
+private:
+    // A label goes at most this many lines lower: a few events close
+    // together read apart, while a thick run of them (a whole trend shown at
+    // once) keeps its row rather than filling the plot with labels.
+    static constexpr int MaxDrops = 3;
+
+    struct Box {
+        double right;
+        double top;
+        double bottom;
+    };
+
+    bool isFree(double left, double top, double width, double height) const
+    {
+        const double right = left + width;
+        const double bottom = top + height;
+        for (auto it = placed_.lower_bound(left - widest_); it != placed_.end() && it->first < right; ++it) {
+            const Box& box = it->second;
+            if (box.right > left && box.top < bottom && box.bottom > top)
+                return false;
+        }
+        return true;
+    }
+
+    double plotBottom_;
+    double lineHeight_;
+    double widest_ = 0.0;
+    std::multimap<double, Box> placed_; // by left edge
+};
+
+void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface, LabelPlaces& places)
 {
     const int h = model.halfSeriesCount();
     for (int i = 0; i < model.seriesCount(); ++i) {
@@ -280,12 +341,15 @@ void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface)
             const double y = rowOfSeries(model, i, h);
             drawEventMarkerWith(corners, surface, x, y, false, MarkerSize, colour, model.drawLineWidth);
             record.rowY = static_cast<float>(y);
-            surface.printTextAt(x - labelWidth(surface, label, widths) / 2.0, i < h ? y - 240.0 : y + 120.0, label);
+            const double width = labelWidth(surface, label, widths);
+            const double left = x - width / 2.0;
+            const double top = places.place(left, i < h ? y - 240.0 : y + 120.0, width, surface.textHeight(label));
+            surface.printTextAt(left, top, label);
         }
     }
 }
 
-void drawCommonEvents(ZetGraphModel& model, TwipSurface& surface)
+void drawCommonEvents(ZetGraphModel& model, TwipSurface& surface, LabelPlaces& places)
 {
     if (!model.commonEventFlag)
         return;
@@ -300,7 +364,9 @@ void drawCommonEvents(ZetGraphModel& model, TwipSurface& surface)
         const double y = bottom - 300.0;
         drawEventMarker(surface, x, y, true, MarkerSize, CommonMarkerColour, model.drawLineWidth);
         model.commonRowY = static_cast<float>(y);
-        surface.printTextAt(x - surface.textWidth(label) / 2.0, bottom - 180.0, label);
+        const double width = surface.textWidth(label);
+        const double left = x - width / 2.0;
+        surface.printTextAt(left, places.place(left, bottom - 180.0, width, surface.textHeight(label)), label);
     }
 }
 
@@ -504,8 +570,9 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface)
     const bool bold = surface.fontBold();
     surface.setFontBold(false);
     surface.setFontSize(size - 3.5);
-    drawSeriesEvents(model, surface);
-    drawCommonEvents(model, surface);
+    LabelPlaces places(static_cast<double>(model.plotTop) + model.plotHeight, surface.textHeight(QStringLiteral("8")));
+    drawSeriesEvents(model, surface, places);
+    drawCommonEvents(model, surface, places);
     surface.setFontBold(bold);
     surface.setFontSize(size);
 }
@@ -570,6 +637,18 @@ CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, c
         static_cast<float>(leftHalf ? placement.lineX + 2.0 * screen.twipsPerPixelX
                                     : placement.lineX - placement.labelSize.width() - 2.0 * screen.twipsPerPixelX);
     return placement;
+}
+
+void drawReadout(TwipSurface& surface, const QRectF& box, const QStringList& lines, double lineStep,
+                 std::uint32_t backColour, std::uint32_t textColour)
+{
+    surface.fillBox(box.left(), box.top(), box.right(), box.bottom(), backColour);
+    surface.setForeColor(textColour);
+    double top = box.top();
+    for (const QString& line : lines) {
+        surface.printTextAt(box.left(), top, line);
+        top += lineStep;
+    }
 }
 
 } // namespace ZetGraph

@@ -4,8 +4,10 @@
 // and grid, the series lines, the event markers and the cursor placement.
 #include "graph/ZetGraphModel.h"
 
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +51,12 @@ struct CursorPlacement {
     float labelTop = 0.0f;
     QSizeF labelSize;
 };
+
+// Draws the cursor's readout in its box (twips): the box filled with the
+// back colour first, so that the plot's lines and event labels under it do
+// not show through the text, then its lines one lineStep apart from the top.
+void drawReadout(TwipSurface& surface, const QRectF& box, const QStringList& lines, double lineStep,
+                 std::uint32_t backColour, std::uint32_t textColour);
 
 // Size in twips of the readout label for a readout text.
 using LabelMeasure = std::function<QSizeF(const QString& readout)>;

@@ -726,6 +726,9 @@ void uclZetGraph::moveCursor()
                                cursor_.labelSize.height() / tppY);
     overlay.text = readoutLines(cursor_.readout).join(QLatin1Char('\n'));
     overlay.font = labelFont_;
+    overlay.backColour = backColor_;
+    overlay.twipsPerPixelX = tppX;
+    overlay.twipsPerPixelY = tppY;
     canvas_->setOverlay(overlay);
 }
 

@@ -52,6 +52,10 @@ std::optional<std::vector<LatestHistory>> readList(HistoryLists::Kind kind)
 void frmMain::ShowCalHistory()
 {
     const int view = selectedView(optHistory);
+    // The lists by date turn the grid's wrapping on: with long identities
+    // their dates break before the time rather than leave the view; the
+    // full record keeps one line a row.
+    vfgHistory->setWrapWhenNarrow(view != HistoryLists::FullRecord);
     if (view >= 0) {
         const auto rows = readList(HistoryLists::Kind::Calibration).value_or(std::vector<LatestHistory>());
         const int count = HistoryLists::Fill(vfgHistory->model(), HistoryLists::Kind::Calibration, view, rows,
@@ -67,6 +71,7 @@ void frmMain::ShowCalHistory()
 void frmMain::ShowBumpHistory()
 {
     const int view = selectedView(optBumpHistory);
+    vfgBumpHistory->setWrapWhenNarrow(view != HistoryLists::FullRecord);
     if (view >= 0) {
         const auto rows = readList(HistoryLists::Kind::Bump).value_or(std::vector<LatestHistory>());
         const int count =

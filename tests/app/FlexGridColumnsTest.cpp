@@ -4,6 +4,7 @@
 #include "app/UiShared.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -164,6 +165,79 @@ TEST(FlexGridColumnsTest, ColumnsWithRoomToSpareNarrowBeforeTheGridScrolls)
             EXPECT_LE(total(), grid.viewport()->width());
         else
             EXPECT_GT(total(), grid.viewport()->width());
+    }
+}
+
+// A grid that may wrap keeps every column in view where the texts on one
+// line would pass its edge: the dates break before their time onto a second
+// line, the rows grow to hold it, and no column lies behind the vertical
+// scroll bar that taller rows bring. Where there is room, one line a row.
+TEST(FlexGridColumnsTest, AWrappingGridBreaksDatesRatherThanScroll)
+{
+    const QString date = QStringLiteral("15 Mar 2024 09:41:07");
+    const QString id = QString(16, QLatin1Char('M'));
+    FlexGrid grid;
+    FlexGridModel& model = grid.model();
+    model.setRows(8);
+    model.setCols(4);
+    model.setTextMatrix(0, 0, QStringLiteral("UserID"));
+    model.setTextMatrix(0, 2, QStringLiteral("CH4"));
+    model.setTextMatrix(0, 3, QStringLiteral("Last Download"));
+    for (int r = 1; r < 8; ++r) {
+        model.setTextMatrix(r, 0, id);
+        model.setTextMatrix(r, 1, id);
+        model.setTextMatrix(r, 2, date);
+        model.setTextMatrix(r, 3, date);
+    }
+    for (int c = 0; c < 3; ++c)
+        grid.setColWidth(c, 1000);
+    const QFontMetricsF metrics(grid.font());
+    const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    const double oneLine = 2 * metrics.horizontalAdvance(id) + 2 * metrics.horizontalAdvance(date) + 4 * margins;
+    const auto total = [&] {
+        int sum = 0;
+        for (int c = 0; c < 4; ++c)
+            sum += grid.columnWidth(c);
+        return sum;
+    };
+    struct Case {
+        const char* name;
+        bool wrap;
+        int width;
+        bool breaks;
+    };
+    // Between what the texts need on two lines and on one, with the frame
+    // and a scroll bar beside.
+    const double dateOnTwo = std::max(metrics.horizontalAdvance(QStringLiteral("15 Mar 2024")),
+                                      metrics.horizontalAdvance(QStringLiteral("09:41:07")))
+        + 1;
+    const double twoLines = 2 * metrics.horizontalAdvance(id) + 2 * dateOnTwo + 4 * margins;
+    const int narrow = int((oneLine + twoLines) / 2) + 2 + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const std::vector<Case> cases = {
+        {"room for one line", true, int(oneLine) + 40, false},
+        {"too narrow, wrapping", true, narrow, true},
+        {"too narrow, not wrapping: it scrolls", false, narrow, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.setWrapWhenNarrow(c.wrap);
+        // Short enough for the rows of two lines to need the scroll bar.
+        grid.resize(c.width, int(5 * metrics.height()));
+        grid.show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(grid.wordWrap(), c.breaks);
+        if (c.breaks) {
+            EXPECT_GE(grid.rowHeight(1), int(2 * metrics.height()));
+            EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
+            EXPECT_LT(grid.columnWidth(3) - margins, metrics.horizontalAdvance(date)) << "the date breaks";
+        }
+        if (c.wrap)
+            EXPECT_LE(total(), grid.viewport()->width());
+        else
+            EXPECT_GT(total(), grid.viewport()->width());
+        for (int c2 = 0; c2 < 2; ++c2)
+            EXPECT_GE(grid.columnWidth(c2) - margins, metrics.horizontalAdvance(id)) << "an ID never breaks";
     }
 }
 

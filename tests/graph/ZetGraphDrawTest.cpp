@@ -1,12 +1,16 @@
 // Series lines, event markers and labels on the recording surface.
 #include "GraphFixtures.h"
 
+#include "graph/LongRgb.h"
 #include "graph/RecordingTwipSurface.h"
 #include "graph/ZetGraphPainter.h"
 
 #include <gtest/gtest.h>
 
+#include <QRectF>
+
 #include <cmath>
+#include <vector>
 
 using namespace ZetGraph;
 
@@ -201,6 +205,101 @@ TEST(ZetGraphEvents, CommonLabelPointsUpNearTheBottom)
     EXPECT_EQ(label->x1, x - 5 * 65 / 2.0);
 }
 
+// Labels of events close in time would be drawn over one another; a label
+// that would cover one already drawn goes a line lower (as many lines as it
+// takes, a few at most), and labels apart keep the places of their rows.
+TEST(ZetGraphEvents, ALabelThatWouldCoverAnotherGoesALineLower)
+{
+    // One series: its events lie in the lower band, labels below the
+    // markers. Labels are 65 twips a character wide and 130 high (6.5 points).
+    const double line = 20 * 6.5;
+    const struct {
+        const char* what;
+        std::vector<int> seconds; // of each event, labelled in turn
+        std::vector<const char*> labels;
+        std::vector<int> linesLower; // expected, per label
+        bool common;                 // an Alarm common label at sample 3 as well
+    } cases[] = {
+        {"two close events: the second a line lower", {120, 130}, {"CAL ON", "CAL OFF"}, {0, 1}, false},
+        {"far apart: both keep their places", {60, 420}, {"CAL ON", "CAL OFF"}, {0, 0}, false},
+        {"three close: each below the one before", {120, 125, 130}, {"WARNING", "ALARM", "CAL ON"}, {0, 1, 2}, false},
+        {"a label lowered before does not move a later one apart from it",
+         {120, 130, 480},
+         {"CAL ON", "CAL OFF", "ALARM"},
+         {0, 1, 0},
+         false},
+        {"the common label keeps its place when nothing is there", {60}, {"CAL ON"}, {0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingTwipSurface surface;
+        ZetGraphModel model = laidOutModel(1, 10, surface);
+        for (std::size_t k = 0; k < c.seconds.size(); ++k) {
+            model.setEventX(0, static_cast<int>(k), GraphFixtures::Day0 + c.seconds[k] * GraphFixtures::OneSecond);
+            model.setEventFlag(0, static_cast<int>(k), c.labels[k]);
+        }
+        model.setEventCount(0, static_cast<int>(c.seconds.size()));
+        model.setEventVisible(0, true);
+        if (c.common) {
+            model.setEventFlag(1000, 3, "Alarm");
+            model.setEventVisible(1000, true);
+        }
+        surface.forget();
+        drawEvents(model, surface);
+
+        const double bottom = model.plotTop + model.plotHeight;
+        const double row = bottom - 600; // series 0 of one: the lower band
+        for (std::size_t k = 0; k < c.seconds.size(); ++k) {
+            const RecordedOp* label = surface.findText(c.labels[k]);
+            ASSERT_NE(label, nullptr) << c.labels[k];
+            EXPECT_NEAR(label->y1, row + 120 + c.linesLower[k] * line, TwipTolerance) << c.labels[k];
+            const double width = 65.0 * QString::fromLatin1(c.labels[k]).size();
+            EXPECT_NEAR(label->x1, model.xPos(c.seconds[k]) - width / 2, TwipTolerance)
+                << c.labels[k] << " stays centred on its event";
+        }
+        if (c.common) {
+            const RecordedOp* alarm = surface.findText("Alarm");
+            ASSERT_NE(alarm, nullptr);
+            EXPECT_NEAR(alarm->y1, bottom - 180, TwipTolerance);
+        }
+        // No two labels cover each other.
+        const QList<RecordedOp> texts = surface.opsOf(RecordedOp::Kind::Text);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            for (qsizetype k = i + 1; k < texts.size(); ++k) {
+                const QRectF a(texts[i].x1, texts[i].y1, 65.0 * texts[i].text.size(), line);
+                const QRectF b(texts[k].x1, texts[k].y1, 65.0 * texts[k].text.size(), line);
+                EXPECT_FALSE(a.intersects(b)) << texts[i].text.toStdString() << " and " << texts[k].text.toStdString();
+            }
+    }
+}
+
+// A thick run of events (a whole trend shown at once) cannot read apart: a
+// label goes at most three lines lower and never below the plot, else it
+// keeps its own place.
+TEST(ZetGraphEvents, LabelsOfAThickRunStayNearTheirRow)
+{
+    RecordingTwipSurface surface;
+    ZetGraphModel model = laidOutModel(1, 10, surface);
+    for (int k = 0; k < 12; ++k) {
+        model.setEventX(0, k, GraphFixtures::Day0 + (120 + k) * GraphFixtures::OneSecond);
+        model.setEventFlag(0, k, "ALARM");
+    }
+    model.setEventCount(0, 12);
+    model.setEventVisible(0, true);
+    surface.forget();
+    drawEvents(model, surface);
+
+    const double bottom = model.plotTop + model.plotHeight;
+    const double place = bottom - 600 + 120;
+    const QList<RecordedOp> texts = surface.opsOf(RecordedOp::Kind::Text);
+    ASSERT_EQ(texts.size(), 12);
+    for (const RecordedOp& text : texts) {
+        EXPECT_LE(text.y1, place + 3 * 20 * 6.5 + TwipTolerance);
+        EXPECT_LE(text.y1 + 20 * 6.5, bottom + TwipTolerance) << "inside the plot";
+    }
+    EXPECT_NEAR(texts.back().y1, place, TwipTolerance) << "no room left: its own place";
+}
+
 TEST(ZetGraphEvents, MarkerVerticesUseTheDevicePixelsOfTheSurface)
 {
     const struct {
@@ -301,4 +400,28 @@ TEST(ZetGraphCursor, ReadoutPlacement)
         EXPECT_FLOAT_EQ(p.labelTop, static_cast<float>(rest - 400 + c.labelOffset * 15)) << c.what;
         EXPECT_EQ(p.readout.contains("S0 : "), !c.hideS0) << c.what;
     }
+}
+
+// The readout stands on the graph's back colour: its box is filled first,
+// then its lines are printed from the box's top, one step apart.
+TEST(ZetGraphCursor, ReadoutIsFilledBeforeItsTextIsDrawn)
+{
+    RecordingTwipSurface surface;
+    drawReadout(surface, QRectF(300, 450, 1200, 600), {"[03/15 00:05:00]", "S0 : 5.0", "S1 : 5.0"}, 200, 0xF0F0F0,
+                LongRgb::Black);
+    const QList<RecordedOp>& ops = surface.ops();
+    ASSERT_EQ(ops.size(), 4);
+    EXPECT_EQ(ops[0].kind, RecordedOp::Kind::FilledBox);
+    EXPECT_EQ(ops[0].colour, 0xF0F0F0u);
+    EXPECT_NEAR(ops[0].x1, 300, TwipTolerance);
+    EXPECT_NEAR(ops[0].y1, 450, TwipTolerance);
+    EXPECT_NEAR(ops[0].x2, 1500, TwipTolerance);
+    EXPECT_NEAR(ops[0].y2, 1050, TwipTolerance);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(ops[i].kind, RecordedOp::Kind::Text);
+        EXPECT_EQ(ops[i].colour, LongRgb::Black);
+        EXPECT_NEAR(ops[i].x1, 300, TwipTolerance);
+        EXPECT_NEAR(ops[i].y1, 450 + (i - 1) * 200, TwipTolerance);
+    }
+    EXPECT_EQ(ops[2].text, "S0 : 5.0");
 }

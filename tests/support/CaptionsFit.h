@@ -375,6 +375,28 @@ inline void CheckCells(const QTableView* table, QStringList& problems)
             // The item view elides a text whose fractional width passes its
             // room by the smallest part of a pixel.
             const QFontMetricsF metrics(font.isValid() ? font.value<QFont>() : table->font());
+            // A table that wraps words shows a text whole where it breaks
+            // at its spaces into lines of the room that the row holds.
+            if (table->wordWrap()) {
+                const QRectF lines =
+                    metrics.boundingRect(QRectF(0, 0, std::max(room - margins, 1), 100000), Qt::TextWordWrap, text);
+                const int high = int(std::ceil(lines.height()));
+                if (int(std::ceil(metrics.horizontalAdvance(text))) + margins <= room)
+                    continue;
+                if (int(std::ceil(lines.width())) + margins <= room && high <= table->rowHeight(r) - 1)
+                    continue;
+                problems << QStringLiteral("%1 cell (%2, %3) %4 needs %5 x %6 px, has %7 x %8")
+                                .arg(NameOf(table))
+                                .arg(r)
+                                .arg(c)
+                                .arg(Quoted(text))
+                                .arg(int(std::ceil(lines.width())) + margins)
+                                .arg(high)
+                                .arg(room)
+                                .arg(table->rowHeight(r) - 1);
+                c += std::max(1, table->columnSpan(r, c)) - 1;
+                continue;
+            }
             const int needed = int(std::ceil(metrics.horizontalAdvance(text))) + margins;
             if (needed > room)
                 problems << QStringLiteral("%1 cell (%2, %3) %4 needs %5 px, has %6")
@@ -387,6 +409,41 @@ inline void CheckCells(const QTableView* table, QStringList& problems)
             c += std::max(1, table->columnSpan(r, c)) - 1;
         }
     }
+}
+
+// Every shown column of a table in view as the table opens, scrolled to its
+// left edge: none reaches past the viewport's right edge, where it would lie
+// behind the vertical scroll bar or be cut by the table's border, and no
+// horizontal scroll bar is needed. Each problem reads like
+// "vfgBump column 4 'Last Bump Test / Bump Test Due(Days)' spans 300..420 of 400".
+inline QStringList ColumnsOutOfView(const QTableView* table)
+{
+    QStringList problems;
+    const QAbstractItemModel* model = table->model();
+    if (!model)
+        return problems;
+    const int right = table->viewport()->width();
+    int left = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (table->isColumnHidden(c) || table->columnWidth(c) == 0)
+            continue;
+        const int end = left + table->columnWidth(c);
+        if (end > right) {
+            // Named by its first two rows: a heading, or a title and a heading.
+            QStringList heading;
+            for (int r = 0; r < std::min(model->rowCount(), 2); ++r)
+                heading << model->data(model->index(r, c), Qt::DisplayRole).toString();
+            problems << QStringLiteral("%1 column %2 %3 spans %4..%5 of %6")
+                            .arg(NameOf(table))
+                            .arg(c)
+                            .arg(Quoted(heading.join(QStringLiteral(" / "))))
+                            .arg(left)
+                            .arg(end)
+                            .arg(right);
+        }
+        left = end;
+    }
+    return problems;
 }
 
 // ---- The whole window ------------------------------------------------------------

@@ -1,0 +1,205 @@
+// The grids an operator reads dates and due days from, in the main window as
+// it opens on the 1280 x 1024 screen the layouts were made for, at every font
+// size the windows take, in English and in Japanese, with the sample
+// instrument's identities and with station and user IDs of their full 16
+// characters: every column of the Need Calibration / Need Bump Test and
+// Calibration Date / Bump Test Date lists and of the Instruments page's grids
+// is in view and shows its texts whole, none behind a grid's scroll bar or
+// past its edge. (IDs of 16 of the widest letter may still push the last
+// columns out of view; the pages' caption checks cover those.) With
+// MV4820_CAPTION_PICTURES naming a folder, each window is saved there as
+// checked (columns-<page>_<language>_<ids>_<size>pt.png).
+#include "app/FlexGrid.h"
+#include "app/frmMainTestSupport.h"
+#include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
+#include "support/CaptionsFit.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QRadioButton>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lang = MessageCatalog::Language;
+
+struct Identity {
+    const char* name;
+    QString serial;
+    QString user;
+    QString station;
+};
+
+// The sample instrument's, and IDs of 16 "M" (wide, but not the widest letter).
+const Identity& SampleIds()
+{
+    static const Identity ids{"sample", QStringLiteral("4820A00001"), QStringLiteral("J.SMITH"),
+                              QStringLiteral("TANK-7")};
+    return ids;
+}
+const Identity& LongIds()
+{
+    static const Identity ids{"16M", QStringLiteral("4820A00001"), QString(16, QLatin1Char('M')),
+                              QString(16, QLatin1Char('M'))};
+    return ids;
+}
+
+struct OpeningView {
+    Lang language;
+    const Identity* ids;
+    double points;
+};
+
+std::string NameOf(const OpeningView& v)
+{
+    std::string name = v.language == Lang::Japanese ? "ja_" : "en_";
+    name += v.ids->name;
+    name += '_';
+    name += std::to_string(int(v.points));
+    name += "pt";
+    return name;
+}
+
+void PrintTo(const OpeningView& view, std::ostream* out)
+{
+    *out << NameOf(view);
+}
+
+std::vector<OpeningView> openingViews()
+{
+    std::vector<OpeningView> views;
+    for (double points = 8; points <= 14; ++points)
+        for (Lang language : {Lang::English, Lang::Japanese})
+            for (const Identity* ids : {&SampleIds(), &LongIds()})
+                views.push_back({language, ids, points});
+    return views;
+}
+
+class ColumnsInViewTest : public MainWindowTest, public ::testing::WithParamInterface<OpeningView> {
+protected:
+    // The window as the program opens it with the operator's font: its
+    // size comes from the settings' defaults, grown to its smallest at this
+    // font and kept on the screen.
+    frmMain& open()
+    {
+        const OpeningView view = GetParam();
+        MessageCatalog::setLanguage(view.language);
+        writeSettings(captionsfit::FontLine(view.points));
+        frmMain& w = start();
+        w.show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    // Three instruments of one identity but their serial numbers: one due
+    // now, one with days left, one whose gas is off; all downloaded within
+    // the last days (the Need lists show the first two).
+    void storeInstruments(const Identity& ids)
+    {
+        auto database = LogDatabase::open(modMain::DatabasePath());
+        ASSERT_TRUE(database);
+        const double now = OleDate::now();
+        const struct {
+            double date;
+            bool enabled;
+        } rows[] = {{now - 400, true}, {now - 20, true}, {now - 5, false}};
+        int seqNo = 1;
+        for (const auto& r : rows) {
+            QString serial = ids.serial;
+            serial.chop(1);
+            serial += QString::number(seqNo);
+            const QVariantList values{seqNo,
+                                      serial,
+                                      ids.user,
+                                      ids.station,
+                                      LogDatabase::dateParam(now - seqNo),
+                                      LogDatabase::dateParam(r.date),
+                                      r.enabled};
+            ASSERT_TRUE(database->exec(
+                "INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates, CalLimit, Gas1Name, "
+                "Gas1Point, Gas1Unit, Gas1CalDate, Gas1Enable, Gas1Before, Gas1After, Gas1AutoCal) "
+                "VALUES (?, ?, ?, ?, ?, 30, 'CH4', 1, '%LEL', ?, ?, 48.5, 50.0, 50.0)",
+                values));
+            ASSERT_TRUE(database->exec(
+                "INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID, WriteDates, BumpLimit, Gas1Name, "
+                "Gas1Point, Gas1Unit, Gas1BumpDate, Gas1Enable, Gas1Result, Gas1Concentration) "
+                "VALUES (?, ?, ?, ?, ?, 30, 'CH4', 1, '%LEL', ?, ?, 48.5, 50.0)",
+                values));
+            ++seqNo;
+        }
+    }
+
+    static void expectInView(frmMain& w, std::initializer_list<const FlexGrid*> grids, const QString& picture)
+    {
+        captionsfit::SavePicture(&w, picture);
+        EXPECT_EQ(captionsfit::Report(&w), "");
+        for (const FlexGrid* grid : grids) {
+            ASSERT_TRUE(grid->isVisible()) << grid->objectName().toStdString();
+            EXPECT_EQ(captionsfit::ColumnsOutOfView(grid).join(QLatin1Char('\n')).toStdString(), "");
+        }
+    }
+};
+
+TEST_P(ColumnsInViewTest, HistoryListsByDate)
+{
+    frmMain& w = open();
+    storeInstruments(*GetParam().ids);
+    for (int view : {0, 1}) {
+        SCOPED_TRACE(view == 0 ? "Need Calibration / Need Bump Test" : "Calibration Date / Bump Test Date");
+        w.optHistory[view]->setChecked(true);
+        w.optBumpHistory[view]->setChecked(true);
+        w.ShowCalHistory();
+        w.ShowBumpHistory();
+        w.ShowPageAsIs(frmMain::PageHistory);
+        // Grids set their column widths once the page has written its cells.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(w.vfgHistory->Cols(), 6);
+        ASSERT_GT(w.vfgBumpHistory->Rows(), 1);
+        expectInView(w, {w.vfgHistory, w.vfgBumpHistory},
+                     QStringLiteral("columns-history%1_%2").arg(view).arg(QString::fromStdString(NameOf(GetParam()))));
+    }
+}
+
+// Connected to an instrument with the bump test on: the calibration, bump
+// test and alarm point grids with their due columns.
+TEST_P(ColumnsInViewTest, InstrumentsPage)
+{
+    frmMain& w = open();
+    const Identity& ids = *GetParam().ids;
+    clsInstrument& m = w.Instrument();
+    m.setSerialNo(ids.serial);
+    m.setUserID(ids.user);
+    m.setStationID(ids.station);
+    m.setGasName(0, QStringLiteral("CH4"));
+    m.setGasUnit(0, QStringLiteral("%LEL"));
+    m.setGasFullScale(0, 100);
+    m.setGasPoint(0, 0);
+    m.setGasEnabled(0, true);
+    const double now = OleDate::now();
+    m.setCalibDate(0, now - 20);
+    m.setCalLimit(180);
+    m.setBumpDates(0, now - 10);
+    m.setBumpLimit(30);
+    m.setBumpFunction(1);
+    m.setCommFlags(true);
+    m.ClearChangeFlags();
+    w.uclHL6130().setStatus(uclHlif::StatusSuccess);
+    w.ShowInstrumentInfo(m);
+    w.ShowPageAsIs(frmMain::PageInstrument);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(w.vfgInst->Cols(), 6);
+    expectInView(w, {w.vfgInst, w.vfgBump, w.vfgInstSensor},
+                 QStringLiteral("columns-instruments_%1").arg(QString::fromStdString(NameOf(GetParam()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(OpeningWindow, ColumnsInViewTest, ::testing::ValuesIn(openingViews()),
+                         [](const ::testing::TestParamInfo<OpeningView>& info) { return NameOf(info.param); });
+
+} // namespace
