@@ -7,6 +7,7 @@
 // checked (history-<view>_<language>[_smallest].png).
 #include "app/frmMainTestSupport.h"
 #include "support/CaptionsFit.h"
+#include "support/LatestHistoryRows.h"
 
 #include "app/FlexGrid.h"
 #include "platform/LogDatabase.h"
@@ -105,16 +106,7 @@ protected:
             const QVariantList values{
                 seqNo,    serial, user, station, LogDatabase::dateParam(now - seqNo), LogDatabase::dateParam(r.date),
                 r.enabled};
-            ASSERT_TRUE(database->exec(
-                "INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates, CalLimit, Gas1Name, "
-                "Gas1Point, Gas1Unit, Gas1CalDate, Gas1Enable, Gas1Before, Gas1After, Gas1AutoCal) "
-                "VALUES (?, ?, ?, ?, ?, 30, 'CH4', 1, '%LEL', ?, ?, 48.5, 50.0, 50.0)",
-                values));
-            ASSERT_TRUE(database->exec(
-                "INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID, WriteDates, BumpLimit, Gas1Name, "
-                "Gas1Point, Gas1Unit, Gas1BumpDate, Gas1Enable, Gas1Result, Gas1Concentration) "
-                "VALUES (?, ?, ?, ?, ?, 30, 'CH4', 1, '%LEL', ?, ?, 48.5, 50.0)",
-                values));
+            ASSERT_TRUE(LatestHistoryRows::insert(*database, values));
             ++seqNo;
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "support/CaptionsFit.h"
+#include "support/LatestHistoryRows.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -120,16 +121,7 @@ protected:
                                       LogDatabase::dateParam(now - seqNo),
                                       LogDatabase::dateParam(r.date),
                                       r.enabled};
-            ASSERT_TRUE(database->exec(
-                "INSERT INTO cLatestHist (SeqNo, SerialNo, UserID, StationID, WriteDates, CalLimit, Gas1Name, "
-                "Gas1Point, Gas1Unit, Gas1CalDate, Gas1Enable, Gas1Before, Gas1After, Gas1AutoCal) "
-                "VALUES (?, ?, ?, ?, ?, 30, 'CH4', 1, '%LEL', ?, ?, 48.5, 50.0, 50.0)",
-                values));
-            ASSERT_TRUE(database->exec(
-                "INSERT INTO cLatestBumpHist (SeqNo, SerialNo, UserID, StationID, WriteDates, BumpLimit, Gas1Name, "
-                "Gas1Point, Gas1Unit, Gas1BumpDate, Gas1Enable, Gas1Result, Gas1Concentration) "
-                "VALUES (?, ?, ?, ?, ?, 30, 'CH4', 1, '%LEL', ?, ?, 48.5, 50.0)",
-                values));
+            ASSERT_TRUE(LatestHistoryRows::insert(*database, values));
             ++seqNo;
         }
     }

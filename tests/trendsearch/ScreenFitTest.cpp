@@ -44,17 +44,7 @@ protected:
         AppSettings() = previousSettings_;
     }
 
-    qint64 storeTrend()
-    {
-        ImageBuilder image;
-        image.alarmBlock(0, TrendSearchFixtures::coImageHeader(), ImageBuilder::alarmRows());
-        clsAlarms logs;
-        logs.setInstruments(root.instrument());
-        logs.ReadBinaryLog(image.image());
-        EXPECT_EQ(logs.Item(1)->Store(), TrendStore::Outcome::Stored);
-        auto rows = root.db()->query(QStringLiteral("SELECT SeqNo FROM Log_Head"));
-        return rows && rows->next() ? rows->value(QStringLiteral("SeqNo")).toLongLong() : -1;
-    }
+    qint64 storeTrend() { return TrendSearchFixtures::storeAlarmTrend(root); }
 
     // Opened as the main window opens it: owned by a window on `screen`, at
     // the main window's outer size, here the larger design size.

@@ -4,13 +4,18 @@
 // samples every 5 s, the alarm moment at sample 360) with a few readings
 // that show as words, OVER or no data.
 #include "logbook/LogRecordFields.h"
+#include "logbook/TrendStore.h"
 #include "platform/OleDate.h"
+#include "records/TrendTestSupport.h"
 #include "records/trend/clsAlarm.h"
+#include "records/trend/clsAlarms.h"
 #include "support/ImageBuilder.h"
 
 #include <QString>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace TrendSearchFixtures {
 
@@ -92,6 +97,19 @@ inline std::unique_ptr<clsAlarm> makeTrend(int samples = 720, const GasSpec& gas
     }
     record->setDataCount(samples);
     return record;
+}
+
+// Stores the CO trend of a built image in `root`; its SeqNo, -1 when none.
+inline qint64 storeAlarmTrend(TrendDataRoot& root)
+{
+    ImageBuilder image;
+    image.alarmBlock(0, coImageHeader(), ImageBuilder::alarmRows());
+    clsAlarms logs;
+    logs.setInstruments(root.instrument());
+    logs.ReadBinaryLog(image.image());
+    EXPECT_EQ(logs.Item(1)->Store(), TrendStore::Outcome::Stored);
+    auto rows = root.db()->query(QStringLiteral("SELECT SeqNo FROM Log_Head"));
+    return rows && rows->next() ? rows->value(QStringLiteral("SeqNo")).toLongLong() : -1;
 }
 
 } // namespace TrendSearchFixtures
