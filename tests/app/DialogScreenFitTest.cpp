@@ -48,6 +48,20 @@ private:
     AppSettingsData previous_;
 };
 
+// Once the next message box is up: what of it lies off its screen ("" when
+// nothing), then the box is closed.
+void reportNextMessageBox(std::string& report)
+{
+    report = "no message box";
+    QTimer::singleShot(0, [&report] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        report = screenfit::Report(box, {box->button(QMessageBox::Ok)});
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
 } // namespace
 
 TEST_F(DialogScreenFitTest, PasswordDialogAtTheLargestFont)
@@ -78,14 +92,8 @@ TEST_F(DialogScreenFitTest, MessageBoxesLieOnTheScreen)
         owner.show();
         QApplication::setActiveWindow(&owner);
         QApplication::processEvents();
-        std::string report = "no message box";
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            report = screenfit::Report(box, {box->button(QMessageBox::Ok)});
-            box->button(QMessageBox::Ok)->click();
-        });
+        std::string report;
+        reportNextMessageBox(report);
         Notifier::current().inform(QString(40, QLatin1Char('W')) + QStringLiteral(" ")
                                        + QStringLiteral("The folder cannot be written. ").repeated(12),
                                    QStringLiteral("MV-4820"), NoticeIcon::Warning);
@@ -109,14 +117,8 @@ TEST_F(PortErrorBoxTest, LiesCentredOnTheScreen)
     w.move(laptop->availableGeometry().topLeft());
     QApplication::processEvents();
     DownloadWindowView view(w);
-    std::string report = "no message box";
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        report = screenfit::Report(box, {box->button(QMessageBox::Ok)});
-        box->button(QMessageBox::Ok)->click();
-    });
+    std::string report;
+    reportNextMessageBox(report);
     view.ShowPortError(QStringLiteral("The port /dev/ttyUSB0 could not be opened: Permission denied"),
                        QStringLiteral("MV-4820"));
     EXPECT_EQ(report, "");
