@@ -74,14 +74,20 @@ void RecordingTwipSurface::drawText(double x, double y, const QString& text)
     ops_.append(op);
 }
 
-void RecordingTwipSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32_t colour)
+void RecordingTwipSurface::recordShape(RecordedOp::Kind kind, double x1, double y1, double x2, double y2,
+                                       std::uint32_t colour)
 {
-    RecordedOp op = makeOp(RecordedOp::Kind::Line, colour);
+    RecordedOp op = makeOp(kind, colour);
     op.x1 = x1;
     op.y1 = y1;
     op.x2 = x2;
     op.y2 = y2;
     ops_.append(op);
+}
+
+void RecordingTwipSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32_t colour)
+{
+    recordShape(RecordedOp::Kind::Line, x1, y1, x2, y2, colour);
 }
 
 void RecordingTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour)
@@ -92,22 +98,12 @@ void RecordingTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::ui
 
 void RecordingTwipSurface::drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
 {
-    RecordedOp op = makeOp(RecordedOp::Kind::Box, colour);
-    op.x1 = x1;
-    op.y1 = y1;
-    op.x2 = x2;
-    op.y2 = y2;
-    ops_.append(op);
+    recordShape(RecordedOp::Kind::Box, x1, y1, x2, y2, colour);
 }
 
 void RecordingTwipSurface::fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
 {
-    RecordedOp op = makeOp(RecordedOp::Kind::FilledBox, colour);
-    op.x1 = x1;
-    op.y1 = y1;
-    op.x2 = x2;
-    op.y2 = y2;
-    ops_.append(op);
+    recordShape(RecordedOp::Kind::FilledBox, x1, y1, x2, y2, colour);
 }
 
 void RecordingTwipSurface::drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour)

@@ -71,6 +71,8 @@ protected:
 
 private:
     RecordedOp makeOp(RecordedOp::Kind kind, std::uint32_t colour) const;
+    // A line or box from (x1, y1) to (x2, y2).
+    void recordShape(RecordedOp::Kind kind, double x1, double y1, double x2, double y2, std::uint32_t colour);
 
     double scaleWidth_;
     double scaleHeight_;

@@ -110,18 +110,6 @@ protected:
             ++seqNo;
         }
     }
-    // Both lists in the view of the page's option buttons numbered view, shown.
-    static void showView(frmMain& w, int view)
-    {
-        w.optHistory[view]->setChecked(true);
-        w.optBumpHistory[view]->setChecked(true);
-        w.ShowCalHistory();
-        w.ShowBumpHistory();
-        w.ShowPageAsIs(frmMain::PageHistory);
-        // Grids set their column widths once the page has written its cells.
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
 };
 
 class HistoryCaptionsFitTest : public HistoryPageTest, public ::testing::WithParamInterface<HistoryView> {};
@@ -137,7 +125,7 @@ TEST_P(HistoryCaptionsFitTest, EveryTextAndColumnShowsWhole)
         w.setOuterSize(frmMain::MinimumWidth, frmMain::MinimumHeight);
     else
         w.setOuterSize(frmMain::InitialWidth, frmMain::InitialHeight);
-    showView(w, view.view);
+    showHistoryView(w, view.view);
 
     captionsfit::SavePicture(&w, QStringLiteral("history-%1").arg(QString::fromLatin1(view.name)));
     EXPECT_EQ(captionsfit::Report(&w), "");
@@ -197,7 +185,7 @@ TEST_P(HistoryColumnsInViewTest, EveryColumnShowsAtTheOpeningSize)
     storeInstruments(Identities::Sample);
     w.show();
     w.setOuterSize(frmMain::InitialWidth, frmMain::InitialHeight);
-    showView(w, view.view);
+    showHistoryView(w, view.view);
 
     captionsfit::SavePicture(&w, QStringLiteral("history-columns-%1").arg(QString::fromStdString(NameOf(view))));
     EXPECT_EQ(captionsfit::Report(&w), "");

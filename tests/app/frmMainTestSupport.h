@@ -16,7 +16,9 @@
 #include "platform/PortControl.h"
 #include "platform/UsbPortFinder.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QRadioButton>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -182,3 +184,17 @@ protected:
 private:
     QString previousStart_;
 };
+
+// The calibration history page showing both lists in the view its option
+// buttons number (0 need calibration / bump test, 1 by date, 2 records).
+inline void showHistoryView(frmMain& w, int view)
+{
+    w.optHistory[view]->setChecked(true);
+    w.optBumpHistory[view]->setChecked(true);
+    w.ShowCalHistory();
+    w.ShowBumpHistory();
+    w.ShowPageAsIs(frmMain::PageHistory);
+    // Grids set their column widths once the page has written its cells.
+    QApplication::processEvents();
+    QApplication::processEvents();
+}

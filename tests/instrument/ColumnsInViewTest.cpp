@@ -143,14 +143,7 @@ TEST_P(ColumnsInViewTest, HistoryListsByDate)
     storeInstruments(*GetParam().ids);
     for (int view : {0, 1}) {
         SCOPED_TRACE(view == 0 ? "Need Calibration / Need Bump Test" : "Calibration Date / Bump Test Date");
-        w.optHistory[view]->setChecked(true);
-        w.optBumpHistory[view]->setChecked(true);
-        w.ShowCalHistory();
-        w.ShowBumpHistory();
-        w.ShowPageAsIs(frmMain::PageHistory);
-        // Grids set their column widths once the page has written its cells.
-        QApplication::processEvents();
-        QApplication::processEvents();
+        showHistoryView(w, view);
         ASSERT_EQ(w.vfgHistory->Cols(), 6);
         ASSERT_GT(w.vfgBumpHistory->Rows(), 1);
         expectInView(w, {w.vfgHistory, w.vfgBumpHistory},
