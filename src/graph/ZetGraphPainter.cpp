@@ -155,14 +155,60 @@ void drawHorizontalGrid(const ZetGraphModel& model, TwipSurface& surface, const 
     }
 }
 
-void drawSeriesName(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen, const QString& name,
-                    double column)
+// The font size a series name is drawn in: a name of more than three
+// characters goes two thirds as large.
+double seriesNameSize(const TwipSurface& surface, const QString& name)
 {
     const double size = surface.fontSize();
-    if (name.size() > 3)
-        surface.setFontSize(size / 3.0 * 2.0);
-    surface.printTextAt(column + LabelColumnWidth - surface.textWidth(name),
-                        model.drawTop + 2.0 * screen.twipsPerPixelY, name);
+    return name.size() > 3 ? size / 3.0 * 2.0 : size;
+}
+
+double seriesNameWidth(TwipSurface& surface, const QString& name)
+{
+    const double size = surface.fontSize();
+    surface.setFontSize(seriesNameSize(surface, name));
+    const double width = surface.textWidth(name);
+    surface.setFontSize(size);
+    return width;
+}
+
+// The values of a series' Y labels, k x step + min for k = 0 to n, with
+// their texts; a value that is not a finite number has no label.
+std::vector<std::pair<float, QString>> yLabels(const SeriesRecord& record)
+{
+    const int steps = record.posYStp == 0.0f
+        ? 0
+        : safeCount((static_cast<double>(record.maxY) - record.minY) / record.posYStp, MaxLabelSteps);
+    std::vector<std::pair<float, QString>> labels;
+    for (int k = 0; k <= steps; ++k) {
+        const float v = static_cast<float>(k * static_cast<double>(record.posYStp) + record.minY);
+        if (std::isfinite(v))
+            labels.emplace_back(v, ZetGraphFormat::number(v, record.format));
+    }
+    return labels;
+}
+
+// A series' label column is 530 twips, room for its labels at the face the
+// margins were measured with. A larger face (14 points) makes "90.0" wider
+// than that: right-aligned, it would start left of its column, under the
+// graph's border or over the column before. Such a column takes its widest
+// label, name included, with the room the designed column leaves at 12
+// points (three screen pixels) before it.
+double labelColumnWidth(TwipSurface& surface, const SeriesRecord& record)
+{
+    constexpr double LeadingRoom = 45.0;
+    double widest = seriesNameWidth(surface, record.name);
+    for (const auto& label : yLabels(record))
+        widest = std::max(widest, surface.textWidth(label.second));
+    return std::max(LabelColumnWidth, widest + LeadingRoom);
+}
+
+void drawSeriesName(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen, const QString& name,
+                    double columnRight)
+{
+    const double size = surface.fontSize();
+    surface.setFontSize(seriesNameSize(surface, name));
+    surface.printTextAt(columnRight - surface.textWidth(name), model.drawTop + 2.0 * screen.twipsPerPixelY, name);
     surface.setFontSize(size);
 }
 
@@ -176,21 +222,13 @@ void drawYLabels(const ZetGraphModel& model, TwipSurface& surface, const ScreenM
         const SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
         if (!record.visible)
             continue;
-        const int steps = record.posYStp == 0.0f
-            ? 0
-            : safeCount((static_cast<double>(record.maxY) - record.minY) / record.posYStp, MaxLabelSteps);
         double& column = s <= h ? leftColumn : rightColumn;
+        const double columnRight = column + labelColumnWidth(surface, record);
         surface.setForeColor(record.colour);
-        drawSeriesName(model, surface, screen, record.name, column);
-        for (int k = 0; k <= steps; ++k) {
-            const float v = static_cast<float>(k * static_cast<double>(record.posYStp) + record.minY);
-            if (!std::isfinite(v))
-                continue;
-            const QString text = ZetGraphFormat::number(v, record.format);
-            surface.printTextAt(column + LabelColumnWidth - surface.textWidth(text), model.yPos(v, s) - halfDigitHeight,
-                                text);
-        }
-        column += LabelColumnWidth;
+        drawSeriesName(model, surface, screen, record.name, columnRight);
+        for (const auto& [v, text] : yLabels(record))
+            surface.printTextAt(columnRight - surface.textWidth(text), model.yPos(v, s) - halfDigitHeight, text);
+        column = columnRight;
     }
 }
 
@@ -410,33 +448,35 @@ void keepLastTimeLabelInside(ZetGraphModel& model, const TwipSurface& surface, d
 }
 
 // The margins follow the width of the series' formats, but the label columns
-// are 530 twips whatever the face: with a face narrower than the one the
-// margins were measured with (a Japanese one) the plot would start under its
-// own left labels, and the right columns would run off the surface. The plot
-// starts after the left columns with the gap the measured face leaves (room
-// for the ticks) and ends where the right columns still fit.
-void keepClearOfLabelColumns(ZetGraphModel& model, double surfaceRight)
+// are 530 twips (or their widest label's width) whatever the face: with a
+// face narrower than the one the margins were measured with (a Japanese one)
+// the plot would start under its own left labels, and the right columns would
+// run off the surface. The plot starts after the left columns with the gap
+// the measured face leaves (room for the ticks) and ends where the right
+// columns still fit. Needs the Y scales.
+void keepClearOfLabelColumns(ZetGraphModel& model, TwipSurface& surface, double surfaceRight)
 {
     const int h = model.halfSeriesCount();
-    int leftColumns = 0;
-    int rightColumns = 0;
+    double leftColumns = 0.0;
+    double rightColumns = 0.0;
     for (int s = 0; s < model.seriesCount(); ++s) {
-        if (model.series[static_cast<std::size_t>(s)].visible)
-            ++(s <= h ? leftColumns : rightColumns);
+        const SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
+        if (record.visible)
+            (s <= h ? leftColumns : rightColumns) += labelColumnWidth(surface, record);
     }
     double left = model.plotLeft;
     double right = left + model.plotWidth;
-    if (leftColumns > 0)
-        left = std::max(left, model.drawLeft + leftColumns * LabelColumnWidth + LabelGap);
-    if (rightColumns > 0)
-        right = std::min(right, surfaceRight - rightColumns * LabelColumnWidth);
+    if (leftColumns > 0.0)
+        left = std::max(left, model.drawLeft + leftColumns + LabelGap);
+    if (rightColumns > 0.0)
+        right = std::min(right, surfaceRight - rightColumns);
     model.plotLeft = static_cast<float>(left);
     model.plotWidth = static_cast<float>(right - left);
 }
 
 } // namespace
 
-void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas)
+void layoutPlot(ZetGraphModel& model, TwipSurface& surface, bool onCanvas)
 {
     model.formatX = QString::fromLatin1(DefaultFormatX);
     const int t = titleCount(model);
@@ -467,13 +507,15 @@ void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas)
             keepLastTimeLabelInside(model, surface, static_cast<double>(model.drawLeft) + model.drawWidth,
                                     labelWidth - (leftMargin - model.drawLeft));
     }
-    keepClearOfLabelColumns(model, onCanvas ? surface.scaleWidth() : model.drawLeft + model.drawWidth);
-    if (!(model.plotWidth > 0.0f))
-        model.plotWidth = 1.0f;
     if (!(model.plotHeight > 0.0f))
         model.plotHeight = 1.0f;
-    workOutXRange(model);
+    // The scales take only the plot's height, and the label columns their
+    // values' widths.
     autoScaleY(model);
+    keepClearOfLabelColumns(model, surface, onCanvas ? surface.scaleWidth() : model.drawLeft + model.drawWidth);
+    if (!(model.plotWidth > 0.0f))
+        model.plotWidth = 1.0f;
+    workOutXRange(model);
 }
 
 void autoScaleY(ZetGraphModel& model)

@@ -24,6 +24,7 @@ struct ScreenMetrics {
 };
 
 constexpr double MarkerSize = 50.0;
+// The designed width of a Y label column; a label wider than it widens its own.
 constexpr double LabelColumnWidth = 530.0;
 // Least room between the left label columns and the plot: what the margins
 // leave with the face they were measured with.
@@ -32,7 +33,7 @@ constexpr std::uint32_t CommonMarkerColour = 1; // practically black
 
 // onCanvas: the surface is the control's own picture, whose whole area is
 // the drawing area; otherwise the model's draw rectangle is used.
-void layoutPlot(ZetGraphModel& model, const TwipSurface& surface, bool onCanvas);
+void layoutPlot(ZetGraphModel& model, TwipSurface& surface, bool onCanvas);
 void autoScaleY(ZetGraphModel& model);
 void drawFrame(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen);
 void drawDataLines(const ZetGraphModel& model, TwipSurface& surface);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace ZetGraph;
 using GraphFixtures::OneSecond;
@@ -371,8 +373,11 @@ TEST(ZetGraphFrame, HorizontalGridAndYLabelColumns)
         if (op.text == "40.0")
             top.append(op);
     ASSERT_EQ(top.size(), 3);
+    // The long name, 533 twips at its size, is wider than the 530-twip
+    // column: its column takes the name's width and 45 twips before it.
+    const double longColumn = 8 * 10 * (10.0 / 3 * 2) + 45;
     EXPECT_EQ(top[0].x1, 0 + 530 - 400);
-    EXPECT_EQ(top[1].x1, 530 + 530 - 400);
+    EXPECT_NEAR(top[1].x1, 530 + longColumn - 400, 1e-9);
     EXPECT_EQ(top[2].x1, right + 530 - 400);
     EXPECT_EQ(top[0].y1, model.plotTop - 100);
     EXPECT_EQ(top[2].colour, model.series[3].colour);
@@ -380,7 +385,7 @@ TEST(ZetGraphFrame, HorizontalGridAndYLabelColumns)
     const RecordedOp* longName = surface.findText("LongName");
     ASSERT_NE(longName, nullptr);
     EXPECT_NEAR(longName->fontSize, 10.0 / 3 * 2, 1e-9) << "names over three characters shrink";
-    EXPECT_NEAR(longName->x1, 530 + 530 - 8 * 10 * (10.0 / 3 * 2), 1e-9);
+    EXPECT_NEAR(longName->x1, 530 + 45, 1e-9);
     EXPECT_EQ(surface.findText("S0")->fontSize, 10.0);
 }
 
@@ -427,6 +432,104 @@ TEST(ZetGraphFrame, YLabelsStayOutsideThePlotWhateverTheFace)
             EXPECT_LE(right, surfaceRight) << op.text.toStdString() << " of series " << s;
         }
         EXPECT_GT(labels, 0);
+    }
+}
+
+// At 14 points "90.0" is wider than the 530-twip label column: right-aligned
+// in it, it started left of the column, under the graph's left border, and a
+// second column's labels ran into the first's.
+TEST(ZetGraphFrame, YLabelsOfALargeFaceStayWholeInsideTheirColumns)
+{
+    const struct {
+        int series;
+        float drawLeft;
+        bool onCanvas;
+        bool printer;
+    } cases[] = {
+        {1, 0, true, false}, {4, 0, true, false}, {1, 300, false, true}, {5, 300, false, true}, {2, 300, false, false},
+    };
+    constexpr double FontSize = 14.0;
+    constexpr double Room = 30.0; // two screen pixels at least before a label
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.series << " series, left " << c.drawLeft << ", canvas " << c.onCanvas);
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, c.series, 100);
+        GraphFixtures::fillTimeAxis(model, 3);
+        for (int s = 0; s < c.series; ++s) {
+            model.series[static_cast<std::size_t>(s)].name = QStringLiteral("CH%1").arg(s);
+            GraphFixtures::setSamples(model, s, {0, 35.0f, 70.0f}); // a scale of 0 to 90
+        }
+        model.drawLeft = c.drawLeft;
+        model.drawWidth = 11000;
+        RecordingTwipSurface surface(12000, 6000);
+        surface.setPrinter(c.printer);
+        surface.setFontSize(FontSize);
+        layoutPlot(model, surface, c.onCanvas);
+        drawFrame(model, surface, ScreenMetrics{});
+        ASSERT_NE(surface.findText("90.0"), nullptr);
+
+        const double plotLeft = model.plotLeft;
+        const double plotRight = plotLeft + model.plotWidth;
+        const double surfaceRight = c.onCanvas ? surface.scaleWidth() : model.drawLeft + model.drawWidth;
+        const int h = model.halfSeriesCount();
+        // Where the labels of the column before end: the graph's left edge
+        // for the first left column, the plot's right edge for the first
+        // right one.
+        std::vector<double> columnEnd(static_cast<std::size_t>(c.series), 0.0);
+        for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text)) {
+            const int s = int(op.colour - 0x000080u);
+            if (s >= 0 && s < c.series) {
+                const double right = op.x1 + surface.textWidth(op.text) * op.fontSize / FontSize;
+                double& end = columnEnd[static_cast<std::size_t>(s)];
+                end = std::max(end, right);
+            }
+        }
+        int labels = 0;
+        for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text)) {
+            const int s = int(op.colour - 0x000080u);
+            if (s < 0 || s >= c.series)
+                continue; // not a Y label: the X labels are in the scale colour
+            ++labels;
+            const double right = op.x1 + surface.textWidth(op.text) * op.fontSize / FontSize;
+            const double before = s == 0 ? model.drawLeft
+                : s == h + 1             ? plotRight
+                                         : columnEnd[static_cast<std::size_t>(s - 1)];
+            EXPECT_GE(op.x1, before + Room) << op.text.toStdString() << " of series " << s;
+            if (s <= h) {
+                EXPECT_LE(right + 60, plotLeft) << op.text.toStdString() << " of series " << s;
+            }
+            EXPECT_LE(right, surfaceRight) << op.text.toStdString() << " of series " << s;
+        }
+        EXPECT_EQ(labels, c.series * 12) << "a name and eleven values a series";
+    }
+}
+
+// At 9 points every label fits its 530-twip column: the columns and the
+// plot's left edge stay where the format widths put them.
+TEST(ZetGraphFrame, YLabelsOfASmallFaceKeepTheDesignedColumns)
+{
+    for (const bool onCanvas : {true, false}) {
+        SCOPED_TRACE(onCanvas ? "canvas" : "another surface");
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, 2, 100);
+        GraphFixtures::fillTimeAxis(model, 3);
+        for (int s = 0; s < 2; ++s)
+            GraphFixtures::setSamples(model, s, {0, 35.0f, 70.0f}); // a scale of 0 to 90
+        model.drawLeft = onCanvas ? 0 : 300;
+        model.drawWidth = 8000;
+        RecordingTwipSurface surface;
+        surface.setFontSize(9);
+        layoutPlot(model, surface, onCanvas);
+        drawFrame(model, surface, ScreenMetrics{});
+        // Two left series, each "##0.0" (450 twips) and 180.
+        const double left = onCanvas ? 0 : 2 * 300;
+        EXPECT_EQ(model.plotLeft, left + 2 * (450 + 180));
+        QList<double> tops;
+        for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text))
+            if (op.text == "90.0")
+                tops.append(op.x1);
+        EXPECT_EQ(tops, QList<double>({model.drawLeft + 530 - 360, model.drawLeft + 530 + 530 - 360}));
+        EXPECT_EQ(surface.findText("S1")->x1, model.drawLeft + 530 + 530 - 180);
     }
 }
 
