@@ -29,6 +29,12 @@ public:
     // item text among the rows the view can show; wider columns keep their
     // width.
     void WidenColumnsToContent();
+    // Where the columns at their widths pass the viewport's right edge, the
+    // widest are narrowed alike until all fit, none below its header's
+    // width, and the texts break onto more lines, each row as high as its
+    // texts need; where they fit, texts keep to one line and rows to one
+    // height. Only headers wider than the viewport leave a sideways scroll.
+    void WrapColumnsIntoView();
     int Count() const { return int(items_.size()); }
 
 private:

@@ -254,6 +254,10 @@ NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatab
     // and a list already laid out; a serial number, a station or a date
     // they cut would be unreadable, so no column is narrower than its text.
     list.WidenColumnsToContent();
+    // Widened to their texts, the columns can pass the list's right edge;
+    // there the widest break their texts onto more lines, so every column
+    // stays in view up to the last, Date/Time.
+    list.WrapColumnsIntoView();
     list.setUpdatesEnabled(true);
     return result;
 }

@@ -24,21 +24,26 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -520,5 +525,133 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WideIdentityTreeTest,
                                            WideTreeView{"at14pt", captionsfit::LargestPoints, false},
                                            WideTreeView{"at14pt_smallest", captionsfit::LargestPoints, true}),
                          [](const ::testing::TestParamInfo<WideTreeView>& info) { return info.param.name; });
+
+// The list of a type folder's logs in the window as the program opens it, at
+// every font size the window takes, in English and in Japanese, with the
+// sample instrument's identities and with station and user IDs of 16 "M"
+// (wide, but not the widest letter): every column, up to Date/Time, is in
+// view and as wide as its texts, and the list needs no sideways scrolling.
+struct LogListView {
+    MessageCatalog::Language language;
+    bool longIds;
+    double points;
+};
+
+std::string NameOf(const LogListView& v)
+{
+    return std::string(v.language == MessageCatalog::Language::Japanese ? "ja_" : "en_")
+        + (v.longIds ? "16M_" : "sample_") + std::to_string(int(v.points)) + "pt";
+}
+
+void PrintTo(const LogListView& view, std::ostream* out)
+{
+    *out << NameOf(view);
+}
+
+std::vector<LogListView> logListViews()
+{
+    std::vector<LogListView> views;
+    for (double points = captionsfit::SmallPoints; points <= captionsfit::LargestPoints; ++points)
+        for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
+            for (bool longIds : {false, true})
+                views.push_back({language, longIds, points});
+    return views;
+}
+
+// The height of a text broken into lines no wider than the width, at a
+// space or, in a word wider than the width, at any letter.
+int wrappedHeight(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
+// Each column past the viewport's right edge, narrower than its header, or
+// with a text that is wider than the column and does not fit the row's
+// height broken into lines; and a sideways scroll.
+QStringList logColumnsNotInView(const QTreeWidget& list)
+{
+    QStringList problems;
+    const int right = list.viewport()->width();
+    const QFontMetrics metrics(list.font());
+    int left = 0;
+    for (int c = 0; c < list.columnCount(); ++c) {
+        const int width = list.columnWidth(c);
+        const int end = left + width;
+        const QString header = list.headerItem()->text(c);
+        if (end > right)
+            problems
+                << QStringLiteral("column %1 '%2' spans %3..%4 of %5").arg(c).arg(header).arg(left).arg(end).arg(right);
+        if (width < list.header()->sectionSizeHint(c))
+            problems << QStringLiteral("column %1 '%2' is %3 px, its header needs %4")
+                            .arg(c)
+                            .arg(header)
+                            .arg(width)
+                            .arg(list.header()->sectionSizeHint(c));
+        for (int r = 0; r < list.topLevelItemCount(); ++r) {
+            const QModelIndex index = list.model()->index(r, c);
+            const QString text = index.data().toString();
+            const int oneLine = metrics.horizontalAdvance(text);
+            const int room = width - (list.sizeHintForIndex(index).width() - oneLine);
+            const int height = list.visualItemRect(list.topLevelItem(r)).height();
+            if (oneLine > room && (!list.wordWrap() || wrappedHeight(text, list.font(), room) > height))
+                problems << QStringLiteral("'%1' in column %2 has %3 x %4 px").arg(text).arg(c).arg(room).arg(height);
+        }
+        left = end;
+    }
+    if (list.horizontalScrollBar()->isVisible())
+        problems << QStringLiteral("the list scrolls sideways by %1 px").arg(list.horizontalScrollBar()->maximum());
+    return problems;
+}
+
+class LogListColumnsTest : public MainWindowTest, public ::testing::WithParamInterface<LogListView> {};
+
+TEST_P(LogListColumnsTest, EveryColumnIsInViewAtTheOpeningSize)
+{
+    const LogListView view = GetParam();
+    MessageCatalog::setLanguage(view.language);
+    writeSettings(captionsfit::FontLine(view.points));
+    frmMain& w = start();
+    w.show();
+    QApplication::processEvents();
+    DataStore store(QFileInfo(modMain::DatabasePath()).absolutePath());
+    ASSERT_TRUE(store.isValid());
+    const QString ids = view.longIds ? QString(16, QLatin1Char('M')) : QString();
+    for (int day : {4, 5}) {
+        HeadRow log;
+        log.seqNo = day;
+        log.names = QStringLiteral("iv%1070000_4820A00001").arg(day, 2, 10, QLatin1Char('0'));
+        log.serialNo = QStringLiteral("4820A00001");
+        log.stationId = view.longIds ? ids : QStringLiteral("TANK-7");
+        log.userId = view.longIds ? ids : QStringLiteral("J.SMITH");
+        log.folderId = QStringLiteral("03/21");
+        log.dates = SmallLogbook::date(2021, 3, day, 7);
+        ASSERT_TRUE(store.insert(log));
+    }
+    w.TreeDirty = true;
+    w.SwitchPage(frmMain::PageData);
+    const auto march = w.tvwLog->findItems(QStringLiteral("03/21"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(march.size(), 1);
+    w.tvwLog_NodeClick(TreeKeys::MakeKey(TreeKeys::ValueOf(KeyedTreeWidget::KeyOf(march.front())), u'I'));
+    QApplication::processEvents();
+    ASSERT_EQ(w.lvwLog->topLevelItemCount(), 2);
+    ASSERT_EQ(w.lvwLog->headerItem()->text(4), QStringLiteral("Date/Time"));
+
+    captionsfit::SavePicture(&w, QStringLiteral("log-list-%1").arg(QString::fromStdString(NameOf(view))));
+    EXPECT_EQ(logColumnsNotInView(*w.lvwLog).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OpeningWindow, LogListColumnsTest, ::testing::ValuesIn(logListViews()),
+                         [](const ::testing::TestParamInfo<LogListView>& info) { return NameOf(info.param); });
 
 } // namespace

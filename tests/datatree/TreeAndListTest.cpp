@@ -437,8 +437,12 @@ TEST_F(TreeTest, LogListWidensItsColumnsToTheRowsItShows)
     build({});
     NodeList::Fill(list, tree, &store.db(), keyOfPath({"06/15", "Interval Trend"}), false);
     ASSERT_EQ(rowTexts(list).front(), wide.names);
-    EXPECT_GE(list.columnWidth(1), list.fontMetrics().horizontalAdvance(wide.serialNo));
-    EXPECT_GE(list.columnWidth(2), list.fontMetrics().horizontalAdvance(wide.stationId));
+    // Wider together than the list, the texts break onto more lines: each
+    // column holds its whole text in the lines of its row.
+    ASSERT_TRUE(list.wordWrap());
+    const int lines = list.topLevelItem(0)->sizeHint(0).height() / list.fontMetrics().height();
+    EXPECT_GE(lines * list.columnWidth(1), list.fontMetrics().horizontalAdvance(wide.serialNo));
+    EXPECT_GE(lines * list.columnWidth(2), list.fontMetrics().horizontalAdvance(wide.stationId));
 }
 
 TEST_F(TreeTest, AlarmTrendsOfSamplingTwoShowOnlyInTestMode)
