@@ -25,21 +25,6 @@ QTextOption breakAnywhere(Qt::Alignment alignment)
     return option;
 }
 
-// The height of a text laid out in lines no wider than the width.
-int brokenHeight(const QString& text, const QFont& font, int width)
-{
-    QTextLayout layout(text, font);
-    layout.setTextOption(breakAnywhere(Qt::AlignLeft));
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        height += line.height();
-    }
-    layout.endLayout();
-    return int(std::ceil(height));
-}
-
 // Draws a text that wraps and holds no space where it breaks: a serial
 // number, an ID or a log's name breaks at any letter instead of ending in
 // "...". Every other text is drawn by the style as before.
@@ -126,6 +111,20 @@ QTreeWidgetItem* KeyedTreeWidget::Item(const QString& key) const
 QString KeyedTreeWidget::KeyOf(const QTreeWidgetItem* item)
 {
     return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+int KeyedTreeWidget::WrappedHeight(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(breakAnywhere(Qt::AlignLeft));
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
 }
 
 void KeyedTreeWidget::forget(QTreeWidgetItem* item)
@@ -218,7 +217,7 @@ void KeyedTreeWidget::WrapColumnsIntoView()
                 const int textRoom = columnWidth(c) - (sizeHintForIndex(index).width() - oneLine);
                 if (text.isEmpty() || textRoom <= 0 || oneLine <= textRoom)
                     continue;
-                extra = std::max(extra, brokenHeight(text, font(), textRoom) - metrics.height());
+                extra = std::max(extra, WrappedHeight(text, font(), textRoom) - metrics.height());
             }
         }
         return extra;

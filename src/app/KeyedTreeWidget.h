@@ -23,6 +23,9 @@ public:
     int AddTopLevel(const QList<QTreeWidgetItem*>& rows);
     QTreeWidgetItem* Item(const QString& key) const;
     static QString KeyOf(const QTreeWidgetItem* item);
+    // The height of a text broken into lines no wider than `width`: at a
+    // space or, in a word wider than the width, at any letter.
+    static int WrappedHeight(const QString& text, const QFont& font, int width);
     bool Remove(const QString& key);
     void ClearItems();
     // Widens each column that is narrower than its header or its widest

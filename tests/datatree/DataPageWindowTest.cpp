@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextLayout>
 #include <QTextOption>
 #include <QThread>
 #include <QTimer>
@@ -558,24 +557,6 @@ std::vector<LogListView> logListViews()
     return views;
 }
 
-// The height of a text broken into lines no wider than the width, at a
-// space or, in a word wider than the width, at any letter.
-int wrappedHeight(const QString& text, const QFont& font, int width)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        height += line.height();
-    }
-    layout.endLayout();
-    return int(std::ceil(height));
-}
-
 // Each column past the viewport's right edge, narrower than its header, or
 // with a text that is wider than the column and does not fit the row's
 // height broken into lines; and a sideways scroll.
@@ -604,7 +585,8 @@ QStringList logColumnsNotInView(const QTreeWidget& list)
             const int oneLine = metrics.horizontalAdvance(text);
             const int room = width - (list.sizeHintForIndex(index).width() - oneLine);
             const int height = list.visualItemRect(list.topLevelItem(r)).height();
-            if (oneLine > room && (!list.wordWrap() || wrappedHeight(text, list.font(), room) > height))
+            if (oneLine > room
+                && (!list.wordWrap() || KeyedTreeWidget::WrappedHeight(text, list.font(), room) > height))
                 problems << QStringLiteral("'%1' in column %2 has %3 x %4 px").arg(text).arg(c).arg(room).arg(height);
         }
         left = end;

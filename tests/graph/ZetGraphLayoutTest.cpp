@@ -389,6 +389,27 @@ TEST(ZetGraphFrame, HorizontalGridAndYLabelColumns)
     EXPECT_EQ(surface.findText("S0")->fontSize, 10.0);
 }
 
+// The Y labels a frame drew (names and values, in their series' colours;
+// the X labels are in the scale colour): the op, its series and where its
+// text ends, measured at the face's size `fontSize`.
+namespace {
+struct YLabel {
+    RecordedOp op;
+    int series;
+    double right;
+};
+std::vector<YLabel> yLabelsOf(const RecordingTwipSurface& surface, int seriesCount, double fontSize)
+{
+    std::vector<YLabel> labels;
+    for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text)) {
+        const int s = int(op.colour - 0x000080u);
+        if (s >= 0 && s < seriesCount)
+            labels.push_back({op, s, op.x1 + surface.textWidth(op.text) * op.fontSize / fontSize});
+    }
+    return labels;
+}
+} // namespace
+
 TEST(ZetGraphFrame, YLabelsStayOutsideThePlotWhateverTheFace)
 {
     // A narrow face (small size on the recording surface) measures the format
@@ -418,20 +439,16 @@ TEST(ZetGraphFrame, YLabelsStayOutsideThePlotWhateverTheFace)
         const double plotRight = plotLeft + model.plotWidth;
         const double surfaceRight = c.onCanvas ? surface.scaleWidth() : model.drawLeft + model.drawWidth;
         const int h = model.halfSeriesCount();
-        int labels = 0;
-        for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text)) {
-            const int s = int(op.colour - 0x000080u);
-            if (s < 0 || s >= c.series)
-                continue; // not a Y label: the X labels are in the scale colour
-            ++labels;
-            const double right = op.x1 + surface.textWidth(op.text) * op.fontSize / c.fontSize;
-            if (s <= h)
-                EXPECT_LE(right + 60, plotLeft) << op.text.toStdString() << " of series " << s;
+        const std::vector<YLabel> labels = yLabelsOf(surface, c.series, c.fontSize);
+        for (const YLabel& label : labels) {
+            const std::string text = label.op.text.toStdString();
+            if (label.series <= h)
+                EXPECT_LE(label.right + 60, plotLeft) << text << " of series " << label.series;
             else
-                EXPECT_GE(op.x1, plotRight) << op.text.toStdString() << " of series " << s;
-            EXPECT_LE(right, surfaceRight) << op.text.toStdString() << " of series " << s;
+                EXPECT_GE(label.op.x1, plotRight) << text << " of series " << label.series;
+            EXPECT_LE(label.right, surfaceRight) << text << " of series " << label.series;
         }
-        EXPECT_GT(labels, 0);
+        EXPECT_GT(labels.size(), 0u);
     }
 }
 
@@ -475,32 +492,25 @@ TEST(ZetGraphFrame, YLabelsOfALargeFaceStayWholeInsideTheirColumns)
         // Where the labels of the column before end: the graph's left edge
         // for the first left column, the plot's right edge for the first
         // right one.
+        const std::vector<YLabel> labels = yLabelsOf(surface, c.series, FontSize);
         std::vector<double> columnEnd(static_cast<std::size_t>(c.series), 0.0);
-        for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text)) {
-            const int s = int(op.colour - 0x000080u);
-            if (s >= 0 && s < c.series) {
-                const double right = op.x1 + surface.textWidth(op.text) * op.fontSize / FontSize;
-                double& end = columnEnd[static_cast<std::size_t>(s)];
-                end = std::max(end, right);
-            }
+        for (const YLabel& label : labels) {
+            double& end = columnEnd[static_cast<std::size_t>(label.series)];
+            end = std::max(end, label.right);
         }
-        int labels = 0;
-        for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text)) {
-            const int s = int(op.colour - 0x000080u);
-            if (s < 0 || s >= c.series)
-                continue; // not a Y label: the X labels are in the scale colour
-            ++labels;
-            const double right = op.x1 + surface.textWidth(op.text) * op.fontSize / FontSize;
+        for (const YLabel& label : labels) {
+            const int s = label.series;
+            const std::string text = label.op.text.toStdString();
             const double before = s == 0 ? model.drawLeft
                 : s == h + 1             ? plotRight
                                          : columnEnd[static_cast<std::size_t>(s - 1)];
-            EXPECT_GE(op.x1, before + Room) << op.text.toStdString() << " of series " << s;
+            EXPECT_GE(label.op.x1, before + Room) << text << " of series " << s;
             if (s <= h) {
-                EXPECT_LE(right + 60, plotLeft) << op.text.toStdString() << " of series " << s;
+                EXPECT_LE(label.right + 60, plotLeft) << text << " of series " << s;
             }
-            EXPECT_LE(right, surfaceRight) << op.text.toStdString() << " of series " << s;
+            EXPECT_LE(label.right, surfaceRight) << text << " of series " << s;
         }
-        EXPECT_EQ(labels, c.series * 12) << "a name and eleven values a series";
+        EXPECT_EQ(labels.size(), std::size_t(c.series * 12)) << "a name and eleven values a series";
     }
 }
 
