@@ -42,7 +42,7 @@ frmUpload& DownloadWindowView::progress() const
 
 DownloadWindowView::~DownloadWindowView() = default;
 
-void DownloadWindowView::AppendLogLine(const QString& text, std::uint32_t colour)
+void DownloadWindowView::WriteLogLine(const QString& text, std::uint32_t colour)
 {
     window_.AppendLogLine(text, colour);
 }

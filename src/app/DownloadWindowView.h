@@ -17,7 +17,6 @@ public:
     ~DownloadWindowView() override;
 
     // DownloadReport
-    void AppendLogLine(const QString& text, std::uint32_t colour) override;
     void setBusy(bool busy) override;
     void OpenProgress(const QString& title) override;
     void ShowProgressText(const QString& text) override;
@@ -48,6 +47,9 @@ public:
     void ShowCalibrationReading(const QString& text) override;
     void ReadingsChanged(const std::array<float, 4>& readings) override;
     void ShowPortError(const QString& text, const QString& title) override;
+
+protected:
+    void WriteLogLine(const QString& text, std::uint32_t colour) override;
 
 private:
     frmUpload& progress() const;

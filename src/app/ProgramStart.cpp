@@ -53,9 +53,11 @@ InfoRequest InfoSwitches(const QStringList& arguments)
                                  "\n"
                                  "Usage: mv4820 [-DEBUG] [-MV4820]\n"
                                  "\n"
-                                 "Run it in the folder that is to hold its data: the settings file MV4820.ini,\n"
-                                 "the database MV4820.mdb, the memory image MV4820.DAT, SerialLog.log and the\n"
-                                 "trend files are kept in the current folder.\n"
+                                 "Run it in the folder that is to hold its data (the start folder): it keeps\n"
+                                 "the settings file MV4820.ini, the memory image MV4820.DAT and SerialLog.log\n"
+                                 "there. The database MV4820.mdb, its lock MV4820.LCK and the trend files (under\n"
+                                 "Data/yy/mm/) are in the data folder: the start folder, unless the settings\n"
+                                 "name another (DataLocation).\n"
                                  "\n"
                                  "Switches (any letter case):\n"
                                  "  -DEBUG      show the local memory-image import and the raw-data export,\n"
@@ -168,10 +170,22 @@ int Run(const QStringList& arguments, SingleInstance& instance, const std::funct
         return 0;
     SetStartValues(QDir::currentPath(), arguments);
 
+    // Until the main window shows, a message box of the start (a folder
+    // that cannot be written) is the only window Qt counts: closing it posts
+    // a quit, and a wait of the start that lets events run (an old serial
+    // log that cannot be deleted) took it, so the program ended unseen. The
+    // start ends the program itself where it must.
+    const bool quitOnLastWindow = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
     frmOpen splash;
-    splash.setMainWindowStarter(mainWindowStarter);
+    splash.setMainWindowStarter([&mainWindowStarter, quitOnLastWindow] {
+        mainWindowStarter();
+        QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+    });
     splash.Start();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+    return exitCode;
 }
 
 } // namespace ProgramStart

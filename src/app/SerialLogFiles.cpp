@@ -34,6 +34,11 @@ bool deleteAndWait(const NoFollowFolder& folder, const QString& name, int boundM
 {
     if (!present(folder, name))
         return true;
+    // A folder is never removed: no wait makes it go.
+    if (folder.entry(name).kind == Kind::Folder) {
+        qWarning().noquote() << "Serial log:" << folder.filePath(name) << "is a folder; it is left as it is";
+        return false;
+    }
     folder.removeFile(name);
     const QDeadlineTimer deadline(boundMs);
     while (present(folder, name)) {
@@ -53,8 +58,14 @@ bool moveUp(const NoFollowFolder& folder, int from, int boundMs)
 {
     const QString source = SerialLog::fileName(from > 0 ? QString::number(from) : QString());
     const QString target = SerialLog::fileName(QString::number(from + 1));
-    if (folder.entry(source).kind == Kind::Missing)
+    const Kind kind = folder.entry(source).kind;
+    if (kind == Kind::Missing)
         return true;
+    // Only a log moves: a folder under its name is the operator's.
+    if (kind == Kind::Folder) {
+        qWarning().noquote() << "Serial log:" << folder.filePath(source) << "is a folder; the rotation stops";
+        return false;
+    }
     // The rename takes the entry's place, whatever stands there (a link
     // too, which is replaced, never followed).
     if (!deleteAndWait(folder, target, boundMs))
@@ -73,6 +84,12 @@ bool DeleteAndWait(const QString& path, int boundMs)
 {
     const QFileInfo where(path);
     return deleteAndWait(NoFollowFolder::open(where.path(), {}, false), where.fileName(), boundMs);
+}
+
+bool CurrentLogIsNoFile(const QString& folder)
+{
+    const Kind kind = NoFollowFolder::open(folder, {}, false).entry(SerialLog::fileName()).kind;
+    return kind == Kind::Folder || kind == Kind::Other;
 }
 
 bool Rotate(const QString& folder, int boundMs)

@@ -15,6 +15,10 @@ QString LogPath(const QString& folder, int generation = 0);
 // or the time is up. True when no entry of that name is left.
 bool DeleteAndWait(const QString& path, int boundMs = 2000);
 
+// Something that is no file (a folder, a FIFO, a device) stands at the
+// current log's name: no serial log can be written there.
+bool CurrentLogIsNoFile(const QString& folder);
+
 // Moves every kept log one number up (8 to 9 first, the former 9 is lost)
 // and the current log to number 1. Stops at the first file that cannot be
 // moved and answers false; what was moved stays moved.

@@ -21,6 +21,7 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "common/SharedFunctions.h"
+#include "download/DownloadTexts.h"
 #include "graph/LongRgb.h"
 #include "graph/uclZetGraph.h"
 #include "link/uclHlif.h"
@@ -161,6 +162,11 @@ void frmMain::Form_Load()
     // Told only now, so that the line outlives the deletion of the old log.
     ReportSerialPort();
     tellSettingsUnread(read);
+    if (!oldLogGone && SerialLogFiles::CurrentLogIsNoFile(Globals::StartFolder)) {
+        AppendLogLine(modMain::LoadResText(DownloadTexts::BoxSerialLogNoFile,
+                                           {QDir::toNativeSeparators(SerialLogFiles::LogPath(Globals::StartFolder))}),
+                      LongRgb::make(255, 0, 0));
+    }
 
     txtSuffix->setText(settings.FactoryRecordSuffix);
     // The memory image lies in the start folder (MemoryImageFile), worked out

@@ -12,8 +12,10 @@
 #include "logbook/StoredLogCheck.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -93,8 +95,9 @@ bool AutomaticMode::removeData()
     const DatabaseCheck check = modMain::CheckDatabase(modMain::DatabasePath(), modMain::EraseCheckMilliseconds);
     if (check.status != DatabaseCheck::Status::Ok) {
         const QString why = check.message.isEmpty()
-            ? QStringLiteral("the log database %1 is missing").arg(modMain::DatabasePath())
+            ? res(BoxDatabaseMissing, {QDir::toNativeSeparators(modMain::DatabasePath())})
             : check.message;
+        storeInDoubt_ = true;
         view_.AppendLogLine(why, LogBoxColor::Failure);
         view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialRemovalFailed));
@@ -104,6 +107,7 @@ bool AutomaticMode::removeData()
     // The rows must be there, not only have been reported stored: a trigger,
     // another program or a lost write could have taken them out since.
     if (const QString missing = unstoredLogs(); !missing.isEmpty()) {
+        storeInDoubt_ = true;
         view_.AppendLogLine(missing, LogBoxColor::Failure);
         view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialRemovalFailed));
@@ -120,6 +124,16 @@ bool AutomaticMode::removeData()
     return false;
 }
 
+void AutomaticMode::tellWhereTheLogsAre(Where where)
+{
+    const int text = where == Where::StoredAndErased ? BoxLogsStoredAndErased
+        : where == Where::StoredAndKept              ? BoxLogsStoredAndKept
+                                                     : BoxLogsOnlyOnInstrument;
+    const QString line = res(text, {QDir::toNativeSeparators(modMain::DatabasePath())});
+    view_.AppendLogLine(line, where == Where::OnlyOnInstrument ? LogBoxColor::Failure : LogBoxColor::AutoFinished);
+    link_.AddLog(line);
+}
+
 bool AutomaticMode::RunAutomaticMode()
 {
     const LinkOperationScope running(link_);
@@ -127,6 +141,11 @@ bool AutomaticMode::RunAutomaticMode()
     view_.setAutoLoadEnabled(0, false);
     view_.setAutoLoadEnabled(1, false);
     Globals::OpState = Globals::OpAutoMode;
+    // The power off empties the log box: what went wrong is written again
+    // after it, so every failure line of the run is kept as it is written.
+    QStringList failures;
+    view_.CollectFailureLines(&failures);
+    storeInDoubt_ = false;
     // No click started the run: until the copy names itself, the window
     // says what is going on.
     view_.OpenProgress(res(ProgressDownloading));
@@ -141,26 +160,36 @@ bool AutomaticMode::RunAutomaticMode()
     // the whole memory: a log outside the ranges the fast copy probes as used
     // would be erased without having been copied.
     const bool removal = AppSettings().AutoRemove;
+    bool copied = false;
     if (ok) {
         ok = sequences.DownloadLogData(removal);
+        copied = true;
         if (view_.ProgressCanceled())
             ok = false;
     }
-    if (ok && removal)
+    bool erased = false;
+    if (ok && removal) {
         ok = removeData();
+        erased = ok;
+    }
+    // What an earlier run stored says nothing of this one.
+    const bool stored = copied && sequences.LogsSafelyStored() && !storeInDoubt_;
     // A copy whose logs could not all be stored is a failed run, with or
     // without the removal: the final line must say so.
-    if (ok && !sequences.LogsSafelyStored())
+    if (ok && !stored)
         ok = false;
     if (view_.ProgressCanceled())
         ok = false;
 
     // A program that is ending leaves the instrument on: it is not switched
     // off, and the window is not made ready for the next instrument.
+    bool emptied = false;
     if (waitUnlessStopping(QStringLiteral("Power off"))) {
         link_.BodyPowerOff();
         view_.FinishPowerOff();
+        emptied = true;
     }
+    view_.CollectFailureLines(nullptr);
     if (link_.StopRequested())
         ok = false;
 
@@ -171,11 +200,13 @@ bool AutomaticMode::RunAutomaticMode()
     } else {
         view_.AppendLogLine(res(BoxAutoFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialAutoFailed, {StepTexts::Now()}));
-        // The power off emptied the log box: why nothing was stored and the
-        // instrument kept its data must stay in sight.
-        if (sequences.CopyInDoubt())
-            view_.AppendLogLine(res(BoxCopyOutOfStep), LogBoxColor::Failure);
     }
+    // Why the run failed must stay in sight after the box was emptied.
+    if (emptied) {
+        for (const QString& line : std::as_const(failures))
+            view_.AppendLogLine(line, LogBoxColor::Failure);
+    }
+    tellWhereTheLogsAre(erased ? Where::StoredAndErased : stored ? Where::StoredAndKept : Where::OnlyOnInstrument);
     page_.setTreeDirty(true);
     view_.setAutoLoadEnabled(0, true);
     view_.setAutoLoadEnabled(1, view_.AutoLoadChecked(0));

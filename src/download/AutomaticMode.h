@@ -28,7 +28,11 @@ public:
     static void CheckBoxClick(DownloadPageView& view, int index, bool& armed);
 
 private:
+    enum class Where { StoredAndErased, StoredAndKept, OnlyOnInstrument };
+
     bool removeData();
+    // The run's last line: where the logs of the instrument are now.
+    void tellWhereTheLogsAre(Where where);
     // The logs of this download that are not in the database (or why it
     // could not be read back), for the operator; empty when all are there.
     QString unstoredLogs() const;
@@ -41,4 +45,6 @@ private:
     LinkOperations& link_;
     DownloadPage& page_;
     DownloadPageView& view_;
+    // The database did not show every log of the copy before the erase.
+    bool storeInDoubt_ = false;
 };

@@ -1,3 +1,10 @@
 #include "download/DownloadReport.h"
 
 DownloadReport::~DownloadReport() = default;
+
+void DownloadReport::AppendLogLine(const QString& text, std::uint32_t colour)
+{
+    if (failureLines_ && colour == LogBoxColor::Failure && !failureLines_->contains(text))
+        failureLines_->append(text);
+    WriteLogLine(text, colour);
+}

@@ -6,6 +6,7 @@
 #include "common/LongRgb.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -25,7 +26,13 @@ constexpr std::uint32_t ConverterList = make(0, 128, 64);
 class DownloadReport {
 public:
     virtual ~DownloadReport();
-    virtual void AppendLogLine(const QString& text, std::uint32_t colour) = 0;
+    // One coloured line of the log box.
+    void AppendLogLine(const QString& text, std::uint32_t colour);
+
+    // From now on every failure line is also kept in `lines` (each text
+    // once), until this is called with nullptr: a run that ends by emptying
+    // the box writes them again afterwards.
+    void CollectFailureLines(QStringList* lines) { failureLines_ = lines; }
 
     // Hourglass while a sequence runs.
     virtual void setBusy(bool busy) { (void)busy; }
@@ -35,4 +42,10 @@ public:
     virtual void CloseProgress() {}
     // The instrument views after the model was read from the instrument.
     virtual void RefreshInstrumentViews() {}
+
+protected:
+    virtual void WriteLogLine(const QString& text, std::uint32_t colour) = 0;
+
+private:
+    QStringList* failureLines_ = nullptr;
 };

@@ -61,7 +61,7 @@ QString DownloadSequences::imagePath() const
 
 void DownloadSequences::keepSerialLog()
 {
-    ErrorSerialLog::KeepErrorSerialLog(startFolder_.isEmpty() ? Globals::StartFolder : startFolder_);
+    ErrorSerialLog::KeepAndTell(startFolder_.isEmpty() ? Globals::StartFolder : startFolder_, report_, link_);
 }
 
 bool DownloadSequences::DownloadInstrument()

@@ -61,6 +61,14 @@ constexpr int BoxRemovalNotReadBack = 21441;
 // A trend folder that is a link or no folder: ~1 the folder.
 constexpr int BoxRefusedFolder = 21442;
 
+// The serial log of a failed download could not be kept in ErrorLogs:
+// ~1 the folder ErrorLogs, then (Unusable) ~2 the system's reason; the
+// last argument the log that stays where it is.
+constexpr int BoxErrorLogsRefused = 21504;
+constexpr int BoxErrorLogsUnusable = 21505;
+// Something else than a file stands at SerialLog.log: ~1 its path.
+constexpr int BoxSerialLogNoFile = 21506;
+
 // Power off.
 constexpr int BoxPowerOff = 5406;
 constexpr int BoxPowerOffNoResponse = 5409;
@@ -72,6 +80,12 @@ constexpr int BoxAutoFailed = 5411;
 constexpr int SerialAutoStart = 5501;
 constexpr int SerialAutoFinished = 5510;
 constexpr int SerialAutoFailed = 5511;
+// Where the logs of the run are, its last line: ~1 the log database.
+constexpr int BoxLogsStoredAndErased = 21500;
+constexpr int BoxLogsStoredAndKept = 21501;
+constexpr int BoxLogsOnlyOnInstrument = 21502;
+// The log database is gone before the erase: ~1 the database.
+constexpr int BoxDatabaseMissing = 21503;
 
 // Calibration.
 constexpr int BoxCalibrationFailed = 5413;

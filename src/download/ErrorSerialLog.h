@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QString>
 
+class DownloadReport;
+class LinkOperations;
+
 namespace ErrorSerialLog {
 
 enum class KeepResult {
@@ -20,7 +23,16 @@ enum class KeepResult {
 QString KeptName(const QDateTime& moment);
 
 // Moves `folder`/SerialLog.log into `folder`/ErrorLogs. Never overwrites a
-// kept log and never waits.
-KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment = QDateTime::currentDateTime());
+// kept log and never waits. A folder (or a FIFO, a device) standing at
+// SerialLog.log is no log: it is left where it is, as Failed. On Failed,
+// `told` gets the line for the operator: what stands in the way and where
+// the log stays.
+KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment = QDateTime::currentDateTime(),
+                              QString* told = nullptr);
+
+// KeepErrorSerialLog, its failure told in the log box and the serial log
+// unless `alreadyTold` (which it then sets).
+KeepResult KeepAndTell(const QString& folder, DownloadReport& report, LinkOperations& link,
+                       bool* alreadyTold = nullptr);
 
 } // namespace ErrorSerialLog

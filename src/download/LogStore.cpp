@@ -79,7 +79,7 @@ const LoadedImage& LogStore::image()
 
 void LogStore::keepSerialLog()
 {
-    if (ErrorSerialLog::KeepErrorSerialLog(startFolder_) == ErrorSerialLog::KeepResult::Moved)
+    if (ErrorSerialLog::KeepAndTell(startFolder_, report_, link_, &toldNotKept_) == ErrorSerialLog::KeepResult::Moved)
         ++keptLogs_;
 }
 

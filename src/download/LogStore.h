@@ -107,5 +107,6 @@ private:
     bool treeDirty_ = false;
     int keptLogs_ = 0;
     bool toldUnwritable_ = false;
+    bool toldNotKept_ = false;
     std::set<QString> toldRefused_;
 };

@@ -1,5 +1,6 @@
 #include "logbook/PendingTrendFile.h"
 
+#include "common/MessageCatalog.h"
 #include "platform/DurableFile.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,15 @@
 #include <unistd.h>
 
 namespace {
+
+// Texts of the string table: ~1 the trend file, ~2 the system's reason.
+constexpr int TrendFileNotPlaced = 21507;
+constexpr int TrendFileNotSynced = 21508;
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 // Each pending file has a name of its own, so two logs of one name parsed in
 // one scan never write into each other's samples.
@@ -80,9 +90,11 @@ bool renameInPlace(const QString& partPath, const QString& finalPath, QString* e
         && from.rename(QFileInfo(partPath).fileName(), to, QFileInfo(finalPath).fileName()))
         return true;
     if (error) {
-        const QString why = !from.isOpen() ? from.error() : !to.isOpen() ? to.error() : QString();
-        *error = QStringLiteral("the trend file %1 could not be put in place").arg(finalPath)
-            + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+        // The system's reason, in the operator's language like the text.
+        const int why = errno;
+        if (!from.isOpen() || !to.isOpen())
+            qWarning().noquote() << "pending trend file:" << (!from.isOpen() ? from.error() : to.error());
+        *error = modMain::LoadResText(TrendFileNotPlaced, {QDir::toNativeSeparators(finalPath), systemReason(why)});
     }
     return false;
 }
@@ -105,8 +117,7 @@ bool syncPendingFile(const QString& path, QString* error)
     const int fd = openToSync(path);
     if (fd < 0) {
         if (error)
-            *error = QStringLiteral("%1 could not be opened to sync: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            *error = modMain::LoadResText(TrendFileNotSynced, {QDir::toNativeSeparators(path), systemReason(errno)});
         return false;
     }
     const bool synced = DurableFile::syncOpenFile(fd, path, error);

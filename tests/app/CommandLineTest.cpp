@@ -26,6 +26,10 @@ TEST(CommandLineTest, HelpNamesTheSwitchesAndTheEnvironment)
     ASSERT_TRUE(help.asked);
     for (const char* word : {"-DEBUG", "-MV4820", "MV4820_SERIAL_PORT", "MV4820_IRCOMM_PORT", "--version", "dialout"})
         EXPECT_TRUE(help.text.contains(QLatin1String(word))) << word;
+    // The trend files go under the data folder, which the settings may move.
+    EXPECT_TRUE(help.text.contains(QLatin1String("Data/yy/mm/")));
+    EXPECT_TRUE(help.text.contains(QLatin1String("DataLocation")));
+    EXPECT_FALSE(help.text.contains(QLatin1String("current folder")));
     const ProgramStart::InfoRequest version =
         ProgramStart::InfoSwitches({QStringLiteral("-debug"), QStringLiteral("--version")});
     ASSERT_TRUE(version.asked);

@@ -8,8 +8,10 @@
 #include "common/Globals.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
 
@@ -164,6 +166,35 @@ TEST(SingleInstanceTest, SecondCopyEndsOnTerminationWhileItsMessageIsOpen)
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(exitCode, 0);
     EXPECT_FALSE(started);
+}
+
+// A start-up message closed before the main window shows (a start folder
+// that cannot be written), then a wait of the start that lets events run (an
+// old serial log there that cannot be deleted): the program goes on to its
+// window instead of ending without ever showing it.
+TEST(SingleInstanceTest, AStartMessageClosedBeforeTheWindowShowsDoesNotEndTheProgram)
+{
+    TempFolder folder;
+    SingleInstance instance(folder.file(QStringLiteral("mv4820.lock")));
+    const QString previousStart = Globals::StartFolder;
+    QWidget window;
+    bool shown = false;
+    const int exitCode = ProgramStart::Run({}, instance, [&] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("MV-4820"),
+                        QStringLiteral("The folder cannot be written."));
+        QTimer::singleShot(0, &box, [&box] { box.accept(); });
+        box.exec();
+        const QDeadlineTimer wait(300);
+        while (!wait.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        window.show();
+        shown = true;
+        QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    });
+    Globals::StartFolder = previousStart;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(exitCode, 7) << "the program ended before its window";
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
 }
 
 } // namespace

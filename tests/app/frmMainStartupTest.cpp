@@ -436,6 +436,29 @@ TEST_F(StartupTest, SerialLogsOfEarlierRunsAreKeptOnlyWhenAskedFor)
     }
 }
 
+// A folder standing at SerialLog.log is the operator's: neither rotated nor
+// waited on, and told in the log box, not only on the console.
+TEST_F(StartupTest, AFolderAtTheSerialLogIsLeftAndTold)
+{
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(QDir(folder.path()).mkpath("SerialLog.log/inside"));
+        if (keep)
+            writeSettings("Serial Log File\tON\n");
+        frmMain& w = start();
+        EXPECT_TRUE(QFileInfo(folder.file("SerialLog.log/inside")).isDir());
+        EXPECT_FALSE(QFileInfo::exists(folder.file("SerialLog1.log")));
+        const QString told = modMain::LoadResText(21506, {QDir::toNativeSeparators(folder.file("SerialLog.log"))});
+        ASSERT_FALSE(told.isEmpty());
+        const auto& lines = w.rtbLog->Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const LogBoxLine& line) {
+            return line.text.startsWith(told) && line.colour == LongRgb::make(255, 0, 0);
+        }));
+    }
+}
+
 TEST_F(StartupTest, WindowSizeFollowsTheExecuteCount)
 {
     start();

@@ -182,6 +182,23 @@ TEST(StringTable, SplitTextsKeepTheirFieldCount)
     EXPECT_TRUE(mismatched.isEmpty()) << "ids: " << mismatched.join(QLatin1Char(' ')).toStdString();
 }
 
+// The texts that tell the operator what became of a download's data are read
+// in a hurry: in Japanese they are Japanese throughout (no English phrase
+// inside) and call the instrument by one word, 計器.
+TEST(StringTable, JapaneseDataSafetyTextsAreWhollyJapanese)
+{
+    static const QRegularExpression asciiWord(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList mixed;
+    for (const int id :
+         {21430, 21431, 21440, 21441, 21442, 21443, 21500, 21501, 21502, 21503, 21504, 21505, 21506, 21507, 21508}) {
+        const QString ja = japanese().texts.value(id);
+        EXPECT_FALSE(ja.isEmpty()) << "id " << id;
+        if (ja.contains(asciiWord) || ja.contains(QStringLiteral("機器")))
+            mixed << QStringLiteral("%1: %2").arg(id).arg(ja);
+    }
+    EXPECT_TRUE(mixed.isEmpty()) << mixed.join(QLatin1Char('\n')).toStdString();
+}
+
 // Some windows find out which choice or step is shown by comparing a caption with
 // these texts, so within one language they must all differ.
 TEST(StringTable, TextsComparedByTheProgramAreDistinct)

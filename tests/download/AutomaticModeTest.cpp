@@ -137,8 +137,8 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), c.cleared);
         EXPECT_EQ(link.calls.last(), QStringLiteral("BodyPowerOff"));
         EXPECT_EQ(view.finished, 1);
-        // After the power off only the final line remains.
-        ASSERT_EQ(view.log.lines.size(), 1u);
+        // After the power off the final line heads the emptied box.
+        ASSERT_FALSE(view.log.lines.empty());
         EXPECT_EQ(view.log.lines[0].first, res(c.result ? 5410 : 5411));
         EXPECT_EQ(view.log.lines[0].second, c.result ? LogBoxColor::AutoFinished : LogBoxColor::Failure);
         if (c.removalLine != 0) {
@@ -263,8 +263,10 @@ TEST_F(AutoFixture, AStopDuringTheLastStoreStepKeepsTheInstrumentAsItIs)
     EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
     EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
     EXPECT_EQ(view.finished, 0) << "an ending program does not get ready for the next instrument";
-    ASSERT_FALSE(view.log.lines.empty());
-    EXPECT_EQ(view.log.lines.back().first, res(5411));
+    ASSERT_GE(view.log.lines.size(), 2u);
+    EXPECT_EQ(view.log.lines.rbegin()[1].first, res(5411));
+    EXPECT_EQ(view.log.lines.back().first,
+              modMain::LoadResText(21501, {QDir::toNativeSeparators(modMain::DatabasePath())}));
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
 }
 
@@ -408,4 +410,118 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
     writeImageWithLogs(folder.file(QStringLiteral("MV4820.DAT")));
     EXPECT_TRUE(mode.RunAutomaticMode());
     EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+}
+
+namespace {
+
+QString whereLine(int id)
+{
+    return modMain::LoadResText(id, {QDir::toNativeSeparators(modMain::DatabasePath())});
+}
+
+QStringList redLines(const std::vector<std::pair<QString, std::uint32_t>>& lines)
+{
+    QStringList red;
+    for (const auto& [text, colour] : lines) {
+        if (colour == LogBoxColor::Failure && !red.contains(text))
+            red << text;
+    }
+    return red;
+}
+
+} // namespace
+
+// The power off empties the log box: every failure line of the run is
+// written again after it, and one line says where the logs are now.
+TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
+{
+    constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502;
+    instrument.setRomNumber(4820);
+    TempFolder outside;
+    const struct Case {
+        const char* name;
+        bool autoRemove;
+        std::function<void(AutoFixture&)> arrange;
+        std::function<QString()> told; // a failure line the run must show again; empty: none
+        int where;
+    } cases[] = {
+        {"stored and erased", true, [](AutoFixture&) {}, [] { return QString(); }, Erased},
+        {"stored without removal", false, [](AutoFixture&) {}, [] { return QString(); }, Kept},
+        {"refused year folder", true,
+         [&outside](AutoFixture&) {
+             ASSERT_TRUE(QFile::link(outside.path(), QDir(modMain::DataFolder()).filePath(QStringLiteral("15"))));
+         },
+         [] {
+             return modMain::LoadResText(
+                 21442, {QDir::toNativeSeparators(QDir(modMain::DataFolder()).filePath(QStringLiteral("15")))});
+         },
+         OnlyOnInstrument},
+        {"failed read-back", true,
+         [](AutoFixture& f) {
+             int steps = 0;
+             f.link.during[QStringLiteral("ReadBinDump")] = [steps]() mutable {
+                 if (++steps == LogFamilyCount) {
+                     ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 5")));
+                 }
+             };
+         },
+         [] { return QDir::toNativeSeparators(modMain::DatabasePath()); }, OnlyOnInstrument},
+        {"failed store step", true, [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
+         [] { return res(5435); }, OnlyOnInstrument},
+        {"removal refused", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("BodyDataClear")] = false; },
+         [] { return res(5435); }, Kept},
+        {"unplugged during the removal", true,
+         [](AutoFixture& f) {
+             f.link.answers[QStringLiteral("BodyDataClear")] = false;
+             f.link.answers[QStringLiteral("BodyPowerOff")] = false;
+             f.link.during[QStringLiteral("BodyDataClear")] = [&f] { f.link.connected = false; };
+         },
+         [] { return res(5435); }, Kept},
+        {"copy out of step", true,
+         [](AutoFixture& f) {
+             f.link.answers[QStringLiteral("GetBinDump")] = false;
+             f.link.copyInDoubt = true;
+         },
+         [] { return res(21430); }, OnlyOnInstrument},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.serial.clear();
+        link.answers.clear();
+        link.during.clear();
+        link.connected = true;
+        link.copyInDoubt = false;
+        view.log.lines.clear();
+        view.finished = 0;
+        ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
+        QDir(modMain::DataFolder()).removeRecursively();
+        QDir().mkpath(modMain::DataFolder());
+        writeImageWithLogs(folder.file(QStringLiteral("MV4820.DAT")));
+        ASSERT_FALSE(HasFatalFailure());
+        AppSettings().AutoRemove = c.autoRemove;
+        c.arrange(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+
+        const bool ok = mode.RunAutomaticMode();
+        EXPECT_EQ(ok, c.where != OnlyOnInstrument && c.told().isEmpty());
+        EXPECT_EQ(view.finished, 1);
+        const QString told = c.told();
+        if (!told.isEmpty()) {
+            EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, told));
+        }
+        // The final line, every failure line of the run in its order, where the logs are.
+        ASSERT_GE(view.log.lines.size(), 2u);
+        const auto& after = view.log.lines;
+        EXPECT_EQ(after.front().first, res(ok ? 5410 : 5411));
+        EXPECT_EQ(after.back().first, whereLine(c.where));
+        EXPECT_EQ(redLines({after.begin() + 1, after.end() - 1}), redLines(beforePowerOff));
+        if (!told.isEmpty()) {
+            EXPECT_TRUE(toldBeforePowerOff({after.begin() + 1, after.end() - 1}, told));
+        }
+        EXPECT_TRUE(link.serial.contains(whereLine(c.where)));
+        QFile::remove(QDir(modMain::DataFolder()).filePath(QStringLiteral("15")));
+    }
 }

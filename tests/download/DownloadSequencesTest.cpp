@@ -297,6 +297,55 @@ TEST_F(SequenceFixture, EveryFailedDownloadKeepsItsSerialLog)
     }
 }
 
+// The serial log of a failed copy that cannot go into ErrorLogs, and a folder
+// standing at SerialLog.log, are told in the log box (and the log that
+// stays), not only on the console.
+TEST_F(SequenceFixture, ASerialLogThatCannotBeKeptIsToldInTheLogBox)
+{
+    const QString errorLogs = folder.file(QStringLiteral("ErrorLogs"));
+    const QString current = folder.file(QStringLiteral("SerialLog.log"));
+    const struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int text;
+        QVariantList args;
+    } cases[] = {
+        {"ErrorLogs is a file",
+         [&] {
+             QFile file(errorLogs);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         DownloadTexts::BoxErrorLogsRefused,
+         {QDir::toNativeSeparators(errorLogs), QDir::toNativeSeparators(current)}},
+        {"a folder at SerialLog.log",
+         [&] {
+             QFile::remove(current);
+             ASSERT_TRUE(QDir().mkpath(current + QStringLiteral("/kept")));
+         },
+         DownloadTexts::BoxSerialLogNoFile,
+         {QDir::toNativeSeparators(current)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report.lines.clear();
+        link.AddLog(QStringLiteral("line before the download"));
+        c.arrange();
+        ASSERT_FALSE(HasFatalFailure());
+        link.answers[QStringLiteral("GetFastBinDump")] = false;
+        auto s = sequences();
+        EXPECT_FALSE(s.DownloadLogData());
+        const QString line = modMain::LoadResText(c.text, c.args);
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
+        if (c.text == DownloadTexts::BoxSerialLogNoFile) {
+            EXPECT_TRUE(QDir(current + QStringLiteral("/kept")).exists()) << "left where it was";
+        }
+        QFile::remove(errorLogs);
+        QDir(errorLogs).removeRecursively();
+        QDir(current).removeRecursively();
+    }
+}
+
 TEST_F(SequenceFixture, RefusedReplyIsNamedInTheLogBox)
 {
     struct RefusingLink : FakeLink {

@@ -25,12 +25,18 @@ namespace {
 
 const QStringList AutomaticWithRemoval{QStringLiteral("Auto Load Mode\tTrue\tTrue")};
 
-// The run has ended once the box holds the final line alone (the power off
-// empties the box before it).
+// The run has ended once the emptied box begins with the final line and
+// ends with where the logs are (the power off empties the box before them).
 bool automaticRunEnded(const LiveProgram& program)
 {
     const QList<LogBoxLine> box = program.logBox();
-    return box.size() == 1 && (box.first().text == boxText(5410) || box.first().text == boxText(5411));
+    if (box.isEmpty() || (box.first().text != boxText(5410) && box.first().text != boxText(5411)))
+        return false;
+    for (const int where : {21500, 21501, 21502}) {
+        if (box.last().text.startsWith(lead(where)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -48,6 +54,7 @@ TEST_F(EndToEndTest, AutomaticModeRemovesTheDataOnlyAfterEverythingIsStored)
 
     EXPECT_EQ(p.logBox().first().text, boxText(5410));
     EXPECT_EQ(p.logBox().first().colour, LogBoxColor::AutoFinished);
+    EXPECT_TRUE(p.logBox().last().text.startsWith(lead(21500)));
     expectStored(composed);
     EXPECT_TRUE(p.memoryImageFile() == composed.image.bytes());
 
@@ -88,16 +95,12 @@ TEST_F(EndToEndTest, AStalledInstrumentKeepsItsDataAndNothingOfTheCopyIsStored)
     ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
     LiveProgram& p = launch();
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QList<LogBoxLine> box = p.logBox();
-            return !box.isEmpty() && (box.first().text == boxText(5410) || box.first().text == boxText(5411));
-        },
-        AutomaticWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
     EXPECT_TRUE(
         inOrder(p.logBox(), {{5411, LogBoxColor::Failure}, {DownloadTexts::BoxCopyOutOfStep, LogBoxColor::Failure}}));
+    EXPECT_TRUE(p.logBox().last().text.startsWith(lead(21502)));
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1) << "the instrument is switched off all the same";
     const auto stored = program->scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head"));

@@ -107,7 +107,6 @@ public:
     std::vector<std::pair<QString, std::uint32_t>> lines;
     QStringList progress; // "open <title>", "text <text>", "close"
     int refreshed = 0;
-    void AppendLogLine(const QString& text, std::uint32_t colour) override { lines.emplace_back(text, colour); }
     void OpenProgress(const QString& title) override { progress << QStringLiteral("open ") + title; }
     void ShowProgressText(const QString& text) override { progress << QStringLiteral("text ") + text; }
     void CloseProgress() override { progress << QStringLiteral("close"); }
@@ -133,4 +132,7 @@ public:
             n += line.second == colour ? 1 : 0;
         return n;
     }
+
+protected:
+    void WriteLogLine(const QString& text, std::uint32_t colour) override { lines.emplace_back(text, colour); }
 };

@@ -34,7 +34,6 @@ public:
     bool ProgressCanceled() const override { return canceled; }
     void AppendSettingsRecord(clsInstrument&) override { ++settingsRecords; }
 
-    void AppendLogLine(const QString& text, std::uint32_t colour) override { log.AppendLogLine(text, colour); }
     void OpenProgress(const QString& title) override
     {
         canceled = false;
@@ -42,4 +41,7 @@ public:
     }
     void ShowProgressText(const QString& text) override { log.ShowProgressText(text); }
     void CloseProgress() override { log.CloseProgress(); }
+
+protected:
+    void WriteLogLine(const QString& text, std::uint32_t colour) override { log.AppendLogLine(text, colour); }
 };
