@@ -194,6 +194,7 @@ private:
     bool flowLevel();
     bool bumpLimit();
     bool ackNoted();
+    bool notRefused();
     bool clockEcho();
     bool identityCompare(TextGetter get);
     bool specTypeCompare();
@@ -315,11 +316,11 @@ bool LinkReplyDecoder::decode(const QByteArray& code)
         {"SA,W", [](D& d) { return d.gasValuesEcho(); }},
         {"AS,W", [](D& d) { return d.gasValuesEcho(); }},
         {"AW,W", [](D& d) { return d.gasValuesEcho(); }},
-        {"XZ,W", accepted},
-        {"XS,W", accepted},
-        {"GJ,W", accepted},
-        {"BU,W", accepted},
-        {"WB,W", accepted},
+        {"XZ,W", [](D& d) { return d.notRefused(); }},
+        {"XS,W", [](D& d) { return d.notRefused(); }},
+        {"GJ,W", [](D& d) { return d.notRefused(); }},
+        {"BU,W", [](D& d) { return d.notRefused(); }},
+        {"WB,W", [](D& d) { return d.notRefused(); }},
         {"BP,W", accepted},
         {"BL,W", [](D& d) { return d.decimalCompare(&M::BumpCheck); }},
         {"BV,W", [](D& d) { return d.decimalCompare(&M::BumpFunction); }},
@@ -423,6 +424,13 @@ bool LinkReplyDecoder::ackNoted()
 {
     link_.ackFlag_ = result_ == LinkFrame::ACK;
     return true;
+}
+
+// Writes whose reply carries no value to compare: the instrument's NAK (or
+// its busy mark) is all that tells a refused write from a taken one.
+bool LinkReplyDecoder::notRefused()
+{
+    return result_ != LinkFrame::NAK && result_ != LinkFrame::SUB;
 }
 
 bool LinkReplyDecoder::clockEcho()
@@ -910,6 +918,8 @@ void uclHlif::noteRefusedReply(const QByteArray& code, const QByteArray& fields)
     QString why;
     if (nonAscii)
         why = QStringLiteral("it holds a character that is not ASCII");
+    else if (lastReply_.size() > 10 && lastReply_.at(10) == LinkFrame::NAK)
+        why = QStringLiteral("the instrument answered NAK");
     else if (fields.contains(','))
         why = QStringLiteral("its fields are not as expected (a comma inside a text?)");
     else

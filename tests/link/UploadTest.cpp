@@ -241,6 +241,47 @@ TEST_F(UploadTest, FirstFailedWriteEndsTheUpload)
     EXPECT_FALSE(link().NothingToUpload()) << "a refused write is no upload without changes";
 }
 
+TEST_F(UploadTest, WriteTheInstrumentAnswersWithNakFailsTheUpload)
+{
+    struct Case {
+        const char* code;
+        std::function<void(clsInstrument&)> change;
+        std::function<bool(const clsInstrument&)> flag;
+    };
+    const Case cases[] = {
+        {"XZ,W", [](clsInstrument& m) { m.setUserID(QStringLiteral("U2")); },
+         [](const clsInstrument& m) { return m.Change_UserID(); }},
+        {"XS,W", [](clsInstrument& m) { m.setStationID(QStringLiteral("S2")); },
+         [](const clsInstrument& m) { return m.Change_StationID(); }},
+        {"GJ,W", [](clsInstrument& m) { m.setGasEnabled(0, true); },
+         [](const clsInstrument& m) { return m.Change_GasEnable(0); }},
+        {"BU,W", [](clsInstrument& m) { m.setBumpTime(3); },
+         [](const clsInstrument& m) { return m.Change_BumpTime(); }},
+        {"WB,W", [](clsInstrument& m) { m.setBhTime(2); }, [](const clsInstrument& m) { return m.Change_BhTime(); }},
+        // Refused by its value compare already.
+        {"AP,W", [](clsInstrument& m) { m.setAlarmMode(1); },
+         [](const clsInstrument& m) { return m.Change_AlarmMode(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        sim().clearHistory();
+        sim().clearFaults();
+        model.ClearChangeFlags();
+        c.change(model);
+        sim().addFault({c.code, Kind::Refuse, -1, 0});
+        const qsizetype logBefore = serialLog().size();
+        EXPECT_FALSE(link().SetInstrument(&model));
+        EXPECT_FALSE(link().NothingToUpload());
+        EXPECT_EQ(sim().countReceived(c.code), 3) << "sent, then resent up to the retry limit";
+        EXPECT_EQ(sim().countReceived("DW,W"), 0);
+        EXPECT_TRUE(c.flag(model));
+        const QString log = serialLog().mid(logBefore);
+        EXPECT_TRUE(log.contains(QStringLiteral("answered NAK"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("---Instrument Upload Failed---.")));
+        EXPECT_FALSE(log.contains(QStringLiteral("---Instrument Upload Finished---.")));
+    }
+}
+
 TEST_F(UploadTest, UnsafeValuesAreRefusedBeforeAnyFrame)
 {
     struct Case {
