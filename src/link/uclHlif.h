@@ -270,8 +270,9 @@ private:
     void runFrameLoop();
     void brokenFrame();
     bool isNeverResent() const;
-    // True when the frame answers the command sent last (same command code);
-    // a frame without a readable code is left to the parser to refuse.
+    // True when the frame answers the command sent last (same command code,
+    // and the same list entry where the command names one); a frame without
+    // a readable code is left to the parser to refuse.
     bool answersLastFrame(const QByteArray& frame) const;
     // Received bytes that belong to no running exchange: logged and dropped
     // (during a memory copy, after a whole block, they put it in doubt).

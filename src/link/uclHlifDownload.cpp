@@ -54,6 +54,8 @@ bool uclHlif::readExchange(const QByteArray& body, bool interMessages)
 {
     if (refuseUnconnected() || portGone())
         return false;
+    // Only bytes that come after the request can be its answer.
+    dropPendingInput();
     status_ = StatusRead;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     auto relay = [this, interMessages] {
@@ -184,6 +186,7 @@ void uclHlif::SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote)
         Ok = false;
         return;
     }
+    dropPendingInput();
     status_ = StatusWrite;
     DataSend(Frame, true);
     if (waitExchange(StatusWrite))

@@ -29,6 +29,8 @@ using LinkFrame::isHexField;
 using LinkFrame::isValueField;
 
 constexpr int MinimumReplyLength = 15;
+// Characters of one gas's level field in a write.
+constexpr int LevelFieldWidth = 5;
 constexpr int TextConnectFinished = 5514;
 const QString FormatErrorText = QStringLiteral("<<< Format error >>>");
 const QString ResponseErrorText = QStringLiteral("<<< Response error >>>");
@@ -194,6 +196,7 @@ private:
     bool flowLevel();
     bool bumpLimit();
     bool ackNoted();
+    bool notRefused();
     bool clockEcho();
     bool identityCompare(TextGetter get);
     bool specTypeCompare();
@@ -205,7 +208,7 @@ private:
     bool decimalOption(Setter16 set, FlagSetter clear);
     bool hexOption(Setter16 set, FlagSetter clear);
     bool switchOption(Setter16 set, FlagSetter clear);
-    bool gasValues(GasSetter set, GasFlagSetter clear);
+    bool gasValues(GasSetter set, GasFlagSetter clear, clsInstrument::Member level);
     bool listEntry(bool station);
     bool clock();
     bool gasList();
@@ -256,11 +259,11 @@ bool LinkReplyDecoder::decode(const QByteArray& code)
         {"XW,R", [](D& d) { return d.decimalOption(&M::setLogOverWrite, &M::setChange_LogOverWrite); }},
         {"XT,R", [](D& d) { return d.hexOption(&M::setLcdBackLight, &M::setChange_LcdBackLight); }},
         {"GJ,R", [](D& d) { return d.gasList(); }},
-        {"A1,R", [](D& d) { return d.gasValues(&M::setWarning, &M::setChange_Warn); }},
-        {"A2,R", [](D& d) { return d.gasValues(&M::setAlarm, &M::setChange_Alarm); }},
+        {"A1,R", [](D& d) { return d.gasValues(&M::setWarning, &M::setChange_Warn, M::Member::Warning); }},
+        {"A2,R", [](D& d) { return d.gasValues(&M::setAlarm, &M::setChange_Alarm, M::Member::Alarm); }},
         {"HA,R", [](D& d) { return d.analogValues(); }},
         {"VS,R", [](D& d) { return d.sumNumber(); }},
-        {"SA,R", [](D& d) { return d.gasValues(&M::setAutoCalib, &M::setChange_AutoCal); }},
+        {"SA,R", [](D& d) { return d.gasValues(&M::setAutoCalib, &M::setChange_AutoCal, M::Member::AutoCalib); }},
         {"UJ,R", [](D& d) { return d.specType(); }},
         {"SJ,R", [](D& d) { return d.switchOption(&M::setAutoZero, &M::setChange_AutoZero); }},
         {"SG,R", [](D& d) { return d.switchOption(&M::setDemandZero, &M::setChange_DemandZero); }},
@@ -315,11 +318,11 @@ bool LinkReplyDecoder::decode(const QByteArray& code)
         {"SA,W", [](D& d) { return d.gasValuesEcho(); }},
         {"AS,W", [](D& d) { return d.gasValuesEcho(); }},
         {"AW,W", [](D& d) { return d.gasValuesEcho(); }},
-        {"XZ,W", accepted},
-        {"XS,W", accepted},
-        {"GJ,W", accepted},
-        {"BU,W", accepted},
-        {"WB,W", accepted},
+        {"XZ,W", [](D& d) { return d.notRefused(); }},
+        {"XS,W", [](D& d) { return d.notRefused(); }},
+        {"GJ,W", [](D& d) { return d.notRefused(); }},
+        {"BU,W", [](D& d) { return d.notRefused(); }},
+        {"WB,W", [](D& d) { return d.notRefused(); }},
         {"BP,W", accepted},
         {"BL,W", [](D& d) { return d.decimalCompare(&M::BumpCheck); }},
         {"BV,W", [](D& d) { return d.decimalCompare(&M::BumpFunction); }},
@@ -341,8 +344,8 @@ bool LinkReplyDecoder::decode(const QByteArray& code)
         {"AM,R", [](D& d) { return d.decimalOption(&M::setStelTwaOnOff, &M::setChange_StelTwaOnOff); }},
         {"UQ,R", [](D& d) { return d.decimalOption(&M::setautoBackLight, &M::setChange_autoBackLight); }},
         {"AT,R", [](D& d) { return d.decimalOption(&M::setAlarmO2, &M::setChange_AlarmO2); }},
-        {"AS,R", [](D& d) { return d.gasValues(&M::setStel, &M::setChange_Stel); }},
-        {"AW,R", [](D& d) { return d.gasValues(&M::setTwa, &M::setChange_Twa); }},
+        {"AS,R", [](D& d) { return d.gasValues(&M::setStel, &M::setChange_Stel, M::Member::Stel); }},
+        {"AW,R", [](D& d) { return d.gasValues(&M::setTwa, &M::setChange_Twa, M::Member::Twa); }},
         {"WB,R", [](D& d) { return d.barHoleSettings(); }},
         {"UZ,R", [](D& d) { return d.gasSwitches(false); }},
         {"AO,R", [](D& d) { return d.gasSwitches(true); }},
@@ -423,6 +426,13 @@ bool LinkReplyDecoder::ackNoted()
 {
     link_.ackFlag_ = result_ == LinkFrame::ACK;
     return true;
+}
+
+// Writes whose reply carries no value to compare: the instrument's NAK (or
+// its busy mark) is all that tells a refused write from a taken one.
+bool LinkReplyDecoder::notRefused()
+{
+    return result_ != LinkFrame::NAK && result_ != LinkFrame::SUB;
 }
 
 bool LinkReplyDecoder::clockEcho()
@@ -507,12 +517,19 @@ bool LinkReplyDecoder::switchOption(Setter16 set, FlagSetter clear)
     return true;
 }
 
-bool LinkReplyDecoder::gasValues(GasSetter set, GasFlagSetter clear)
+bool LinkReplyDecoder::gasValues(GasSetter set, GasFlagSetter clear, clsInstrument::Member level)
 {
     if (count() != 5 || !isValueField(tok(0)))
         return false;
     (m_.*set)(0, modGasCommon::TextToValue(text(tok(0))));
     (m_.*clear)(0, false);
+    // Every gas's field is kept as it came, for the upload to write back; one
+    // that is no value of the write's width is not kept.
+    for (int gas = 0; gas < 5; ++gas) {
+        const QByteArray field = tok(gas);
+        const bool keep = isValueField(field) && field.size() <= LevelFieldWidth;
+        m_.setLevelAsRead(level, gas, keep ? text(field) : QString());
+    }
     return true;
 }
 
@@ -910,6 +927,8 @@ void uclHlif::noteRefusedReply(const QByteArray& code, const QByteArray& fields)
     QString why;
     if (nonAscii)
         why = QStringLiteral("it holds a character that is not ASCII");
+    else if (lastReply_.size() > 10 && lastReply_.at(10) == LinkFrame::NAK)
+        why = QStringLiteral("the instrument answered NAK");
     else if (fields.contains(','))
         why = QStringLiteral("its fields are not as expected (a comma inside a text?)");
     else

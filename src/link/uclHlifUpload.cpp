@@ -24,6 +24,8 @@ constexpr int TextNeverEchoed = 21408;
 constexpr int kGases = 5;
 constexpr int kListEntries = 128;
 constexpr int kEchoPasses = 3;
+// Characters of one gas's field in a level write.
+constexpr int kLevelWidth = 5;
 
 using Body = std::optional<QByteArray>;
 
@@ -90,16 +92,57 @@ Body textBody(const QByteArray& head, const QString& value, int width)
     return field ? Body(head + *field) : std::nullopt;
 }
 
-Body gasValuesBody(const M& m, const QByteArray& head, float (M::*get)(int) const)
+// One level of the five gases: its write, its value and change flag, and the
+// member its fields as read are kept under.
+struct GasLevel {
+    const char* head;
+    float (M::*value)(int) const;
+    bool (M::*flag)(int) const;
+    void (M::*setFlag)(int, bool);
+    M::Member member;
+};
+
+constexpr GasLevel kWarning{"A1,W,", &M::Warning, &M::Change_Warn, &M::setChange_Warn, M::Member::Warning};
+constexpr GasLevel kAlarm{"A2,W,", &M::Alarm, &M::Change_Alarm, &M::setChange_Alarm, M::Member::Alarm};
+constexpr GasLevel kAutoCalib{"SA,W,", &M::AutoCalib, &M::Change_AutoCal, &M::setChange_AutoCal, M::Member::AutoCalib};
+constexpr GasLevel kStel{"AS,W,", &M::Stel, &M::Change_Stel, &M::setChange_Stel, M::Member::Stel};
+constexpr GasLevel kTwa{"AW,W,", &M::Twa, &M::Change_Twa, &M::setChange_Twa, M::Member::Twa};
+
+// Gas 0 and every gas the operator changed go from the model; the others as
+// the instrument gave them, since the model holds gas 0's value only (a gas
+// never read goes from the model too).
+Body gasValuesBody(const M& m, const GasLevel& level)
 {
-    QByteArray body = head;
+    QByteArray body = level.head;
     for (int g = 0; g < kGases; ++g) {
-        const Body v = value5((m.*get)(g), m.GasPoint(g));
+        const QString asRead = m.LevelAsRead(level.member, g);
+        Body v;
+        if (g > 0 && !(m.*level.flag)(g) && !asRead.isEmpty())
+            v = asRead.size() <= kLevelWidth
+                ? fixedText(asRead.rightJustified(kLevelWidth, QLatin1Char(' ')), kLevelWidth)
+                : std::nullopt;
+        else
+            v = value5((m.*level.value)(g), m.GasPoint(g));
         if (!v)
             return std::nullopt;
         body += (g ? "," : "") + *v;
     }
     return body;
+}
+
+// A level the instrument took: its flags are cleared, and what it now holds
+// for each gas is the field just written (built again from the model, which
+// has not changed since).
+void levelTaken(M& m, const GasLevel& level)
+{
+    const Body written = gasValuesBody(m, level);
+    const QList<QByteArray> fields =
+        written ? written->mid(qsizetype(qstrlen(level.head))).split(',') : QList<QByteArray>();
+    for (int g = 0; g < kGases; ++g) {
+        (m.*level.setFlag)(g, false);
+        if (g < fields.size())
+            m.setLevelAsRead(level.member, g, QString::fromLatin1(fields.at(g)));
+    }
 }
 
 // Gas 1's descriptor, or stars when gas 1 is off.
@@ -195,23 +238,20 @@ constexpr SettingCommand kSettingsBeforeLevels[] = {
 // took them; each group gets three tries.
 struct LevelCommand {
     const char* what;
-    const char* head;
-    bool (M::*flag)(int) const;
-    void (M::*setFlag)(int, bool);
-    float (M::*value)(int) const;
+    const GasLevel& level;
 };
 
 constexpr LevelCommand kLevels[] = {
-    {"Warning", "A1,W,", &M::Change_Warn, &M::setChange_Warn, &M::Warning},
-    {"Alarm", "A2,W,", &M::Change_Alarm, &M::setChange_Alarm, &M::Alarm},
-    {"AutoCalib", "SA,W,", &M::Change_AutoCal, &M::setChange_AutoCal, &M::AutoCalib},
+    {"Warning", kWarning},
+    {"Alarm", kAlarm},
+    {"AutoCalib", kAutoCalib},
 };
 
 constexpr SettingCommand kSettingsAfterLevels[] = {
-    {"Stel", [](const M& m) { return anyGas(m, &M::Change_Stel); },
-     [](const M& m) { return gasValuesBody(m, "AS,W,", &M::Stel); }, [](M& m) { clearGases(m, &M::setChange_Stel); }},
-    {"Twa", [](const M& m) { return anyGas(m, &M::Change_Twa); },
-     [](const M& m) { return gasValuesBody(m, "AW,W,", &M::Twa); }, [](M& m) { clearGases(m, &M::setChange_Twa); }},
+    {"Stel", [](const M& m) { return anyGas(m, kStel.flag); }, [](const M& m) { return gasValuesBody(m, kStel); },
+     [](M& m) { levelTaken(m, kStel); }},
+    {"Twa", [](const M& m) { return anyGas(m, kTwa.flag); }, [](const M& m) { return gasValuesBody(m, kTwa); },
+     [](M& m) { levelTaken(m, kTwa); }},
     {"CalLimit", [](const M& m) { return m.Change_CalLimit(); },
      [](const M& m) -> Body { return "SC,W," + hex4(m.CalLimit()); }, [](M& m) { m.setChange_CalLimit(false); }},
     {"Intervals", [](const M& m) { return m.Change_Interval(); },
@@ -278,21 +318,21 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
         M& m = *iObj;
         writeSettings(m, kSettingsBeforeLevels);
         for (int pass = 0; pass < kEchoPasses; ++pass) {
-            for (const LevelCommand& level : kLevels) {
-                if (!anyGas(m, level.flag))
+            for (const LevelCommand& command : kLevels) {
+                if (!anyGas(m, command.level.flag))
                     continue;
                 Body body;
-                const bool sent = write(level.what, [&] {
-                    body = gasValuesBody(m, level.head, level.value);
+                const bool sent = write(command.what, [&] {
+                    body = gasValuesBody(m, command.level);
                     return body;
                 });
                 if (sent && lastReply_ == BuildFrame(*body, LinkFrame::EOT))
-                    clearGases(m, level.setFlag);
+                    levelTaken(m, command.level);
             }
         }
-        for (const LevelCommand& level : kLevels) {
-            if (Ok && anyGas(m, level.flag)) {
-                writeSerialLog(modMain::LoadResText(TextNeverEchoed, {QLatin1String(level.what)}));
+        for (const LevelCommand& command : kLevels) {
+            if (Ok && anyGas(m, command.level.flag)) {
+                writeSerialLog(modMain::LoadResText(TextNeverEchoed, {QLatin1String(command.what)}));
                 echoFailed = true;
             }
         }

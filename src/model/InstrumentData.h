@@ -36,6 +36,13 @@ struct GasSlot {
     float LogAvr = 0;
     double LogMaxDate = 0;
     double LogMinDate = 0;
+    // The level fields as the instrument's read reply gave them; empty while
+    // none was read.
+    QString WarningAsRead;
+    QString AlarmAsRead;
+    QString StelAsRead;
+    QString TwaAsRead;
+    QString AutoCalibAsRead;
 
     bool Change_GasPoint = false;
     bool Change_GasEnable = false;

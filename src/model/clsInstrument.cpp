@@ -332,6 +332,11 @@ void clsInstrument::ClearDatas()
         s.Ratio = NoData;
         s.Zero = 0;
         s.OverScale = 0;
+        s.WarningAsRead.clear();
+        s.AlarmAsRead.clear();
+        s.StelAsRead.clear();
+        s.TwaAsRead.clear();
+        s.AutoCalibAsRead.clear();
     }
     // An empty gas descriptor, assigned through the properties as the gas-list
     // decoding does; the flags it sets are cleared below.
@@ -344,6 +349,44 @@ void clsInstrument::ClearDatas()
         setGasUnit(n, QString());
     }
     ClearChangeFlags();
+}
+
+namespace {
+
+QString GasSlot::*levelAsRead(InstrumentMember level)
+{
+    switch (level) {
+    case InstrumentMember::Warning:
+        return &GasSlot::WarningAsRead;
+    case InstrumentMember::Alarm:
+        return &GasSlot::AlarmAsRead;
+    case InstrumentMember::Stel:
+        return &GasSlot::StelAsRead;
+    case InstrumentMember::Twa:
+        return &GasSlot::TwaAsRead;
+    case InstrumentMember::AutoCalib:
+        return &GasSlot::AutoCalibAsRead;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+QString clsInstrument::LevelAsRead(Member level, int gas) const
+{
+    QString GasSlot::*field = levelAsRead(level);
+    if (!field || gas < 0 || gas >= UsedSlots)
+        return {};
+    return d->Slots[static_cast<size_t>(gas)].*field;
+}
+
+void clsInstrument::setLevelAsRead(Member level, int gas, const QString& field)
+{
+    QString GasSlot::*kept = levelAsRead(level);
+    if (!kept || gas < 0 || gas >= UsedSlots)
+        return;
+    d->Slots[static_cast<size_t>(gas)].*kept = field;
 }
 
 QString clsInstrument::KeepPrintable(const QString& text)

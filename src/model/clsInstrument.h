@@ -214,6 +214,15 @@ public:
     double LogMinDate(int n) const;
     void setLogMinDate(int n, double v);
 
+    // --- Levels as read (Warning, Alarm, Stel, Twa, AutoCalib; gases 0..4) ----------
+    // One gas's level field as the instrument's read reply gave it, the text
+    // unchanged; empty while none was read since ClearDatas, and for any other
+    // member or gas. The program shows, prints and stores gas 0's value only;
+    // an upload writes the gases the operator did not change back from here,
+    // so that the instrument keeps what it holds for them.
+    QString LevelAsRead(Member level, int gas) const;
+    void setLevelAsRead(Member level, int gas, const QString& field);
+
     // --- Line-item library (LI_ 0..200 without flags, LS_ 0..1 flagging Change_LSData) ---
     QString LI_Name(int n) const;
     void setLI_Name(int n, const QString& v);

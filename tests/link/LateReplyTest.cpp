@@ -4,6 +4,8 @@
 
 #include "model/clsInstrument.h"
 
+#include <utility>
+
 namespace {
 
 using Kind = Mv4820Simulator::FaultKind;
@@ -67,6 +69,47 @@ TEST_F(LateReplyTest, ReplyToAnotherCommandIsNotTakenAsTheAnswer)
     port().inject(reply("SO,R," + sim().reg("SO")));
     sl->settle();
     EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
+}
+
+TEST_F(LateReplyTest, LateDuplicateOfAListEntryIsNotTakenForTheNextEntry)
+{
+    link().setTimeout(3);
+    link().setRetry(3);
+    // The instrument stops for 4 s right after it takes entry 0x10 (the 18th
+    // station read, after "****" and 0x00-0x0F): the resend goes out, and both
+    // answers come when it wakes. The line hands the second over only once
+    // the request for 0x11 has left, as a real port does when its reads fall
+    // between the two frames.
+    sim().addFault({"XS,R", Kind::Stall, 18, 40});
+    QObject::disconnect(&sim(), &Mv4820Simulator::output, &port(), &SimPortControl::inject);
+    QByteArray duplicate;
+    int answersTo10 = 0;
+    QObject::connect(&sim(), &Mv4820Simulator::output, &port(), [&](const QByteArray& bytes) {
+        if (bytes.contains("XS,R,0010,") && ++answersTo10 == 2)
+            duplicate = bytes;
+        else
+            port().inject(bytes);
+    });
+    QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &port(), [&](const QByteArray& body) {
+        if (body == "XS,R,0011" && !duplicate.isEmpty())
+            port().inject(std::exchange(duplicate, {}));
+    });
+
+    EXPECT_TRUE(link().GetInstrument(&model));
+    ASSERT_EQ(answersTo10, 2) << "the stall made no duplicate";
+    EXPECT_EQ(sim().countReceived("XS,R,0010"), 2);
+    for (int n = 0; n < Mv4820Simulator::ListEntries; ++n)
+        EXPECT_EQ(model.StationList(n).toStdString(), sim().stationEntry(n).toStdString()) << n;
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Reply to another command, discarded >>>")));
+}
+
+TEST_F(LateReplyTest, InputPendingBeforeARequestIsNeverItsAnswer)
+{
+    // A stale answer still in the port when the request leaves.
+    port().inject(reply("VP,R,1"));
+    EXPECT_TRUE(link().GetRomNo(&model));
+    EXPECT_EQ(model.RomNumber(), 482010);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("discarded")));
 }
 
 TEST_F(LateReplyTest, RepliesAfterTheExchangeEndedAreDiscarded)

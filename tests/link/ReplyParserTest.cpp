@@ -90,6 +90,17 @@ TEST_F(ReplyParserTest, DecodesReadRepliesIntoTheModel)
          [](auto& m) { EXPECT_FLOAT_EQ(m.Warning(0), 5.0f); }},
         {"warning with four fields", "A1,R, 10.0,1,2,3", false, nullptr, nullptr},
         {"alarm", "A2,R, 50.0,1,2,3,4", true, nullptr, [](auto& m) { EXPECT_FLOAT_EQ(m.Alarm(0), 50.0f); }},
+        {"twa fields kept as sent where they are values of five characters", "AW,R, 30.0,123456,  5.5,a.b,*****", true,
+         [](auto& m) { m.setLevelAsRead(clsInstrument::Member::Twa, 1, QStringLiteral(" 17.5")); },
+         [](auto& m) {
+             const auto kept = [&m](int gas) { return m.LevelAsRead(clsInstrument::Member::Twa, gas).toStdString(); };
+             EXPECT_EQ(kept(0), " 30.0");
+             EXPECT_EQ(kept(1), "");
+             EXPECT_EQ(kept(2), "  5.5");
+             EXPECT_EQ(kept(3), "");
+             EXPECT_EQ(kept(4), "*****");
+             EXPECT_EQ(m.LevelAsRead(clsInstrument::Member::Warning, 2).toStdString(), "");
+         }},
         {"analog values", "HA,R,0001,FFFF,0003,zz,0005,0006,0007,0008,41200000", true, nullptr,
          [](auto& m) {
              EXPECT_EQ(m.AnalogValue(0), 1);

@@ -140,9 +140,9 @@ TEST_F(UploadTest, ChangeFlagsSendTheirFramesInOrderAndClearWhatWasTaken)
           "WB,W,0,0,0",
           "AF,W,1",
           "AT,W,1",
-          "A1,W, 10.0,*****,*****,*****,*****",
-          "A2,W, 50.0,*****,*****,*****,*****",
-          "SA,W, 50.0,*****,*****,*****,*****",
+          "A1,W, 10.0, 18.0,  5.0,   25,*****",
+          "A2,W, 50.0, 19.5, 10.0,   50,*****",
+          "SA,W, 50.0, 20.9, 25.0,  250,*****",
           "AS,W,*****,*****,*****,*****,*****",
           "AW,W,*****,*****,*****,*****,*****",
           "SC,W,00B4",
@@ -239,6 +239,97 @@ TEST_F(UploadTest, FirstFailedWriteEndsTheUpload)
     EXPECT_TRUE(model.Change_Interval());
     EXPECT_TRUE(serialLog().contains(QStringLiteral("---Instrument Upload Failed---.")));
     EXPECT_FALSE(link().NothingToUpload()) << "a refused write is no upload without changes";
+}
+
+TEST_F(UploadTest, WriteTheInstrumentAnswersWithNakFailsTheUpload)
+{
+    struct Case {
+        const char* code;
+        std::function<void(clsInstrument&)> change;
+        std::function<bool(const clsInstrument&)> flag;
+    };
+    const Case cases[] = {
+        {"XZ,W", [](clsInstrument& m) { m.setUserID(QStringLiteral("U2")); },
+         [](const clsInstrument& m) { return m.Change_UserID(); }},
+        {"XS,W", [](clsInstrument& m) { m.setStationID(QStringLiteral("S2")); },
+         [](const clsInstrument& m) { return m.Change_StationID(); }},
+        {"GJ,W", [](clsInstrument& m) { m.setGasEnabled(0, true); },
+         [](const clsInstrument& m) { return m.Change_GasEnable(0); }},
+        {"BU,W", [](clsInstrument& m) { m.setBumpTime(3); },
+         [](const clsInstrument& m) { return m.Change_BumpTime(); }},
+        {"WB,W", [](clsInstrument& m) { m.setBhTime(2); }, [](const clsInstrument& m) { return m.Change_BhTime(); }},
+        // Refused by its value compare already.
+        {"AP,W", [](clsInstrument& m) { m.setAlarmMode(1); },
+         [](const clsInstrument& m) { return m.Change_AlarmMode(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        sim().clearHistory();
+        sim().clearFaults();
+        model.ClearChangeFlags();
+        c.change(model);
+        sim().addFault({c.code, Kind::Refuse, -1, 0});
+        const qsizetype logBefore = serialLog().size();
+        EXPECT_FALSE(link().SetInstrument(&model));
+        EXPECT_FALSE(link().NothingToUpload());
+        EXPECT_EQ(sim().countReceived(c.code), 3) << "sent, then resent up to the retry limit";
+        EXPECT_EQ(sim().countReceived("DW,W"), 0);
+        EXPECT_TRUE(c.flag(model));
+        const QString log = serialLog().mid(logBefore);
+        EXPECT_TRUE(log.contains(QStringLiteral("answered NAK"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("---Instrument Upload Failed---.")));
+        EXPECT_FALSE(log.contains(QStringLiteral("---Instrument Upload Finished---.")));
+    }
+}
+
+TEST_F(UploadTest, LevelsOfTheOtherGasesAreWrittenBackAsRead)
+{
+    struct Level {
+        QByteArray code;
+        QByteArray asRead; // gases 0-4, each different
+        void (clsInstrument::*set)(int, float);
+    };
+    const Level levels[] = {
+        {"A1", " 10.0, 18.5,  5.5,   25,  0.7", &clsInstrument::setWarning},
+        {"A2", " 50.0, 19.0, 10.5,   50,  1.4", &clsInstrument::setAlarm},
+        {"SA", " 50.0, 20.9, 25.0,  250,*****", &clsInstrument::setAutoCalib},
+        {"AS", " 40.0,*****,  5.0,  200,  2.1", &clsInstrument::setStel},
+        {"AW", " 30.0, 17.5,  1.0,   25,  2.8", &clsInstrument::setTwa},
+    };
+    for (const Level& level : levels)
+        sim().setReg(level.code, level.asRead);
+    ASSERT_TRUE(link().GetInstrument(&model));
+    // STEL and TWA are no part of the download; read here as the others.
+    ASSERT_TRUE(link().Exchange("AS,R,", uclHlif::StatusRead));
+    ASSERT_TRUE(link().Exchange("AW,R,", uclHlif::StatusRead));
+    model.ClearChangeFlags();
+    sim().clearHistory();
+
+    for (const Level& level : levels)
+        (model.*level.set)(0, 12.0f);
+    EXPECT_TRUE(link().SetInstrument(&model));
+    for (const Level& level : levels) {
+        SCOPED_TRACE(level.code.toStdString());
+        const QByteArray written = " 12.0" + level.asRead.mid(5);
+        EXPECT_EQ(sim().countReceived(level.code + ",W," + written), 1);
+        EXPECT_EQ(sim().reg(level.code).toStdString(), written.toStdString());
+    }
+
+    // A gas changed goes from the model, and is what the instrument holds
+    // from then on.
+    model.setGasPoint(1, 1);
+    model.setWarning(1, 20.0f);
+    EXPECT_TRUE(link().SetInstrument(&model));
+    model.setWarning(0, 13.0f);
+    EXPECT_TRUE(link().SetInstrument(&model));
+    EXPECT_EQ(sim().reg("A1").toStdString(), " 13.0, 20.0,  5.5,   25,  0.7");
+
+    // Without a download the other gases have nothing to keep.
+    clsInstrument unread;
+    unread.setGasPoint(0, 1);
+    unread.setWarning(0, 14.0f);
+    EXPECT_TRUE(link().SetInstrument(&unread));
+    EXPECT_EQ(sim().reg("A1").toStdString(), " 14.0,*****,*****,*****,*****");
 }
 
 TEST_F(UploadTest, UnsafeValuesAreRefusedBeforeAnyFrame)

@@ -335,6 +335,8 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
     if (fault && fault->kind == FaultKind::Refuse) {
         if (reply.endsWith(ACK))
             reply.back() = NAK;
+        else if (head.endsWith('W'))
+            reply = head + ',' + NAK;
         else
             reply = head + ",?";
     } else if (fault && fault->kind == FaultKind::EchoMismatch) {

@@ -36,7 +36,7 @@ public:
         BrokenFrame,  // the first part of the reply and a CR, nothing more
         Slow,         // the reply after param ticks
         Split,        // the reply in pieces of param bytes
-        Refuse,       // NAK for an acknowledged command; a nonsense field otherwise
+        Refuse,       // NAK for a write or an acknowledged command; a nonsense field otherwise
         EchoMismatch, // a write echoed with a different value
         // On the times-th matching command the instrument stops answering for
         // param ticks, then sends all it held back at once, in order: that
