@@ -342,7 +342,6 @@ void frmMain::ApplyDisplaySettings()
     // the screen leaves room for.
     FontSetting shown = settings.Font;
     shown.Size = float(layoutPointSize(settings.Font));
-    layoutFontSize_ = shown.Size;
     const QList<QWidget*> controls = findChildren<QWidget*>();
     for (QWidget* control : controls)
         control->setFont(UiShared::settingsFont(shown, control->font()));
@@ -359,21 +358,6 @@ void frmMain::ApplyDisplaySettings()
 QScreen* frmMain::startScreen() const
 {
     return screen() ? screen() : QGuiApplication::primaryScreen();
-}
-
-QRect frmMain::availableArea() const
-{
-    return WindowPlacement::availableArea(this);
-}
-
-bool frmMain::frameKnown() const
-{
-    return WindowPlacement::frameKnown(this);
-}
-
-QSize frmMain::frameExtra() const
-{
-    return WindowPlacement::frameExtra(this);
 }
 
 QSize frmMain::smallestFrameAt(double scale) const
@@ -505,7 +489,7 @@ void frmMain::ReportSerialPort()
 void frmMain::sizeAndPlaceWindow()
 {
     const QScreen* on = startScreen();
-    const QRect screenArea = on ? on->geometry() : availableArea();
+    const QRect screenArea = on ? on->geometry() : WindowPlacement::availableArea(this);
     const double tx = UiShared::twipsPerPixelX(this);
     const double ty = UiShared::twipsPerPixelY(this);
     double width = AppSettings().WindowWidth;
@@ -521,7 +505,7 @@ void frmMain::sizeAndPlaceWindow()
     placeOnScreen();
     // The frame a window manager adds shows only once the window is; then
     // the window is placed again by its real frame.
-    placeWhenFrameKnown_ = !frameKnown();
+    placeWhenFrameKnown_ = !WindowPlacement::frameKnown(this);
 }
 
 void frmMain::placeOnScreen()
@@ -531,8 +515,8 @@ void frmMain::placeOnScreen()
     // Until the frame is known the window keeps the size asked for as its
     // own and the frame is guessed on top; once it is known, the frame takes
     // the size asked for, which is what the exit saved.
-    QSize wanted = size() + frameExtra();
-    if (frameKnown() && openingFrame_.isValid()) {
+    QSize wanted = size() + WindowPlacement::frameExtra(this);
+    if (WindowPlacement::frameKnown(this) && openingFrame_.isValid()) {
         wanted = openingFrame_;
         openingFrame_ = QSize();
     }
@@ -542,7 +526,7 @@ void frmMain::placeOnScreen()
 void frmMain::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (!placeWhenFrameKnown_ || !frameKnown())
+    if (!placeWhenFrameKnown_ || !WindowPlacement::frameKnown(this))
         return;
     placeWhenFrameKnown_ = false;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
