@@ -4,6 +4,7 @@
 #include "app/UiShared.h"
 #include "common/FontSizes.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -14,6 +15,27 @@
 namespace WindowPlacement {
 
 namespace {
+
+// Centres a window not yet shown again as it shows: its frame is known from
+// then on, and a dialog may size itself only then. Lives as long as the window.
+class CentreOnShow : public QObject {
+public:
+    explicit CentreOnShow(QWidget* window) : QObject(window)
+    {
+        setObjectName(QStringLiteral("CentreOnShow"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Before the dialog's own show handling, which leaves a window that
+        // was moved where it is.
+        if (event->type() == QEvent::Show && watched == parent())
+            place(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
 
 bool fits(QSize frame, QSize available)
 {
@@ -133,6 +155,9 @@ void place(QWidget* window, QSize wantedFrame, QSize smallestFrame)
     const QSize extra = frameExtra(window);
     if (!wantedFrame.isValid()) {
         window->move(framePosition(window->size() + extra, area));
+        if (!window->isVisible()
+            && !window->findChild<CentreOnShow*>(QStringLiteral("CentreOnShow"), Qt::FindDirectChildrenOnly))
+            new CentreOnShow(window);
         return;
     }
     const QSize outer = frameSize(wantedFrame, smallestFrame, area.size());

@@ -80,7 +80,8 @@ FontSetting layoutFont(const QWidget* window, const FontSetting& setting, QSizeF
 // not below its smallest and not past its available area as long as the
 // smallest allows it, centred on that area and moved inside it
 // (framePosition). Without a frame wanted the window keeps the size it has
-// and is centred by it, with its frame.
+// and is centred by it, with its frame; a window not yet shown is centred
+// again each time it shows, by the size and the frame it shows with.
 void place(QWidget* window, QSize wantedFrame = {}, QSize smallestFrame = {});
 
 } // namespace WindowPlacement
