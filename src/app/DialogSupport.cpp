@@ -40,23 +40,9 @@ void applySettingsFont(QWidget* window, const FontSetting& setting)
     FontScale::setForWindow(window, window->font());
 }
 
-QSize frameExtra(const QWidget* window)
-{
-    if (!window || !window->isWindow())
-        return {};
-    const QSize extra = window->frameGeometry().size() - window->geometry().size();
-    return extra.expandedTo(QSize(0, 0));
-}
-
 QSize clientSizeFor(const QWidget* window, QSize outer)
 {
-    return (outer - frameExtra(window)).expandedTo(QSize(1, 1));
-}
-
-void centreOnScreen(QWidget* window, QSize outer)
-{
-    if (window)
-        window->move(WindowPlacement::framePosition(outer, WindowPlacement::availableArea(window)));
+    return (outer - WindowPlacement::frameExtra(window)).expandedTo(QSize(1, 1));
 }
 
 } // namespace DialogSupport

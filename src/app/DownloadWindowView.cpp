@@ -2,7 +2,7 @@
 
 #include "app/FlexGrid.h"
 #include "app/LampShape.h"
-#include "app/WindowPlacement.h"
+#include "app/MessageBoxNotifier.h"
 #include "app/frmMain.h"
 #include "app/frmUpload.h"
 #include "common/AppSettings.h"
@@ -197,6 +197,5 @@ void DownloadWindowView::ShowPortError(const QString& text, const QString& title
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, &window_);
     // The text names the port and the system's reason.
-    box.setTextFormat(Qt::PlainText);
-    WindowPlacement::execCentred(box);
+    MessageBoxNotifier::run(box);
 }

@@ -1,6 +1,9 @@
 #include "app/MessageBoxNotifier.h"
 
+#include "app/DialogSupport.h"
+#include "app/UiShared.h"
 #include "app/WindowPlacement.h"
+#include "common/AppSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,13 +59,28 @@ bool MessageBoxNotifier::ask(const QString& text, const QString& title, QMessage
     return show(box) == QMessageBox::Yes;
 }
 
-int MessageBoxNotifier::show(QMessageBox& box)
+int MessageBoxNotifier::run(QMessageBox& box)
 {
     box.setTextFormat(Qt::PlainText);
+    // A box takes its size from its texts only as it shows: until then its
+    // layout's wish is its smallest.
+    const auto smallestAt = [&box](const QFont& font) {
+        FontSetting at;
+        modMain::CopyFont(at, font);
+        DialogSupport::applySettingsFont(&box, at);
+        return box.sizeHint() + WindowPlacement::frameExtra(&box);
+    };
+    DialogSupport::applySettingsFont(&box, WindowPlacement::layoutFont(&box, AppSettings().Font, smallestAt));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    WindowPlacement::place(&box);
+    return box.exec();
+}
+
+int MessageBoxNotifier::show(QMessageBox& box)
+{
     open_.emplace_back(&box);
-    // Centred on its screen's available area like every window of the
-    // program, not on an owner the operator may have moved aside.
-    const int answer = WindowPlacement::execCentred(box);
+    const int answer = run(box);
     std::erase_if(open_, [&box](const QPointer<QMessageBox>& open) { return open.isNull() || open == &box; });
     return answer;
 }

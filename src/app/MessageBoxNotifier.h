@@ -20,6 +20,11 @@ public:
     void closeOpenNotices() override;
 
     static QMessageBox::Icon iconFor(NoticeIcon icon);
+    // Runs a box modally as every window of the program opens: at the
+    // operator's font, as large as the box still fits its screen with, and
+    // centred on its screen's available area (not on an owner the operator
+    // may have moved aside). Texts are shown as plain text.
+    static int run(QMessageBox& box);
 
 private:
     bool ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton);

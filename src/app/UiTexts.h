@@ -330,6 +330,15 @@ constexpr int TextTheSerialLogCouldNot = 21204;
 constexpr int TextCloseWhenWorkEnds = 21301;
 constexpr int TextCloseAfterCalibration = 21302;
 
+// What an entry takes, told where one is refused: the option grid's cells and
+// the font dialog's size box.
+constexpr int TextAcceptedBetween = 21520;
+constexpr int TextAcceptedFrom = 21521;
+constexpr int TextAcceptedUpTo = 21522;
+constexpr int TextAcceptedNothing = 21523;
+constexpr int TextAcceptedBetweenOrNoData = 21524;
+constexpr int TextFontSizesTaken = 21525;
+
 // Detail settings, ID lists, gas select and history delete.
 constexpr int MsgLineTooLong = 24202;
 constexpr int MsgTooManyFields = 24203;

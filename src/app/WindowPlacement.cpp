@@ -4,7 +4,6 @@
 #include "app/UiShared.h"
 #include "common/FontSizes.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,10 +16,15 @@ namespace WindowPlacement {
 
 namespace {
 
-// Lives as long as the window it centres.
+// Centres a window not yet shown again as it shows: its frame is known from
+// then on, and a dialog may size itself only then. Lives as long as the window.
 class CentreOnShow : public QObject {
 public:
-    explicit CentreOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    explicit CentreOnShow(QWidget* window) : QObject(window)
+    {
+        setObjectName(QStringLiteral("CentreOnShow"));
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -28,7 +32,7 @@ protected:
         // Before the dialog's own show handling, which leaves a window that
         // was moved where it is.
         if (event->type() == QEvent::Show && watched == parent())
-            centre(static_cast<QWidget*>(watched));
+            place(static_cast<QWidget*>(watched));
         return false;
     }
 };
@@ -78,17 +82,27 @@ double layoutPointSize(double wanted, double designed, const std::function<QSize
 
 QRect availableArea(const QWidget* window)
 {
+    // A window not yet made opens on its owner's screen.
+    while (window && !window->windowHandle() && window->parentWidget())
+        window = window->parentWidget()->window();
     const QScreen* on = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return on ? on->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 bool frameKnown(const QWidget* window)
 {
-    return window && window->frameGeometry() != window->geometry();
+    // By a frame that adds to the window's size: a window not yet shown may
+    // tell a frame geometry of its own that does not.
+    if (!window)
+        return false;
+    const QSize extra = window->frameGeometry().size() - window->geometry().size();
+    return extra.width() >= 0 && extra.height() >= 0 && (extra.width() > 0 || extra.height() > 0);
 }
 
 QSize frameExtra(const QWidget* window)
 {
+    if (!window || !window->isWindow() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
     if (frameKnown(window))
         return (window->frameGeometry().size() - window->geometry().size()).expandedTo(QSize(0, 0));
     return {UnknownFrame.left() + UnknownFrame.right(), UnknownFrame.top() + UnknownFrame.bottom()};
@@ -112,7 +126,11 @@ double layoutPointSize(const QWidget* window, const FontSetting& setting, const 
         sized.Size = float(points);
         return smallestFrameAt(UiShared::settingsFont(sized, base));
     };
-    return layoutPointSize(setting.Size, FontSizes::Designed, smallestAt, availableArea(window).size());
+    // A size past the largest the windows take stays the operator's setting
+    // (the file keeps it); the windows draw at the largest.
+    const double wanted =
+        std::isfinite(setting.Size) ? std::min(double(setting.Size), double(FontSizes::Largest)) : double(setting.Size);
+    return layoutPointSize(wanted, FontSizes::Designed, smallestAt, availableArea(window).size());
 }
 
 FontSetting layoutFont(const QWidget* window, const FontSetting& setting, const SmallestFrame& smallestFrameAt)
@@ -134,31 +152,17 @@ void place(QWidget* window, QSize wantedFrame, QSize smallestFrame)
     if (!window)
         return;
     const QRect area = availableArea(window);
-    const QSize outer = frameSize(wantedFrame, smallestFrame, area.size());
-    window->resize((outer - frameExtra(window)).expandedTo(QSize(1, 1)));
-    window->move(framePosition(outer, area));
-}
-
-void centre(QWidget* window)
-{
-    if (!window)
+    const QSize extra = frameExtra(window);
+    if (!wantedFrame.isValid()) {
+        window->move(framePosition(window->size() + extra, area));
+        if (!window->isVisible()
+            && !window->findChild<CentreOnShow*>(QStringLiteral("CentreOnShow"), Qt::FindDirectChildrenOnly))
+            new CentreOnShow(window);
         return;
-    const QSize outer = window->size() + frameExtra(window);
-    window->move(framePosition(outer, availableArea(window)));
-}
-
-void centreWhenShown(QWidget* window)
-{
-    if (window)
-        new CentreOnShow(window);
-}
-
-int execCentred(QDialog& dialog)
-{
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
-    centre(&dialog);
-    return dialog.exec();
+    }
+    const QSize outer = frameSize(wantedFrame, smallestFrame, area.size());
+    window->resize((outer - extra).expandedTo(QSize(1, 1)));
+    window->move(framePosition(outer, area));
 }
 
 } // namespace WindowPlacement

@@ -16,7 +16,6 @@
 
 #include <functional>
 
-class QDialog;
 class QFont;
 class QWidget;
 
@@ -52,7 +51,8 @@ double layoutPointSize(double wanted, double designed, const std::function<QSize
 QRect availableArea(const QWidget* window);
 
 // The frame is known once the window shows; frameExtra() is the frame the
-// placement reckons with: the real one, or UnknownFrame until then.
+// placement reckons with: the real one, or UnknownFrame until then. A window
+// without a frame (the splash) has none, nor has a control inside a window.
 bool frameKnown(const QWidget* window);
 QSize frameExtra(const QWidget* window);
 
@@ -76,17 +76,12 @@ FontSetting layoutFont(const QWidget* window, const FontSetting& setting, const 
 // The same for a window whose smallest size is `smallest` twips at 9 points.
 FontSetting layoutFont(const QWidget* window, const FontSetting& setting, QSizeF smallest, TwipSize kind);
 
-// Gives the window the frame it wants, not below its smallest and not past
-// its available area as long as the smallest allows it, centred on that area
-// and moved inside it (framePosition).
-void place(QWidget* window, QSize wantedFrame, QSize smallestFrame);
-// Centres the window's present frame on its available area, inside it.
-void centre(QWidget* window);
-// The same each time the window shows, by the size it shows with (a dialog
-// of a fixed size, which is not placed otherwise).
-void centreWhenShown(QWidget* window);
-// Runs a dialog that sizes itself only as it shows (a message box) modally,
-// centred on its available area: shown first, then centred, then run.
-int execCentred(QDialog& dialog);
+// The one placement of every window: gives the window the frame it wants,
+// not below its smallest and not past its available area as long as the
+// smallest allows it, centred on that area and moved inside it
+// (framePosition). Without a frame wanted the window keeps the size it has
+// and is centred by it, with its frame; a window not yet shown is centred
+// again each time it shows, by the size and the frame it shows with.
+void place(QWidget* window, QSize wantedFrame = {}, QSize smallestFrame = {});
 
 } // namespace WindowPlacement

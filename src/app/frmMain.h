@@ -215,6 +215,9 @@ public:
     // caption, the graph colour button, the settings font on every control
     // and bold page frames.
     void ApplyDisplaySettings();
+    // The size the controls take for the operator's font on this window's
+    // screen: the setting's, or less where the screen has no room for it.
+    double layoutPointSize(const FontSetting& setting) const;
     // The window's Activate handler.
     void ShowStartPage();
     void RotateSerialLogs();
@@ -394,15 +397,8 @@ private:
     // its smallest) and centres its frame there.
     void placeOnScreen();
     QScreen* startScreen() const;
-    QRect availableArea() const;
-    // The window manager's frame is known once the window is shown; before,
-    // frameExtra() is the frame the placement reckons with.
-    bool frameKnown() const;
-    QSize frameExtra() const;
     // The frame of the window at its smallest, with the font scale given.
     QSize smallestFrameAt(double scale) const;
-    // The size the controls take for the operator's font on this screen.
-    double layoutPointSize(const FontSetting& setting) const;
     void copyWindowValuesToSettings();
     void tick();
     void endProgram();
@@ -446,9 +442,6 @@ private:
     // window's own size can only guess at it; once the frame is known the
     // window takes this size, so a window not resized reopens as it was.
     QSize openingFrame_;
-    // The point size the controls were given (the operator's, or less where
-    // the screen is too small for it).
-    float layoutFontSize_ = 0;
     int workDepth_ = 0;
     bool shutdownPending_ = false;
     void cancelRunningWork();

@@ -177,10 +177,9 @@ SettingsWriteResult frmMain::SaveDisplaySettings()
     FontSetting chosen;
     modMain::CopyFont(chosen, cmdOptionDisp[0]->font());
     settings.Font.Name = storedFamily(cmdOptionDisp[0]->font(), settings.Font.Name);
-    // Where the screen is too small for the operator's size the controls show
-    // a smaller one (ApplyDisplaySettings): the operator's stays the setting.
-    if (std::abs(chosen.Size - layoutFontSize_) > 0.001f)
-        settings.Font.Size = chosen.Size;
+    // The size stays the operator's, as read or chosen in the font dialog:
+    // the button shows what the windows take, which a screen too small or a
+    // size past the largest brings down.
     settings.Font.Bold = chosen.Bold;
     settings.Font.Italic = chosen.Italic;
     settings.Font.Underline = chosen.Underline;

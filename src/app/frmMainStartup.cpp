@@ -348,7 +348,6 @@ void frmMain::ApplyDisplaySettings()
     // the screen leaves room for.
     FontSetting shown = settings.Font;
     shown.Size = float(layoutPointSize(settings.Font));
-    layoutFontSize_ = shown.Size;
     const QList<QWidget*> controls = findChildren<QWidget*>();
     for (QWidget* control : controls)
         control->setFont(UiShared::settingsFont(shown, control->font()));
@@ -365,21 +364,6 @@ void frmMain::ApplyDisplaySettings()
 QScreen* frmMain::startScreen() const
 {
     return screen() ? screen() : QGuiApplication::primaryScreen();
-}
-
-QRect frmMain::availableArea() const
-{
-    return WindowPlacement::availableArea(this);
-}
-
-bool frmMain::frameKnown() const
-{
-    return WindowPlacement::frameKnown(this);
-}
-
-QSize frmMain::frameExtra() const
-{
-    return WindowPlacement::frameExtra(this);
 }
 
 QSize frmMain::smallestFrameAt(double scale) const
@@ -511,7 +495,7 @@ void frmMain::ReportSerialPort()
 void frmMain::sizeAndPlaceWindow()
 {
     const QScreen* on = startScreen();
-    const QRect screenArea = on ? on->geometry() : availableArea();
+    const QRect screenArea = on ? on->geometry() : WindowPlacement::availableArea(this);
     const double tx = UiShared::twipsPerPixelX(this);
     const double ty = UiShared::twipsPerPixelY(this);
     double width = AppSettings().WindowWidth;
@@ -527,7 +511,7 @@ void frmMain::sizeAndPlaceWindow()
     placeOnScreen();
     // The frame a window manager adds shows only once the window is; then
     // the window is placed again by its real frame.
-    placeWhenFrameKnown_ = !frameKnown();
+    placeWhenFrameKnown_ = !WindowPlacement::frameKnown(this);
 }
 
 void frmMain::placeOnScreen()
@@ -537,8 +521,8 @@ void frmMain::placeOnScreen()
     // Until the frame is known the window keeps the size asked for as its
     // own and the frame is guessed on top; once it is known, the frame takes
     // the size asked for, which is what the exit saved.
-    QSize wanted = size() + frameExtra();
-    if (frameKnown() && openingFrame_.isValid()) {
+    QSize wanted = size() + WindowPlacement::frameExtra(this);
+    if (WindowPlacement::frameKnown(this) && openingFrame_.isValid()) {
         wanted = openingFrame_;
         openingFrame_ = QSize();
     }
@@ -548,7 +532,7 @@ void frmMain::placeOnScreen()
 void frmMain::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (!placeWhenFrameKnown_ || !frameKnown())
+    if (!placeWhenFrameKnown_ || !WindowPlacement::frameKnown(this))
         return;
     placeWhenFrameKnown_ = false;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))

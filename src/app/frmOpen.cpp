@@ -3,6 +3,7 @@
 #include "app/DialogSupport.h"
 #include "app/ProductPicture.h"
 #include "app/UiTexts.h"
+#include "app/WindowPlacement.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 
@@ -97,7 +98,7 @@ frmOpen::frmOpen(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
     lblVersion->setText(versionLine(tag));
     lblCompany->setText(companyName(tag));
     ArrangeControls();
-    DialogSupport::centreOnScreen(this, size());
+    WindowPlacement::place(this);
 }
 
 frmOpen::~frmOpen()

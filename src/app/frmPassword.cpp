@@ -95,7 +95,7 @@ void frmPassword::applyDesignSize()
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(client);
     ArrangeControls();
-    WindowPlacement::centre(this);
+    WindowPlacement::place(this);
 }
 
 bool frmPassword::AskPassword(QWidget* parent)
@@ -203,7 +203,7 @@ void frmPassword::ArrangeControls()
     cmdPass[1]->setGeometry(px(innerWidth / 2), px(buttonTop), px(innerWidth / 2), px(RowHeight));
 
     const double outerHeight = (buttonTop + RowHeight) * HeightFactor;
-    const QSize outer(width() + DialogSupport::frameExtra(this).width(), px(outerHeight));
+    const QSize outer(width() + WindowPlacement::frameExtra(this).width(), px(outerHeight));
     setFixedSize(DialogSupport::clientSizeFor(this, outer));
     arranging_ = false;
 }

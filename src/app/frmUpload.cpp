@@ -4,6 +4,7 @@
 #include "app/DialogSupport.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
+#include "app/WindowPlacement.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -89,7 +90,11 @@ void frmUpload::restoreDesignState()
 
 QSizeF frmUpload::outerSizeTwips(bool withButton) const
 {
-    const double tpp = DialogSupport::twipsPerPixel(this);
+    return outerSizeTwips(withButton, DialogSupport::twipsPerPixel(this));
+}
+
+QSizeF frmUpload::outerSizeTwips(bool withButton, double tpp)
+{
     const double lines = withButton ? 2.6 : 2.0;
     return {WidthPixels * tpp + WidthTwips, AnimationPixels * tpp + lines * TextHeightTwips};
 }
@@ -100,13 +105,17 @@ void frmUpload::Open()
         return;
     restoreDesignState();
 
-    DialogSupport::applySettingsFont(this, AppSettings().Font);
+    // The operator's font, as large as the window still fits the screen it
+    // opens on with: the main window's rule.
+    const QSizeF designed = outerSizeTwips(true, UiShared::screenTwipsPerPixel(logicalDpiX()));
+    DialogSupport::applySettingsFont(
+        this, WindowPlacement::layoutFont(this, AppSettings().Font, designed, WindowPlacement::TwipSize::Outer));
     // Every opening starts with the button shown, so the first size is the
     // one with the button; the layout corrects it once the state is applied.
     const QSizeF outer = outerSizeTwips(true);
     const QSize outerPixels(DialogSupport::toPixels(outer.width(), this),
                             DialogSupport::toPixels(outer.height(), this));
-    DialogSupport::centreOnScreen(this, outerPixels);
+    WindowPlacement::place(this, outerPixels, outerPixels);
 
     const OpeningLook look = lookFor(Globals::OpState);
     const QString text = modMain::LoadResText(look.textId);

@@ -55,6 +55,7 @@ public:
     void ArrangeControls();
     // Outer size the window takes, in twips, with or without the button.
     QSizeF outerSizeTwips(bool withButton) const;
+    static QSizeF outerSizeTwips(bool withButton, double twipsPerPixel);
 
     // Controls, named as the rest of the program knows them.
     BusyIndicator* amnUpload = nullptr;

@@ -1,7 +1,6 @@
 #include "common/SettingsFile.h"
 
 #include "common/AppSettings.h"
-#include "common/FontSizes.h"
 #include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -342,7 +341,9 @@ bool applyFont(const LineValues& v, QString&)
         return false;
     FontSetting& font = AppSettings().Font;
     font.Name = v.text(1);
-    font.Size = std::min(*size, FontSizes::Largest);
+    // The operator's size as written: the windows draw at the largest they
+    // take (app/WindowPlacement), and the file keeps what was chosen.
+    font.Size = *size;
     font.Bold = v.flag(3);
     font.Weight = font.Bold ? 700 : 400;
     font.Italic = v.flag(4);

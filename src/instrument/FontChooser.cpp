@@ -1,19 +1,24 @@
 #include "instrument/FontChooser.h"
 
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "common/FontSizes.h"
+#include "common/MessageCatalog.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +107,33 @@ std::optional<DialogParts> partsOf(QFontDialog& dialog)
     return parts;
 }
 
+// Tells the sizes the windows take under the size list, and by the size box
+// when a size past them is refused there.
+void tellTakenSizes(QFontDialog& dialog, const DialogParts& parts)
+{
+    const QString text =
+        modMain::LoadResText(UiTexts::TextFontSizesTaken, {int(FontSizes::Smallest), int(FontSizes::Largest)});
+    parts.sizeEdit->setToolTip(text);
+    QLineEdit* edit = parts.sizeEdit;
+    QObject::connect(edit, &QLineEdit::inputRejected, edit,
+                     [edit, text] { QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), text, edit); });
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    const int index = grid ? grid->indexOf(parts.sizes) : -1;
+    if (index < 0)
+        return;
+    int row = 0;
+    int column = 0;
+    int rows = 0;
+    int columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    if (grid->itemAtPosition(row + rows, column))
+        return;
+    auto* label = new QLabel(text, &dialog);
+    label->setObjectName(QStringLiteral("lblSizesTaken"));
+    label->setWordWrap(true);
+    grid->addWidget(label, row + rows, column);
+}
+
 QFont inStyle(const QString& family, const FontSetting& setting, const QFont& base)
 {
     QFont font(base);
@@ -158,6 +190,7 @@ void Limit(QFontDialog& dialog, const FontSetting& setting)
         return;
     const DialogParts parts = *found;
     parts.sizeEdit->setValidator(new TakenSizeValidator(parts.sizeEdit));
+    tellTakenSizes(dialog, parts);
 
     // The bold and italic the operator had before the dialog moved to another
     // family. The dialog answers a new family (or style) with that family's
@@ -208,6 +241,16 @@ void Limit(QFontDialog& dialog, const FontSetting& setting)
             const int points = sizes->index(row, 0).data().toString().toInt(&number);
             if (!number || !takenSize(points))
                 sizes->removeRow(row);
+        }
+        // Every whole size the windows take, where the toolkit's list of
+        // standard sizes skips one (13).
+        for (int points = int(FontSizes::Smallest), row = 0; sizes && points <= int(FontSizes::Largest);
+             ++points, ++row) {
+            if (row < sizes->rowCount() && sizes->index(row, 0).data().toString().toInt() == points)
+                continue;
+            if (!sizes->insertRow(row))
+                break;
+            sizes->setData(sizes->index(row, 0), QString::number(points));
         }
     };
     const auto scheduleTidy = [owner, state, tidy]() {

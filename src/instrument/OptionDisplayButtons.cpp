@@ -92,9 +92,13 @@ void OptionDisplayButtons::chooseDisplayFont()
         settings.Font = *chosen;
         settings.Font.Size = std::min(settings.Font.Size, FontSizes::Largest);
     }
-    // The button carries the font in use and names it, chosen or not.
+    // The button carries the font in use and names it, chosen or not. It is
+    // drawn at the size the page takes for it: a screen too small for the
+    // operator's size keeps the page, and the button with it, smaller.
     QPushButton* button = window_.cmdOptionDisp[FontButton];
-    button->setFont(UiShared::settingsFont(settings.Font, button->font()));
+    FontSetting drawn = settings.Font;
+    drawn.Size = float(window_.layoutPointSize(settings.Font));
+    button->setFont(UiShared::settingsFont(drawn, button->font()));
     button->setText(UiShared::fontCaption(settings.Font, button));
 }
 

@@ -18,6 +18,8 @@ struct Outcome {
     bool accepted = false;
     // What the cell shows afterwards (the editor's text).
     QString text;
+    // For a refused entry: what the cell takes, to tell the operator.
+    QString accepts;
 };
 
 // Checks and stores the text typed into (row, col). `factory`: the layout

@@ -533,7 +533,7 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     geometry.applyAll();
     const double wider = widenListsForWholeIds(geometry);
     setFixedSize(DialogSupport::toPixels(DesignWidth + wider, this), DialogSupport::toPixels(DesignHeight, this));
-    WindowPlacement::centreWhenShown(this);
+    WindowPlacement::place(this);
 }
 
 frmFsDialog::~frmFsDialog() = default;

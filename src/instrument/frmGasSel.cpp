@@ -63,7 +63,7 @@ frmGasSel::frmGasSel(QWidget* parent)
     ShowGasChoices();
     resize(DialogSupport::toPixels(DesignWidth, this),
            DialogSupport::toPixels(std::max(DesignHeight, MinimumHeight), this));
-    WindowPlacement::centreWhenShown(this);
+    WindowPlacement::place(this);
 }
 
 std::optional<int> frmGasSel::Choose(int gasNo, QWidget* parent)

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 using namespace UiTexts;
 
@@ -108,6 +109,13 @@ void frmMain::ConnectInstrumentHandlers()
         text = outcome.text;
         OptionGridBusy = false;
         ColorOptionGrid();
+        // A refused entry is told by the cell, with what the cell takes.
+        vfgOption->setToolTip(outcome.accepted ? QString() : outcome.accepts);
+        if (!outcome.accepted && !outcome.accepts.isEmpty()) {
+            const QRect cell = vfgOption->visualRect(vfgOption->model().index(row, col));
+            QToolTip::showText(vfgOption->viewport()->mapToGlobal(cell.bottomLeft()), outcome.accepts,
+                               vfgOption->viewport());
+        }
         return outcome.accepted;
     };
     vfgOption->model().setEditHooks(std::move(hooks));

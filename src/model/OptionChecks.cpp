@@ -15,11 +15,6 @@ constexpr float ToxicHigh = 30.0f;
 constexpr float OtherHigh = 200.0f;
 constexpr float AlarmShareOfFullScale = 0.6f;
 
-bool within(float v, float low, float high)
-{
-    return v >= low && v <= high;
-}
-
 bool isOxygenName(const QString& name)
 {
     // The whole name as the instrument reports it: no trimming, case counts.
@@ -44,40 +39,51 @@ float DefaultAutoCalLimit(int gas)
     }
 }
 
-bool CheckSetPointRange(const clsInstrument& model, int gas, float v, int setPoint)
+bool AcceptedRange::contains(float v) const
 {
+    return any && (!low || v >= *low) && (!high || v <= *high);
+}
+
+AcceptedRange SetPointRange(const clsInstrument& model, int gas, int setPoint)
+{
+    const auto between = [](float low, float high) { return AcceptedRange{true, low, high}; };
     if (setPoint < WarningKind || setPoint > TwaKind)
-        return false;
+        return {};
     const bool stelOrTwa = setPoint == StelKind || setPoint == TwaKind;
     switch (gas) {
     case 0:
         if (stelOrTwa)
-            return false;
+            return {};
         if (setPoint == WarningKind)
-            return v >= 0.0f;
-        return v <= static_cast<float>(model.GasFullScale(0) * AlarmShareOfFullScale);
+            return {true, 0.0f, std::nullopt};
+        return {true, std::nullopt, static_cast<float>(model.GasFullScale(0) * AlarmShareOfFullScale)};
     case 1:
         if (stelOrTwa)
-            return false;
+            return {};
         switch (model.AlarmO2()) {
         case 0:
-            return within(v, OxygenLow, OxygenHigh);
+            return between(OxygenLow, OxygenHigh);
         case 1:
-            return within(v, OxygenLow, OxygenModeOneHigh);
+            return between(OxygenLow, OxygenModeOneHigh);
         case 2:
             if (setPoint == WarningKind)
-                return v <= model.Alarm(1);
-            return within(v, model.Warning(1), model.GasFullScale(1));
+                return {true, std::nullopt, model.Alarm(1)};
+            return between(model.Warning(1), model.GasFullScale(1));
         default:
-            return false;
+            return {};
         }
     case 2:
-        return within(v, 0.0f, ToxicHigh);
+        return between(0.0f, ToxicHigh);
     case 3:
-        return within(v, 0.0f, OtherHigh);
+        return between(0.0f, OtherHigh);
     default:
-        return false;
+        return {};
     }
+}
+
+bool CheckSetPointRange(const clsInstrument& model, int gas, float v, int setPoint)
+{
+    return SetPointRange(model, gas, setPoint).contains(v);
 }
 
 bool CheckAlarmOrder(const clsInstrument& model, int gas)
@@ -92,20 +98,21 @@ bool CheckAlarmOrder(const clsInstrument& model, int gas)
     return warning <= alarm;
 }
 
-bool CheckAutoCalRange(const clsInstrument& model, int gas, float v)
+AcceptedRange AutoCalRange(const clsInstrument& model, int gas)
 {
-    if (v < 0.0f)
-        return true;
     const float limit = DefaultAutoCalLimit(gas);
     const float warning = model.Warning(gas);
     if (isOxygenName(model.GasName(gas))) {
         if (model.AlarmO2() == 2 || warning < 0.0f)
-            return v <= limit;
-        return v <= warning;
+            return {true, 0.0f, limit};
+        return {true, 0.0f, warning};
     }
-    if (warning < 0.0f)
-        return v >= limit;
-    return v >= warning;
+    return {true, warning < 0.0f ? limit : warning, std::nullopt};
+}
+
+bool CheckAutoCalRange(const clsInstrument& model, int gas, float v)
+{
+    return v < 0.0f || AutoCalRange(model, gas).contains(v);
 }
 
 } // namespace OptionChecks

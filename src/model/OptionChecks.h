@@ -4,6 +4,8 @@
 // is sent to the instrument. They read the model only and change nothing.
 #include <QtGlobal>
 
+#include <optional>
+
 class clsInstrument;
 
 namespace OptionChecks {
@@ -14,6 +16,20 @@ enum SetPointKind : int { WarningKind = 1, AlarmKind = 2, StelKind = 3, TwaKind 
 // Default span limits by gas index, for a gas without a warning point or an
 // oxygen channel in alarm mode 2.
 float DefaultAutoCalLimit(int gas);
+
+// The values an entry may take: between the bounds, a missing bound open;
+// none at all where `any` is false.
+struct AcceptedRange {
+    bool any = false;
+    std::optional<float> low;
+    std::optional<float> high;
+    bool contains(float v) const;
+};
+
+// The values set point `setPoint` (a SetPointKind) of gas `gas` takes.
+AcceptedRange SetPointRange(const clsInstrument& model, int gas, int setPoint);
+// The values at or above 0 the auto-calibration value of the gas takes.
+AcceptedRange AutoCalRange(const clsInstrument& model, int gas);
 
 // True when v is allowed for set point `setPoint` (a SetPointKind; any other
 // number is refused) of gas `gas` (bounds inclusive).

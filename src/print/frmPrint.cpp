@@ -5,6 +5,7 @@
 #include "app/UiTexts.h"
 #include "app/frmUpload.h"
 #include "common/DatabaseFile.h"
+#include "common/FontSizes.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "graph/uclZetGraph.h"
@@ -31,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 
 using namespace UiTexts;
@@ -113,9 +115,12 @@ frmPrint::frmPrint(QWidget* parent) : QWidget(parent, Qt::Window)
     zetPrint->setAutoRedraw(false);
     // The controls take the settings font; the form's own font stays the
     // platform's, and that is the face the page header gives the printer.
+    // A size past the largest the windows take is drawn at that largest.
+    FontSetting drawn = AppSettings().Font;
+    drawn.Size = std::min(drawn.Size, FontSizes::Largest);
     for (QWidget* control : {static_cast<QWidget*>(cmdPrint), static_cast<QWidget*>(zetPrint)}) {
         QFont controlFont = control->font();
-        modMain::CopyFont(controlFont, AppSettings().Font);
+        modMain::CopyFont(controlFont, drawn);
         control->setFont(controlFont);
     }
     databasePath_ = modMain::DatabasePath();

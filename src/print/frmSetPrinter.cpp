@@ -63,7 +63,7 @@ frmSetPrinter::frmSetPrinter(const QStringList& entries, int preselected, QWidge
     cmbList->adjustSize();
     const int right = std::max(qRound(DesignWidth / tppX), cmbList->geometry().right() + 8);
     setFixedSize(right, qRound(DesignHeight / tppY));
-    WindowPlacement::centreWhenShown(this);
+    WindowPlacement::place(this);
 
     cmbList->addItems(entries);
     cmbList->setCurrentIndex(preselected >= 0 && preselected < entries.size() ? preselected : -1);

@@ -12,6 +12,7 @@
 #include "common/FontSizes.h"
 #include "common/MessageCatalog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,6 +108,78 @@ TEST_F(DialogScreenFitTest, MessageBoxesLieOnTheScreen)
     Notifier::install(nullptr);
 }
 
+// What the next message box shows: its font, the size its frame takes, and
+// what of it lies off its screen; then the box is closed with its Escape.
+struct SeenBox {
+    std::string report = "no message box";
+    double textPoints = 0;
+    double buttonPoints = 0;
+};
+
+void lookAtNextMessageBox(SeenBox& seen)
+{
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QAbstractButton* closing = box->escapeButton() ? box->escapeButton() : box->buttons().value(0);
+        if (!closing)
+            return;
+        seen.report = screenfit::Report(box, {closing});
+        if (const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen.textPoints = text->font().pointSizeF();
+        seen.buttonPoints = closing->font().pointSizeF();
+        closing->click();
+    });
+}
+
+// Every box takes the operator's font as the windows do, on every screen:
+// the notices and questions of the program ("Incorrect Password Entered",
+// "End ?") and the box that tells a port error.
+TEST_F(DialogScreenFitTest, MessageBoxesTakeTheOperatorsFont)
+{
+    MessageBoxNotifier boxes;
+    Notifier::install(&boxes);
+    const auto seeBox = [](const std::function<void()>& open) {
+        SeenBox seen;
+        lookAtNextMessageBox(seen);
+        open();
+        return seen;
+    };
+    for (const float points : {12.0f, 14.0f}) {
+        AppSettings().Font.Size = points;
+        for (const screenfit::ScreenSize size : everyScreen()) {
+            SCOPED_TRACE(screenfit::Name(size) + " at " + std::to_string(int(points)));
+            screenfit::Owner owner(screenfit::Screen(size));
+            owner.show();
+            QApplication::setActiveWindow(&owner);
+            QApplication::processEvents();
+            frmPassword dialog(&owner);
+            dialog.show();
+            QApplication::processEvents();
+            // The password dialog's size is the one every box of this screen takes.
+            const double windows = dialog.cmdPass[0]->font().pointSizeF();
+            EXPECT_DOUBLE_EQ(windows, points);
+            dialog.txtPass->setText(QStringLiteral("not the password"));
+            const std::vector<std::pair<const char*, std::function<void()>>> opened = {
+                {"Incorrect Password Entered", [&dialog] { dialog.cmdPass[0]->click(); }},
+                {"End ?", [] { Notifier::current().askYesNo(QStringLiteral("End ?"), QStringLiteral("MV-4820")); }},
+                {"a notice", [] {
+                     Notifier::current().inform(QStringLiteral("Delete sample 12?"), QStringLiteral("MV-4820"),
+                                                NoticeIcon::Information);
+                 }}};
+            for (const auto& [name, open] : opened) {
+                SCOPED_TRACE(name);
+                const SeenBox seen = seeBox(open);
+                EXPECT_EQ(seen.report, "");
+                EXPECT_DOUBLE_EQ(seen.textPoints, windows);
+                EXPECT_DOUBLE_EQ(seen.buttonPoints, windows);
+            }
+        }
+    }
+    Notifier::install(nullptr);
+}
+
 // The box that tells why the instrument's port could not be opened, over a
 // main window the operator moved to the corner of a small screen.
 class PortErrorBoxTest : public MainWindowTest {};
@@ -110,6 +188,7 @@ TEST_F(PortErrorBoxTest, LiesCentredOnTheScreen)
 {
     QScreen* laptop = screenfit::Screen(screenfit::SmallScreens[0]);
     ASSERT_NE(laptop, nullptr);
+    writeSettings("Font\t'Arial'\t12\tFalse\tFalse\tFalse\n");
     frmMain& w = start();
     w.setScreen(laptop);
     w.show();
@@ -117,9 +196,11 @@ TEST_F(PortErrorBoxTest, LiesCentredOnTheScreen)
     w.move(laptop->availableGeometry().topLeft());
     QApplication::processEvents();
     DownloadWindowView view(w);
-    std::string report;
-    reportNextMessageBox(report);
+    SeenBox seen;
+    lookAtNextMessageBox(seen);
     view.ShowPortError(QStringLiteral("The port /dev/ttyUSB0 could not be opened: Permission denied"),
                        QStringLiteral("MV-4820"));
-    EXPECT_EQ(report, "");
+    EXPECT_EQ(seen.report, "");
+    // At the size the main window's controls take.
+    EXPECT_DOUBLE_EQ(seen.textPoints, w.cmdInst[0]->font().pointSizeF());
 }

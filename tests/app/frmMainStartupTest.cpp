@@ -562,6 +562,41 @@ TEST_F(StartupTest, OnASmallScreenTheLayoutTakesALargerFontOnlyAsFarAsItFits)
     EXPECT_TRUE(readFile("MV4820.ini").contains("\nFont\t'Arial'\t14\t")) << readFile("MV4820.ini").toStdString();
 }
 
+// The operator's size stays in the file as written when the windows draw
+// smaller: past the largest they take, and on a screen too small for it.
+TEST_F(StartupTest, TheFontLineSurvivesAStartAndAnExitUntouched)
+{
+    struct Case {
+        const char* name;
+        QSize screen;
+        const char* line;
+        double drawn;
+    };
+    const Case cases[] = {
+        {"past the largest", {1280, 1024}, "Font\t'Arial'\t20\tFalse\tFalse\tFalse", 14},
+        {"past the largest, bold", {1280, 1024}, "Font\t'Arial'\t16.5\tTrue\tFalse\tFalse", 14},
+        {"on a small screen", {1280, 800}, "Font\t'Arial'\t14\tFalse\tFalse\tFalse", 12},
+        {"past the largest on a small screen", {1366, 768}, "Font\t'Arial'\t20\tFalse\tFalse\tFalse", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        writeSettings(QString::fromLatin1(c.line) + QStringLiteral("\n"));
+        frmMain& w = start();
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->geometry().size() == c.screen)
+                w.setScreen(screen);
+        }
+        w.ApplyDisplaySettings();
+        EXPECT_DOUBLE_EQ(w.cmdInst[0]->font().pointSizeF(), c.drawn);
+        EXPECT_DOUBLE_EQ(w.cmdOptionDisp[0]->font().pointSizeF(), c.drawn);
+        ASSERT_TRUE(w.SaveDisplaySettings().ok);
+        const QStringList lines = readFile("MV4820.ini").split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(c.line))) << readFile("MV4820.ini").toStdString();
+    }
+}
+
 // The size saved at an exit is the size the next start opens with: a window
 // the operator did not resize keeps its size start after start, at the sizes
 // whose twips grow with the font too (10 and 10.5 points), from the first

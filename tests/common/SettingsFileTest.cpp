@@ -3,7 +3,6 @@
 // and that damaged files never do harm.
 #include "common/SettingsFile.h"
 #include "common/AppSettings.h"
-#include "common/FontSizes.h"
 #include "common/GasTable.h"
 #include "common/Globals.h"
 #include "common/ProgramPassword.h"
@@ -151,8 +150,8 @@ std::vector<LineCase> lineCases()
              EXPECT_EQ(S().Font.Name, QString());
              EXPECT_EQ(S().Font.Size, 12.0f);
          }},
-        {"a font size past the largest the windows take is brought down to it", "Font\t'Arial'\t72", {},
-         [] { EXPECT_EQ(S().Font.Size, FontSizes::Largest); }},
+        {"a font size past the largest the windows take is kept as written", "Font\t'Arial'\t72", {},
+         [] { EXPECT_EQ(S().Font.Size, 72.0f); }},
         {"number fallbacks", "Delay\tabc\nTimeout\tx\nRetry\t\nCalUnitOnWait\t?\nCalSpanOnWait\t-\nCalSpanOffWait\tz",
          {},
          [] {

@@ -14,6 +14,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -315,7 +316,8 @@ TEST(FontChooserLimits, TheDialogOffersOnlyTheSizesTheWindowsTake)
             EXPECT_GE(entry.toInt(), int(FontSizes::Smallest)) << entry.toStdString();
             EXPECT_LE(entry.toInt(), int(FontSizes::Largest)) << entry.toStdString();
         }
-        EXPECT_TRUE(offered.contains(QStringLiteral("14")));
+        // Every whole size the windows take, 13 too.
+        EXPECT_EQ(offered, QStringList({"8", "9", "10", "11", "12", "13", "14"}));
         EXPECT_EQ(picked(sizes).toInt(), qRound(size));
 
         // A family of other sizes fills the list again: still only these.
@@ -333,6 +335,12 @@ TEST(FontChooserLimits, TheDialogOffersOnlyTheSizesTheWindowsTake)
         EXPECT_NE(box->text(), QStringLiteral("30"));
         EXPECT_LE(dialog.currentFont().pointSize(), int(FontSizes::Largest));
         EXPECT_FALSE(ok->isEnabled()) << "at " << box->text().toStdString();
+        // The refused size is told what the box takes, by the box and under the list.
+        EXPECT_EQ(box->toolTip(), QStringLiteral("Sizes 8 to 14"));
+        const auto* taken = dialog.findChild<QLabel*>(QStringLiteral("lblSizesTaken"));
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(taken->text(), QStringLiteral("Sizes 8 to 14"));
+        EXPECT_TRUE(taken->isVisibleTo(&dialog));
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("13"));
         EXPECT_EQ(dialog.currentFont().pointSize(), 13);

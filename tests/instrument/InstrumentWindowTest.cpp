@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -148,6 +149,13 @@ TEST_F(InstrumentWindowTest, GridEditsReachTheModelAndRecolour)
     EXPECT_FALSE(grid.setData(grid.index(2, 2), QStringLiteral("61"), Qt::EditRole));
     EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("50"));
     EXPECT_EQ(m.Alarm(0), 50.0f);
+    // The refusal is told by the grid with what the cell takes; an
+    // accepted entry takes the word back.
+    EXPECT_EQ(w.vfgOption->toolTip(), QStringLiteral("Accepted: up to 60"));
+    EXPECT_FALSE(grid.setData(grid.index(2, 1), QStringLiteral("abc"), Qt::EditRole));
+    EXPECT_EQ(w.vfgOption->toolTip(), QStringLiteral("Accepted: 0 or more"));
+    EXPECT_TRUE(grid.setData(grid.index(2, 2), QStringLiteral("60"), Qt::EditRole));
+    EXPECT_EQ(w.vfgOption->toolTip(), QString());
 
     // The program's own rebuild never runs the checks.
     w.OptionGridBusy = true;
@@ -380,6 +388,34 @@ TEST_F(InstrumentWindowTest, HistoryPageFromTheDatabase)
 } // namespace
 
 namespace {
+
+// On a screen too small for the operator's size the page is drawn smaller,
+// and the Font button after the font dialog with it: at the page's size,
+// naming the operator's choice.
+TEST_F(InstrumentWindowTest, TheFontButtonAfterTheDialogIsDrawnAtThePagesSize)
+{
+    writeSettings("Font\t'Arial'\t14\tFalse\tFalse\tFalse\n");
+    frmMain& w = start();
+    QScreen* laptop = nullptr;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().height() < 871)
+            laptop = screen;
+    }
+    ASSERT_NE(laptop, nullptr);
+    w.setScreen(laptop);
+    w.ApplyDisplaySettings();
+    const double page = w.cmdOptionDisp[1]->font().pointSizeF();
+    ASSERT_LT(page, 14);
+    OptionDisplayButtons& buttons = *new OptionDisplayButtons(w);
+    for (const float chosenSize : {14.0f, 13.0f}) {
+        FontSetting chosen = AppSettings().Font;
+        chosen.Size = chosenSize;
+        buttons.chooseFont = [&](const FontSetting&) { return std::optional<FontSetting>(chosen); };
+        buttons.Click(OptionDisplayButtons::FontButton);
+        EXPECT_DOUBLE_EQ(w.cmdOptionDisp[0]->font().pointSizeF(), page) << chosenSize;
+        EXPECT_EQ(AppSettings().Font.Size, chosenSize);
+    }
+}
 
 TEST_F(InstrumentWindowTest, FontAndColourButtons)
 {

@@ -90,6 +90,39 @@ TEST(OptionGridEditTest, TypedValuesAreCheckedRoundedAndStored)
     }
 }
 
+// A refused entry tells what the cell takes; an accepted one tells nothing.
+TEST(OptionGridEditTest, ARefusedEntryTellsTheAcceptedRange)
+{
+    struct Case {
+        const char* name;
+        int col;
+        const char* typed;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"letters in the warning cell", 1, "abc", "Accepted: 0 or more"},
+        {"empty warning", 1, "", "Accepted: 0 or more"},
+        {"alarm above 0.6 of full scale", 2, "61", "Accepted: up to 60"},
+        {"STEL of the combustible gas", 3, "5", "No value can be entered in this cell."},
+        {"auto cal below the warning point", 5, "9", "Accepted: 10 to 100, or empty for no data"},
+        {"letters in the auto cal cell", 5, "abc", "Accepted: 10 to 100, or empty for no data"},
+        {"an accepted alarm", 2, "60", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsInstrument m = gas0();
+        EXPECT_EQ(validateEdit(m, 2, c.col, QString::fromLatin1(c.typed), false).accepts, QString::fromLatin1(c.told));
+    }
+    // Oxygen in its falling-alarm mode, with its single decimal.
+    clsInstrument m = gas0();
+    m.setGasName(1, QStringLiteral("OXY"));
+    m.setGasDesit(1, 0.1f);
+    m.setGasPoint(1, 1);
+    m.setGasFullScale(1, 25);
+    m.setAlarmO2(1);
+    EXPECT_EQ(validateEdit(m, 3, 1, QStringLiteral("17"), false).accepts, QStringLiteral("Accepted: 18.0 to 20.9"));
+}
+
 TEST(OptionGridEditTest, AutoCalWithoutWarningPointAndOxygen)
 {
     clsInstrument m = gas0();

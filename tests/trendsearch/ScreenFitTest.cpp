@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class TrendSearchScreenFitTest : public ::testing::Test {
@@ -94,17 +96,21 @@ TEST_F(TrendSearchScreenFitTest, AtTheLargestFontEveryControlIsOnASmallScreen)
                 const auto window = open(seqNo, graph, &owner);
                 EXPECT_EQ(window->screen(), screen);
                 EXPECT_EQ(screenfit::Report(window.get(), reachable(*window)), "");
-                // The largest size whose smallest window fits, as the main
+                // The largest size whose smallest window, with the frame the
+                // rule reckons before a window shows, fits, as the main
                 // window takes it: one point more would not fit.
                 const double taken = window->cmdBrowse[4]->font().pointSizeF();
                 EXPECT_LT(taken, FontSizes::Largest);
                 EXPECT_GE(taken, FontSizes::Designed);
-                QFont larger = window->cmdBrowse[4]->font();
-                larger.setPointSizeF(taken + 1);
-                const QSize tooLarge = WindowPlacement::frameOf(
-                    window.get(), {TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight},
-                    WindowPlacement::TwipSize::Outer, FontScale::of(larger));
-                EXPECT_GT(tooLarge.height(), screen->availableGeometry().height());
+                const auto smallestHeight = [&window](double points) {
+                    QFont font = window->cmdBrowse[4]->font();
+                    font.setPointSizeF(points);
+                    const QMargins frame = WindowPlacement::UnknownFrame;
+                    return std::lround(TrendSearchLayout::MinimumHeight / 15 * FontScale::of(font)) + frame.top()
+                        + frame.bottom();
+                };
+                EXPECT_LE(smallestHeight(taken), screen->availableGeometry().height());
+                EXPECT_GT(smallestHeight(taken + 1), screen->availableGeometry().height());
                 // The settings keep the operator's size.
                 EXPECT_EQ(AppSettings().Font.Size, FontSizes::Largest);
             }
