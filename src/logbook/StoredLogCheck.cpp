@@ -33,9 +33,10 @@ std::optional<QString> missingRows(LogDatabase& db, const StoredLogKey& key, qin
         // Alarm and trouble events are told apart by gas and code as well;
         // power events and history rows by their moment alone.
         const bool gasEvents = key.types == KindAlarmEvents || key.types == KindTroubleEvents;
-        const QString select = gasEvents
-            ? QStringLiteral("SELECT 1 FROM %1 WHERE RelNo=? AND GasNo=? AND Dates IS ? AND Alarm_Type=? LIMIT 1")
-            : QStringLiteral("SELECT 1 FROM %1 WHERE RelNo=? AND Dates IS ? LIMIT 1");
+        const QString select = (gasEvents ? QStringLiteral("SELECT 1 FROM %1 WHERE RelNo=? AND GasNo=? AND Dates IS ? "
+                                                           "AND Alarm_Type=? LIMIT 1")
+                                          : QStringLiteral("SELECT 1 FROM %1 WHERE RelNo=? AND Dates IS ? LIMIT 1"))
+                                   .arg(table);
         std::set<std::tuple<int, int, QString>> wanted;
         for (const StoredMoment& moment : key.moments) {
             const QVariant when = LogDatabase::dateParam(moment.dates);
@@ -47,7 +48,7 @@ std::optional<QString> missingRows(LogDatabase& db, const StoredLogKey& key, qin
             const QVariant date = when.isNull() ? QVariant() : QVariant(when);
             const QVariantList params =
                 gasEvents ? QVariantList{head, gasNo, date, alarmType} : QVariantList{head, date};
-            const std::optional<bool> found = db.hasRow(select.arg(table), params, error);
+            const std::optional<bool> found = db.hasRow(select, params, error);
             if (!found)
                 return std::nullopt;
             held += *found ? 1 : 0;
