@@ -1,5 +1,6 @@
 #include "common/DatabaseFile.h"
 
+#include "common/DatabaseDefinitions.h"
 #include "common/MessageCatalog.h"
 #include "platform/LogDatabase.h"
 #include "platform/NoFollowFolder.h"
@@ -268,11 +269,18 @@ QString listed(const QStringList& items)
 
 // Whether the file holds nothing but what a first start cut off inside its
 // creating commit can leave once the journal is rolled back: no table, or
-// some of this program's tables with exactly their columns, each without a
+// some of this program's tables defined as it defines them, each without a
 // row (and indexes on them). A row, or a table, view or trigger this program
 // does not make, is someone's data: nullopt when the file could not be read.
 std::optional<bool> holdsOnlyEmptyProgramTables(LogDatabase& db, QString* error)
 {
+    // A table of another definition was made by someone else: the missing
+    // tables made beside it would store into it.
+    const std::optional<QStringList> differences = DatabaseDefinitions::Differences(db, error);
+    if (!differences)
+        return std::nullopt;
+    if (!differences->isEmpty())
+        return false;
     auto objects = db.query(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"), {}, error);
     if (!objects)
         return std::nullopt;
@@ -436,6 +444,15 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
                 QStringLiteral("%1 is damaged: %2. Nothing has been changed in it.").arg(nativePath, findings);
         return check;
     };
+    // The file is told with what makes it another program's, and left as it is.
+    auto foreign = [&](const QString& findings) {
+        check.status = Status::Foreign;
+        check.findings = findings;
+        qWarning().noquote() << "Log database:" << nativePath << findings << "; it is left as it is";
+        check.message =
+            LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + findings + QLatin1Char(')');
+        return check;
+    };
     auto busy = [&](const QString& findings) {
         check.status = Status::Busy;
         check.findings = findings;
@@ -492,30 +509,30 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
     const QStringList missing = missingParts(*db, &unreadable);
     if (!unreadable.isEmpty())
         return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
-    if (!missing.isEmpty()) {
+    // A table of the program's name with a clause of its own can drop or
+    // replace the rows a store reports stored.
+    const std::optional<QStringList> differences = DatabaseDefinitions::Differences(*db, &unreadable);
+    if (!differences)
+        return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
+    QStringList wrong;
+    if (!missing.isEmpty())
+        wrong << QStringLiteral("it lacks %1").arg(listed(missing));
+    if (!differences->isEmpty())
+        wrong << QStringLiteral("its tables differ from this program's: %1").arg(listed(*differences));
+    if (!missing.isEmpty() && differences->isEmpty()) {
         const std::optional<bool> onlyEmptyTables = holdsOnlyEmptyProgramTables(*db, &unreadable);
         if (!onlyEmptyTables)
             return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
         if (*onlyEmptyTables)
             return unmade(QStringLiteral("it holds no row and lacks %1").arg(listed(missing)));
-        check.status = Status::Foreign;
-        check.findings = QStringLiteral("it lacks %1").arg(listed(missing));
-        qWarning().noquote() << "Log database:" << nativePath << check.findings << "; it is left as it is";
-        check.message =
-            LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + check.findings + QLatin1Char(')');
-        return check;
     }
-    const std::optional<QStringList> foreign = foreignObjects(*db, &unreadable);
-    if (!foreign)
+    if (!wrong.isEmpty())
+        return foreign(wrong.join(QStringLiteral("; ")));
+    const std::optional<QStringList> others = foreignObjects(*db, &unreadable);
+    if (!others)
         return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
-    if (!foreign->isEmpty()) {
-        check.status = Status::Foreign;
-        check.findings = QStringLiteral("it holds %1").arg(listed(*foreign));
-        qWarning().noquote() << "Log database:" << nativePath << check.findings << "; it is left as it is";
-        check.message =
-            LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + check.findings + QLatin1Char(')');
-        return check;
-    }
+    if (!others->isEmpty())
+        return foreign(QStringLiteral("it holds %1").arg(listed(*others)));
     check.status = Status::Ok;
     return check;
 }

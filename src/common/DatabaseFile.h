@@ -47,7 +47,8 @@ struct DatabaseCheck {
         // start cut off inside the creating commit leaves it once its
         // journal is rolled back. Nothing in it is anyone's data.
         Unmade,
-        // A file of another program (tables or columns missing, or a
+        // A file of another program (tables or columns missing, a table or
+        // index defined otherwise than this program defines it, or a
         // trigger, a view or a table this program does not make), or a link.
         Foreign,
         Damaged,   // the engine cannot read it whole
@@ -91,9 +92,10 @@ constexpr int EraseCheckMilliseconds = 10000;
 constexpr int BusyWaitMilliseconds = 10000;
 
 // Checks an existing database file: the engine's quick integrity check, the
-// tables and columns this program needs, and nothing a database of this
-// program never holds (a trigger, a view, another table), all bounded by
-// `timeoutMs`.
+// tables and columns this program needs, each table and index defined as
+// this program defines it (DatabaseDefinitions), and nothing a database of
+// this program never holds (a trigger, a view, another table), all bounded
+// by `timeoutMs`.
 // Nothing is written, except that the journal of a write that was cut off is
 // rolled back first, as the engine does for any writer: call it only while
 // holding the database's lock.

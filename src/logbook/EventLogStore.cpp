@@ -3,6 +3,8 @@
 #include "logbook/LogWriteScope.h"
 #include "platform/LogDatabase.h"
 
+#include <utility>
+
 namespace EventLogStore {
 
 std::optional<Head> keepHead(LogDatabase& db, LogHeadInsert row, std::optional<qint64> romNumber,
@@ -36,7 +38,8 @@ std::optional<Head> keepHead(LogDatabase& db, LogHeadInsert row, std::optional<q
 
 bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadInsert& row,
            std::optional<qint64> romNumber, const LogHeaderFields& header, const LogGasSlots& gases,
-           const std::function<bool(LogDatabase& db, const Head& head, QString* error)>& addEvents, QString* error)
+           const std::function<bool(LogDatabase& db, const Head& head, QString* error)>& addEvents,
+           std::vector<StoredMoment> moments, QString* error)
 {
     LogWriteScope scope(shared, databasePath);
     if (!scope.isOpen()) {
@@ -58,8 +61,8 @@ bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadIns
     if (!stored && shared)
         shared->forgetNewHeads();
     if (stored && shared)
-        shared->noteStored(
-            StoredLogKey{row.Types, std::nullopt, row.UserID, row.StationID, row.SerialNo, row.Names, 0});
+        shared->noteStored(StoredLogKey{
+            row.Types, std::nullopt, row.UserID, row.StationID, row.SerialNo, row.Names, 0, {}, std::move(moments)});
     return stored;
 }
 

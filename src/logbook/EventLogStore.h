@@ -36,9 +36,12 @@ std::optional<Head> keepHead(LogDatabase& db, LogHeadInsert row, std::optional<q
 // connection to `databasePath`): the head row of `row` through keepHead, then
 // the events `addEvents` adds under it, committed together. False, with the
 // reason in `error`, when any of it failed; then nothing of it is stored.
+// `moments` are the events the image holds, each of which the head must hold
+// when the log is read back before the instrument's memory is erased.
 bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadInsert& row,
            std::optional<qint64> romNumber, const LogHeaderFields& header, const LogGasSlots& gases,
-           const std::function<bool(LogDatabase& db, const Head& head, QString* error)>& addEvents, QString* error);
+           const std::function<bool(LogDatabase& db, const Head& head, QString* error)>& addEvents,
+           std::vector<StoredMoment> moments, QString* error);
 
 // One alarm or trouble event of the log `head`.
 struct GasEvent {

@@ -2,9 +2,12 @@
 // Reading back what a download stored, before the instrument's memory is
 // erased: every log a store reported stored (or found stored already) must
 // have its head row in the log database, found by its identity and kind (and
-// its start, for a trend log), and a trend log its trend file with at least
-// the samples read. A trigger, another program or a lost write could leave a
-// store's success without its rows; the erase would then lose the log.
+// its start, for a trend log), a trend log its trend file with at least the
+// samples read, and the head every detail row that the image gave the log:
+// at least as many rows in each of its kind's tables as the image held, and
+// each event and history row by its own key. A trigger, another program, a
+// clause of a table or a lost write could leave a store's success without
+// its rows; the erase would then lose them.
 #include "logbook/LogKind.h"
 
 #include <QString>
@@ -12,6 +15,14 @@
 
 #include <optional>
 #include <vector>
+
+// A row of an event or history log as the image gave it: its moment, and
+// for an alarm or trouble event its gas and code too.
+struct StoredMoment {
+    double dates = 0.0;
+    int gasNo = 0;
+    int alarmType = 0;
+};
 
 struct StoredLogKey {
     LogKind types = KindNone;
@@ -26,6 +37,13 @@ struct StoredLogKey {
     QString names;
     // Samples its trend file must hold at least; 0 for a log without one.
     qint64 samples = 0;
+    // Rows its head must hold at least in each of its kind's detail tables,
+    // in the order of LogKinds::DetailTables: a trend log's samples and
+    // events, a snapshot's reading.
+    std::vector<qint64> detailRows;
+    // The rows of an event or history log, each of which its head must hold
+    // in its kind's detail table (the same row given twice is one row).
+    std::vector<StoredMoment> moments;
 };
 
 namespace StoredLogCheck {

@@ -68,8 +68,15 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
     // must hold, for the read-back before an erase.
     const auto noteStored = [&](qint64 samples) {
         if (shared)
-            shared->noteStored(StoredLogKey{log.types, header.Dates, header.UserID, header.StationID, header.SerialNo,
-                                            header.Names, samples});
+            shared->noteStored(StoredLogKey{log.types,
+                                            header.Dates,
+                                            header.UserID,
+                                            header.StationID,
+                                            header.SerialNo,
+                                            header.Names,
+                                            samples,
+                                            log.detailRows,
+                                            {}});
     };
     QString reason;
     StoredName storedName;
@@ -147,7 +154,7 @@ std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userI
     // stored log read them all. The unary + keeps SerialNo, that index's
     // first column, out of the choice and changes nothing else: the column
     // keeps its collation, and text is compared with text either way.
-    auto rows = db.query(QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Dates=? AND UserID=? "
+    auto rows = db.query(QStringLiteral("SELECT FolderID, Names, SeqNo FROM Log_Head WHERE Dates=? AND UserID=? "
                                         "AND +SerialNo=? AND StationID=? AND Types=? ORDER BY SeqNo LIMIT 1"),
                          {LogDatabase::dateParam(dates), userID, serialNo, stationID, int(types)}, error);
     if (!rows)
@@ -157,6 +164,7 @@ std::optional<bool> isStored(LogDatabase& db, double dates, const QString& userI
     if (where) {
         where->folderId = rows->value(0).toString();
         where->names = rows->value(1).toString();
+        where->seqNo = rows->value(2).toLongLong();
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class LogDatabase;
 class PendingTrendFile;
@@ -58,6 +59,10 @@ struct LogToStore {
     // Sets header.Dcount from the samples now in the trend file (0 when the
     // log has no name); not called for a log without a trend file.
     std::function<void(qint64 samples)> countRows;
+    // The rows writeRows writes in each of the kind's detail tables
+    // (LogKinds::DetailTables, in order), as the image gave them: read back
+    // before the instrument's memory is erased.
+    std::vector<qint64> detailRows;
     // Writes the detail rows of the log whose Log_Head row is `head`; false
     // with the reason.
     std::function<bool(LogDatabase& db, qint64 head, QString* why)> writeRows;
@@ -78,10 +83,12 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
 bool insertRows(LogDatabase& db, const QString& table, const QString& statement, qint64 count,
                 const std::function<QVariantList(qint64 seqNo, qint64 row)>& values, QString* why);
 
-// Where a stored log keeps its samples (its Log_Head row's names).
+// Where a stored log keeps its samples (its Log_Head row's names), and the
+// SeqNo of that row, which its detail rows name.
 struct StoredName {
     QString folderId;
     QString names;
+    qint64 seqNo = -1;
 };
 
 // True when Log_Head holds a log of this date (to the second), identity and

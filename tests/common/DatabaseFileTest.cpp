@@ -1119,3 +1119,141 @@ TEST_F(OpenLogDatabaseTest, AJournalThatIsNoPlainFileRefusesTheDatabaseWithoutWa
 }
 
 } // namespace
+
+namespace {
+
+// The statements that make `table` again as the program makes it, but with
+// `from` in its definition changed to `to`.
+QStringList remade(const char* table, const char* from, const char* to)
+{
+    const TableDescriptor* descriptor = DatabaseSchema::Find(QString::fromLatin1(table));
+    QString statement = DatabaseSchema::CreateStatement(*descriptor);
+    const QString before = statement;
+    statement.replace(QString::fromLatin1(from), QString::fromLatin1(to));
+    EXPECT_NE(statement, before) << from;
+    return {QStringLiteral("DROP TABLE %1").arg(table), statement};
+}
+
+// The indexes an earlier version made: one per column looked up by, the
+// event and history keys not yet among them, cLatestBumpHist not yet made.
+QStringList earlierVersion()
+{
+    QStringList statements{QStringLiteral("DROP TABLE cLatestBumpHist")};
+    for (const TableDescriptor& table : DatabaseSchema::Tables()) {
+        if (!table.createdByProgram || table.addedLater)
+            continue;
+        for (const QStringList& columns : table.indexedColumns)
+            statements << QStringLiteral("DROP INDEX %1_%2").arg(table.name, columns.join(QLatin1Char('_')));
+        if (table.name == QLatin1String("Log_Head"))
+            statements << QStringLiteral("CREATE INDEX Log_Head_Dates ON Log_Head (Dates)");
+        else if (table.column(QStringLiteral("RelNo")))
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_RelNo ON %1 (RelNo)").arg(table.name);
+    }
+    return statements;
+}
+
+} // namespace
+
+// A table of the program's name whose definition holds a clause of its own
+// drops or replaces rows while every insert reports success, and the erase
+// after the download then loses them. Such a file is refused as another
+// program's, told with what differs, and left exactly as it was. The
+// program's own files, of this version and earlier ones, pass, however their
+// definitions are spaced, cased or quoted.
+TEST_F(OpenLogDatabaseTest, ATableOrIndexDefinedOtherwiseIsRefusedUntouched)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    const struct {
+        const char* name;
+        QStringList statements;
+        bool refused;
+        const char* says;
+    } cases[] = {
+        {"power events made with a RelNo that ignores a second row",
+         remade("Power_Event", "RelNo INTEGER", "RelNo INTEGER UNIQUE ON CONFLICT IGNORE"), true,
+         "Power_Event.RelNo as \"RelNo INTEGER UNIQUE ON CONFLICT IGNORE\", not \"RelNo INTEGER\""},
+        {"alarm events whose key replaces a row",
+         remade("Alarm_Event", "PRIMARY KEY", "PRIMARY KEY ON CONFLICT REPLACE"), true, "ON CONFLICT REPLACE"},
+        {"a value column of another type", remade("Alarm_Data", "Gas3Value REAL", "Gas3Value TEXT"), true,
+         "Alarm_Data.Gas3Value"},
+        {"a key dropped", remade("Trouble_Event", "SeqNo INTEGER CONSTRAINT SeqNoKey PRIMARY KEY", "SeqNo INTEGER"),
+         true, "Trouble_Event.SeqNo"},
+        {"a NOT NULL that drops a row without a date",
+         remade("Interval_Event", "Datetimes DATETIME", "Datetimes DATETIME NOT NULL ON CONFLICT IGNORE"), true,
+         "Interval_Event.Datetimes"},
+        {"a default", remade("Log_Head", "Gas2Enable BOOLEAN", "Gas2Enable BOOLEAN DEFAULT 1"), true,
+         "Log_Head.Gas2Enable"},
+        {"a table constraint", remade("Bump", "Gas5Judge INTEGER", "Gas5Judge INTEGER, UNIQUE (RelNo, Dates)"), true,
+         "Bump with \"UNIQUE(RelNo, Dates)\""},
+        {"a table without row ids", remade("cHistory", "Gas5After REAL)", "Gas5After REAL) WITHOUT ROWID"), true,
+         "WITHOUT ROWID"},
+        {"a column this program does not make",
+         {QStringLiteral("ALTER TABLE SnapShot ADD COLUMN Note TEXT")},
+         true,
+         "SnapShot with \"Note TEXT\""},
+        {"a UNIQUE index",
+         {QStringLiteral("CREATE UNIQUE INDEX Once ON Alarm_Event (RelNo, GasNo)")},
+         true,
+         "UNIQUE index Once"},
+        {"the program's index on other columns",
+         {QStringLiteral("DROP INDEX Power_Event_RelNo_Dates"),
+          QStringLiteral("CREATE INDEX Power_Event_RelNo_Dates ON Power_Event (Dates)")},
+         true,
+         "the index Power_Event_RelNo_Dates"},
+        {"an altered table alone, every other table not yet made",
+         QStringList{QStringLiteral("DROP TABLE Log_Head"), QStringLiteral("DROP TABLE Interval_Data")}
+             + remade("Power_Event", "RelNo INTEGER", "RelNo INTEGER UNIQUE ON CONFLICT IGNORE"),
+         true, "Power_Event.RelNo"},
+        {"the program's own fresh file", {}, false, ""},
+        {"a file of an earlier version", earlierVersion(), false, ""},
+        {"a table written with other spacing, case, quotes and comments",
+         {QStringLiteral("DROP TABLE Power_Event"),
+          QStringLiteral("create table \"power_event\" ( [SEQNO] integer constraint \"SeqNoKey\" primary key,\n"
+                         "  relno Integer, -- the head\n  `LogCnt` INTEGER, /* when */ Dates  datetime,"
+                         " Power_Type BOOLEAN )")},
+         false,
+         ""},
+        {"columns in another order",
+         {QStringLiteral("DROP TABLE Power_Event"),
+          QStringLiteral("CREATE TABLE Power_Event (RelNo INTEGER, SeqNo INTEGER CONSTRAINT SeqNoKey PRIMARY KEY, "
+                         "Power_Type BOOLEAN, Dates DATETIME, LogCnt INTEGER)")},
+         false,
+         ""},
+        {"a UNIQUE index that holds the key",
+         {QStringLiteral("CREATE UNIQUE INDEX ByKey ON Bump (RelNo, SeqNo)")},
+         false,
+         ""},
+        {"an index of another name", {QStringLiteral("CREATE INDEX Mine ON Alarm_Event (GasName, Dates)")}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(databasePath());
+        ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
+        {
+            auto db = LogDatabase::open(databasePath());
+            ASSERT_TRUE(db);
+            for (const QString& statement : c.statements)
+                ASSERT_TRUE(db->exec(statement)) << statement.toStdString() << db->lastError().toStdString();
+        }
+        const QByteArray before = contentOf(databasePath());
+        const DatabaseCheck check = modMain::CheckDatabase(databasePath(), 5000);
+        EXPECT_EQ(check.status, c.refused ? DatabaseCheck::Status::Foreign : DatabaseCheck::Status::Ok)
+            << check.findings.toStdString();
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        if (c.refused) {
+            EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+            EXPECT_TRUE(result.foreignFile);
+            EXPECT_TRUE(result.error.startsWith(modMain::LoadResText(303, {QDir::toNativeSeparators(databasePath())})))
+                << result.error.toStdString();
+            EXPECT_TRUE(result.error.contains(QString::fromLatin1(c.says))) << result.error.toStdString();
+            EXPECT_EQ(contentOf(databasePath()), before);
+            EXPECT_FALSE(modMain::DatabaseRefusal(databasePath()).isEmpty());
+        } else {
+            EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
+            // Brought up to date, the file passes again.
+            EXPECT_EQ(modMain::CheckDatabase(databasePath(), 5000).status, DatabaseCheck::Status::Ok);
+        }
+        caseLock.release();
+    }
+}

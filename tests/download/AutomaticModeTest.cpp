@@ -14,6 +14,8 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "logbook/LogKind.h"
+#include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -429,6 +432,52 @@ QStringList redLines(const std::vector<std::pair<QString, std::uint32_t>>& lines
     return red;
 }
 
+// One instrument's logs of every family: an interval and a bar-hole trend
+// with an event each, an alarm trend, two snapshots, two alarm and two
+// trouble events, a calibration and a bump test, two power events.
+void writeImageOfEveryFamily(const QString& path)
+{
+    const auto at = [](int day, int hour, int minute) {
+        return ImageBytes::date(QDateTime(QDate(2021, 3, day), QTime(hour, minute)));
+    };
+    const auto header = [](quint16 logNo, const QByteArray& date, quint8 type = 0x00) {
+        return FourGasLog::header("SN4820", logNo, date, type);
+    };
+    const auto runs = [](quint16 value) {
+        using IntervalItem::run;
+        return std::vector<QByteArray>{run(value, 0, 30), run(209, 1, 30), run(0, 2, 30), run(4, 3, 30),
+                                       IntervalItem::event(5, 0, 2)};
+    };
+    EventImageBuilder image;
+    auto ring = image.ring();
+    ring.header(header(1, at(4, 7, 0))).data(runs(3)).trailer(FourGasLog::trailer(0x20, at(4, 7, 30)));
+    HeaderSpec bar = header(2, at(4, 12, 30), 0x40);
+    bar.interval = 1;
+    ring.header(bar).data(runs(45)).trailer(FourGasLog::trailer(0x60, at(4, 12, 31)));
+    image.alarmBlock(0, header(1, at(4, 7, 10)), ImageBuilder::alarmRows(20, 0x0F));
+    image.snapShot(0, header(1, at(4, 7, 5)), {3, 209, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
+    image.snapShot(1, header(2, at(4, 7, 11)), {545, 208, 1, 4, 0xFFFF}, {2, 0, 0, 0, 0});
+    image.alarmEventBlock(0, header(1, at(4, 7, 0)), EventBytes::event(0, 2) + EventBytes::event(0, 3));
+    image.troubleEventBlock(0, header(1, at(4, 7, 0)), EventBytes::event(15, 16) + EventBytes::event(2, 48));
+    image.historyBlock(0, header(1, at(1, 9, 0)), EventBytes::calibration(0, 3, 1000));
+    image.historyBlock(1, header(2, at(2, 9, 0)), EventBytes::bump(0, 480, 500, 1));
+    image.powerEvent(0, 100, at(4, 6, 59), 1);
+    image.powerEvent(1, 101, at(4, 11, 0), 0);
+    ASSERT_TRUE(image.write(path));
+}
+
+void deleteRows(const QString& statement)
+{
+    auto db = DataRoot::open();
+    ASSERT_TRUE(db && db->exec(statement)) << statement.toStdString();
+    ASSERT_GT(db->changes(), 0) << statement.toStdString();
+}
+
+QString lastRowOf(const char* table)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE SeqNo = (SELECT max(SeqNo) FROM %1)").arg(table);
+}
+
 } // namespace
 
 // The power off empties the log box: every failure line of the run is
@@ -524,4 +573,75 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         EXPECT_TRUE(link.serial.contains(whereLine(c.where)));
         QFile::remove(QDir(modMain::DataFolder()).filePath(QStringLiteral("15")));
     }
+}
+
+// A row that a store reported stored and that is gone before the erase
+// (a clause of the table, another program, a lost write) keeps the
+// instrument's data, whichever family it belongs to: the read-back counts
+// every row that the image gave each stored log against the database.
+TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFamily)
+{
+    instrument.setRomNumber(4820);
+    const struct {
+        const char* name;
+        std::function<void()> takeOut;
+        const char* says;
+    } cases[] = {
+        {"an interval trend's event",
+         [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 1)"); },
+         "rows in Interval_Event"},
+        {"a bar-hole trend's event",
+         [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 9)"); },
+         "rows in Interval_Event"},
+        {"an alarm trend's last sample",
+         [] {
+             QDirIterator files(modMain::DataFolder(), {QStringLiteral("al*")}, QDir::Files,
+                                QDirIterator::Subdirectories);
+             ASSERT_TRUE(files.hasNext());
+             QFile file(files.next());
+             ASSERT_TRUE(file.resize(file.size() - modTrendFile::RecordSize));
+         },
+         "samples"},
+        {"a snapshot's reading", [] { deleteRows(lastRowOf("SnapShot")); }, "rows in SnapShot"},
+        {"an alarm event", [] { deleteRows(lastRowOf("Alarm_Event")); }, "rows in Alarm_Event"},
+        {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, "rows in Trouble_Event"},
+        {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, "rows in Power_Event"},
+        {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, "rows in cHistory"},
+        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, "rows in Bump"},
+        {"nothing", [] {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.serial.clear();
+        link.during.clear();
+        {
+            auto db = DataRoot::open();
+            ASSERT_TRUE(db);
+            for (const QString& table : LogKinds::WrittenDetailTables() + QStringList{QStringLiteral("Log_Head")})
+                ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
+        }
+        QDir(modMain::DataFolder()).removeRecursively();
+        QDir().mkpath(modMain::DataFolder());
+        writeImageOfEveryFamily(folder.file(QStringLiteral("MV4820.DAT")));
+        ASSERT_FALSE(HasFatalFailure());
+        // The removal's wait comes after every store step has committed.
+        bool takenOut = false;
+        view.onWait = [&] {
+            if (!std::exchange(takenOut, true))
+                c.takeOut();
+        };
+        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+        const bool erases = c.says == nullptr;
+        EXPECT_EQ(mode.RunAutomaticMode(), erases);
+        EXPECT_TRUE(takenOut);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), erases);
+        if (!erases) {
+            EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
+            EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(5435)));
+            EXPECT_TRUE(link.serial.contains(res(5558)));
+        }
+    }
+    view.onWait = nullptr;
 }

@@ -170,12 +170,11 @@ bool refuseAlarmEventRows(const LiveProgram& p)
     if (!modMain::CreateDatabase(path))
         return false;
     auto db = LogDatabase::open(path);
-    // A table that takes no row: it has the columns the program checks and a
-    // constraint no event meets. (A trigger would have the whole file refused
-    // at the start as no database of this program.)
-    return db && db->exec(QStringLiteral("DROP TABLE Alarm_Event"))
-        && db->exec(QStringLiteral("CREATE TABLE Alarm_Event (SeqNo INTEGER PRIMARY KEY, RelNo INTEGER, GasNo INTEGER, "
-                                   "GasName TEXT, Alarm_Type INTEGER, Dates TEXT, CHECK (SeqNo < 0))"));
+    // A table that takes no row: an index of the operator's own whose
+    // expression fails on every gas name. (A trigger, or a table defined
+    // otherwise, would have the whole file refused at the start as no
+    // database of this program.)
+    return db && db->exec(QStringLiteral("CREATE INDEX Refuses ON Alarm_Event (json(GasName))"));
 }
 
 bool blockTrendYearFolder(const LiveProgram& p)

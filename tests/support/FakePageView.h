@@ -5,6 +5,7 @@
 #include "download/DownloadPage.h"
 
 #include <array>
+#include <functional>
 
 class FakePageView : public DownloadPageView {
 public:
@@ -25,7 +26,14 @@ public:
     void setAutoLoadChecked(int index, bool checked) override { autoChecked.at(size_t(index)) = checked; }
     int waits = 0;
     int finished = 0;
-    void WaitTicks(int) override { ++waits; }
+    // Run at every wait (the automatic mode waits before the data removal).
+    std::function<void()> onWait;
+    void WaitTicks(int) override
+    {
+        ++waits;
+        if (onWait)
+            onWait();
+    }
     void FinishPowerOff() override
     {
         ++finished;

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -164,8 +166,17 @@ bool GasEventRecord::Update(QString* error)
         }
         return EventLogStore::addGasEvents(db, kind_.Types, head, events, duplicates, why);
     };
+    // The events of the image, each of which must be found stored before
+    // the instrument's memory is erased.
+    std::vector<StoredMoment> moments;
+    moments.reserve(static_cast<std::size_t>(count_));
+    for (int i = 0; i < count_; ++i) {
+        const Item it = item(i);
+        moments.push_back({it.Dates, int(it.GasNo), int(it.Events)});
+    }
     QString why;
-    if (!EventLogStore::store(shared_.get(), databasePath_, row, rom, header_, gases_, addEvents, &why))
+    if (!EventLogStore::store(shared_.get(), databasePath_, row, rom, header_, gases_, addEvents, std::move(moments),
+                              &why))
         return fail(why, error);
     return true;
 }

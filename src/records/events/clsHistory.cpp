@@ -298,8 +298,13 @@ bool clsHistory::HistoryUpdate(QString* error)
     }
     if (!transaction.commit())
         return fail(db->lastError(), error);
-    if (shared_)
-        shared_->noteStored(StoredLogKey{kind, std::nullopt, user, station, serial, row.Names, 0});
+    if (shared_) {
+        std::vector<StoredMoment> moments;
+        moments.reserve(static_cast<size_t>(dcount_));
+        for (int i = 0; i < dcount_; ++i)
+            moments.push_back({rowIfAny(i)->Dates, 0, 0});
+        shared_->noteStored(StoredLogKey{kind, std::nullopt, user, station, serial, row.Names, 0, {}, moments});
+    }
     return true;
 }
 

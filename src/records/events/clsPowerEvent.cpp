@@ -14,6 +14,8 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,9 +131,13 @@ bool clsPowerEvent::Update(QString* error)
         }
         return EventLogStore::addPowerEvents(db, head.seqNo, events, why);
     };
+    std::vector<StoredMoment> moments;
+    moments.reserve(static_cast<std::size_t>(count_));
+    for (int i = 0; i < count_; ++i)
+        moments.push_back({itemAt(i).Dates, 0, 0});
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, instrument_->RomNumber(), zeroed, gases_, addEvents,
-                              &why))
+                              std::move(moments), &why))
         return fail(why, error);
     return true;
 }

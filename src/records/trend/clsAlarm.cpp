@@ -194,6 +194,7 @@ TrendStore::Outcome clsAlarm::Store(QString* error)
             header_.Dcount = static_cast<qint32>(std::min<qint64>(samples, INT32_MAX));
     };
     log.writeRows = [this](LogDatabase& db, qint64 head, QString* why) { return writeAlarmRows(db, head, why); };
+    log.detailRows = {dataCount_};
     return TrendStore::storeLog(log, shared_.get(), databasePath_, [&](const QString& why) { fail(why, error); });
 }
 

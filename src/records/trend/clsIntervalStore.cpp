@@ -32,6 +32,7 @@ TrendStore::Outcome clsInterval::Store(QString* error)
     log.writeRows = [this](LogDatabase& db, qint64 head, QString* why) {
         return writeSampleRows(db, head, why) && writeEventRows(db, head, why);
     };
+    log.detailRows = {dataCount_, eventCount_};
     return TrendStore::storeLog(log, shared_.get(), databasePath_, [&](const QString& why) { fail(why, error); });
 }
 

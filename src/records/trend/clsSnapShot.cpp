@@ -127,6 +127,7 @@ TrendStore::Outcome clsSnapShot::Store(QString* error)
     log.inError = error_;
     log.last = last_;
     log.writeRows = [this](LogDatabase& db, qint64 head, QString* why) { return writeReadingRow(db, head, why); };
+    log.detailRows = {1};
     return TrendStore::storeLog(log, shared_.get(), databasePath_, [&](const QString& why) { fail(why, error); });
 }
 
