@@ -181,7 +181,10 @@ bool FlexGrid::wrapWhereNarrow(std::vector<int>& floors) const
         two[c] = std::min(known, floors[c]);
         gain += floors[c] - two[c];
     }
-    if (gain <= 0)
+    // Where two lines would not bring every column into view either, the
+    // rows keep one line (as many rows in view as may be) and the grid
+    // scrolls sideways.
+    if (gain <= 0 || gain < excess)
         return false;
     // Each column that can wrap gives up its share of what passes the edge,
     // in proportion to what wrapping saves it, never below two lines.

@@ -225,6 +225,10 @@ QStringList identitiesNotWhole(const FlexGrid& grid)
     int total = 0;
     for (int c = 0; c < grid.Cols(); ++c)
         total += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
+    // Scrolling sideways anyway, the rows keep one line, as many in view as may be.
+    if (grid.horizontalScrollBar()->isVisible() && grid.Rows() > 1
+        && grid.rowHeight(1) >= metrics.lineSpacing() + metrics.height())
+        problems << QStringLiteral("%1 scrolls sideways and its rows take two lines").arg(grid.objectName());
     // The grid scrolls a column at a time: the bar's range counts columns.
     if (total > grid.viewport()->width() && !grid.horizontalScrollBar()->isVisible())
         problems << QStringLiteral("%1: the columns take %2 px of %3, and it does not scroll sideways")
