@@ -1,5 +1,6 @@
 #include "app/FlexGrid.h"
 
+#include "app/TextBreaks.h"
 #include "app/UiShared.h"
 
 #include <QEvent>
@@ -28,9 +29,14 @@ constexpr int MeasuredRows = 1000;
 
 // Hands the editor's value to the model and remembers whether it was taken:
 // the view's own delegate reports nothing of a refusal.
-class FlexGridEditDelegate : public QStyledItemDelegate {
+// Draws the cells, breaking a text as the column's rule allows.
+class FlexGridEditDelegate : public TextBreaks::Delegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit FlexGridEditDelegate(FlexGrid* grid)
+        : TextBreaks::Delegate([grid](const QModelIndex& index) { return grid->model().ColBreak(index.column()); },
+                               grid)
+    {
+    }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
@@ -175,7 +181,10 @@ bool FlexGrid::wrapWhereNarrow(std::vector<int>& floors) const
         two[c] = std::min(known, floors[c]);
         gain += floors[c] - two[c];
     }
-    if (gain <= 0)
+    // Where two lines would not bring every column into view either, the
+    // rows keep one line (as many rows in view as may be) and the grid
+    // scrolls sideways.
+    if (gain <= 0 || gain < excess)
         return false;
     // Each column that can wrap gives up its share of what passes the edge,
     // in proportion to what wrapping saves it, never below two lines.
@@ -195,9 +204,9 @@ void FlexGrid::setTwoLineRows(bool twoLines)
         return;
     wrapping_ = twoLines;
     setWordWrap(twoLines);
-    const QFontMetrics metrics = fontMetrics();
-    verticalHeader()->setDefaultSectionSize(twoLines ? metrics.lineSpacing() + metrics.height() + 6
-                                                     : metrics.height() + 6);
+    const QFontMetricsF metrics(font());
+    verticalHeader()->setDefaultSectionSize(
+        fontMetrics().height() + 6 + (twoLines ? TextBreaks::Height(2, metrics) - TextBreaks::Height(1, metrics) : 0));
 }
 
 void FlexGrid::setWrapWhenNarrow(bool on)
@@ -247,25 +256,13 @@ int FlexGrid::textWidthOfColumn(int col) const
 
 int FlexGrid::measureTextWidthOfColumn(int col, bool twoLines) const
 {
-    // The delegate elides a text whose fractional width passes its room by
-    // any part of a pixel, so the width is rounded up, never to the nearest.
     const QFontMetricsF metrics(font());
     // The delegate draws a text inside these margins; the grid line takes a
     // pixel of the column.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
-    // On two lines the text breaks at the space that leaves the shorter
-    // longer line; a pixel more keeps the delegate's own breaking from
-    // taking a third line by a fraction.
-    const auto width = [&metrics, twoLines](const QString& text) {
-        double widest = metrics.horizontalAdvance(text);
-        if (twoLines) {
-            for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1))
-                widest = std::min(
-                    widest,
-                    std::max(metrics.horizontalAdvance(text.left(at)), metrics.horizontalAdvance(text.mid(at + 1)))
-                        + 1.0);
-        }
-        return int(std::ceil(widest));
+    const int margins = 2 * TextBreaks::TextMargin(this) + 1;
+    const CellBreak rule = model_->ColBreak(col);
+    const auto width = [&metrics, twoLines, rule](const QString& text) {
+        return TextBreaks::NarrowestRoom(text, metrics, twoLines ? 2 : 1, rule);
     };
     int widest = 0;
     const int rows = std::min(model_->Rows(), MeasuredRows);

@@ -45,8 +45,9 @@ public:
     // A display option of the grid (off unless a page turns it on): where
     // the columns at the width of their texts would run past the grid's
     // right edge, a cell's text may break onto a second line at a space (a
-    // date before its time, a heading of two words), the rows growing to two
-    // lines, so that every column stays in view without scrolling sideways.
+    // date before its time, a heading of two words; never in a column the
+    // model keeps whole), the rows growing to two lines, when that keeps
+    // every column in view; otherwise the grid scrolls sideways.
     bool WrapWhenNarrow() const { return wrapWhenNarrow_; }
     void setWrapWhenNarrow(bool on);
 
@@ -78,9 +79,10 @@ private:
     int textWidthOfColumn(int col) const;
     int measureTextWidthOfColumn(int col, bool twoLines) const;
     // Where the texts at their widths pass the right edge and the grid may
-    // wrap: lowers the floors of the columns whose texts break at a space
-    // towards the width of their texts on two lines, as far as the edge
-    // asks. Returns whether any column now wraps.
+    // wrap, and two lines bring every column into view: lowers the floors
+    // of the columns whose texts break at a space towards the width of their
+    // texts on two lines, as far as the edge asks. Returns whether any
+    // column now wraps.
     bool wrapWhereNarrow(std::vector<int>& floors) const;
     void setTwoLineRows(bool twoLines);
     void scheduleColumnWidths();

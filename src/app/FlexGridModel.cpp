@@ -26,6 +26,7 @@ void FlexGridModel::resize(int rows, int cols)
     colWidths_.resize(cols, -1);
     colHidden_.resize(cols, false);
     colAlignment_.resize(cols, AlignGeneral);
+    colBreak_.resize(cols, CellBreak::AtBlank);
     mergeRow_.resize(rows, false);
     rows_ = rows;
     cols_ = cols;
@@ -139,6 +140,21 @@ void FlexGridModel::setColHidden(int col, bool hidden)
 int FlexGridModel::ColAlignment(int col) const
 {
     return col >= 0 && col < cols_ ? colAlignment_[col] : AlignGeneral;
+}
+
+CellBreak FlexGridModel::ColBreak(int col) const
+{
+    return col >= 0 && col < cols_ ? colBreak_[col] : CellBreak::AtBlank;
+}
+
+void FlexGridModel::setColBreak(int col, CellBreak rule)
+{
+    if (col < 0 || col >= cols_ || colBreak_[col] == rule)
+        return;
+    colBreak_[col] = rule;
+    // The grid measures the column's texts anew.
+    if (redraw_ && rows_ > 0)
+        emit dataChanged(index(0, col), index(rows_ - 1, col));
 }
 
 void FlexGridModel::setColAlignment(int col, int alignment)

@@ -4,6 +4,8 @@
 // rows whose equal neighbouring cells merge, alignments, cell colours,
 // column widths in twips, the current cell and the first visible row. Page
 // handlers fill and read it headless; FlexGrid shows it.
+#include "app/CellBreak.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
@@ -64,6 +66,10 @@ public:
     void setColHidden(int col, bool hidden);
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
+    // How the column's texts may break where the grid wraps (TextBreaks):
+    // at a blank unless a page keeps a column of identities whole.
+    CellBreak ColBreak(int col) const;
+    void setColBreak(int col, CellBreak rule);
 
     int MergeCells() const { return mergeCells_; }
     void setMergeCells(int mode);
@@ -162,6 +168,7 @@ private:
     QList<int> colWidths_;
     QList<bool> colHidden_;
     QList<int> colAlignment_;
+    QList<CellBreak> colBreak_;
     QList<bool> mergeRow_;
     int mergeCells_ = MergeNever;
     EditHooks editHooks_;

@@ -1,70 +1,17 @@
 #include "app/KeyedTreeWidget.h"
 
-#include <QApplication>
-#include <QFontMetrics>
 #include <QHeaderView>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
-namespace {
-
-// The option a wrapping text is laid out with: lines break at a space,
-// or at any letter where a word is wider than its place.
-QTextOption breakAnywhere(Qt::Alignment alignment)
+KeyedTreeWidget::KeyedTreeWidget(QWidget* parent) : QTreeWidget(parent)
 {
-    QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
+    setItemDelegate(
+        new TextBreaks::Delegate([this](const QModelIndex& index) { return ColumnBreak(index.column()); }, this));
 }
-
-// Draws a text that wraps and holds no space where it breaks: a serial
-// number, an ID or a log's name breaks at any letter instead of ending in
-// "...". Every other text is drawn by the style as before.
-class BreakAnywhereDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        const QWidget* view = opt.widget;
-        QStyle* style = view ? view->style() : QApplication::style();
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view);
-        // The style's own margin inside the text's place.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        const QRect room = textRect.adjusted(margin, 0, -margin, 0);
-        if (!(opt.features & QStyleOptionViewItem::WrapText) || opt.text.isEmpty()
-            || opt.fontMetrics.horizontalAdvance(opt.text) <= room.width()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        const QString text = opt.text;
-        opt.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
-        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-            : (opt.state & QStyle::State_Active)                                ? QPalette::Normal
-                                                                                : QPalette::Inactive;
-        painter->save();
-        painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(
-            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(QRectF(room), text, breakAnywhere(opt.displayAlignment));
-        painter->restore();
-    }
-};
-
-} // namespace
-
-KeyedTreeWidget::KeyedTreeWidget(QWidget* parent) : QTreeWidget(parent) {}
 
 QTreeWidgetItem* KeyedTreeWidget::Add(const QString& parentKey, const QString& key, const QString& text)
 {
@@ -113,20 +60,6 @@ QString KeyedTreeWidget::KeyOf(const QTreeWidgetItem* item)
     return item ? item->data(0, KeyRole).toString() : QString();
 }
 
-int KeyedTreeWidget::WrappedHeight(const QString& text, const QFont& font, int width)
-{
-    QTextLayout layout(text, font);
-    layout.setTextOption(breakAnywhere(Qt::AlignLeft));
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        height += line.height();
-    }
-    layout.endLayout();
-    return int(std::ceil(height));
-}
-
 void KeyedTreeWidget::forget(QTreeWidgetItem* item)
 {
     for (int i = 0; i < item->childCount(); ++i)
@@ -156,21 +89,30 @@ void KeyedTreeWidget::WidenColumnsToContent()
     }
 }
 
-void KeyedTreeWidget::WrapColumnsIntoView()
+void KeyedTreeWidget::setColumnBreaks(const QList<CellBreak>& rules)
 {
+    breaks_ = rules;
+}
+
+CellBreak KeyedTreeWidget::ColumnBreak(int column) const
+{
+    return column >= 0 && column < breaks_.size() ? breaks_[column] : CellBreak::Never;
+}
+
+void KeyedTreeWidget::FitColumnsIntoView()
+{
+    setWordWrap(false);
     const int count = columnCount();
-    if (count <= 0)
+    const int rows = topLevelItemCount();
+    if (count <= 0 || rows <= 0)
         return;
     std::vector<int> widths(static_cast<size_t>(count));
-    std::vector<int> floors(widths.size());
     int total = 0;
     for (int c = 0; c < count; ++c) {
         widths[size_t(c)] = columnWidth(c);
-        floors[size_t(c)] = std::min(widths[size_t(c)], header()->sectionSizeHint(c));
         total += widths[size_t(c)];
     }
-    const int rows = topLevelItemCount();
-    const int rowHeight = rows > 0 ? sizeHintForRow(0) : 0;
+    const int rowHeight = sizeHintForRow(0);
     // Rows that will pass the bottom bring the vertical scroll bar, which
     // the viewport has not yet given room to while the list is filled.
     const bool barToCome = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !verticalScrollBar()->isVisible();
@@ -178,59 +120,40 @@ void KeyedTreeWidget::WrapColumnsIntoView()
     int room = viewport()->width();
     if (barToCome && rows * rowHeight > viewport()->height())
         room -= bar;
-    const bool wrap = total > room;
-    setWordWrap(wrap);
-    if (!wrap || rowHeight <= 0)
+    if (total <= room || rowHeight <= 0)
         return;
-    if (!dynamic_cast<BreakAnywhereDelegate*>(itemDelegate()))
-        setItemDelegate(new BreakAnywhereDelegate(this));
 
-    // The widest columns narrowed alike to the highest cap at which all fit,
-    // then the height the rows' texts need, broken into lines, above one
-    // line: measured, as the widths were, on the rows the view can show.
-    const QFontMetrics metrics(font());
+    // Measured, as the widths were, on the rows the view can show.
+    const QFontMetricsF metrics(font());
+    const int margins = 2 * TextBreaks::TextMargin(this);
     const int measured = std::min(rows, viewport()->height() / rowHeight + 1);
-    const auto fit = [&](int space) {
-        const auto widthAt = [&](int cap) {
-            int sum = 0;
-            for (size_t c = 0; c < widths.size(); ++c)
-                sum += std::max(floors[c], std::min(widths[c], cap));
-            return sum;
-        };
-        int low = 0;
-        int high = *std::max_element(widths.begin(), widths.end());
-        while (low < high) {
-            const int cap = (low + high + 1) / 2;
-            if (widthAt(cap) <= space)
-                low = cap;
-            else
-                high = cap - 1;
-        }
-        for (int c = 0; c < count; ++c)
-            setColumnWidth(c, std::max(floors[size_t(c)], std::min(widths[size_t(c)], low)));
-        int extra = 0;
-        for (int r = 0; r < measured; ++r) {
-            for (int c = 0; c < count; ++c) {
-                const QModelIndex index = model()->index(r, c);
-                const QString text = index.data(Qt::DisplayRole).toString();
-                const int oneLine = metrics.horizontalAdvance(text);
-                const int textRoom = columnWidth(c) - (sizeHintForIndex(index).width() - oneLine);
-                if (text.isEmpty() || textRoom <= 0 || oneLine <= textRoom)
-                    continue;
-                extra = std::max(extra, WrappedHeight(text, font(), textRoom) - metrics.height());
+    std::vector<int> narrower = widths;
+    int narrowTotal = 0;
+    for (int c = 0; c < count; ++c) {
+        if (ColumnBreak(c) != CellBreak::Never) {
+            int widest = header()->sectionSizeHint(c);
+            for (int r = 0; r < measured; ++r) {
+                const QString text = model()->index(r, c).data(Qt::DisplayRole).toString();
+                widest = std::max(widest, TextBreaks::NarrowestRoom(text, metrics, 2, ColumnBreak(c)) + margins);
             }
+            narrower[size_t(c)] = std::min(widths[size_t(c)], widest);
         }
-        return extra;
-    };
-    int extra = fit(room);
-    // Rows grown taller may pass the bottom only now.
-    if (barToCome && room == viewport()->width() && rows * (rowHeight + extra) > viewport()->height())
-        extra = fit(room - bar);
-    if (extra <= 0)
+        narrowTotal += narrower[size_t(c)];
+    }
+    // Taller rows may bring the vertical bar only now.
+    const int twoLines = rowHeight + TextBreaks::Height(2, metrics) - TextBreaks::Height(1, metrics);
+    if (barToCome && room == viewport()->width() && rows * twoLines > viewport()->height())
+        room -= bar;
+    // Breaking brings not every column into view: the texts keep their one
+    // line, the rows as many as fit, and the list scrolls sideways.
+    if (narrowTotal >= total || narrowTotal > room)
         return;
-    // The view measures a row on one line: each row is given the taller
-    // height. (A size hint needs a width: the first column's, as measured.)
-    const QSize tall(widths.front(), rowHeight + extra);
+    setWordWrap(true);
+    for (int c = 0; c < count; ++c)
+        setColumnWidth(c, narrower[size_t(c)]);
+    // The view measures a row on one line: each row is given the height of
+    // two. (A size hint needs a width: the first column's.)
+    const QSize tall(narrower.front(), twoLines);
     for (int r = 0; r < rows; ++r)
         topLevelItem(r)->setSizeHint(0, tall);
     doItemsLayout();

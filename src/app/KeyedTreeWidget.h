@@ -3,7 +3,10 @@
 // tree and its list address their nodes ("0 #", "12 S", ...). One class
 // serves both: the list is a tree of top-level rows with columns. The
 // item model underneath works without a display.
+#include "app/TextBreaks.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QTreeWidget>
 
@@ -23,25 +26,27 @@ public:
     int AddTopLevel(const QList<QTreeWidgetItem*>& rows);
     QTreeWidgetItem* Item(const QString& key) const;
     static QString KeyOf(const QTreeWidgetItem* item);
-    // The height of a text broken into lines no wider than `width`: at a
-    // space or, in a word wider than the width, at any letter.
-    static int WrappedHeight(const QString& text, const QFont& font, int width);
     bool Remove(const QString& key);
     void ClearItems();
     // Widens each column that is narrower than its header or its widest
     // item text among the rows the view can show; wider columns keep their
     // width.
     void WidenColumnsToContent();
-    // Where the columns at their widths pass the viewport's right edge, the
-    // widest are narrowed alike until all fit, none below its header's
-    // width, and the texts break onto more lines, each row as high as its
-    // texts need; where they fit, texts keep to one line and rows to one
-    // height. Only headers wider than the viewport leave a sideways scroll.
-    void WrapColumnsIntoView();
+    // How the texts of each column may break (TextBreaks); a column not
+    // named keeps its texts on one line.
+    void setColumnBreaks(const QList<CellBreak>& rules);
+    CellBreak ColumnBreak(int column) const;
+    // Where the columns at their widths pass the viewport's right edge and
+    // breaking the texts of the columns that may break onto two lines
+    // brings every column into view, those columns narrow to their texts on
+    // two lines and the rows grow to the lines; otherwise every text keeps
+    // its one line and the list scrolls sideways.
+    void FitColumnsIntoView();
     int Count() const { return int(items_.size()); }
 
 private:
     void forget(QTreeWidgetItem* item);
 
     QHash<QString, QTreeWidgetItem*> items_;
+    QList<CellBreak> breaks_;
 };

@@ -145,6 +145,7 @@ constexpr int TextEndQuestion = 5373;
 constexpr int TextSamplesNotDeleted = 5396;
 constexpr int TextSampleFilesNotRemoved = 5397;
 constexpr int TextDeletingSamples = 5398;
+constexpr int TextListedLogChanged = 21490;
 
 // Communication log box lines.
 constexpr int TextAutoPowerOffComplete = 5407;

@@ -300,6 +300,8 @@ public:
     // Key of the tree node or list row under the last press that was not a
     // right click; the list's double click acts on it.
     QString ClickedKey;
+    // Key of the tree node whose contents the list shows.
+    QString ListedKey;
     // Gas 1 at the alarm moment of the alarm trend shown last (-101: none).
     float AlarmMomentValue = -101.0f;
     // The condition (with values to bind) on Log_Head below a tree node.

@@ -7,6 +7,7 @@
 #include "datatree/TreeKeys.h"
 #include "logbook/LogKind.h"
 #include "logbook/LogQueries.h"
+#include "logbook/TrendFile.h"
 
 #include <QHash>
 #include <QSignalBlocker>
@@ -30,16 +31,27 @@ QString foldAscii(const QString& text)
     return folded;
 }
 
+// Where a month folder ("mm/yy") stands among its siblings: by year, then
+// month. Folders of no month (the histories' and events' "-----") come first,
+// by their text.
+QString monthOrder(const QString& folded)
+{
+    if (modTrendFile::IsMonthFolderId(folded))
+        return QStringLiteral("1") + folded.right(2) + folded.left(2);
+    return QStringLiteral("0") + folded;
+}
+
 struct Entry {
     QStringList shown; // one text per level, the month folder last
     QStringList folded;
+    QStringList order;  // the folded texts, the month folder by its date
     int kindOrder = -1; // place of the type folder, -1 for none
 };
 
 bool before(const Entry& a, const Entry& b)
 {
-    for (int i = 0; i < a.folded.size(); ++i) {
-        const int c = QString::compare(a.folded[i], b.folded[i]);
+    for (int i = 0; i < a.order.size(); ++i) {
+        const int c = QString::compare(a.order[i], b.order[i]);
         if (c != 0)
             return c < 0;
         const int exact = QString::compare(a.shown[i], b.shown[i]);
@@ -116,6 +128,7 @@ TreeBuildResult Build(KeyedTreeWidget& tree, LogDatabase* database, const TreeGr
                     const QString shown = modMain::BlankToDashes(value, TreeKeys::PlaceholderKind(letter));
                     entry.shown << shown;
                     entry.folded << foldAscii(shown);
+                    entry.order << (letter == u'M' ? monthOrder(entry.folded.back()) : entry.folded.back());
                 }
                 if (row.kind && (*row.kind != KindPowerEvents || powerEvents)) {
                     const auto& kinds = TreeKeys::Kinds();

@@ -114,12 +114,16 @@ class LogRowItem : public QTreeWidgetItem {
 public:
     static constexpr int Columns = 5;
 
-    LogRowItem(std::array<QString, Columns> texts, QString key, QIcon icon)
+    LogRowItem(std::array<QString, Columns> texts, QString key, QIcon icon, ListRow read)
         : texts_(std::move(texts))
         , key_(std::move(key))
         , icon_(std::move(icon))
+        , read_(std::move(read))
     {
     }
+
+    // The log's row as it was read for the list.
+    const ListRow& read() const { return read_; }
 
     QVariant data(int column, int role) const override
     {
@@ -147,7 +151,7 @@ public:
 
     QTreeWidgetItem* clone() const override
     {
-        auto* copy = new LogRowItem(texts_, key_, icon_);
+        auto* copy = new LogRowItem(texts_, key_, icon_, read_);
         copy->setFlags(flags());
         return copy;
     }
@@ -156,6 +160,7 @@ private:
     std::array<QString, Columns> texts_;
     QString key_;
     QIcon icon_;
+    ListRow read_;
 };
 
 QString iconOf(QChar folderLetter, const TreeKeys::KindInfo& kind, qint64 sampling)
@@ -203,9 +208,10 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         if (icon == icons.constEnd())
             icon = icons.insert(iconName, DataIcons::Icon(iconName));
         QString name = modMain::TrimBlanks(log.names);
-        auto* row = new LogRowItem(
-            {name, std::move(log.serialNo), std::move(log.stationId), std::move(log.userId), generalDate(log.dates)},
-            TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter), *icon);
+        std::array<QString, LogRowItem::Columns> texts{name, log.serialNo, log.stationId, log.userId,
+                                                       generalDate(log.dates)};
+        auto* row = new LogRowItem(std::move(texts), TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter),
+                                   *icon, std::move(log));
         items.emplace_back(std::move(name), row);
     }
     // Sorted once before the list sees the rows: a long folder fills in one
@@ -233,6 +239,11 @@ QStringList FolderHeaders()
     return {QStringLiteral("DataName"), QStringLiteral("Type"), QStringLiteral("Date/Time")};
 }
 
+QList<CellBreak> LogBreaks()
+{
+    return {CellBreak::Never, CellBreak::Never, CellBreak::Never, CellBreak::Never, CellBreak::AtBlank};
+}
+
 QStringList LogHeaders()
 {
     return {QStringLiteral("Name"), QStringLiteral("SerialNo"), QStringLiteral("StationID"), QStringLiteral("UserID"),
@@ -254,10 +265,12 @@ NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatab
     // and a list already laid out; a serial number, a station or a date
     // they cut would be unreadable, so no column is narrower than its text.
     list.WidenColumnsToContent();
-    // Widened to their texts, the columns can pass the list's right edge;
-    // there the widest break their texts onto more lines, so every column
-    // stays in view up to the last, Date/Time.
-    list.WrapColumnsIntoView();
+    // Identities keep their one line: only the date may break, before its
+    // time, and only where that brings every column into view; else the
+    // list scrolls sideways.
+    if (result.layout != NodeListResult::Layout::Unchanged)
+        list.setColumnBreaks(result.layout == NodeListResult::Layout::Logs ? LogBreaks() : QList<CellBreak>{});
+    list.FitColumnsIntoView();
     list.setUpdatesEnabled(true);
     return result;
 }
@@ -290,6 +303,13 @@ void ToggleSort(KeyedTreeWidget& list)
         showSortState(list, SortOrder(list) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
     list.setUpdatesEnabled(true);
+}
+
+std::optional<ListRow> ShownLog(const KeyedTreeWidget& list, const QString& key)
+{
+    if (const auto* row = dynamic_cast<const LogRowItem*>(list.Item(key)))
+        return row->read();
+    return std::nullopt;
 }
 
 QString FirstRowKey(const KeyedTreeWidget& list)

@@ -7,8 +7,13 @@
 //
 // The list keeps its sort state in its header: the sort indicator is shown
 // while the list is sorted, in the indicator's order.
+#include "app/TextBreaks.h"
+#include "logbook/LogQueries.h"
+
 #include <QString>
 #include <Qt>
+
+#include <optional>
 
 class KeyedTreeWidget;
 class LogDatabase;
@@ -31,6 +36,8 @@ namespace NodeList {
 // The list's columns of each layout: header texts and shares of its width.
 QStringList FolderHeaders();
 QStringList LogHeaders();
+// How the texts of each column of the log layout may break: only the date.
+QList<CellBreak> LogBreaks();
 
 // showHidden: alarm trends of Sampling 2 are listed too (test mode).
 NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatabase* database, const QString& key,
@@ -40,6 +47,10 @@ NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatab
 void ToggleSort(KeyedTreeWidget& list);
 bool IsSorted(const KeyedTreeWidget& list);
 Qt::SortOrder SortOrder(const KeyedTreeWidget& list);
+
+// The stored log a row of the log layout shows, as it was read for the list;
+// nullopt for a key that names no such row.
+std::optional<ListRow> ShownLog(const KeyedTreeWidget& list, const QString& key);
 
 // The key of the first row; "" for an empty list.
 QString FirstRowKey(const KeyedTreeWidget& list);

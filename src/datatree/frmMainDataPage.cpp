@@ -203,6 +203,20 @@ void setItemButtons(frmMain& w, bool enabled)
     w.cmdLogInst->setEnabled(enabled);
 }
 
+// Lists the node as a click on it does, the detail showing the list's first
+// entry; with nothing listed, the detail shows a folder and nothing is current.
+void showListedDetail(frmMain& w, const QString& key)
+{
+    w.tvwLog_NodeClick(key);
+    if (w.lvwLog->topLevelItemCount() > 0)
+        return;
+    w.CurrentKind = KindNone;
+    w.CurrentSeqNo = 0;
+    DetailGrid::FillFolder(w.vfgLog->model());
+    setItemButtons(w, false);
+    w.ArrangeControls();
+}
+
 } // namespace
 
 void frmMain::connectDataPage()
@@ -354,6 +368,8 @@ void frmMain::ShowNodeList(const QString& key)
 {
     auto database = openStore();
     const NodeListResult listed = NodeList::Fill(*lvwLog, *tvwLog, database.get(), key, Globals::TestMode);
+    if (listed.layout != NodeListResult::Layout::Unchanged)
+        ListedKey = key;
     if (!listed.error.isEmpty())
         qCWarning(lcDataPage) << "Data page: the logs of" << key << "cannot be listed:" << listed.error;
     if (listed.folderContent) {
@@ -548,8 +564,12 @@ void frmMain::mnuDelete_Click()
                                   : LogDeletion::DeleteGroup(*database, clause, modMain::TrendFolder(), breathe);
         if (clause.isEmpty())
             result.error = QStringLiteral("the node is no longer in the tree");
+    } else if (const std::optional<ListRow> shown = NodeList::ShownLog(*lvwLog, key)) {
+        result = LogDeletion::DeleteOne(*database, item->logKind, *shown, modMain::TrendFolder());
     } else {
-        result = LogDeletion::DeleteOne(*database, item->logKind, *seqNo, modMain::TrendFolder());
+        // The list no longer holds the row the question named.
+        result.ok = true;
+        result.notTheShownLog = true;
     }
     database.reset();
     // The messages below are the operator's to answer.
@@ -560,6 +580,11 @@ void frmMain::mnuDelete_Click()
         qCWarning(lcDataPage) << "Data page: deleting" << key << "failed:" << result.error;
         Notifier::current().inform(modMain::LoadResText(TextSamplesNotDeleted),
                                    modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Error);
+    } else if (result.notTheShownLog) {
+        qCWarning(lcDataPage) << "Data page: the list's row" << key << "no longer names the log it showed";
+        const QTreeWidgetItem* row = lvwLog->Item(key);
+        Notifier::current().inform(modMain::LoadResText(TextListedLogChanged, {row ? row->text(0) : key}),
+                                   modMain::LoadResText(TextDeleteSampleTitle), NoticeIcon::Warning);
     } else if (!result.filesLeft.isEmpty()) {
         // One file a line: the table's "~c" is a marker of its texts only,
         // never expanded inside an argument.
@@ -568,32 +593,48 @@ void frmMain::mnuDelete_Click()
             modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Warning);
     }
 
-    // The page shows the stored data as it now is, whatever happened.
-    if (everything || group) {
-        const QTreeWidgetItem* node = tvwLog->Item(key);
-        const int parentIndex =
-            node && node->parent() ? LogTreeBuilder::IndexOf(*tvwLog, KeyedTreeWidget::KeyOf(node->parent())) : 0;
-        TreeDirty = true;
-        BuildLogTree();
-        const QString shown = everything ? QString() : LogTreeBuilder::KeyAt(*tvwLog, parentIndex);
-        if (!shown.isEmpty()) {
+    // The page shows the stored data as it now is, whatever happened; the
+    // list's highlight and the detail grid show the same entry.
+    if (everything || group || result.notTheShownLog) {
+        QString shown;
+        if (result.notTheShownLog) {
+            // The stored data is not what the page showed: the tree is read
+            // anew, and the node that was listed is listed again while it
+            // is still there.
+            const QString listed = ListedKey;
+            TreeDirty = true;
+            BuildLogTree();
+            shown = tvwLog->Item(listed) ? listed : QString();
+        } else {
+            const QTreeWidgetItem* node = tvwLog->Item(key);
+            const int parentIndex =
+                node && node->parent() ? LogTreeBuilder::IndexOf(*tvwLog, KeyedTreeWidget::KeyOf(node->parent())) : 0;
+            TreeDirty = true;
+            BuildLogTree();
+            shown = everything ? QString() : LogTreeBuilder::KeyAt(*tvwLog, parentIndex);
+        }
+        if (shown.isEmpty())
+            shown = TreeKeys::RootKey;
+        {
             const QSignalBlocker quiet(tvwLog);
             tvwLog->setCurrentItem(tvwLog->Item(shown));
-            ShowNodeList(shown);
-        } else {
-            ShowNodeList(TreeKeys::RootKey);
         }
+        showListedDetail(*this, shown);
     } else if (result.ok) {
         lvwLog->Remove(key);
-        lvwLog->viewport()->update();
-    }
-    // What was deleted is no longer the current item.
-    if (result.ok) {
+        // No row stands in the deleted one's place: the detail shows the
+        // folder, and nothing is highlighted that it does not show.
+        {
+            const QSignalBlocker quiet(lvwLog);
+            lvwLog->setCurrentItem(nullptr);
+            lvwLog->clearSelection();
+        }
         CurrentKind = KindNone;
         CurrentSeqNo = 0;
         DetailGrid::FillFolder(vfgLog->model());
         setItemButtons(*this, false);
         ArrangeControls();
+        lvwLog->viewport()->update();
     }
 }
 

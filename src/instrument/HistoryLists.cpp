@@ -20,6 +20,8 @@ namespace {
 using InstrumentGrids::Dashes;
 
 constexpr int ListCols = 6;
+constexpr int SerialColumn = 1;
+constexpr int StationColumn = 3;
 constexpr int DateColumn = 4;
 constexpr int WrittenColumn = 5;
 
@@ -72,6 +74,9 @@ int Fill(FlexGridModel& grid, Kind kind, int view, const std::vector<LatestHisto
     else
         header(grid, modMain::LoadResText(TextLastListHeadings, {rows.front().gasName}));
     grid.setRows(count + 1);
+    // Serial number, user and station ID: an identity is never broken.
+    for (int column = SerialColumn; column <= StationColumn; ++column)
+        grid.setColBreak(column, CellBreak::Never);
 
     const int lastColumn = grid.Cols() - 1;
     int shown = 0;

@@ -161,6 +161,28 @@ void endRemoval(LogDatabase& database, const QString& dataFolder, const Deletion
         PendingRemoval::Finish(database, dataFolder);
 }
 
+// Whether the row the clause selects still is the log the list showed, read
+// as the list read it; nullopt (the reason in `result`) when it cannot be read.
+std::optional<bool> isShownLog(LogDatabase& database, const NodeClause& own, const ListRow& shown,
+                               DeletionResult& result)
+{
+    QString error;
+    auto rows = database.query(QStringLiteral("SELECT Names, SerialNo, Dates FROM Log_Head WHERE ") + own.sql,
+                               own.values, &error);
+    if (!rows) {
+        result.error = error;
+        return std::nullopt;
+    }
+    if (!rows->next())
+        return false;
+    const auto textAt = [&rows](const QString& column) {
+        const QVariant value = rows->value(column);
+        return value.isNull() ? QString() : value.toString();
+    };
+    return textAt(QStringLiteral("Names")) == shown.names && textAt(QStringLiteral("SerialNo")) == shown.serialNo
+        && rows->date(QStringLiteral("Dates")) == shown.dates;
+}
+
 bool existingDetailTables(LogDatabase& database, QStringList& tables)
 {
     for (const QString& t : DetailTables()) {
@@ -347,21 +369,34 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
     return result;
 }
 
-DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, qint64 seqNo, const QString& dataFolder)
+DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, const ListRow& shown, const QString& dataFolder)
 {
     DeletionResult result;
-    if (!LogKinds::IsLogKind(logKind)) {
+    if (!LogKinds::IsLogKind(logKind) || !shown.seqNo) {
         result.error = QStringLiteral("no stored log");
         return result;
     }
     PendingRemoval::Finish(database, dataFolder);
     QStringList before;
+    const qint64 seqNo = *shown.seqNo;
     const NodeClause own = LogGroup::OneLog(logKind, seqNo);
     std::vector<TrendFileRef> files;
     {
         Transaction transaction(database);
         if (!transaction.isActive()) {
             result.error = database.lastError();
+            return result;
+        }
+        const std::optional<bool> same = isShownLog(database, own, shown, result);
+        if (!same)
+            return result;
+        if (!*same) {
+            qWarning().noquote() << QStringLiteral(
+                                        "Deletion: log %1 is no longer '%2' of %3 as listed; nothing is deleted")
+                                        .arg(seqNo)
+                                        .arg(shown.names, shown.serialNo);
+            result.ok = true;
+            result.notTheShownLog = true;
             return result;
         }
         if (LogKinds::HasTrendFile(logKind) && !collectTrendFiles(database, own, files, result))

@@ -10,6 +10,7 @@
 // takes rows out of it; deleting everything or a group leaves its rows.
 #include "logbook/LogGroup.h"
 #include "logbook/LogKind.h"
+#include "logbook/LogQueries.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,10 @@ struct DeletionResult {
     bool ok = false;        // the statements committed
     qint64 logsDeleted = 0; // Log_Head rows removed
     QStringList filesLeft;  // trend files that could not be removed
+    // The number no longer names the log the operator was shown (another
+    // database in the file's place, another program's change): nothing was
+    // deleted.
+    bool notTheShownLog = false;
     QString error;
 };
 
@@ -48,9 +53,12 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
                            const Breather& breathe = {});
 
 // One log of a kind (Log_Head.Types) with the rows of that kind's detail
-// tables (a sensor-history log's among them); a number that names no kind
-// deletes nothing.
-DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, qint64 seqNo, const QString& dataFolder);
+// tables (a sensor-history log's among them), as the list showed it: the row
+// numbered shown.seqNo is deleted only while it is still of that kind with
+// the name, serial number and start the list read (checked inside the
+// deletion's transaction). Otherwise nothing is deleted and the answer says
+// notTheShownLog.
+DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, const ListRow& shown, const QString& dataFolder);
 
 // Tests only: runs before each statement of a deletion (by its text) and
 // fails the deletion when it answers false.

@@ -175,11 +175,14 @@ TEST(FlexGridColumnsTest, ColumnsWithRoomToSpareNarrowBeforeTheGridScrolls)
 TEST(FlexGridColumnsTest, AWrappingGridBreaksDatesRatherThanScroll)
 {
     const QString date = QStringLiteral("15 Mar 2024 09:41:07");
-    const QString id = QString(16, QLatin1Char('M'));
+    // An ID with a blank inside: the columns of identities never break.
+    const QString id = QStringLiteral("OPERATOR MMMMMMM");
     FlexGrid grid;
     FlexGridModel& model = grid.model();
     model.setRows(8);
     model.setCols(4);
+    model.setColBreak(0, CellBreak::Never);
+    model.setColBreak(1, CellBreak::Never);
     model.setTextMatrix(0, 0, QStringLiteral("UserID"));
     model.setTextMatrix(0, 2, QStringLiteral("CH4"));
     model.setTextMatrix(0, 3, QStringLiteral("Last Download"));

@@ -187,6 +187,43 @@ TEST_F(DataPageWindowTest, DeletingOneLogClearsItAsTheCurrentItem)
     EXPECT_EQ(w.CurrentSeqNo, 0);
     EXPECT_FALSE(w.cmdDetail->isEnabled());
     EXPECT_EQ(w.vfgLog->TextMatrix(1, 0), modMain::LoadResText(5622));
+    // The detail shows the folder: no row is highlighted as if it were shown.
+    EXPECT_TRUE(w.lvwLog->selectedItems().isEmpty());
+    EXPECT_EQ(w.lvwLog->currentItem(), nullptr);
+}
+
+// Another database copied over the file while the program runs: under the
+// number the list showed stands another instrument's log. Nothing is
+// deleted, the operator is told, and the page shows the stored data as it
+// now is, its highlight and its detail naming the same log.
+TEST_F(DataPageWindowTest, ALogReplacedUnderTheListIsNotDeleted)
+{
+    frmMain& w = *window;
+    w.SwitchPage(frmMain::PageData);
+    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    w.tvwLog_NodeClick(interval);
+    w.lvwLog_ItemClick(QStringLiteral("1 G"));
+    ASSERT_TRUE(store->exec(QStringLiteral("UPDATE Log_Head SET Names = 'iv_C3_0801', SerialNo = 'C3', "
+                                           "FolderID = '08/15', Dates = '2015-08-01 08:00:00' WHERE SeqNo = 1")));
+    const QString otherFile = store->writeTrendFile(QStringLiteral("08/15"), QStringLiteral("iv_C3_0801"), 5);
+    ASSERT_FALSE(otherFile.isEmpty());
+
+    w.mnuDelete->setData(QStringLiteral("1 G"));
+    notifier.answers = {true};
+    answerPassword({QStringLiteral("Secret1")});
+    w.mnuDelete_Click();
+    EXPECT_EQ(store->count(QStringLiteral("Log_Head")), 10);
+    EXPECT_EQ(store->count(QStringLiteral("Interval_Data"), QStringLiteral("RelNo = 1")), 1);
+    EXPECT_TRUE(QFileInfo::exists(otherFile));
+    ASSERT_FALSE(notifier.notices.empty());
+    EXPECT_EQ(notifier.notices.back().text, modMain::LoadResText(21490, {QStringLiteral("iv_A1_0601")}));
+    EXPECT_EQ(notifier.notices.back().icon, NoticeIcon::Warning);
+    EXPECT_FALSE(keyOfText(QStringLiteral("08/15")).isEmpty());
+    EXPECT_FALSE(w.TreeDirty);
+    EXPECT_EQ(listTexts(), QStringList{"iv_B2_0603"});
+    EXPECT_EQ(KeyedTreeWidget::KeyOf(w.lvwLog->currentItem()), QStringLiteral("5 G"));
+    EXPECT_EQ(w.CurrentSeqNo, 5);
+    EXPECT_EQ(w.vfgLog->TextMatrix(1, 1), QStringLiteral("iv_B2_0603"));
 }
 
 // The refusal's reason names a statement in English: it goes to the log,
@@ -196,10 +233,12 @@ TEST_F(DataPageWindowTest, ARefusedDeletionShowsOnlyTheTablesText)
     frmMain& w = *window;
     w.SwitchPage(frmMain::PageData);
     const QString june = keyOfText(QStringLiteral("06/15"));
+    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(june), u'I');
     LogDeletion::SetStatementHook([](const QString&) { return false; });
     for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
         for (const QString& key : {QStringLiteral("1 G"), june}) {
             MessageCatalog::setLanguage(language);
+            w.tvwLog_NodeClick(interval);
             notifier.notices.clear();
             w.mnuDelete->setData(key);
             notifier.answers = {true};
@@ -525,21 +564,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WideIdentityTreeTest,
                                            WideTreeView{"at14pt_smallest", captionsfit::LargestPoints, true}),
                          [](const ::testing::TestParamInfo<WideTreeView>& info) { return info.param.name; });
 
-// The list of a type folder's logs in the window as the program opens it, at
-// every font size the window takes, in English and in Japanese, with the
-// sample instrument's identities and with station and user IDs of 16 "M"
-// (wide, but not the widest letter): every column, up to Date/Time, is in
-// view and as wide as its texts, and the list needs no sideways scrolling.
+// The list of a type folder's 28 logs in the window as the program opens it,
+// at every font size the window takes, in English and in Japanese, with the
+// sample instrument's identities and with identities at their full length in
+// the widest letter (serial number of 20 "W", station and user IDs of 16):
+// no identity is broken or cut, every column can be scrolled to, and only the
+// date may take a second line, broken at a blank.
 struct LogListView {
     MessageCatalog::Language language;
-    bool longIds;
+    bool wideIds;
     double points;
 };
 
 std::string NameOf(const LogListView& v)
 {
     return std::string(v.language == MessageCatalog::Language::Japanese ? "ja_" : "en_")
-        + (v.longIds ? "16M_" : "sample_") + std::to_string(int(v.points)) + "pt";
+        + (v.wideIds ? "wide_" : "sample_") + std::to_string(int(v.points)) + "pt";
 }
 
 void PrintTo(const LogListView& view, std::ostream* out)
@@ -552,27 +592,52 @@ std::vector<LogListView> logListViews()
     std::vector<LogListView> views;
     for (double points = captionsfit::SmallPoints; points <= captionsfit::LargestPoints; ++points)
         for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
-            for (bool longIds : {false, true})
-                views.push_back({language, longIds, points});
+            for (bool wideIds : {false, true})
+                views.push_back({language, wideIds, points});
     return views;
 }
 
-// Each column past the viewport's right edge, narrower than its header, or
-// with a text that is wider than the column and does not fit the row's
-// height broken into lines; and a sideways scroll.
-QStringList logColumnsNotInView(const QTreeWidget& list)
+// Whether the text fits the width on one line as the view lays it out.
+bool fitsOnOneLine(const QTreeWidget& list, const QModelIndex& index)
+{
+    return list.sizeHintForIndex(index).width() <= list.columnWidth(index.column());
+}
+
+// Whether the text, broken at one of its blanks, fits the width on two lines
+// and the row is two lines high.
+bool fitsOnTwoLines(const QTreeWidget& list, const QModelIndex& index, int rowHeight)
+{
+    const QString text = index.data().toString();
+    const QFontMetrics metrics(list.font());
+    const int margins = list.sizeHintForIndex(index).width() - metrics.horizontalAdvance(text);
+    if (rowHeight < metrics.lineSpacing() + metrics.height())
+        return false;
+    for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+        const int longer =
+            std::max(metrics.horizontalAdvance(text.left(at)), metrics.horizontalAdvance(text.mid(at + 1)));
+        if (longer + margins <= list.columnWidth(index.column()))
+            return true;
+    }
+    return false;
+}
+
+// Each identity not whole on one line, a date that fits neither on one line
+// nor broken at a blank on two, a column narrower than its header or out of
+// the reach of the sideways scroll, and rows grown while the list scrolls
+// sideways anyway.
+QStringList logColumnsNotWhole(const QTreeWidget& list)
 {
     QStringList problems;
-    const int right = list.viewport()->width();
+    const int dateColumn = 4;
+    const int shown = list.viewport()->width();
+    const QScrollBar* sideways = list.horizontalScrollBar();
+    const int reach = shown + (sideways->isVisible() ? sideways->maximum() : 0);
     const QFontMetrics metrics(list.font());
-    int left = 0;
+    int total = 0;
     for (int c = 0; c < list.columnCount(); ++c) {
         const int width = list.columnWidth(c);
-        const int end = left + width;
+        total += width;
         const QString header = list.headerItem()->text(c);
-        if (end > right)
-            problems
-                << QStringLiteral("column %1 '%2' spans %3..%4 of %5").arg(c).arg(header).arg(left).arg(end).arg(right);
         if (width < list.header()->sectionSizeHint(c))
             problems << QStringLiteral("column %1 '%2' is %3 px, its header needs %4")
                             .arg(c)
@@ -581,24 +646,29 @@ QStringList logColumnsNotInView(const QTreeWidget& list)
                             .arg(list.header()->sectionSizeHint(c));
         for (int r = 0; r < list.topLevelItemCount(); ++r) {
             const QModelIndex index = list.model()->index(r, c);
-            const QString text = index.data().toString();
-            const int oneLine = metrics.horizontalAdvance(text);
-            const int room = width - (list.sizeHintForIndex(index).width() - oneLine);
             const int height = list.visualItemRect(list.topLevelItem(r)).height();
-            if (oneLine > room
-                && (!list.wordWrap() || KeyedTreeWidget::WrappedHeight(text, list.font(), room) > height))
-                problems << QStringLiteral("'%1' in column %2 has %3 x %4 px").arg(text).arg(c).arg(room).arg(height);
+            if (fitsOnOneLine(list, index) || (c == dateColumn && fitsOnTwoLines(list, index, height)))
+                continue;
+            problems << QStringLiteral("'%1' in column %2 '%3' (%4 x %5 px) is broken or cut")
+                            .arg(index.data().toString(), QString::number(c), header, QString::number(width),
+                                 QString::number(height));
         }
-        left = end;
     }
-    if (list.horizontalScrollBar()->isVisible())
-        problems << QStringLiteral("the list scrolls sideways by %1 px").arg(list.horizontalScrollBar()->maximum());
+    if (total > reach)
+        problems << QStringLiteral("the columns take %1 px, the list reaches %2").arg(total).arg(reach);
+    if (total > shown && !sideways->isVisible())
+        problems << QStringLiteral("the columns take %1 px of %2 and the list does not scroll sideways")
+                        .arg(total)
+                        .arg(shown);
+    if (sideways->isVisible() && list.topLevelItemCount() > 0
+        && list.visualItemRect(list.topLevelItem(0)).height() >= metrics.lineSpacing() + metrics.height())
+        problems << QStringLiteral("the list scrolls sideways and its rows take two lines");
     return problems;
 }
 
 class LogListColumnsTest : public MainWindowTest, public ::testing::WithParamInterface<LogListView> {};
 
-TEST_P(LogListColumnsTest, EveryColumnIsInViewAtTheOpeningSize)
+TEST_P(LogListColumnsTest, NoIdentityIsBrokenAndEveryColumnCanBeReached)
 {
     const LogListView view = GetParam();
     MessageCatalog::setLanguage(view.language);
@@ -608,14 +678,14 @@ TEST_P(LogListColumnsTest, EveryColumnIsInViewAtTheOpeningSize)
     QApplication::processEvents();
     DataStore store(QFileInfo(modMain::DatabasePath()).absolutePath());
     ASSERT_TRUE(store.isValid());
-    const QString ids = view.longIds ? QString(16, QLatin1Char('M')) : QString();
-    for (int day : {4, 5}) {
+    const int logs = 28;
+    for (int day = 1; day <= logs; ++day) {
         HeadRow log;
         log.seqNo = day;
         log.names = QStringLiteral("iv%1070000_4820A00001").arg(day, 2, 10, QLatin1Char('0'));
-        log.serialNo = QStringLiteral("4820A00001");
-        log.stationId = view.longIds ? ids : QStringLiteral("TANK-7");
-        log.userId = view.longIds ? ids : QStringLiteral("J.SMITH");
+        log.serialNo = view.wideIds ? captionsfit::WideSerialNo : QStringLiteral("4820A00001");
+        log.stationId = view.wideIds ? captionsfit::WideId : QStringLiteral("TANK-7");
+        log.userId = view.wideIds ? captionsfit::WideId : QStringLiteral("J.SMITH");
         log.folderId = QStringLiteral("03/21");
         log.dates = SmallLogbook::date(2021, 3, day, 7);
         ASSERT_TRUE(store.insert(log));
@@ -626,11 +696,15 @@ TEST_P(LogListColumnsTest, EveryColumnIsInViewAtTheOpeningSize)
     ASSERT_EQ(march.size(), 1);
     w.tvwLog_NodeClick(TreeKeys::MakeKey(TreeKeys::ValueOf(KeyedTreeWidget::KeyOf(march.front())), u'I'));
     QApplication::processEvents();
-    ASSERT_EQ(w.lvwLog->topLevelItemCount(), 2);
+    ASSERT_EQ(w.lvwLog->topLevelItemCount(), logs);
     ASSERT_EQ(w.lvwLog->headerItem()->text(4), QStringLiteral("Date/Time"));
 
     captionsfit::SavePicture(&w, QStringLiteral("log-list-%1").arg(QString::fromStdString(NameOf(view))));
-    EXPECT_EQ(logColumnsNotInView(*w.lvwLog).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(logColumnsNotWhole(*w.lvwLog).join(QLatin1Char('\n')).toStdString(), "");
+    // The widest identities at the largest face pass the list's edge.
+    if (view.wideIds && view.points == captionsfit::LargestPoints) {
+        EXPECT_TRUE(w.lvwLog->horizontalScrollBar()->isVisible());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OpeningWindow, LogListColumnsTest, ::testing::ValuesIn(logListViews()),

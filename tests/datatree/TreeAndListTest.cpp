@@ -122,6 +122,31 @@ TEST_F(TreeTest, NoBoxGroupsByFolderOnlyWithTypeFoldersInTheirOrder)
     EXPECT_FALSE(tree.topLevelItem(0)->child(0)->isExpanded());
 }
 
+// Month folders stand in the order of their dates, year before month, across
+// years; the folder of the histories and events comes first.
+TEST_F(TreeTest, MonthFoldersStandInDateOrder)
+{
+    qint64 seqNo = 30;
+    for (const char* month : {"01/21", "02/18", "01/19", "12/18", "01/18"}) {
+        HeadRow r;
+        r.seqNo = seqNo++;
+        r.names = QStringLiteral("iv_%1").arg(r.seqNo);
+        r.serialNo = QStringLiteral("A1");
+        r.folderId = QString::fromLatin1(month);
+        r.dates = DataStore::date(2018, 1, 1);
+        ASSERT_TRUE(store.insert(r));
+    }
+    for (const TreeGrouping grouping : {TreeGrouping{}, TreeGrouping{true, false, false}}) {
+        ASSERT_TRUE(build(grouping).ok);
+        const QTreeWidgetItem* parent = grouping.serialNo ? tree.Item(keyOfPath({"A1"})) : tree.topLevelItem(0);
+        ASSERT_NE(parent, nullptr);
+        QStringList months;
+        for (int i = 0; i < parent->childCount(); ++i)
+            months << parent->child(i)->text(0);
+        EXPECT_EQ(months, (QStringList{"-----", "06/15", "07/15", "01/18", "02/18", "12/18", "01/19", "01/21"}));
+    }
+}
+
 TEST_F(TreeTest, PowerEventsOnlyWithTheSwitch)
 {
     build({}, false);
@@ -437,12 +462,12 @@ TEST_F(TreeTest, LogListWidensItsColumnsToTheRowsItShows)
     build({});
     NodeList::Fill(list, tree, &store.db(), keyOfPath({"06/15", "Interval Trend"}), false);
     ASSERT_EQ(rowTexts(list).front(), wide.names);
-    // Wider together than the list, the texts break onto more lines: each
-    // column holds its whole text in the lines of its row.
-    ASSERT_TRUE(list.wordWrap());
-    const int lines = list.topLevelItem(0)->sizeHint(0).height() / list.fontMetrics().height();
-    EXPECT_GE(lines * list.columnWidth(1), list.fontMetrics().horizontalAdvance(wide.serialNo));
-    EXPECT_GE(lines * list.columnWidth(2), list.fontMetrics().horizontalAdvance(wide.stationId));
+    // Wider together than the list, the identities stay whole on one line:
+    // breaking the date would not bring them into view, so no row grows.
+    for (int c : {1, 2})
+        EXPECT_LE(list.sizeHintForIndex(list.model()->index(0, c)).width(), list.columnWidth(c)) << c;
+    EXPECT_FALSE(list.wordWrap());
+    EXPECT_LT(list.visualItemRect(list.topLevelItem(0)).height(), 2 * list.fontMetrics().height());
 }
 
 TEST_F(TreeTest, AlarmTrendsOfSamplingTwoShowOnlyInTestMode)

@@ -20,6 +20,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <cmath>
 
 #include <ostream>
 #include <string>
@@ -47,6 +51,15 @@ const Identity& LongIds()
 {
     static const Identity ids{"16M", QStringLiteral("4820A00001"), QString(16, QLatin1Char('M')),
                               QString(16, QLatin1Char('M'))};
+    return ids;
+}
+
+// Identities at their full length in the widest letter, the user ID with a
+// blank inside: a grid that may break its texts at a blank must not break it.
+const Identity& WideIds()
+{
+    static const Identity ids{"wide", captionsfit::WideSerialNo, QStringLiteral("OPERATOR WWWWWWW"),
+                              captionsfit::WideId};
     return ids;
 }
 
@@ -185,6 +198,66 @@ TEST_P(ColumnsInViewTest, InstrumentsPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(OpeningWindow, ColumnsInViewTest, ::testing::ValuesIn(openingViews()),
+                         [](const ::testing::TestParamInfo<OpeningView>& info) { return NameOf(info.param); });
+
+// The lists by date with identities too wide for the page: each serial
+// number, user and station ID stands whole on one line, and the columns past
+// the grid's edge are reached by scrolling sideways.
+class IdentityColumnsTest : public ColumnsInViewTest {};
+
+QStringList identitiesNotWhole(const FlexGrid& grid)
+{
+    QStringList problems;
+    const QFontMetricsF metrics(grid.font());
+    const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        for (int c = 1; c <= 3; ++c) {
+            const QString text = grid.TextMatrix(r, c);
+            if (int(std::ceil(metrics.horizontalAdvance(text))) + margins > grid.columnWidth(c))
+                problems << QStringLiteral("%1 (%2, %3) '%4' has %5 px")
+                                .arg(grid.objectName())
+                                .arg(r)
+                                .arg(c)
+                                .arg(text)
+                                .arg(grid.columnWidth(c));
+        }
+    }
+    int total = 0;
+    for (int c = 0; c < grid.Cols(); ++c)
+        total += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
+    // Scrolling sideways anyway, the rows keep one line, as many in view as may be.
+    if (grid.horizontalScrollBar()->isVisible() && grid.Rows() > 1
+        && grid.rowHeight(1) >= metrics.lineSpacing() + metrics.height())
+        problems << QStringLiteral("%1 scrolls sideways and its rows take two lines").arg(grid.objectName());
+    // The grid scrolls a column at a time: the bar's range counts columns.
+    if (total > grid.viewport()->width() && !grid.horizontalScrollBar()->isVisible())
+        problems << QStringLiteral("%1: the columns take %2 px of %3, and it does not scroll sideways")
+                        .arg(grid.objectName())
+                        .arg(total)
+                        .arg(grid.viewport()->width());
+    return problems;
+}
+
+TEST_P(IdentityColumnsTest, IdentitiesStayWholeAndTheListScrollsSideways)
+{
+    frmMain& w = open();
+    storeInstruments(*GetParam().ids);
+    for (int view : {0, 1}) {
+        SCOPED_TRACE(view == 0 ? "Need Calibration / Need Bump Test" : "Calibration Date / Bump Test Date");
+        showHistoryView(w, view);
+        ASSERT_GT(w.vfgHistory->Rows(), 1);
+        captionsfit::SavePicture(
+            &w, QStringLiteral("identities-history%1_%2").arg(view).arg(QString::fromStdString(NameOf(GetParam()))));
+        for (const FlexGrid* grid : {w.vfgHistory, w.vfgBumpHistory})
+            EXPECT_EQ(identitiesNotWhole(*grid).join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WideIdentities, IdentityColumnsTest,
+                         ::testing::Values(OpeningView{Lang::English, &WideIds(), 9},
+                                           OpeningView{Lang::Japanese, &WideIds(), 9},
+                                           OpeningView{Lang::English, &WideIds(), 14},
+                                           OpeningView{Lang::Japanese, &WideIds(), 14}),
                          [](const ::testing::TestParamInfo<OpeningView>& info) { return NameOf(info.param); });
 
 } // namespace

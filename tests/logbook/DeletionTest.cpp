@@ -6,6 +6,7 @@
 #include "datatree/NodeWhere.h"
 #include "logbook/LogDeletion.h"
 #include "logbook/LogKind.h"
+#include "logbook/LogQueries.h"
 #include "logbook/PendingRemoval.h"
 #include "logbook/TrendFile.h"
 #include "support/BoundedChild.h"
@@ -27,6 +28,18 @@ namespace {
 
 const QStringList AllTables{"Log_Head",    "Interval_Data", "Interval_Event", "Alarm_Data", "cHistory",
                             "Alarm_Event", "Trouble_Event", "Power_Event",    "Bump",       "SnapShot"};
+
+// The log numbered seqNo as the data page's list reads it; a number without
+// a log of that kind stands alone.
+ListRow listed(SmallLogbook& store, LogKind kind, qint64 seqNo)
+{
+    const auto rows = LogQueries::NodeListRows(store.db(), LogGroup::OneLog(kind, seqNo));
+    if (rows && rows->size() == 1)
+        return rows->front();
+    ListRow alone;
+    alone.seqNo = seqNo;
+    return alone;
+}
 
 class DeletionTest : public ::testing::Test {
 protected:
@@ -75,7 +88,8 @@ TEST_F(DeletionTest, OneTrendTakesExactlyItsOwnFile)
     const QString foreign = store.writeFile(QStringLiteral("06/15"), QStringLiteral("al_A1.Dat.bak"));
     store.exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo, RelNo) VALUES (50, 20), (51, 21)"));
 
-    const DeletionResult r = LogDeletion::DeleteOne(store.db(), KindInterval, 20, store.dataFolder());
+    const DeletionResult r =
+        LogDeletion::DeleteOne(store.db(), KindInterval, listed(store, KindInterval, 20), store.dataFolder());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.logsDeleted, 1);
     EXPECT_FALSE(QFileInfo::exists(trendPath("06/15", "al_A1")));
@@ -94,7 +108,8 @@ TEST_F(DeletionTest, AFolderIdThatIsNoMonthNamesNoFile)
     ASSERT_TRUE(store.insert(odd));
     const QString file = store.writeTrendFile(QStringLiteral("1x/15"), QStringLiteral("odd"), 3);
     ASSERT_FALSE(file.isEmpty());
-    const DeletionResult r = LogDeletion::DeleteOne(store.db(), KindInterval, 25, store.dataFolder());
+    const DeletionResult r =
+        LogDeletion::DeleteOne(store.db(), KindInterval, listed(store, KindInterval, 25), store.dataFolder());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.logsDeleted, 1);
     EXPECT_TRUE(QFileInfo::exists(file));
@@ -103,12 +118,55 @@ TEST_F(DeletionTest, AFolderIdThatIsNoMonthNamesNoFile)
 TEST_F(DeletionTest, AStaleKeyOfAnotherKindTakesNothing)
 {
     // SeqNo 3 is an alarm trend, not an interval trend.
-    const DeletionResult r = LogDeletion::DeleteOne(store.db(), KindInterval, 3, store.dataFolder());
+    const DeletionResult r =
+        LogDeletion::DeleteOne(store.db(), KindInterval, listed(store, KindInterval, 3), store.dataFolder());
     EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.notTheShownLog);
     EXPECT_EQ(r.logsDeleted, 0);
     EXPECT_EQ(store.count(QStringLiteral("Alarm_Data"), QStringLiteral("RelNo = 3")), 1);
     EXPECT_TRUE(QFileInfo::exists(trendPath("07/15", "al_A1_0701")));
     EXPECT_EQ(rows(), 10);
+}
+
+// The list read log 1; since then another database took the file's place (or
+// another program changed the row): a log that differs in its name, serial
+// number or start, or none at all, stands under that number. Nothing of it is
+// deleted, neither its rows nor its trend file.
+TEST_F(DeletionTest, OneLogGoesOnlyWhileItIsTheLogTheListShowed)
+{
+    struct Case {
+        const char* what;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"another name", "UPDATE Log_Head SET Names = 'iv_C3_0601' WHERE SeqNo = 1"},
+        {"another serial number", "UPDATE Log_Head SET SerialNo = 'C3' WHERE SeqNo = 1"},
+        {"another start", "UPDATE Log_Head SET Dates = '2015-06-01 08:00:01' WHERE SeqNo = 1"},
+        {"another kind", "UPDATE Log_Head SET Types = 9 WHERE SeqNo = 1"},
+        {"no log", "DELETE FROM Log_Head WHERE SeqNo = 1"},
+        {"the same log", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallLogbook here{{QString(), false, true}};
+        ASSERT_TRUE(here.isValid());
+        here.fillStandard();
+        const ListRow shown = listed(here, KindInterval, 1);
+        ASSERT_EQ(shown.names, QStringLiteral("iv_A1_0601"));
+        const QString file = modTrendFile::Locate(here.dataFolder(), QStringLiteral("06/15"), shown.names)->filePath;
+        if (c.change) {
+            ASSERT_TRUE(here.exec(QString::fromLatin1(c.change)));
+        }
+        const qint64 before = here.count(QStringLiteral("Log_Head"));
+
+        const DeletionResult r = LogDeletion::DeleteOne(here.db(), KindInterval, shown, here.dataFolder());
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.notTheShownLog, c.change != nullptr);
+        EXPECT_EQ(r.logsDeleted, c.change ? 0 : 1);
+        EXPECT_EQ(here.count(QStringLiteral("Log_Head")), c.change ? before : before - 1);
+        EXPECT_EQ(here.count(QStringLiteral("Interval_Data"), QStringLiteral("RelNo = 1")), c.change ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(file), c.change != nullptr);
+    }
 }
 
 TEST_F(DeletionTest, EverythingKeepsTheLatestHistoriesAndLeavesAnEmptyDataFolder)
@@ -176,7 +234,8 @@ TEST_F(DeletionTest, AFailureInTheMiddleChangesNothing)
     EXPECT_FALSE(group.ok);
     const DeletionResult all = LogDeletion::DeleteEverything(store.db(), store.dataFolder());
     EXPECT_FALSE(all.ok);
-    const DeletionResult one = LogDeletion::DeleteOne(store.db(), KindBumpTest, 7, store.dataFolder());
+    const DeletionResult one =
+        LogDeletion::DeleteOne(store.db(), KindBumpTest, listed(store, KindBumpTest, 7), store.dataFolder());
     EXPECT_FALSE(one.ok);
     EXPECT_EQ(rows(), 10);
     for (const char* t : {"Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "SnapShot", "Bump"})
@@ -191,7 +250,8 @@ TEST_F(DeletionTest, SensorChangeLogWithoutItsTable)
     q.types = 8;
     q.folderId = QStringLiteral("-----");
     ASSERT_TRUE(store.insert(q));
-    const DeletionResult r = LogDeletion::DeleteOne(store.db(), KindSensorHistory, 60, store.dataFolder());
+    const DeletionResult r =
+        LogDeletion::DeleteOne(store.db(), KindSensorHistory, listed(store, KindSensorHistory, 60), store.dataFolder());
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.logsDeleted, 1);
 }
@@ -209,7 +269,9 @@ TEST_F(DeletionTest, EverythingCutOffAfterItsCommitIsFinishedLater)
         {"next start",
          [](SmallLogbook& s) { PendingRemoval::Finish(modMain::DatabasePathFor(s.root()), s.dataFolder()); }},
         {"next deletion",
-         [](SmallLogbook& s) { EXPECT_TRUE(LogDeletion::DeleteOne(s.db(), KindInterval, 999, s.dataFolder()).ok); }},
+         [](SmallLogbook& s) {
+             EXPECT_TRUE(LogDeletion::DeleteOne(s.db(), KindInterval, listed(s, KindInterval, 999), s.dataFolder()).ok);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,7 +371,10 @@ TEST_F(DeletionTest, ALinkedMonthFolderIsNotFollowed)
              return LogDeletion::DeleteGroup(s.db(), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")),
                                              s.dataFolder());
          }},
-        {"one log", [](SmallLogbook& s) { return LogDeletion::DeleteOne(s.db(), KindInterval, 1, s.dataFolder()); }},
+        {"one log",
+         [](SmallLogbook& s) {
+             return LogDeletion::DeleteOne(s.db(), KindInterval, listed(s, KindInterval, 1), s.dataFolder());
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,7 +455,7 @@ TEST_F(DeletionTest, AListThatCannotBeWrittenDeletesNothingAndSaysWhy)
     const NodeClause june =
         NodeWhere::Join(NodeWhere::KindClause(1), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")));
     const DeletionResult group = LogDeletion::DeleteGroup(store.db(), june, data);
-    const DeletionResult one = LogDeletion::DeleteOne(store.db(), KindInterval, 1, data);
+    const DeletionResult one = LogDeletion::DeleteOne(store.db(), KindInterval, listed(store, KindInterval, 1), data);
     const DeletionResult everything = LogDeletion::DeleteEverything(store.db(), data);
     for (const DeletionResult& r : {group, one, everything}) {
         EXPECT_FALSE(r.ok);
