@@ -161,6 +161,7 @@ void frmMain::Form_Load()
     // Told only now, so that the line outlives the deletion of the old log.
     ReportSerialPort();
     tellSettingsUnread(read);
+    tellSettingsLink(read.linkedTo);
 
     txtSuffix->setText(settings.FactoryRecordSuffix);
     // The memory image lies in the start folder (MemoryImageFile), worked out
