@@ -260,6 +260,11 @@ TEST_F(MemoryDumpTest, RecordTest)
     }
     // What the copy did not write reads as erased.
     EXPECT_EQ(link().inRecord(10 * kBlock, 256, false), 1);
+    // What the copy wrote is tested, not what stands under the image's name
+    // by then.
+    writeFile(image + ".blank", QByteArray(4 * kBlock, char(0xFF)));
+    ASSERT_EQ(::rename(QFile::encodeName(image + ".blank").constData(), QFile::encodeName(image).constData()), 0);
+    EXPECT_EQ(link().inRecord(kBlock, 256, false), 2);
 }
 
 class FakeCollection : public BinaryLogReader {

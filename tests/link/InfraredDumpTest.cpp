@@ -328,8 +328,9 @@ TEST_F(InfraredDumpTest, TheLogsAreStoredFromTheBytesTheCopyWroteWhateverTakesTh
                     swapped = c.swap(image);
             };
             const QString image = MemoryImageFile::pathIn(start.path());
+            // Once the alarm trend's first block (128) is in the image.
             QObject::connect(used, &uclHlif::DumpMessage, used, [&](const QString& message) {
-                if (c.duringCopy && message.startsWith(QStringLiteral("Get FLASH Image ")))
+                if (c.duringCopy && message == QStringLiteral("Get FLASH Image 0080"))
                     swapOnce(image);
             });
             OpsThenSwap ops(*used, [&](const QString& path) {
@@ -348,7 +349,7 @@ TEST_F(InfraredDumpTest, TheLogsAreStoredFromTheBytesTheCopyWroteWhateverTakesTh
             // The alarm trend and its alarm event.
             return DataRoot::count(QStringLiteral("Log_Head")) == 2 ? int(Stored) : int(LogsMissing);
         });
-        ASSERT_TRUE(ended) << "the download waited on what took the image's name";
-        EXPECT_EQ(*ended, Stored);
+        // No result: the download waited on what took the image's name.
+        EXPECT_EQ(ended, std::optional<int>(Stored));
     }
 }
