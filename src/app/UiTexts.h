@@ -326,6 +326,9 @@ constexpr int TextTheSettingsFileCouldNot = 21201;
 constexpr int TextTheSettingsFileCouldNotBeRead = 21203;
 // The serial log could not be written on: ~1 its path, ~2 the system's reason.
 constexpr int TextTheSerialLogCouldNot = 21204;
+// A link at the settings file's name, replaced by the plain file the
+// settings are written to: ~1 the settings file, ~2 where the link led.
+constexpr int TextSettingsFileLinkReplaced = 21460;
 
 // A close of the main window that has to wait.
 constexpr int TextCloseWhenWorkEnds = 21301;

@@ -429,6 +429,11 @@ private:
     void tellSettingsWrite(const SettingsWriteResult& written);
     // A settings file of which no line could be read, and where it is kept.
     void tellSettingsUnread(const SettingsReadResult& read);
+    // A link at the settings file's name (where it led; empty: none), told
+    // once a run: at the start that read through it, or at the write that
+    // replaced one put there later.
+    void tellSettingsLink(const QString& linkedTo);
+    bool settingsLinkTold_ = false;
     void tellSerialLogFailure(const QString& path, const QString& reason);
     // Why a close cannot be done now, where the operator looks.
     void tellCloseMustWait();

@@ -90,6 +90,8 @@ void frmMain::Form_Unload()
         qWarning().noquote() << "Settings file not written at shutdown:" << written.error;
         link_->AddLog(modMain::LoadResText(TextTheSettingsFileCouldNot,
                                            {QDir::toNativeSeparators(modMain::SettingsFilePath()), written.error}));
+    } else {
+        tellSettingsLink(written.replacedLink);
     }
     // The lock goes whatever happened to the settings, so the next start (or
     // another computer) finds the database free.
@@ -210,6 +212,8 @@ void frmMain::FinishPowerOff()
     ReportSerialPort();
     // After the reset, which empties the log box.
     tellSettingsWrite(written);
+    if (written.ok)
+        tellSettingsLink(written.replacedLink);
     tellSettingsUnread(reread);
 }
 
@@ -220,6 +224,18 @@ void frmMain::tellSettingsUnread(const SettingsReadResult& read)
     const QString line = modMain::LoadResText(
         TextTheSettingsFileCouldNotBeRead,
         {QDir::toNativeSeparators(modMain::SettingsFilePath()), QDir::toNativeSeparators(read.keptAs)});
+    AppendLogLine(line, LongRgb::make(255, 0, 0));
+    link_->AddLog(line);
+}
+
+void frmMain::tellSettingsLink(const QString& linkedTo)
+{
+    if (linkedTo.isEmpty() || settingsLinkTold_)
+        return;
+    settingsLinkTold_ = true;
+    const QString line = modMain::LoadResText(
+        TextSettingsFileLinkReplaced,
+        {QDir::toNativeSeparators(modMain::SettingsFilePath()), QDir::toNativeSeparators(linkedTo)});
     AppendLogLine(line, LongRgb::make(255, 0, 0));
     link_->AddLog(line);
 }

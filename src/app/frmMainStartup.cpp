@@ -167,6 +167,7 @@ void frmMain::Form_Load()
                                            {QDir::toNativeSeparators(SerialLogFiles::LogPath(Globals::StartFolder))}),
                       LongRgb::make(255, 0, 0));
     }
+    tellSettingsLink(read.linkedTo);
 
     txtSuffix->setText(settings.FactoryRecordSuffix);
     // The memory image lies in the start folder (MemoryImageFile), worked out

@@ -1,11 +1,12 @@
 #include "common/BinaryDump.h"
 
 #include "common/ImageBuffer.h"
-#include "common/MemoryImageFile.h"
+#include "platform/FolderWrite.h"
 #include "platform/OleDate.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -256,20 +257,11 @@ bool CreateBlankImage(const QString& path, qint64 size, QString* error)
     };
     if (size < 0 || size > MaxBlankImage)
         return failWith(QStringLiteral("no blank image of %1 bytes").arg(size));
-    QFile file;
-    QString refused;
-    if (!MemoryImageFile::openToCreate(path, file, &refused))
-        return failWith(refused);
-    // Written in 64 KB pieces: no buffer the size of the image.
-    const QByteArray chunk(0x10000, static_cast<char>(Erased));
-    qint64 written = 0;
-    while (written < size) {
-        const qint64 n = std::min<qint64>(chunk.size(), size - written);
-        QString why;
-        if (!MemoryImageFile::writeAt(file, written, QByteArrayView(chunk.constData(), n), &why))
-            return failWith(why);
-        written += n;
-    }
+    // The infrared control makes its blank image the same way.
+    QString why;
+    if (!FolderWrite::fill(FolderWrite::FolderOf(path), QFileInfo(path).fileName(), static_cast<char>(Erased), size,
+                           &why))
+        return failWith(why);
     return true;
 }
 

@@ -83,6 +83,26 @@ QString linkMessage(const QString& path)
 // A file the engine keeps beside the database that cannot be used: ~1 the
 // file, ~2 what it is.
 constexpr int SideFileMessage = 309;
+// The database file with another name: ~1 the file.
+constexpr int HardLinkedDatabaseMessage = 21461;
+
+// The engine writes the database in place: a file that has another name (a
+// hard link, which may lie outside the data folder and belong to anyone)
+// would be written under that name too.
+std::optional<QString> hardLinkedDatabaseRefusal(const QString& databasePath)
+{
+    const QFileInfo database(databasePath);
+    const NoFollowFolder folder = NoFollowFolder::open(database.path(), {}, false);
+    const NoFollowFolder::Entry entry = folder.entry(database.fileName());
+    if (entry.kind != NoFollowFolder::Entry::Kind::File || entry.links <= 1)
+        return std::nullopt;
+    const QString nativePath = QDir::toNativeSeparators(databasePath);
+    qWarning().noquote() << "Log database:" << nativePath << "has another name (a hard link); it is not opened";
+    const QString text = modMain::LoadResText(HardLinkedDatabaseMessage, {nativePath});
+    return text.isEmpty()
+        ? QStringLiteral("The database file %1 has another name (a hard link); it is left as it is.").arg(nativePath)
+        : text;
+}
 
 // The engine opens the journal (and, in other journal modes, the write-ahead
 // log and its index) by itself, following a link and waiting on a FIFO for
@@ -91,6 +111,9 @@ constexpr int SideFileMessage = 309;
 // but a plain file of its own refuses the database, and is left as it is.
 std::optional<QString> sideFileRefusal(const QString& databasePath)
 {
+    // The database file itself is refused on the same ground.
+    if (auto refusal = hardLinkedDatabaseRefusal(databasePath))
+        return refusal;
     const QFileInfo database(databasePath);
     const NoFollowFolder folder = NoFollowFolder::open(database.path(), {}, false);
     using Kind = NoFollowFolder::Entry::Kind;

@@ -6,27 +6,46 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 ImageBuffer::ImageBuffer(QByteArray bytes) : data_(std::move(bytes)) {}
 
 std::optional<ImageBuffer> ImageBuffer::load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        const QString text = QStringLiteral("memory image %1 does not exist").arg(path);
+    auto fail = [&](const QString& text) -> std::optional<ImageBuffer> {
         qWarning().noquote() << text;
         if (error)
             *error = text;
         return std::nullopt;
+    };
+    // Opened without waiting and read only when it is a plain file: a FIFO
+    // or a device someone put under the name would hold the program for good
+    // or never end.
+    const QByteArray encoded = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT)
+        return fail(QStringLiteral("memory image %1 does not exist").arg(path));
+    if (fd < 0)
+        return fail(
+            QStringLiteral("cannot read memory image %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat info {};
+    QFile file;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("memory image %1 is no plain file; it is not read").arg(path));
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString text = QStringLiteral("cannot read memory image %1: %2").arg(path, file.errorString());
-        qWarning().noquote() << text;
-        if (error)
-            *error = text;
-        return std::nullopt;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(QStringLiteral("cannot read memory image %1: %2").arg(path, file.errorString()));
     }
     QByteArray bytes = file.read(ImageSize);
     if (bytes.size() < ImageSize)

@@ -18,8 +18,9 @@ public:
     ImageBuffer() = default;
 
     // Reads the image file; nullopt (and the reason in error) when it is
-    // missing or unreadable; never creates it. A short file loads and reads
-    // as zeros past its end; only the first ImageSize bytes are kept.
+    // missing, unreadable or no plain file (a FIFO or a device is refused
+    // without being waited on); never creates it. A short file loads and
+    // reads as zeros past its end; only the first ImageSize bytes are kept.
     static std::optional<ImageBuffer> load(const QString& path, QString* error = nullptr);
     static ImageBuffer fromBytes(QByteArray bytes);
 

@@ -72,24 +72,4 @@ bool openForWriting(const QString& path, QFile& file, QString* error)
     return adopt(FolderWrite::openOwn(folder, QFileInfo(path).fileName(), O_RDWR, error), file, path, error);
 }
 
-bool openToCreate(const QString& path, QFile& file, QString* error)
-{
-    const NoFollowFolder folder = FolderWrite::FolderOf(path);
-    const QString name = QFileInfo(path).fileName();
-    const NoFollowFolder::Entry entry = folder.entry(name);
-    using Kind = NoFollowFolder::Entry::Kind;
-    // Only what no one else can reach through this name is written in place;
-    // the rest is replaced, never followed.
-    const bool inPlace = entry.kind == Kind::File && entry.links == 1;
-    const bool replaced = entry.kind == Kind::Missing || entry.kind == Kind::Link || entry.kind == Kind::File;
-    if (!inPlace && !replaced) {
-        if (error)
-            *error = QStringLiteral("%1 is no plain file; it is left as it is").arg(path);
-        return false;
-    }
-    const int fd =
-        inPlace ? FolderWrite::openOwn(folder, name, O_RDWR, error) : FolderWrite::createFresh(folder, name, error);
-    return adopt(fd, file, path, error);
-}
-
 } // namespace MemoryImageFile

@@ -29,12 +29,8 @@ bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error = 
 // on (FolderWrite).
 //
 // Opens the existing image at `path` to write blocks into `file` in place;
-// false, with the reason, for anything but a plain file of its own.
+// false, with the reason, for anything but a plain file of its own. The
+// blank image is made by FolderWrite::fill, on either channel.
 bool openForWriting(const QString& path, QFile& file, QString* error = nullptr);
-// Opens the image at `path` to be written whole: a plain file of its own in
-// place (a longer file keeps its tail); a missing one, a link or a
-// hard-linked file is replaced by a fresh file. A FIFO, a folder or anything
-// else there is left as it is (false, with the reason).
-bool openToCreate(const QString& path, QFile& file, QString* error = nullptr);
 
 } // namespace MemoryImageFile

@@ -1090,6 +1090,8 @@ SettingsReadResult ReadSettingsFile(const QString& path)
 {
     SettingsReadResult result;
     const QFileInfo entry(path);
+    if (entry.isSymLink())
+        result.linkedTo = entry.symLinkTarget();
     if (!entry.exists())
         return result;
     result.fileFound = true;
@@ -1167,15 +1169,20 @@ SettingsWriteResult WriteSettingsFile(const QString& path)
         return fail(QStringLiteral("the file could not be read and is kept as it is"));
     // The new text goes into a file of its own beside the old one, which it
     // replaces only once it is wholly on the disk: a full disk or a power
-    // loss part-way leaves the old settings as they were. A link the
-    // operator put at the name is kept: the file it leads to is the one
-    // replaced, in its own folder.
+    // loss part-way leaves the old settings as they were. A link at the name
+    // is replaced too, never written through: the start folder may be
+    // shared, and a link put there by someone else cannot be told from the
+    // operator's own, so whatever it leads to is left as it is.
     const QFileInfo entry(path);
-    const QFileInfo target(entry.isSymLink() ? entry.symLinkTarget() : entry.absoluteFilePath());
+    if (entry.isSymLink())
+        result.replacedLink = entry.symLinkTarget();
     QString why;
-    if (!FolderWrite::replaceWhole(FolderWrite::FolderOf(target.absoluteFilePath()), target.fileName(),
-                                   SettingsFileContent(), &why))
+    if (!FolderWrite::replaceWhole(FolderWrite::FolderOf(path), entry.fileName(), SettingsFileContent(), &why))
         return fail(why);
+    if (!result.replacedLink.isEmpty())
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("Settings file %1 was a link to %2: written as a plain file in its place")
+                   .arg(path, result.replacedLink);
     result.ok = true;
     return result;
 }

@@ -30,11 +30,18 @@ struct SettingsReadResult {
     // as "<name>.unread"; or the file's own path when it could not move, and
     // then it is not written over in this run). Empty otherwise.
     QString keptAs;
+    // The file's name was a link (dangling or not): where it led. It was read
+    // through, but the settings are never written through it (see
+    // WriteSettingsFile). Empty otherwise.
+    QString linkedTo;
 };
 
 struct SettingsWriteResult {
     bool ok = false;
     QString error;
+    // A link stood at the file's name: where it led. The settings went into
+    // a plain file of the folder in its place; what it led to is untouched.
+    QString replacedLink;
 };
 
 namespace modMain {
@@ -64,6 +71,8 @@ SettingsReadResult ReadSettingsBytes(const QByteArray& content);
 // Writes the whole file anew. The new content is written beside the old file,
 // synced to the disk and then takes its place, so a failure part-way (a full
 // disk) leaves the old file intact; the error then holds the system's reason.
+// Nothing is written outside the file's folder: a link at the name is
+// replaced by the plain file (replacedLink).
 // A program password not yet hashed is hashed first.
 SettingsWriteResult WriteSettings();
 SettingsWriteResult WriteSettingsFile(const QString& path);

@@ -181,6 +181,7 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
 
     if (complete) {
         LogStore store(link_, report_, instrument_, image, startFolder_);
+        store.setCopiedImage(link_.CopiedImage());
         safelyStored_ = store.StoreAll();
         storedLogs_ = store.StoredLogs();
         treeDirty_ = treeDirty_ || store.TreeDirty();

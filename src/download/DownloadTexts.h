@@ -60,6 +60,8 @@ constexpr int BoxRemovalLogsMissing = 21440;
 constexpr int BoxRemovalNotReadBack = 21441;
 // A trend folder that is a link or no folder: ~1 the folder.
 constexpr int BoxRefusedFolder = 21442;
+// A file or a FIFO where the data folder should be: ~1 its path.
+constexpr int BoxNotAFolder = 21462;
 
 // The serial log of a failed download could not be kept in ErrorLogs:
 // ~1 the folder ErrorLogs, then (Unusable) ~2 the system's reason; the

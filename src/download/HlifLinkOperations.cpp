@@ -156,6 +156,11 @@ bool HlifLinkOperations::GetFastBinDump(QString& filePath)
     return link_.GetFastBinDump(filePath);
 }
 
+QByteArray HlifLinkOperations::CopiedImage() const
+{
+    return link_.CopiedImage();
+}
+
 bool HlifLinkOperations::ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan)
 {
     ScanResult result = ScanResult::Failed;

@@ -38,6 +38,7 @@ public:
     bool GetLatestBumpHistory(clsInstrument& model) override;
     bool GetBinDump(QString& filePath, int firstBlock, int lastBlock) override;
     bool GetFastBinDump(QString& filePath) override;
+    QByteArray CopiedImage() const override;
     bool ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan = nullptr) override;
     bool SetInstrument(clsInstrument& model) override;
     bool NothingToUpload() const override;

@@ -5,6 +5,7 @@
 //
 // Every operation is synchronous for its caller: it ends when the exchange
 // has ended (the link pumps window events meanwhile).
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -65,6 +66,10 @@ public:
     virtual bool GetLatestBumpHistory(clsInstrument& model) = 0;
     virtual bool GetBinDump(QString& filePath, int firstBlock, int lastBlock) = 0;
     virtual bool GetFastBinDump(QString& filePath) = 0;
+    // The image as the last copy wrote it, held by the link: the logs are
+    // read from these bytes, never from whatever stands under the image's
+    // name afterwards. Empty when no copy has made one.
+    virtual QByteArray CopiedImage() const = 0;
     // Hands the memory image, loaded once for the whole store, to the
     // collection, with the serial log's lines of an image read around it.
     // The link answers True whatever the scan found; the scan's own outcome

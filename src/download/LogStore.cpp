@@ -70,6 +70,14 @@ LogStore::LogStore(LinkOperations& link, DownloadReport& report, const clsInstru
     outcomes_.fill(StoreOutcome::NoData);
 }
 
+void LogStore::setCopiedImage(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        image_ = LoadedImage{std::nullopt, QStringLiteral("the memory copy kept no image")};
+    else
+        setImage(ImageBuffer::fromBytes(bytes));
+}
+
 const LoadedImage& LogStore::image()
 {
     if (!image_)

@@ -68,6 +68,10 @@ public:
     // Stores from an image already in memory: the file at the dump path is
     // then never read.
     void setImage(ImageBuffer image) { image_ = LoadedImage::of(std::move(image)); }
+    // Stores the bytes a memory copy wrote. None (a copy that kept no image)
+    // fails every step: the file under the image's name is never read in
+    // their place, whatever may have been put there since the copy.
+    void setCopiedImage(const QByteArray& bytes);
 
     // The outcome of each family's last run (NoData before it ran).
     StoreOutcome Outcome(LogFamily family) const { return outcomes_[static_cast<size_t>(family)]; }

@@ -5,6 +5,7 @@
 #include "download/DownloadTexts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTime>
 
 namespace StepTexts {
@@ -28,6 +29,11 @@ QString Elapsed(const QDateTime& since)
 
 QString UnwritableFolder(const QString& folder)
 {
+    // A file or a FIFO under the folder's name: making it writable would not
+    // help, it has to go.
+    const QFileInfo entry(folder);
+    if ((entry.exists() || entry.isSymLink()) && !entry.isDir())
+        return modMain::LoadResText(DownloadTexts::BoxNotAFolder, {QDir::toNativeSeparators(folder)});
     return modMain::LoadResText(21009, {QDir::toNativeSeparators(folder)});
 }
 

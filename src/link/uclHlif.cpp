@@ -470,7 +470,11 @@ bool uclHlif::writeImageBytes(qint64 offset, const QByteArray& bytes)
     QFile* image = imageFile_ && imageFile_->isOpen() ? imageFile_.get() : &single.emplace();
     if (!image->isOpen() && !MemoryImageFile::openForWriting(binDumpPath_, *image, &imageWriteError_))
         return false;
-    return MemoryImageFile::writeAt(*image, offset, QByteArrayView(bytes.constData(), inImage), &imageWriteError_);
+    const QByteArrayView written(bytes.constData(), inImage);
+    if (!MemoryImageFile::writeAt(*image, offset, written, &imageWriteError_))
+        return false;
+    keepCopied(offset, written);
+    return true;
 }
 
 void uclHlif::onInfraredEvent(int eventCode)
@@ -520,7 +524,11 @@ void uclHlif::onInfraredData()
         // could not write fails the copy as on the serial line: counted as
         // received it would leave erased bytes where the logs of that block
         // were.
-        if (infrared_->WriteBlock(dumpOffset_ + blockReceived_)) {
+        // The block is kept as the control hands it to the file: the store
+        // takes these bytes, not whatever the file's name holds later.
+        const QByteArray block = infrared_->PendingBlock();
+        if (!block.isEmpty() && infrared_->WriteBlock(dumpOffset_ + blockReceived_)) {
+            keepCopied(dumpOffset_ + blockReceived_, block);
             blockReceived_ += BlockBytes;
             if (blockReceived_ >= blockSize_)
                 status_ = StatusSuccess;

@@ -143,6 +143,12 @@ public:
     // words ("No space left on device"); empty when it could. Each copy
     // starts it afresh.
     QString ImageWriteError() const { return imageWriteError_; }
+    // The image as the last memory copy wrote it (GetBinDump,
+    // GetFastBinDump), held in memory block by block as each was written:
+    // what the logs are read from afterwards. The file under the image's
+    // name may have been replaced by then (a shared start folder), so it is
+    // never read back by its name. Empty before a copy has made its image.
+    const QByteArray& CopiedImage() const { return copiedImage_; }
 
     // Status 2, tick count 0; the connection and the port stay as they are.
     bool DisConnect();
@@ -203,7 +209,8 @@ public:
     bool GetFastBinDump(const QString& FilePath);
     // Blocks sb..eb into BinDumpPath(); recsize above 0 applies the stop rule.
     bool GetBinDump2(int sb, int eb, int recsize);
-    // Record test of the image block at address: 1 all empty, 2 all used,
+    // Record test of the block at address of the copied image (CopiedImage;
+    // what no copy has written reads as erased): 1 all empty, 2 all used,
     // 3 mixed (0 for a record size that cannot be tested).
     int inRecord(qint64 address, int recsize, bool stopAtEmpty) const;
     // The serial log's lines around a read of the memory image: `handOver`
@@ -329,6 +336,13 @@ private:
     bool ReadOne(const QByteArray& Command, clsInstrument* iObj);
     void SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote);
     bool createImage(const QString& path, bool throughInfrared);
+    // The copy's image in memory, before its first block: blank for a copy
+    // that made its image afresh, else what the image file holds, read
+    // through a descriptor of the file of its own (never a link, a FIFO or
+    // a hard-linked file). False when it cannot be read.
+    bool startCopiedImage(const QString& path, bool blank);
+    // Bytes the copy has just written into the image at offset.
+    void keepCopied(qint64 offset, QByteArrayView bytes);
     bool dataClear(const QByteArray& code);
     // Holds the image file open for the whole dump instead of per piece.
     bool openImageFile();
@@ -391,6 +405,7 @@ private:
     // Stamped lines waiting for the next request to leave.
     QList<QString> pendingLog_;
     std::unique_ptr<QFile> imageFile_;
+    QByteArray copiedImage_;
     // Ticks since the last received data (a CR-only piece is judged broken
     // only once the line has been quiet this long).
     int quietTicks_ = 0;

@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -135,6 +136,37 @@ bool uclHlif::createImage(const QString& path, bool throughInfrared)
     return false;
 }
 
+bool uclHlif::startCopiedImage(const QString& path, bool blank)
+{
+    copiedImage_ = QByteArray(ImageBytes, char(0xFF));
+    if (blank)
+        return true;
+    // A copy of some blocks into the image of an earlier one: the rest of it
+    // is what that file holds now, read through the descriptor the copy
+    // writes by (the link's own on the serial line).
+    std::optional<QFile> own;
+    QFile* image = imageFile_ && imageFile_->isOpen() ? imageFile_.get() : &own.emplace();
+    QString why;
+    if (!image->isOpen() && !MemoryImageFile::openForWriting(path, *image, &why)) {
+        copiedImage_.clear();
+        imageWriteError_ = why;
+        writeSerialLog(QStringLiteral("<<< Image read error >>> %1 (%2)").arg(path, why));
+        return false;
+    }
+    // What the file does not hold reads as erased memory.
+    const QByteArray held = image->seek(0) ? image->read(ImageBytes) : QByteArray();
+    copiedImage_.replace(0, held.size(), held);
+    return true;
+}
+
+void uclHlif::keepCopied(qint64 offset, QByteArrayView bytes)
+{
+    if (copiedImage_.size() != ImageBytes || offset < 0 || offset >= ImageBytes)
+        return;
+    const qsizetype length = qsizetype(qMin<qint64>(bytes.size(), ImageBytes - offset));
+    std::copy_n(bytes.data(), length, copiedImage_.data() + offset);
+}
+
 bool uclHlif::openImageFile()
 {
     closeImageFile();
@@ -169,9 +201,11 @@ bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     blockSize_ = BlockBytes;
     const bool whole = sb == 0 && eb == kLastBlock;
+    copiedImage_.clear();
     if (infraredActive())
         infrared_->setDumpFilePath(FilePath);
-    if ((!QFile::exists(FilePath) || whole) && !createImage(FilePath, infraredActive())) {
+    const bool made = !QFile::exists(FilePath) || whole;
+    if (made && !createImage(FilePath, infraredActive())) {
         status_ = StatusReady;
         return false;
     }
@@ -180,6 +214,12 @@ bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
     binDumpPath_ = FilePath;
     binaryRetry_ = false;
     openImageFile();
+    if (!startCopiedImage(FilePath, made)) {
+        closeImageFile();
+        status_ = StatusReady;
+        emit Beep();
+        return false;
+    }
     copyRunning_ = true;
     bool ok = readBlockRange(sb, eb, 0, true);
     if (ok && !copyEndsQuiet()) {
@@ -235,17 +275,8 @@ int uclHlif::inRecord(qint64 address, int recsize, bool stopAtEmpty) const
 {
     if (recsize <= 0 || address < 0)
         return 0;
-    QByteArray block;
-    if (imageFile_ && imageFile_->isOpen() && imageFile_->fileName() == binDumpPath_) {
-        // The dump's own handle; the next block is written at its place anyway.
-        if (imageFile_->seek(address))
-            block = imageFile_->read(BlockBytes);
-    } else {
-        QFile image(binDumpPath_);
-        if (image.open(QIODevice::ReadOnly) && image.seek(address))
-            block = image.read(BlockBytes);
-    }
-    // What the file does not hold reads as erased memory.
+    // What the copy has not written reads as erased memory.
+    QByteArray block = address < copiedImage_.size() ? copiedImage_.mid(address, BlockBytes) : QByteArray();
     if (block.size() < BlockBytes)
         block.append(QByteArray(BlockBytes - block.size(), char(0xFF)));
     return recordTest(block, recsize, stopAtEmpty);
@@ -303,11 +334,13 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
     blockSize_ = BlockBytes;
     // Blocks the fast dump skips must read as erased, so the image always
     // starts over.
+    copiedImage_.clear();
     infrared_->setDumpFilePath(FilePath);
     if (!createImage(FilePath, infraredActive())) {
         status_ = StatusReady;
         return false;
     }
+    startCopiedImage(FilePath, true);
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
     writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     QElapsedTimer started;

@@ -1,7 +1,5 @@
 #include "platform/DurableFile.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,10 +18,11 @@ std::function<void(const QString&)>& observer()
     return o;
 }
 
-int openToSync(const QString& path, int flags, QString* error, const Opener& open = {})
+int openToSync(const QString& path, QString* error, const Opener& open)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = open ? open(path) : ::open(name.constData(), flags | O_CLOEXEC);
+    if (!open)
+        errno = EBADF;
+    const int fd = open ? open(path) : -1;
     if (fd < 0 && error)
         *error = QStringLiteral("%1 could not be opened to sync: %2")
                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
@@ -57,12 +56,6 @@ bool syncOpened(int fd, const QString& path, const char* what, QString* error)
     return synced;
 }
 
-bool syncPath(const QString& path, int flags, const char* what, QString* error)
-{
-    const int fd = openToSync(path, flags, error);
-    return fd >= 0 && syncOpened(fd, path, what, error);
-}
-
 // syncFiles() for as many files as may be open at once.
 bool syncBatch(const QStringList& paths, QString* error, const Opener& open)
 {
@@ -70,7 +63,7 @@ bool syncBatch(const QStringList& paths, QString* error, const Opener& open)
     fds.reserve(size_t(paths.size()));
     bool ok = true;
     for (const QString& path : paths) {
-        const int fd = openToSync(path, O_RDONLY, error, open);
+        const int fd = openToSync(path, error, open);
         if (fd < 0) {
             ok = false;
             break;
@@ -91,11 +84,6 @@ bool syncBatch(const QStringList& paths, QString* error, const Opener& open)
 
 } // namespace
 
-bool syncFile(const QString& path, QString* error)
-{
-    return syncPath(path, O_RDONLY, "file", error);
-}
-
 bool syncFiles(const QStringList& paths, QString* error, const Opener& open)
 {
     // The files held open at once stay far below the process's limit.
@@ -105,11 +93,6 @@ bool syncFiles(const QStringList& paths, QString* error, const Opener& open)
             return false;
     }
     return true;
-}
-
-bool syncFolder(const QString& folder, QString* error)
-{
-    return syncPath(folder, O_RDONLY | O_DIRECTORY, "folder", error);
 }
 
 bool syncOpenFile(int fd, const QString& path, QString* error)

@@ -10,22 +10,18 @@
 
 namespace DurableFile {
 
-// Syncs the file's data to the disk. False, with the reason, when it cannot.
-bool syncFile(const QString& path, QString* error = nullptr);
 // Opens a file to sync it: a descriptor open for reading, or -1 with errno.
 using Opener = std::function<int(const QString& path)>;
-// Syncs the data of several files, as syncFile() each, in one pass: the
-// writing of all of them is started before the first is waited for, so the
-// file system's journal commits once for the lot instead of once a file.
-// Each is opened by `open` when given (a file of a folder that must not be
-// reached through a link), by its path otherwise. False, with the reason, at
-// the first that cannot be synced.
-bool syncFiles(const QStringList& paths, QString* error = nullptr, const Opener& open = {});
-// Syncs the folder's entries (a rename or a new file in it).
-bool syncFolder(const QString& folder, QString* error = nullptr);
+// Syncs the data of several files in one pass: the writing of all of them
+// is started before the first is waited for, so the file system's journal
+// commits once for the lot instead of once a file. Each is opened by `open`
+// (a file of a folder that must not be reached through a link). False, with
+// the reason, at the first that cannot be synced.
+bool syncFiles(const QStringList& paths, QString* error, const Opener& open);
 
-// As syncFile() and syncFolder() for a file or folder already open as `fd`
-// (which stays open); `path` names it in the reason and to the observer.
+// Syncs the data of a file, or the entries of a folder (a rename or a new
+// file in it), already open as `fd` (which stays open); `path` names it in
+// the reason and to the observer. False, with the reason, when it cannot.
 bool syncOpenFile(int fd, const QString& path, QString* error = nullptr);
 bool syncOpenFolder(int fd, const QString& path, QString* error = nullptr);
 

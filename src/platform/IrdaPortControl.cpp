@@ -130,14 +130,14 @@ void IrdaPortControl::setBlockLength(int length)
 }
 
 // The image is the program's own file in a start folder that may be shared:
-// made whole beside its name and renamed into place, and its blocks written
-// in place only into a plain file that has no other name (FolderWrite).
+// made blank as the serial line's copy makes it, and its blocks written in
+// place only into a plain file that has no other name (FolderWrite).
 bool IrdaPortControl::CreateImage(qint64 size)
 {
     if (dumpFilePath_.isEmpty() || size <= 0 || size > MaxImageSize)
         return false;
-    return FolderWrite::replaceWhole(FolderWrite::FolderOf(dumpFilePath_), QFileInfo(dumpFilePath_).fileName(),
-                                     QByteArray(size, char(0xFF)));
+    return FolderWrite::fill(FolderWrite::FolderOf(dumpFilePath_), QFileInfo(dumpFilePath_).fileName(), char(0xFF),
+                             size);
 }
 
 bool IrdaPortControl::WriteBlock(qint64 offset)

@@ -62,6 +62,7 @@ public:
     void setDumpFilePath(const QString& path) override { dumpFilePath_ = path; }
     bool CreateImage(qint64 size) override;
     bool WriteBlock(qint64 offset) override;
+    QByteArray PendingBlock() const override { return blocks_.isEmpty() ? QByteArray() : blocks_.first(); }
 
 private:
     void raise(int eventCode);

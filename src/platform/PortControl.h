@@ -103,6 +103,9 @@ public:
     virtual bool CreateImage(qint64) { return false; }
     // False when no block is waiting or the block would lie outside the file.
     virtual bool WriteBlock(qint64) { return false; }
+    // The block WriteBlock() stores next, as it was collected; empty when
+    // none is waiting.
+    virtual QByteArray PendingBlock() const { return {}; }
 
 signals:
     void portEvent(int eventCode);

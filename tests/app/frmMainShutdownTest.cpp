@@ -9,6 +9,7 @@
 #include "app/UiShared.h"
 #include "graph/LongRgb.h"
 #include "model/clsInstrument.h"
+#include "support/FileContent.h"
 
 #include <QApplication>
 #include <QDir>
@@ -282,6 +283,52 @@ TEST_F(ShutdownTest, ASettingsFileThatCannotBeWrittenIsToldOnce)
     w.FinishPowerOff();
     EXPECT_EQ(told(), 0);
     EXPECT_EQ(readFile("SerialLog.log").count("could not be written"), 1);
+}
+
+// A link at the settings file is never written through: the settings go
+// into a plain file in its place. The operator is told so once a run, in the
+// log box and the serial log: at the start that read through the link, or
+// at the write that replaced one put there later, not at every write after.
+TEST_F(ShutdownTest, ALinkAtTheSettingsFileIsToldOnceAndReplacedByThePlainFile)
+{
+    TempFolder elsewhere;
+    const QString theirs = elsewhere.file("profile.sh");
+    ASSERT_TRUE(WriteFileContent(theirs, "Retry\t3\r\n"));
+    const QString settings = folder.file("MV4820.ini");
+    const auto told = [](frmMain& w) {
+        return std::count_if(w.rtbLog->Lines().begin(), w.rtbLog->Lines().end(), [](const LogBoxLine& line) {
+            return line.text.contains("is a link to") && line.colour == LongRgb::make(255, 0, 0);
+        });
+    };
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "there at the start" : "put there during the run");
+        TearDown();
+        SetUp();
+        if (atStart) {
+            QFile::remove(settings);
+            ASSERT_TRUE(QFile::link(theirs, settings));
+        }
+        frmMain& w = start();
+        w.show();
+        EXPECT_EQ(told(w), atStart ? 1 : 0);
+        if (!atStart) {
+            QFile::remove(settings);
+            ASSERT_TRUE(QFile::link(theirs, settings));
+        }
+        w.FinishPowerOff();
+        EXPECT_EQ(told(w), atStart ? 0 : 1) << "the log box starts afresh at a power off";
+        EXPECT_FALSE(QFileInfo(settings).isSymLink());
+        EXPECT_TRUE(readFile("MV4820.ini").contains("Execute Count"));
+        QFile::remove(settings);
+        ASSERT_TRUE(QFile::link(theirs, settings));
+        w.FinishPowerOff();
+        EXPECT_EQ(told(w), 0);
+        EXPECT_EQ(readFile("SerialLog.log").count("is a link to"), 1);
+        QFile theirFile(theirs);
+        ASSERT_TRUE(theirFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(theirFile.readAll(), QByteArray("Retry\t3\r\n"));
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"profile.sh"});
+    }
 }
 
 TEST_F(ShutdownTest, PowerOffReturnsToTheStartStateAndKeepsTheDisplayChoices)

@@ -1118,6 +1118,34 @@ TEST_F(OpenLogDatabaseTest, AJournalThatIsNoPlainFileRefusesTheDatabaseWithoutWa
     EXPECT_EQ(modMain::OpenLogDatabase(folder.path(), caseLock).status, OpenLogDatabaseResult::Status::Ok);
 }
 
+// A database file that has another name (a hard link to a file elsewhere)
+// was opened and written in place, and so the file under its other name.
+// It is refused at the start, the lock given back, and by every later open,
+// and is left as it is.
+TEST_F(OpenLogDatabaseTest, AHardLinkedDatabaseIsRefusedAndLeftAsItIs)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    TempFolder outside;
+    const QString theirs = outside.file("victim.mdb");
+    ASSERT_TRUE(modMain::CreateDatabase(theirs));
+    const QByteArray theirContent = contentOf(theirs);
+    ASSERT_EQ(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(databasePath()).constData()), 0);
+
+    DatabaseLock caseLock;
+    const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::DatabaseRefused);
+    EXPECT_TRUE(result.error.startsWith("The database file " + databasePath() + " has another name (a hard link)"))
+        << result.error.toStdString();
+    EXPECT_FALSE(caseLock.isHeld());
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    EXPECT_TRUE(modMain::DatabasePath().isEmpty());
+    QString why;
+    EXPECT_FALSE(modMain::OpenExistingDatabase(databasePath(), &why));
+    EXPECT_EQ(modMain::CheckDatabase(databasePath(), 1000).status, DatabaseCheck::Status::Foreign);
+    EXPECT_EQ(contentOf(theirs), theirContent);
+    EXPECT_EQ(QFileInfo(databasePath()).size(), theirContent.size());
+}
+
 } // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // The bounds-checked image reader and the image file's loading.
 #include "common/ImageBuffer.h"
 
+#include "support/BoundedChild.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +22,27 @@ TEST(ImageBuffer, MissingFileIsReportedAndNeverCreated)
     EXPECT_FALSE(ImageBuffer::load(path, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// An image the operator chose to import may be anything: a FIFO or a device
+// under its name (or a link to one) is refused at once, never waited on or
+// read without end. Loaded in a child, so that a hang fails the test.
+TEST(ImageBuffer, AFifoOrADeviceIsRefusedWithoutWaiting)
+{
+    TempFolder folder;
+    const QString fifo = folder.file("MV4820.DAT");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = folder.file("device.DAT");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QString& path : {fifo, device}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<int> ended = RunInChildWithin([&] {
+            QString error;
+            return !ImageBuffer::load(path, &error) && error.contains("no plain file") ? 0 : 1;
+        });
+        ASSERT_TRUE(ended) << "the load waited";
+        EXPECT_EQ(*ended, 0);
+    }
 }
 
 TEST(ImageBuffer, ShortFileReadsAsZerosPastItsEnd)

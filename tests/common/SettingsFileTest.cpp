@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/ProgramPassword.h"
 #include "support/BoundedChild.h"
+#include "support/FileContent.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -491,25 +492,54 @@ TEST_F(SettingsFile, AFifoAtTheSettingsFileIsToldAndKeptWithoutWaiting)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
-// The operator may link the settings file on purpose: it is read and written
-// through the link, the link itself kept.
-TEST_F(SettingsFile, ALinkAtTheSettingsFileIsKeptAndItsFileWritten)
+// A link at the settings file, the operator's or one planted in a shared
+// start folder (the program cannot tell them apart), is read through but
+// never written through: the settings go into a plain file in its place,
+// and what it led to, and the folder that holds it, stay as they were (no
+// file made there, none replaced or removed).
+TEST_F(SettingsFile, ALinkAtTheSettingsFileIsReadThroughButNeverWrittenThrough)
 {
-    TempFolder elsewhere;
-    const QString real = elsewhere.file(QStringLiteral("settings.ini"));
-    {
-        QFile f(real);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Retry\t6\r\n");
+    const struct {
+        const char* name;
+        bool leadsToAFile;
+    } cases[] = {{"a link to a file elsewhere", true}, {"a dangling link", false}};
+    const auto contentOf = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder elsewhere;
+        const QString theirs = elsewhere.file(QStringLiteral("profile.sh"));
+        const QString theirsNew = theirs + QStringLiteral(".new");
+        ASSERT_TRUE(WriteFileContent(theirsNew, "their own .new"));
+        if (c.leadsToAFile) {
+            ASSERT_TRUE(WriteFileContent(theirs, "Retry\t6\r\n"));
+        }
+        const QStringList before = QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(theirs, path));
+        S().Retry = 0;
+
+        const SettingsReadResult read = modMain::ReadSettingsFile(path);
+        EXPECT_EQ(read.linkedTo, theirs);
+        EXPECT_EQ(S().Retry, c.leadsToAFile ? 6 : 0);
+        S().Retry = 5;
+        const SettingsWriteResult written = modMain::WriteSettingsFile(path);
+        ASSERT_TRUE(written.ok) << written.error.toStdString();
+        EXPECT_EQ(written.replacedLink, theirs);
+
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(valueOf(QStringLiteral("Retry")), QStringLiteral("5"));
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(contentOf(theirsNew), QByteArray("their own .new"));
+        if (c.leadsToAFile) {
+            EXPECT_EQ(contentOf(theirs), QByteArray("Retry\t6\r\n"));
+        }
+        // The plain file is the program's own now: nothing more to tell.
+        EXPECT_TRUE(modMain::WriteSettingsFile(path).replacedLink.isEmpty());
     }
-    ASSERT_TRUE(QFile::link(real, path));
-    const SettingsReadResult result = modMain::ReadSettingsFile(path);
-    EXPECT_EQ(result.linesApplied, 1);
-    EXPECT_EQ(S().Retry, 6);
-    S().Retry = 5;
-    ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
-    EXPECT_TRUE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(valueOf(QStringLiteral("Retry")), QStringLiteral("5"));
 }
 
 TEST_F(SettingsFile, MissingFileChangesNothing)

@@ -363,7 +363,7 @@ TEST_F(SequenceFixture, RefusedReplyIsNamedInTheLogBox)
 }
 
 // An image that cannot be made (its folder is a file, refused to root too)
-// fails the copy, and the line after the failure says which folder.
+// fails the copy, and the line after the failure says which folder is none.
 TEST_F(SequenceFixture, CopyIntoAnUnwritableFolderSaysWhichFolder)
 {
     const QString blocked = folder.file(QStringLiteral("blocked"));
@@ -375,7 +375,7 @@ TEST_F(SequenceFixture, CopyIntoAnUnwritableFolderSaysWhichFolder)
     // The image lies in the start folder: here a file stands in its place.
     DownloadSequences s(link, report, instrument, blocked);
     EXPECT_FALSE(s.DownloadLogData());
-    const QString line = modMain::LoadResText(21009, {QDir::toNativeSeparators(blocked)});
+    const QString line = modMain::LoadResText(21462, {QDir::toNativeSeparators(blocked)});
     EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
     EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
     EXPECT_TRUE(link.serial.contains(line));

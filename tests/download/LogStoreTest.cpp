@@ -18,8 +18,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -288,26 +290,38 @@ TEST_F(StoreFixture, ConnectionHandedOnStoresEachLogOnce)
     EXPECT_EQ(report.countColour(LogBoxColor::Failure), 0);
 }
 
-// A data folder that cannot be written: the failure says so, and where, once
-// for the whole download (not a technical error per step). A file where the
-// trend folder should be is refused to root as well.
-TEST_F(StoreFixture, UnwritableTrendFolderIsNamedOnceWhenTheStoreFails)
+// A file or a FIFO where the trend folder should be: the failure says it is
+// no folder, and where, once for the whole download (not a technical error
+// per step, nor "make it writable", which would not help).
+TEST_F(StoreFixture, NoFolderWhereTheTrendFolderShouldBeIsNamedOnceWhenTheStoreFails)
 {
     const DenseImage dense = DenseImage::build();
     ASSERT_TRUE(dense.image.write(dumpPath));
-    ASSERT_TRUE(QDir(modMain::DataFolder()).removeRecursively());
-    {
-        QFile blocker(modMain::DataFolder());
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    const QString data = modMain::DataFolder();
+    const struct {
+        const char* name;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a plain file", [&] { return QFile(data).open(QIODevice::WriteOnly); }},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(data).constData(), 0600) == 0; }},
+    };
+    const QString trendLine = modMain::LoadResText(21462, {QDir::toNativeSeparators(data)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        report.lines.clear();
+        link.serial.clear();
+        QDir(data).removeRecursively();
+        QFile::remove(data);
+        ASSERT_FALSE(QFileInfo::exists(data));
+        ASSERT_TRUE(c.plant());
+        auto s = store();
+        EXPECT_FALSE(s.StoreAll());
+        EXPECT_EQ(s.Outcome(LogFamily::IntervalTrend), StoreOutcome::Failed);
+        EXPECT_TRUE(report.has(modMain::LoadResText(5421), LogBoxColor::Failure));
+        EXPECT_EQ(report.count(trendLine), 1);
+        EXPECT_TRUE(report.has(trendLine, LogBoxColor::Failure));
+        EXPECT_TRUE(link.serial.contains(trendLine));
     }
-    const QString trendLine = modMain::LoadResText(21009, {QDir::toNativeSeparators(modMain::DataFolder())});
-    auto s = store();
-    EXPECT_FALSE(s.StoreAll());
-    EXPECT_EQ(s.Outcome(LogFamily::IntervalTrend), StoreOutcome::Failed);
-    EXPECT_TRUE(report.has(modMain::LoadResText(5421), LogBoxColor::Failure));
-    EXPECT_EQ(report.count(trendLine), 1);
-    EXPECT_TRUE(report.has(trendLine, LogBoxColor::Failure));
-    EXPECT_TRUE(link.serial.contains(trendLine));
 }
 
 // A read-only data root: the database's folder is named. Root writes through

@@ -252,12 +252,19 @@ TEST_F(MemoryDumpTest, RecordTest)
         {"no record size", used, 0, false, 0},
     };
     for (const Case& c : cases) {
-        writeFile(image, QByteArray(kBlock, '\0') + c.block);
-        link().setBinDumpPath(image);
+        QByteArray memory(Mv4820Simulator::ImageSize, '\0');
+        memory.replace(kBlock, kBlock, c.block);
+        sim().setImage(memory);
+        ASSERT_TRUE(link().GetBinDump(image, 1, 1)) << c.name;
         EXPECT_EQ(link().inRecord(kBlock, c.recsize, c.stop), c.expected) << c.name;
     }
-    // Past the end of a short file the memory reads as erased.
+    // What the copy did not write reads as erased.
     EXPECT_EQ(link().inRecord(10 * kBlock, 256, false), 1);
+    // What the copy wrote is tested, not what stands under the image's name
+    // by then.
+    writeFile(image + ".blank", QByteArray(4 * kBlock, char(0xFF)));
+    ASSERT_EQ(::rename(QFile::encodeName(image + ".blank").constData(), QFile::encodeName(image).constData()), 0);
+    EXPECT_EQ(link().inRecord(kBlock, 256, false), 2);
 }
 
 class FakeCollection : public BinaryLogReader {

@@ -1,9 +1,12 @@
 // The memory copy over the infrared channel, where the control, not the link,
-// collects the blocks and writes them into the image.
+// collects the blocks and writes them into the image; and what the logs are
+// read from after a copy on either channel.
 #include "Mv4820Simulator.h"
 #include "SimPortControl.h"
+#include "SimulatedLink.h"
 
 #include "common/AppSettings.h"
+#include "common/MemoryImageFile.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadSequences.h"
 #include "download/DownloadTexts.h"
@@ -11,13 +14,16 @@
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 #include "platform/ManualTickSource.h"
+#include "support/BoundedChild.h"
 #include "support/DataRoot.h"
+#include "support/EventImageBuilder.h"
 #include "support/FakeLink.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +31,8 @@
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +92,8 @@ public:
         QFile file(dumpFilePath_);
         return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(block) == block.size();
     }
+
+    QByteArray PendingBlock() const override { return blocks_.isEmpty() ? QByteArray() : blocks_.first(); }
 
     // The write of the block at this place in the image fails (a full disk).
     void refuseWriteAt(qint64 offset) { refusedOffset_ = offset; }
@@ -222,5 +232,124 @@ TEST_F(InfraredDumpTest, ABlockTheControlCannotWriteFailsTheCopyWithTheReason)
         const QString image = QDir::toNativeSeparators(sequences.imagePath());
         EXPECT_TRUE(
             report.has(modMain::LoadResText(DownloadTexts::BoxImageNotWritten, {image, why}), LogBoxColor::Failure));
+    }
+}
+
+namespace {
+
+// Runs the real operations, and lets something else take the image's name
+// once the copy has ended.
+class OpsThenSwap : public HlifLinkOperations {
+public:
+    OpsThenSwap(uclHlif& link, std::function<void(const QString&)> swap)
+        : HlifLinkOperations(link)
+        , swap_(std::move(swap))
+    {
+    }
+    bool GetFastBinDump(QString& filePath) override
+    {
+        const bool copied = HlifLinkOperations::GetFastBinDump(filePath);
+        swap_(filePath);
+        return copied;
+    }
+
+private:
+    std::function<void(const QString&)> swap_;
+};
+
+} // namespace
+
+// The logs are read from the bytes the copy wrote, never from what stands
+// under the image's name by then: a blank image renamed over it, a link to
+// one or a FIFO put there during or after the copy, on either channel. Each
+// made the download store nothing and report it stored (so the instrument
+// would be cleared), or hold it for good on the FIFO. Each download runs in a
+// child, so that a hang fails the test instead of holding it.
+TEST_F(InfraredDumpTest, TheLogsAreStoredFromTheBytesTheCopyWroteWhateverTakesTheImagesName)
+{
+    HeaderSpec header;
+    header.interval = 5;
+    EventImageBuilder memory;
+    memory.alarmBlock(0, header, ImageBuilder::alarmRows());
+    memory.alarmEventBlock(0, header, EventBytes::event(0, 2));
+    const QByteArray blank(Mv4820Simulator::ImageSize, char(0xFF));
+    TempFolder outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString outsideBlank = outside.file(QStringLiteral("blank.DAT"));
+    {
+        QFile file(outsideBlank);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(blank) == blank.size());
+    }
+    auto renameBlankOver = [&](const QString& image) {
+        const QString staged = QFileInfo(image).dir().filePath(QStringLiteral(".s"));
+        QFile file(staged);
+        return file.open(QIODevice::WriteOnly) && file.write(blank) == blank.size()
+            && ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(image).constData()) == 0;
+    };
+    auto linkToBlank = [&](const QString& image) { return QFile::remove(image) && QFile::link(outsideBlank, image); };
+    auto fifo = [&](const QString& image) {
+        return QFile::remove(image) && ::mkfifo(QFile::encodeName(image).constData(), 0600) == 0;
+    };
+    const struct {
+        const char* name;
+        bool infrared;
+        bool duringCopy;
+        std::function<bool(const QString&)> swap;
+    } cases[] = {
+        {"serial, a blank image renamed over it after the copy", false, false, renameBlankOver},
+        {"serial, a link to a blank image after the copy", false, false, linkToBlank},
+        {"serial, a FIFO after the copy", false, false, fifo},
+        {"serial, a blank image renamed over it during the copy", false, true, renameBlankOver},
+        {"infrared, a blank image renamed over it after the copy", true, false, renameBlankOver},
+        {"infrared, a link to a blank image after the copy", true, false, linkToBlank},
+        {"infrared, a FIFO after the copy", true, false, fifo},
+        {"infrared, a blank image renamed over it during the copy", true, true, renameBlankOver},
+    };
+    enum Outcome { Stored = 0, SwapFailed, CopyFailed, NotSafelyStored, LogsMissing };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<int> ended = RunInChildWithin([&] {
+            TempFolder start;
+            DataRoot root(start.path());
+            std::optional<SimulatedLink> serial;
+            uclHlif* used = link.get();
+            if (c.infrared) {
+                sim.setImage(memory.bytes());
+            } else {
+                serial.emplace();
+                serial->sim().setImage(memory.bytes());
+                if (!serial->connect())
+                    return int(CopyFailed);
+                used = &serial->link();
+            }
+            bool swapped = false;
+            auto swapOnce = [&](const QString& image) {
+                if (!swapped)
+                    swapped = c.swap(image);
+            };
+            const QString image = MemoryImageFile::pathIn(start.path());
+            // Once the alarm trend's first block (128) is in the image.
+            QObject::connect(used, &uclHlif::DumpMessage, used, [&](const QString& message) {
+                if (c.duringCopy && message == QStringLiteral("Get FLASH Image 0080"))
+                    swapOnce(image);
+            });
+            OpsThenSwap ops(*used, [&](const QString& path) {
+                if (!c.duringCopy)
+                    swapOnce(path);
+            });
+            ListReport report;
+            clsInstrument instrument;
+            DownloadSequences sequences(ops, report, instrument, start.path());
+            if (!sequences.DownloadLogData(false))
+                return int(CopyFailed);
+            if (!swapped)
+                return int(SwapFailed);
+            if (!sequences.LogsSafelyStored())
+                return int(NotSafelyStored);
+            // The alarm trend and its alarm event.
+            return DataRoot::count(QStringLiteral("Log_Head")) == 2 ? int(Stored) : int(LogsMissing);
+        });
+        // No result: the download waited on what took the image's name.
+        EXPECT_EQ(ended, std::optional<int>(Stored));
     }
 }

@@ -140,3 +140,24 @@ TEST(FolderWrite, ANewFoldersParentIsSyncedWhenItIsMade)
 }
 
 } // namespace
+
+// A file written whole is on the disk before its name takes the old one's
+// place (its staging file synced while the old content still stands under
+// the name), and the rename is on the disk before the write is done (the
+// folder synced once the new content stands there).
+TEST(FolderWrite, AWholeWriteSyncsTheFileBeforeTheRenameAndTheFolderAfter)
+{
+    TempFolder folder;
+    const QString path = folder.file("MV4820.ini");
+    ASSERT_TRUE(put(path, "old"));
+    QStringList seen;
+    DurableFile::setObserver([&](const QString& what) { seen << what + " | " + QString::fromLatin1(contentOf(path)); });
+    QString error;
+    const bool written = FolderWrite::replaceWhole(FolderWrite::FolderOf(path), "MV4820.ini", "new", &error);
+    DurableFile::setObserver({});
+    ASSERT_TRUE(written) << error.toStdString();
+    const NoFollowFolder opened = FolderWrite::FolderOf(path);
+    EXPECT_EQ(
+        seen,
+        (QStringList{"file " + opened.filePath("MV4820.ini.new") + " | old", "folder " + opened.path() + " | new"}));
+}

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,8 +68,12 @@ public:
     bool GetInstrument(clsInstrument&) override { return op(QStringLiteral("GetInstrument")); }
     bool GetLatestHistory(clsInstrument&) override { return op(QStringLiteral("GetLatestHistory")); }
     bool GetLatestBumpHistory(clsInstrument&) override { return op(QStringLiteral("GetLatestBumpHistory")); }
-    bool GetBinDump(QString&, int, int) override { return op(QStringLiteral("GetBinDump")); }
-    bool GetFastBinDump(QString&) override { return op(QStringLiteral("GetFastBinDump")); }
+    // A copy takes as the instrument's memory the image the test laid at the
+    // path, and hands on those bytes as the real link does.
+    bool GetBinDump(QString& path, int, int) override { return copy(QStringLiteral("GetBinDump"), path); }
+    bool GetFastBinDump(QString& path) override { return copy(QStringLiteral("GetFastBinDump"), path); }
+    QByteArray CopiedImage() const override { return copied; }
+    QByteArray copied;
     bool ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan) override
     {
         cancel = false;
@@ -89,6 +94,13 @@ public:
     bool SpanCal(const QString&) override { return op(QStringLiteral("SpanCal")); }
 
 private:
+    bool copy(const QString& name, const QString& path)
+    {
+        const bool ok = op(name);
+        const std::optional<ImageBuffer> image = ok ? ImageBuffer::load(path) : std::nullopt;
+        copied = image ? image->data() : QByteArray();
+        return ok;
+    }
     bool op(const QString& name)
     {
         cancel = false;
