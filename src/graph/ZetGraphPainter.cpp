@@ -247,17 +247,17 @@ double rowOfSeries(const ZetGraphModel& model, int i, int h)
     return static_cast<double>(model.plotTop) + model.plotHeight - (i / 2.0 + 2.0) * 300.0;
 }
 
-// The width of a label, measured once while the font stays.
-double labelWidth(const TwipSurface& surface, const QString& label, std::vector<std::pair<QString, double>>& widths)
+// The width and height of a label, measured once while the font stays.
+QSizeF labelSize(const TwipSurface& surface, const QString& label, std::vector<std::pair<QString, QSizeF>>& sizes)
 {
     constexpr std::size_t MaxKept = 16;
-    for (const auto& [text, width] : widths)
+    for (const auto& [text, size] : sizes)
         if (text == label)
-            return width;
-    const double width = surface.textWidth(label);
-    if (widths.size() < MaxKept)
-        widths.emplace_back(label, width);
-    return width;
+            return size;
+    const QSizeF size(surface.textWidth(label), surface.textHeight(label));
+    if (sizes.size() < MaxKept)
+        sizes.emplace_back(label, size);
+    return size;
 }
 
 // The corners of event markers in device pixels. The pixel ratios are read
@@ -384,7 +384,7 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, std::v
         const int count = std::min(model.eventCount(i), EventSlots);
         // A series repeats a few labels thousands of times: each is measured
         // once.
-        std::vector<std::pair<QString, double>> widths;
+        std::vector<std::pair<QString, QSizeF>> sizes;
         for (int k = 0; k < count; ++k) {
             const EventEntry entry = record.entry(k);
             QString label = record.label(k);
@@ -393,9 +393,9 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, std::v
             const double x = model.xPos(entry.seconds);
             const double y = rowOfSeries(model, i, h);
             record.rowY = static_cast<float>(y);
-            const double width = labelWidth(surface, label, widths);
-            const double height = surface.textHeight(label);
-            found.push_back({x, y, false, colour, std::move(label), width, height, i < h ? y - 240.0 : y + 120.0});
+            const QSizeF size = labelSize(surface, label, sizes);
+            found.push_back(
+                {x, y, false, colour, std::move(label), size.width(), size.height(), i < h ? y - 240.0 : y + 120.0});
         }
     }
 }
