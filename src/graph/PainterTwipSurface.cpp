@@ -621,13 +621,15 @@ void PainterTwipSurface::drawBox(double x1, double y1, double x2, double y2, std
                              QPointF(x2 / twipsPerPixelX_, y2 / twipsPerPixelY_)));
 }
 
-void PainterTwipSurface::fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
+void PainterTwipSurface::fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour, double opacity)
 {
     if (!canDraw())
         return;
+    QColor fill = LongRgb::toQColor(colour);
+    fill.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
     painter_.fillRect(QRectF(QPointF(x1 / twipsPerPixelX_, y1 / twipsPerPixelY_),
                              QPointF(x2 / twipsPerPixelX_, y2 / twipsPerPixelY_)),
-                      LongRgb::toQColor(colour));
+                      fill);
 }
 
 bool PainterTwipSurface::canUseSprites() const

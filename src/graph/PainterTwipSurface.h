@@ -65,7 +65,7 @@ public:
     void drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour) override;
     void drawTrace(const TwipTrace& trace, std::uint32_t colour) override;
     void drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
-    void fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
+    void fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour, double opacity) override;
     void drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour) override;
 
 protected:

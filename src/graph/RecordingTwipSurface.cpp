@@ -101,9 +101,10 @@ void RecordingTwipSurface::drawBox(double x1, double y1, double x2, double y2, s
     recordShape(RecordedOp::Kind::Box, x1, y1, x2, y2, colour);
 }
 
-void RecordingTwipSurface::fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
+void RecordingTwipSurface::fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour, double opacity)
 {
     recordShape(RecordedOp::Kind::FilledBox, x1, y1, x2, y2, colour);
+    ops_.last().opacity = opacity;
 }
 
 void RecordingTwipSurface::drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour)

@@ -17,6 +17,7 @@ struct RecordedOp {
     double y2 = 0.0;
     QString text;
     std::uint32_t colour = 0;
+    double opacity = 1.0; // of a filled box
     double penWidth = 1.0;
     TwipLineStyle style = TwipLineStyle::Solid;
     double fontSize = 0.0;
@@ -52,7 +53,7 @@ public:
     // Recorded line by line; lineBatches() counts the calls.
     void drawLines(const std::vector<TwipLine>& lines, std::uint32_t colour) override;
     void drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
-    void fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour) override;
+    void fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour, double opacity) override;
     void drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour) override;
 
     const QList<RecordedOp>& ops() const { return ops_; }

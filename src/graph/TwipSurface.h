@@ -90,9 +90,9 @@ public:
     // drawn by drawLines would.
     virtual void drawTrace(const TwipTrace& trace, std::uint32_t colour);
     virtual void drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour) = 0;
-    // A box in twips filled solid with the colour, without an outline: what
-    // lies under it no longer shows.
-    virtual void fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour) = 0;
+    // A box in twips filled with the colour, without an outline. At opacity
+    // 1 what lies under it no longer shows; below 1 it shows through, fainter.
+    virtual void fillBox(double x1, double y1, double x2, double y2, std::uint32_t colour, double opacity) = 0;
     // A polygon in device pixels, outlined with the current pen in the colour
     // and filled solid with it.
     virtual void drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour) = 0;

@@ -63,8 +63,8 @@ void ZetGraphCanvas::paintEvent(QPaintEvent* event)
     pen.setStyle(hasFocus() ? Qt::SolidLine : Qt::DotLine);
     painter.setPen(pen);
     painter.drawLine(QPointF(overlay_.lineX, overlay_.lineTop), QPointF(overlay_.lineX, overlay_.lineBottom));
-    // The readout on the graph's background: the plot's lines and the event
-    // labels under it no longer run through its text.
+    // The readout on a veil of the graph's background: the plot's lines and
+    // the event labels under it still show, fainter than its text.
     PainterTwipSurface surface(painter, overlay_.twipsPerPixelX, overlay_.twipsPerPixelY, false, overlay_.backColour);
     surface.setFont(overlay_.font);
     const QRectF& box = overlay_.labelRect;

@@ -247,17 +247,17 @@ double rowOfSeries(const ZetGraphModel& model, int i, int h)
     return static_cast<double>(model.plotTop) + model.plotHeight - (i / 2.0 + 2.0) * 300.0;
 }
 
-// The width of a label, measured once while the font stays.
-double labelWidth(const TwipSurface& surface, const QString& label, std::vector<std::pair<QString, double>>& widths)
+// The width and height of a label, measured once while the font stays.
+QSizeF labelSize(const TwipSurface& surface, const QString& label, std::vector<std::pair<QString, QSizeF>>& sizes)
 {
     constexpr std::size_t MaxKept = 16;
-    for (const auto& [text, width] : widths)
+    for (const auto& [text, size] : sizes)
         if (text == label)
-            return width;
-    const double width = surface.textWidth(label);
-    if (widths.size() < MaxKept)
-        widths.emplace_back(label, width);
-    return width;
+            return size;
+    const QSizeF size(surface.textWidth(label), surface.textHeight(label));
+    if (sizes.size() < MaxKept)
+        sizes.emplace_back(label, size);
+    return size;
 }
 
 // The corners of event markers in device pixels. The pixel ratios are read
@@ -308,14 +308,14 @@ public:
 
     // The top of a label of this size whose own place is (left, top): that
     // place when it is free, else the first free one a line, two or three
-    // lines lower that stays inside the plot; where none is, its own place.
-    // The label is taken as drawn there.
+    // lines lower that stays inside the plot, clear of its bottom border;
+    // where none is, its own place. The label is taken as drawn there.
     double place(double left, double top, double width, double height)
     {
         double chosen = top;
         for (int drop = 0; drop <= MaxDrops; ++drop) {
             const double y = top + drop * lineHeight_;
-            if (drop > 0 && y + height > plotBottom_)
+            if (drop > 0 && y + height + LabelMargin > plotBottom_)
                 break;
             if (isFree(left, y, width, height)) {
                 chosen = y;
@@ -339,13 +339,16 @@ private:
         double bottom;
     };
 
+    // Free when no label drawn so far on the same lines comes nearer than
+    // the margin: two labels side by side would read as one word.
     bool isFree(double left, double top, double width, double height) const
     {
         const double right = left + width;
         const double bottom = top + height;
-        for (auto it = placed_.lower_bound(left - widest_); it != placed_.end() && it->first < right; ++it) {
+        for (auto it = placed_.lower_bound(left - widest_ - LabelMargin);
+             it != placed_.end() && it->first < right + LabelMargin; ++it) {
             const Box& box = it->second;
-            if (box.right > left && box.top < bottom && box.bottom > top)
+            if (box.right + LabelMargin > left && box.top < bottom && box.bottom > top)
                 return false;
         }
         return true;
@@ -357,7 +360,20 @@ private:
     std::multimap<double, Box> placed_; // by left edge
 };
 
-void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface, LabelPlaces& places)
+// One event of a paint: its marker and its label, whose own place the
+// label leaves only when it would cover one drawn before.
+struct EventToDraw {
+    double x = 0.0;
+    double y = 0.0;
+    bool up = false;
+    std::uint32_t colour = 0;
+    QString label;
+    double width = 0.0;
+    double height = 0.0;
+    double ownTop = 0.0;
+};
+
+void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, std::vector<EventToDraw>& found)
 {
     const int h = model.halfSeriesCount();
     for (int i = 0; i < model.seriesCount(); ++i) {
@@ -368,26 +384,23 @@ void drawSeriesEvents(ZetGraphModel& model, TwipSurface& surface, LabelPlaces& p
         const int count = std::min(model.eventCount(i), EventSlots);
         // A series repeats a few labels thousands of times: each is measured
         // once.
-        std::vector<std::pair<QString, double>> widths;
-        MarkerCorners corners(surface);
+        std::vector<std::pair<QString, QSizeF>> sizes;
         for (int k = 0; k < count; ++k) {
             const EventEntry entry = record.entry(k);
-            const QString label = record.label(k);
+            QString label = record.label(k);
             if (!inShownRange(model, entry.seconds) || label.isEmpty())
                 continue;
             const double x = model.xPos(entry.seconds);
             const double y = rowOfSeries(model, i, h);
-            drawEventMarkerWith(corners, surface, x, y, false, MarkerSize, colour, model.drawLineWidth);
             record.rowY = static_cast<float>(y);
-            const double width = labelWidth(surface, label, widths);
-            const double left = x - width / 2.0;
-            const double top = places.place(left, i < h ? y - 240.0 : y + 120.0, width, surface.textHeight(label));
-            surface.printTextAt(left, top, label);
+            const QSizeF size = labelSize(surface, label, sizes);
+            found.push_back(
+                {x, y, false, colour, std::move(label), size.width(), size.height(), i < h ? y - 240.0 : y + 120.0});
         }
     }
 }
 
-void drawCommonEvents(ZetGraphModel& model, TwipSurface& surface, LabelPlaces& places)
+void gatherCommonEvents(ZetGraphModel& model, const TwipSurface& surface, std::vector<EventToDraw>& found)
 {
     if (!model.commonEventFlag)
         return;
@@ -395,16 +408,15 @@ void drawCommonEvents(ZetGraphModel& model, TwipSurface& surface, LabelPlaces& p
     const int count = std::min(model.sampleCount, CommonLabelSlots);
     for (int i = 0; i < count; ++i) {
         const std::int32_t seconds = model.xSeconds(i);
-        const QString label = model.eventFlag(model.seriesCount(), i);
+        QString label = model.eventFlag(model.seriesCount(), i);
         if (!inShownRange(model, seconds) || label.isEmpty())
             continue;
         const double x = model.xPos(seconds);
         const double y = bottom - 300.0;
-        drawEventMarker(surface, x, y, true, MarkerSize, CommonMarkerColour, model.drawLineWidth);
         model.commonRowY = static_cast<float>(y);
         const double width = surface.textWidth(label);
-        const double left = x - width / 2.0;
-        surface.printTextAt(left, places.place(left, bottom - 180.0, width, surface.textHeight(label)), label);
+        const double height = surface.textHeight(label);
+        found.push_back({x, y, true, CommonMarkerColour, std::move(label), width, height, bottom - 180.0});
     }
 }
 
@@ -606,15 +618,51 @@ void drawDataLines(const ZetGraphModel& model, TwipSurface& surface)
     }
 }
 
-void drawEvents(ZetGraphModel& model, TwipSurface& surface)
+bool EventLabelPlaces::Wish::operator==(const Wish& other) const
+{
+    return left == other.left && top == other.top && width == other.width && height == other.height;
+}
+
+const std::vector<double>& EventLabelPlaces::topsFor(std::vector<Wish>& wishes, double plotBottom, double lineHeight)
+{
+    if (known_ && plotBottom == plotBottom_ && lineHeight == lineHeight_ && wishes == wishes_)
+        return tops_;
+    LabelPlaces places(plotBottom, lineHeight);
+    tops_.clear();
+    tops_.reserve(wishes.size());
+    for (const Wish& wish : wishes)
+        tops_.push_back(places.place(wish.left, wish.top, wish.width, wish.height));
+    wishes_.swap(wishes);
+    plotBottom_ = plotBottom;
+    lineHeight_ = lineHeight;
+    known_ = true;
+    return tops_;
+}
+
+void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* kept)
 {
     const double size = surface.fontSize();
     const bool bold = surface.fontBold();
     surface.setFontBold(false);
     surface.setFontSize(size - 3.5);
-    LabelPlaces places(static_cast<double>(model.plotTop) + model.plotHeight, surface.textHeight(QStringLiteral("8")));
-    drawSeriesEvents(model, surface, places);
-    drawCommonEvents(model, surface, places);
+    std::vector<EventToDraw> events;
+    gatherSeriesEvents(model, surface, events);
+    gatherCommonEvents(model, surface, events);
+    std::vector<EventLabelPlaces::Wish> wishes;
+    wishes.reserve(events.size());
+    for (const EventToDraw& event : events)
+        wishes.push_back({event.x - event.width / 2.0, event.ownTop, event.width, event.height});
+    EventLabelPlaces fresh;
+    const std::vector<double>& tops = (kept ? *kept : fresh)
+                                          .topsFor(wishes, static_cast<double>(model.plotTop) + model.plotHeight,
+                                                   surface.textHeight(QStringLiteral("8")));
+    MarkerCorners corners(surface);
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        const EventToDraw& event = events[k];
+        drawEventMarkerWith(corners, surface, event.x, event.y, event.up, MarkerSize, event.colour,
+                            model.drawLineWidth);
+        surface.printTextAt(event.x - event.width / 2.0, tops[k], event.label);
+    }
     surface.setFontBold(bold);
     surface.setFontSize(size);
 }
@@ -684,7 +732,7 @@ CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, c
 void drawReadout(TwipSurface& surface, const QRectF& box, const QStringList& lines, double lineStep,
                  std::uint32_t backColour, std::uint32_t textColour)
 {
-    surface.fillBox(box.left(), box.top(), box.right(), box.bottom(), backColour);
+    surface.fillBox(box.left(), box.top(), box.right(), box.bottom(), backColour, ReadoutOpacity);
     surface.setForeColor(textColour);
     double top = box.top();
     for (const QString& line : lines) {

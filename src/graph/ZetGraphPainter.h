@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TwipSurface;
 
@@ -29,6 +30,9 @@ constexpr double LabelColumnWidth = 530.0;
 // Least room between the left label columns and the plot: what the margins
 // leave with the face they were measured with.
 constexpr double LabelGap = 100.0;
+// Least room between two event labels on the same lines, and between a
+// label moved lower and the plot's bottom border.
+constexpr double LabelMargin = 60.0;
 constexpr std::uint32_t CommonMarkerColour = 1; // practically black
 
 // onCanvas: the surface is the control's own picture, whose whole area is
@@ -37,7 +41,36 @@ void layoutPlot(ZetGraphModel& model, TwipSurface& surface, bool onCanvas);
 void autoScaleY(ZetGraphModel& model);
 void drawFrame(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen);
 void drawDataLines(const ZetGraphModel& model, TwipSurface& surface);
-void drawEvents(ZetGraphModel& model, TwipSurface& surface);
+// Where the event labels of a paint went, kept for the next paint: placing
+// thousands of labels clear of one another is a dear part of a repaint, while
+// what the places follow (the events, the shown range, the plot's size and
+// the face) seldom changes between paints. They are worked out again as soon
+// as any label's own place or size, the plot's bottom or the line height
+// differs from the paint before.
+class EventLabelPlaces {
+public:
+    // A label's own place and size, in twips.
+    struct Wish {
+        double left = 0.0;
+        double top = 0.0;
+        double width = 0.0;
+        double height = 0.0;
+        bool operator==(const Wish& other) const;
+    };
+    // The top of every label, in the order of the wishes; takes the wishes.
+    const std::vector<double>& topsFor(std::vector<Wish>& wishes, double plotBottom, double lineHeight);
+
+private:
+    bool known_ = false;
+    double plotBottom_ = 0.0;
+    double lineHeight_ = 0.0;
+    std::vector<Wish> wishes_;
+    std::vector<double> tops_;
+};
+
+// With kept, the label places of the last paint are used again where nothing
+// they follow has changed.
+void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* kept = nullptr);
 void drawEventMarker(TwipSurface& surface, double x, double y, bool up, double size, std::uint32_t colour,
                      double penWidth);
 std::uint32_t mixColor(std::uint32_t back, std::uint32_t fore, double f);
@@ -53,9 +86,15 @@ struct CursorPlacement {
     QSizeF labelSize;
 };
 
+// How much of the back colour the readout's box lays over the plot: enough
+// that the lines and event labels under it no longer compete with its text,
+// little enough that they still show, so that it hides neither the trace
+// nor a label.
+constexpr double ReadoutOpacity = 0.6;
+
 // Draws the cursor's readout in its box (twips): the box filled with the
-// back colour first, so that the plot's lines and event labels under it do
-// not show through the text, then its lines one lineStep apart from the top.
+// back colour at ReadoutOpacity first, then its lines one lineStep apart
+// from the top.
 void drawReadout(TwipSurface& surface, const QRectF& box, const QStringList& lines, double lineStep,
                  std::uint32_t backColour, std::uint32_t textColour);
 

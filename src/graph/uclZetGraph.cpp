@@ -663,7 +663,7 @@ void uclZetGraph::paintGraph()
             if (model_.xScale > 0.0f) {
                 ZetGraph::drawFrame(model_, surface, screen());
                 ZetGraph::drawDataLines(model_, surface);
-                ZetGraph::drawEvents(model_, surface);
+                ZetGraph::drawEvents(model_, surface, &labelPlaces_);
                 moveCursor();
             }
         };

@@ -225,5 +225,6 @@ private:
     int renderCount_ = 0;
     // Labels and markers shaped and pictured by the last repaint of the picture.
     PainterTwipSurface::Keep surfaceKeep_;
+    ZetGraph::EventLabelPlaces labelPlaces_;
     bool releaseEndsDoubleClick_ = false;
 };

@@ -10,6 +10,8 @@
 #include <QRectF>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace ZetGraph;
@@ -300,6 +302,137 @@ TEST(ZetGraphEvents, LabelsOfAThickRunStayNearTheirRow)
     EXPECT_NEAR(texts.back().y1, place, TwipTolerance) << "no room left: its own place";
 }
 
+// At the operator's sizes (labels take 3.5 points less) two labels side by
+// side on one line read as one word ("WARNINGFail(Air)"): neighbours keep a
+// gap, the next going a line lower where they would not.
+TEST(ZetGraphEvents, NeighbouringLabelsKeepAGap)
+{
+    for (const double points : {9.0, 12.0, 14.0}) {
+        SCOPED_TRACE(points);
+        const double charWidth = 10 * (points - 3.5);
+        const double line = 20 * (points - 3.5);
+        RecordingTwipSurface surface;
+        surface.setFontSize(points);
+        ZetGraphModel model = laidOutModel(1, 10, surface);
+        // Each label starts just after the one before ends: less than the
+        // gap apart, touching neither.
+        const std::vector<const char*> labels = {"WARNING", "Fail(Air)", "ALARM"};
+        double seconds = 60;
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0) {
+                const double centres = (std::strlen(labels[k - 1]) + std::strlen(labels[k])) / 2.0 * charWidth;
+                seconds += std::ceil(centres / model.xScale);
+            }
+            model.setEventX(0, k, GraphFixtures::Day0 + seconds * GraphFixtures::OneSecond);
+            model.setEventFlag(0, k, labels[k]);
+        }
+        model.setEventCount(0, 3);
+        model.setEventVisible(0, true);
+        surface.forget();
+        drawEvents(model, surface);
+
+        const QList<RecordedOp> texts = surface.opsOf(RecordedOp::Kind::Text);
+        ASSERT_EQ(texts.size(), 3);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            for (qsizetype k = i + 1; k < texts.size(); ++k) {
+                const QRectF a(texts[i].x1, texts[i].y1, charWidth * texts[i].text.size(), line);
+                const QRectF b(texts[k].x1, texts[k].y1, charWidth * texts[k].text.size(), line);
+                if (a.bottom() <= b.top() || b.bottom() <= a.top())
+                    continue; // on other lines
+                const double gap = std::max(b.left() - a.right(), a.left() - b.right());
+                EXPECT_GE(gap, LabelMargin - TwipTolerance)
+                    << texts[i].text.toStdString() << " and " << texts[k].text.toStdString();
+            }
+    }
+}
+
+// A label moved lower stays inside the plot, clear of its bottom border
+// ("CAL OFF" stood on it, crossed by the trace).
+TEST(ZetGraphEvents, LoweredLabelsStayInsideThePlot)
+{
+    for (const double points : {9.0, 12.0, 14.0}) {
+        SCOPED_TRACE(points);
+        const double line = 20 * (points - 3.5);
+        RecordingTwipSurface surface;
+        surface.setFontSize(points);
+        ZetGraphModel model = laidOutModel(1, 10, surface);
+        const std::vector<const char*> labels = {"CAL ON", "CAL OFF", "ALARM", "WARNING"};
+        for (int k = 0; k < 4; ++k) {
+            model.setEventX(0, k, GraphFixtures::Day0 + (120 + k) * GraphFixtures::OneSecond);
+            model.setEventFlag(0, k, labels[static_cast<std::size_t>(k)]);
+        }
+        model.setEventCount(0, 4);
+        model.setEventVisible(0, true);
+        surface.forget();
+        drawEvents(model, surface);
+
+        const double bottom = model.plotTop + model.plotHeight;
+        const double ownTop = bottom - 600 + 120; // series 0 of one: the lower band
+        int lowered = 0;
+        for (const RecordedOp& text : surface.opsOf(RecordedOp::Kind::Text)) {
+            if (std::fabs(text.y1 - ownTop) <= TwipTolerance)
+                continue;
+            ++lowered;
+            EXPECT_GT(text.y1, ownTop) << text.text.toStdString();
+            EXPECT_LE(text.y1 + line, bottom - LabelMargin + TwipTolerance) << text.text.toStdString();
+        }
+        EXPECT_GT(lowered, 0);
+    }
+}
+
+// The label places kept from one paint for the next follow every change of
+// what they depend on: kept places that did not would put the labels where
+// a fresh paint does not.
+TEST(ZetGraphEvents, KeptLabelPlacesFollowDataZoomFaceAndSize)
+{
+    const struct {
+        const char* what;
+        std::function<void(ZetGraphModel&, RecordingTwipSurface&)> change;
+    } cases[] = {
+        {"nothing", [](ZetGraphModel&, RecordingTwipSurface&) {}},
+        {"data: an event moves away",
+         [](ZetGraphModel& model, RecordingTwipSurface&) {
+             model.setEventX(0, 1, GraphFixtures::Day0 + 400 * GraphFixtures::OneSecond);
+         }},
+        {"zoom: the close events drawn apart",
+         [](ZetGraphModel& model, RecordingTwipSurface&) {
+             model.minX = 115;
+             model.maxX = 140;
+         }},
+        {"face", [](ZetGraphModel&, RecordingTwipSurface& surface) { surface.setFontSize(14); }},
+        {"size", [](ZetGraphModel&, RecordingTwipSurface& surface) { surface.setScaleSize(9000, 4000); }},
+    };
+    const auto labelTexts = [](const RecordingTwipSurface& surface) {
+        std::vector<Segment> found; // text positions, as (x, y)-(0, 0)
+        for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text))
+            found.push_back({op.x1, op.y1, 0, 0});
+        return found;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingTwipSurface surface;
+        ZetGraphModel model = laidOutModel(1, 10, surface);
+        const char* labels[] = {"CAL ON", "CAL OFF", "ALARM"};
+        for (int k = 0; k < 3; ++k) {
+            model.setEventX(0, k, GraphFixtures::Day0 + (120 + 5 * k) * GraphFixtures::OneSecond);
+            model.setEventFlag(0, k, labels[k]);
+        }
+        model.setEventCount(0, 3);
+        model.setEventVisible(0, true);
+        EventLabelPlaces kept;
+        drawEvents(model, surface, &kept);
+
+        c.change(model, surface);
+        layoutPlot(model, surface, true);
+        surface.forget();
+        drawEvents(model, surface, &kept);
+        const std::vector<Segment> fromKept = labelTexts(surface);
+        surface.forget();
+        drawEvents(model, surface);
+        EXPECT_EQ(fromKept, labelTexts(surface));
+    }
+}
+
 TEST(ZetGraphEvents, MarkerVerticesUseTheDevicePixelsOfTheSurface)
 {
     const struct {
@@ -402,9 +535,10 @@ TEST(ZetGraphCursor, ReadoutPlacement)
     }
 }
 
-// The readout stands on the graph's back colour: its box is filled first,
-// then its lines are printed from the box's top, one step apart.
-TEST(ZetGraphCursor, ReadoutIsFilledBeforeItsTextIsDrawn)
+// The readout lays a veil of the graph's back colour over its box first, so
+// that the plot under it shows, fainter than its text, then its lines are
+// printed from the box's top, one step apart.
+TEST(ZetGraphCursor, ReadoutLaysATranslucentVeilBeforeItsText)
 {
     RecordingTwipSurface surface;
     drawReadout(surface, QRectF(300, 450, 1200, 600), {"[03/15 00:05:00]", "S0 : 5.0", "S1 : 5.0"}, 200, 0xF0F0F0,
@@ -413,6 +547,8 @@ TEST(ZetGraphCursor, ReadoutIsFilledBeforeItsTextIsDrawn)
     ASSERT_EQ(ops.size(), 4);
     EXPECT_EQ(ops[0].kind, RecordedOp::Kind::FilledBox);
     EXPECT_EQ(ops[0].colour, 0xF0F0F0u);
+    EXPECT_GE(ops[0].opacity, 0.4) << "the text stands out from the plot";
+    EXPECT_LE(ops[0].opacity, 0.75) << "the trace and the labels under it still show";
     EXPECT_NEAR(ops[0].x1, 300, TwipTolerance);
     EXPECT_NEAR(ops[0].y1, 450, TwipTolerance);
     EXPECT_NEAR(ops[0].x2, 1500, TwipTolerance);

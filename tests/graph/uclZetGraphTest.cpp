@@ -197,36 +197,47 @@ TEST_F(ZetGraphControl, ReadoutLinesStandApartAtLargeFonts)
     }
 }
 
-// The readout stands on the graph's background: the series lines and event
-// labels under it do not run through its text. Inside its box only the
-// back colour and the text's grey ink show, none of a series' colour.
-TEST_F(ZetGraphControl, ReadoutHidesThePlotUnderIt)
+// The readout hides neither the trace nor an event label under it, at the
+// operator's sizes: inside its box the series' colour of the plot still
+// shows, only fainter, save where the readout's own text stands.
+TEST_F(ZetGraphControl, ReadoutLetsThePlotAndItsLabelsShowThrough)
 {
     graph.setEventFlag(0, 0, "ALARM");
     graph.setEventX(0, 0, Day0 + 6 * 60 * OneSecond);
     graph.setEventCount(0, 1);
     graph.setEventVisible(0, true);
-    graph.Refresh();
-    clickBetween(4 * 60, 5 * 60); // sample 5: S0 climbs to 9 right of it, through the readout
-    const ZetGraph::CursorPlacement& p = graph.cursorPlacement();
-    const double tppY = graph.screenTwipsPerPixelY();
-    const QRect label(qRound(p.labelLeft / tpp()), qRound(p.labelTop / tppY), qRound(p.labelSize.width() / tpp()),
-                      qRound(p.labelSize.height() / tppY));
-    const QImage plot = graph.Picture();
-    const QImage shown = graph.picture()->grab().toImage();
-    const QRect inside = label.adjusted(1, 1, -1, -1);
-    const auto coloured = [](const QColor& c) {
-        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >= 24;
-    };
-    int plotColoured = 0;
-    int shownColoured = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            plotColoured += coloured(plot.pixelColor(x, y)) ? 1 : 0;
-            shownColoured += coloured(shown.pixelColor(x, y)) ? 1 : 0;
-        }
-    ASSERT_GT(plotColoured, 0) << "the plot under the readout carries a series' line";
-    EXPECT_EQ(shownColoured, 0) << "seen through the readout";
+    for (const double points : {9.0, 12.0, 14.0}) {
+        SCOPED_TRACE(points);
+        QFont face(QStringLiteral("Arial"));
+        face.setPointSizeF(points);
+        graph.picture()->setFont(face);
+        graph.setFont(face);
+        graph.Refresh();
+        clickBetween(4 * 60, 5 * 60); // sample 5: S0 climbs to 9 right of it, through the readout
+        const ZetGraph::CursorPlacement& p = graph.cursorPlacement();
+        const double tppY = graph.screenTwipsPerPixelY();
+        const QRect label(qRound(p.labelLeft / tpp()), qRound(p.labelTop / tppY), qRound(p.labelSize.width() / tpp()),
+                          qRound(p.labelSize.height() / tppY));
+        const QImage plot = graph.Picture();
+        const QImage shown = graph.picture()->grab().toImage();
+        const QRect inside = label.adjusted(1, 1, -1, -1);
+        const auto coloured = [](const QColor& c) {
+            return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >= 24;
+        };
+        int plotColoured = 0;
+        int showing = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor under = plot.pixelColor(x, y);
+                const QColor seen = shown.pixelColor(x, y);
+                if (!coloured(under))
+                    continue;
+                ++plotColoured;
+                showing += coloured(seen) && seen.lightness() > under.lightness() ? 1 : 0;
+            }
+        ASSERT_GT(plotColoured, 0) << "the plot under the readout carries a series' line";
+        EXPECT_GT(showing, plotColoured / 2) << "seen through the readout, fainter";
+    }
 }
 
 TEST_F(ZetGraphControl, EmptyFormatsGetTheDefaultAtTheFirstReadout)
