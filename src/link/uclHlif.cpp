@@ -41,9 +41,10 @@ constexpr int TextDeviceControlError = 5548;
 // allows, so that a stopped clock or a stuck port cannot hold the caller.
 constexpr qint64 kWaitSlackMs = 5000;
 
-// Ticks the line must stay quiet after the last block of a memory copy. An
-// answer already asked for (the one a block would have taken the place of
-// when the answers ran one behind the requests) starts well within this.
+// Ticks the line must stay quiet after the last block of a memory copy that
+// met a time-out or stray bytes. An answer already asked for (the one a block
+// would have taken the place of when the answers ran one behind the requests)
+// starts well within this.
 constexpr int kCopyEndQuietTicks = 5;
 
 } // namespace
@@ -370,6 +371,10 @@ void uclHlif::discardReceived(const QByteArray& bytes, const char* why)
     writeSerialLog(QStringLiteral("<<< %1 bytes received %2, discarded >>> %3")
                        .arg(bytes.size())
                        .arg(QLatin1String(why), QString::fromLatin1(bytes.left(16).toHex(' ').toUpper())));
+    // The answers of this copy may have come out of their places: its end
+    // waits for the line to go quiet.
+    if (copyRunning_)
+        lateAnswerPossible_ = true;
     // Between a whole block and the next request the instrument owes nothing:
     // bytes there are an answer out of its place, and the blocks around them
     // may hold another block's bytes.
@@ -377,13 +382,19 @@ void uclHlif::discardReceived(const QByteArray& bytes, const char* why)
         doubtCopy(QStringLiteral("%1 bytes came after a whole block").arg(bytes.size()));
 }
 
-void uclHlif::dropPendingInput()
+void uclHlif::dropPendingInput(const char* why)
 {
     // Let the port hand over what it has (its notice may still be queued).
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     takeWaitingData();
-    if (serial_->PortOpen() && serial_->HasReceivedData())
-        discardReceived(serial_->ReceivedData(), "before the request");
+    discardHeldInput(why);
+}
+
+void uclHlif::discardHeldInput(const char* why)
+{
+    PortControl* port = activePort();
+    if (port->PortOpen() && port->HasReceivedData())
+        discardReceived(port->ReceivedData(), why);
 }
 
 void uclHlif::doubtCopy(const QString& why)
@@ -438,11 +449,7 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
                       .arg(QLatin1String(LinkFrame::blockNumber(int(dumpOffset_ / BlockBytes)))));
         return;
     }
-    // The block goes to the image in one write once the whole of it is here
-    // (it comes in many small pieces); one cut short by its time-out leaves
-    // the image as it was.
-    if (!writeImageBytes(dumpOffset_, blockBytes_)) {
-        writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(binDumpPath_, imageWriteError_));
+    if (!storeBlock()) {
         status_ = StatusFailure;
         return;
     }
@@ -451,6 +458,31 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
     dumpOffset_ += blockReceived_;
     copyBlockDone_ = copyRunning_;
     status_ = StatusSuccess;
+}
+
+bool uclHlif::storeBlock()
+{
+    if (infraredActive()) {
+        // The control writes the block it collected, the one checked above.
+        // One it could not write fails the copy: counted as received it would
+        // leave erased bytes where the logs of that block were.
+        // The block is kept as the control hands it to the file: the store
+        // takes these bytes, not whatever the file's name holds later.
+        if (infrared_->WriteBlock(dumpOffset_)) {
+            keepCopied(dumpOffset_, blockBytes_);
+            return true;
+        }
+        imageWriteError_ = QStringLiteral("the infrared control could not write it");
+        writeSerialLog(QStringLiteral("<<< Image write error >>> ") + infrared_->DumpFilePath());
+        return false;
+    }
+    // The block goes to the image in one write once the whole of it is here
+    // (it comes in many small pieces); one cut short by its time-out leaves
+    // the image as it was.
+    if (writeImageBytes(dumpOffset_, blockBytes_))
+        return true;
+    writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(binDumpPath_, imageWriteError_));
+    return false;
 }
 
 bool uclHlif::writeImageBytes(qint64 offset, const QByteArray& bytes)
@@ -519,30 +551,16 @@ void uclHlif::onInfraredData()
         return;
     }
     Globals::ReplyReceived = true;
-    if (status_ == StatusDumpBlock) {
-        // The control collected the whole block and writes it itself. One it
-        // could not write fails the copy as on the serial line: counted as
-        // received it would leave erased bytes where the logs of that block
-        // were.
-        // The block is kept as the control hands it to the file: the store
-        // takes these bytes, not whatever the file's name holds later.
-        const QByteArray block = infrared_->PendingBlock();
-        if (!block.isEmpty() && infrared_->WriteBlock(dumpOffset_ + blockReceived_)) {
-            keepCopied(dumpOffset_ + blockReceived_, block);
-            blockReceived_ += BlockBytes;
-            if (blockReceived_ >= blockSize_)
-                status_ = StatusSuccess;
-        } else {
-            imageWriteError_ = QStringLiteral("the infrared control could not write it");
-            writeSerialLog(QStringLiteral("<<< Image write error >>> ") + infrared_->DumpFilePath());
-            status_ = StatusFailure;
-        }
-    } else {
+    const bool block = status_ == StatusDumpBlock;
+    if (!block)
         receiveText_ += infrared_->ReceivedData();
-    }
     if (cancel_) {
         status_ = StatusCancelled;
         receiveText_.clear();
+    } else if (block) {
+        // The control has collected a whole block: it is checked and stored
+        // as every block of the serial line is.
+        writeBlockBytes(infrared_->CollectedBlock());
     } else {
         runFrameLoop();
     }
@@ -972,9 +990,11 @@ void uclHlif::settleLine()
 
 bool uclHlif::copyEndsQuiet()
 {
-    // The infrared control collects whole blocks itself and hands no stray
-    // bytes over.
-    if (infraredActive())
+    // Bytes already on their way behind the last block are no answer of it.
+    dropPendingInput("after the last block");
+    // Without a time-out or a stray byte every answer of the copy came in its
+    // place, so none can still be on its way.
+    if (!lateAnswerPossible_ || copyInDoubt_)
         return !copyInDoubt_;
     quietTicks_ = 0;
     pumpWhile([this] { return !copyInDoubt_ && !cancel_ && quietTicks_ < kCopyEndQuietTicks; },
@@ -996,6 +1016,9 @@ void uclHlif::beginCopyPass()
         blocksRead_.clear();
     copyInDoubt_ = false;
     copyBlockDone_ = false;
+    // The answer to a block that timed out in the pass before (or to another
+    // exchange) may still come, and take a block's place in this one.
+    lateAnswerPossible_ = binaryRetry_ || lineUnsettled_;
 }
 
 bool uclHlif::refuseWhenStopping(const QByteArray& body)
@@ -1034,7 +1057,7 @@ bool uclHlif::ReadMemoryBlock(int block)
         return false;
     settleLine();
     // Only bytes that come after the request can be its answer.
-    dropPendingInput();
+    dropPendingInput("before the request");
     if (copyInDoubt_) {
         status_ = StatusFailure;
         return false;
@@ -1054,6 +1077,10 @@ bool uclHlif::ReadMemoryBlock(int block)
     copyBlockDone_ = false;
     status_ = StatusDumpBlock;
     waitExchange(StatusDumpBlock);
+    // What the port already holds behind a whole block is more than the one
+    // answer the request asked for.
+    if (status_ == StatusSuccess)
+        discardHeldInput("beyond the memory block");
     // Back to text: a reply after the dump must not be collected as a block.
     infrared_->setBlockLength(0);
     return status_ == StatusSuccess;

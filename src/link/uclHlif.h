@@ -271,7 +271,12 @@ private:
     void onInfraredEvent(int eventCode);
     void onSerialData();
     void onInfraredData();
+    // The running block's bytes, from either channel: checked against the
+    // copy's rules and stored once whole.
     void writeBlockBytes(const QByteArray& bytes);
+    // The whole block into the image: by the infrared control, which holds
+    // it, or by the link; false (told in the serial log) when it could not.
+    bool storeBlock();
     // False with imageWriteError_ set when the image cannot take them.
     bool writeImageBytes(qint64 offset, const QByteArray& bytes);
     void runFrameLoop();
@@ -284,9 +289,13 @@ private:
     // Received bytes that belong to no running exchange: logged and dropped
     // (during a memory copy, after a whole block, they put it in doubt).
     void discardReceived(const QByteArray& bytes, const char* why);
-    // Input the port holds before a memory block is requested: logged and
-    // dropped, so that only bytes that came after the request make the block.
-    void dropPendingInput();
+    // Input the port holds or has on its way before a memory block is
+    // requested (or after the last one): logged and dropped, so that only
+    // bytes that came after the request make the block.
+    void dropPendingInput(const char* why);
+    // Whatever the active port holds and has not handed over: logged and
+    // dropped (the infrared control's collected blocks and bytes included).
+    void discardHeldInput(const char* why);
     // The memory copy's answers are out of step: the copy fails and is kept
     // in doubt until the next copy starts.
     void doubtCopy(const QString& why);
@@ -295,9 +304,10 @@ private:
     bool sameAsReadBefore(qint64 offset, const QByteArray& bytes);
     // The start and the end of one memory copy (GetBinDump, GetFastBinDump).
     void beginCopyPass();
-    // After the last block: the line must stay quiet, or the answers were
-    // out of step (an answer still on its way is one a block took the place
-    // of). True when it stayed quiet.
+    // After the last block: nothing may follow it, or the answers were out
+    // of step (an answer still on its way is one a block took the place of).
+    // After a time-out or stray bytes the line must stay quiet a while; a
+    // copy without either ends at once. True when nothing followed.
     bool copyEndsQuiet();
     // After an exchange that ended unanswered, waits (bounded) until its late
     // answer has come and gone, so that it can never be taken for the answer
@@ -419,6 +429,10 @@ private:
     // not left yet: the instrument has nothing to say until it does.
     bool copyBlockDone_ = false;
     bool copyInDoubt_ = false;
+    // The running copy met a time-out or stray bytes (or followed one): an
+    // answer may still be on its way when its last block is in, so the copy
+    // ends only once the line has stayed quiet.
+    bool lateAnswerPossible_ = false;
     // What this download read of each block, by block number (empty: not
     // read); kept across the retry of a timed-out copy, see BeginMemoryCopy.
     QList<QByteArray> blocksRead_;

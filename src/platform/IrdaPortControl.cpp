@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,7 +103,22 @@ QByteArray IrdaPortControl::ReceivedData()
 {
     QByteArray bytes;
     bytes.swap(pending_);
+    for (const QByteArray& block : std::as_const(blocks_))
+        bytes += block;
+    bytes += partialBlock_;
+    blocks_.clear();
+    partialBlock_.clear();
     return bytes;
+}
+
+bool IrdaPortControl::HasReceivedData() const
+{
+    return !pending_.isEmpty() || !blocks_.isEmpty() || !partialBlock_.isEmpty();
+}
+
+QByteArray IrdaPortControl::CollectedBlock() const
+{
+    return blocks_.isEmpty() ? QByteArray() : blocks_.first();
 }
 
 void IrdaPortControl::Poll()

@@ -50,6 +50,7 @@ public:
     void setHandshaking(int mode) override { options_.setHandshaking(*line_, mode); }
     bool SendText(const QByteArray& data) override;
     QByteArray ReceivedData() override;
+    bool HasReceivedData() const override;
     int LineStatus() const override { return 0; }
 
     bool LinkMode() const override { return linkMode_; }
@@ -60,9 +61,9 @@ public:
     void setBlockLength(int length) override;
     QString DumpFilePath() const override { return dumpFilePath_; }
     void setDumpFilePath(const QString& path) override { dumpFilePath_ = path; }
+    QByteArray CollectedBlock() const override;
     bool CreateImage(qint64 size) override;
     bool WriteBlock(qint64 offset) override;
-    QByteArray PendingBlock() const override { return blocks_.isEmpty() ? QByteArray() : blocks_.first(); }
 
 private:
     void raise(int eventCode);

@@ -73,8 +73,9 @@ public:
 
     // Sends the bytes as they are; false when the port is closed or refuses.
     virtual bool SendText(const QByteArray& data) = 0;
-    // Every byte received since the last call (text mode); taking them empties
-    // the store.
+    // Every byte received since the last call and not handed over otherwise;
+    // taking them empties the store. In dump mode (infrared) these are the
+    // collected blocks and the bytes of a block begun.
     virtual QByteArray ReceivedData() = 0;
     // Whether bytes wait to be taken; their DataReceived event may still be
     // on its way.
@@ -99,13 +100,13 @@ public:
     virtual void setBlockLength(int) {} // the serial control never collects blocks
     virtual QString DumpFilePath() const { return {}; }
     virtual void setDumpFilePath(const QString&) {} // the link writes a serial dump itself
+    // The oldest collected block, the one WriteBlock() stores next; empty
+    // when none is waiting.
+    virtual QByteArray CollectedBlock() const { return {}; }
     // Creates the dump file with the given size, every byte 0xFF.
     virtual bool CreateImage(qint64) { return false; }
     // False when no block is waiting or the block would lie outside the file.
     virtual bool WriteBlock(qint64) { return false; }
-    // The block WriteBlock() stores next, as it was collected; empty when
-    // none is waiting.
-    virtual QByteArray PendingBlock() const { return {}; }
 
 signals:
     void portEvent(int eventCode);

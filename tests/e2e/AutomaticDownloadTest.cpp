@@ -87,13 +87,13 @@ TEST_F(EndToEndTest, AutomaticModeRemovesTheDataOnlyAfterEverythingIsStored)
 // whole copy: the retry has asked for block 0 again when the stalled block
 // comes. Nothing of that copy is stored, the instrument keeps its data, and
 // the box says why after the run's final line.
-TEST_F(EndToEndTest, AStalledInstrumentKeepsItsDataAndNothingOfTheCopyIsStored)
+void EndToEndTest::expectStalledCopyKeptOut(bool infrared)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
     serve(composed.image.bytes(), {QStringLiteral("--fault"), QStringLiteral("EP,R:stall:257:100")});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
-    LiveProgram& p = launch();
+    LiveProgram& p = infrared ? launchInfrared() : launch();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
@@ -110,6 +110,17 @@ TEST_F(EndToEndTest, AStalledInstrumentKeepsItsDataAndNothingOfTheCopyIsStored)
     EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialCopyOutOfStep), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no removal was started";
     EXPECT_GE(keptSerialLogs(), 1) << "support gets the log of the failed download";
+}
+
+TEST_F(EndToEndTest, AStalledInstrumentKeepsItsDataAndNothingOfTheCopyIsStored)
+{
+    expectStalledCopyKeptOut(false);
+}
+
+// The same over the infrared channel, whose control collects the blocks.
+TEST_F(EndToEndTest, AStalledInstrumentOnTheInfraredChannelKeepsItsDataAndNothingIsStored)
+{
+    expectStalledCopyKeptOut(true);
 }
 
 // SIGTERM while the last store step runs (or just after it): the program

@@ -128,6 +128,12 @@ LiveProgram& EndToEndTest::launch()
     return *program;
 }
 
+LiveProgram& EndToEndTest::launchInfrared()
+{
+    program->startInfrared(sim.device());
+    return *program;
+}
+
 LiveProgram& EndToEndTest::startConnected()
 {
     launch();

@@ -61,6 +61,8 @@ protected:
     void serve(const QByteArray& image, const QStringList& arguments = {});
     // Starts the program against the simulator without waiting.
     LiveProgram& launch();
+    // The same with the simulator on the infrared channel.
+    LiveProgram& launchInfrared();
     // Starts the program and waits until it has handled the connection.
     LiveProgram& startConnected();
 
@@ -71,6 +73,9 @@ protected:
     // The serial logs kept in ErrorLogs (oldest first), then the current one.
     QStringList wholeSerialLog() const;
     int keptSerialLogs() const;
+    // An automatic run with data removal against an instrument that stalls
+    // ten seconds after block 0x0FF: nothing stored, nothing erased, told.
+    void expectStalledCopyKeptOut(bool infrared);
 
     TempFolder startFolder;
     TempFolder instrumentFolder;

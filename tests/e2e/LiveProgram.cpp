@@ -21,6 +21,7 @@
 
 namespace {
 const char PortVariable[] = "MV4820_SERIAL_PORT";
+const char InfraredVariable[] = "MV4820_IRCOMM_PORT";
 // "hh:mm:ss " in front of every serial log line.
 const QRegularExpression TimeOfDay(QStringLiteral(R"(^\d\d:\d\d:\d\d )"));
 } // namespace
@@ -30,6 +31,8 @@ LiveProgram::LiveProgram(QString startFolder) : startFolder_(std::move(startFold
     previousStart_ = Globals::StartFolder;
     hadPort_ = qEnvironmentVariableIsSet(PortVariable);
     previousPort_ = qgetenv(PortVariable);
+    hadInfrared_ = qEnvironmentVariableIsSet(InfraredVariable);
+    previousInfrared_ = qgetenv(InfraredVariable);
 
     Globals::StartFolder = startFolder_;
     Globals::DebugSwitch = false;
@@ -49,10 +52,15 @@ LiveProgram::~LiveProgram()
     modMain::CloseLogDatabase();
     modMain::SetDataRoot(QString());
     Notifier::install(nullptr);
+    UsbPortFinder::install(nullptr);
     if (hadPort_)
         qputenv(PortVariable, previousPort_);
     else
         qunsetenv(PortVariable);
+    if (hadInfrared_)
+        qputenv(InfraredVariable, previousInfrared_);
+    else
+        qunsetenv(InfraredVariable);
     Globals::StartFolder = previousStart_;
     Globals::OpState = Globals::OpIdle;
 }
@@ -73,6 +81,17 @@ bool LiveProgram::writeSettings(const QStringList& lines) const
 frmMain& LiveProgram::start(const QString& device)
 {
     qputenv(PortVariable, device.toLocal8Bit());
+    window_ = std::make_unique<frmMain>();
+    window_->show();
+    return *window_;
+}
+
+frmMain& LiveProgram::startInfrared(const QString& device)
+{
+    qunsetenv(PortVariable);
+    qputenv(InfraredVariable, device.toLocal8Bit());
+    // No converter is found, so the window takes the infrared channel.
+    UsbPortFinder::install(&noConverter_);
     window_ = std::make_unique<frmMain>();
     window_->show();
     return *window_;

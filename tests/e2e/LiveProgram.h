@@ -10,6 +10,7 @@
 // one LiveProgram at a time sets them and gives them back when it ends.
 #include "app/LogBox.h"
 #include "common/Notifier.h"
+#include "platform/UsbPortFinder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,6 +38,9 @@ public:
 
     // Starts and shows the main window with the instrument on `device`.
     frmMain& start(const QString& device);
+    // The same with the instrument on the infrared channel: `device` through
+    // MV4820_IRCOMM_PORT, and no serial converter to be found.
+    frmMain& startInfrared(const QString& device);
     frmMain& window() { return *window_; }
     // Waits until the window has handled the instrument's connection.
     bool waitConnected(int waitMs);
@@ -75,10 +79,18 @@ private:
         QStringList told;
     };
 
+    class NoConverter : public UsbPortFinder {
+    public:
+        std::optional<QList<UsbPortEntry>> QueryPorts(const QString&) const override { return QList<UsbPortEntry>{}; }
+    };
+
     QString startFolder_;
     AnsweringNotifier notifier_;
+    NoConverter noConverter_;
     std::unique_ptr<frmMain> window_;
     QString previousStart_;
     QByteArray previousPort_;
     bool hadPort_ = false;
+    QByteArray previousInfrared_;
+    bool hadInfrared_ = false;
 };

@@ -11,6 +11,7 @@
 #include "download/DownloadSequences.h"
 #include "download/DownloadTexts.h"
 #include "download/HlifLinkOperations.h"
+#include "link/LinkFrame.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 #include "platform/ManualTickSource.h"
@@ -63,7 +64,14 @@ public:
     int Handshaking() const override { return NoHandshaking; }
     void setHandshaking(int) override {}
     bool SendText(const QByteArray& data) override { return line_.SendText(data); }
-    QByteArray ReceivedData() override { return std::exchange(text_, {}); }
+    QByteArray ReceivedData() override
+    {
+        QByteArray bytes = std::exchange(text_, {});
+        for (const QByteArray& block : std::exchange(blocks_, {}))
+            bytes += block;
+        return bytes + std::exchange(partial_, {});
+    }
+    bool HasReceivedData() const override { return !text_.isEmpty() || !blocks_.isEmpty() || !partial_.isEmpty(); }
     int LineStatus() const override { return 0; }
     int ErrorNumber() const override { return line_.ErrorNumber(); }
 
@@ -74,6 +82,7 @@ public:
         partial_.clear();
         blocks_.clear();
     }
+    QByteArray CollectedBlock() const override { return blocks_.isEmpty() ? QByteArray() : blocks_.first(); }
     QString DumpFilePath() const override { return dumpFilePath_; }
     void setDumpFilePath(const QString& path) override { dumpFilePath_ = path; }
     bool CreateImage(qint64 size) override
@@ -93,13 +102,13 @@ public:
         return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(block) == block.size();
     }
 
-    QByteArray PendingBlock() const override { return blocks_.isEmpty() ? QByteArray() : blocks_.first(); }
-
     // The write of the block at this place in the image fails (a full disk).
     void refuseWriteAt(qint64 offset) { refusedOffset_ = offset; }
     // The instrument's infrared side came in sight.
     void raiseConnected() { line_.raiseEvent(IrConnected); }
     bool hasPendingDelivery() const { return line_.hasPendingDelivery(); }
+    // Bytes on the line as if the instrument had sent them.
+    void inject(const QByteArray& bytes) { line_.inject(bytes); }
 
 private:
     void onLineEvent(int eventCode)
@@ -351,5 +360,116 @@ TEST_F(InfraredDumpTest, TheLogsAreStoredFromTheBytesTheCopyWroteWhateverTakesTh
         });
         // No result: the download waited on what took the image's name.
         EXPECT_EQ(ended, std::optional<int>(Stored));
+    }
+}
+
+namespace {
+
+constexpr int kBlock = Mv4820Simulator::BlockSize;
+
+// Every block filled with its own number, so a block out of place shows.
+QByteArray numberedMemory()
+{
+    QByteArray memory;
+    memory.reserve(Mv4820Simulator::ImageSize);
+    for (int block = 0; block < Mv4820Simulator::BlockCount; ++block) {
+        const char number[] = {char(block >> 8), char(block & 0xFF)};
+        for (int at = 0; at < kBlock; at += 2)
+            memory.append(number, 2);
+    }
+    return memory;
+}
+
+} // namespace
+
+// The instrument stops answering when a block is asked for and sends what it
+// held back later, while the copy run again after the time-out waits for its
+// block 0; or a noise burst of a block's length comes in the stall and is
+// taken for the stalled block. The control hands over whatever it collected:
+// the link's checks must hold here as on the serial line.
+TEST_F(InfraredDumpTest, ALateBlockOrANoiseBurstIsNeverTakenForAnotherBlock)
+{
+    const struct {
+        const char* name;
+        int stalledBlock;
+        int stallTicks;
+        bool noise;     // 512 bytes of noise as the stall begins
+        int doubtBlock; // the block of the copy run again found out of step
+    } cases[] = {
+        {"stall at 0x010", 0x010, 100, false, 0},
+        {"stall at 0x100", 0x100, 100, false, 0},
+        {"stall at 0x200", 0x200, 100, false, 0},
+        {"stall at 0x3FF", 0x3FF, 100, false, 0},
+        // The late block comes before the copy is run again; the noise taken
+        // for block 0x200 in the first copy is not what it reads the second time.
+        {"noise in a stall at 0x200", 0x200, 40, true, 0x200},
+    };
+    // The program's own time-out and retries.
+    link->setTimeout(3);
+    link->setRetry(3);
+    const QByteArray memory = numberedMemory();
+    sim.setImage(memory);
+    const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearHistory();
+        sim.addFault({"EP,R", Mv4820Simulator::FaultKind::Stall, c.stalledBlock + 1, c.stallTicks});
+        const QByteArray stalledRequest = "EP,R," + LinkFrame::blockNumber(c.stalledBlock);
+        const auto noise = QObject::connect(&sim, &Mv4820Simulator::frameReceived, ir, [&](const QByteArray& body) {
+            if (c.noise && body == stalledRequest && requestedBlocks().count(c.stalledBlock) == 1)
+                ir->inject(QByteArray(kBlock, char(0x5A)));
+        });
+
+        link->BeginMemoryCopy();
+        EXPECT_FALSE(link->GetBinDump(image, 0, 1023));
+        ASSERT_TRUE(link->BinaryRetry());
+        EXPECT_FALSE(link->GetBinDump(image, 0, 1023));
+        EXPECT_TRUE(link->CopyInDoubt());
+        EXPECT_EQ(imageBytes(image).mid(c.doubtBlock * kBlock, kBlock), QByteArray(kBlock, char(0xFF)));
+        EXPECT_EQ(requestedBlocks().last(), c.doubtBlock) << "the copy run again ends where it fell out of step";
+        QObject::disconnect(noise);
+        // What the instrument still holds back comes and goes before the next case.
+        for (int tick = 0; tick < 150; ++tick) {
+            clock->tick();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+// Bytes the copy did not ask for on the infrared channel: past a block (the
+// control keeps them for the next one), between two blocks, after the last.
+TEST_F(InfraredDumpTest, BytesTheCopyDidNotAskForPutItInDoubt)
+{
+    sim.setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x33)));
+    const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    const struct {
+        const char* name;
+        QByteArray request; // just before its answer, bytes nobody asked for
+        int extraBytes;
+    } cases[] = {
+        {"beyond a block", "EP,R,0002", 200},
+        {"between two blocks", "EP,R,0001", kBlock},
+        {"after the last block", "EP,R,0003", kBlock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto more = QObject::connect(&sim, &Mv4820Simulator::frameReceived, ir, [&](const QByteArray& body) {
+            if (body == c.request)
+                ir->inject(QByteArray(c.extraBytes, char(0x44)));
+        });
+        link->BeginMemoryCopy();
+        EXPECT_FALSE(link->GetBinDump(image, 0, 3));
+        EXPECT_TRUE(link->CopyInDoubt());
+        EXPECT_FALSE(link->BinaryRetry());
+        QObject::disconnect(more);
+        for (int tick = 0; tick < 10; ++tick) {
+            clock->tick();
+            QCoreApplication::processEvents();
+        }
+        // The next copy starts afresh.
+        link->BeginMemoryCopy();
+        EXPECT_TRUE(link->GetBinDump(image, 0, 3));
+        EXPECT_FALSE(link->CopyInDoubt());
+        EXPECT_EQ(imageBytes(image).left(4 * kBlock), QByteArray(4 * kBlock, char(0x33)));
     }
 }

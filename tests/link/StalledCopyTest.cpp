@@ -18,6 +18,7 @@
 
 #include <QDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -185,6 +186,47 @@ TEST_F(StalledCopyTest, BytesTheCopyDidNotAskForPutItInDoubt)
         EXPECT_TRUE(link().GetBinDump(image, 0, 3));
         EXPECT_FALSE(link().CopyInDoubt());
     }
+}
+
+// The wait for a quiet line at the end of a copy is for a copy whose answers
+// may have run out of step: one that follows a block's time-out or met bytes
+// nobody asked for. A clean copy ends with its last block.
+TEST_F(StalledCopyTest, OnlyACopyAfterATimeOutOrStrayBytesWaitsForQuietAtItsEnd)
+{
+    sim().setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x33)));
+    ManualTickSource& clock = sl->ticks();
+    qint64 lastRequestAt = -1;
+    QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &sim(), [&](const QByteArray& body) {
+        if (body.startsWith("EP,R,"))
+            lastRequestAt = clock.elapsedTicks();
+    });
+    // Ticks from the last block's request to the end of the copy.
+    auto ticksAfterLastBlock = [&](const std::function<bool()>& copy, bool expected) {
+        lastRequestAt = -1;
+        EXPECT_EQ(copy(), expected);
+        return lastRequestAt < 0 ? -1 : clock.elapsedTicks() - lastRequestAt;
+    };
+    auto wholeCopy = [&] { return link().GetBinDump(image, 0, 7); };
+    auto fastCopy = [&] { return link().GetFastBinDump(image); };
+    constexpr int kQuietTicks = 5;
+
+    link().BeginMemoryCopy();
+    EXPECT_EQ(ticksAfterLastBlock(wholeCopy, true), 0);
+    link().BeginMemoryCopy();
+    EXPECT_EQ(ticksAfterLastBlock(fastCopy, true), 0);
+
+    // The copy run again after a block's time-out.
+    sim().addFault(stallAtBlock(3, 40));
+    link().BeginMemoryCopy();
+    EXPECT_FALSE(wholeCopy());
+    ASSERT_TRUE(link().BinaryRetry());
+    EXPECT_GE(ticksAfterLastBlock(wholeCopy, true), kQuietTicks);
+
+    // Bytes waiting before the first request.
+    link().BeginMemoryCopy();
+    port().inject(QByteArray(40, char(0x33)));
+    EXPECT_GE(ticksAfterLastBlock(wholeCopy, true), kQuietTicks);
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< 40 bytes received ")));
 }
 
 // The automatic mode with data removal on, against an instrument that stalls
