@@ -36,11 +36,22 @@ QString inRoot(const QString& dataRoot, const QString& name)
     return dataRoot.endsWith(QLatin1Char('/')) ? dataRoot + name : dataRoot + QLatin1Char('/') + name;
 }
 
+// Something that is no folder where the trend folder should be (a file, a
+// FIFO): ~1 is its path.
+constexpr int NotAFolderMessage = 21462;
+
 bool ensureDataFolder(const QString& dataRoot, QString* error)
 {
     const QString folder = modMain::DataFolderFor(dataRoot);
-    if (QFileInfo(folder).isDir())
+    const QFileInfo entry(folder);
+    if (entry.isDir())
         return true;
+    // An entry of another kind is the operator's to move away: making the
+    // folder cannot succeed, and "cannot create" would send them after rights.
+    if (entry.exists() || entry.isSymLink()) {
+        *error = modMain::LoadResText(NotAFolderMessage, {QDir::toNativeSeparators(folder)});
+        return false;
+    }
     if (!QDir(dataRoot).mkdir(QStringLiteral("Data"))) {
         *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return false;

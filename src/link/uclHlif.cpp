@@ -1043,7 +1043,7 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 {
     if (refuseWhenStopping(body) || refuseWhileLineLost(body) || refuseUnconnected() || portGone())
         return false;
-    dropPendingInput();
+    dropPendingInput("before the request");
     status_ = statusCode;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     return waitExchange(statusCode);

@@ -289,9 +289,9 @@ private:
     // Received bytes that belong to no running exchange: logged and dropped
     // (during a memory copy, after a whole block, they put it in doubt).
     void discardReceived(const QByteArray& bytes, const char* why);
-    // Input the port holds or has on its way before a memory block is
-    // requested (or after the last one): logged and dropped, so that only
-    // bytes that came after the request make the block.
+    // Input the port holds or has on its way before a request (a memory
+    // block or a text frame) or after the last block: logged and dropped, so
+    // that only bytes that came after the request make its answer.
     void dropPendingInput(const char* why);
     // Whatever the active port holds and has not handed over: logged and
     // dropped (the infrared control's collected blocks and bytes included).

@@ -55,7 +55,7 @@ bool uclHlif::readExchange(const QByteArray& body, bool interMessages)
     if (refuseUnconnected() || portGone())
         return false;
     // Only bytes that come after the request can be its answer.
-    dropPendingInput();
+    dropPendingInput("before the request");
     status_ = StatusRead;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     auto relay = [this, interMessages] {
@@ -186,7 +186,7 @@ void uclHlif::SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote)
         Ok = false;
         return;
     }
-    dropPendingInput();
+    dropPendingInput("before the request");
     status_ = StatusWrite;
     DataSend(Frame, true);
     if (waitExchange(StatusWrite))

@@ -332,6 +332,37 @@ TEST_F(OpenLogDatabaseTest, FailuresAreReportedWithText)
     EXPECT_EQ(QFileInfo(databasePath()).size(), 2048);
 }
 
+// A file or a FIFO where the trend folder should be is told as no folder,
+// the operator's to move away, and is left as it is.
+TEST_F(OpenLogDatabaseTest, AnEntryThatIsNoFolderAtTheTrendFolderIsToldAsSuch)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    const QString data = folder.file("Data");
+    const struct {
+        const char* name;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a plain file",
+         [&] {
+             QFile file(data);
+             return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+         }},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(data).constData(), 0600) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.plant());
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+        EXPECT_TRUE(result.error.startsWith(QDir::toNativeSeparators(data) + " is not a folder"))
+            << result.error.toStdString();
+        EXPECT_FALSE(QFileInfo(data).isDir());
+        caseLock.release();
+        ASSERT_TRUE(QFile::remove(data));
+    }
+}
+
 // A file left at the database path by the Windows program, or anything else
 // that is no database of ours, is reported and kept exactly as it was.
 TEST_F(OpenLogDatabaseTest, FileOfAnotherFormatIsReportedAndKept)
