@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <algorithm>
@@ -153,9 +154,15 @@ void KeyedTreeWidget::FitColumnsIntoView()
         setColumnWidth(c, narrower[size_t(c)]);
     // The view measures a row on one line: each row is given the height of
     // two. (A size hint needs a width: the first column's.)
+    // The model is quiet meanwhile: each hint would tell the view of its
+    // row, looked up among all rows, which makes a fleet's list quadratic;
+    // the layout below takes them all at once.
     const QSize tall(narrower.front(), twoLines);
-    for (int r = 0; r < rows; ++r)
-        topLevelItem(r)->setSizeHint(0, tall);
+    {
+        const QSignalBlocker quiet(model());
+        for (int r = 0; r < rows; ++r)
+            topLevelItem(r)->setSizeHint(0, tall);
+    }
     doItemsLayout();
 }
 
