@@ -177,6 +177,11 @@ protected:
     QString databasePath() const { return folder.file("MV4820.mdb"); }
     QString lockPath() const { return folder.file("MV4820.LCK"); }
 
+    // A fresh database of the program's with `statements` run on it is
+    // refused as a foreign file (told with `says`, left byte for byte) or
+    // opened, by the check and by the start alike.
+    void expectRefusedUntouchedOrOpened(const QStringList& statements, bool refused, const QString& says);
+
     TempFolder folder;
     DatabaseLock lock;
 };
@@ -1034,6 +1039,40 @@ TEST(DataRootFor, OnlyAnAbsoluteFolderThatExistsOrCanBeMade)
     EXPECT_TRUE(QFileInfo(folder.file("new/logs")).isDir());
 }
 
+void OpenLogDatabaseTest::expectRefusedUntouchedOrOpened(const QStringList& statements, bool refused,
+                                                         const QString& says)
+{
+    QFile::remove(databasePath());
+    ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
+    {
+        auto db = LogDatabase::open(databasePath());
+        ASSERT_TRUE(db);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(db->exec(statement)) << statement.toStdString() << db->lastError().toStdString();
+    }
+    const QByteArray before = contentOf(databasePath());
+    const DatabaseCheck check = modMain::CheckDatabase(databasePath(), 5000);
+    EXPECT_EQ(check.status, refused ? DatabaseCheck::Status::Foreign : DatabaseCheck::Status::Ok)
+        << check.findings.toStdString();
+    DatabaseLock caseLock;
+    const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+    if (refused) {
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
+        EXPECT_TRUE(result.foreignFile);
+        EXPECT_TRUE(result.error.startsWith(modMain::LoadResText(303, {QDir::toNativeSeparators(databasePath())})))
+            << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains("not a database")) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(says)) << result.error.toStdString();
+        EXPECT_EQ(contentOf(databasePath()), before);
+        EXPECT_FALSE(modMain::DatabaseRefusal(databasePath()).isEmpty());
+    } else {
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
+        // Brought up to date, the file passes again.
+        EXPECT_EQ(modMain::CheckDatabase(databasePath(), 5000).status, DatabaseCheck::Status::Ok);
+    }
+    caseLock.release();
+}
+
 // A whole database of this program holds no trigger and no view: a trigger
 // can take a head row out again inside the insert that reports it stored.
 // Such a file, or one with a table this program never makes, is refused as
@@ -1062,30 +1101,7 @@ TEST_F(OpenLogDatabaseTest, ATriggerAViewOrAnotherTableBesideOurTablesIsRefusedU
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(databasePath());
-        ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
-        {
-            auto db = LogDatabase::open(databasePath());
-            ASSERT_TRUE(db && db->exec(QString::fromLatin1(c.statement)));
-        }
-        const QByteArray before = contentOf(databasePath());
-        const DatabaseCheck check = modMain::CheckDatabase(databasePath(), 5000);
-        EXPECT_EQ(check.status, c.refused ? DatabaseCheck::Status::Foreign : DatabaseCheck::Status::Ok)
-            << check.findings.toStdString();
-        DatabaseLock caseLock;
-        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
-        if (c.refused) {
-            EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
-            EXPECT_TRUE(result.foreignFile);
-            EXPECT_TRUE(result.error.contains(QDir::toNativeSeparators(databasePath()))) << result.error.toStdString();
-            EXPECT_TRUE(result.error.contains("not a database")) << result.error.toStdString();
-            EXPECT_TRUE(result.error.contains(c.says)) << result.error.toStdString();
-            EXPECT_EQ(contentOf(databasePath()), before);
-            EXPECT_FALSE(modMain::DatabaseRefusal(databasePath()).isEmpty());
-        } else {
-            EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
-        }
-        caseLock.release();
+        expectRefusedUntouchedOrOpened({QString::fromLatin1(c.statement)}, c.refused, QString::fromLatin1(c.says));
     }
 }
 
@@ -1286,33 +1302,6 @@ TEST_F(OpenLogDatabaseTest, ATableOrIndexDefinedOtherwiseIsRefusedUntouched)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(databasePath());
-        ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
-        {
-            auto db = LogDatabase::open(databasePath());
-            ASSERT_TRUE(db);
-            for (const QString& statement : c.statements)
-                ASSERT_TRUE(db->exec(statement)) << statement.toStdString() << db->lastError().toStdString();
-        }
-        const QByteArray before = contentOf(databasePath());
-        const DatabaseCheck check = modMain::CheckDatabase(databasePath(), 5000);
-        EXPECT_EQ(check.status, c.refused ? DatabaseCheck::Status::Foreign : DatabaseCheck::Status::Ok)
-            << check.findings.toStdString();
-        DatabaseLock caseLock;
-        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
-        if (c.refused) {
-            EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Failed);
-            EXPECT_TRUE(result.foreignFile);
-            EXPECT_TRUE(result.error.startsWith(modMain::LoadResText(303, {QDir::toNativeSeparators(databasePath())})))
-                << result.error.toStdString();
-            EXPECT_TRUE(result.error.contains(QString::fromLatin1(c.says))) << result.error.toStdString();
-            EXPECT_EQ(contentOf(databasePath()), before);
-            EXPECT_FALSE(modMain::DatabaseRefusal(databasePath()).isEmpty());
-        } else {
-            EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
-            // Brought up to date, the file passes again.
-            EXPECT_EQ(modMain::CheckDatabase(databasePath(), 5000).status, DatabaseCheck::Status::Ok);
-        }
-        caseLock.release();
+        expectRefusedUntouchedOrOpened(c.statements, c.refused, QString::fromLatin1(c.says));
     }
 }
