@@ -201,7 +201,8 @@ TEST_F(DialogScreenFitTest, LongStartUpRefusalsTakeTheOperatorsFont)
                                              std::pair{308, QStringLiteral("it is a symbolic link")}}) {
                 SCOPED_TRACE(screenfit::Name(size) + (language == MessageCatalog::Language::Japanese ? " ja " : " en ")
                              + std::to_string(id));
-                const QString file = folder + (id == 305 ? QStringLiteral("/MV4820.LCK") : QStringLiteral("/MV4820.mdb"));
+                const QString file =
+                    folder + (id == 305 ? QStringLiteral("/MV4820.LCK") : QStringLiteral("/MV4820.mdb"));
                 SeenBox seen;
                 lookAtNextMessageBox(seen);
                 Notifier::current().inform(modMain::LoadResText(id, {file, reason}), QStringLiteral("MV-4820"),

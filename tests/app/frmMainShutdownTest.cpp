@@ -275,8 +275,8 @@ TEST_F(ShutdownTest, AStopRequestEndsTheProgramUnderEveryBoxAndDialog)
         QTimer stop;
         QObject::connect(&stop, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            const bool innermost = modal && (std::string_view(c.name) != "notice over the password dialog"
-                                             || qobject_cast<QMessageBox*>(modal));
+            const bool innermost = modal
+                && (std::string_view(c.name) != "notice over the password dialog" || qobject_cast<QMessageBox*>(modal));
             if (!innermost || !boxUnderTheStop.isEmpty())
                 return;
             boxUnderTheStop = QString::fromLatin1(modal->metaObject()->className());
