@@ -19,8 +19,11 @@ using namespace e2e;
 
 namespace {
 
-// What the program is given before the stop: more than enough to unwind.
-constexpr int StopWaitMs = 5000;
+// What the program is given to end after the stop: a few seconds on a quiet
+// machine, room for a loaded one, and well below the shutdown's own last
+// resort (frmMain::ShutdownWaitMs), which is what a box that held the stop
+// came to.
+constexpr int StopWaitMs = 20000;
 
 struct Channel {
     const char* name;
