@@ -7,6 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +19,41 @@ QWidget* ownerWindow()
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     return QApplication::activeWindow();
+}
+
+// The size the box lays itself out at as it shows. Qt wraps a text that is
+// wider than the smaller of half its screen and 500 px, and keeps the box
+// within the smaller of the screen less 480 px and 1000 px (the whole screen
+// up to 1024 px wide), where the text wraps anywhere. Until the box shows its
+// text stands on one line: a long one (a start-up refusal with its path) would
+// ask for a frame wider than the screen, and the box would be drawn at a
+// smaller font than the operator's for a width it never takes.
+QSize shownSize(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QLayout* layout = box.layout();
+    if (!label || !layout)
+        return box.sizeHint();
+    const int screenWidth = WindowPlacement::availableArea(&box).width();
+    const int widest = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int wrapsPast = std::min(screenWidth / 2, 500);
+    const bool wrapped = label->wordWrap();
+    const auto layoutWidth = [layout] {
+        layout->invalidate();
+        layout->activate();
+        return layout->totalMinimumSize().width();
+    };
+    label->setWordWrap(false);
+    int width = layoutWidth();
+    if (width > wrapsPast) {
+        label->setWordWrap(true);
+        width = std::min(std::max(wrapsPast, layoutWidth()), widest);
+    }
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
+    label->setWordWrap(wrapped);
+    layout->invalidate();
+    return {width, height};
 }
 
 } // namespace
@@ -68,7 +107,7 @@ int MessageBoxNotifier::run(QMessageBox& box)
         FontSetting at;
         modMain::CopyFont(at, font);
         DialogSupport::applySettingsFont(&box, at);
-        return box.sizeHint() + WindowPlacement::frameExtra(&box);
+        return shownSize(box) + WindowPlacement::frameExtra(&box);
     };
     DialogSupport::applySettingsFont(&box, WindowPlacement::layoutFont(&box, AppSettings().Font, smallestAt));
     box.setWindowModality(Qt::ApplicationModal);

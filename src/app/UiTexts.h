@@ -313,6 +313,7 @@ constexpr int TextNoConverter = 21005;
 constexpr int TextFolderNotWritable = 21006;
 constexpr int TextPortOpenAgain = 21007;
 constexpr int TextPortLost = 21008;
+constexpr int TextInfraredPortLost = 21080;
 
 // Status lamp states, as screen readers say them.
 constexpr int TextLampOn = 21010;

@@ -692,11 +692,13 @@ void frmMain::endProgram()
     endRequested_ = true;
     QWidget::setVisible(false);
     // The event loop may not run yet (the window is made before it starts);
-    // the queued call ends it as soon as it does.
+    // the queued call ends it as soon as it does. It belongs to this window:
+    // a window that goes before then takes its end along, and no later loop
+    // (a box of whoever made the next window) is ended by it.
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(EXIT_FAILURE);
     else
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(EXIT_FAILURE); });
+        QTimer::singleShot(0, this, [] { QCoreApplication::exit(EXIT_FAILURE); });
 }
 
 void frmMain::setLamp(int index, const LampColor& colour)

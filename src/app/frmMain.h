@@ -435,6 +435,9 @@ private:
     void tellSettingsLink(const QString& linkedTo);
     bool settingsLinkTold_ = false;
     void tellSerialLogFailure(const QString& path, const QString& reason);
+    // The log line for a port that closed under the program, naming the
+    // device of the channel in use.
+    QString lostPortLine() const;
     // Why a close cannot be done now, where the operator looks.
     void tellCloseMustWait();
     bool portWasOpen_ = false;

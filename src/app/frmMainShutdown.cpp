@@ -2,6 +2,7 @@
 // start-up state after the instrument was switched off.
 #include "app/frmMain.h"
 
+#include "app/ClosingDialogs.h"
 #include "app/LogBox.h"
 #include "app/UiShared.h"
 #include "common/AppSettings.h"
@@ -102,10 +103,13 @@ void frmMain::ShutDown()
 {
     if (unloaded_ || shutdownPending_)
         return;
-    // A stop request may come while a box waits for its answer ("End ?", or
-    // a notice of the running work): its event loop holds up the code below
-    // it, so the boxes are closed first, as their Escape would.
+    // A stop request may come while a box or dialog waits for its answer
+    // ("End ?", a notice of the running work, the port error box inside a
+    // copy's wait, the password): its event loop holds up the code below it,
+    // so every one is closed first, as its Escape would, and so is any that
+    // the unwinding work opens.
     Notifier::current().closeOpenNotices();
+    ClosingDialogs::closeAllWhile(this);
     tmrInter->stop();
     if (!WorkRunning()) {
         finishShutdown();

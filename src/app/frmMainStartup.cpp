@@ -27,6 +27,7 @@
 #include "link/uclHlif.h"
 #include "logbook/PendingRemoval.h"
 #include "model/clsInstrument.h"
+#include "platform/PortControl.h"
 #include "platform/UsbPortFinder.h"
 
 #include <QCheckBox>
@@ -424,7 +425,7 @@ void frmMain::WatchSerialPort()
         portWasOpen_ = false;
         reopenTicks_ = 0;
         setLamp(0, LampError);
-        const QString line = modMain::LoadResText(TextPortLost, {link_->PortName()});
+        const QString line = lostPortLine();
         AppendLogLine(line, LongRgb::make(255, 0, 0));
         link_->AddLog(line);
     }
@@ -448,6 +449,16 @@ void frmMain::WatchSerialPort()
     const QString line = modMain::LoadResText(TextPortOpenAgain, {link_->PortName()});
     AppendLogLine(line, LongRgb::make(0, 192, 0));
     link_->AddLog(line);
+}
+
+QString frmMain::lostPortLine() const
+{
+    // The channel that was in use names the device that went: over infrared
+    // the serial port has no name at all.
+    const PortControl* infrared = link_->infraredPort();
+    if (!link_->SerialComm() && infrared)
+        return modMain::LoadResText(TextInfraredPortLost, {QDir::toNativeSeparators(infrared->PortName())});
+    return modMain::LoadResText(TextPortLost, {link_->PortName()});
 }
 
 void frmMain::ReportSerialPort()

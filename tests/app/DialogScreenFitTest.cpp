@@ -180,6 +180,42 @@ TEST_F(DialogScreenFitTest, MessageBoxesTakeTheOperatorsFont)
     Notifier::install(nullptr);
 }
 
+// The long refusals of the start (a folder at the lock file, a link at the
+// database) wrap as their box shows: the box is sized from the wrapped text,
+// so it takes the operator's font on every screen, in both languages, as a
+// short notice does.
+TEST_F(DialogScreenFitTest, LongStartUpRefusalsTakeTheOperatorsFont)
+{
+    MessageBoxNotifier boxes;
+    Notifier::install(&boxes);
+    const QString folder = QStringLiteral("/home/yamada/Documents/MV-4820 field data/Site A north shaft");
+    AppSettings().Font.Size = 14.0f;
+    for (const screenfit::ScreenSize size : everyScreen()) {
+        screenfit::Owner owner(screenfit::Screen(size));
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+        QApplication::processEvents();
+        for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            MessageCatalog::setLanguage(language);
+            for (const auto& [id, reason] : {std::pair{305, QStringLiteral("it is a folder")},
+                                             std::pair{308, QStringLiteral("it is a symbolic link")}}) {
+                SCOPED_TRACE(screenfit::Name(size) + (language == MessageCatalog::Language::Japanese ? " ja " : " en ")
+                             + std::to_string(id));
+                const QString file =
+                    folder + (id == 305 ? QStringLiteral("/MV4820.LCK") : QStringLiteral("/MV4820.mdb"));
+                SeenBox seen;
+                lookAtNextMessageBox(seen);
+                Notifier::current().inform(modMain::LoadResText(id, {file, reason}), QStringLiteral("MV-4820"),
+                                           NoticeIcon::Error);
+                EXPECT_EQ(seen.report, "");
+                EXPECT_DOUBLE_EQ(seen.textPoints, 14.0);
+                EXPECT_DOUBLE_EQ(seen.buttonPoints, 14.0);
+            }
+        }
+    }
+    Notifier::install(nullptr);
+}
+
 // The box that tells why the instrument's port could not be opened, over a
 // main window the operator moved to the corner of a small screen.
 class PortErrorBoxTest : public MainWindowTest {};

@@ -2,11 +2,13 @@
 // power-off.
 #include "frmMainTestSupport.h"
 
+#include "app/DownloadWindowView.h"
 #include "app/LogBox.h"
 #include "app/MessageBoxNotifier.h"
 #include "app/ProgramStart.h"
 #include "app/TerminationSignal.h"
 #include "app/UiShared.h"
+#include "app/frmPassword.h"
 #include "graph/LongRgb.h"
 #include "model/clsInstrument.h"
 #include "support/FileContent.h"
@@ -25,6 +27,9 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 namespace {
 // The "Graph Color" line of the settings file ends with gas 1's colour.
@@ -204,6 +209,116 @@ TEST_F(ShutdownTest, AStopRequestWhileEndIsAskedEndsTheProgram)
         EXPECT_FALSE(leftOpen);
         EXPECT_TRUE(w.Unloaded());
         EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
+        EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.ini")));
+        window.reset();
+        modMain::CloseLogDatabase();
+    }
+}
+
+// A stop request ends the program under any box or dialog of it, with the
+// work below the box running or not: the port error box that a link event
+// opens inside a memory copy's wait, a question, the password dialog (and a
+// notice inside it), any other dialog, and a box that the unwinding work
+// opens after the stop. Each box goes as its Escape would: a question
+// answers No, a password grants nothing.
+TEST_F(ShutdownTest, AStopRequestEndsTheProgramUnderEveryBoxAndDialog)
+{
+    struct Case {
+        const char* name;
+        bool workRunning;
+        // Opens the box and returns once it has gone; true where it answered
+        // what the operator's Yes or a granted password would.
+        std::function<bool(frmMain&)> open;
+    };
+    const std::vector<Case> cases = {
+        {"port error box inside a copy's wait", true,
+         [](frmMain& w) {
+             DownloadWindowView(w).ShowPortError(QStringLiteral("Cominucation Ports Error. Restart this program."),
+                                                 QStringLiteral("Port Error."));
+             return false;
+         }},
+        {"question", false,
+         [](frmMain&) { return Notifier::current().askYesNo(QStringLiteral("Delete?"), QStringLiteral("MV-4820")); }},
+        {"question under running work", true,
+         [](frmMain&) {
+             return Notifier::current().askYesNoDefaultNo(QStringLiteral("Clear?"), QStringLiteral("MV-4820"));
+         }},
+        {"password dialog", false, [](frmMain& w) { return frmPassword::AskPassword(&w); }},
+        {"notice over the password dialog", false,
+         [](frmMain& w) {
+             frmPassword dialog(&w);
+             QTimer::singleShot(0, &dialog, [&dialog] {
+                 dialog.txtPass->setText(QStringLiteral("not the password"));
+                 dialog.cmdPass[0]->click();
+             });
+             return dialog.exec() == QDialog::Accepted;
+         }},
+        {"any other dialog", false,
+         [](frmMain& w) {
+             QDialog dialog(&w);
+             return dialog.exec() == QDialog::Accepted;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(folder.file("MV4820.ini")) || !QFileInfo::exists(folder.file("MV4820.ini")));
+        MessageBoxNotifier boxes;
+        Notifier::install(&boxes);
+        frmMain& w = start();
+        w.show();
+        QApplication::processEvents();
+        TerminationSignal terminate([&w] { ProgramStart::Terminate(&w); });
+        ASSERT_TRUE(terminate.installed());
+        // The stop comes once the innermost box is up.
+        QString boxUnderTheStop;
+        QTimer stop;
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            const bool innermost = modal
+                && (std::string_view(c.name) != "notice over the password dialog" || qobject_cast<QMessageBox*>(modal));
+            if (!innermost || !boxUnderTheStop.isEmpty())
+                return;
+            boxUnderTheStop = QString::fromLatin1(modal->metaObject()->className());
+            ::raise(SIGTERM);
+        });
+        stop.start(5);
+        // Should a box stay, it is closed for it, so the test ends (and
+        // fails) instead of hanging.
+        bool leftOpen = false;
+        QTimer rescue;
+        QObject::connect(&rescue, &QTimer::timeout, [&leftOpen] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                leftOpen = true;
+                if (auto* dialog = qobject_cast<QDialog*>(box))
+                    dialog->reject();
+                else
+                    box->close();
+            }
+        });
+        rescue.start(10000);
+
+        if (c.workRunning)
+            w.BeginWork();
+        const bool answered = c.open(w);
+        stop.stop();
+        // The work below the box unwinds; a box it opens on its way out
+        // goes at once as well.
+        if (c.workRunning) {
+            EXPECT_TRUE(w.uclHL6130().StopRequested());
+            Notifier::current().inform(QStringLiteral("The copy was cancelled."), QStringLiteral("MV-4820"),
+                                       NoticeIcon::Information);
+            w.EndWork();
+        }
+        for (int i = 0; i < 50 && !w.Unloaded(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        rescue.stop();
+        Notifier::install(&notifier);
+
+        EXPECT_FALSE(boxUnderTheStop.isEmpty());
+        EXPECT_FALSE(leftOpen) << boxUnderTheStop.toStdString();
+        EXPECT_FALSE(answered);
+        EXPECT_TRUE(w.Unloaded());
         EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
         EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.ini")));
         window.reset();

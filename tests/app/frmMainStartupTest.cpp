@@ -29,6 +29,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -349,6 +350,22 @@ TEST_F(StartupTest, ACopyWithoutTheLockDoesNothingUnderItsMessageAndEnds)
         other.release(false);
         ASSERT_TRUE(QFile::remove(lockPath) || QDir(folder.path()).rmdir("MV4820.LCK") || !QFileInfo::exists(lockPath));
     }
+}
+
+// A start that ends the program before any event loop runs (a test makes
+// the window so) leaves nothing behind once its window is gone: the end it
+// queued belonged to that window, and the next event loop (the next box,
+// the next test) runs until it ends itself.
+TEST_F(StartupTest, AnEndedStartLeavesNoEndForTheLoopsAfterIt)
+{
+    FileLock other;
+    ASSERT_EQ(other.acquire(folder.file("MV4820.LCK"), "FIELD-PC\r\nyamada\r\n"), FileLock::Outcome::Acquired);
+    ASSERT_TRUE(start().EndRequested());
+    window.reset();
+    QEventLoop next;
+    QTimer::singleShot(50, &next, [&next] { next.exit(0); });
+    EXPECT_EQ(next.exec(), 0) << "a loop after the ended start was ended by it";
+    other.release(false);
 }
 
 TEST_F(StartupTest, TheConverterSearchChoosesTheChannel)
