@@ -576,84 +576,11 @@ bool uclHlif::isNeverResent() const
 
 namespace {
 
-// The command code ("SO,R") of a frame, empty when it has none readable.
-QByteArray commandCode(const QByteArray& frame)
-{
-    if (frame.size() < 9 || frame.at(0) != LinkFrame::STX)
-        return {};
-    const QByteArray code = frame.mid(5, 4);
-    auto letterOrDigit = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
-    const char access = code.at(3);
-    if (!letterOrDigit(code.at(0)) || !letterOrDigit(code.at(1)) || code.at(2) != ','
-        || (access != 'R' && access != 'W' && access != 'C'))
-        return {};
-    return code;
-}
-
-// A frame's fields: what follows its five-character head, up to ETX, with CRs
-// as commas and without control characters (a write's ACK or NAK).
-QByteArray frameFields(const QByteArray& frame)
-{
-    const qsizetype etx = frame.indexOf(LinkFrame::ETX);
-    if (etx <= 10)
-        return {};
-    QByteArray fields = frame.mid(10, etx - 10);
-    fields.replace(LinkFrame::CR, ',');
-    return LinkFrame::stripControlChars(fields);
-}
-
-// The first field as the reply parser counts them (empty fields are none).
-QByteArray firstField(const QByteArray& frame)
-{
-    for (const QByteArray& field : frameFields(frame).split(',')) {
-        if (!field.isEmpty())
-            return field;
-    }
-    return {};
-}
-
-// The entry a request names, which its reply names again as its first field:
-// a station or user list entry (or "****", the station ID) read or written, a
-// line-item library entry read. Empty for a request that names none.
-QByteArray requestedEntry(const QByteArray& code, const QByteArray& request)
-{
-    if (code != "XS,R" && code != "XS,W" && code != "XZ,R" && code != "XZ,W" && code != "LI,R")
-        return {};
-    const QByteArray field = frameFields(request).split(',').constFirst();
-    if (field == "****" && code.startsWith("XS"))
-        return field;
-    return field.size() == 4 && LinkFrame::isHexField(field) ? field : QByteArray();
-}
-
-bool sameEntry(const QByteArray& requested, const QByteArray& echoed)
-{
-    if (requested == "****" || echoed == "****")
-        return requested == echoed;
-    bool ok = false;
-    const uint number = echoed.trimmed().toUInt(&ok, 16);
-    return ok && number == requested.toUInt(nullptr, 16);
-}
-
 // Ticks of silence after which a CR-only piece is taken as a broken frame
 // rather than the first part of a reply whose fields are CR-separated.
 constexpr int kBrokenFrameQuietTicks = 2;
 
 } // namespace
-
-bool uclHlif::answersLastFrame(const QByteArray& frame) const
-{
-    const QByteArray got = commandCode(frame);
-    const QByteArray sent = commandCode(lastFrame_);
-    if (got.isEmpty() || sent.isEmpty())
-        return true;
-    if (got != sent)
-        return false;
-    // A late answer to the entry before has the same code: only the entry it
-    // names tells it apart. A reply that names none is the parser's to judge.
-    const QByteArray entry = requestedEntry(sent, lastFrame_);
-    const QByteArray echoed = firstField(frame);
-    return entry.isEmpty() || echoed.isEmpty() || sameEntry(entry, echoed);
-}
 
 void uclHlif::brokenFrame()
 {
