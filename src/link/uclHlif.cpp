@@ -382,10 +382,16 @@ void uclHlif::discardReceived(const QByteArray& bytes, const char* why)
         doubtCopy(QStringLiteral("%1 bytes came after a whole block").arg(bytes.size()));
 }
 
-void uclHlif::dropPendingInput(const char* why)
+void uclHlif::dropPendingInput(const char* why, bool pump)
 {
+    // A memory block that timed out may still come whole (an instrument that
+    // stalled lets go of all it held): sent before it has come and gone, a
+    // request would meet it, and a text request's answer would be spoilt by it.
+    if (pump && owedBlockBytes_ > 0)
+        settleLine();
     // Let the port hand over what it has (its notice may still be queued).
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (pump)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     takeWaitingData();
     discardHeldInput(why);
 }
@@ -611,6 +617,17 @@ void uclHlif::runFrameLoop()
         QByteArray frame = receiveText_.left(p);
         writeSerialLog(modMain::LoadResText(TextFrameRead, {showControlChars(frame)}));
         receiveText_.remove(0, p);
+        // Bytes before a frame's start, STX and the address (a late memory
+        // block, line noise), are no part of it: kept, they would spoil a
+        // good answer; a piece with no start at all answers nothing. Neither
+        // is resent at once: the time-out does it when no answer follows.
+        static const QByteArray frameStart = QByteArray(1, STX) + Address;
+        const qsizetype start = frame.lastIndexOf(frameStart);
+        if (start < 0) {
+            writeSerialLog(QStringLiteral("<<< No frame start, discarded >>>"));
+            continue;
+        }
+        frame.remove(0, start);
         if (hasBadChecksum(frame)) {
             // Counted as not received: the time-out resends.
             writeSerialLog(QStringLiteral("<<< Checksum error >>>"));
@@ -677,6 +694,7 @@ void uclHlif::connectStep()
             ++retryCount_;
             if (retryCount_ % 5 == 0)
                 emit ConnectRetry(retryCount_ / 5);
+            dropPendingInput("before the request", false);
             status_ = StatusRead;
             DataSend(BuildFrame("RC,R,", LinkFrame::EOT), false);
         } else {
@@ -755,6 +773,7 @@ void uclHlif::onReadingTick()
     if (copyRunning_)
         return;
     if (status_ == StatusReady || status_ == StatusSuccess) {
+        dropPendingInput("before the request", false);
         status_ = StatusRead;
         retryCount_ = 0;
         DataSend(BuildFrame("DN,R,", LinkFrame::EOT), true);

@@ -291,8 +291,11 @@ private:
     void discardReceived(const QByteArray& bytes, const char* why);
     // Input the port holds or has on its way before a request (a memory
     // block or a text frame) or after the last block: logged and dropped, so
-    // that only bytes that came after the request make its answer.
-    void dropPendingInput(const char* why);
+    // that only bytes that came after the request make its answer. The
+    // clock's own requests (the probe, the live reading) go out from a tick,
+    // which must not pump events (a click would run an operation inside it):
+    // they drop only what the port holds (`pump` false).
+    void dropPendingInput(const char* why, bool pump = true);
     // Whatever the active port holds and has not handed over: logged and
     // dropped (the infrared control's collected blocks and bytes included).
     void discardHeldInput(const char* why);
