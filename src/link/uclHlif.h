@@ -223,6 +223,10 @@ public:
     bool SetDateTime(const QDateTime& vData);
     bool BodyDataClear();
     bool PowerDataClear();
+    // After a data clear that failed: true when its command may have reached
+    // the instrument and been carried out (sent, and not refused), so that
+    // its memory may be erased although the clear was never confirmed.
+    bool ClearUnconfirmed() const { return clearUnconfirmed_; }
     bool DefaultInstrument();
     bool BodyPowerOff();
     bool SetPump(bool Values);
@@ -257,6 +261,9 @@ signals:
     void StsIdle();
     // A memory copy or range read failed; the window sounds it.
     void Beep();
+    // A data clear waits for the instrument to erase its memory: the seconds
+    // until it asks whether the instrument has finished, once a second.
+    void ClearWaiting(int secondsLeft);
 
 private:
     friend class LinkReplyDecoder;
@@ -458,6 +465,7 @@ private:
     // Reply results.
     bool nothingToUpload_ = false;
     bool ackFlag_ = false;
+    bool clearUnconfirmed_ = false;
     QString zeroResult_;
     QString spanResult_;
 
