@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "download/DataClear.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
@@ -114,13 +115,18 @@ bool AutomaticMode::removeData()
         link_.AddLog(res(SerialRemovalSkipped, {missing}));
         return false;
     }
-    if (link_.BodyDataClear()) {
+    const DataClear::Outcome outcome = DataClear::Run(link_, view_);
+    if (outcome == DataClear::Outcome::Cleared) {
         view_.AppendLogLine(res(BoxRemovalComplete), LogBoxColor::Step);
         link_.AddLog(res(SerialRemovalFinished));
         return true;
     }
     view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
     link_.AddLog(res(SerialRemovalFailed));
+    if (outcome == DataClear::Outcome::Unconfirmed) {
+        clearUnconfirmed_ = true;
+        DataClear::TellUnconfirmed(link_, view_);
+    }
     return false;
 }
 
@@ -128,6 +134,7 @@ void AutomaticMode::tellWhereTheLogsAre(Where where)
 {
     const int text = where == Where::StoredAndErased ? BoxLogsStoredAndErased
         : where == Where::StoredAndKept              ? BoxLogsStoredAndKept
+        : where == Where::StoredPerhapsErased        ? BoxLogsStoredPerhapsErased
                                                      : BoxLogsOnlyOnInstrument;
     const QString line = res(text, {QDir::toNativeSeparators(modMain::DatabasePath())});
     view_.AppendLogLine(line, where == Where::OnlyOnInstrument ? LogBoxColor::Failure : LogBoxColor::AutoFinished);
@@ -146,6 +153,7 @@ bool AutomaticMode::RunAutomaticMode()
     QStringList failures;
     view_.CollectFailureLines(&failures);
     storeInDoubt_ = false;
+    clearUnconfirmed_ = false;
     // No click started the run: until the copy names itself, the window
     // says what is going on.
     view_.OpenProgress(res(ProgressDownloading));
@@ -206,7 +214,10 @@ bool AutomaticMode::RunAutomaticMode()
         for (const QString& line : std::as_const(failures))
             view_.AppendLogLine(line, LogBoxColor::Failure);
     }
-    tellWhereTheLogsAre(erased ? Where::StoredAndErased : stored ? Where::StoredAndKept : Where::OnlyOnInstrument);
+    tellWhereTheLogsAre(erased                  ? Where::StoredAndErased
+                            : !stored           ? Where::OnlyOnInstrument
+                            : clearUnconfirmed_ ? Where::StoredPerhapsErased
+                                                : Where::StoredAndKept);
     page_.setTreeDirty(true);
     view_.setAutoLoadEnabled(0, true);
     view_.setAutoLoadEnabled(1, view_.AutoLoadChecked(0));

@@ -28,7 +28,7 @@ public:
     static void CheckBoxClick(DownloadPageView& view, int index, bool& armed);
 
 private:
-    enum class Where { StoredAndErased, StoredAndKept, OnlyOnInstrument };
+    enum class Where { StoredAndErased, StoredAndKept, StoredPerhapsErased, OnlyOnInstrument };
 
     bool removeData();
     // The run's last line: where the logs of the instrument are now.
@@ -47,4 +47,6 @@ private:
     DownloadPageView& view_;
     // The database did not show every log of the copy before the erase.
     bool storeInDoubt_ = false;
+    // The clear was sent and never confirmed: the memory may be erased.
+    bool clearUnconfirmed_ = false;
 };

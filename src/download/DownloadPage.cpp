@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "download/DataClear.h"
 #include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
 #include "download/LogStore.h"
@@ -197,12 +198,11 @@ bool DownloadPage::clearData()
         return false;
     }
     QString line = modMain::LoadResText(DownloadTexts::BoxRemovalNoResponse);
+    DataClear::Outcome outcome = DataClear::Outcome::Kept;
     if (link_.Connected()) {
         view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalStart), LogBoxColor::Step);
-        view_.setBusy(true);
-        const bool cleared = link_.BodyDataClear();
-        view_.setBusy(false);
-        if (cleared) {
+        outcome = DataClear::Run(link_, view_);
+        if (outcome == DataClear::Outcome::Cleared) {
             view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalComplete), LogBoxColor::Step);
             RestoreDownloadButtons();
             return true;
@@ -213,6 +213,8 @@ bool DownloadPage::clearData()
     }
     view_.AppendLogLine(line, LogBoxColor::Failure);
     link_.AddLog(modMain::LoadResText(DownloadTexts::SerialRemovalNoResponse));
+    if (outcome == DataClear::Outcome::Unconfirmed)
+        DataClear::TellUnconfirmed(link_, view_);
     RestoreDownloadButtons();
     return true;
 }

@@ -54,6 +54,16 @@ constexpr int SerialRemovalFailed = 5558;
 constexpr int SerialRemovalNoResponse = 5559;
 constexpr int SerialRemovalSkippedUnstored = 21409;
 constexpr int SerialRemovalSkipped = 21410; // ~1: why
+// While the clear runs (half a minute and more): the log box says to keep the
+// instrument connected, the progress window counts the seconds (~1) down to
+// the check whether it has finished.
+constexpr int BoxRemovalRunning = 21570;
+constexpr int ProgressRemoval = 21571;
+constexpr int ProgressRemovalKeepConnected = 21572;
+constexpr int ProgressRemovalSecondsLeft = 21573;
+// A clear whose command may have been carried out without an answer: the
+// memory may be erased.
+constexpr int BoxRemovalUnconfirmed = 21574;
 // The read-back before the erase: ~1 the database, ~2 the logs not found
 // and what of them is missing, or why the database could not be read.
 constexpr int BoxRemovalLogsMissing = 21440;
@@ -86,6 +96,7 @@ constexpr int SerialAutoFailed = 5511;
 constexpr int BoxLogsStoredAndErased = 21500;
 constexpr int BoxLogsStoredAndKept = 21501;
 constexpr int BoxLogsOnlyOnInstrument = 21502;
+constexpr int BoxLogsStoredPerhapsErased = 21575;
 // The log database is gone before the erase: ~1 the database.
 constexpr int BoxDatabaseMissing = 21503;
 

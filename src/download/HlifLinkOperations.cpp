@@ -187,9 +187,19 @@ bool HlifLinkOperations::SetDateTime(double oleDate)
     return link_.SetDateTime(OleDate::toDateTime(oleDate));
 }
 
-bool HlifLinkOperations::BodyDataClear()
+bool HlifLinkOperations::BodyDataClear(const ClearWait& waiting)
 {
-    return link_.BodyDataClear();
+    const QMetaObject::Connection told = connect(&link_, &uclHlif::ClearWaiting, this, [&waiting](int secondsLeft) {
+        if (waiting)
+            waiting(secondsLeft);
+    });
+    const bool cleared = link_.BodyDataClear();
+    disconnect(told);
+    return cleared;
+}
+bool HlifLinkOperations::ClearUnconfirmed() const
+{
+    return link_.ClearUnconfirmed();
 }
 bool HlifLinkOperations::BodyPowerOff()
 {

@@ -43,7 +43,8 @@ public:
     bool SetInstrument(clsInstrument& model) override;
     bool NothingToUpload() const override;
     bool SetDateTime(double oleDate) override;
-    bool BodyDataClear() override;
+    bool BodyDataClear(const ClearWait& waiting) override;
+    bool ClearUnconfirmed() const override;
     bool BodyPowerOff() override;
     bool ZeroCal(const QString& gasFlags) override;
     bool SpanCal(const QString& gasFlags) override;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class BinaryLogReader;
 struct LoadedImage;
@@ -84,7 +85,15 @@ public:
     // an unknown outcome is never shown as a success.
     virtual bool NothingToUpload() const { return false; }
     virtual bool SetDateTime(double oleDate) = 0;
-    virtual bool BodyDataClear() = 0;
+    // Told while the instrument erases its memory, once a second: the seconds
+    // until the link asks whether it has finished.
+    using ClearWait = std::function<void(int secondsLeft)>;
+    virtual bool BodyDataClear(const ClearWait& waiting) = 0;
+    // After a BodyDataClear that answered false: true when the clear may have
+    // been carried out all the same (its command left and the instrument did
+    // not refuse it), so that the memory may be erased. A link that cannot
+    // tell says true: a memory perhaps erased is never told as kept.
+    virtual bool ClearUnconfirmed() const { return true; }
     virtual bool BodyPowerOff() = 0;
     virtual bool ZeroCal(const QString& gasFlags) = 0;
     virtual bool SpanCal(const QString& gasFlags) = 0;

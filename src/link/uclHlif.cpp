@@ -382,10 +382,16 @@ void uclHlif::discardReceived(const QByteArray& bytes, const char* why)
         doubtCopy(QStringLiteral("%1 bytes came after a whole block").arg(bytes.size()));
 }
 
-void uclHlif::dropPendingInput(const char* why)
+void uclHlif::dropPendingInput(const char* why, bool pump)
 {
+    // A memory block that timed out may still come whole (an instrument that
+    // stalled lets go of all it held): sent before it has come and gone, a
+    // request would meet it, and a text request's answer would be spoilt by it.
+    if (pump && owedBlockBytes_ > 0)
+        settleLine();
     // Let the port hand over what it has (its notice may still be queued).
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (pump)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     takeWaitingData();
     discardHeldInput(why);
 }
@@ -576,84 +582,11 @@ bool uclHlif::isNeverResent() const
 
 namespace {
 
-// The command code ("SO,R") of a frame, empty when it has none readable.
-QByteArray commandCode(const QByteArray& frame)
-{
-    if (frame.size() < 9 || frame.at(0) != LinkFrame::STX)
-        return {};
-    const QByteArray code = frame.mid(5, 4);
-    auto letterOrDigit = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
-    const char access = code.at(3);
-    if (!letterOrDigit(code.at(0)) || !letterOrDigit(code.at(1)) || code.at(2) != ','
-        || (access != 'R' && access != 'W' && access != 'C'))
-        return {};
-    return code;
-}
-
-// A frame's fields: what follows its five-character head, up to ETX, with CRs
-// as commas and without control characters (a write's ACK or NAK).
-QByteArray frameFields(const QByteArray& frame)
-{
-    const qsizetype etx = frame.indexOf(LinkFrame::ETX);
-    if (etx <= 10)
-        return {};
-    QByteArray fields = frame.mid(10, etx - 10);
-    fields.replace(LinkFrame::CR, ',');
-    return LinkFrame::stripControlChars(fields);
-}
-
-// The first field as the reply parser counts them (empty fields are none).
-QByteArray firstField(const QByteArray& frame)
-{
-    for (const QByteArray& field : frameFields(frame).split(',')) {
-        if (!field.isEmpty())
-            return field;
-    }
-    return {};
-}
-
-// The entry a request names, which its reply names again as its first field:
-// a station or user list entry (or "****", the station ID) read or written, a
-// line-item library entry read. Empty for a request that names none.
-QByteArray requestedEntry(const QByteArray& code, const QByteArray& request)
-{
-    if (code != "XS,R" && code != "XS,W" && code != "XZ,R" && code != "XZ,W" && code != "LI,R")
-        return {};
-    const QByteArray field = frameFields(request).split(',').constFirst();
-    if (field == "****" && code.startsWith("XS"))
-        return field;
-    return field.size() == 4 && LinkFrame::isHexField(field) ? field : QByteArray();
-}
-
-bool sameEntry(const QByteArray& requested, const QByteArray& echoed)
-{
-    if (requested == "****" || echoed == "****")
-        return requested == echoed;
-    bool ok = false;
-    const uint number = echoed.trimmed().toUInt(&ok, 16);
-    return ok && number == requested.toUInt(nullptr, 16);
-}
-
 // Ticks of silence after which a CR-only piece is taken as a broken frame
 // rather than the first part of a reply whose fields are CR-separated.
 constexpr int kBrokenFrameQuietTicks = 2;
 
 } // namespace
-
-bool uclHlif::answersLastFrame(const QByteArray& frame) const
-{
-    const QByteArray got = commandCode(frame);
-    const QByteArray sent = commandCode(lastFrame_);
-    if (got.isEmpty() || sent.isEmpty())
-        return true;
-    if (got != sent)
-        return false;
-    // A late answer to the entry before has the same code: only the entry it
-    // names tells it apart. A reply that names none is the parser's to judge.
-    const QByteArray entry = requestedEntry(sent, lastFrame_);
-    const QByteArray echoed = firstField(frame);
-    return entry.isEmpty() || echoed.isEmpty() || sameEntry(entry, echoed);
-}
 
 void uclHlif::brokenFrame()
 {
@@ -684,6 +617,17 @@ void uclHlif::runFrameLoop()
         QByteArray frame = receiveText_.left(p);
         writeSerialLog(modMain::LoadResText(TextFrameRead, {showControlChars(frame)}));
         receiveText_.remove(0, p);
+        // Bytes before a frame's start, STX and the address (a late memory
+        // block, line noise), are no part of it: kept, they would spoil a
+        // good answer; a piece with no start at all answers nothing. Neither
+        // is resent at once: the time-out does it when no answer follows.
+        static const QByteArray frameStart = QByteArray(1, STX) + Address;
+        const qsizetype start = frame.lastIndexOf(frameStart);
+        if (start < 0) {
+            writeSerialLog(QStringLiteral("<<< No frame start, discarded >>>"));
+            continue;
+        }
+        frame.remove(0, start);
         if (hasBadChecksum(frame)) {
             // Counted as not received: the time-out resends.
             writeSerialLog(QStringLiteral("<<< Checksum error >>>"));
@@ -750,6 +694,7 @@ void uclHlif::connectStep()
             ++retryCount_;
             if (retryCount_ % 5 == 0)
                 emit ConnectRetry(retryCount_ / 5);
+            dropPendingInput("before the request", false);
             status_ = StatusRead;
             DataSend(BuildFrame("RC,R,", LinkFrame::EOT), false);
         } else {
@@ -828,6 +773,7 @@ void uclHlif::onReadingTick()
     if (copyRunning_)
         return;
     if (status_ == StatusReady || status_ == StatusSuccess) {
+        dropPendingInput("before the request", false);
         status_ = StatusRead;
         retryCount_ = 0;
         DataSend(BuildFrame("DN,R,", LinkFrame::EOT), true);

@@ -223,6 +223,10 @@ public:
     bool SetDateTime(const QDateTime& vData);
     bool BodyDataClear();
     bool PowerDataClear();
+    // After a data clear that failed: true when its command may have reached
+    // the instrument and been carried out (sent, and not refused), so that
+    // its memory may be erased although the clear was never confirmed.
+    bool ClearUnconfirmed() const { return clearUnconfirmed_; }
     bool DefaultInstrument();
     bool BodyPowerOff();
     bool SetPump(bool Values);
@@ -257,6 +261,9 @@ signals:
     void StsIdle();
     // A memory copy or range read failed; the window sounds it.
     void Beep();
+    // A data clear waits for the instrument to erase its memory: the seconds
+    // until it asks whether the instrument has finished, once a second.
+    void ClearWaiting(int secondsLeft);
 
 private:
     friend class LinkReplyDecoder;
@@ -291,8 +298,11 @@ private:
     void discardReceived(const QByteArray& bytes, const char* why);
     // Input the port holds or has on its way before a request (a memory
     // block or a text frame) or after the last block: logged and dropped, so
-    // that only bytes that came after the request make its answer.
-    void dropPendingInput(const char* why);
+    // that only bytes that came after the request make its answer. The
+    // clock's own requests (the probe, the live reading) go out from a tick,
+    // which must not pump events (a click would run an operation inside it):
+    // they drop only what the port holds (`pump` false).
+    void dropPendingInput(const char* why, bool pump = true);
     // Whatever the active port holds and has not handed over: logged and
     // dropped (the infrared control's collected blocks and bytes included).
     void discardHeldInput(const char* why);
@@ -455,6 +465,7 @@ private:
     // Reply results.
     bool nothingToUpload_ = false;
     bool ackFlag_ = false;
+    bool clearUnconfirmed_ = false;
     QString zeroResult_;
     QString spanResult_;
 

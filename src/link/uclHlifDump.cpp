@@ -429,6 +429,7 @@ bool uclHlif::GetRomDump2(const QString& FileNames)
     for (QByteArray& hex : dumpLineHex_)
         hex.clear();
     cancel_ = false;
+    dropPendingInput("before the request");
     status_ = StatusMultiRead;
     DataSend(BuildFrame("EF,R,", LinkFrame::EOT), true);
     // Every frame of the listing may take a whole exchange.

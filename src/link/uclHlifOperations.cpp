@@ -5,6 +5,7 @@
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
+#include "link/LinkFrame.h"
 
 #include <QDateTime>
 
@@ -32,6 +33,7 @@ constexpr int kGasChannels = 5;
 constexpr int kDefaultCheckTicks = 50;
 constexpr int kZeroCheckTicks = 10;
 constexpr int kPowerOffTicks = 50;
+constexpr int kTicksPerSecond = 10;
 
 // One character per gas channel; anything else could change the command.
 bool validGasFlag(const QString& flag)
@@ -43,6 +45,24 @@ bool validGasFlag(const QString& flag)
             return false;
     }
     return true;
+}
+
+// The wait before a data clear's completion check. The clear runs for half
+// a minute with the default delay and nothing on the line shows it: the
+// window is told the seconds left once a second, so that the operator sees
+// it run and keeps the instrument connected.
+void waitForClear(uclHlif& link, int ticks)
+{
+    for (int left = ticks; left > 0 && !link.StopRequested(); left -= kTicksPerSecond) {
+        emit link.ClearWaiting((left + kTicksPerSecond - 1) / kTicksPerSecond);
+        link.WaitTicks(qMin(left, kTicksPerSecond));
+    }
+}
+
+// The instrument answered the clear's command and did not accept it.
+bool refusedBy(const QByteArray& reply, const QByteArray& code)
+{
+    return reply.size() > 10 && reply.mid(5, 4) == code && reply.at(10) != LinkFrame::ACK;
 }
 
 bool resultIsZero(const QString& result, int index)
@@ -71,13 +91,19 @@ bool uclHlif::SetDateTime(const QDateTime& vData)
 
 bool uclHlif::dataClear(const QByteArray& code)
 {
+    clearUnconfirmed_ = false;
     // A stop is never cleared here: the erase must not follow it.
     if (refuseWhenStopping(code + ",W,"))
         return false;
     cancel_ = false;
     writeSerialLog(modMain::LoadResText(TextClearStart));
+    // Emptied, so that afterwards they tell whether the command left and what
+    // the instrument said to it.
+    lastFrame_.clear();
+    lastReply_.clear();
     bool done = false;
-    if (Exchange(code + ",W,", StatusWrite)) {
+    const bool accepted = Exchange(code + ",W,", StatusWrite);
+    if (accepted) {
         ackFlag_ = false;
         for (int check = 0;; ++check) {
             if (cancel_ || check >= kMaxBusyChecks) {
@@ -86,7 +112,7 @@ bool uclHlif::dataClear(const QByteArray& code)
                 break;
             }
             // Bounded as the settings file bounds it; 0 checks again at once.
-            WaitTicks(qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay)));
+            waitForClear(*this, qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay)));
             if (!Exchange(code + ",C,", StatusWrite))
                 break;
             if (ackFlag_) {
@@ -95,7 +121,13 @@ bool uclHlif::dataClear(const QByteArray& code)
             }
         }
     }
+    // A command that left may have been carried out, answered or not (its
+    // answer lost, or the checks after it): only one never sent or refused
+    // by the instrument keeps the memory for sure.
+    clearUnconfirmed_ = !done && (accepted || (!lastFrame_.isEmpty() && !refusedBy(lastReply_, code + ",W")));
     writeSerialLog(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
+    if (clearUnconfirmed_)
+        writeSerialLog(QStringLiteral("--- Data clear not confirmed: the instrument's memory may be erased ---"));
     return done;
 }
 

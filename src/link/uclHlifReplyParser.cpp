@@ -130,11 +130,51 @@ QList<QByteArray> splitFields(const QByteArray& fields)
     return tokens;
 }
 
-// A reply code and the decoder's handler of it.
+// What a reply of a code names again of its request, so that a late answer
+// to an earlier request of the same code is never taken for the answer
+// awaited. An entry is four hexadecimal digits in the first field.
+enum class Names {
+    Nothing,
+    // A list or library entry, followed by its text; a field alone is the
+    // user ID (sent and echoed padded, read back as one field), no entry.
+    Entry,
+    // A station list entry, or "****" for the station's own ID.
+    EntryOrOwnId,
+};
+
+// A reply code, the decoder's handler of it and what it names of its request.
 struct ReplyRule {
     std::string_view code;
     bool (*decode)(LinkReplyDecoder&);
+    Names names = Names::Nothing;
 };
+
+// A frame as every reply (and the request it answers) is read: CRs separate
+// fields as commas do, control characters (a write's ACK or NAK) are dropped,
+// and so are the fixed "0001" and the two checksum digits, which are not
+// compared with the contents.
+struct FrameText {
+    QByteArray code;   // "XS,R"
+    QByteArray fields; // what follows the code and its comma
+};
+
+FrameText frameText(const QByteArray& frame)
+{
+    QByteArray commas = frame;
+    commas.replace(LinkFrame::CR, ',');
+    const QByteArray kept = LinkFrame::stripControlChars(commas);
+    const QByteArray core = kept.size() > 6 ? kept.mid(4, kept.size() - 6) : QByteArray();
+    return {core.left(4), core.mid(5)};
+}
+
+// Two letters or digits, a comma and the access letter; anything else is no
+// code a request or an answer can be matched by.
+bool readableCode(const QByteArray& code)
+{
+    auto letterOrDigit = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    return code.size() == 4 && letterOrDigit(code.at(0)) && letterOrDigit(code.at(1)) && code.at(2) == ','
+        && (code.at(3) == 'R' || code.at(3) == 'W' || code.at(3) == 'C');
+}
 
 template <size_t N>
 constexpr bool distinctCodes(const ReplyRule (&rules)[N])
@@ -163,6 +203,8 @@ public:
     }
 
     bool decode(const QByteArray& code);
+    // The row of the reply table for a code; null for a code it lacks.
+    static const ReplyRule* ruleFor(const QByteArray& code);
 
 private:
     using Setter16 = void (clsInstrument::*)(qint16);
@@ -240,13 +282,21 @@ private:
 
 bool LinkReplyDecoder::decode(const QByteArray& code)
 {
+    if (const ReplyRule* rule = ruleFor(code))
+        return rule->decode(*this);
+    // The status replies YA to YV carry nothing the program keeps.
+    return code.size() == 4 && code.at(0) == 'Y' && code.at(1) >= 'A' && code.at(1) <= 'V' && code.endsWith(",R");
+}
+
+const ReplyRule* LinkReplyDecoder::ruleFor(const QByteArray& code)
+{
     using M = clsInstrument;
     using D = LinkReplyDecoder;
     static constexpr ReplyRule rules[] = {
         // Read replies the download asks for.
         {"VP,R", [](D& d) { return d.romNumber(); }},
-        {"XZ,R", [](D& d) { return d.listEntry(false); }},
-        {"XS,R", [](D& d) { return d.listEntry(true); }},
+        {"XZ,R", [](D& d) { return d.listEntry(false); }, Names::Entry},
+        {"XS,R", [](D& d) { return d.listEntry(true); }, Names::EntryOrOwnId},
         {"IN,R", [](D& d) { return d.identity(&M::setSerialNo, &M::setChange_SerialNo); }},
         {"HN,R", [](D& d) { return d.identity(&M::setDummySerial, &M::setChange_DummySerial); }},
         {"HC,R", [](D& d) { return d.clock(); }},
@@ -318,8 +368,8 @@ bool LinkReplyDecoder::decode(const QByteArray& code)
         {"SA,W", [](D& d) { return d.gasValuesEcho(); }},
         {"AS,W", [](D& d) { return d.gasValuesEcho(); }},
         {"AW,W", [](D& d) { return d.gasValuesEcho(); }},
-        {"XZ,W", [](D& d) { return d.notRefused(); }},
-        {"XS,W", [](D& d) { return d.notRefused(); }},
+        {"XZ,W", [](D& d) { return d.notRefused(); }, Names::Entry},
+        {"XS,W", [](D& d) { return d.notRefused(); }, Names::EntryOrOwnId},
         {"GJ,W", [](D& d) { return d.notRefused(); }},
         {"BU,W", [](D& d) { return d.notRefused(); }},
         {"WB,W", [](D& d) { return d.notRefused(); }},
@@ -350,7 +400,7 @@ bool LinkReplyDecoder::decode(const QByteArray& code)
         {"UZ,R", [](D& d) { return d.gasSwitches(false); }},
         {"AO,R", [](D& d) { return d.gasSwitches(true); }},
         {"LS,R", [](D& d) { return d.lineItem(0, true); }},
-        {"LI,R", [](D& d) { return d.lineItemAt(); }},
+        {"LI,R", [](D& d) { return d.lineItemAt(); }, Names::Entry},
         {"SZ,R", [](D& d) { return d.calibrationFields(); }},
         {"S1,R", [](D& d) { return d.calibrationFields(); }},
         {"UG,R", accepted},
@@ -361,10 +411,9 @@ bool LinkReplyDecoder::decode(const QByteArray& code)
     const std::string_view key(code.constData(), size_t(code.size()));
     for (const ReplyRule& rule : rules) {
         if (rule.code == key)
-            return rule.decode(*this);
+            return &rule;
     }
-    // The status replies YA to YV carry nothing the program keeps.
-    return code.size() == 4 && code.at(0) == 'Y' && code.at(1) >= 'A' && code.at(1) <= 'V' && code.endsWith(",R");
+    return nullptr;
 }
 
 bool LinkReplyDecoder::romNumber()
@@ -887,6 +936,50 @@ bool LinkReplyDecoder::memoryList()
 }
 
 // ---------------------------------------------------------------------------
+// Which reply answers which request
+
+namespace {
+
+// The entry a request or a reply names, as the reply table says its code
+// names one; empty when it names none. A read request names it alone.
+QByteArray namedEntry(Names names, const QList<QByteArray>& tokens, bool readRequest)
+{
+    if (names == Names::Nothing || tokens.isEmpty())
+        return {};
+    const QByteArray& first = tokens.constFirst();
+    if (names == Names::EntryOrOwnId && first == "****")
+        return first;
+    if (first.size() != 4 || !isHexField(first))
+        return {};
+    if (names == Names::Entry && tokens.size() < 2 && !readRequest)
+        return {};
+    return first.toUpper();
+}
+
+} // namespace
+
+bool uclHlif::answersLastFrame(const QByteArray& frame) const
+{
+    const FrameText got = frameText(frame);
+    const FrameText sent = frameText(lastFrame_);
+    // A frame without a readable code is the parser's to refuse.
+    if (!readableCode(got.code) || !readableCode(sent.code))
+        return true;
+    if (got.code != sent.code)
+        return false;
+    const QList<QByteArray> gotTokens = splitFields(got.fields);
+    // So is a reply that carries nothing but its result (a write's NAK).
+    if (gotTokens.isEmpty())
+        return true;
+    // A late answer to the entry before has the same code: only the entry it
+    // names tells it apart.
+    const ReplyRule* rule = LinkReplyDecoder::ruleFor(sent.code);
+    const Names names = rule ? rule->names : Names::Nothing;
+    const bool readRequest = sent.code.endsWith('R');
+    return namedEntry(names, splitFields(sent.fields), readRequest) == namedEntry(names, gotTokens, false);
+}
+
+// ---------------------------------------------------------------------------
 
 clsInstrument& uclHlif::model()
 {
@@ -906,15 +999,10 @@ bool uclHlif::ParseReply(QByteArray& frame)
     frame.replace(LinkFrame::CR, ',');
     lastReply_ = frame;
 
-    const QByteArray kept = LinkFrame::stripControlChars(frame);
-    // Without the fixed "0001" and the two checksum digits, which are not
-    // compared with the contents.
-    const QByteArray core = kept.size() > 6 ? kept.mid(4, kept.size() - 6) : QByteArray();
-    const QByteArray code = core.left(4);
-    const QByteArray fields = core.mid(5);
-    if (LinkReplyDecoder(*this, frame, resultChar, fields).decode(code))
+    const FrameText reply = frameText(frame);
+    if (LinkReplyDecoder(*this, frame, resultChar, reply.fields).decode(reply.code))
         return true;
-    noteRefusedReply(code, fields);
+    noteRefusedReply(reply.code, reply.fields);
     return false;
 }
 

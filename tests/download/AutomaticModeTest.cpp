@@ -157,6 +157,50 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
     }
 }
 
+// The clear runs for half a minute with nothing on the line: on every path
+// that clears the instrument (the automatic mode's removal and the page's
+// "Clear Logger Data") the log box says to keep it connected before the
+// clear starts, and the progress window runs with the seconds left.
+TEST_F(AutoFixture, TheClearIsSeenWhileItRuns)
+{
+    const QString running = res(21570);
+    const struct {
+        const char* name;
+        std::function<void(AutoFixture&)> run;
+    } paths[] = {
+        {"automatic removal", [](AutoFixture& f) { EXPECT_TRUE(f.mode.RunAutomaticMode()); }},
+        {"Clear Logger Data", [](AutoFixture& f) { f.page.cmdDown_Click(DownloadPage::ClearData); }},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        link.calls.clear();
+        link.during.clear();
+        view.log.lines.clear();
+        view.log.progress.clear();
+        link.clearWaits = {3, 2, 1};
+        QStringList progressBefore;
+        bool toldBefore = false;
+        link.during[QStringLiteral("BodyDataClear")] = [&] {
+            progressBefore = view.log.progress;
+            toldBefore = view.log.has(running, LogBoxColor::Step);
+        };
+        path.run(*this);
+        ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(toldBefore);
+        // The window opened for the clear, with its title, and counted down.
+        const qsizetype opened = progressBefore.lastIndexOf(QStringLiteral("open ") + res(21571));
+        ASSERT_GE(opened, 0) << progressBefore.join(QLatin1Char('|')).toStdString();
+        const QStringList during = view.log.progress.mid(opened);
+        EXPECT_EQ(during.mid(0, 5),
+                  (QStringList{QStringLiteral("open ") + res(21571), QStringLiteral("text ") + res(21572),
+                               QStringLiteral("text ") + modMain::LoadResText(21573, {3}),
+                               QStringLiteral("text ") + modMain::LoadResText(21573, {2}),
+                               QStringLiteral("text ") + modMain::LoadResText(21573, {1})}));
+        EXPECT_EQ(during.value(5), QStringLiteral("close"));
+    }
+    link.clearWaits.clear();
+}
+
 TEST_F(AutoFixture, CheckBoxesFollowTheAnswers)
 {
     struct Case {
@@ -484,7 +528,7 @@ QString lastRowOf(const char* table)
 // written again after it, and one line says where the logs are now.
 TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
 {
-    constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502;
+    constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502, PerhapsErased = 21575;
     instrument.setRomNumber(4820);
     TempFolder outside;
     const struct Case {
@@ -519,13 +563,23 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
          [] { return res(5435); }, OnlyOnInstrument},
         {"removal refused", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("BodyDataClear")] = false; },
          [] { return res(5435); }, Kept},
+        // The clear left and its answer never came: the instrument may have
+        // carried it out (it did in every run seen), so nothing says the logs
+        // are still there.
         {"unplugged during the removal", true,
          [](AutoFixture& f) {
              f.link.answers[QStringLiteral("BodyDataClear")] = false;
              f.link.answers[QStringLiteral("BodyPowerOff")] = false;
+             f.link.clearUnconfirmed = true;
              f.link.during[QStringLiteral("BodyDataClear")] = [&f] { f.link.connected = false; };
          },
-         [] { return res(5435); }, Kept},
+         [] { return res(21574); }, PerhapsErased},
+        {"no answer to the clear", true,
+         [](AutoFixture& f) {
+             f.link.answers[QStringLiteral("BodyDataClear")] = false;
+             f.link.clearUnconfirmed = true;
+         },
+         [] { return res(21574); }, PerhapsErased},
         {"copy out of step", true,
          [](AutoFixture& f) {
              f.link.answers[QStringLiteral("GetBinDump")] = false;
@@ -541,6 +595,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.during.clear();
         link.connected = true;
         link.copyInDoubt = false;
+        link.clearUnconfirmed = false;
         view.log.lines.clear();
         view.finished = 0;
         ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));

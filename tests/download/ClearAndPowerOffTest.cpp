@@ -87,14 +87,17 @@ TEST_F(ClearFixture, DataClearOutcomes)
     struct Case {
         const char* name;
         bool connected, cleared;
+        bool unconfirmed; // the clear left and was never answered
         int line;
         std::uint32_t colour;
         bool serialFailed;
     } const cases[] = {
-        {"confirmed", true, true, 5434, LogBoxColor::Step, false},
+        {"confirmed", true, true, false, 5434, LogBoxColor::Step, false},
         // Reply data came, yet the erase was not confirmed: red, never complete.
-        {"not confirmed", true, false, 5435, LogBoxColor::Failure, true},
-        {"not connected", false, false, 5436, LogBoxColor::Failure, true},
+        {"refused", true, false, false, 5435, LogBoxColor::Failure, true},
+        // No answer to the clear: its memory may be erased, and the box says so.
+        {"not answered", true, false, true, 5435, LogBoxColor::Failure, true},
+        {"not connected", false, false, false, 5436, LogBoxColor::Failure, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,8 +106,11 @@ TEST_F(ClearFixture, DataClearOutcomes)
         view.down = Before;
         link.connected = c.connected;
         link.answers[QStringLiteral("BodyDataClear")] = c.cleared;
+        link.clearUnconfirmed = c.unconfirmed;
         page.cmdDown_Click(DownloadPage::ClearData);
         EXPECT_TRUE(view.log.has(res(c.line), c.colour));
+        EXPECT_EQ(view.log.has(res(21574), LogBoxColor::Failure), c.unconfirmed);
+        EXPECT_EQ(link.serial.contains(res(21574)), c.unconfirmed);
         EXPECT_EQ(view.log.count(res(5434)), c.cleared ? 1 : 0);
         EXPECT_EQ(link.serial.contains(res(5559)), c.serialFailed);
         // Without the line the buttons stay off until the instrument connects again.

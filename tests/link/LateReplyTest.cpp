@@ -103,6 +103,45 @@ TEST_F(LateReplyTest, LateDuplicateOfAListEntryIsNotTakenForTheNextEntry)
     EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Reply to another command, discarded >>>")));
 }
 
+// Requests of one code told apart by the entry they name: a late answer that
+// names another entry, or an entry where the request named none (the user ID
+// shares its code with the user list), is no answer; the reply table says
+// which codes name one.
+TEST_F(LateReplyTest, AReplyAnswersOnlyTheEntryItsRequestNamed)
+{
+    const struct {
+        const char* name;
+        QByteArray request;
+        QByteArray reply;
+        bool answers;
+    } cases[] = {
+        {"the station entry asked for", "XS,R,0011", "XS,R,0011,STATION-11      ", true},
+        {"the entry before", "XS,R,0011", "XS,R,0010,STATION-10      ", false},
+        {"the station's own ID for an entry", "XS,R,0000", "XS,R,****,STATION01       ", false},
+        {"an entry for the station's own ID", "XS,R,****", "XS,R,0000,STATION-00      ", false},
+        {"an entry in lower case", "XS,R,001A", "XS,R,001a,STATION-1A      ", true},
+        {"a user list entry for the user ID", "XZ,R,", "XZ,R,0005,USER-05         ", false},
+        {"the user ID", "XZ,R,", "XZ,R,0005            ", true},
+        {"the user ID's echo for a user list entry", "XZ,W,0001,USER-01         ", "XZ,W,0001            ", false},
+        {"a user list entry's echo for the user ID", "XZ,W,0001            ", "XZ,W,0001,USER-01         ", false},
+        {"the user list entry's echo", "XZ,W,0001,USER-01         ", "XZ,W,0001,USER-01         ", true},
+        {"a code without entries", "VP,R,", "VP,R,482010", true},
+        {"another code", "VP,R,", "VS,R,1234", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = c.request.at(3) == 'W' ? uclHlif::StatusWrite : uclHlif::StatusRead;
+        sendUnanswered(c.request, status);
+        port().inject(reply(c.reply));
+        sl->settle();
+        EXPECT_EQ(link().Status() == uclHlif::StatusSuccess, c.answers) << link().Status();
+        EXPECT_EQ(link().LastReply().contains(c.reply.left(9)), c.answers);
+        link().setStatus(uclHlif::StatusReady);
+        sim().clearFaults();
+        sl->tick(40);
+    }
+}
+
 TEST_F(LateReplyTest, InputPendingBeforeARequestIsNeverItsAnswer)
 {
     // A stale answer still in the port when the request leaves.

@@ -89,6 +89,59 @@ TEST_F(OperationsTest, DataClearFailures)
     EXPECT_EQ(sim().dataClears(), 1);
 }
 
+// The wait before each completion check is told once a second, so that the
+// window can show the clear running and the seconds left.
+TEST_F(OperationsTest, DataClearTellsTheSecondsLeftOfEachWait)
+{
+    AppSettings().Delay = 25;
+    sim().setClearBusyChecks(1);
+    QList<int> told;
+    QObject::connect(&link(), &uclHlif::ClearWaiting, &link(), [&](int secondsLeft) { told << secondsLeft; });
+    const qint64 start = sl->ticks().elapsedTicks();
+    EXPECT_TRUE(link().BodyDataClear());
+    EXPECT_EQ(told, (QList<int>{3, 2, 1, 3, 2, 1}));
+    EXPECT_EQ(sim().countReceived("XC,C"), 2);
+    // The wait is the delay's, told or not.
+    EXPECT_GE(sl->ticks().elapsedTicks() - start, 50);
+}
+
+// After a failed clear: whether its command may have been carried out. Only
+// a command never sent or refused by the instrument keeps the memory for
+// sure; one whose answer came too late (the instrument cleared all the same)
+// or whose completion went unanswered may have erased it.
+TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
+{
+    const struct {
+        const char* name;
+        QList<Mv4820Simulator::Fault> faults;
+        bool cleared;
+        bool unconfirmed;
+    } cases[] = {
+        {"confirmed", {}, true, false},
+        {"its answer too late", {{"XC,W", Kind::Slow, 1, 60}}, false, true},
+        {"refused", {{"XC,W", Kind::Refuse, 1, 0}}, false, false},
+        {"completion never answered", {{"XC,C", Kind::NoAnswer, -1, 0}}, false, true},
+        {"confirmed again", {}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().clearFaults();
+        for (const auto& fault : c.faults)
+            sim().addFault(fault);
+        EXPECT_EQ(link().BodyDataClear(), c.cleared);
+        EXPECT_EQ(link().ClearUnconfirmed(), c.unconfirmed);
+        sl->tick(80); // a late answer comes and goes
+    }
+    // A clear the stopping program never sent.
+    sim().clearFaults();
+    sim().addFault({"XC,C", Kind::NoAnswer, -1, 0});
+    EXPECT_FALSE(link().BodyDataClear());
+    ASSERT_TRUE(link().ClearUnconfirmed());
+    link().RequestStop();
+    EXPECT_FALSE(link().BodyDataClear());
+    EXPECT_FALSE(link().ClearUnconfirmed());
+}
+
 TEST_F(OperationsTest, EndlessBusyIsGivenUp)
 {
     sim().setClearBusyChecks(1000000);

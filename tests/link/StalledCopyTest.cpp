@@ -333,8 +333,11 @@ TEST_F(StalledDownloadTest, AStallNeverGetsAWrongCopyStoredAndTheInstrumentClear
             EXPECT_EQ(view.log.count(told), 0);
             break;
         }
-        // Power off comes at the end of every run.
-        EXPECT_GE(sim().countReceived("RO,W"), 1);
+        // Power off comes at the end of every run, sent once: the held
+        // blocks the stall lets go neither meet it on its way (the line is
+        // let settle first) nor spoil its answer when they come during it.
+        EXPECT_EQ(sim().countReceived("RO,W"), 1);
+        EXPECT_TRUE(sim().poweredOff());
     }
 }
 

@@ -88,7 +88,19 @@ public:
     bool SetInstrument(clsInstrument&) override { return op(QStringLiteral("SetInstrument")); }
     bool NothingToUpload() const override { return nothingToUpload; }
     bool SetDateTime(double) override { return op(QStringLiteral("SetDateTime")); }
-    bool BodyDataClear() override { return op(QStringLiteral("BodyDataClear")); }
+    // A clear tells the seconds of its wait as the real link does.
+    std::vector<int> clearWaits;
+    bool BodyDataClear(const ClearWait& waiting) override
+    {
+        for (const int secondsLeft : clearWaits) {
+            if (waiting)
+                waiting(secondsLeft);
+        }
+        return op(QStringLiteral("BodyDataClear"));
+    }
+    // A failed clear whose command may have been carried out.
+    bool clearUnconfirmed = false;
+    bool ClearUnconfirmed() const override { return clearUnconfirmed; }
     bool BodyPowerOff() override { return op(QStringLiteral("BodyPowerOff")); }
     bool ZeroCal(const QString&) override { return op(QStringLiteral("ZeroCal")); }
     bool SpanCal(const QString&) override { return op(QStringLiteral("SpanCal")); }

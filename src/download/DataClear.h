@@ -1,0 +1,26 @@
+#pragma once
+// Clearing the instrument's memory, on every path that does it (the download
+// page's "Clear Logger Data" and the automatic mode's data removal). The
+// clear runs for half a minute and more with nothing on the line, and an
+// instrument unplugged meanwhile may be left half erased: the log box says to
+// keep it connected, the progress window shows that it runs and counts the
+// seconds down to the check whether it has finished. Afterwards a clear the
+// instrument never confirmed is told as what it is: perhaps erased.
+class DownloadReport;
+class LinkOperations;
+
+namespace DataClear {
+
+enum class Outcome {
+    Cleared,     // the instrument confirmed the clear
+    Kept,        // not sent, or refused by the instrument: the memory is as it was
+    Unconfirmed, // sent and never confirmed: the memory may be erased
+};
+
+// Runs the link's clear with the window showing it; writes no outcome line.
+Outcome Run(LinkOperations& link, DownloadReport& report);
+
+// The log box and serial log line of an Unconfirmed clear.
+void TellUnconfirmed(LinkOperations& link, DownloadReport& report);
+
+} // namespace DataClear
