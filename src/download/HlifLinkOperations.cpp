@@ -191,6 +191,11 @@ bool HlifLinkOperations::BodyDataClear()
 {
     return link_.BodyDataClear();
 }
+
+bool HlifLinkOperations::ClearAfterCopy()
+{
+    return link_.ClearAfterCopy();
+}
 bool HlifLinkOperations::BodyPowerOff()
 {
     return link_.BodyPowerOff();

@@ -44,6 +44,7 @@ public:
     bool NothingToUpload() const override;
     bool SetDateTime(double oleDate) override;
     bool BodyDataClear() override;
+    bool ClearAfterCopy() override;
     bool BodyPowerOff() override;
     bool ZeroCal(const QString& gasFlags) override;
     bool SpanCal(const QString& gasFlags) override;

@@ -85,6 +85,10 @@ public:
     virtual bool NothingToUpload() const { return false; }
     virtual bool SetDateTime(double oleDate) = 0;
     virtual bool BodyDataClear() = 0;
+    // The clear after a download's copy whose logs were stored: refused, with
+    // CopyInDoubt(), when bytes came from the instrument unasked since the
+    // copy's last block (a late answer one of its blocks may stand for).
+    virtual bool ClearAfterCopy() { return BodyDataClear(); }
     virtual bool BodyPowerOff() = 0;
     virtual bool ZeroCal(const QString& gasFlags) = 0;
     virtual bool SpanCal(const QString& gasFlags) = 0;
