@@ -115,11 +115,17 @@ bool AutomaticMode::removeData()
         link_.AddLog(res(SerialRemovalSkipped, {missing}));
         return false;
     }
-    const DataClear::Outcome outcome = DataClear::Run(link_, view_);
+    const DataClear::Outcome outcome = DataClear::Run(link_, view_, DataClear::Path::AfterStoredCopy);
     if (outcome == DataClear::Outcome::Cleared) {
         view_.AppendLogLine(res(BoxRemovalComplete), LogBoxColor::Step);
         link_.AddLog(res(SerialRemovalFinished));
         return true;
+    }
+    // Bytes came unasked after the copy's last block: one of its blocks may
+    // hold another's bytes, so the memory stays as it is.
+    if (link_.CopyInDoubt()) {
+        view_.AppendLogLine(res(BoxCopyInDoubtAfterIt), LogBoxColor::Failure);
+        link_.AddLog(res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
     }
     view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
     link_.AddLog(res(SerialRemovalFailed));

@@ -7,16 +7,17 @@
 
 namespace DataClear {
 
-Outcome Run(LinkOperations& link, DownloadReport& report)
+Outcome Run(LinkOperations& link, DownloadReport& report, Path path)
 {
     using namespace DownloadTexts;
     report.AppendLogLine(modMain::LoadResText(BoxRemovalRunning), LogBoxColor::Step);
     report.OpenProgress(modMain::LoadResText(ProgressRemoval));
     report.ShowProgressText(modMain::LoadResText(ProgressRemovalKeepConnected));
     report.setBusy(true);
-    const bool cleared = link.BodyDataClear([&report](int secondsLeft) {
+    const LinkOperations::ClearWait told = [&report](int secondsLeft) {
         report.ShowProgressText(modMain::LoadResText(ProgressRemovalSecondsLeft, {secondsLeft}));
-    });
+    };
+    const bool cleared = path == Path::AfterStoredCopy ? link.ClearAfterCopy(told) : link.BodyDataClear(told);
     report.setBusy(false);
     report.CloseProgress();
     if (cleared)

@@ -17,8 +17,13 @@ enum class Outcome {
     Unconfirmed, // sent and never confirmed: the memory may be erased
 };
 
+enum class Path {
+    Asked,           // the operator's "Clear Logger Data"
+    AfterStoredCopy, // the automatic removal: refused when the copy came into doubt after its last block
+};
+
 // Runs the link's clear with the window showing it; writes no outcome line.
-Outcome Run(LinkOperations& link, DownloadReport& report);
+Outcome Run(LinkOperations& link, DownloadReport& report, Path path = Path::Asked);
 
 // The log box and serial log line of an Unconfirmed clear.
 void TellUnconfirmed(LinkOperations& link, DownloadReport& report);

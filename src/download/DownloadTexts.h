@@ -36,6 +36,10 @@ constexpr int BoxImageNotWritten = 21202; // ~1 the image file, ~2 the system's 
 // nothing of the copy is stored and the instrument is not cleared.
 constexpr int BoxCopyOutOfStep = 21430;
 constexpr int SerialCopyOutOfStep = 21431; // ~1: the date
+// Bytes came unasked after the copy's last block, before its clear: the
+// instrument is not cleared.
+constexpr int BoxCopyInDoubtAfterIt = 21436;
+constexpr int SerialCopyInDoubtAfterIt = 21437; // ~1: the date
 // The interval trend's start line, which opens the log data download too.
 constexpr int SerialIntervalTrendStart = 5523;
 constexpr int SerialLogDataNoResponse = 5528;

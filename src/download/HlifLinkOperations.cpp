@@ -189,18 +189,30 @@ bool HlifLinkOperations::SetDateTime(double oleDate)
 
 bool HlifLinkOperations::BodyDataClear(const ClearWait& waiting)
 {
+    return withClearWaiting(waiting, [this] { return link_.BodyDataClear(); });
+}
+
+bool HlifLinkOperations::ClearAfterCopy(const ClearWait& waiting)
+{
+    return withClearWaiting(waiting, [this] { return link_.ClearAfterCopy(); });
+}
+
+bool HlifLinkOperations::withClearWaiting(const ClearWait& waiting, const std::function<bool()>& clear)
+{
     const QMetaObject::Connection told = connect(&link_, &uclHlif::ClearWaiting, this, [&waiting](int secondsLeft) {
         if (waiting)
             waiting(secondsLeft);
     });
-    const bool cleared = link_.BodyDataClear();
+    const bool cleared = clear();
     disconnect(told);
     return cleared;
 }
+
 bool HlifLinkOperations::ClearUnconfirmed() const
 {
     return link_.ClearUnconfirmed();
 }
+
 bool HlifLinkOperations::BodyPowerOff()
 {
     return link_.BodyPowerOff();

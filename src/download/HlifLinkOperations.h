@@ -45,11 +45,14 @@ public:
     bool SetDateTime(double oleDate) override;
     bool BodyDataClear(const ClearWait& waiting) override;
     bool ClearUnconfirmed() const override;
+    bool ClearAfterCopy(const ClearWait& waiting) override;
     bool BodyPowerOff() override;
     bool ZeroCal(const QString& gasFlags) override;
     bool SpanCal(const QString& gasFlags) override;
 
 private:
+    // Runs one of the link's clears, telling its waits before each completion check.
+    bool withClearWaiting(const ClearWait& waiting, const std::function<bool()>& clear);
     void connectEvents();
 
     uclHlif& link_;

@@ -94,6 +94,10 @@ public:
     // not refuse it), so that the memory may be erased. A link that cannot
     // tell says true: a memory perhaps erased is never told as kept.
     virtual bool ClearUnconfirmed() const { return true; }
+    // The clear after a download's copy whose logs were stored: refused, with
+    // CopyInDoubt(), when bytes came from the instrument unasked since the
+    // copy's last block (a late answer one of its blocks may stand for).
+    virtual bool ClearAfterCopy(const ClearWait& waiting) { return BodyDataClear(waiting); }
     virtual bool BodyPowerOff() = 0;
     virtual bool ZeroCal(const QString& gasFlags) = 0;
     virtual bool SpanCal(const QString& gasFlags) = 0;

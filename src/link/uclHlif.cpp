@@ -41,12 +41,6 @@ constexpr int TextDeviceControlError = 5548;
 // allows, so that a stopped clock or a stuck port cannot hold the caller.
 constexpr qint64 kWaitSlackMs = 5000;
 
-// Ticks the line must stay quiet after the last block of a memory copy that
-// met a time-out or stray bytes. An answer already asked for (the one a block
-// would have taken the place of when the answers ran one behind the requests)
-// starts well within this.
-constexpr int kCopyEndQuietTicks = 5;
-
 } // namespace
 
 uclHlif::uclHlif(QObject* parent)
@@ -371,15 +365,12 @@ void uclHlif::discardReceived(const QByteArray& bytes, const char* why)
     writeSerialLog(QStringLiteral("<<< %1 bytes received %2, discarded >>> %3")
                        .arg(bytes.size())
                        .arg(QLatin1String(why), QString::fromLatin1(bytes.left(16).toHex(' ').toUpper())));
-    // The answers of this copy may have come out of their places: its end
-    // waits for the line to go quiet.
-    if (copyRunning_)
-        lateAnswerPossible_ = true;
-    // Between a whole block and the next request the instrument owes nothing:
-    // bytes there are an answer out of its place, and the blocks around them
-    // may hold another block's bytes.
-    if (copyRunning_ && copyBlockDone_)
-        doubtCopy(QStringLiteral("%1 bytes came after a whole block").arg(bytes.size()));
+    // Between a whole block and the next request the instrument owes nothing,
+    // nor from the end of a copy until its clear: bytes there are an answer
+    // out of its place, and the blocks around them may hold another block's
+    // bytes.
+    if (const QString why = copy_.unaskedBytes(bytes.size()); !why.isEmpty())
+        doubtCopy(why);
 }
 
 void uclHlif::dropPendingInput(const char* why, bool pump)
@@ -405,25 +396,11 @@ void uclHlif::discardHeldInput(const char* why)
 
 void uclHlif::doubtCopy(const QString& why)
 {
-    if (!copyInDoubt_)
+    if (copy_.doubt())
         writeSerialLog(QStringLiteral("<<< Memory copy out of step: %1 >>>").arg(why));
-    copyInDoubt_ = true;
-    status_ = StatusFailure;
-}
-
-bool uclHlif::sameAsReadBefore(qint64 offset, const QByteArray& bytes)
-{
-    if (offset < 0 || offset % BlockBytes != 0 || offset >= ImageBytes || bytes.size() != BlockBytes)
-        return true;
-    const qsizetype block = qsizetype(offset / BlockBytes);
-    if (blocksRead_.size() <= block)
-        blocksRead_.resize(ImageBytes / BlockBytes);
-    QByteArray& before = blocksRead_[block];
-    if (before.isEmpty()) {
-        before = bytes;
-        return true;
-    }
-    return before == bytes;
+    // After the copy's end another exchange may run: only the copy fails.
+    if (copy_.running())
+        status_ = StatusFailure;
 }
 
 void uclHlif::writeBlockBytes(const QByteArray& bytes)
@@ -437,7 +414,7 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
         discardReceived(bytes.mid(taken), "beyond the memory block");
         // The instrument answers a request with exactly one block: more means
         // this block may be the tail of one answer and the head of another.
-        if (copyRunning_) {
+        if (copy_.running()) {
             doubtCopy(QStringLiteral("%1 bytes beyond block %2")
                           .arg(bytes.size() - taken)
                           .arg(QLatin1String(LinkFrame::blockNumber(int(dumpOffset_ / BlockBytes)))));
@@ -448,13 +425,6 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
     blockReceived_ += taken;
     if (blockReceived_ < blockSize_)
         return;
-    // A block read once more in this download (the copy after a time-out)
-    // that reads otherwise is a late answer taken for it: never written.
-    if (copyRunning_ && !sameAsReadBefore(dumpOffset_, blockBytes_)) {
-        doubtCopy(QStringLiteral("block %1 read otherwise than before in this download")
-                      .arg(QLatin1String(LinkFrame::blockNumber(int(dumpOffset_ / BlockBytes)))));
-        return;
-    }
     if (!storeBlock()) {
         status_ = StatusFailure;
         return;
@@ -462,57 +432,33 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
     const bool wholeInImage = dumpOffset_ >= 0 && dumpOffset_ + blockBytes_.size() <= ImageBytes;
     copiedBlockAddress_ = wholeInImage ? dumpOffset_ : -1;
     dumpOffset_ += blockReceived_;
-    copyBlockDone_ = copyRunning_;
     status_ = StatusSuccess;
 }
 
 bool uclHlif::storeBlock()
 {
-    if (infraredActive()) {
-        // The control writes the block it collected, the one checked above.
-        // One it could not write fails the copy: counted as received it would
-        // leave erased bytes where the logs of that block were.
-        // The block is kept as the control hands it to the file: the store
-        // takes these bytes, not whatever the file's name holds later.
-        if (infrared_->WriteBlock(dumpOffset_)) {
-            keepCopied(dumpOffset_, blockBytes_);
-            return true;
-        }
-        imageWriteError_ = QStringLiteral("the infrared control could not write it");
-        writeSerialLog(QStringLiteral("<<< Image write error >>> ") + infrared_->DumpFilePath());
-        return false;
-    }
     // The block goes to the image in one write once the whole of it is here
-    // (it comes in many small pieces); one cut short by its time-out leaves
-    // the image as it was.
-    if (writeImageBytes(dumpOffset_, blockBytes_))
-        return true;
-    writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(binDumpPath_, imageWriteError_));
-    return false;
-}
-
-bool uclHlif::writeImageBytes(qint64 offset, const QByteArray& bytes)
-{
-    // Only what lies inside the image is written.
-    const qint64 inImage = qBound<qint64>(0, ImageBytes - offset, bytes.size());
-    if (inImage == 0)
-        return true;
-    if (binDumpPath_.isEmpty()) {
-        imageWriteError_ = QStringLiteral("no image file named");
-        return false;
+    // (it comes in many small pieces, or whole from the infrared control);
+    // one cut short by its time-out leaves the image as it was.
+    if (!copy_.running()) {
+        if (copy_.writeOutside(binDumpPath_, dumpOffset_, blockBytes_))
+            return true;
+    } else {
+        switch (copy_.store(dumpOffset_, blockBytes_)) {
+        case MemoryCopy::Block::Stored:
+            return true;
+        case MemoryCopy::Block::ReadOtherwise:
+            // Read once more in this download (the copy after a time-out) and
+            // read otherwise: a late answer taken for it, never written.
+            doubtCopy(QStringLiteral("block %1 read otherwise than before in this download")
+                          .arg(QLatin1String(LinkFrame::blockNumber(int(dumpOffset_ / BlockBytes)))));
+            return false;
+        case MemoryCopy::Block::NotWritten:
+            break;
+        }
     }
-    // A running dump holds the image open (openImageFile, for binDumpPath_);
-    // a single block read opens it. Never through a link or into a
-    // hard-linked file.
-    std::optional<QFile> single;
-    QFile* image = imageFile_ && imageFile_->isOpen() ? imageFile_.get() : &single.emplace();
-    if (!image->isOpen() && !MemoryImageFile::openForWriting(binDumpPath_, *image, &imageWriteError_))
-        return false;
-    const QByteArrayView written(bytes.constData(), inImage);
-    if (!MemoryImageFile::writeAt(*image, offset, written, &imageWriteError_))
-        return false;
-    keepCopied(offset, written);
-    return true;
+    writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(binDumpPath_, copy_.writeError()));
+    return false;
 }
 
 void uclHlif::onInfraredEvent(int eventCode)
@@ -566,7 +512,7 @@ void uclHlif::onInfraredData()
     } else if (block) {
         // The control has collected a whole block: it is checked and stored
         // as every block of the serial line is.
-        writeBlockBytes(infrared_->CollectedBlock());
+        writeBlockBytes(infrared_->TakeCollectedBlock());
     } else {
         runFrameLoop();
     }
@@ -770,7 +716,7 @@ void uclHlif::onReadingTick()
 {
     // Between two blocks of a memory copy the link is idle for a moment; a
     // reading asked for there would be answered into the next block.
-    if (copyRunning_)
+    if (copy_.running())
         return;
     if (status_ == StatusReady || status_ == StatusSuccess) {
         dropPendingInput("before the request", false);
@@ -934,39 +880,6 @@ void uclHlif::settleLine()
     receiveText_.clear();
 }
 
-bool uclHlif::copyEndsQuiet()
-{
-    // Bytes already on their way behind the last block are no answer of it.
-    dropPendingInput("after the last block");
-    // Without a time-out or a stray byte every answer of the copy came in its
-    // place, so none can still be on its way.
-    if (!lateAnswerPossible_ || copyInDoubt_)
-        return !copyInDoubt_;
-    quietTicks_ = 0;
-    pumpWhile([this] { return !copyInDoubt_ && !cancel_ && quietTicks_ < kCopyEndQuietTicks; },
-              qint64(kCopyEndQuietTicks) * 100 * 2 + kWaitSlackMs);
-    return !copyInDoubt_;
-}
-
-void uclHlif::BeginMemoryCopy()
-{
-    binaryRetry_ = false;
-    blocksRead_.clear();
-}
-
-void uclHlif::beginCopyPass()
-{
-    // Only the copy run again after a time-out is compared with what came
-    // before it: any other starts afresh.
-    if (!binaryRetry_)
-        blocksRead_.clear();
-    copyInDoubt_ = false;
-    copyBlockDone_ = false;
-    // The answer to a block that timed out in the pass before (or to another
-    // exchange) may still come, and take a block's place in this one.
-    lateAnswerPossible_ = binaryRetry_ || lineUnsettled_;
-}
-
 bool uclHlif::refuseWhenStopping(const QByteArray& body)
 {
     if (!stopRequested_)
@@ -990,6 +903,8 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
     if (refuseWhenStopping(body) || refuseWhileLineLost(body) || refuseUnconnected() || portGone())
         return false;
     dropPendingInput("before the request");
+    if (refuseClearOfCopyInDoubt(body))
+        return false;
     status_ = statusCode;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     return waitExchange(statusCode);
@@ -1004,7 +919,7 @@ bool uclHlif::ReadMemoryBlock(int block)
     settleLine();
     // Only bytes that come after the request can be its answer.
     dropPendingInput("before the request");
-    if (copyInDoubt_) {
+    if (copy_.running() && copy_.inDoubt()) {
         status_ = StatusFailure;
         return false;
     }
@@ -1020,7 +935,7 @@ bool uclHlif::ReadMemoryBlock(int block)
     blockBytes_.reserve(BlockBytes);
     infrared_->setBlockLength(BlockBytes);
     DataSend(BuildFrame(command + LinkFrame::blockNumber(block), LinkFrame::EOT), true);
-    copyBlockDone_ = false;
+    copy_.blockRequested();
     status_ = StatusDumpBlock;
     waitExchange(StatusDumpBlock);
     // What the port already holds behind a whole block is more than the one

@@ -10,6 +10,7 @@
 // inside that pumping. Every wait is bounded, by the link's own time-outs and
 // by a wall-clock limit behind them.
 #include "common/MemoryMap.h"
+#include "link/MemoryCopy.h"
 #include "platform/PortControl.h"
 #include "platform/TickSource.h"
 
@@ -89,7 +90,12 @@ public:
     // out of step with the requests (bytes beyond a block or between blocks,
     // or a block that read differently the second time): a late answer may
     // have been taken for another block, so nothing of that copy may be used.
-    bool CopyInDoubt() const { return copyInDoubt_; }
+    bool CopyInDoubt() const { return copy_.inDoubt(); }
+    // Clears the logger memory ("XC,W") after the memory copy whose logs were
+    // stored, only while that copy still stands: bytes that came from the
+    // instrument unasked since its last block (an answer one of its blocks
+    // may have taken the place of) put it in doubt, and then nothing is sent.
+    bool ClearAfterCopy();
 
     bool Enabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -142,13 +148,13 @@ public:
     // Why the last memory copy could not write its image, in the system's
     // words ("No space left on device"); empty when it could. Each copy
     // starts it afresh.
-    QString ImageWriteError() const { return imageWriteError_; }
+    QString ImageWriteError() const { return copy_.writeError(); }
     // The image as the last memory copy wrote it (GetBinDump,
     // GetFastBinDump), held in memory block by block as each was written:
     // what the logs are read from afterwards. The file under the image's
     // name may have been replaced by then (a shared start folder), so it is
     // never read back by its name. Empty before a copy has made its image.
-    const QByteArray& CopiedImage() const { return copiedImage_; }
+    const QByteArray& CopiedImage() const { return copy_.image(); }
 
     // Status 2, tick count 0; the connection and the port stay as they are.
     bool DisConnect();
@@ -188,9 +194,8 @@ public:
     // Pumps events until the tick count, zeroed first, reaches ticks.
     bool WaitTicks(int ticks);
     // Requests memory block 0-1023 ("EP,R,") and waits until its 512 bytes
-    // are in the image (BinDumpPath; on the infrared channel the control's
-    // dump file) at the block's place; true on success (6). Ends early when
-    // Cancel is set.
+    // are in the image (the running copy's, else BinDumpPath) at the block's
+    // place; true on success (6). Ends early when Cancel is set.
     bool ReadMemoryBlock(int block);
 
     // --- Settings download ------------------------------------------------
@@ -281,11 +286,9 @@ private:
     // The running block's bytes, from either channel: checked against the
     // copy's rules and stored once whole.
     void writeBlockBytes(const QByteArray& bytes);
-    // The whole block into the image: by the infrared control, which holds
-    // it, or by the link; false (told in the serial log) when it could not.
+    // The whole block into the image, on either channel; false (told in the
+    // serial log) when it is out of step or could not be written.
     bool storeBlock();
-    // False with imageWriteError_ set when the image cannot take them.
-    bool writeImageBytes(qint64 offset, const QByteArray& bytes);
     void runFrameLoop();
     void brokenFrame();
     bool isNeverResent() const;
@@ -306,14 +309,13 @@ private:
     // Whatever the active port holds and has not handed over: logged and
     // dropped (the infrared control's collected blocks and bytes included).
     void discardHeldInput(const char* why);
-    // The memory copy's answers are out of step: the copy fails and is kept
-    // in doubt until the next copy starts.
+    // The memory copy's answers are out of step: a running copy fails, and
+    // the copy is kept in doubt until the next one starts.
     void doubtCopy(const QString& why);
-    // A whole block of the running copy: true when it is the first reading of
-    // that block in this download or reads as the first did.
-    bool sameAsReadBefore(qint64 offset, const QByteArray& bytes);
-    // The start and the end of one memory copy (GetBinDump, GetFastBinDump).
-    void beginCopyPass();
+    // The start and the end of one memory copy (GetBinDump, GetFastBinDump):
+    // false, told, when its image cannot be made.
+    bool beginCopyPass(const QString& path, bool fresh);
+    bool endCopyPass(bool complete);
     // After the last block: nothing may follow it, or the answers were out
     // of step (an answer still on its way is one a block took the place of).
     // After a time-out or stray bytes the line must stay quiet a while; a
@@ -355,18 +357,9 @@ private:
     bool runDownload(clsInstrument* iObj, qsizetype count);
     bool ReadOne(const QByteArray& Command, clsInstrument* iObj);
     void SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote);
-    bool createImage(const QString& path, bool throughInfrared);
-    // The copy's image in memory, before its first block: blank for a copy
-    // that made its image afresh, else what the image file holds, read
-    // through a descriptor of the file of its own (never a link, a FIFO or
-    // a hard-linked file). False when it cannot be read.
-    bool startCopiedImage(const QString& path, bool blank);
-    // Bytes the copy has just written into the image at offset.
-    void keepCopied(qint64 offset, QByteArrayView bytes);
     bool dataClear(const QByteArray& code);
-    // Holds the image file open for the whole dump instead of per piece.
-    bool openImageFile();
-    void closeImageFile();
+    // The clear that follows a copy is refused when the copy is in doubt.
+    bool refuseClearOfCopyInDoubt(const QByteArray& body);
     bool readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed);
     // Blocks sb..eb into BinDumpPath(), without beep; logBlocks writes the
     // per-block line of the full copy.
@@ -414,7 +407,6 @@ private:
     int operationDepth_ = 0;
     bool binaryRetry_ = false;
     QString binDumpPath_;
-    QString imageWriteError_;
     qint64 blockSize_ = BlockBytes;
     qint64 dumpOffset_ = 0;
     qint64 blockReceived_ = 0;
@@ -424,8 +416,6 @@ private:
     qint64 copiedBlockAddress_ = -1;
     // Stamped lines waiting for the next request to leave.
     QList<QString> pendingLog_;
-    std::unique_ptr<QFile> imageFile_;
-    QByteArray copiedImage_;
     // Ticks since the last received data (a CR-only piece is judged broken
     // only once the line has been quiet this long).
     int quietTicks_ = 0;
@@ -433,19 +423,10 @@ private:
     bool lineUnsettled_ = false;
     // Bytes of a timed-out memory block still on their way (0 when unknown).
     qint64 owedBlockBytes_ = -1;
-    // A memory copy runs (GetBinDump, GetFastBinDump).
-    bool copyRunning_ = false;
-    // In a running copy, a block has just come whole and the next request has
-    // not left yet: the instrument has nothing to say until it does.
-    bool copyBlockDone_ = false;
-    bool copyInDoubt_ = false;
-    // The running copy met a time-out or stray bytes (or followed one): an
-    // answer may still be on its way when its last block is in, so the copy
-    // ends only once the line has stayed quiet.
-    bool lateAnswerPossible_ = false;
-    // What this download read of each block, by block number (empty: not
-    // read); kept across the retry of a timed-out copy, see BeginMemoryCopy.
-    QList<QByteArray> blocksRead_;
+    // The memory copy (GetBinDump, GetFastBinDump): its image, its checks.
+    MemoryCopy copy_;
+    // The clear on its way follows a copy (ClearAfterCopy).
+    bool clearFollowsCopy_ = false;
 
     // Connection and properties.
     int linkState_ = StateNone;

@@ -3,7 +3,6 @@
 #include "link/uclHlif.h"
 
 #include "common/BinaryDump.h"
-#include "common/MemoryImageFile.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
@@ -14,7 +13,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -38,6 +36,12 @@ static_assert(modBinaryDump::SnapShotArea.pageSize == kRecordBytes
 constexpr int kAlarmBlocksPerRecord = int(modBinaryDump::AlarmTrendArea.pageSize / modBinaryDump::DumpBlockBytes);
 constexpr int kAlarmWholeBlocks = 13;
 constexpr int kAlarmRowBytes = 16;
+
+// Ticks the line must stay quiet after the last block of a memory copy that
+// met a time-out or stray bytes. An answer already asked for (the one a block
+// would have taken the place of when the answers ran one behind the requests)
+// starts well within this.
+constexpr int kCopyEndQuietTicks = 5;
 
 // How the fast dump reads an area that one probe block tells about: a wholly
 // erased probe sends it to emptyStart..emptyEnd, a wholly used one to
@@ -120,115 +124,99 @@ int recordTest(QByteArrayView block, int recsize, bool stopAtEmpty)
 
 } // namespace
 
-bool uclHlif::createImage(const QString& path, bool throughInfrared)
+bool uclHlif::copyEndsQuiet()
 {
-    QString error;
-    if (throughInfrared) {
-        infrared_->setDumpFilePath(path);
-        if (infrared_->CreateImage(ImageBytes))
-            return true;
-        error = QStringLiteral("the infrared control could not create it");
-    } else if (modBinaryDump::CreateBlankImage(path, ImageBytes, &error)) {
+    // Bytes already on their way behind the last block are no answer of it.
+    dropPendingInput("after the last block");
+    // Without a time-out or a stray byte every answer of the copy came in its
+    // place, so none can still be on its way.
+    if (!copy_.lateAnswerPossible() || copy_.inDoubt())
+        return !copy_.inDoubt();
+    quietTicks_ = 0;
+    // Bounded by an exchange's wall-clock limit, should the clock stop.
+    pumpWhile([this] { return !copy_.inDoubt() && !cancel_ && quietTicks_ < kCopyEndQuietTicks; }, exchangeBoundMs());
+    return !copy_.inDoubt();
+}
+
+void uclHlif::BeginMemoryCopy()
+{
+    binaryRetry_ = false;
+    copy_.beginDownload();
+}
+
+bool uclHlif::beginCopyPass(const QString& path, bool fresh)
+{
+    // Only the copy run again after a time-out is compared with what came
+    // before it: any other starts afresh. The answer to a block that timed
+    // out in the pass before (or to another exchange) may still come, and
+    // take a block's place in this one.
+    if (copy_.begin(path, fresh, binaryRetry_, binaryRetry_ || lineUnsettled_))
         return true;
-    }
-    imageWriteError_ = error;
-    writeSerialLog(QStringLiteral("<<< Image create error >>> %1 (%2)").arg(path, error));
+    writeSerialLog(QStringLiteral("<<< Image create error >>> %1 (%2)").arg(path, copy_.writeError()));
     return false;
 }
 
-bool uclHlif::startCopiedImage(const QString& path, bool blank)
+bool uclHlif::endCopyPass(bool complete)
 {
-    copiedImage_ = QByteArray(ImageBytes, char(0xFF));
-    if (blank)
-        return true;
-    // A copy of some blocks into the image of an earlier one: the rest of it
-    // is what that file holds now, read through the descriptor the copy
-    // writes by (the link's own on the serial line).
-    std::optional<QFile> own;
-    QFile* image = imageFile_ && imageFile_->isOpen() ? imageFile_.get() : &own.emplace();
-    QString why;
-    if (!image->isOpen() && !MemoryImageFile::openForWriting(path, *image, &why)) {
-        copiedImage_.clear();
-        imageWriteError_ = why;
-        writeSerialLog(QStringLiteral("<<< Image read error >>> %1 (%2)").arg(path, why));
+    if (copy_.end(complete) || !complete)
+        return complete;
+    writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
+    return false;
+}
+
+bool uclHlif::ClearAfterCopy()
+{
+    clearFollowsCopy_ = true;
+    const bool cleared = BodyDataClear();
+    clearFollowsCopy_ = false;
+    return cleared;
+}
+
+bool uclHlif::refuseClearOfCopyInDoubt(const QByteArray& body)
+{
+    if (!clearFollowsCopy_ || !body.startsWith("XC,W"))
+        return false;
+    // The clear leaves now: from here on nothing can put the copy in doubt.
+    if (copy_.soundForClear()) {
+        copy_.clearSent();
         return false;
     }
-    // What the file does not hold reads as erased memory.
-    const QByteArray held = image->seek(0) ? image->read(ImageBytes) : QByteArray();
-    copiedImage_.replace(0, held.size(), held);
+    writeSerialLog(QStringLiteral("<<< memory copy in doubt: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
+    status_ = StatusFailure;
     return true;
-}
-
-void uclHlif::keepCopied(qint64 offset, QByteArrayView bytes)
-{
-    if (copiedImage_.size() != ImageBytes || offset < 0 || offset >= ImageBytes)
-        return;
-    const qsizetype length = qsizetype(qMin<qint64>(bytes.size(), ImageBytes - offset));
-    std::copy_n(bytes.data(), length, copiedImage_.data() + offset);
-}
-
-bool uclHlif::openImageFile()
-{
-    closeImageFile();
-    if (infraredActive() || binDumpPath_.isEmpty())
-        return false;
-    // Unbuffered, so that the record test reads what has been written; never
-    // through a link or into a hard-linked file (the write then fails, told).
-    imageFile_ = std::make_unique<QFile>();
-    if (MemoryImageFile::openForWriting(binDumpPath_, *imageFile_, &imageWriteError_))
-        return true;
-    imageFile_.reset();
-    return false;
-}
-
-void uclHlif::closeImageFile()
-{
-    if (imageFile_)
-        imageFile_->close();
-    imageFile_.reset();
 }
 
 bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
 {
-    beginCopyPass();
     // Stopping: the image of the last copy stays as it is.
     if (refuseWhenStopping("EP,R,") || refuseUnconnected()) {
         emit Beep();
         return false;
     }
     cancel_ = false;
-    imageWriteError_.clear();
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     blockSize_ = BlockBytes;
+    // A copy of some blocks goes into the image of an earlier one.
     const bool whole = sb == 0 && eb == kLastBlock;
-    copiedImage_.clear();
-    if (infraredActive())
-        infrared_->setDumpFilePath(FilePath);
-    const bool made = !QFile::exists(FilePath) || whole;
-    if (made && !createImage(FilePath, infraredActive())) {
-        status_ = StatusReady;
-        return false;
-    }
-    emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     binDumpPath_ = FilePath;
-    binaryRetry_ = false;
-    openImageFile();
-    if (!startCopiedImage(FilePath, made)) {
-        closeImageFile();
+    if (!beginCopyPass(FilePath, whole || !QFile::exists(FilePath))) {
         status_ = StatusReady;
         emit Beep();
         return false;
     }
-    copyRunning_ = true;
+    emit DumpMessage(QStringLiteral("Get FLASH Image"));
+    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
+    binaryRetry_ = false;
     bool ok = readBlockRange(sb, eb, 0, true);
     if (ok && !copyEndsQuiet()) {
         ok = false;
         status_ = StatusReady;
         writeSerialLog(QStringLiteral("<<< Dump read failed >>>"));
     }
-    copyRunning_ = false;
-    closeImageFile();
+    if (!endCopyPass(ok) && ok) {
+        ok = false;
+        status_ = StatusReady;
+    }
     if (!ok)
         emit Beep();
     return ok;
@@ -276,7 +264,8 @@ int uclHlif::inRecord(qint64 address, int recsize, bool stopAtEmpty) const
     if (recsize <= 0 || address < 0)
         return 0;
     // What the copy has not written reads as erased memory.
-    QByteArray block = address < copiedImage_.size() ? copiedImage_.mid(address, BlockBytes) : QByteArray();
+    const QByteArray& image = copy_.image();
+    QByteArray block = address < image.size() ? image.mid(address, BlockBytes) : QByteArray();
     if (block.size() < BlockBytes)
         block.append(QByteArray(BlockBytes - block.size(), char(0xFF)));
     return recordTest(block, recsize, stopAtEmpty);
@@ -315,47 +304,38 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
     if (start >= 0 && !readBlockRange(start, end, recsize, false))
         anyFailed = true;
     // A copy out of step goes no further: every later block is in doubt too.
-    if (!cancel_ && !copyInDoubt_)
+    if (!cancel_ && !copy_.inDoubt())
         writeSerialLog(QStringLiteral("---"));
-    return !cancel_ && !copyInDoubt_;
+    return !cancel_ && !copy_.inDoubt();
 }
 
 bool uclHlif::GetFastBinDump(const QString& FilePath)
 {
-    beginCopyPass();
     // Stopping: the image of the last copy stays as it is.
     if (refuseWhenStopping("EP,R,") || refuseUnconnected()) {
         emit Beep();
         return false;
     }
     cancel_ = false;
-    imageWriteError_.clear();
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     blockSize_ = BlockBytes;
+    binDumpPath_ = FilePath;
     // Blocks the fast dump skips must read as erased, so the image always
     // starts over.
-    copiedImage_.clear();
-    infrared_->setDumpFilePath(FilePath);
-    if (!createImage(FilePath, infraredActive())) {
+    if (!beginCopyPass(FilePath, true)) {
         status_ = StatusReady;
         return false;
     }
-    startCopiedImage(FilePath, true);
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
     writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     QElapsedTimer started;
     started.start();
-    binDumpPath_ = FilePath;
     binaryRetry_ = false;
-    openImageFile();
-    copyRunning_ = true;
 
     bool anyFailed = false;
     auto finish = [&] {
         const bool quiet = !anyFailed && !cancel_ && status_ == StatusSuccess && copyEndsQuiet();
-        copyRunning_ = false;
-        closeImageFile();
-        if (quiet) {
+        if (endCopyPass(quiet)) {
             writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), elapsedText(started)}));
             return true;
         }
@@ -380,11 +360,11 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
         if (copiedBlockRecordTest(s, kRecordBytes, true) >= 2) {
             if (!readBlockRange(s + 1, s + kAlarmWholeBlocks - 1, 0, false))
                 anyFailed = true;
-            if (cancel_ || copyInDoubt_)
+            if (cancel_ || copy_.inDoubt())
                 return finish();
             if (!readBlockRange(s + kAlarmWholeBlocks, s + kAlarmBlocksPerRecord - 1, kAlarmRowBytes, false))
                 anyFailed = true;
-            if (cancel_ || copyInDoubt_)
+            if (cancel_ || copy_.inDoubt())
                 return finish();
         }
     }

@@ -1,18 +1,14 @@
 #include "platform/IrdaPortControl.h"
 
-#include "platform/FolderWrite.h"
 #include "platform/TtyLine.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
 
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 constexpr int kMaxQueuedBlocks = 64;
@@ -116,9 +112,9 @@ bool IrdaPortControl::HasReceivedData() const
     return !pending_.isEmpty() || !blocks_.isEmpty() || !partialBlock_.isEmpty();
 }
 
-QByteArray IrdaPortControl::CollectedBlock() const
+QByteArray IrdaPortControl::TakeCollectedBlock()
 {
-    return blocks_.isEmpty() ? QByteArray() : blocks_.first();
+    return blocks_.isEmpty() ? QByteArray() : blocks_.takeFirst();
 }
 
 void IrdaPortControl::Poll()
@@ -144,37 +140,6 @@ void IrdaPortControl::setBlockLength(int length)
     blockLength_ = qMax(0, length);
     partialBlock_.clear();
     blocks_.clear();
-}
-
-// The image is the program's own file in a start folder that may be shared:
-// made blank as the serial line's copy makes it, and its blocks written in
-// place only into a plain file that has no other name (FolderWrite).
-bool IrdaPortControl::CreateImage(qint64 size)
-{
-    if (dumpFilePath_.isEmpty() || size <= 0 || size > MaxImageSize)
-        return false;
-    return FolderWrite::fill(FolderWrite::FolderOf(dumpFilePath_), QFileInfo(dumpFilePath_).fileName(), char(0xFF),
-                             size);
-}
-
-bool IrdaPortControl::WriteBlock(qint64 offset)
-{
-    if (blocks_.isEmpty())
-        return false;
-    const QByteArray block = blocks_.takeFirst();
-    if (dumpFilePath_.isEmpty() || offset < 0)
-        return false;
-    const int fd =
-        FolderWrite::openOwn(FolderWrite::FolderOf(dumpFilePath_), QFileInfo(dumpFilePath_).fileName(), O_RDWR);
-    if (fd < 0)
-        return false;
-    // The image keeps its size: a block that would reach past its end is
-    // refused rather than growing the file.
-    struct stat info {};
-    const bool written =
-        ::fstat(fd, &info) == 0 && offset + block.size() <= info.st_size && FolderWrite::writeAll(fd, block, offset);
-    ::close(fd);
-    return written;
 }
 
 void IrdaPortControl::raise(int eventCode)

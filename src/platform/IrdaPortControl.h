@@ -8,7 +8,7 @@
 // IrConnected once the remote side is there, IrSocketError with a Windows
 // Sockets style number (10048 port busy, 10060 adapter missing or gone,
 // 10054 read or write failed), and the dump mode that collects blocks and
-// writes them into the dump file.
+// hands them over one by one (the link writes the image, on either channel).
 #include "platform/PortControl.h"
 #include "platform/TtyLineOptions.h"
 
@@ -22,8 +22,6 @@ public:
     static constexpr int ErrorPortBusy = 10048;
     static constexpr int ErrorConnectionReset = 10054;
     static constexpr int ErrorTimedOut = 10060;
-    // Largest image CreateImage() makes (the instrument's memory is 512 KiB).
-    static constexpr qint64 MaxImageSize = 16 * 1024 * 1024;
 
     // An empty device makes an unavailable control.
     explicit IrdaPortControl(const QString& device, QObject* parent = nullptr);
@@ -59,11 +57,7 @@ public:
     int ErrorNumber() const override { return errorNumber_; }
     int BlockLength() const override { return blockLength_; }
     void setBlockLength(int length) override;
-    QString DumpFilePath() const override { return dumpFilePath_; }
-    void setDumpFilePath(const QString& path) override { dumpFilePath_ = path; }
-    QByteArray CollectedBlock() const override;
-    bool CreateImage(qint64 size) override;
-    bool WriteBlock(qint64 offset) override;
+    QByteArray TakeCollectedBlock() override;
 
 private:
     void raise(int eventCode);
@@ -78,9 +72,8 @@ private:
     bool connected_ = false;
     int errorNumber_ = 0;
     int blockLength_ = 0;
-    QString dumpFilePath_;
     QByteArray pending_;       // text mode
     QByteArray partialBlock_;  // dump mode
-    QList<QByteArray> blocks_; // collected, not yet written
+    QList<QByteArray> blocks_; // collected, not yet handed over
     bool dataQueued_ = false;
 };

@@ -94,19 +94,13 @@ public:
     // Error number of the last IrSocketError or other error event.
     virtual int ErrorNumber() const { return 0; }
     // Dump mode: with a block length above 0 received bytes are collected
-    // into blocks of that length, one DataReceived per complete block, and
-    // WriteBlock() stores the oldest collected block into the dump file.
+    // into blocks of that length, one DataReceived per complete block; the
+    // owner takes them one by one and writes them itself.
     virtual int BlockLength() const { return 0; }
     virtual void setBlockLength(int) {} // the serial control never collects blocks
-    virtual QString DumpFilePath() const { return {}; }
-    virtual void setDumpFilePath(const QString&) {} // the link writes a serial dump itself
-    // The oldest collected block, the one WriteBlock() stores next; empty
-    // when none is waiting.
-    virtual QByteArray CollectedBlock() const { return {}; }
-    // Creates the dump file with the given size, every byte 0xFF.
-    virtual bool CreateImage(qint64) { return false; }
-    // False when no block is waiting or the block would lie outside the file.
-    virtual bool WriteBlock(qint64) { return false; }
+    // Hands over the oldest collected block (and forgets it); empty when
+    // none is waiting.
+    virtual QByteArray TakeCollectedBlock() { return {}; }
 
 signals:
     void portEvent(int eventCode);

@@ -4,7 +4,6 @@
 #include "common/MemoryImageFile.h"
 #include "common/BinaryDump.h"
 #include "common/Globals.h"
-#include "platform/IrdaPortControl.h"
 #include "support/BoundedChild.h"
 #include "support/TempFolder.h"
 
@@ -125,7 +124,7 @@ TEST(MemoryImageFile, AFifoAtTheImageIsLeftWithoutWaiting)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
-// The blank image of a copy is made one way on either channel: a plain file
+// The blank image is made one way (the memory copy writes its own, MemoryCopyTest): a plain file
 // of its own is made blank in place (a longer one keeps its tail); a missing
 // one, a link or a hard-linked file gives way to a fresh file of its own,
 // whatever it led to left as it was; a FIFO or a folder is left as it is and
@@ -167,12 +166,6 @@ TEST(MemoryImageFile, TheBlankImageIsMadeOneWayOnEitherChannel)
         std::function<bool(const QString& image)> make;
     } channels[] = {
         {"serial", [&](const QString& image) { return modBinaryDump::CreateBlankImage(image, size); }},
-        {"infrared",
-         [&](const QString& image) {
-             IrdaPortControl control{QString()};
-             control.setDumpFilePath(image);
-             return control.CreateImage(size);
-         }},
     };
     for (const auto& channel : channels) {
         for (const auto& e : entries) {

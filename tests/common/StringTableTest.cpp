@@ -189,8 +189,8 @@ TEST(StringTable, JapaneseDataSafetyTextsAreWhollyJapanese)
 {
     static const QRegularExpression asciiWord(QStringLiteral("[A-Za-z]{2,}"));
     QStringList mixed;
-    for (const int id :
-         {21430, 21431, 21440, 21441, 21442, 21443, 21500, 21501, 21502, 21503, 21504, 21505, 21506, 21507, 21508}) {
+    for (const int id : {21430, 21431, 21436, 21437, 21440, 21441, 21442, 21443, 21500, 21501, 21502, 21503, 21504,
+                         21505, 21506, 21507, 21508}) {
         const QString ja = japanese().texts.value(id);
         EXPECT_FALSE(ja.isEmpty()) << "id " << id;
         if (ja.contains(asciiWord) || ja.contains(QStringLiteral("機器")))

@@ -123,6 +123,43 @@ TEST_F(EndToEndTest, AStalledInstrumentOnTheInfraredChannelKeepsItsDataAndNothin
     expectStalledCopyKeptOut(true);
 }
 
+// The instrument answers the request of the last block (0x3FF) first with
+// block 0x3FE's bytes and the real block 2 s later, during the store: the copy
+// is in doubt, the instrument is not cleared, and the box says so. Over the
+// serial and the infrared channel.
+void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    QByteArray image = composed.image.bytes();
+    // Block 0x3FF holds data that block 0x3FE does not.
+    image.replace(image.size() - 512, 16, QByteArray(16, char(0x5A)));
+    serve(image, {QStringLiteral("--fault"), QStringLiteral("EP,R:otherfirst:1024:20")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    LiveProgram& p = infrared ? launchInfrared() : launch();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(sim.count("EP,R,03FF"), 1) << "the whole copy was read once";
+    EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
+    EXPECT_EQ(sim.count("RO,W,"), 1);
+    EXPECT_TRUE(inOrder(p.logBox(),
+                        {{5411, LogBoxColor::Failure}, {DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure}}));
+    const QStringList serial = wholeSerialLog();
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(5556), lead(DownloadTexts::SerialCopyInDoubtAfterIt), lead(5511)}));
+}
+
+TEST_F(EndToEndTest, ALateLastBlockPutsTheClearOff)
+{
+    expectLateLastBlockKeepsTheData(false);
+}
+
+TEST_F(EndToEndTest, ALateLastBlockOnTheInfraredChannelPutsTheClearOff)
+{
+    expectLateLastBlockKeepsTheData(true);
+}
+
 // SIGTERM while the last store step runs (or just after it): the program
 // ends without erasing the instrument or switching it off, whatever the run
 // would have done next.

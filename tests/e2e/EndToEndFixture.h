@@ -76,6 +76,9 @@ protected:
     // An automatic run with data removal against an instrument that stalls
     // ten seconds after block 0x0FF: nothing stored, nothing erased, told.
     void expectStalledCopyKeptOut(bool infrared);
+    // An automatic run with data removal against an instrument that answers
+    // the last block's request with the block before it first: nothing erased.
+    void expectLateLastBlockKeepsTheData(bool infrared);
 
     TempFolder startFolder;
     TempFolder instrumentFolder;

@@ -184,7 +184,8 @@ TEST_F(MemoryDumpTest, WholeCopyLogsEachBlockBetweenItsRequestAndTheNext)
         EXPECT_EQ(copyLogOrder(serialLog()), c.order);
     }
 
-    // An image that cannot take the block: nothing more is asked for.
+    // An image that cannot be made (the copy's whole image is made before its
+    // first request): nothing is asked for.
     QFile::remove(SerialLog::path());
     writeFile(image, QByteArray(Mv4820Simulator::ImageSize, '\xFF'));
     {
@@ -192,7 +193,8 @@ TEST_F(MemoryDumpTest, WholeCopyLogsEachBlockBetweenItsRequestAndTheNext)
         ASSERT_TRUE(full.active());
         EXPECT_FALSE(link().GetBinDump(image, 300, 301));
     }
-    EXPECT_EQ(copyLogOrder(serialLog()), "W 012C, image, block, failed");
+    EXPECT_EQ(copyLogOrder(serialLog()), "");
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Image create error >>>")));
 }
 
 // A disk that fills up during a copy: the copy fails, and the link keeps the

@@ -1,6 +1,6 @@
-// The memory copy over the infrared channel, where the control, not the link,
-// collects the blocks and writes them into the image; and what the logs are
-// read from after a copy on either channel.
+// The memory copy over the infrared channel, where the control collects the
+// blocks and hands them over; what the logs are read from after a copy on
+// either channel; and what may follow a copy's last block before its clear.
 #include "Mv4820Simulator.h"
 #include "SimPortControl.h"
 #include "SimulatedLink.h"
@@ -19,6 +19,7 @@
 #include "support/DataRoot.h"
 #include "support/EventImageBuilder.h"
 #include "support/FakeLink.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -33,14 +34,16 @@
 #include <optional>
 #include <utility>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace {
 
 // An infrared control over the in-process simulator with the dump mode of the
 // real one: received bytes are collected into blocks of the set length, one
-// data event per block, and WriteBlock() stores the oldest block into the dump
-// file. It can be told to refuse the write of one block.
+// data event per block, handed over one by one (the real control's own
+// hand-over is tested on a pseudo-terminal, PtyPortTest).
 class BlockCollectingInfrared : public PortControl {
 public:
     explicit BlockCollectingInfrared(Mv4820Simulator* simulator) : line_(simulator)
@@ -82,28 +85,8 @@ public:
         partial_.clear();
         blocks_.clear();
     }
-    QByteArray CollectedBlock() const override { return blocks_.isEmpty() ? QByteArray() : blocks_.first(); }
-    QString DumpFilePath() const override { return dumpFilePath_; }
-    void setDumpFilePath(const QString& path) override { dumpFilePath_ = path; }
-    bool CreateImage(qint64 size) override
-    {
-        QFile file(dumpFilePath_);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && file.write(QByteArray(size, char(0xFF))) == size;
-    }
-    bool WriteBlock(qint64 offset) override
-    {
-        if (blocks_.isEmpty())
-            return false;
-        const QByteArray block = blocks_.takeFirst();
-        if (offset == refusedOffset_)
-            return false;
-        QFile file(dumpFilePath_);
-        return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(block) == block.size();
-    }
+    QByteArray TakeCollectedBlock() override { return blocks_.isEmpty() ? QByteArray() : blocks_.takeFirst(); }
 
-    // The write of the block at this place in the image fails (a full disk).
-    void refuseWriteAt(qint64 offset) { refusedOffset_ = offset; }
     // The instrument's infrared side came in sight.
     void raiseConnected() { line_.raiseEvent(IrConnected); }
     bool hasPendingDelivery() const { return line_.hasPendingDelivery(); }
@@ -136,8 +119,6 @@ private:
     int blockLength_ = 0;
     QByteArray partial_;
     QList<QByteArray> blocks_;
-    QString dumpFilePath_;
-    qint64 refusedOffset_ = -1;
 };
 
 class InfraredDumpTest : public ::testing::Test {
@@ -166,6 +147,7 @@ protected:
     }
     void TearDown() override
     {
+        serial_.reset();
         link.reset();
         root_.reset();
         AppSettings().CompletelyRead = false;
@@ -184,14 +166,18 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QList<int> requestedBlocks() const
+    static QList<int> requestedBlocks(const Mv4820Simulator& simulator)
     {
         QList<int> blocks;
-        for (const QByteArray& body : sim.receivedBodies())
+        for (const QByteArray& body : simulator.receivedBodies())
             if (body.startsWith("EP,R,"))
                 blocks.append(body.mid(5).toInt(nullptr, 16));
         return blocks;
     }
+    QList<int> requestedBlocks() const { return requestedBlocks(sim); }
+    struct Line;
+    // The fixture's infrared link, or a serial link made afresh.
+    Line line(bool infrared);
 
     TempFolder folder;
     Mv4820Simulator sim;
@@ -201,46 +187,207 @@ protected:
 
 private:
     std::optional<DataRoot> root_;
+    std::optional<SimulatedLink> serial_;
 };
 
 } // namespace
 
-// A block the control could not put into the image is a hole in it (erased
-// bytes where logs were): the copy fails there, at once, and the operator is
-// told why, instead of the logs of that block being lost unnoticed.
-TEST_F(InfraredDumpTest, ABlockTheControlCannotWriteFailsTheCopyWithTheReason)
+namespace {
+
+constexpr int kBlock = Mv4820Simulator::BlockSize;
+
+// Every block filled with its own number, so a block out of place shows.
+QByteArray numberedMemory()
 {
-    constexpr int kBlock = Mv4820Simulator::BlockSize;
-    sim.setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x21)));
-    const struct {
-        const char* name;
-        bool wholeMemory;
-        int refusedBlock;
-        QList<int> requested;
-    } cases[] = {
-        {"whole copy", true, 2, {0, 1, 2}},
-        {"fast copy, its first probe", false, 0, {0}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim.clearHistory();
-        ir->refuseWriteAt(qint64(c.refusedBlock) * kBlock);
-        HlifLinkOperations ops(*link);
+    QByteArray memory;
+    memory.reserve(Mv4820Simulator::ImageSize);
+    for (int block = 0; block < Mv4820Simulator::BlockCount; ++block) {
+        const char number[] = {char(block >> 8), char(block & 0xFF)};
+        for (int at = 0; at < kBlock; at += 2)
+            memory.append(number, 2);
+    }
+    return memory;
+}
+
+} // namespace
+
+namespace {
+
+// One channel of the tests below: the fixture's infrared link, or a serial
+// link over a simulator of its own.
+struct Channel {
+    const char* name;
+    bool infrared;
+};
+const Channel Channels[] = {{"serial", false}, {"infrared", true}};
+
+} // namespace
+
+// The link on the channel asked for, its simulator, and ways to move its
+// clock and to put bytes on its line.
+struct InfraredDumpTest::Line {
+    uclHlif* link = nullptr;
+    Mv4820Simulator* sim = nullptr;
+    std::function<void(int)> tick;
+    std::function<void(const QByteArray&)> inject;
+};
+
+InfraredDumpTest::Line InfraredDumpTest::line(bool infrared)
+{
+    Line l;
+    if (infrared) {
+        l.link = link.get();
+        l.sim = &sim;
+        l.tick = [this](int count) {
+            for (int i = 0; i < count; ++i) {
+                clock->tick();
+                QCoreApplication::processEvents();
+            }
+        };
+        l.inject = [this](const QByteArray& bytes) { ir->inject(bytes); };
+        return l;
+    }
+    serial_.emplace();
+    EXPECT_TRUE(serial_->connect());
+    serial_->sim().clearHistory();
+    SimulatedLink* s = &*serial_;
+    l.link = &s->link();
+    l.sim = &s->sim();
+    l.tick = [s](int count) { s->tick(count); };
+    l.inject = [s](const QByteArray& bytes) { s->port().inject(bytes); };
+    return l;
+}
+
+// A full disk fails the copy with the system's reason on either channel (on
+// the infrared one it was "the infrared control could not write it"), and the
+// image of the copy before stays as it was.
+TEST_F(InfraredDumpTest, AFullDiskFailsTheCopyWithTheSystemsReasonOnEitherChannel)
+{
+    const QByteArray before(Mv4820Simulator::ImageSize, char(0x21));
+    for (const Channel& channel : Channels) {
+        SCOPED_TRACE(channel.name);
+        Line l = line(channel.infrared);
+        l.sim->setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x33)));
+        HlifLinkOperations ops(*l.link);
         ListReport report;
         clsInstrument instrument;
         DownloadSequences sequences(ops, report, instrument, folder.path());
-
-        EXPECT_FALSE(sequences.DownloadLogData(c.wholeMemory));
+        QFile older(sequences.imagePath());
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate) && older.write(before) == before.size());
+        older.close();
+        {
+            FileSizeLimit fullDisk(64 * 1024);
+            if (!fullDisk.active())
+                GTEST_SKIP() << "no file size limit here";
+            EXPECT_FALSE(sequences.DownloadLogData(true));
+        }
         EXPECT_FALSE(sequences.LogsSafelyStored());
-        EXPECT_EQ(requestedBlocks(), c.requested);
-        const qint64 written = qint64(c.refusedBlock) * kBlock;
-        EXPECT_EQ(imageBytes(sequences.imagePath()).left(written), QByteArray(written, char(0x21)));
-        EXPECT_TRUE(report.has(modMain::LoadResText(DownloadTexts::BoxLogDataFailed), LogBoxColor::Failure));
-        const QString why = link->ImageWriteError();
-        ASSERT_FALSE(why.isEmpty());
+        EXPECT_EQ(requestedBlocks(*l.sim), QList<int>());
+        const QString why = l.link->ImageWriteError();
+        EXPECT_EQ(why, qt_error_string(EFBIG));
         const QString image = QDir::toNativeSeparators(sequences.imagePath());
         EXPECT_TRUE(
             report.has(modMain::LoadResText(DownloadTexts::BoxImageNotWritten, {image, why}), LogBoxColor::Failure));
+        EXPECT_TRUE(imageBytes(sequences.imagePath()) == before);
+    }
+}
+
+// The instrument is gone from the line at block 80 of a copy (unplugged, out
+// of the adapter's sight): the image is still the whole image of the copy
+// before, never this instrument's first blocks over an older memory's rest;
+// a complete copy then replaces it whole.
+TEST_F(InfraredDumpTest, ACopyThatFailsLeavesTheImageOfTheCopyBeforeWhole)
+{
+    const QByteArray before(Mv4820Simulator::ImageSize, char(0x21));
+    const QByteArray memory = numberedMemory();
+    const QString path = folder.file(QStringLiteral("MV4820.DAT"));
+    for (const Channel& channel : Channels) {
+        SCOPED_TRACE(channel.name);
+        Line l = line(channel.infrared);
+        l.sim->setImage(memory);
+        QFile older(path);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate) && older.write(before) == before.size());
+        older.close();
+        l.link->setTimeout(1);
+        l.link->setRetry(1);
+        const auto gone = QObject::connect(l.sim, &Mv4820Simulator::frameReceived, l.sim, [&](const QByteArray& body) {
+            if (body == "EP,R,0050")
+                l.sim->addFault({QByteArray(), Mv4820Simulator::FaultKind::NoAnswer, -1, 0});
+        });
+        l.link->BeginMemoryCopy();
+        EXPECT_FALSE(l.link->GetBinDump(path, 0, 1023));
+        QObject::disconnect(gone);
+        EXPECT_TRUE(imageBytes(path) == before);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
+
+        l.sim->clearFaults();
+        l.link->BeginMemoryCopy();
+        EXPECT_TRUE(l.link->GetBinDump(path, 0, 1023));
+        EXPECT_TRUE(imageBytes(path) == memory);
+        EXPECT_TRUE(l.link->CopiedImage() == memory);
+    }
+}
+
+// Any bytes that come after a copy's last block, unasked, before its clear
+// put the copy in doubt on either channel: the instrument answered the last
+// block's request with the block before it first (the real one came later,
+// during the store or just before the clear), or stray bytes came during the
+// store. Nothing is erased, and the next clean copy is cleared as usual.
+TEST_F(InfraredDumpTest, BytesAfterTheLastBlockPutTheClearOff)
+{
+    const QByteArray memory = numberedMemory();
+    const QString path = folder.file(QStringLiteral("MV4820.DAT"));
+    constexpr int kLast = Mv4820Simulator::BlockCount - 1;
+    const QByteArray lastBlock = memory.mid(qint64(kLast) * kBlock, kBlock);
+    enum class After { Nothing, RealBlockDuringStore, RealBlockBeforeClear, StrayDuringStore };
+    const struct {
+        const char* name;
+        After after;
+    } cases[] = {
+        {"a clean copy", After::Nothing},
+        {"the last block answered by the one before, the real one during the store", After::RealBlockDuringStore},
+        {"the last block answered by the one before, the real one just before the clear", After::RealBlockBeforeClear},
+        {"stray bytes during the store", After::StrayDuringStore},
+    };
+    for (const Channel& channel : Channels) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(channel.name) + ", " + c.name);
+            Line l = line(channel.infrared);
+            l.sim->setImage(memory);
+            l.sim->clearHistory();
+            const bool otherFirst = c.after == After::RealBlockDuringStore || c.after == After::RealBlockBeforeClear;
+            // The range's fourth request is block 0x3FF's; the real block
+            // comes 3 ticks later, or (held by the test) just before the clear.
+            if (c.after == After::RealBlockDuringStore)
+                l.sim->addFault({"EP,R", Mv4820Simulator::FaultKind::OtherBlockFirst, 4, 3});
+            if (c.after == After::RealBlockBeforeClear)
+                l.sim->addFault({"EP,R", Mv4820Simulator::FaultKind::OtherBlockFirst, 4, 100000});
+            l.link->BeginMemoryCopy();
+            ASSERT_TRUE(l.link->GetBinDump(path, kLast - 3, kLast));
+            EXPECT_EQ(l.link->CopiedImage().mid(qint64(kLast) * kBlock, kBlock) == lastBlock, !otherFirst);
+            // The store: the line's clock runs.
+            if (c.after == After::StrayDuringStore)
+                l.inject("\x06\x15zz");
+            l.tick(10);
+            if (c.after == After::RealBlockBeforeClear)
+                l.inject(lastBlock);
+            const bool cleared = l.link->ClearAfterCopy();
+            EXPECT_EQ(cleared, c.after == After::Nothing);
+            EXPECT_EQ(l.sim->dataClears(), c.after == After::Nothing ? 1 : 0);
+            EXPECT_EQ(l.sim->countReceived("XC,W"), c.after == After::Nothing ? 1 : 0);
+            EXPECT_EQ(l.link->CopyInDoubt(), c.after != After::Nothing);
+            if (cleared)
+                continue;
+            // The next clean download stores and erases as usual.
+            l.sim->clearFaults();
+            l.tick(10);
+            l.link->BeginMemoryCopy();
+            ASSERT_TRUE(l.link->GetBinDump(path, kLast - 3, kLast));
+            EXPECT_FALSE(l.link->CopyInDoubt());
+            EXPECT_TRUE(l.link->CopiedImage().mid(qint64(kLast) * kBlock, kBlock) == lastBlock);
+            EXPECT_TRUE(l.link->ClearAfterCopy());
+            EXPECT_EQ(l.sim->dataClears(), 1);
+        }
     }
 }
 
@@ -363,25 +510,6 @@ TEST_F(InfraredDumpTest, TheLogsAreStoredFromTheBytesTheCopyWroteWhateverTakesTh
     }
 }
 
-namespace {
-
-constexpr int kBlock = Mv4820Simulator::BlockSize;
-
-// Every block filled with its own number, so a block out of place shows.
-QByteArray numberedMemory()
-{
-    QByteArray memory;
-    memory.reserve(Mv4820Simulator::ImageSize);
-    for (int block = 0; block < Mv4820Simulator::BlockCount; ++block) {
-        const char number[] = {char(block >> 8), char(block & 0xFF)};
-        for (int at = 0; at < kBlock; at += 2)
-            memory.append(number, 2);
-    }
-    return memory;
-}
-
-} // namespace
-
 // The instrument stops answering when a block is asked for and sends what it
 // held back later, while the copy run again after the time-out waits for its
 // block 0; or a noise burst of a block's length comes in the stall and is
@@ -425,7 +553,8 @@ TEST_F(InfraredDumpTest, ALateBlockOrANoiseBurstIsNeverTakenForAnotherBlock)
         ASSERT_TRUE(link->BinaryRetry());
         EXPECT_FALSE(link->GetBinDump(image, 0, 1023));
         EXPECT_TRUE(link->CopyInDoubt());
-        EXPECT_EQ(imageBytes(image).mid(c.doubtBlock * kBlock, kBlock), QByteArray(kBlock, char(0xFF)));
+        EXPECT_EQ(link->CopiedImage().mid(c.doubtBlock * kBlock, kBlock), QByteArray(kBlock, char(0xFF)));
+        EXPECT_FALSE(QFileInfo::exists(image)) << "no image is made of a copy in doubt";
         EXPECT_EQ(requestedBlocks().last(), c.doubtBlock) << "the copy run again ends where it fell out of step";
         QObject::disconnect(noise);
         // What the instrument still holds back comes and goes before the next case.

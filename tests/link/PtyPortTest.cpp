@@ -6,6 +6,7 @@
 
 #include "PtyEndpoint.h"
 #include "SimLine.h"
+#include "common/BinaryDump.h"
 #include "platform/IrdaPortControl.h"
 #include "platform/QTimerTickSource.h"
 #include "platform/SerialPortControl.h"
@@ -166,10 +167,11 @@ TEST_F(PtyPortTest, InfraredControlRunsItsContractOverAnIrcommTty)
     EXPECT_EQ(model.RomNumber(), 482010);
     EXPECT_GT(idle.count(), 0);
 
-    // Dump mode: the control collects each block and writes it into its file.
+    // Dump mode: the control collects each block and hands it over; the link
+    // writes it into the image.
     const QString dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
-    ir->setDumpFilePath(dumpPath);
-    ASSERT_TRUE(ir->CreateImage(Mv4820Simulator::ImageSize));
+    link.setBinDumpPath(dumpPath);
+    ASSERT_TRUE(modBinaryDump::CreateBlankImage(dumpPath, Mv4820Simulator::ImageSize));
     EXPECT_TRUE(link.ReadMemoryBlock(2));
     EXPECT_TRUE(link.ReadMemoryBlock(0));
     EXPECT_EQ(ir->BlockLength(), 0);
@@ -187,6 +189,58 @@ TEST_F(PtyPortTest, InfraredControlRunsItsContractOverAnIrcommTty)
     EXPECT_TRUE(QTest::qWaitFor([&] { return errors.count() > 0; }, kWaitMs));
     EXPECT_EQ(errors.at(0).at(0).toInt(), IrdaPortControl::ErrorTimedOut);
     EXPECT_EQ(link.Status(), uclHlif::StatusFailure);
+}
+
+// The infrared control's own hand-over in dump mode, on a tty whose other
+// side the test writes: two answers in one read are two blocks, the second
+// still held (and said to be) once the first is taken; a block split over
+// reads is one block; a new block length forgets what was collected.
+TEST_F(PtyPortTest, InfraredControlHandsOverEachCollectedBlockOnce)
+{
+    PseudoTerminal adapter;
+    ASSERT_TRUE(adapter.isOpen());
+    IrdaPortControl ir(adapter.slave());
+    ASSERT_TRUE(ir.setPortOpen(true));
+    QSignalSpy events(&ir, &PortControl::portEvent);
+    auto send = [&](const QByteArray& bytes) {
+        return ::write(adapter.master(), bytes.constData(), size_t(bytes.size())) == bytes.size();
+    };
+    auto block = [](char fill) { return QByteArray(512, fill); };
+    auto waitFor = [&](int dataEvents) {
+        return QTest::qWaitFor([&] { return events.count() >= dataEvents; }, kWaitMs);
+    };
+    ir.setBlockLength(512);
+
+    // Two answers in one read.
+    ASSERT_TRUE(send(block('a') + block('b')));
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_TRUE(ir.HasReceivedData());
+    EXPECT_EQ(ir.TakeCollectedBlock(), block('a'));
+    EXPECT_TRUE(ir.HasReceivedData()) << "the second answer is still held";
+    EXPECT_EQ(ir.TakeCollectedBlock(), block('b'));
+    EXPECT_FALSE(ir.HasReceivedData());
+    EXPECT_TRUE(ir.TakeCollectedBlock().isEmpty());
+
+    // A block split over reads, and a piece of the next one behind it.
+    events.clear();
+    ASSERT_TRUE(send(block('c').left(300)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ir.HasReceivedData(); }, kWaitMs));
+    EXPECT_TRUE(ir.TakeCollectedBlock().isEmpty()) << "no block before all of it is here";
+    QTest::qWait(50);
+    ASSERT_TRUE(send(block('c').mid(300) + "xyz"));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(ir.TakeCollectedBlock(), block('c'));
+    EXPECT_TRUE(ir.HasReceivedData()) << "the piece behind the block";
+    EXPECT_EQ(ir.ReceivedData(), QByteArray("xyz"));
+    EXPECT_FALSE(ir.HasReceivedData());
+
+    // A new collection forgets the old one.
+    ASSERT_TRUE(send(block('d').left(100)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ir.HasReceivedData(); }, kWaitMs));
+    ir.setBlockLength(512);
+    EXPECT_FALSE(ir.HasReceivedData());
+    for (const QList<QVariant>& event : std::as_const(events))
+        EXPECT_EQ(event.at(0).toInt(), int(PortControl::DataReceived));
 }
 
 TEST(SerialPortControl, PortNumbersNameTheConverterTtys)

@@ -108,7 +108,9 @@ TEST_F(StalledCopyTest, ALateBlockIsNeverTakenForTheFirstBlockOfTheRetry)
 
         EXPECT_TRUE(link().CopyInDoubt());
         EXPECT_FALSE(link().BinaryRetry()); // no time-out: nothing to retry
-        const QByteArray copy = fileBytes(image);
+        // What the copy in doubt wrote into its image (which never takes the
+        // image's name).
+        const QByteArray copy = link().CopiedImage();
         EXPECT_NE(copy.left(kBlock), memory.mid(stalled * kBlock, kBlock));
         EXPECT_EQ(copy.left(kBlock), QByteArray(kBlock, char(0xFF)));
         // The retry went no further than the block it found out of step.

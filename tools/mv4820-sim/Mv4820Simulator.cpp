@@ -287,6 +287,13 @@ Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head)
     for (Fault& fault : faults_) {
         if (fault.times == 0 || !(fault.code.isEmpty() || fault.code == head))
             continue;
+        if (fault.kind == FaultKind::OtherBlockFirst) {
+            // Counts matching commands down to the one whose answer it spoils.
+            if (fault.times < 0 || --fault.times > 0)
+                continue;
+            current_ = fault;
+            return &current_;
+        }
         if (fault.kind == FaultKind::Stall) {
             // Counts matching commands down to the one it stalls on; the
             // commands before it take the next fault or none.
@@ -329,6 +336,12 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
         // A memory block goes out unframed; a short one leaves the PC waiting.
         if (fault && fault->kind == FaultKind::ShortFrame)
             reply.chop(12);
+        if (fault && fault->kind == FaultKind::OtherBlockFirst) {
+            const int block = hexIndex(body.mid(5)).value_or(0);
+            emitOutput(image_.mid(qint64(qMax(block - 1, 0)) * BlockSize, BlockSize));
+            delayed_.append({now_ + qMax(fault->param, 1), reply});
+            return;
+        }
         send(reply, fault);
         return;
     }

@@ -43,6 +43,10 @@ public:
         // command's answer, then the answers to whatever arrived meanwhile
         // (a real instrument draining its buffer after a pause).
         Stall,
+        // On the times-th matching memory block request the block before the
+        // one asked for is sent first (an answer of the right length that is
+        // not this one's), the one asked for param ticks later.
+        OtherBlockFirst,
     };
     struct Fault {
         QByteArray code; // "HC,R" (code and access letter); empty: any command

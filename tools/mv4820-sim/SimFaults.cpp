@@ -72,20 +72,29 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
     }
 
     using K = Mv4820Simulator::FaultKind;
-    static const QList<std::pair<QString, K>> kinds{
-        {QStringLiteral("none"), K::NoAnswer},     {QStringLiteral("checksum"), K::BadChecksum},
-        {QStringLiteral("split"), K::Split},       {QStringLiteral("cr"), K::BrokenFrame},
-        {QStringLiteral("delay"), K::Slow},        {QStringLiteral("refuse"), K::Refuse},
-        {QStringLiteral("garbage"), K::Garbage},   {QStringLiteral("short"), K::ShortFrame},
-        {QStringLiteral("echo"), K::EchoMismatch}, {QStringLiteral("stall"), K::Stall}};
+    static const QList<std::pair<QString, K>> kinds{{QStringLiteral("none"), K::NoAnswer},
+                                                    {QStringLiteral("checksum"), K::BadChecksum},
+                                                    {QStringLiteral("split"), K::Split},
+                                                    {QStringLiteral("cr"), K::BrokenFrame},
+                                                    {QStringLiteral("delay"), K::Slow},
+                                                    {QStringLiteral("refuse"), K::Refuse},
+                                                    {QStringLiteral("garbage"), K::Garbage},
+                                                    {QStringLiteral("short"), K::ShortFrame},
+                                                    {QStringLiteral("echo"), K::EchoMismatch},
+                                                    {QStringLiteral("stall"), K::Stall},
+                                                    {QStringLiteral("otherfirst"), K::OtherBlockFirst}};
     for (const auto& [name, k] : kinds) {
         if (kind != name)
             continue;
-        if (k == K::Stall && times < 1)
-            return fail(error, QStringLiteral("fault \"%1\": stall needs a count of 1 or more").arg(spec.left(60)));
+        if ((k == K::Stall || k == K::OtherBlockFirst) && times < 1)
+            return fail(error, QStringLiteral("fault \"%1\": %2 needs a count of 1 or more").arg(spec.left(60), kind));
         // A stall of ten seconds by default: longer than the link's reply
         // time-out and its wait for a quiet line together.
-        const int defaultParam = k == K::Split ? 1 : k == K::Slow ? 10 : k == K::Stall ? 100 : 0;
+        const int defaultParam = k == K::Split ? 1
+            : k == K::Slow                     ? 10
+            : k == K::Stall                    ? 100
+            : k == K::OtherBlockFirst          ? 20
+                                               : 0;
         faults.append({*head, k, times, param.value_or(defaultParam)});
         return true;
     }

@@ -22,6 +22,9 @@
 //             for param ticks of 100 ms (default 100, ten seconds), then
 //             sends all it held back at once, in order: that command's
 //             answer, then the answers to what arrived during the stall
+//   otherfirst  at the times-th such memory block request the block before
+//             the one asked for comes first, the right one param ticks of
+//             100 ms later (default 20)
 #include "Mv4820Simulator.h"
 
 #include <QByteArray>

@@ -84,7 +84,9 @@ int main(int argc, char** argv)
                        "  echo      a write echoed with another value\n"
                        "  lost      the line is lost (terminal closed) at the times-th such command\n"
                        "  stall     at the times-th such command no answer for param ticks of 100 ms (default 100),\n"
-                       "            then all answers held back, in order"));
+                       "            then all answers held back, in order\n"
+                       "  otherfirst at the times-th such block request the block before it first, the right one\n"
+                       "            param ticks of 100 ms later (default 20)"));
     parser.addHelpOption();
     const QCommandLineOption stateOption(QStringLiteral("state"),
                                          QStringLiteral("Instrument state to serve (JSON; see example-state.json)."),

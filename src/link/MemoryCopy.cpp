@@ -1,0 +1,185 @@
+#include "link/MemoryCopy.h"
+
+#include "common/MemoryImageFile.h"
+#include "platform/FolderWrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
+
+MemoryCopy::~MemoryCopy()
+{
+    closeStaging(true);
+}
+
+void MemoryCopy::beginDownload()
+{
+    blocksRead_.clear();
+    inDoubt_ = false;
+    watching_ = false;
+}
+
+QString MemoryCopy::stagingName() const
+{
+    return QFileInfo(path_).fileName() + QStringLiteral(".new");
+}
+
+bool MemoryCopy::fail(const QString& why)
+{
+    writeError_ = why;
+    return false;
+}
+
+void MemoryCopy::closeStaging(bool remove)
+{
+    if (staging_ >= 0)
+        ::close(staging_);
+    staging_ = -1;
+    if (remove && folder_.isOpen())
+        folder_.removeFile(stagingName());
+    folder_ = NoFollowFolder();
+}
+
+bool MemoryCopy::readHeld(const QString& path)
+{
+    // What the file does not hold reads as erased memory. Read through a
+    // descriptor of its own: never a link, a FIFO or a hard-linked file.
+    QFile held;
+    QString why;
+    if (!MemoryImageFile::openForWriting(path, held, &why))
+        return fail(why);
+    const QByteArray bytes = held.read(ImageBytes);
+    image_.replace(0, bytes.size(), bytes);
+    return true;
+}
+
+bool MemoryCopy::begin(const QString& path, bool fresh, bool again, bool lateAnswerPossible)
+{
+    closeStaging(true);
+    if (!again)
+        blocksRead_.clear();
+    path_ = path;
+    writeError_.clear();
+    inDoubt_ = false;
+    blockDone_ = false;
+    watching_ = false;
+    running_ = false;
+    lateAnswerPossible_ = lateAnswerPossible;
+    // Erased memory, until a block or the image held says otherwise.
+    image_ = QByteArray(ImageBytes, char(0xFF));
+    if (path.isEmpty())
+        return fail(QStringLiteral("no image file named"));
+    if (!fresh && QFileInfo::exists(path) && !readHeld(path)) {
+        image_.clear();
+        return false;
+    }
+    // The name is the program's own: what stands there is only ever replaced
+    // whole, and something that is no plain file is left as it is.
+    folder_ = FolderWrite::FolderOf(path);
+    const auto kind = folder_.entry(QFileInfo(path).fileName()).kind;
+    if (kind == NoFollowFolder::Entry::Kind::Folder || kind == NoFollowFolder::Entry::Kind::Other) {
+        closeStaging(false);
+        image_.clear();
+        return fail(QStringLiteral("%1 is no plain file; it is left as it is").arg(path));
+    }
+    QString why;
+    staging_ = FolderWrite::createFresh(folder_, stagingName(), &why);
+    if (staging_ < 0 || !FolderWrite::writeAll(staging_, image_, 0, &why)) {
+        closeStaging(true);
+        image_.clear();
+        return fail(why);
+    }
+    running_ = true;
+    return true;
+}
+
+bool MemoryCopy::end(bool complete)
+{
+    running_ = false;
+    if (!complete || staging_ < 0) {
+        closeStaging(true);
+        return false;
+    }
+    ::close(staging_);
+    staging_ = -1;
+    const QString name = QFileInfo(path_).fileName();
+    if (!folder_.rename(stagingName(), folder_, name)) {
+        const int why = errno;
+        closeStaging(true);
+        return fail(QStringLiteral("%1 cannot take the place of %2: %3")
+                        .arg(QFileInfo(path_).dir().filePath(stagingName()), path_, qt_error_string(why)));
+    }
+    closeStaging(false);
+    watching_ = true;
+    return true;
+}
+
+bool MemoryCopy::sameAsReadBefore(qint64 offset, QByteArrayView block)
+{
+    if (offset < 0 || offset % BlockBytes != 0 || offset >= ImageBytes || block.size() != BlockBytes)
+        return true;
+    const qsizetype number = qsizetype(offset / BlockBytes);
+    if (blocksRead_.size() <= number)
+        blocksRead_.resize(ImageBytes / BlockBytes);
+    QByteArray& before = blocksRead_[number];
+    if (before.isEmpty()) {
+        before = block.toByteArray();
+        return true;
+    }
+    return before == block;
+}
+
+MemoryCopy::Block MemoryCopy::store(qint64 offset, QByteArrayView block)
+{
+    // A block read once more in this download (the pass after a time-out)
+    // that reads otherwise is a late answer taken for it: never written.
+    if (!sameAsReadBefore(offset, block))
+        return Block::ReadOtherwise;
+    // Only what lies inside the image is written.
+    const qint64 inImage = qBound<qint64>(0, ImageBytes - offset, block.size());
+    if (offset >= 0 && inImage > 0) {
+        const QByteArrayView bytes = block.first(qsizetype(inImage));
+        if (!FolderWrite::writeAll(staging_, bytes, offset, &writeError_))
+            return Block::NotWritten;
+        std::copy_n(bytes.data(), bytes.size(), image_.data() + offset);
+    }
+    blockDone_ = true;
+    return Block::Stored;
+}
+
+QString MemoryCopy::unaskedBytes(qsizetype count)
+{
+    if (count <= 0 || !(running_ || watching_))
+        return {};
+    // The answers of this pass may have come out of their places: its end
+    // waits for the line to go quiet.
+    lateAnswerPossible_ = true;
+    if (running_ && !blockDone_)
+        return {};
+    return running_ ? QStringLiteral("%1 bytes came after a whole block").arg(count)
+                    : QStringLiteral("%1 bytes came after the last block").arg(count);
+}
+
+bool MemoryCopy::doubt()
+{
+    const bool first = !inDoubt_;
+    inDoubt_ = true;
+    return first;
+}
+
+bool MemoryCopy::writeOutside(const QString& path, qint64 offset, QByteArrayView bytes)
+{
+    const qint64 inImage = qBound<qint64>(0, ImageBytes - offset, bytes.size());
+    if (offset < 0 || inImage == 0)
+        return true;
+    if (path.isEmpty())
+        return fail(QStringLiteral("no image file named"));
+    QFile image;
+    return MemoryImageFile::openForWriting(path, image, &writeError_)
+        && MemoryImageFile::writeAt(image, offset, bytes.first(qsizetype(inImage)), &writeError_);
+}

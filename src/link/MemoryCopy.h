@@ -1,0 +1,105 @@
+#pragma once
+// One copy of the instrument's logger memory, as the link runs it block by
+// block: the image it makes (in memory, and in the image file through the one
+// file it opened), what this download read of each block, and whether the
+// copy is in doubt because the instrument's answers came out of step with the
+// requests, from its first block until the clear that may follow it.
+//
+// The image file is written as a staging file beside it and takes the image's
+// name only when the copy ends complete: a copy that fails leaves the image
+// of the copy before it as it was, never this copy's first blocks over an
+// older memory's rest. Nothing here talks to the line; the link tells it what
+// came and logs what it answers.
+#include "common/MemoryMap.h"
+#include "platform/NoFollowFolder.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+class MemoryCopy {
+public:
+    static constexpr int BlockBytes = int(modBinaryDump::DumpBlockBytes);
+    static constexpr qint64 ImageBytes = modBinaryDump::ImageSize;
+
+    MemoryCopy() = default;
+    ~MemoryCopy();
+    MemoryCopy(const MemoryCopy&) = delete;
+    MemoryCopy& operator=(const MemoryCopy&) = delete;
+
+    // A download's copy begins: what earlier downloads read, and whether
+    // their copies were in doubt, is forgotten.
+    void beginDownload();
+
+    // One pass of the copy into the image at `path` begins: from erased
+    // memory when `fresh`, else from what the image holds now. `again` is the
+    // pass run after a block time-out, whose blocks must read as the pass
+    // before read them; `lateAnswerPossible` says an answer asked for before
+    // it may still come. False, with writeError(), when the image cannot be
+    // made.
+    bool begin(const QString& path, bool fresh, bool again, bool lateAnswerPossible);
+    // The pass ends: a complete one gives its image the image's name and is
+    // watched until the clear (watching()); any other leaves the image as it
+    // was. False, with writeError(), when the complete image could not take
+    // its name.
+    bool end(bool complete);
+    bool running() const { return running_; }
+
+    enum class Block { Stored, ReadOtherwise, NotWritten };
+    // A whole block of the running pass at `offset` of the image: checked
+    // against what this download read of it before, then written.
+    Block store(qint64 offset, QByteArrayView block);
+    // The block was asked for: until it is whole the instrument owes it.
+    void blockRequested() { blockDone_ = false; }
+
+    // Bytes came that no request asked for (or more than it asked for).
+    // Returns why the copy is now in doubt, empty when it is not: bytes
+    // between a whole block and the next request, and any from the end of a
+    // complete pass until its clear, are an answer out of its place. Others
+    // (while a block is owed) make the pass's end wait for a quiet line.
+    QString unaskedBytes(qsizetype count);
+    // The answers are out of step: true the first time (to be told once).
+    bool doubt();
+    bool inDoubt() const { return inDoubt_; }
+    // An answer may still be on its way when the last block is in.
+    bool lateAnswerPossible() const { return lateAnswerPossible_; }
+
+    // A complete pass is watched from its end until the clear that may follow
+    // it (or the next copy): only a watched copy still in step may be cleared.
+    bool watching() const { return watching_; }
+    bool soundForClear() const { return watching_ && !inDoubt_; }
+    void clearSent() { watching_ = false; }
+
+    // The image as the last pass made it; empty before one has.
+    const QByteArray& image() const { return image_; }
+    // Why the image could not be made or written, in the system's words.
+    const QString& writeError() const { return writeError_; }
+    // The image file the running or last pass writes.
+    const QString& path() const { return path_; }
+
+    // One block written into the image file by its name, outside a copy (a
+    // single block read); false with writeError() set.
+    bool writeOutside(const QString& path, qint64 offset, QByteArrayView bytes);
+
+private:
+    bool fail(const QString& why);
+    bool readHeld(const QString& path);
+    bool sameAsReadBefore(qint64 offset, QByteArrayView block);
+    void closeStaging(bool remove);
+    QString stagingName() const;
+
+    QString path_;
+    NoFollowFolder folder_;
+    int staging_ = -1;
+    QByteArray image_;
+    QString writeError_;
+    // What this download read of each block, by block number (empty: not
+    // read); kept across the pass run after a time-out.
+    QList<QByteArray> blocksRead_;
+    bool running_ = false;
+    bool blockDone_ = false;
+    bool inDoubt_ = false;
+    bool lateAnswerPossible_ = false;
+    bool watching_ = false;
+};

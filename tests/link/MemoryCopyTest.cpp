@@ -1,0 +1,141 @@
+// One memory copy's own record, without a line: its image file, its check of
+// a pass run again, and when bytes nobody asked for put it in doubt.
+#include "link/MemoryCopy.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBlock = MemoryCopy::BlockBytes;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+class MemoryCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = folder.file(QStringLiteral("MV4820.DAT"));
+    }
+    TempFolder folder;
+    QString path;
+    MemoryCopy copy;
+};
+
+} // namespace
+
+// The image takes its name only when the pass ends complete: one that fails
+// leaves the image before it whole, and no staging file behind.
+TEST_F(MemoryCopyTest, TheImageTakesItsNameOnlyFromACompletePass)
+{
+    const QByteArray older(MemoryCopy::ImageBytes, char(0x21));
+    ASSERT_TRUE(writeFile(path, older));
+    const QByteArray block(kBlock, char(0x33));
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "complete" : "failed");
+        ASSERT_TRUE(copy.begin(path, true, false, false));
+        EXPECT_TRUE(copy.running());
+        EXPECT_EQ(copy.store(2 * kBlock, block), MemoryCopy::Block::Stored);
+        EXPECT_TRUE(fileBytes(path) == older) << "nothing under the name while the pass runs";
+        EXPECT_EQ(copy.end(complete), complete);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
+        QByteArray expected(MemoryCopy::ImageBytes, char(0xFF));
+        expected.replace(2 * kBlock, kBlock, block);
+        EXPECT_TRUE(copy.image() == expected);
+        EXPECT_TRUE(fileBytes(path) == (complete ? expected : older));
+        EXPECT_EQ(copy.watching(), complete);
+    }
+    // A pass of some blocks starts from the image as it stands.
+    ASSERT_TRUE(copy.begin(path, false, false, false));
+    EXPECT_TRUE(copy.image().mid(2 * kBlock, kBlock) == block);
+}
+
+// What stands under the image's name is never written through: a link or a
+// hard-linked file is replaced by the image, an outside file keeps its bytes;
+// a FIFO or a folder is left as it is and the pass does not start (a FIFO is
+// never waited on).
+TEST_F(MemoryCopyTest, WhatStandsUnderTheImagesNameIsNeverWrittenThrough)
+{
+    TempFolder away;
+    const QString outside = away.file(QStringLiteral("victim"));
+    ASSERT_TRUE(writeFile(outside, "kept"));
+    for (const bool hard : {false, true}) {
+        ASSERT_TRUE(hard ? ::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()) == 0
+                         : QFile::link(outside, path));
+        ASSERT_TRUE(copy.begin(path, true, false, false));
+        EXPECT_EQ(copy.store(0, QByteArray(kBlock, char(0x44))), MemoryCopy::Block::Stored);
+        ASSERT_TRUE(copy.end(true));
+        EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        EXPECT_TRUE(fileBytes(path) == copy.image());
+        EXPECT_EQ(fileBytes(outside), QByteArray("kept"));
+        ASSERT_TRUE(QFile::remove(path));
+    }
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_FALSE(copy.begin(path, true, false, false));
+    EXPECT_FALSE(copy.writeError().isEmpty());
+    EXPECT_FALSE(copy.running());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_FALSE(copy.begin(path, true, false, false));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
+}
+
+// The pass run again after a time-out must read each block as the pass
+// before read it; bytes nobody asked for between a whole block and the next
+// request, or from a complete pass's end until its clear, put it in doubt,
+// while bytes during a block that is owed only make its end wait.
+TEST_F(MemoryCopyTest, ItsChecksTellALateAnswerFromTheRightOne)
+{
+    const QByteArray first(kBlock, char(0x10));
+    const QByteArray other(kBlock, char(0x20));
+    copy.beginDownload();
+    ASSERT_TRUE(copy.begin(path, true, false, false));
+    copy.blockRequested();
+    EXPECT_TRUE(copy.unaskedBytes(10).isEmpty()) << "a block is owed";
+    EXPECT_TRUE(copy.lateAnswerPossible());
+    EXPECT_FALSE(copy.inDoubt());
+    EXPECT_EQ(copy.store(0, first), MemoryCopy::Block::Stored);
+    EXPECT_FALSE(copy.unaskedBytes(512).isEmpty()) << "after a whole block";
+    copy.end(false);
+
+    // The pass after a time-out: the same block read otherwise is refused.
+    ASSERT_TRUE(copy.begin(path, true, true, true));
+    EXPECT_FALSE(copy.inDoubt());
+    EXPECT_EQ(copy.store(0, other), MemoryCopy::Block::ReadOtherwise);
+    EXPECT_EQ(copy.store(0, first), MemoryCopy::Block::Stored);
+    EXPECT_TRUE(copy.end(true));
+    EXPECT_TRUE(copy.soundForClear());
+    EXPECT_FALSE(copy.unaskedBytes(3).isEmpty()) << "after the last block, before the clear";
+    EXPECT_TRUE(copy.doubt());
+    EXPECT_FALSE(copy.doubt()) << "told once";
+    EXPECT_FALSE(copy.soundForClear());
+
+    // A new download forgets both.
+    copy.beginDownload();
+    EXPECT_FALSE(copy.inDoubt());
+    ASSERT_TRUE(copy.begin(path, true, false, false));
+    EXPECT_EQ(copy.store(0, other), MemoryCopy::Block::Stored);
+    EXPECT_TRUE(copy.end(true));
+    copy.clearSent();
+    EXPECT_TRUE(copy.unaskedBytes(3).isEmpty()) << "the clear has left";
+}
