@@ -70,7 +70,7 @@ int MessageBoxNotifier::run(QMessageBox& box)
         DialogSupport::applySettingsFont(&box, at);
         return box.sizeHint() + WindowPlacement::frameExtra(&box);
     };
-    DialogSupport::applySettingsFont(&box, WindowPlacement::layoutFont(&box, AppSettings().Font, smallestAt));
+    DialogSupport::applyOperatorsFont(&box, smallestAt);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     WindowPlacement::place(&box);
