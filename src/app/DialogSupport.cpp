@@ -40,6 +40,20 @@ void applySettingsFont(QWidget* window, const FontSetting& setting)
     FontScale::setForWindow(window, window->font());
 }
 
+FontSetting applyOperatorsFont(QWidget* window, const WindowPlacement::SmallestFrame& smallestFrameAt)
+{
+    const FontSetting shown = WindowPlacement::layoutFont(window, AppSettings().Font, smallestFrameAt);
+    applySettingsFont(window, shown);
+    return shown;
+}
+
+FontSetting applyOperatorsFont(QWidget* window, QSizeF smallest, WindowPlacement::TwipSize kind)
+{
+    const FontSetting shown = WindowPlacement::layoutFont(window, AppSettings().Font, smallest, kind);
+    applySettingsFont(window, shown);
+    return shown;
+}
+
 QSize clientSizeFor(const QWidget* window, QSize outer)
 {
     return (outer - WindowPlacement::frameExtra(window)).expandedTo(QSize(1, 1));

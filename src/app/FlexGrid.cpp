@@ -74,7 +74,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     setItemDelegate(editDelegate_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultSectionSize(LineRowHeight(fontMetrics()));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
@@ -206,7 +206,8 @@ void FlexGrid::setTwoLineRows(bool twoLines)
     setWordWrap(twoLines);
     const QFontMetricsF metrics(font());
     verticalHeader()->setDefaultSectionSize(
-        fontMetrics().height() + 6 + (twoLines ? TextBreaks::Height(2, metrics) - TextBreaks::Height(1, metrics) : 0));
+        LineRowHeight(fontMetrics())
+        + (twoLines ? TextBreaks::Height(2, metrics) - TextBreaks::Height(1, metrics) : 0));
 }
 
 void FlexGrid::setWrapWhenNarrow(bool on)
@@ -294,7 +295,7 @@ void FlexGrid::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         wrapping_ = false;
         setWordWrap(false);
-        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        verticalHeader()->setDefaultSectionSize(LineRowHeight(fontMetrics()));
         scheduleColumnWidths();
     }
 }

@@ -26,6 +26,11 @@ class FlexGrid : public QTableView {
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
 
+    // The height of a row of one line in a grid of this font: the line and
+    // three pixels above and below it, so descenders stay clear of the grid
+    // line. Every grid of the windows takes it.
+    static int LineRowHeight(const QFontMetrics& metrics) { return metrics.height() + 6; }
+
     FlexGridModel& model() { return *model_; }
     const FlexGridModel& model() const { return *model_; }
 

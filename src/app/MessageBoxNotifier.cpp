@@ -109,7 +109,7 @@ int MessageBoxNotifier::run(QMessageBox& box)
         DialogSupport::applySettingsFont(&box, at);
         return shownSize(box) + WindowPlacement::frameExtra(&box);
     };
-    DialogSupport::applySettingsFont(&box, WindowPlacement::layoutFont(&box, AppSettings().Font, smallestAt));
+    DialogSupport::applyOperatorsFont(&box, smallestAt);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     WindowPlacement::place(&box);

@@ -343,6 +343,8 @@ constexpr int TextAcceptedUpTo = 21522;
 constexpr int TextAcceptedNothing = 21523;
 constexpr int TextAcceptedBetweenOrNoData = 21524;
 constexpr int TextFontSizesTaken = 21525;
+// Under the Font button while a font chosen since the start waits for the next one.
+constexpr int TextFontAtNextStart = 21545;
 
 // Detail settings, ID lists, gas select and history delete.
 constexpr int MsgLineTooLong = 24202;

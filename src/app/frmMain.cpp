@@ -453,7 +453,12 @@ void frmMain::buildOptionPage()
     // Font button, graph colour buttons (only the first is offered), detail
     // settings and the memory dump of the factory functions.
     fraOptionCenter0 = makeBorderless(fraOption[0], "fraOptionCenter0");
-    const double discTops[] = {0, 495, 990, 1485, 1980, 990, 1485};
+    // The Font button's note takes three lines under it; the other buttons
+    // follow below that room.
+    constexpr double NoteTop = ButtonHeight + 60;
+    constexpr double NoteHeight = 3 * 240;
+    constexpr double Below = NoteTop + NoteHeight + 60 - 495;
+    const double discTops[] = {0, 495 + Below, 990 + Below, 1485 + Below, 1980 + Below, 990 + Below, 1485 + Below};
     for (int i = 0; i < int(cmdOptionDisp.size()); ++i) {
         cmdOptionDisp[i] = makeIndexed<CommandButton>(fraOptionCenter0, "cmdOptionDisp", i);
         geometry_.place(cmdOptionDisp[i], 0, discTops[i], 2400, ButtonHeight);
@@ -461,7 +466,12 @@ void frmMain::buildOptionPage()
     for (int i : {2, 3, 4, 6})
         cmdOptionDisp[i]->setVisible(false);
     cmdOptionDisp[6]->setText(QStringLiteral("FRAM DUMP"));
-    geometry_.place(fraOptionCenter0, 0, 0, 2400, 1485 + ButtonHeight);
+    lblFontNote = make<QLabel>(fraOptionCenter0, "lblFontNote");
+    lblFontNote->setWordWrap(true);
+    lblFontNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblFontNote->setVisible(false);
+    geometry_.place(lblFontNote, 0, NoteTop, 2400, NoteHeight);
+    geometry_.place(fraOptionCenter0, 0, 0, 2400, 1485 + Below + ButtonHeight);
 
     // Identity, interval and clocks: captions on the left, fields beside.
     fraOptionCenter1 = makeBorderless(fraOption[1], "fraOptionCenter1");

@@ -12,6 +12,7 @@
 // Each page folder defines the members marked as page work.
 #include "app/PrintRequest.h"
 #include "app/TwipGeometry.h"
+#include "common/AppSettings.h"
 #include "common/SettingsFile.h"
 
 #include <QString>
@@ -34,7 +35,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMoveEvent;
-struct FontSetting;
 class QScreen;
 class QLineEdit;
 class QMenu;
@@ -150,6 +150,9 @@ public:
     QWidget* fraOptionCenter0 = nullptr;
     QWidget* fraOptionCenter1 = nullptr;
     std::array<QPushButton*, 7> cmdOptionDisp{};
+    // Under the Font button: a font chosen since the main window was laid
+    // out shows in it only from the next start.
+    QLabel* lblFontNote = nullptr;
     std::array<QLabel*, 9> lblOption{};
     std::array<QLineEdit*, 3> txtOption{};
     QComboBox* cmbStation = nullptr;
@@ -215,6 +218,9 @@ public:
     // caption, the graph colour button, the settings font on every control
     // and bold page frames.
     void ApplyDisplaySettings();
+    // Shows the note under the Font button while the settings' font is not
+    // the one the main window was laid out with.
+    void ShowFontNote();
     // The size the controls take for the operator's font on this window's
     // screen: the setting's, or less where the screen has no room for it.
     double layoutPointSize(const FontSetting& setting) const;
@@ -407,6 +413,9 @@ private:
     void setLamp(int index, const LampColor& colour);
 
     TwipGeometry geometry_;
+    // The font the controls were given at the start (or the end of a
+    // power-off): the Font button's note tells a setting other than this.
+    FontSetting laidOutFont_;
     std::unique_ptr<uclHlif> link_;
     std::unique_ptr<clsInstrument> instrument_;
     std::unique_ptr<clsInstrument> logInstrument_;

@@ -45,6 +45,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -360,7 +361,22 @@ void frmMain::ApplyDisplaySettings()
     }
     // The pages' twips grow with the face the controls now show.
     FontScale::setForWindow(this, UiShared::settingsFont(shown, font()));
+    // Tooltips (a refused cell's range, the font dialog's sizes) read at the
+    // size the controls show.
+    QToolTip::setFont(UiShared::settingsFont(shown, QToolTip::font()));
+    laidOutFont_ = settings.Font;
+    ShowFontNote();
     geometry_.applyAll();
+}
+
+void frmMain::ShowFontNote()
+{
+    const FontSetting& now = AppSettings().Font;
+    const bool same = now.Name == laidOutFont_.Name && now.Size == laidOutFont_.Size && now.Bold == laidOutFont_.Bold
+        && now.Italic == laidOutFont_.Italic && now.Underline == laidOutFont_.Underline
+        && now.Strikethrough == laidOutFont_.Strikethrough && now.Weight == laidOutFont_.Weight;
+    lblFontNote->setText(modMain::LoadResText(TextFontAtNextStart));
+    lblFontNote->setVisible(!same);
 }
 
 QScreen* frmMain::startScreen() const

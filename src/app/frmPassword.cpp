@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace UiTexts;
 
 namespace {
@@ -70,11 +72,7 @@ frmPassword::frmPassword(QWidget* parent)
     cmdPass[0]->setText(modMain::LoadResText(TextContinue));
     setStep(ChangeStep::Start, TextPleaseInput);
     txtPass->clear();
-    // The operator's font, as large as the dialog still fits the screen it
-    // opens on with: the main window's rule.
-    DialogSupport::applySettingsFont(this,
-                                     WindowPlacement::layoutFont(this, AppSettings().Font, {DesignWidth, DesignHeight},
-                                                                 WindowPlacement::TwipSize::Outer));
+    DialogSupport::applyOperatorsFont(this, {DesignWidth, DesignHeight}, WindowPlacement::TwipSize::Outer);
     ArrangeControls();
     txtPass->setFocus();
 }
@@ -200,11 +198,20 @@ void frmPassword::ArrangeControls()
     txtPass->setGeometry(0, px(LabelHeight), px(innerWidth), px(RowHeight));
     const double buttonTop = LabelHeight + RowHeight + ButtonGap;
     cmdPass[0]->setGeometry(0, px(buttonTop), px(innerWidth / 2 - ButtonGap), px(RowHeight));
-    cmdPass[1]->setGeometry(px(innerWidth / 2), px(buttonTop), px(innerWidth / 2), px(RowHeight));
+    // The second button ends at the right edge: two rounded halves may come
+    // to a pixel more than the width.
+    const int secondLeft = px(innerWidth / 2);
+    cmdPass[1]->setGeometry(secondLeft, px(buttonTop), width() - secondLeft, px(RowHeight));
 
+    // The outer height the rows ask for counts on a title bar and borders
+    // of its own size; a taller frame (or one only guessed until the window
+    // shows) would leave less inside than the rows take and cut the buttons.
+    // The inside keeps the rows and a gap under them whatever the frame.
     const double outerHeight = (buttonTop + RowHeight) * HeightFactor;
     const QSize outer(width() + WindowPlacement::frameExtra(this).width(), px(outerHeight));
-    setFixedSize(DialogSupport::clientSizeFor(this, outer));
+    const QSize byOuter = DialogSupport::clientSizeFor(this, outer);
+    const int rowsBottom = std::max(cmdPass[0]->geometry().bottom(), cmdPass[1]->geometry().bottom()) + 1;
+    setFixedSize(byOuter.width(), std::max(byOuter.height(), rowsBottom + px(ButtonGap)));
     arranging_ = false;
 }
 

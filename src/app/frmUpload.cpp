@@ -105,11 +105,8 @@ void frmUpload::Open()
         return;
     restoreDesignState();
 
-    // The operator's font, as large as the window still fits the screen it
-    // opens on with: the main window's rule.
-    const QSizeF designed = outerSizeTwips(true, UiShared::screenTwipsPerPixel(logicalDpiX()));
-    DialogSupport::applySettingsFont(
-        this, WindowPlacement::layoutFont(this, AppSettings().Font, designed, WindowPlacement::TwipSize::Outer));
+    DialogSupport::applyOperatorsFont(this, outerSizeTwips(true, UiShared::screenTwipsPerPixel(logicalDpiX())),
+                                      WindowPlacement::TwipSize::Outer);
     // Every opening starts with the button shown, so the first size is the
     // one with the button; the layout corrects it once the state is applied.
     const QSizeF outer = outerSizeTwips(true);

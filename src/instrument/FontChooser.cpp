@@ -130,7 +130,9 @@ void tellTakenSizes(QFontDialog& dialog, const DialogParts& parts)
         return;
     auto* label = new QLabel(text, &dialog);
     label->setObjectName(QStringLiteral("lblSizesTaken"));
-    label->setWordWrap(true);
+    // One line: wrapped to the list's width, the Japanese text left its
+    // last size alone on a line. The column takes the whole text instead.
+    label->setWordWrap(false);
     grid->addWidget(label, row + rows, column);
 }
 

@@ -100,6 +100,7 @@ void OptionDisplayButtons::chooseDisplayFont()
     drawn.Size = float(window_.layoutPointSize(settings.Font));
     button->setFont(UiShared::settingsFont(drawn, button->font()));
     button->setText(UiShared::fontCaption(settings.Font, button));
+    window_.ShowFontNote();
 }
 
 void OptionDisplayButtons::chooseTraceColour()

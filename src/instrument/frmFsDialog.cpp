@@ -517,9 +517,8 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     ChooseFile = [this](bool save, const QString& name) { return defaultChooseFile(save, name); };
     UiShared::showLabelsAsPlainText(this);
 
-    // The operator's font, as large as the whole dialog still fits the
-    // screen it opens on with: the main window's rule. The lists widen with
-    // the font for whole IDs.
+    // The whole dialog fits the screen at the font it takes; the lists widen
+    // with the font for whole IDs.
     const auto smallestAt = [this](const QFont& font) {
         const double scale = FontScale::of(font);
         const double perPixel = UiShared::screenTwipsPerPixel(logicalDpiX()) / scale;
@@ -528,7 +527,7 @@ frmFsDialog::frmFsDialog(QWidget* parent)
         return WindowPlacement::frameOf(this, {DesignWidth + wider, DesignHeight}, WindowPlacement::TwipSize::Client,
                                         scale);
     };
-    DialogSupport::applySettingsFont(this, WindowPlacement::layoutFont(this, AppSettings().Font, smallestAt));
+    DialogSupport::applyOperatorsFont(this, smallestAt);
     // The places above were put at the 9-point scale; the font may be larger.
     geometry.applyAll();
     const double wider = widenListsForWholeIds(geometry);
@@ -627,7 +626,7 @@ void frmFsDialog::fitListRows(QTableView* grid)
     // As tall as the other grids' rows at the same font: the operator's
     // font arrives after the grid is made, and rows of the first font cut
     // the descenders of a lower-case ID at the larger sizes.
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->setDefaultSectionSize(FlexGrid::LineRowHeight(grid->fontMetrics()));
 }
 
 bool frmFsDialog::eventFilter(QObject* watched, QEvent* event)

@@ -52,12 +52,9 @@ frmGasSel::frmGasSel(QWidget* parent)
     // The frame as the main window draws it: its title across the top line,
     // the choices right below the title.
     TitledFrameStyle::applyTo(this);
-    // The operator's font, as large as the dialog at its opening size still
-    // fits the screen it opens on with: the main window's rule.
-    DialogSupport::applySettingsFont(this,
-                                     WindowPlacement::layoutFont(this, AppSettings().Font,
-                                                                 {DesignWidth, std::max(DesignHeight, MinimumHeight)},
-                                                                 WindowPlacement::TwipSize::Client));
+    // At the dialog's opening size.
+    DialogSupport::applyOperatorsFont(this, {DesignWidth, std::max(DesignHeight, MinimumHeight)},
+                                      WindowPlacement::TwipSize::Client);
     flags_ = false;
     selNum_ = -1;
     ShowGasChoices();

@@ -1,6 +1,6 @@
 #include "print/frmSetPrinter.h"
 
-#include "app/FontScale.h"
+#include "app/DialogSupport.h"
 #include "app/UiShared.h"
 #include "app/WindowPlacement.h"
 #include "common/AppSettings.h"
@@ -40,16 +40,7 @@ frmSetPrinter::frmSetPrinter(const QStringList& entries, int preselected, QWidge
     cmdCan = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCan->setAccessibleName(QStringLiteral("Cancel"));
 
-    // The operator's font, as large as the dialog still fits the screen it
-    // opens on with: the main window's rule.
-    QFont font = this->font();
-    modMain::CopyFont(font,
-                      WindowPlacement::layoutFont(this, AppSettings().Font, {DesignWidth, DesignHeight},
-                                                  WindowPlacement::TwipSize::Client));
-    for (QWidget* w : {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(cmbList), static_cast<QWidget*>(cmdOK),
-                       static_cast<QWidget*>(cmdCan)})
-        w->setFont(font);
-    FontScale::setForWindow(this, font);
+    DialogSupport::applyOperatorsFont(this, {DesignWidth, DesignHeight}, WindowPlacement::TwipSize::Client);
 
     const double tppX = UiShared::twipsPerPixelX(this);
     const double tppY = UiShared::twipsPerPixelY(this);

@@ -141,13 +141,9 @@ frmIntermittence::frmIntermittence(TrendSearchStart start, QWidget* parent)
     // the top row right below the title.
     TitledFrameStyle::applyTo(this);
 
-    // The operator's font, as large as the window at its smallest still fits
-    // the screen it opens on with: the main window's rule.
-    DialogSupport::applySettingsFont(
-        this,
-        WindowPlacement::layoutFont(this, AppSettings().Font,
-                                    {TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight},
-                                    WindowPlacement::TwipSize::Outer));
+    // At the window's smallest size.
+    DialogSupport::applyOperatorsFont(this, {TrendSearchLayout::MinimumWidth, TrendSearchLayout::MinimumHeight},
+                                      WindowPlacement::TwipSize::Outer);
     // The places were put at the 9-point scale; the font may be larger.
     geometry_.applyAll();
     QFont bold = fraMenu->font();

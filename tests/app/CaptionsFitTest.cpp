@@ -95,6 +95,48 @@ std::vector<PageView> pageViews()
 INSTANTIATE_TEST_SUITE_P(Pages, CaptionsFitTest, ::testing::ValuesIn(pageViews()),
                          [](const ::testing::TestParamInfo<PageView>& info) { return info.param.name; });
 
+// The option page with the note under the Font button that a font chosen
+// since the start shows in the main window from the next start only: the
+// note fits its room and stands clear of the buttons, at every size.
+class FontNoteCaptionsFitTest : public MainWindowTest, public ::testing::WithParamInterface<PageView> {};
+
+TEST_P(FontNoteCaptionsFitTest, TheNoteFitsUnderTheFontButton)
+{
+    const PageView view = GetParam();
+    MessageCatalog::setLanguage(view.language);
+    if (view.points != 9)
+        writeSettings(captionsfit::FontLine(view.points));
+    frmMain& w = start();
+    AppSettings().Font.Size = view.points == 9 ? 12 : 9;
+    w.ShowFontNote();
+    w.show();
+    w.setOuterSize(view.smallest ? frmMain::MinimumWidth : frmMain::InitialWidth,
+                   view.smallest ? frmMain::MinimumHeight : frmMain::InitialHeight);
+    w.ShowPageAsIs(view.page);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.lblFontNote->isVisible());
+    captionsfit::SavePicture(&w, QStringLiteral("fontnote-%1").arg(QString::fromStdString(view.name)));
+    EXPECT_EQ(captionsfit::Report(&w), "");
+}
+
+std::vector<PageView> fontNoteViews()
+{
+    std::vector<PageView> views;
+    for (double points : {9.0, captionsfit::SmallPoints, 10.5, captionsfit::LargePoints, captionsfit::LargestPoints})
+        for (auto language : {En, Ja})
+            for (bool smallest : {false, true}) {
+                std::string name =
+                    captionsfit::ViewName(language == Ja ? "options_ja" : "options_en", points, smallest);
+                if (points == 10.5)
+                    name += "_half";
+                views.push_back({name, Options, false, smallest, language, points});
+            }
+    return views;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FontNoteCaptionsFitTest, ::testing::ValuesIn(fontNoteViews()),
+                         [](const ::testing::TestParamInfo<PageView>& info) { return info.param.name; });
+
 // The pages that show the instrument's identity, with identities of the
 // widest letter at the full length the instrument keeps: the download page's
 // value boxes, the option page's Serial No and User ID boxes (as typed) and

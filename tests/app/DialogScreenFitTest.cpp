@@ -3,6 +3,7 @@
 // available area and wholly inside it, at the operator's font where it fits.
 #include "NotifierScript.h"
 #include "frmMainTestSupport.h"
+#include "support/CaptionsFit.h"
 #include "support/ScreenFit.h"
 
 #include "app/DownloadWindowView.h"
@@ -11,6 +12,7 @@
 #include "common/AppSettings.h"
 #include "common/FontSizes.h"
 #include "common/MessageCatalog.h"
+#include "common/ProgramPassword.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,6 +70,22 @@ void reportNextMessageBox(std::string& report)
     });
 }
 
+// "" when every control of the password dialog lies inside its client
+// area; otherwise which lies where.
+std::string insideReport(const frmPassword& dialog)
+{
+    std::string report;
+    const QRect inside = dialog.rect();
+    for (const QWidget* control :
+         {static_cast<const QWidget*>(dialog.lblPass), static_cast<const QWidget*>(dialog.txtPass),
+          static_cast<const QWidget*>(dialog.cmdPass[0]), static_cast<const QWidget*>(dialog.cmdPass[1])}) {
+        if (!inside.contains(control->geometry()))
+            report += control->objectName().toStdString() + " at " + screenfit::describe(control->geometry()) + " in "
+                + screenfit::describe(inside) + "; ";
+    }
+    return report;
+}
+
 } // namespace
 
 TEST_F(DialogScreenFitTest, PasswordDialogAtTheLargestFont)
@@ -83,6 +101,52 @@ TEST_F(DialogScreenFitTest, PasswordDialogAtTheLargestFont)
             EXPECT_EQ(
                 screenfit::Report(&dialog, {dialog.lblPass, dialog.txtPass, dialog.cmdPass[0], dialog.cmdPass[1]}), "");
             EXPECT_DOUBLE_EQ(dialog.cmdPass[0]->font().pointSizeF(), FontSizes::Largest);
+        }
+    }
+}
+
+// Every control of the password dialog lies inside the dialog, with its
+// caption whole, at every size the operator may choose (the half point too,
+// and the larger sizes a small screen brings down), on every screen, in both
+// languages, at every step of a password change: the dialog guards every
+// deletion, and a button cut off at its bottom edge cannot be read.
+TEST_F(DialogScreenFitTest, PasswordDialogHoldsEveryControlAtEverySize)
+{
+    const QString password = QStringLiteral("Secret1");
+    ASSERT_TRUE(ProgramPassword::SetPassword(password));
+    for (const screenfit::ScreenSize size : everyScreen()) {
+        screenfit::Owner owner(screenfit::Screen(size));
+        for (auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            MessageCatalog::setLanguage(language);
+            for (const double points : {8.0, 9.0, 10.0, 10.5, 11.0, 12.0, 13.0, 14.0}) {
+                AppSettings().Font.Size = float(points);
+                frmPassword dialog(&owner);
+                // As laid out before its frame is known: a display without a
+                // window manager never tells one.
+                {
+                    SCOPED_TRACE(testing::Message() << screenfit::Name(size) << " " << points << " points, unshown");
+                    EXPECT_EQ(insideReport(dialog), "");
+                }
+                dialog.show();
+                QApplication::processEvents();
+                for (const auto step :
+                     {frmPassword::ChangeStep::Start, frmPassword::ChangeStep::CurrentPassword,
+                      frmPassword::ChangeStep::NewPassword, frmPassword::ChangeStep::ConfirmNewPassword}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << screenfit::Name(size)
+                                 << (language == MessageCatalog::Language::Japanese ? " ja " : " en ") << points
+                                 << " points, step " << int(step));
+                    ASSERT_EQ(dialog.Step(), step);
+                    EXPECT_EQ(insideReport(dialog), "");
+                    EXPECT_EQ(screenfit::Report(&dialog,
+                                                {dialog.lblPass, dialog.txtPass, dialog.cmdPass[0], dialog.cmdPass[1]}),
+                              "");
+                    EXPECT_EQ(captionsfit::Report(&dialog), "");
+                    dialog.txtPass->setText(password);
+                    if (step != frmPassword::ChangeStep::ConfirmNewPassword)
+                        dialog.ChangeClicked();
+                }
+            }
         }
     }
 }

@@ -253,7 +253,8 @@ TEST_F(PasswordDialogTest, LaysOutInTwips)
     EXPECT_EQ(dialog->lblPass->geometry(), QRect(0, 0, px(inner), px(252)));
     EXPECT_EQ(dialog->txtPass->geometry(), QRect(0, px(252), px(inner), px(372)));
     EXPECT_EQ(dialog->cmdPass[0]->geometry(), QRect(0, px(684), px(inner / 2 - 60), px(372)));
-    EXPECT_EQ(dialog->cmdPass[1]->geometry(), QRect(px(inner / 2), px(684), px(inner / 2), px(372)));
+    // The second half ends at the right edge, whatever the halves round to.
+    EXPECT_EQ(dialog->cmdPass[1]->geometry(), QRect(px(inner / 2), px(684), dialog->width() - px(inner / 2), px(372)));
     EXPECT_EQ(dialog->frameGeometry().height(), px((684 + 372) * 1.4));
     EXPECT_EQ(dialog->frameGeometry().width(), px(frmPassword::DesignWidth));
 }

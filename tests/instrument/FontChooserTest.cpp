@@ -7,6 +7,7 @@
 #include "instrument/FontChooser.h"
 
 #include "common/FontSizes.h"
+#include "common/MessageCatalog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -346,6 +347,29 @@ TEST(FontChooserLimits, TheDialogOffersOnlyTheSizesTheWindowsTake)
         EXPECT_EQ(dialog.currentFont().pointSize(), 13);
         EXPECT_TRUE(ok->isEnabled());
     }
+}
+
+// The sizes under the size list read as one piece in both languages: "14"
+// never stands alone on a line of its own.
+TEST(FontChooserLimits, TheSizesUnderTheListStayOnOneLine)
+{
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        SCOPED_TRACE(int(language));
+        MessageCatalog::setLanguage(language);
+        QFontDialog dialog;
+        openLimited(dialog, settingOf(Missing, 9, false, false));
+        dialog.show();
+        QCoreApplication::processEvents();
+        const auto* taken = dialog.findChild<QLabel*>(QStringLiteral("lblSizesTaken"));
+        ASSERT_NE(taken, nullptr);
+        const QFontMetrics metrics(taken->font());
+        const int room = taken->contentsRect().width();
+        const QRect drawn = metrics.boundingRect(QRect(0, 0, room, 10000),
+                                                 taken->wordWrap() ? int(Qt::TextWordWrap) : 0, taken->text());
+        EXPECT_LE(drawn.height(), metrics.height()) << taken->text().toStdString() << " in " << room << " px";
+        EXPECT_LE(metrics.horizontalAdvance(taken->text()), room) << taken->text().toStdString();
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 // Picking another family keeps the bold and italic the operator had (the

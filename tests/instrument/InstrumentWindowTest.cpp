@@ -4,6 +4,7 @@
 
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "app/frmMainTestSupport.h"
 #include "common/FontSizes.h"
 #include "common/GasCommon.h"
@@ -29,6 +30,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -415,6 +417,63 @@ TEST_F(InstrumentWindowTest, TheFontButtonAfterTheDialogIsDrawnAtThePagesSize)
         EXPECT_DOUBLE_EQ(w.cmdOptionDisp[0]->font().pointSizeF(), page) << chosenSize;
         EXPECT_EQ(AppSettings().Font.Size, chosenSize);
     }
+}
+
+// The main window keeps the font it was laid out with until the next start:
+// a font chosen in the dialog is told to show there from then on, under the
+// Font button, in the operator's language; the same font chosen again takes
+// the note away.
+TEST_F(InstrumentWindowTest, AFontChosenIsToldToShowFromTheNextStart)
+{
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        SCOPED_TRACE(int(language));
+        MessageCatalog::setLanguage(language);
+        frmMain& w = start();
+        OptionDisplayButtons& buttons = *new OptionDisplayButtons(w);
+        const FontSetting started = AppSettings().Font;
+        EXPECT_FALSE(UiShared::isShownFlag(w.lblFontNote));
+        FontSetting chosen = started;
+        chosen.Size = 12;
+        buttons.chooseFont = [&](const FontSetting&) { return std::optional<FontSetting>(chosen); };
+        buttons.Click(OptionDisplayButtons::FontButton);
+        EXPECT_TRUE(UiShared::isShownFlag(w.lblFontNote));
+        EXPECT_EQ(w.lblFontNote->text(), modMain::LoadResText(UiTexts::TextFontAtNextStart));
+        EXPECT_FALSE(w.lblFontNote->text().isEmpty());
+        // Cancel leaves the note: the chosen font still waits.
+        buttons.chooseFont = [](const FontSetting&) { return std::optional<FontSetting>(); };
+        buttons.Click(OptionDisplayButtons::FontButton);
+        EXPECT_TRUE(UiShared::isShownFlag(w.lblFontNote));
+        chosen = started;
+        buttons.chooseFont = [&](const FontSetting&) { return std::optional<FontSetting>(chosen); };
+        buttons.Click(OptionDisplayButtons::FontButton);
+        EXPECT_FALSE(UiShared::isShownFlag(w.lblFontNote));
+        window.reset();
+        modMain::CloseLogDatabase();
+        AppSettings() = AppSettingsData{};
+    }
+}
+
+// Tooltips (the range a refused cell takes, the font dialog's sizes) read
+// at the size the windows' controls show, not the toolkit's own.
+TEST_F(InstrumentWindowTest, TooltipsTakeTheOperatorsFont)
+{
+    const QFont before = QToolTip::font();
+    writeSettings("Font\t'Arial'\t14\tFalse\tFalse\tFalse\n");
+    frmMain& w = start();
+    w.show();
+    QApplication::processEvents();
+    const double shown = w.cmdOptionDisp[1]->font().pointSizeF();
+    EXPECT_DOUBLE_EQ(QToolTip::font().pointSizeF(), shown);
+    QToolTip::showText(w.mapToGlobal(QPoint(10, 10)), QStringLiteral("Accepted: 0 to 100"), &w);
+    const QWidget* tip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible())
+            tip = top;
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_DOUBLE_EQ(tip->font().pointSizeF(), shown);
+    QToolTip::hideText();
+    QToolTip::setFont(before);
 }
 
 TEST_F(InstrumentWindowTest, FontAndColourButtons)
