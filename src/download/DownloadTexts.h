@@ -54,6 +54,15 @@ constexpr int SerialRemovalFailed = 5558;
 constexpr int SerialRemovalNoResponse = 5559;
 constexpr int SerialRemovalSkippedUnstored = 21409;
 constexpr int SerialRemovalSkipped = 21410; // ~1: why
+// The serial log lines of the snapshots (~1 the date, the time taken, or the
+// problems) and of the histories, which have no numbered lines of their own.
+constexpr int SerialSnapShotStart = 21569;
+constexpr int SerialSnapShotFinished = 21570;
+constexpr int SerialSnapShotFailed = 21571;
+constexpr int SerialHistoryFailed = 21572;
+// The automatic mode's step not taken because the program is ending.
+constexpr int SerialRemovalSkippedEnding = 21567;
+constexpr int SerialPowerOffSkippedEnding = 21568;
 // The read-back before the erase: ~1 the database, ~2 the logs not found
 // and what of them is missing, or why the database could not be read.
 constexpr int BoxRemovalLogsMissing = 21440;
