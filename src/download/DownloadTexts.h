@@ -57,9 +57,9 @@ constexpr int SerialRemovalSkipped = 21410; // ~1: why
 // The serial log lines of the snapshots (~1 the date, the time taken, or the
 // problems) and of the histories, which have no numbered lines of their own.
 constexpr int SerialSnapShotStart = 21569;
-constexpr int SerialSnapShotFinished = 21570;
-constexpr int SerialSnapShotFailed = 21571;
-constexpr int SerialHistoryFailed = 21572;
+constexpr int SerialSnapShotFinished = 21580;
+constexpr int SerialSnapShotFailed = 21581;
+constexpr int SerialHistoryFailed = 21582;
 // The automatic mode's step not taken because the program is ending.
 constexpr int SerialRemovalSkippedEnding = 21567;
 constexpr int SerialPowerOffSkippedEnding = 21568;

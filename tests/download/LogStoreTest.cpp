@@ -103,7 +103,7 @@ TEST_F(StoreFixture, TheSnapshotsSerialLinesAreInTheOperatorsLanguage)
     auto s = store();
     EXPECT_TRUE(s.StoreAll());
     const QString start = modMain::LoadResText(21569, {QString()});
-    const QString finished = modMain::LoadResText(21570, {QString()}).chopped(1);
+    const QString finished = modMain::LoadResText(21580, {QString()}).chopped(1);
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
     const auto has = [&](const QString& lead) {
         return std::any_of(link.serial.begin(), link.serial.end(),
