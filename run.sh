@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds the program (only the program: no tests, no benchmarks) and
+# Sets up and builds the program (only the program: no tests, no benchmarks) and
 # starts it in its data folder ${MV4820_HOME:-$HOME/MV4820}, made when missing,
 # so that settings, database and logs stay out of the checkout.
 set -euo pipefail
@@ -9,8 +9,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Start it from a terminal of a desktop session." >&2
   exit 1
 fi
-"$ROOT/scripts/setup.sh"
-TARGET=mv4820 "$ROOT/scripts/build.sh"
+# Only what the program needs: no test toolchain, no tests or benchmarks
+# configured (test.sh turns them on again in the same build folder).
+"$ROOT/scripts/setup.sh" --program
+TARGET=mv4820 "$ROOT/scripts/build.sh" -DMV4820_TESTS=OFF -DMV4820_BENCH=OFF
 DATA="${MV4820_HOME:-$HOME/MV4820}"
 mkdir -p "$DATA"
 cd "$DATA"

@@ -4,7 +4,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 "$ROOT/scripts/setup.sh"
-"$ROOT/scripts/build.sh"
+"$ROOT/scripts/build.sh" -DMV4820_TESTS=ON -DMV4820_BENCH=ON
 # The fuzz run goes first so that the test summary closes the output.
 "$ROOT/scripts/fuzz.sh"
 cd "$ROOT/build"

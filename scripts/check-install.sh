@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch folder and checks what a desktop needs: the
-# program and its launcher, a menu entry that passes desktop-file-validate,
+# program (stripped) and its launcher, a menu entry that passes desktop-file-validate,
 # the icon, and a launcher that starts in its own data folder.
 #   scripts/check-install.sh <build folder>
 # Exit 77 (skipped) when desktop-file-validate is missing (scripts/setup.sh
@@ -21,6 +21,14 @@ DESKTOP="$ROOT/share/applications/mv4820.desktop"
 [ -f "$ROOT/share/icons/hicolor/scalable/apps/mv4820.svg" ] || fail "icon missing"
 grep -q '^Icon=mv4820$' "$DESKTOP" || fail "the menu entry names another icon"
 grep -q '^Exec=mv4820-launch' "$DESKTOP" || fail "the menu entry does not start the launcher"
+# The program goes in stripped: its symbols and debug information are many
+# times its code and serve only a developer, who runs it from the build folder.
+if command -v readelf >/dev/null; then
+  SECTIONS="$(readelf -S "$ROOT/bin/mv4820")"
+  case "$SECTIONS" in
+    *.symtab* | *.debug_info*) fail "bin/mv4820 is installed with its symbols and debug information (not stripped)" ;;
+  esac
+fi
 
 # The launcher makes the data folder and starts the program there; --version
 # answers without a display and writes nothing.

@@ -90,9 +90,15 @@ bool MessageBoxNotifier::askYesNoDefaultNo(const QString& text, const QString& t
     return ask(text, title, QMessageBox::No);
 }
 
-bool MessageBoxNotifier::ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton)
+bool MessageBoxNotifier::askYesNoDefaultNoWithIcon(const QString& text, const QString& title, NoticeIcon icon)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, ownerWindow());
+    return ask(text, title, QMessageBox::No, iconFor(icon));
+}
+
+bool MessageBoxNotifier::ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton,
+                             QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, ownerWindow());
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(QMessageBox::No);
     return show(box) == QMessageBox::Yes;

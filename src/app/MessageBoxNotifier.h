@@ -17,6 +17,8 @@ public:
     bool askYesNo(const QString& text, const QString& title) override;
     // As askYesNo, with No as the default button.
     bool askYesNoDefaultNo(const QString& text, const QString& title) override;
+    // As askYesNoDefaultNo, under the given icon.
+    bool askYesNoDefaultNoWithIcon(const QString& text, const QString& title, NoticeIcon icon) override;
     void closeOpenNotices() override;
 
     static QMessageBox::Icon iconFor(NoticeIcon icon);
@@ -27,7 +29,8 @@ public:
     static int run(QMessageBox& box);
 
 private:
-    bool ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton);
+    bool ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton,
+             QMessageBox::Icon icon = QMessageBox::Question);
     int show(QMessageBox& box);
 
     // The boxes whose exec() runs, innermost last.

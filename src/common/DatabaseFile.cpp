@@ -2,6 +2,7 @@
 
 #include "common/DatabaseDefinitions.h"
 #include "common/MessageCatalog.h"
+#include "common/UnfitEntryText.h"
 #include "platform/LogDatabase.h"
 #include "platform/NoFollowFolder.h"
 
@@ -85,7 +86,7 @@ bool entryExists(const QString& path)
 QString linkMessage(const QString& path)
 {
     const QString nativePath = QDir::toNativeSeparators(path);
-    const QString why = QStringLiteral("it is a symbolic link");
+    const QString why = modMain::UnfitEntryText(UnfitEntry::Link);
     qWarning().noquote() << "Log database:" << nativePath << "is a symbolic link; it is not followed";
     const QString text = modMain::LoadResText(LinkedFileMessage, {nativePath, why});
     return text.isEmpty() ? QStringLiteral("The database file %1 cannot be used: %2.").arg(nativePath, why) : text;
@@ -115,6 +116,22 @@ std::optional<QString> hardLinkedDatabaseRefusal(const QString& databasePath)
         : text;
 }
 
+// What keeps a file beside the database from being the engine's own; nullopt
+// for none there or a plain file with no other name.
+std::optional<UnfitEntry> sideFileUnfitness(const NoFollowFolder::Entry& entry)
+{
+    using Kind = NoFollowFolder::Entry::Kind;
+    if (entry.kind == Kind::Link)
+        return UnfitEntry::Link;
+    if (entry.kind == Kind::Folder)
+        return UnfitEntry::Folder;
+    if (entry.kind == Kind::Other)
+        return UnfitEntry::NotPlainFile;
+    if (entry.kind == Kind::File && entry.links > 1)
+        return UnfitEntry::OtherNames;
+    return std::nullopt;
+}
+
 // The engine opens the journal (and, in other journal modes, the write-ahead
 // log and its index) by itself, following a link and waiting on a FIFO for
 // good, and writes into a hard-linked one in place. Each is looked at
@@ -127,21 +144,13 @@ std::optional<QString> sideFileRefusal(const QString& databasePath)
         return refusal;
     const QFileInfo database(databasePath);
     const NoFollowFolder folder = NoFollowFolder::open(database.path(), {}, false);
-    using Kind = NoFollowFolder::Entry::Kind;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const QString name = database.fileName() + QLatin1String(suffix);
         const NoFollowFolder::Entry entry = folder.entry(name);
-        QString why;
-        if (entry.kind == Kind::Link)
-            why = QStringLiteral("it is a symbolic link");
-        else if (entry.kind == Kind::Folder)
-            why = QStringLiteral("it is a folder");
-        else if (entry.kind == Kind::Other)
-            why = QStringLiteral("it is no plain file (a FIFO or a device)");
-        else if (entry.kind == Kind::File && entry.links > 1)
-            why = QStringLiteral("it has another name (a hard link)");
-        else
+        const std::optional<UnfitEntry> unfit = sideFileUnfitness(entry);
+        if (!unfit)
             continue;
+        const QString why = modMain::UnfitEntryText(*unfit);
         const QString nativePath = QDir::toNativeSeparators(folder.filePath(name));
         qWarning().noquote() << "Log database:" << nativePath << why << "; the database is not opened";
         const QString text = modMain::LoadResText(SideFileMessage, {nativePath, why});

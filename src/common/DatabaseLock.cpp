@@ -1,5 +1,7 @@
 #include "common/DatabaseLock.h"
 
+#include "common/UnfitEntryText.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 #include <QSysInfo>
@@ -88,6 +90,10 @@ DatabaseLock::Result DatabaseLock::take(const QString& databasePath)
         break;
     case FileLock::Outcome::Refused:
         result.status = Status::Refused;
+        // The operator reads what stands there in their own language; a
+        // system reason stays as the system gives it.
+        if (const std::optional<FileLock::EntryRefusal> entry = file_.refusedEntry())
+            result.error = modMain::UnfitEntryText(entry->kind, entry->systemReason);
         break;
     case FileLock::Outcome::Failed:
         result.status = Status::Failed;

@@ -15,6 +15,12 @@ public:
     // The same question where Yes erases data or switches the instrument
     // off: No is the default answer, so a stray Enter changes nothing.
     virtual bool askYesNoDefaultNo(const QString& text, const QString& title) { return askYesNo(text, title); }
+    // The same question under another icon than the question mark (the
+    // deletion of a history row is asked under the information icon).
+    virtual bool askYesNoDefaultNoWithIcon(const QString& text, const QString& title, NoticeIcon /*icon*/)
+    {
+        return askYesNoDefaultNo(text, title);
+    }
     // The program is asked to end: every notice still open is closed as
     // its Escape would close it (a question answers No, so nothing is
     // erased or switched off), so that the code waiting on it can unwind.

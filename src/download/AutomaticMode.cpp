@@ -41,20 +41,20 @@ AutomaticMode::AutomaticMode(LinkOperations& link, DownloadPage& page, DownloadP
 {
 }
 
-bool AutomaticMode::stopping(const QString& step)
+bool AutomaticMode::stopping(int skippedLine)
 {
     if (!link_.StopRequested())
         return false;
-    link_.AddLog(step + QStringLiteral(" skipped: the program is ending."));
+    link_.AddLog(res(skippedLine));
     return true;
 }
 
-bool AutomaticMode::waitUnlessStopping(const QString& step)
+bool AutomaticMode::waitUnlessStopping(int skippedLine)
 {
-    if (stopping(step))
+    if (stopping(skippedLine))
         return false;
     view_.WaitTicks(WaitTicks);
-    return !stopping(step);
+    return !stopping(skippedLine);
 }
 
 QString AutomaticMode::unstoredLogs() const
@@ -86,7 +86,7 @@ bool AutomaticMode::removeData()
         return false;
     }
     // A stop before or during the wait keeps the instrument's data.
-    if (!waitUnlessStopping(QStringLiteral("Data removal"))) {
+    if (!waitUnlessStopping(SerialRemovalSkippedEnding)) {
         view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialRemovalFailed));
         return false;
@@ -198,7 +198,7 @@ bool AutomaticMode::RunAutomaticMode()
     // A program that is ending leaves the instrument on: it is not switched
     // off, and the window is not made ready for the next instrument.
     bool emptied = false;
-    if (waitUnlessStopping(QStringLiteral("Power off"))) {
+    if (waitUnlessStopping(SerialPowerOffSkippedEnding)) {
         link_.BodyPowerOff();
         view_.FinishPowerOff();
         emptied = true;

@@ -36,11 +36,12 @@ private:
     // The logs of this download that are not in the database (or why it
     // could not be read back), for the operator; empty when all are there.
     QString unstoredLogs() const;
-    // True, with a serial log line naming the step, once the program is ending.
-    bool stopping(const QString& step);
+    // True, with the serial log line (text id) that the step is skipped, once
+    // the program is ending.
+    bool stopping(int skippedLine);
     // The mode's wait before a step; false when the program is ending before
     // or during it.
-    bool waitUnlessStopping(const QString& step);
+    bool waitUnlessStopping(int skippedLine);
 
     LinkOperations& link_;
     DownloadPage& page_;

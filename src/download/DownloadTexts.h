@@ -68,6 +68,15 @@ constexpr int ProgressRemovalSecondsLeft = 21573;
 // A clear whose command may have been carried out without an answer: the
 // memory may be erased.
 constexpr int BoxRemovalUnconfirmed = 21574;
+// The serial log lines of the snapshots (~1 the date, the time taken, or the
+// problems) and of the histories, which have no numbered lines of their own.
+constexpr int SerialSnapShotStart = 21569;
+constexpr int SerialSnapShotFinished = 21580;
+constexpr int SerialSnapShotFailed = 21581;
+constexpr int SerialHistoryFailed = 21582;
+// The automatic mode's step not taken because the program is ending.
+constexpr int SerialRemovalSkippedEnding = 21567;
+constexpr int SerialPowerOffSkippedEnding = 21568;
 // The read-back before the erase: ~1 the database, ~2 the logs not found
 // and what of them is missing, or why the database could not be read.
 constexpr int BoxRemovalLogsMissing = 21440;
@@ -140,6 +149,7 @@ constexpr int AskPowerOff = 5347;
 
 // Messages (title at the next id).
 constexpr int TellUploadComplete = 5311;
+constexpr int TellUpdateFailed = 21560;
 constexpr int TellAlarmOrder = 5361;
 constexpr int TellNoSensor = 5365;
 constexpr int TellAutoCalRange = 5380;

@@ -127,7 +127,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     if (texts.serial == Serial::Numbered)
         link_.AddLog(res(texts.serialStart, {StepTexts::Now()}));
     else if (texts.serial == Serial::SnapShot)
-        link_.AddLog(QStringLiteral("Snap Shot start ") + StepTexts::Now());
+        link_.AddLog(res(DownloadTexts::SerialSnapShotStart, {StepTexts::Now()}));
     const QDateTime started = QDateTime::currentDateTime();
 
     Collection collection;
@@ -190,9 +190,9 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             link_.AddLog(problems.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
             link_.AddLog(res(texts.serialFailed, {StepTexts::Now(), StepTexts::Elapsed(started)}));
         } else {
-            const QString what =
-                texts.serial == Serial::SnapShot ? QStringLiteral("Snap Shot") : QStringLiteral("History");
-            link_.AddLog(what + QStringLiteral(" failed: ") + problems.join(QStringLiteral("; ")));
+            const int failedLine = texts.serial == Serial::SnapShot ? DownloadTexts::SerialSnapShotFailed
+                                                                    : DownloadTexts::SerialHistoryFailed;
+            link_.AddLog(res(failedLine, {problems.join(QStringLiteral("; "))}));
         }
         qWarning().noquote() << "Store step failed:" << problems.join(QStringLiteral("; "));
         tellRefusedFolders(collection);
@@ -209,8 +209,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
         if (texts.serial == Serial::Numbered)
             link_.AddLog(res(texts.serialFinished, {StepTexts::Now(), StepTexts::Elapsed(started)}));
         else if (texts.serial == Serial::SnapShot)
-            link_.AddLog(QStringLiteral("Snap Shot finished[Time =") + StepTexts::Elapsed(started)
-                         + QStringLiteral("]"));
+            link_.AddLog(res(DownloadTexts::SerialSnapShotFinished, {StepTexts::Elapsed(started)}));
     }
     if (failed)
         keepSerialLog();

@@ -84,7 +84,14 @@ bool OptionCommands::Update()
     const bool ok = link_.SetInstrument(instrument_);
     if (ok && Globals::FactoryMode)
         view_.AppendSettingsRecord(instrument_);
-    finish(ok ? Outcome::Accepted : (link_.NothingToUpload() ? Outcome::NothingSent : Outcome::Failed));
+    const Outcome outcome = ok ? Outcome::Accepted : (link_.NothingToUpload() ? Outcome::NothingSent : Outcome::Failed);
+    finish(outcome);
+    // The operator pressed Update on the option page, not on the download
+    // page where the log box tells it: a box says it there. The settings the
+    // instrument did not take keep their change flags and go with the next
+    // Update.
+    if (outcome == Outcome::Failed)
+        tell(TellUpdateFailed, NoticeIcon::Error);
     return ok;
 }
 

@@ -121,8 +121,9 @@ void HistoryCommands::mnuHistDel_Click()
     if (!AskPassword || !AskPassword())
         return;
     const QString shownSerial = grid.TextMatrix(row, SerialColumn);
-    if (!Notifier::current().askYesNoDefaultNo(modMain::LoadResText(MsgDeleteHistory, {shownSerial}),
-                                               modMain::LoadResText(TitleDeleteHistory)))
+    if (!Notifier::current().askYesNoDefaultNoWithIcon(modMain::LoadResText(MsgDeleteHistory, {shownSerial}),
+                                                       modMain::LoadResText(TitleDeleteHistory),
+                                                       NoticeIcon::Information))
         return;
     const QString serialNo = modMain::BlankToDashes(grid.TextMatrix(row, SerialColumn), modMain::SerialNoKind);
     const QString userId = modMain::BlankToDashes(grid.TextMatrix(row, UserColumn), modMain::UserIdKind);

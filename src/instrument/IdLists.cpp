@@ -54,9 +54,10 @@ private:
     mutable QString last_;
 };
 
-// A full ID takes no further character, not even one that would replace a
-// selection: the operator shortens it first (editing keys, which carry no
-// printable text, still work).
+// A full ID takes no further character; a character typed over a selection
+// replaces it, as in every text box, so an entry opened with its text
+// selected (F2, a double click) is typed over at once (editing keys, which
+// carry no printable text, always pass).
 class FullIdKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -70,7 +71,8 @@ protected:
         const auto* box = qobject_cast<const QLineEdit*>(watched);
         const QString typed = key->text();
         if (!box || typed.size() != 1 || !typed[0].isPrint()
-            || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier) || box->text().size() < IdLists::IdWidth)
+            || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)
+            || box->text().size() - box->selectedText().size() < IdLists::IdWidth)
             return QObject::eventFilter(watched, event);
         QApplication::beep();
         return true;

@@ -187,7 +187,7 @@ constexpr SettingCommand kSettingsBeforeLevels[] = {
      [](const M& m) { return textBody("IN,W,", m.SerialNo(), 20); }, [](M& m) { m.setChange_SerialNo(false); }},
     {"DummySerial", [](const M& m) { return m.Change_DummySerial(); },
      [](const M& m) { return textBody("HN,W,", m.DummySerial(), 20); }, [](M& m) { m.setChange_DummySerial(false); }},
-    {"the gas list", [](const M& m) { return anyGas(m, &M::Change_GasEnable); }, gasListBody,
+    {"GasList", [](const M& m) { return anyGas(m, &M::Change_GasEnable); }, gasListBody,
      [](M& m) { clearGases(m, &M::setChange_GasEnable); }},
     {"HcMode", [](const M& m) { return m.Change_HCMode(); },
      [](const M& m) -> Body { return "LP,W," + decimal(m.HcMode()); }, nullptr},
@@ -212,7 +212,7 @@ constexpr SettingCommand kSettingsBeforeLevels[] = {
      [](M& m) { m.setChange_autoBackLight(false); }},
     {"StelTwaOnOff", [](const M& m) { return m.Change_StelTwaOnOff(); },
      [](const M& m) -> Body { return "AM,W," + decimal(m.StelTwaOnOff()); }, nullptr},
-    {"the bump settings",
+    {"BumpSettings",
      [](const M& m) {
          return m.Change_BumpTime() || m.Change_BumpThreshold() || m.Change_BumpFailAfter()
              || m.Change_BumpFailCalTime();
@@ -222,8 +222,7 @@ constexpr SettingCommand kSettingsBeforeLevels[] = {
              + ',' + decimal(m.BumpFailAfter());
      },
      nullptr},
-    {"the leak-check settings",
-     [](const M& m) { return m.Change_LcBhMode() || m.Change_BhTime() || m.Change_LcBuzzer(); },
+    {"LeakCheckSettings", [](const M& m) { return m.Change_LcBhMode() || m.Change_BhTime() || m.Change_LcBuzzer(); },
      [](const M& m) -> Body {
          return "WB,W," + decimal(m.LcBhMode()) + ',' + decimal(m.BhTime()) + ',' + decimal(m.LcBuzzer());
      },
@@ -274,8 +273,8 @@ struct ListCommand {
 };
 
 constexpr ListCommand kLists[] = {
-    {"a station list entry", "XS,W,", &M::Change_StationList, &M::setChange_StationList, &M::StationList},
-    {"a user list entry", "XZ,W,", &M::Change_UserList, &M::setChange_UserList, &M::UserList},
+    {"StationList", "XS,W,", &M::Change_StationList, &M::setChange_StationList, &M::StationList},
+    {"UserList", "XZ,W,", &M::Change_UserList, &M::setChange_UserList, &M::UserList},
 };
 
 } // namespace

@@ -48,19 +48,37 @@ bool sameFile(int fd, const QByteArray& path)
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// Why what lies at the path (or is open) cannot serve as the lock file; empty
-// for a plain file with no other name. A link or a second name could lead
-// out of the folder to a file of whoever starts the program next.
-QString unfitness(const struct stat& info)
+// Why what lies at the path (or is open) cannot serve as the lock file;
+// nullopt for a plain file with no other name. A link or a second name could
+// lead out of the folder to a file of whoever starts the program next.
+std::optional<UnfitEntry> unfitness(const struct stat& info)
 {
     if (S_ISLNK(info.st_mode))
-        return QStringLiteral("it is a symbolic link");
+        return UnfitEntry::Link;
     if (S_ISDIR(info.st_mode))
-        return QStringLiteral("it is a folder");
+        return UnfitEntry::Folder;
     if (!S_ISREG(info.st_mode))
-        return QStringLiteral("it is not a plain file");
+        return UnfitEntry::NotPlainFile;
     if (info.st_nlink > 1)
+        return UnfitEntry::OtherNames;
+    return std::nullopt;
+}
+
+// The support engineer's words in the program's log.
+QString logText(UnfitEntry kind, const QString& systemReason)
+{
+    switch (kind) {
+    case UnfitEntry::Link:
+        return QStringLiteral("it is a symbolic link");
+    case UnfitEntry::Folder:
+        return QStringLiteral("it is a folder");
+    case UnfitEntry::NotPlainFile:
+        return QStringLiteral("it is not a plain file");
+    case UnfitEntry::OtherNames:
         return QStringLiteral("it is a file with other names (hard links)");
+    case UnfitEntry::Unlockable:
+        return QStringLiteral("it cannot be locked (%1)").arg(systemReason);
+    }
     return {};
 }
 
@@ -106,22 +124,34 @@ FileLock::~FileLock()
     release(false);
 }
 
+std::optional<FileLock::EntryRefusal> FileLock::refusedEntry() const
+{
+    return refusedEntry_;
+}
+
 FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& content, QString* error)
 {
     release(false);
     const QByteArray native = QFile::encodeName(path);
+    refusedEntry_.reset();
+    // A refusal for the entry's kind keeps the kind for the operator's
+    // message; one for a system reason only the reason.
     auto refuse = [&](const QString& why) {
         qWarning().noquote() << "FileLock:" << path << "is not used as a lock file:" << why;
         if (error)
             *error = why;
         return Outcome::Refused;
     };
+    auto refuseEntry = [&](UnfitEntry kind, const QString& systemReason = {}) {
+        refusedEntry_ = EntryRefusal{kind, systemReason};
+        return refuse(logText(kind, systemReason));
+    };
     for (int attempt = 0; attempt < AcquireAttempts; ++attempt) {
         struct stat existing {};
         const bool exists = ::lstat(native.constData(), &existing) == 0;
         if (exists) {
-            if (const QString why = unfitness(existing); !why.isEmpty())
-                return refuse(why);
+            if (const std::optional<UnfitEntry> unfit = unfitness(existing))
+                return refuseEntry(*unfit);
         }
         // No link is followed, and no device or pipe that slipped in since
         // the look above is waited on or made the controlling terminal.
@@ -130,9 +160,9 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
         if (fd < 0) {
             const int code = errno;
             if (code == ELOOP)
-                return refuse(QStringLiteral("it is a symbolic link"));
+                return refuseEntry(UnfitEntry::Link);
             if (code == EISDIR)
-                return refuse(QStringLiteral("it is a folder"));
+                return refuseEntry(UnfitEntry::Folder);
             // A lock file that is there but not ours to write belongs to
             // another user's copy, which may well be running: held.
             if ((code == EACCES || code == EPERM || code == EROFS) && exists) {
@@ -154,9 +184,9 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
             ::close(fd);
             return refuse(systemText(code));
         }
-        if (const QString why = unfitness(opened); !why.isEmpty()) {
+        if (const std::optional<UnfitEntry> unfit = unfitness(opened)) {
             ::close(fd);
-            return refuse(why);
+            return refuseEntry(*unfit);
         }
         shareWithFolderGroup(fd, native);
         if (lockWhole(fd) != 0) {
@@ -164,7 +194,7 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
             ::close(fd);
             if (code == EAGAIN || code == EACCES)
                 return Outcome::HeldElsewhere;
-            return refuse(QStringLiteral("it cannot be locked (%1)").arg(systemText(code)));
+            return refuseEntry(UnfitEntry::Unlockable, systemText(code));
         }
         if (!sameFile(fd, native)) {
             ::close(fd);
@@ -210,7 +240,7 @@ std::optional<QByteArray> FileLock::readContent(const QString& path, qint64 maxB
     if (fd < 0)
         return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !unfitness(info).isEmpty()) {
+    if (::fstat(fd, &info) != 0 || unfitness(info)) {
         ::close(fd);
         return std::nullopt;
     }

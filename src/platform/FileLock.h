@@ -5,6 +5,8 @@
 // still read the file's content (who holds it). The file is never reached
 // through a symbolic link, and only a plain file of its own is used: the
 // folder may be writable by others, and nothing outside it is touched.
+#include "platform/UnfitEntry.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,6 +37,15 @@ public:
     // why: for Refused the reason alone ("it is a symbolic link"), the path
     // being the caller's.
     Outcome acquire(const QString& path, const QByteArray& content, QString* error = nullptr);
+    // What the entry is, when the last acquire refused it for its kind (the
+    // error then holds the same in English, for the log), with the system's
+    // reason where the kind needs one; nullopt after a refusal for a system
+    // reason alone and after any other outcome.
+    struct EntryRefusal {
+        UnfitEntry kind;
+        QString systemReason;
+    };
+    std::optional<EntryRefusal> refusedEntry() const;
     bool isHeld() const;
     QString path() const;
     // Gives the lock up; with removeFile the file is deleted first, while it
@@ -48,4 +59,5 @@ public:
 private:
     int fd_ = -1;
     QString path_;
+    std::optional<EntryRefusal> refusedEntry_;
 };

@@ -90,6 +90,14 @@ TEST(NotifierTest, DestructiveQuestionsDefaultToNoAndEnterAnswersNo)
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(seen.icon, QMessageBox::Question);
 
+    // The same question under another icon keeps its buttons and its default.
+    answerNextBox(seen, QMessageBox::Yes);
+    EXPECT_TRUE(notifier.askYesNoDefaultNoWithIcon(QStringLiteral("Delete History : SerialNo=A1"),
+                                                   QStringLiteral("Delete History"), NoticeIcon::Information));
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+
     // Enter on the box as it opens.
     QTimer::singleShot(0, [] {
         QWidget* box = QApplication::activeModalWidget();

@@ -100,6 +100,13 @@ public:
         defaultNo.push_back(text);
         return askYesNo(text, title);
     }
+    // A question under another icon: recorded with it.
+    bool askYesNoDefaultNoWithIcon(const QString& text, const QString& title, NoticeIcon icon) override
+    {
+        const bool answer = askYesNoDefaultNo(text, title);
+        notices.back().icon = icon;
+        return answer;
+    }
     std::deque<bool> answers;
     std::vector<Notice> notices;
     QStringList defaultNo;

@@ -268,6 +268,61 @@ TEST_F(OpenLogDatabaseTest, WithoutTheLockNothingIsMadeAndNoPathIsKept)
     }
 }
 
+// What stands at a refused path is said in the operator's language, inside
+// the message of that language: no English clause glued into a Japanese one.
+TEST_F(OpenLogDatabaseTest, ARefusedEntryIsToldInTheOperatorsLanguage)
+{
+    TempFolder outside;
+    const QString target = outside.file("notes.txt");
+    ASSERT_TRUE(WriteFileContent(target, "keep me\n"));
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+        std::function<void()> undo;
+        OpenLogDatabaseResult::Status status;
+        QString english, japanese;
+    };
+    const QString journal = databasePath() + QStringLiteral("-journal");
+    const Case cases[] = {
+        {"lock file is a folder", [&] { return QDir(folder.path()).mkdir("MV4820.LCK"); },
+         [&] { QDir(folder.path()).rmdir("MV4820.LCK"); }, OpenLogDatabaseResult::Status::LockRefused, "it is a folder",
+         QStringLiteral("フォルダーです")},
+        {"lock file is a link", [&] { return QFile::link(target, lockPath()); }, [&] { QFile::remove(lockPath()); },
+         OpenLogDatabaseResult::Status::LockRefused, "it is a symbolic link", QStringLiteral("シンボリックリンクです")},
+        {"database is a link", [&] { return QFile::link(target, databasePath()); },
+         [&] { QFile::remove(databasePath()); }, OpenLogDatabaseResult::Status::DatabaseRefused,
+         "it is a symbolic link", QStringLiteral("シンボリックリンクです")},
+        {"journal is a hard link",
+         [&] {
+             return modMain::CreateDatabase(databasePath())
+                 && ::link(QFile::encodeName(target).constData(), QFile::encodeName(journal).constData()) == 0;
+         },
+         [&] {
+             QFile::remove(journal);
+             QFile::remove(databasePath());
+         },
+         OpenLogDatabaseResult::Status::DatabaseRefused, "it has another name (a hard link)",
+         QStringLiteral("別の名前 (ハードリンク) があります")},
+    };
+    for (const Case& c : cases) {
+        for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            const bool japanese = language == MessageCatalog::Language::Japanese;
+            SCOPED_TRACE(std::string(c.name) + (japanese ? ", Japanese" : ", English"));
+            MessageCatalog::setLanguage(language);
+            ASSERT_TRUE(c.arrange());
+            DatabaseLock caseLock;
+            const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+            c.undo();
+            EXPECT_EQ(result.status, c.status);
+            EXPECT_TRUE(result.error.contains(japanese ? c.japanese : c.english)) << result.error.toStdString();
+            if (japanese) {
+                EXPECT_FALSE(result.error.contains(c.english)) << result.error.toStdString();
+            }
+        }
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
 TEST_F(OpenLogDatabaseTest, LockFileLeftByACrashDoesNotStopTheStart)
 {
     QFile stale(lockPath());

@@ -317,6 +317,24 @@ TEST_F(AutoFixture, AStopDuringTheLastStoreStepKeepsTheInstrumentAsItIs)
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
 }
 
+// The serial log says which step the ending program skipped in the
+// operator's language, as its other lines.
+TEST_F(AutoFixture, AStepSkippedForTheEndingProgramIsLoggedInTheOperatorsLanguage)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    int storeSteps = 0;
+    link.during[QStringLiteral("ReadBinDump")] = [&] {
+        if (++storeSteps == LogFamilyCount)
+            link.stop = true;
+    };
+    EXPECT_FALSE(mode.RunAutomaticMode());
+    const QString powerOffSkipped = res(21568);
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    EXPECT_TRUE(link.serial.contains(powerOffSkipped)) << link.serial.join('\n').toStdString();
+    for (const QString& line : link.serial)
+        EXPECT_FALSE(line.contains(QStringLiteral("skipped"))) << line.toStdString();
+}
+
 namespace {
 class QuietEventView : public LinkEventView {
 public:

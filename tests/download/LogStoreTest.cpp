@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -91,6 +92,26 @@ TEST_F(StoreFixture, BlankImageIsNoDataEverywhereAndSafe)
     EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 7);
     EXPECT_EQ(keptLogs(), 0);
     EXPECT_TRUE(s.TreeDirty());
+}
+
+// The snapshots' serial log lines, which have no numbered texts, come from
+// the string tables as every other line: in Japanese no English is glued in.
+TEST_F(StoreFixture, TheSnapshotsSerialLinesAreInTheOperatorsLanguage)
+{
+    ASSERT_TRUE(ImageBuilder().write(dumpPath));
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    auto s = store();
+    EXPECT_TRUE(s.StoreAll());
+    const QString start = modMain::LoadResText(21569, {QString()});
+    const QString finished = modMain::LoadResText(21580, {QString()}).chopped(1);
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    const auto has = [&](const QString& lead) {
+        return std::any_of(link.serial.begin(), link.serial.end(),
+                           [&](const QString& l) { return l.startsWith(lead); });
+    };
+    EXPECT_TRUE(has(start)) << link.serial.join('\n').toStdString();
+    EXPECT_TRUE(has(finished)) << link.serial.join('\n').toStdString();
+    EXPECT_FALSE(has(QStringLiteral("Snap Shot"))) << link.serial.join('\n').toStdString();
 }
 
 TEST_F(StoreFixture, MissingOrShortImageFailsEveryFamilyInRed)

@@ -21,7 +21,12 @@ public:
     bool answer = true;
     QStringList told;
     int asked = 0;
-    void inform(const QString& text, const QString&, NoticeIcon) override { told << text; }
+    QStringList titles;
+    void inform(const QString& text, const QString& title, NoticeIcon) override
+    {
+        told << text;
+        titles << title;
+    }
     bool askYesNo(const QString&, const QString&) override
     {
         ++asked;
@@ -109,6 +114,13 @@ TEST_F(OptionFixture, TheLogBoxTellsARefusedWriteAsFailed)
             EXPECT_EQ(view.log.lines[0], std::make_pair(res(5428), LogBoxColor::Step));
             EXPECT_EQ(view.log.lines[1], std::make_pair(res(c.closingLine), colour));
             EXPECT_EQ(notifier.told.contains(res(5311)), c.accepted);
+            // A failed Update is told where it was pressed, not only in the
+            // download page's log box.
+            const bool failedUpdate = c.command == Command::Update && c.closingLine == 5430;
+            EXPECT_EQ(notifier.told.contains(res(21560)), failedUpdate);
+            if (failedUpdate) {
+                EXPECT_EQ(notifier.titles.last(), res(21561));
+            }
             const int records = c.command == Command::Update && c.accepted && factory ? 1 : 0;
             EXPECT_EQ(view.settingsRecords, records);
         }

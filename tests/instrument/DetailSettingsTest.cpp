@@ -9,7 +9,9 @@
 #include "support/OperatorSight.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 using namespace DetailSettings;
 
@@ -405,4 +407,59 @@ TEST_F(DetailSettingsTest, WholeCopyLeavesUncopiedMembersAtDefaults)
     EXPECT_EQ(copy.CalibBefore(0), fresh.CalibBefore(0));
     EXPECT_EQ(copy.StationList(0), "TANK-01");
     EXPECT_EQ(copy.UserPassword2(), "SECRET12");
+}
+
+// An entry opened by F2 or a double click has its text selected; typing
+// replaces it, as in every text box, also when the entry is a full 16
+// characters (a fresh list's "----------------"). Without a selection a
+// full entry still takes no 17th character.
+TEST_F(DetailSettingsTest, TypingOverAnOpenedEntryReplacesItsText)
+{
+    enum class Opening { F2, DoubleClick };
+    auto dialog = open();
+    dialog->show();
+    const QString full(IdLists::IdWidth, QLatin1Char('-'));
+    for (const bool station : {true, false}) {
+        for (const Opening opening : {Opening::F2, Opening::DoubleClick}) {
+            QTableView* grid = station ? dialog->vfgStation : dialog->vfgUser;
+            IdListModel& list = station ? dialog->StationModel() : dialog->UserModel();
+            const int row = opening == Opening::F2 ? 3 : 4;
+            ASSERT_EQ(list.Id(row), full);
+            const QModelIndex index = list.index(row, 1);
+            grid->setFocus();
+            grid->scrollTo(index);
+            if (opening == Opening::F2)
+                grid->setCurrentIndex(index);
+            const auto openEditor = [&] {
+                if (opening == Opening::F2)
+                    QTest::keyClick(grid, Qt::Key_F2);
+                else {
+                    // As a mouse sends it: a click, then the double click.
+                    const QPoint at = grid->visualRect(index).center();
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+                }
+                return qobject_cast<QLineEdit*>(grid->indexWidget(index));
+            };
+            const QString where = QStringLiteral("%1 list, row %2").arg(station ? "station" : "user").arg(row);
+
+            QLineEdit* editor = openEditor();
+            ASSERT_NE(editor, nullptr) << where.toStdString();
+            EXPECT_EQ(editor->selectedText(), full) << where.toStdString();
+            QTest::keyClicks(editor, "GATE-7");
+            EXPECT_EQ(editor->text(), "GATE-7") << where.toStdString();
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the delegate commits in a queued call
+            EXPECT_EQ(list.Id(row).toStdString(), "GATE-7") << where.toStdString();
+
+            // Opened again: the first key replaces the text, the 17th is refused.
+            editor = openEditor();
+            ASSERT_NE(editor, nullptr) << where.toStdString();
+            QTest::keyClicks(editor, "ABCDEFGHIJKLMNOPQ");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the delegate commits in a queued call
+            EXPECT_EQ(list.Id(row).toStdString(), "ABCDEFGHIJKLMNOP") << where.toStdString();
+            EXPECT_EQ(list.MarkAt(row), IdListModel::Mark::Valid) << where.toStdString();
+        }
+    }
 }

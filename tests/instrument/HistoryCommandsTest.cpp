@@ -77,6 +77,7 @@ TEST_F(HistoryCommandsTest, DeleteBindsSerialWithQuoteAndRemovesEveryStation)
     ASSERT_EQ(notifier.notices.size(), 1u);
     EXPECT_EQ(notifier.notices[0].text, "Delete History : SerialNo=AB'12");
     EXPECT_EQ(notifier.notices[0].title, "Delete History");
+    EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Information);
     EXPECT_EQ(notifier.defaultNo, QStringList{"Delete History : SerialNo=AB'12"}) << "No must be the default";
     EXPECT_EQ(count("cLatestHist", "SerialNo = ?", {"AB'12"}), 1); // USER-2's row stays
     EXPECT_EQ(count("cLatestHist"), 3);

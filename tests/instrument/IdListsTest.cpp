@@ -210,17 +210,21 @@ TEST(IdListModelTest, EditorRefusesKeysAndCleansPastes)
     QTest::keyClicks(box, ".");
     EXPECT_EQ(box->text(), "ABC");
 
-    // A full ID takes no character, not even over a selection; the editing
-    // keys still work.
+    // A full ID takes a character only over a selection, which it replaces;
+    // the editing keys still work.
     box->setText("ABCDEFGHIJKLMNOP");
-    box->setSelection(0, 2);
+    box->end(false);
     QTest::keyClicks(box, "X");
     EXPECT_EQ(box->text(), "ABCDEFGHIJKLMNOP");
     box->setSelection(0, 2);
+    QTest::keyClicks(box, "XYZ");
+    EXPECT_EQ(box->text(), "XYCDEFGHIJKLMNOP"); // "Z" would be the 17th
+    box->setSelection(0, 2);
     QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_EQ(box->text(), "CDEFGHIJKLMNOP");
-    QTest::keyClicks(box, "X");
-    EXPECT_EQ(box->text(), "XCDEFGHIJKLMNOP");
+    box->selectAll();
+    QTest::keyClicks(box, "z");
+    EXPECT_EQ(box->text(), "z");
 
     box->clear();
     box->insert("X,Y;Z\x01 W/1_2-3456789012"); // a paste
