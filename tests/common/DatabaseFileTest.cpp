@@ -368,6 +368,39 @@ TEST_F(OpenLogDatabaseTest, AnEntryThatIsNoFolderAtTheTrendFolderIsToldAsSuch)
     }
 }
 
+// A link at the trend folder (to a folder elsewhere, or dangling) is never
+// followed: the start opens the database beside it, makes nothing where the
+// link leads, and gives the operator's message for the log box.
+TEST_F(OpenLogDatabaseTest, ALinkAtTheTrendFolderIsToldAndNotFollowed)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    const QString data = folder.file("Data");
+    TempFolder outside;
+    const struct {
+        const char* name;
+        QString target;
+    } cases[] = {{"a link to a folder outside", outside.path()}, {"a dangling link", outside.file("gone")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::link(c.target, data));
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
+        EXPECT_EQ(result.dataFolderRefusal, modMain::LoadResText(21463, {QDir::toNativeSeparators(data)}));
+        EXPECT_TRUE(QFileInfo(data).isSymLink());
+        EXPECT_TRUE(QDir(outside.path()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(outside.file("gone")));
+        caseLock.release();
+        ASSERT_TRUE(QFile::remove(data));
+    }
+    // A folder again: nothing to tell.
+    DatabaseLock caseLock;
+    const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok);
+    EXPECT_TRUE(result.dataFolderRefusal.isEmpty());
+    EXPECT_TRUE(QFileInfo(data).isDir());
+}
+
 // A file left at the database path by the Windows program, or anything else
 // that is no database of ours, is reported and kept exactly as it was.
 TEST_F(OpenLogDatabaseTest, FileOfAnotherFormatIsReportedAndKept)
@@ -1024,17 +1057,20 @@ TEST(DataRootFor, OnlyAnAbsoluteFolderThatExistsOrCanBeMade)
         const char* name;
         QString location;
         bool taken;
+        bool made; // the folder did not exist and was made: the start says so
     } cases[] = {
-        {"empty", QString(), false},
-        {"existing", folder.path(), true},
-        {"made", folder.file("new/logs"), true},
-        {"under a file", folder.file("afile/logs"), false},
-        {"relative", QStringLiteral("logs"), false},
-        {"NUL inside", folder.path() + QChar(0) + QStringLiteral("/x"), false},
+        {"empty", QString(), false, false},
+        {"existing", folder.path(), true, false},
+        {"made", folder.file("new/logs"), true, true},
+        {"under a file", folder.file("afile/logs"), false, false},
+        {"relative", QStringLiteral("logs"), false, false},
+        {"NUL inside", folder.path() + QChar(0) + QStringLiteral("/x"), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(modMain::DataRootFor(c.location, start), c.taken ? c.location : start);
+        bool made = !c.made;
+        EXPECT_EQ(modMain::DataRootFor(c.location, start, &made), c.taken ? c.location : start);
+        EXPECT_EQ(made, c.made);
     }
     EXPECT_TRUE(QFileInfo(folder.file("new/logs")).isDir());
 }
