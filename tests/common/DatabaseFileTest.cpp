@@ -1,6 +1,7 @@
 // The database file: its schema, creation, upgrade of older files, and the
 // lock taken at start-up.
 #include "common/DatabaseFile.h"
+#include "common/FolderAccess.h"
 
 #include "common/MessageCatalog.h"
 #include "platform/FileLock.h"
@@ -379,7 +380,10 @@ TEST_F(OpenLogDatabaseTest, ALinkAtTheTrendFolderIsToldAndNotFollowed)
     const struct {
         const char* name;
         QString target;
-    } cases[] = {{"a link to a folder outside", outside.path()}, {"a dangling link", outside.file("gone")}};
+    } cases[] = {{"a link to a folder outside", outside.path()},
+                 {"a link to a file outside", outside.file("file")},
+                 {"a dangling link", outside.file("gone")}};
+    ASSERT_TRUE(WriteFileContent(outside.file("file"), "the operator's"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QFile::link(c.target, data));
@@ -388,8 +392,13 @@ TEST_F(OpenLogDatabaseTest, ALinkAtTheTrendFolderIsToldAndNotFollowed)
         EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
         EXPECT_EQ(result.dataFolderRefusal, modMain::LoadResText(21463, {QDir::toNativeSeparators(data)}));
         EXPECT_TRUE(QFileInfo(data).isSymLink());
-        EXPECT_TRUE(QDir(outside.path()).isEmpty());
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QFileInfo::exists(outside.file("file")) ? QStringList{"file"} : QStringList{});
         EXPECT_FALSE(QFileInfo::exists(outside.file("gone")));
+        // The check of the folders the data goes to does not look through
+        // the link either: the link is told as a link, not as a folder that
+        // cannot be written.
+        EXPECT_TRUE(FolderAccess::UnwritableDataFolder().isEmpty());
         caseLock.release();
         ASSERT_TRUE(QFile::remove(data));
     }
