@@ -311,6 +311,10 @@ constexpr int TextPortBusy = 21003;
 constexpr int TextPortNotOpened = 21004;
 constexpr int TextNoConverter = 21005;
 constexpr int TextFolderNotWritable = 21006;
+// The start made the data folder the settings name (~1) with a new, empty
+// database; and the same for a new database in an existing folder.
+constexpr int TextDataFolderMade = 21464;
+constexpr int TextDatabaseMade = 21465;
 constexpr int TextPortOpenAgain = 21007;
 constexpr int TextPortLost = 21008;
 constexpr int TextInfraredPortLost = 21080;

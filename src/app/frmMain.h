@@ -443,6 +443,13 @@ private:
     // replaced one put there later.
     void tellSettingsLink(const QString& linkedTo);
     bool settingsLinkTold_ = false;
+    // What the start found of the data folder, told in the log box once the
+    // old serial log is gone: a link at the trend folder (red), a data folder
+    // or database made new at this start (which folder, and why the Data page
+    // is empty).
+    QString dataFolderRefusal_;
+    QString dataFolderMadeNotice_;
+    void tellDataFolder();
     void tellSerialLogFailure(const QString& path, const QString& reason);
     // The log line for a port that closed under the program, naming the
     // device of the channel in use.

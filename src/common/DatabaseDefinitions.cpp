@@ -1,10 +1,12 @@
 #include "common/DatabaseDefinitions.h"
 
+#include "common/DatabaseCatalogue.h"
 #include "common/DatabaseSchema.h"
 #include "platform/LogDatabase.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -210,20 +212,31 @@ QStringList Tokens(const QString& sql)
 
 std::optional<QStringList> Differences(LogDatabase& db, QString* error)
 {
-    // Tables first: an index is told after the table it belongs to.
-    auto objects = db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                           "WHERE type IN ('table', 'index') ORDER BY type DESC, name"),
-                            {}, error);
-    if (!objects)
+    const std::optional<DatabaseCatalogue::Entries> catalogue = DatabaseCatalogue::Read(db, error);
+    if (!catalogue)
         return std::nullopt;
+    return Differences(db, *catalogue, error);
+}
+
+std::optional<QStringList> Differences(LogDatabase& db, const DatabaseCatalogue::Entries& catalogue, QString* error)
+{
+    // Tables first: an index is told after the table it belongs to.
+    std::vector<const DatabaseCatalogue::Entry*> objects;
+    for (const DatabaseCatalogue::Entry& entry : catalogue) {
+        if (entry.type == QLatin1String("table") || entry.type == QLatin1String("index"))
+            objects.push_back(&entry);
+    }
+    std::stable_sort(objects.begin(), objects.end(), [](const auto* a, const auto* b) {
+        return a->type == QLatin1String("table") && b->type != QLatin1String("table");
+    });
     QStringList found;
-    while (objects->next()) {
-        const QString type = objects->value(0).toString();
-        const QString name = objects->value(1).toString();
-        const TableDescriptor* table = DatabaseSchema::Find(objects->value(2).toString());
+    for (const DatabaseCatalogue::Entry* object : objects) {
+        const QString& type = object->type;
+        const QString& name = object->name;
+        const TableDescriptor* table = DatabaseSchema::Find(object->table);
         if (!table || !table->createdByProgram)
             continue;
-        const QVariant sql = objects->value(3);
+        const QVariant& sql = object->sql;
         if (type == QLatin1String("table")) {
             compareTable(*table, sql.toString(), found);
             continue;

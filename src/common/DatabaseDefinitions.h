@@ -5,6 +5,8 @@
 // (UNIQUE ON CONFLICT IGNORE, PRIMARY KEY ON CONFLICT REPLACE), change what a
 // value is stored as (another type), or refuse rows the program must store:
 // the names alone say nothing of that.
+#include "common/DatabaseCatalogue.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,8 @@ namespace DatabaseDefinitions {
 // Tables the program does not make are not looked at here.
 // nullopt, with the reason, when the catalogue could not be read.
 std::optional<QStringList> Differences(LogDatabase& db, QString* error);
+// The same, from the catalogue the caller read (DatabaseCatalogue).
+std::optional<QStringList> Differences(LogDatabase& db, const DatabaseCatalogue::Entries& catalogue, QString* error);
 
 // The statement as a list of tokens: comments and spacing left out, names
 // and keywords as written but unquoted (a quoted name that is no plain

@@ -1,5 +1,6 @@
 #include "common/DatabaseFile.h"
 
+#include "common/DatabaseCatalogue.h"
 #include "common/DatabaseDefinitions.h"
 #include "common/MessageCatalog.h"
 #include "common/UnfitEntryText.h"
@@ -40,24 +41,33 @@ QString inRoot(const QString& dataRoot, const QString& name)
 // Something that is no folder where the trend folder should be (a file, a
 // FIFO): ~1 is its path.
 constexpr int NotAFolderMessage = 21462;
+// A link at the trend folder: ~1 is its path.
+constexpr int LinkedDataFolderMessage = 21463;
 
-bool ensureDataFolder(const QString& dataRoot, QString* error)
+// The trend folder "Data" is the program's own, so it is looked at and made
+// without following a link. A link there (to a folder or dangling) is told
+// in `refusal` and the start goes on: the database lies beside it, and the
+// trend files refuse it at every use. An entry of another kind is the
+// operator's to move away: making the folder cannot succeed, and "cannot
+// create" would send them after rights.
+bool ensureDataFolder(const QString& dataRoot, QString* refusal, QString* error)
 {
     const QString folder = modMain::DataFolderFor(dataRoot);
-    const QFileInfo entry(folder);
-    if (entry.isDir())
+    const NoFollowFolder data = NoFollowFolder::openOwn(folder, {}, true);
+    if (data.isOpen())
         return true;
-    // An entry of another kind is the operator's to move away: making the
-    // folder cannot succeed, and "cannot create" would send them after rights.
-    if (entry.exists() || entry.isSymLink()) {
-        *error = modMain::LoadResText(NotAFolderMessage, {QDir::toNativeSeparators(folder)});
+    const QString nativePath = QDir::toNativeSeparators(folder);
+    if (data.status() != NoFollowFolder::Status::Linked) {
+        *error = data.error();
         return false;
     }
-    if (!QDir(dataRoot).mkdir(QStringLiteral("Data"))) {
-        *error = QStringLiteral("cannot create the folder %1").arg(folder);
-        return false;
+    if (QFileInfo(folder).isSymLink()) {
+        qWarning().noquote() << "Trend files:" << nativePath << "is a symbolic link; it is not followed";
+        *refusal = modMain::LoadResText(LinkedDataFolderMessage, {nativePath});
+        return true;
     }
-    return true;
+    *error = modMain::LoadResText(NotAFolderMessage, {nativePath});
+    return false;
 }
 
 // Operator messages for a file at the database path that is no database of
@@ -132,14 +142,15 @@ std::optional<UnfitEntry> sideFileUnfitness(const NoFollowFolder::Entry& entry)
     return std::nullopt;
 }
 
-// The engine opens the journal (and, in other journal modes, the write-ahead
-// log and its index) by itself, following a link and waiting on a FIFO for
-// good, and writes into a hard-linked one in place. Each is looked at
-// without being opened before the engine opens the database: anything there
-// but a plain file of its own refuses the database, and is left as it is.
-std::optional<QString> sideFileRefusal(const QString& databasePath)
+// The files the engine opens by itself: the database, and beside it the
+// journal (and, in other journal modes, the write-ahead log and its index).
+// It follows a link there and waits on a FIFO for good, and writes into a
+// hard-linked file in place. Each is looked at without being opened before
+// the engine opens the database: a database with another name, or anything
+// beside it but a plain file of its own, refuses the database, and is left
+// as it is.
+std::optional<QString> engineFilesRefusal(const QString& databasePath)
 {
-    // The database file itself is refused on the same ground.
     if (auto refusal = hardLinkedDatabaseRefusal(databasePath))
         return refusal;
     const QFileInfo database(databasePath);
@@ -279,23 +290,19 @@ QStringList missingParts(LogDatabase& db, QString* error)
 // program's tables (cLatestBumpHist perhaps not yet) and indexes on them;
 // SensorHistory, which the views read, may have been added by hand, and the
 // engine's own statistics tables (sqlite_stat1, ...) only guide its planner.
-// nullopt when the catalogue could not be read.
-std::optional<QStringList> foreignObjects(LogDatabase& db, QString* error)
+QStringList foreignObjects(const DatabaseCatalogue::Entries& catalogue)
 {
-    auto objects = db.query(
-        QStringLiteral("SELECT type, name FROM sqlite_master WHERE type <> 'index' ORDER BY type, name"), {}, error);
-    if (!objects)
-        return std::nullopt;
     QStringList found;
-    while (objects->next()) {
-        const QString type = objects->value(0).toString();
-        const QString name = objects->value(1).toString();
-        if (type == QLatin1String("table")) {
-            if (DatabaseSchema::Find(name) || name.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive))
+    for (const DatabaseCatalogue::Entry& object : catalogue) {
+        if (object.type == QLatin1String("index"))
+            continue;
+        if (object.type == QLatin1String("table")) {
+            if (DatabaseSchema::Find(object.name)
+                || object.name.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive))
                 continue;
-            found << QStringLiteral("the table %1, which this program does not make").arg(name);
+            found << QStringLiteral("the table %1, which this program does not make").arg(object.name);
         } else {
-            found << QStringLiteral("the %1 %2").arg(type, name);
+            found << QStringLiteral("the %1 %2").arg(object.type, object.name);
         }
     }
     return found;
@@ -315,23 +322,17 @@ QString listed(const QStringList& items)
 // some of this program's tables defined as it defines them, each without a
 // row (and indexes on them). A row, or a table, view or trigger this program
 // does not make, is someone's data: nullopt when the file could not be read.
-std::optional<bool> holdsOnlyEmptyProgramTables(LogDatabase& db, QString* error)
+std::optional<bool> holdsOnlyEmptyProgramTables(LogDatabase& db, const DatabaseCatalogue::Entries& catalogue,
+                                                const QStringList& differences, QString* error)
 {
     // A table of another definition was made by someone else: the missing
     // tables made beside it would store into it.
-    const std::optional<QStringList> differences = DatabaseDefinitions::Differences(db, error);
-    if (!differences)
-        return std::nullopt;
-    if (!differences->isEmpty())
+    if (!differences.isEmpty())
         return false;
-    auto objects = db.query(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"), {}, error);
-    if (!objects)
-        return std::nullopt;
     const std::vector<TableDescriptor>& tables = DatabaseSchema::Tables();
-    while (objects->next()) {
-        const QString type = objects->value(0).toString();
-        const TableDescriptor* table =
-            DatabaseSchema::Find(objects->value(type == QLatin1String("index") ? 2 : 1).toString());
+    for (const DatabaseCatalogue::Entry& object : catalogue) {
+        const QString& type = object.type;
+        const TableDescriptor* table = DatabaseSchema::Find(object.table);
         if (!table || !table->createdByProgram)
             return false;
         if (type == QLatin1String("index"))
@@ -370,7 +371,13 @@ bool makeDatabaseTables(LogDatabase& db, QString* error)
         *error = db.lastError();
         return false;
     }
-    const std::optional<bool> unmade = holdsOnlyEmptyProgramTables(db, error);
+    const std::optional<DatabaseCatalogue::Entries> catalogue = DatabaseCatalogue::Read(db, error);
+    if (!catalogue)
+        return false;
+    const std::optional<QStringList> differences = DatabaseDefinitions::Differences(db, *catalogue, error);
+    if (!differences)
+        return false;
+    const std::optional<bool> unmade = holdsOnlyEmptyProgramTables(db, *catalogue, *differences, error);
     if (!unmade)
         return false;
     if (!*unmade) {
@@ -462,9 +469,9 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
         check.findings = findings;
         return check;
     };
-    if (const auto refusal = sideFileRefusal(path)) {
+    if (const auto refusal = engineFilesRefusal(path)) {
         check.status = Status::Foreign;
-        check.findings = QStringLiteral("a file beside it is no plain file of its own");
+        check.findings = QStringLiteral("it has another name, or a file beside it is no plain file of its own");
         check.message = *refusal;
         return check;
     }
@@ -491,6 +498,7 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
     auto foreign = [&](const QString& findings) {
         check.status = Status::Foreign;
         check.findings = findings;
+        check.altered = true;
         qWarning().noquote() << "Log database:" << nativePath << findings << "; it is left as it is";
         check.message =
             LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + findings + QLatin1Char(')');
@@ -552,9 +560,13 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
     const QStringList missing = missingParts(*db, &unreadable);
     if (!unreadable.isEmpty())
         return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
+    // The catalogue is read once for every part of the check below.
+    const std::optional<DatabaseCatalogue::Entries> catalogue = DatabaseCatalogue::Read(*db, &unreadable);
+    if (!catalogue)
+        return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
     // A table of the program's name with a clause of its own can drop or
     // replace the rows a store reports stored.
-    const std::optional<QStringList> differences = DatabaseDefinitions::Differences(*db, &unreadable);
+    const std::optional<QStringList> differences = DatabaseDefinitions::Differences(*db, *catalogue, &unreadable);
     if (!differences)
         return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
     QStringList wrong;
@@ -563,7 +575,8 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
     if (!differences->isEmpty())
         wrong << QStringLiteral("its tables differ from this program's: %1").arg(listed(*differences));
     if (!missing.isEmpty() && differences->isEmpty()) {
-        const std::optional<bool> onlyEmptyTables = holdsOnlyEmptyProgramTables(*db, &unreadable);
+        const std::optional<bool> onlyEmptyTables =
+            holdsOnlyEmptyProgramTables(*db, *catalogue, *differences, &unreadable);
         if (!onlyEmptyTables)
             return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
         if (*onlyEmptyTables)
@@ -571,24 +584,30 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
     }
     if (!wrong.isEmpty())
         return foreign(wrong.join(QStringLiteral("; ")));
-    const std::optional<QStringList> others = foreignObjects(*db, &unreadable);
-    if (!others)
-        return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
-    if (!others->isEmpty())
-        return foreign(QStringLiteral("it holds %1").arg(listed(*others)));
+    const QStringList others = foreignObjects(*catalogue);
+    if (!others.isEmpty())
+        return foreign(QStringLiteral("it holds %1").arg(listed(others)));
     check.status = Status::Ok;
     return check;
 }
 
-QString DataRootFor(const QString& dataLocation, const QString& startFolder)
+QString DataRootFor(const QString& dataLocation, const QString& startFolder, bool* made)
 {
+    if (made)
+        *made = false;
     if (dataLocation.isEmpty())
         return startFolder;
     bool fit = QDir::isAbsolutePath(dataLocation) && !QFile::encodeName(dataLocation).contains('\0');
     for (const QChar c : dataLocation)
         fit = fit && c.unicode() >= 32 && c.unicode() != 127;
-    if (fit && (QFileInfo(dataLocation).isDir() || QDir().mkpath(dataLocation)))
+    if (fit && QFileInfo(dataLocation).isDir())
         return dataLocation;
+    if (fit && QDir().mkpath(dataLocation)) {
+        qWarning().noquote() << "Data location" << dataLocation << "did not exist; it was made";
+        if (made)
+            *made = true;
+        return dataLocation;
+    }
     qWarning().noquote() << "Data location" << dataLocation
                          << "is no folder that exists or can be made; the start folder" << startFolder << "is used";
     return startFolder;
@@ -613,7 +632,7 @@ std::unique_ptr<LogDatabase> OpenExistingDatabase(const QString& path, QString* 
             *error = refusal;
         return nullptr;
     }
-    if (const auto refusal = sideFileRefusal(path)) {
+    if (const auto refusal = engineFilesRefusal(path)) {
         if (error)
             *error = *refusal;
         return nullptr;
@@ -718,9 +737,9 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     // this copy ends, and nothing is made in the data root. So is a journal
     // that is no plain file of its own: the engine would wait on a FIFO
     // there for good, holding the lock.
-    const std::optional<QString> sideRefusal = sideFileRefusal(DatabasePath());
-    if (isLink(DatabasePath()) || sideRefusal) {
-        const QString message = sideRefusal && !isLink(DatabasePath()) ? *sideRefusal : linkMessage(DatabasePath());
+    const std::optional<QString> engineRefusal = engineFilesRefusal(DatabasePath());
+    if (isLink(DatabasePath()) || engineRefusal) {
+        const QString message = engineRefusal && !isLink(DatabasePath()) ? *engineRefusal : linkMessage(DatabasePath());
         lock.release();
         ForgetDataRoot();
         result.status = OpenLogDatabaseResult::Status::DatabaseRefused;
@@ -729,7 +748,7 @@ OpenLogDatabaseResult OpenLogDatabase(const QString& dataRoot, DatabaseLock& loc
     }
     result.lockHeld = true;
     QString error;
-    if (!ensureDataFolder(dataRoot, &error))
+    if (!ensureDataFolder(dataRoot, &result.dataFolderRefusal, &error))
         return failed(result, error);
 
     // Whatever else lies there is the operator's: report it, never replace it.

@@ -28,6 +28,10 @@ struct OpenLogDatabaseResult {
     bool created = false;  // a new database file was made
     bool upgraded = false; // tables missing from an older file were added
     bool lockHeld = false; // this program holds the lock file now
+    // The trend folder ("Data") is a link, never followed: the operator's
+    // message. The database is opened all the same; no trend file is
+    // written, read or removed through the link.
+    QString dataFolderRefusal;
     // Failed because the file at the database path is no database of this
     // program (an Access file of the Windows program, garbage, a folder); the
     // file is left exactly as it was and error says so for the operator.
@@ -58,6 +62,12 @@ struct DatabaseCheck {
     Status status = Status::Unchecked;
     QString findings; // what was found, for the serial log and the message
     QString message;  // for the operator: the file, what is wrong, what to do
+    // Foreign because of what a database of this program's engine holds (its
+    // tables, columns, indexes, triggers or views), not because of what
+    // stands at the path: found after a store, the file was changed while
+    // the program wrote into it, and the message's "left unchanged" is not
+    // true of this run.
+    bool altered = false;
 };
 
 namespace modMain {
@@ -118,8 +128,10 @@ std::unique_ptr<LogDatabase> OpenExistingDatabase(const QString& path, QString* 
 
 // The data root that the settings ask for: `dataLocation` when it is an
 // absolute folder that exists or can be made, otherwise (logged) the start
-// folder, as when the setting is empty.
-QString DataRootFor(const QString& dataLocation, const QString& startFolder);
+// folder, as when the setting is empty. `made`, when given, is set when the
+// folder did not exist and was made now (a start folder copied from another
+// computer names a folder of that one: the operator is to be told).
+QString DataRootFor(const QString& dataLocation, const QString& startFolder, bool* made = nullptr);
 
 // Start-up: takes the lock file, sets the paths, makes the data folder (one
 // level), makes a missing or unmade database and upgrades an older one. A

@@ -40,7 +40,12 @@ QString UnwritableDataFolder()
     const QString database = modMain::DatabasePath();
     if (database.isEmpty())
         return {};
-    return FirstUnwritable({QFileInfo(database).absolutePath(), modMain::DataFolder()});
+    // A link at the trend folder is refused where it is used, and told so:
+    // the probe would make its file wherever the link leads.
+    const QString data = modMain::DataFolder();
+    if (QFileInfo(data).isSymLink())
+        return FirstUnwritable({QFileInfo(database).absolutePath()});
+    return FirstUnwritable({QFileInfo(database).absolutePath(), data});
 }
 
 } // namespace FolderAccess

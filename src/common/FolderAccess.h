@@ -18,7 +18,8 @@ QString FirstUnwritable(const QStringList& folders);
 
 // Where downloaded data is stored: the folder of the log database and the
 // folder of the trend files, the first that cannot be written, or empty.
-// Empty too before a data root is set.
+// Empty too before a data root is set. A link at the trend folder is not
+// probed through (it is refused, and told, where the trend files are used).
 QString UnwritableDataFolder();
 
 } // namespace FolderAccess

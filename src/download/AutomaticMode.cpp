@@ -95,9 +95,12 @@ bool AutomaticMode::removeData()
     // the engine cannot read whole (or that is gone) keeps the instrument's data.
     const DatabaseCheck check = modMain::CheckDatabase(modMain::DatabasePath(), modMain::EraseCheckMilliseconds);
     if (check.status != DatabaseCheck::Status::Ok) {
-        const QString why = check.message.isEmpty()
-            ? res(BoxDatabaseMissing, {QDir::toNativeSeparators(modMain::DatabasePath())})
-            : check.message;
+        const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+        // A file changed under the run was written by this download: it is
+        // not "left unchanged", and the operator is told what went into it.
+        const QString why = check.altered ? res(BoxRemovalDatabaseAltered, {database, check.findings})
+            : check.message.isEmpty()     ? res(BoxDatabaseMissing, {database})
+                                          : check.message;
         storeInDoubt_ = true;
         view_.AppendLogLine(why, LogBoxColor::Failure);
         view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);

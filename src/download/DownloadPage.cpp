@@ -9,6 +9,7 @@
 #include "download/LogStore.h"
 #include "download/StepTexts.h"
 #include "model/clsInstrument.h"
+#include "records/BinaryLogReader.h"
 
 #include <cmath>
 #include <utility>
@@ -176,6 +177,17 @@ void DownloadPage::cmdInportDat_Click()
     link_.setCancel(false);
     view_.setBusy(true);
     LogStore store(link_, view_, instrument_, sequences_.imagePath(), startFolder_);
+    // An image that cannot be read imports nothing: the operator is told why
+    // once, rather than seven steps that each failed.
+    LoadedImage loaded = LoadedImage::load(sequences_.imagePath());
+    if (!loaded.image) {
+        const QString line = StepTexts::ImageNotImported(sequences_.imagePath(), loaded.why);
+        view_.AppendLogLine(line, LogBoxColor::Failure);
+        link_.AddLog(line);
+        view_.setBusy(false);
+        return;
+    }
+    store.setImage(std::move(*loaded.image));
     store.StoreAll();
     treeDirty_ = treeDirty_ || store.TreeDirty();
     view_.setBusy(false);

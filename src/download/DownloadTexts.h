@@ -32,6 +32,10 @@ constexpr int BoxLogDataNoResponse = 5422;
 constexpr int BoxLogDataStart = 5465;
 constexpr int BoxLogDataFailed = 5466;
 constexpr int BoxImageNotWritten = 21202; // ~1 the image file, ~2 the system's reason
+// The local import could not read the memory image: ~1 the image file; ~2
+// the reason (Unread only).
+constexpr int BoxImageNoFile = 21467;
+constexpr int BoxImageUnread = 21468;
 // The instrument's answers came out of step with the requests (a late block):
 // nothing of the copy is stored and the instrument is not cleared.
 constexpr int BoxCopyOutOfStep = 21430;
@@ -81,6 +85,9 @@ constexpr int SerialPowerOffSkippedEnding = 21568;
 // and what of them is missing, or why the database could not be read.
 constexpr int BoxRemovalLogsMissing = 21440;
 constexpr int BoxRemovalNotReadBack = 21441;
+// The database's definitions were changed after the start and the check
+// before the erase found it: ~1 the database, ~2 what was found.
+constexpr int BoxRemovalDatabaseAltered = 21466;
 // A trend folder that is a link or no folder: ~1 the folder.
 constexpr int BoxRefusedFolder = 21442;
 // A file or a FIFO where the data folder should be: ~1 its path.

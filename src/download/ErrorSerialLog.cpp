@@ -6,23 +6,14 @@
 #include "download/LinkOperations.h"
 #include "link/SerialLog.h"
 #include "platform/NoFollowFolder.h"
+#include "platform/SystemReason.h"
 
 #include <QDebug>
 #include <QDir>
 
 #include <cerrno>
-#include <cstring>
 
 namespace ErrorSerialLog {
-
-namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
 
 QString KeptName(const QDateTime& moment)
 {
@@ -47,7 +38,7 @@ KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment, QS
         qWarning().noquote() << "Serial log: could not use" << errorLogs.error();
         if (errorLogs.status() == NoFollowFolder::Status::Linked)
             return failed(DownloadTexts::BoxErrorLogsRefused, {keptIn, stays});
-        return failed(DownloadTexts::BoxErrorLogsUnusable, {keptIn, systemReason(why), stays});
+        return failed(DownloadTexts::BoxErrorLogsUnusable, {keptIn, SystemReason(why), stays});
     }
     const NoFollowFolder start = NoFollowFolder::open(folder, {}, false);
     const NoFollowFolder::Entry::Kind kind = start.entry(current).kind;
@@ -69,7 +60,7 @@ KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment, QS
         if (why != EEXIST) {
             qWarning().noquote() << "Serial log: could not move" << start.filePath(current) << "to"
                                  << errorLogs.filePath(target);
-            return failed(DownloadTexts::BoxErrorLogsUnusable, {keptIn, systemReason(why), stays});
+            return failed(DownloadTexts::BoxErrorLogsUnusable, {keptIn, SystemReason(why), stays});
         }
         if (n > 999) {
             qWarning().noquote() << "Serial log: no free name for" << name << "; the current log stays in place";

@@ -37,6 +37,17 @@ QString UnwritableFolder(const QString& folder)
     return modMain::LoadResText(21009, {QDir::toNativeSeparators(folder)});
 }
 
+QString ImageNotImported(const QString& image, const QString& why)
+{
+    const QString nativePath = QDir::toNativeSeparators(image);
+    // A FIFO or a device under the image's name is never read (a FIFO would
+    // hold the program): it has to go, which the system's words do not say.
+    const QFileInfo entry(image);
+    if (entry.exists() && !entry.isFile())
+        return modMain::LoadResText(DownloadTexts::BoxImageNoFile, {nativePath});
+    return modMain::LoadResText(DownloadTexts::BoxImageUnread, {nativePath, why});
+}
+
 QString RefusedFolder(const QString& folder)
 {
     return modMain::LoadResText(DownloadTexts::BoxRefusedFolder, {QDir::toNativeSeparators(folder)});

@@ -10,7 +10,10 @@ QString Now();
 QString Elapsed(const QDateTime& since);
 // "The folder ... cannot be written": the folder as the operator knows it.
 QString UnwritableFolder(const QString& folder);
-// A year or month folder of the trend files that is a link or no folder:
-// never followed, so nothing is stored in it.
+// The data, year or month folder of the trend files that is a link or no
+// folder: never followed, so nothing is stored in it.
 QString RefusedFolder(const QString& folder);
+// Why the memory image `image` could not be imported: no file under its name
+// (a FIFO, a device, a folder), or the reader's `why`.
+QString ImageNotImported(const QString& image, const QString& why);
 } // namespace StepTexts

@@ -61,8 +61,15 @@ bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadIns
     if (!stored && shared)
         shared->forgetNewHeads();
     if (stored && shared)
-        shared->noteStored(StoredLogKey{
-            row.Types, std::nullopt, row.UserID, row.StationID, row.SerialNo, row.Names, 0, {}, std::move(moments)});
+        shared->noteStored(StoredLogKey{.types = row.Types,
+                                        .dates = std::nullopt,
+                                        .userID = row.UserID,
+                                        .stationID = row.StationID,
+                                        .serialNo = row.SerialNo,
+                                        .names = row.Names,
+                                        .samples = 0,
+                                        .detailRows = {},
+                                        .moments = std::move(moments)});
     return stored;
 }
 

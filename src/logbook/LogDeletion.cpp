@@ -7,7 +7,6 @@
 #include "platform/NoFollowFolder.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QRegularExpression>
 
 #include <optional>
@@ -192,29 +191,6 @@ bool existingDetailTables(LogDatabase& database, QStringList& tables)
     return true;
 }
 
-// The relative names of the *.Dat files of the year and month folders: what
-// clearTrendFolders() removes.
-QStringList trendFolderFiles(const QString& dataFolder)
-{
-    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
-    QStringList names;
-    const QDir data(dataFolder);
-    const auto dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-    for (const QString& year : data.entryList(dirs)) {
-        if (!twoDigits.match(year).hasMatch())
-            continue;
-        const QDir yearDir(data.filePath(year));
-        for (const QString& month : yearDir.entryList(dirs)) {
-            if (!twoDigits.match(month).hasMatch())
-                continue;
-            const QDir monthDir(yearDir.filePath(month));
-            for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::NoSymLinks))
-                names << year + QLatin1Char('/') + month + QLatin1Char('/') + file;
-        }
-    }
-    return names;
-}
-
 // The names of the two-digit folders of `folder`.
 QStringList twoDigitFolders(const NoFollowFolder& folder)
 {
@@ -235,21 +211,45 @@ bool isTrendFileName(const QString& name)
     return !name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".Dat"), Qt::CaseInsensitive);
 }
 
+// The relative names of the *.Dat files of the year and month folders: what
+// clearTrendFolders() removes. Read as the removal reads them, never through
+// a link; nullopt, with the reason in `result`, when the data folder is a
+// link or no folder: nothing there is this program's to remove.
+std::optional<QStringList> trendFolderFiles(const QString& dataFolder, DeletionResult& result)
+{
+    const NoFollowFolder data = NoFollowFolder::openOwn(dataFolder, {}, false);
+    if (data.status() == NoFollowFolder::Status::Linked) {
+        result.error = data.error();
+        qWarning().noquote() << "Deletion:" << result.error << "- nothing is deleted";
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const QString& year : twoDigitFolders(data)) {
+        const NoFollowFolder yearDir = NoFollowFolder::openOwn(dataFolder, {year}, false);
+        for (const QString& month : twoDigitFolders(yearDir)) {
+            const NoFollowFolder monthDir = NoFollowFolder::openOwn(dataFolder, {year, month}, false);
+            for (const QString& file : monthDir.entryNames()) {
+                if (isTrendFileName(file) && monthDir.isFile(file))
+                    names << year + QLatin1Char('/') + month + QLatin1Char('/') + file;
+            }
+        }
+    }
+    return names;
+}
+
 // The year and month folders of the trend files and their *.Dat files, then
-// whatever folders that leaves empty; anything else stays. Each folder is
-// opened without following a link and its files are removed relative to it,
-// so a link put in a folder's place never leads the removal elsewhere.
+// whatever folders that leaves empty; anything else stays. Each folder, the
+// data folder too, is opened without following a link and its files are
+// removed relative to it, so a link put in a folder's place never leads the
+// removal elsewhere. The data folder exists afterwards (unless something
+// else stands under its name).
 void clearTrendFolders(const QString& dataFolder, DeletionResult& result, const Breather& breathe)
 {
-    if (!QDir(dataFolder).exists()) {
-        QDir().mkpath(dataFolder);
-        return;
-    }
-    const NoFollowFolder data = NoFollowFolder::open(dataFolder, {}, false);
+    const NoFollowFolder data = NoFollowFolder::openOwn(dataFolder, {}, true);
     for (const QString& year : twoDigitFolders(data)) {
-        const NoFollowFolder yearDir = NoFollowFolder::open(dataFolder, {year}, false);
+        const NoFollowFolder yearDir = NoFollowFolder::openOwn(dataFolder, {year}, false);
         for (const QString& month : twoDigitFolders(yearDir)) {
-            const NoFollowFolder monthDir = NoFollowFolder::open(dataFolder, {year, month}, false);
+            const NoFollowFolder monthDir = NoFollowFolder::openOwn(dataFolder, {year, month}, false);
             for (const QString& file : monthDir.entryNames()) {
                 if (!isTrendFileName(file) || !monthDir.isFile(file))
                     continue;
@@ -263,7 +263,6 @@ void clearTrendFolders(const QString& dataFolder, DeletionResult& result, const 
         }
         data.removeFolder(year);
     }
-    QDir().mkpath(dataFolder);
 }
 
 } // namespace
@@ -305,7 +304,12 @@ DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder
             if (!run(database, QStringLiteral("DELETE FROM %1").arg(t), {}, result, breathe))
                 return result;
         }
-        const auto planned = planRemoval(dataFolder, trendFolderFiles(dataFolder), result);
+        const std::optional<QStringList> files = trendFolderFiles(dataFolder, result);
+        if (!files) {
+            result.logsDeleted = 0;
+            return result;
+        }
+        const auto planned = planRemoval(dataFolder, *files, result);
         if (!planned)
             return result;
         before = *planned;

@@ -58,7 +58,14 @@ std::function<void(const QString&)>& removalHook()
 // leads nowhere.
 NoFollowFolder monthFolderOf(const QString& dataFolder, const QString& entry)
 {
-    return NoFollowFolder::open(dataFolder, {entry.left(2), entry.mid(3, 2)}, false);
+    return NoFollowFolder::openOwn(dataFolder, {entry.left(2), entry.mid(3, 2)}, false);
+}
+
+// Whether anything stands under the list's name, looked at in the data folder
+// reached without following a link.
+bool listStands(const QString& dataFolder)
+{
+    return NoFollowFolder::openOwn(dataFolder, {}, false).entry(ListName).kind != NoFollowFolder::Entry::Kind::Missing;
 }
 
 QString fileNameOf(const QString& entry)
@@ -70,12 +77,10 @@ QString fileNameOf(const QString& entry)
 // link, and never waited on as a FIFO someone put under its name (the open
 // would block the start for ever). Anything else stays as it is, told in the
 // log.
-std::unique_ptr<QFile> openList(const QString& path, qint64* size = nullptr)
+std::unique_ptr<QFile> openList(const QString& dataFolder, qint64* size = nullptr)
 {
-    const QFileInfo list(path);
     QString failure;
-    const int fd =
-        NoFollowFolder::open(list.path(), {}, false).openPlainFile(list.fileName(), O_RDONLY, &failure, size);
+    const int fd = NoFollowFolder::openOwn(dataFolder, {}, false).openPlainFile(ListName, O_RDONLY, &failure, size);
     if (fd < 0) {
         if (errno != ENOENT)
             qWarning().noquote() << "Pending trend file removal:" << failure << "- it is left as it is";
@@ -132,7 +137,7 @@ bool Write(const QString& dataFolder, const QStringList& relativeNames, QString*
     // Written whole beside its name and renamed into place, synced, never
     // through a link (FolderWrite); a folder or anything else that is no
     // plain file under its name fails the write and stays as it is.
-    const NoFollowFolder folder = NoFollowFolder::open(dataFolder, {}, false);
+    const NoFollowFolder folder = NoFollowFolder::openOwn(dataFolder, {}, false);
     QString why;
     if (folder.entry(ListName).kind == NoFollowFolder::Entry::Kind::Folder)
         why = QStringLiteral("%1 is a folder; it is left as it is").arg(folder.filePath(ListName));
@@ -147,7 +152,7 @@ QStringList Read(const QString& dataFolder)
 {
     const QString path = ListPath(dataFolder);
     qint64 size = 0;
-    const auto file = openList(path, &size);
+    const auto file = openList(dataFolder, &size);
     if (!file)
         return {};
     if (size > MaxListBytes) {
@@ -181,21 +186,20 @@ QStringList Read(const QString& dataFolder)
 void Clear(const QString& dataFolder)
 {
     // The list itself, never what a link there leads to; a folder stays.
-    NoFollowFolder::open(dataFolder, {}, false).removeFile(ListName);
+    NoFollowFolder::openOwn(dataFolder, {}, false).removeFile(ListName);
 }
 
 Outcome Finish(LogDatabase& database, const QString& dataFolder)
 {
     Outcome outcome;
-    const QFileInfo list(ListPath(dataFolder));
-    if (!list.exists() && !list.isSymLink())
+    if (!listStands(dataFolder))
         return outcome;
     outcome.found = true;
     const QStringList entries = Read(dataFolder);
     if (entries.isEmpty()) {
         // A list of ours that names nothing is done with; anything else
         // under its name is left to whoever put it there.
-        const auto file = openList(list.filePath());
+        const auto file = openList(dataFolder);
         if (file && file->readLine().trimmed() == Header)
             Clear(dataFolder);
         return outcome;
@@ -225,8 +229,8 @@ Outcome Finish(LogDatabase& database, const QString& dataFolder)
             ++outcome.removed;
             // The month and year folders go once they are empty, as in
             // the deletion itself.
-            NoFollowFolder::open(dataFolder, {entry.left(2)}, false).removeFolder(entry.mid(3, 2));
-            NoFollowFolder::open(dataFolder, {}, false).removeFolder(entry.left(2));
+            NoFollowFolder::openOwn(dataFolder, {entry.left(2)}, false).removeFolder(entry.mid(3, 2));
+            NoFollowFolder::openOwn(dataFolder, {}, false).removeFolder(entry.left(2));
         } else {
             outcome.left << path;
             stillThere << entry;
@@ -248,8 +252,7 @@ void SetRemovalHook(std::function<void(const QString&)> hook)
 
 Outcome Finish(const QString& databasePath, const QString& dataFolder)
 {
-    const QFileInfo list(ListPath(dataFolder));
-    if (dataFolder.isEmpty() || (!list.exists() && !list.isSymLink()))
+    if (dataFolder.isEmpty() || !listStands(dataFolder))
         return {};
     QString error;
     auto database = LogDatabase::open(databasePath, &error);

@@ -2,6 +2,7 @@
 
 #include "common/MessageCatalog.h"
 #include "platform/DurableFile.h"
+#include "platform/SystemReason.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,7 +14,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <unistd.h>
@@ -23,11 +23,6 @@ namespace {
 // Texts of the string table: ~1 the trend file, ~2 the system's reason.
 constexpr int TrendFileNotPlaced = 21507;
 constexpr int TrendFileNotSynced = 21508;
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Each pending file has a name of its own, so two logs of one name parsed in
 // one scan never write into each other's samples.
@@ -94,7 +89,7 @@ bool renameInPlace(const QString& partPath, const QString& finalPath, QString* e
         const int why = errno;
         if (!from.isOpen() || !to.isOpen())
             qWarning().noquote() << "pending trend file:" << (!from.isOpen() ? from.error() : to.error());
-        *error = modMain::LoadResText(TrendFileNotPlaced, {QDir::toNativeSeparators(finalPath), systemReason(why)});
+        *error = modMain::LoadResText(TrendFileNotPlaced, {QDir::toNativeSeparators(finalPath), SystemReason(why)});
     }
     return false;
 }
@@ -117,7 +112,7 @@ bool syncPendingFile(const QString& path, QString* error)
     const int fd = openToSync(path);
     if (fd < 0) {
         if (error)
-            *error = modMain::LoadResText(TrendFileNotSynced, {QDir::toNativeSeparators(path), systemReason(errno)});
+            *error = modMain::LoadResText(TrendFileNotSynced, {QDir::toNativeSeparators(path), SystemReason(errno)});
         return false;
     }
     const bool synced = DurableFile::syncOpenFile(fd, path, error);
@@ -313,11 +308,8 @@ bool PendingTrendFile::commitAs(const QString& path, QString* error)
         return false;
     }
     if (const NoFollowFolder folder = modTrendFile::OpenFolderOf(path, true); !folder.isOpen()) {
-        if (folder.status() == NoFollowFolder::Status::Linked) {
-            const QFileInfo month(QFileInfo(path).path());
-            const QFileInfo year(month.path());
-            refusedFolder_ = year.isSymLink() || !year.isDir() ? year.filePath() : month.filePath();
-        }
+        if (folder.status() == NoFollowFolder::Status::Linked)
+            refusedFolder_ = modTrendFile::RefusedFolderOn(path);
         if (error)
             *error = QStringLiteral("the folder of the trend file %1 could not be made: %2").arg(path, folder.error());
         return false;

@@ -24,6 +24,8 @@ struct StoredMoment {
     int alarmType = 0;
 };
 
+// Filled by the names of its fields (designated initializers): nine fields of
+// like types given by position are easily given in the wrong order.
 struct StoredLogKey {
     LogKind types = KindNone;
     // The start of a trend log; none for the event and history logs, whose
@@ -47,6 +49,18 @@ struct StoredLogKey {
 };
 
 namespace StoredLogCheck {
+
+// The moments of an event or history log's `count` rows, row i's given by
+// `momentOf(i)`: what the read-back looks for.
+template <class MomentOf>
+std::vector<StoredMoment> Moments(int count, MomentOf momentOf)
+{
+    std::vector<StoredMoment> moments;
+    moments.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i)
+        moments.push_back(momentOf(i));
+    return moments;
+}
 
 // The logs of `keys` that the database at `path` and the data folder do not
 // hold, one text each (the log and what is missing); empty when all are

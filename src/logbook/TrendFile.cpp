@@ -147,17 +147,30 @@ bool CreateTrendFolders(const QString& dataFolder, const QString& folderId)
 
 NoFollowFolder OpenFolder(const QString& folder, bool create)
 {
-    // A month folder lies two below the data folder: those two are the ones
-    // others could have replaced; the data folder is the program's own.
+    // A month folder lies two below the data folder ("Data"): those three
+    // are the program's own, which others could have replaced by a link;
+    // only the folder that holds the data folder is the operator's choice.
     const QFileInfo month(QDir::cleanPath(folder));
     const QFileInfo year(month.path());
-    const QString base = year.path();
+    const QString data = year.path();
     if (create)
-        QDir().mkpath(base);
-    NoFollowFolder opened = NoFollowFolder::open(base, {year.fileName(), month.fileName()}, create);
+        QDir().mkpath(QFileInfo(data).path());
+    NoFollowFolder opened = NoFollowFolder::openOwn(data, {year.fileName(), month.fileName()}, create);
     if (opened.status() == NoFollowFolder::Status::Linked)
         qWarning().noquote() << "Trend files: nothing is written, read or removed through" << opened.error();
     return opened;
+}
+
+QString RefusedFolderOn(const QString& filePath)
+{
+    const QFileInfo month(QDir::cleanPath(QFileInfo(filePath).path()));
+    const QFileInfo year(month.path());
+    const QFileInfo data(year.path());
+    for (const QFileInfo& folder : {data, year, month}) {
+        if (folder.isSymLink() || !folder.isDir())
+            return folder.filePath();
+    }
+    return {};
 }
 
 NoFollowFolder OpenFolderOf(const QString& filePath, bool create)
@@ -228,12 +241,8 @@ NoFollowFolder openMonthFolder(const QString& path, QString* failure, QString* r
         return folder;
     if (failure)
         *failure = folder.error();
-    if (refused && folder.status() == NoFollowFolder::Status::Linked) {
-        // Which of the two: only to name it.
-        const QFileInfo month(QFileInfo(path).path());
-        const QFileInfo year(month.path());
-        *refused = year.isSymLink() || !year.isDir() ? year.filePath() : month.filePath();
-    }
+    if (refused && folder.status() == NoFollowFolder::Status::Linked)
+        *refused = modTrendFile::RefusedFolderOn(path);
     return folder;
 }
 

@@ -15,8 +15,10 @@
 // The data folder may be shared with other computers and users, so what lies
 // in it is outside input: the year and month folders are opened without
 // following a link (OpenFolder), and every trend file is made, read, renamed
-// and removed relative to the month folder so opened. A year or month folder
-// that is a link is refused: nothing is written, read or removed through it.
+// and removed relative to the month folder so opened. The data folder itself
+// ("Data" in the folder the settings name) is the program's own as well. A
+// data, year or month folder that is a link is refused: nothing is written,
+// read or removed through it.
 #include "platform/NoFollowFolder.h"
 
 #include <QFile>
@@ -64,10 +66,13 @@ bool IsMonthFolderId(const QString& folderId);
 // cannot be made or one is a link.
 bool CreateTrendFolders(const QString& dataFolder, const QString& folderId);
 
-// The month folder `folder` (DataFolder/yy/mm) opened, the year and month
-// folders without following a link; with `create`, the data folder and they
-// are made where missing. A linked one is refused and logged.
+// The month folder `folder` (DataFolder/yy/mm) opened, the data, year and
+// month folders without following a link; with `create`, they are made
+// where missing. A linked one is refused and logged.
 NoFollowFolder OpenFolder(const QString& folder, bool create = false);
+// Which of the data, year and month folders of the file at `filePath` is a
+// link or no folder, to name it; empty when none is.
+QString RefusedFolderOn(const QString& filePath);
 // The month folder of the trend file (or pending file) at `filePath`.
 NoFollowFolder OpenFolderOf(const QString& filePath, bool create = false);
 // Removes the file at `filePath` of a month folder, never through a linked

@@ -68,15 +68,15 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
     // must hold, for the read-back before an erase.
     const auto noteStored = [&](qint64 samples) {
         if (shared)
-            shared->noteStored(StoredLogKey{log.types,
-                                            header.Dates,
-                                            header.UserID,
-                                            header.StationID,
-                                            header.SerialNo,
-                                            header.Names,
-                                            samples,
-                                            log.detailRows,
-                                            {}});
+            shared->noteStored(StoredLogKey{.types = log.types,
+                                            .dates = header.Dates,
+                                            .userID = header.UserID,
+                                            .stationID = header.StationID,
+                                            .serialNo = header.SerialNo,
+                                            .names = header.Names,
+                                            .samples = samples,
+                                            .detailRows = log.detailRows,
+                                            .moments = {}});
     };
     QString reason;
     StoredName storedName;

@@ -1,12 +1,12 @@
 #include "platform/FolderWrite.h"
 
 #include "platform/DurableFile.h"
+#include "platform/SystemReason.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +14,6 @@
 namespace FolderWrite {
 
 namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 int fail(QString* error, const QString& why, int errorNumber)
 {
@@ -49,10 +44,10 @@ int createFresh(const NoFollowFolder& folder, const QString& name, QString* erro
     if (folder.entry(name).kind == NoFollowFolder::Entry::Kind::Folder)
         return fail(error, QStringLiteral("%1 is a folder; it is left as it is").arg(path), EISDIR);
     if (!folder.removeFile(name))
-        return fail(error, QStringLiteral("%1 cannot be removed: %2").arg(path, systemReason(errno)), errno);
+        return fail(error, QStringLiteral("%1 cannot be removed: %2").arg(path, SystemReason(errno)), errno);
     const int fd = folder.openFile(name, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, mode);
     if (fd < 0)
-        return fail(error, QStringLiteral("%1 cannot be made: %2").arg(path, systemReason(errno)), errno);
+        return fail(error, QStringLiteral("%1 cannot be made: %2").arg(path, SystemReason(errno)), errno);
     blockAgain(fd);
     return fd;
 }
@@ -71,7 +66,7 @@ int openOwn(const NoFollowFolder& folder, const QString& name, int flags, QStrin
             return fail(error, QStringLiteral("%1 is a link; it is not followed").arg(path), why);
         if (why == ENXIO)
             return fail(error, QStringLiteral("%1 is no plain file; it is left as it is").arg(path), why);
-        return fail(error, QStringLiteral("%1 cannot be opened: %2").arg(path, systemReason(why)), why);
+        return fail(error, QStringLiteral("%1 cannot be opened: %2").arg(path, SystemReason(why)), why);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -126,7 +121,7 @@ bool writeAll(int fd, QByteArrayView bytes, qint64 offset, QString* error)
         if (n <= 0) {
             const int why = n < 0 ? errno : ENOSPC;
             if (error)
-                *error = systemReason(why);
+                *error = SystemReason(why);
             errno = why;
             return false;
         }
@@ -147,7 +142,7 @@ bool replaceWhole(const NoFollowFolder& folder, const QString& name, QByteArrayV
     if (ok && !folder.rename(staging, folder, name)) {
         if (error)
             *error = QStringLiteral("%1 cannot take the place of %2: %3")
-                         .arg(stagingPath, folder.filePath(name), systemReason(errno));
+                         .arg(stagingPath, folder.filePath(name), SystemReason(errno));
         ok = false;
     }
     if (!ok) {

@@ -1,23 +1,19 @@
 #include "platform/NoFollowFolder.h"
 
 #include "platform/DurableFile.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 bool isPlainName(const QString& name)
 {
@@ -55,7 +51,7 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
     int fd = retried([&] { return ::open(baseName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) {
         folder.status_ = errno == ENOENT ? Status::Missing : Status::Failed;
-        folder.error_ = QStringLiteral("%1 cannot be opened: %2").arg(base, systemReason(errno));
+        folder.error_ = QStringLiteral("%1 cannot be opened: %2").arg(base, SystemReason(errno));
         return folder;
     }
     QString reached = base;
@@ -71,7 +67,7 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
         if (create && !made && errno != EEXIST) {
             const int why = errno;
             ::close(fd);
-            folder.error_ = QStringLiteral("%1 cannot be made: %2").arg(reached, systemReason(why));
+            folder.error_ = QStringLiteral("%1 cannot be made: %2").arg(reached, SystemReason(why));
             return folder;
         }
         // The new folder's name lives in its parent: synced now, it is on
@@ -81,7 +77,7 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
             if (retried([&] { return ::fsync(fd); }) != 0) {
                 const int why = errno;
                 ::close(fd);
-                folder.error_ = QStringLiteral("%1 could not be synced to the disk: %2").arg(parent, systemReason(why));
+                folder.error_ = QStringLiteral("%1 could not be synced to the disk: %2").arg(parent, SystemReason(why));
                 return folder;
             }
             if (madeObserver())
@@ -98,7 +94,7 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
                 folder.error_ = QStringLiteral("%1 is a link or no folder; it is not followed").arg(reached);
             } else {
                 folder.status_ = opened == ENOENT ? Status::Missing : Status::Failed;
-                folder.error_ = QStringLiteral("%1 cannot be opened: %2").arg(reached, systemReason(opened));
+                folder.error_ = QStringLiteral("%1 cannot be opened: %2").arg(reached, SystemReason(opened));
             }
             return folder;
         }
@@ -107,6 +103,15 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
     folder.fd_ = fd;
     folder.status_ = Status::Open;
     return folder;
+}
+
+NoFollowFolder NoFollowFolder::openOwn(const QString& folder, const QStringList& below, bool create)
+{
+    const QFileInfo own(QDir::cleanPath(folder));
+    // The root has no name to open without following; it is taken as it is.
+    if (own.fileName().isEmpty())
+        return open(folder, below, create);
+    return open(own.path(), QStringList{own.fileName()} + below, create);
 }
 
 void NoFollowFolder::setMadeFolderObserver(std::function<void(const QString& parent)> observer)
@@ -175,8 +180,7 @@ int NoFollowFolder::openPlainFile(const QString& name, int flags, QString* failu
     if (fd < 0) {
         const int error = errno;
         if (failure)
-            *failure = QStringLiteral("%1 cannot be opened: %2")
-                           .arg(filePath(name), QString::fromLocal8Bit(std::strerror(error)));
+            *failure = QStringLiteral("%1 cannot be opened: %2").arg(filePath(name), SystemReason(error));
         errno = error;
         return -1;
     }

@@ -28,6 +28,12 @@ public:
     // by a commit. A name of `below` that is empty, "." or "..", or holds a
     // "/", is refused as Failed.
     static NoFollowFolder open(const QString& base, const QStringList& below, bool create);
+    // As open(), but `folder` itself is one of the program's own too: its
+    // parent is opened as it is, and `folder` and each of `below` without
+    // following a link (with `create`, a missing one is made). A link or
+    // anything but a folder at `folder` gives Linked, and nothing is reached
+    // through it.
+    static NoFollowFolder openOwn(const QString& folder, const QStringList& below, bool create);
 
     // Tests only: told the parent's path each time a folder made by open()
     // has had its parent synced.

@@ -476,6 +476,79 @@ TEST_F(StartupTest, AFolderAtTheSerialLogIsLeftAndTold)
     }
 }
 
+// Where the data is, said at the start when the Data page would otherwise be
+// empty with no word why: a data folder the settings name that did not exist
+// (a start folder copied from another computer) is made with a new database,
+// and the log box names it and how to point the program at the copied data;
+// an existing folder named there without a database is told too. A first
+// start in the start folder, and a later start, say nothing.
+TEST_F(StartupTest, ADataFolderMadeNewIsToldWithItsPlace)
+{
+    const QString missing = folder.file("copied/from/elsewhere");
+    const QString empty = folder.file("empty");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    const struct {
+        const char* name;
+        QString location; // empty: the start folder
+        int text;         // 0: no line
+    } cases[] = {
+        {"a folder that did not exist", missing, 21464},
+        {"an existing folder without a database", empty, 21465},
+        {"the same folder again", empty, 0},
+        {"a first start in the start folder", QString(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QFile::remove(folder.file("MV4820.ini"));
+        if (!c.location.isEmpty())
+            writeSettings("DataLocation\t'" + c.location + "'\n");
+        frmMain& w = start();
+        const QString told = c.text ? modMain::LoadResText(c.text, {QDir::toNativeSeparators(c.location)}) : QString();
+        const auto& lines = w.rtbLog->Lines();
+        const auto found = std::count_if(lines.begin(), lines.end(), [&](const LogBoxLine& line) {
+            return line.text.contains(QStringLiteral("MV4820.ini"));
+        });
+        if (c.text) {
+            EXPECT_EQ(found, 1);
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const LogBoxLine& line) { return line.text.startsWith(told); }));
+        } else {
+            EXPECT_EQ(found, 0);
+        }
+        window.reset();
+        modMain::CloseLogDatabase();
+    }
+    EXPECT_TRUE(QFileInfo::exists(missing + "/MV4820.mdb"));
+}
+
+// A link at the trend folder (to a folder outside, or dangling) is told in
+// the log box at the start, in red; the database beside it is opened and
+// nothing is made where the link leads.
+TEST_F(StartupTest, ALinkAtTheTrendFolderIsToldInTheLogBox)
+{
+    TempFolder outside;
+    for (const QString& target : {outside.path(), outside.file("gone")}) {
+        SCOPED_TRACE(target.toStdString());
+        TearDown();
+        SetUp();
+        QFile::remove(folder.file("Data"));
+        ASSERT_TRUE(QFile::link(target, folder.file("Data")));
+        frmMain& w = start();
+        EXPECT_EQ(w.StartupTrace(), FullStartup);
+        const QString told = modMain::LoadResText(21463, {QDir::toNativeSeparators(folder.file("Data"))});
+        const auto& lines = w.rtbLog->Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const LogBoxLine& line) {
+            return line.text.startsWith(told) && line.colour == LongRgb::make(255, 0, 0);
+        }));
+        EXPECT_TRUE(QDir(outside.path()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(outside.file("gone")));
+        window.reset();
+        modMain::CloseLogDatabase();
+    }
+}
+
 TEST_F(StartupTest, WindowSizeFollowsTheExecuteCount)
 {
     start();

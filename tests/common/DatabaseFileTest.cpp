@@ -1,6 +1,7 @@
 // The database file: its schema, creation, upgrade of older files, and the
 // lock taken at start-up.
 #include "common/DatabaseFile.h"
+#include "common/FolderAccess.h"
 
 #include "common/MessageCatalog.h"
 #include "platform/FileLock.h"
@@ -421,6 +422,47 @@ TEST_F(OpenLogDatabaseTest, AnEntryThatIsNoFolderAtTheTrendFolderIsToldAsSuch)
         caseLock.release();
         ASSERT_TRUE(QFile::remove(data));
     }
+}
+
+// A link at the trend folder (to a folder elsewhere, or dangling) is never
+// followed: the start opens the database beside it, makes nothing where the
+// link leads, and gives the operator's message for the log box.
+TEST_F(OpenLogDatabaseTest, ALinkAtTheTrendFolderIsToldAndNotFollowed)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    const QString data = folder.file("Data");
+    TempFolder outside;
+    const struct {
+        const char* name;
+        QString target;
+    } cases[] = {{"a link to a folder outside", outside.path()},
+                 {"a link to a file outside", outside.file("file")},
+                 {"a dangling link", outside.file("gone")}};
+    ASSERT_TRUE(WriteFileContent(outside.file("file"), "the operator's"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::link(c.target, data));
+        DatabaseLock caseLock;
+        const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+        EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok) << result.error.toStdString();
+        EXPECT_EQ(result.dataFolderRefusal, modMain::LoadResText(21463, {QDir::toNativeSeparators(data)}));
+        EXPECT_TRUE(QFileInfo(data).isSymLink());
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QFileInfo::exists(outside.file("file")) ? QStringList{"file"} : QStringList{});
+        EXPECT_FALSE(QFileInfo::exists(outside.file("gone")));
+        // The check of the folders the data goes to does not look through
+        // the link either: the link is told as a link, not as a folder that
+        // cannot be written.
+        EXPECT_TRUE(FolderAccess::UnwritableDataFolder().isEmpty());
+        caseLock.release();
+        ASSERT_TRUE(QFile::remove(data));
+    }
+    // A folder again: nothing to tell.
+    DatabaseLock caseLock;
+    const auto result = modMain::OpenLogDatabase(folder.path(), caseLock);
+    EXPECT_EQ(result.status, OpenLogDatabaseResult::Status::Ok);
+    EXPECT_TRUE(result.dataFolderRefusal.isEmpty());
+    EXPECT_TRUE(QFileInfo(data).isDir());
 }
 
 // A file left at the database path by the Windows program, or anything else
@@ -1079,17 +1121,20 @@ TEST(DataRootFor, OnlyAnAbsoluteFolderThatExistsOrCanBeMade)
         const char* name;
         QString location;
         bool taken;
+        bool made; // the folder did not exist and was made: the start says so
     } cases[] = {
-        {"empty", QString(), false},
-        {"existing", folder.path(), true},
-        {"made", folder.file("new/logs"), true},
-        {"under a file", folder.file("afile/logs"), false},
-        {"relative", QStringLiteral("logs"), false},
-        {"NUL inside", folder.path() + QChar(0) + QStringLiteral("/x"), false},
+        {"empty", QString(), false, false},
+        {"existing", folder.path(), true, false},
+        {"made", folder.file("new/logs"), true, true},
+        {"under a file", folder.file("afile/logs"), false, false},
+        {"relative", QStringLiteral("logs"), false, false},
+        {"NUL inside", folder.path() + QChar(0) + QStringLiteral("/x"), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(modMain::DataRootFor(c.location, start), c.taken ? c.location : start);
+        bool made = !c.made;
+        EXPECT_EQ(modMain::DataRootFor(c.location, start, &made), c.taken ? c.location : start);
+        EXPECT_EQ(made, c.made);
     }
     EXPECT_TRUE(QFileInfo(folder.file("new/logs")).isDir());
 }

@@ -419,6 +419,57 @@ TEST_F(AutoFixture, ATriggerThatTakesTheStoredRowsOutStopsTheRemoval)
     EXPECT_TRUE(link.serial.contains(res(5558)));
 }
 
+// A definition changed or a trigger made after the start, into a file this
+// download has stored its rows in: the check before the erase refuses it,
+// and says that this download's logs were written into it, never that the
+// file "has been left unchanged".
+TEST_F(AutoFixture, ADatabaseChangedAfterTheStartIsToldAsWrittenByThisDownload)
+{
+    instrument.setRomNumber(4820);
+    const struct {
+        const char* name;
+        const char* change;
+        const char* found;
+    } cases[] = {
+        {"a trigger", "CREATE TRIGGER Kept AFTER INSERT ON Log_Head BEGIN SELECT 1; END", "Kept"},
+        {"a column added", "ALTER TABLE Log_Head ADD COLUMN Extra TEXT", "Extra"},
+    };
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    const QString written = modMain::LoadResText(21466, {database, QStringLiteral("@")});
+    const QString writtenStart = written.left(written.indexOf(QLatin1Char('@')));
+    ASSERT_FALSE(writtenStart.isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.serial.clear();
+        link.during.clear();
+        view.log.lines.clear();
+        writeImageWithLogs(folder.file(QStringLiteral("MV4820.DAT")));
+        ASSERT_FALSE(HasFatalFailure());
+        link.during[QStringLiteral("GetBinDump")] = [&] {
+            ASSERT_TRUE(DataRoot::open()->exec(QString::fromLatin1(c.change)));
+        };
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_GE(DataRoot::count(QStringLiteral("Log_Head")), 1) << "the rows went into the changed file";
+        bool toldWritten = false;
+        for (const auto& [text, colour] : view.log.lines) {
+            EXPECT_FALSE(text.contains(QLatin1String("left unchanged"))) << text.toStdString();
+            toldWritten = toldWritten
+                || (text.startsWith(writtenStart) && text.contains(QString::fromLatin1(c.found))
+                    && colour == LogBoxColor::Failure);
+        }
+        EXPECT_TRUE(toldWritten);
+        // The file goes back to the program's own definitions for the next case.
+        auto db = DataRoot::open();
+        ASSERT_TRUE(db->exec(QStringLiteral("DROP TRIGGER IF EXISTS Kept")));
+        if (QString::fromLatin1(c.found) == QLatin1String("Extra")) {
+            ASSERT_TRUE(db->exec(QStringLiteral("ALTER TABLE Log_Head DROP COLUMN Extra")));
+        }
+        ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM Log_Head")));
+    }
+}
+
 // Whatever takes a stored log out again between its store and the erase
 // (another program, a lost write), the read-back finds it missing: its head
 // row by its identity, or the samples of its trend file.

@@ -12,10 +12,14 @@
 #include "model/clsInstrument.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,4 +144,34 @@ TEST_F(PageFixture, LocalImportStoresWithoutTouchingTheButtons)
     EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 7);
     EXPECT_EQ(view.down, Before);
     EXPECT_TRUE(page.TreeDirty());
+}
+
+// An image the import cannot read (a FIFO at its name, never waited on; no
+// image at all) imports nothing, and the log box says why, once.
+TEST_F(PageFixture, LocalImportOfAnUnreadableImageSaysWhyItImportedNothing)
+{
+    const QString image = page.Sequences().imagePath();
+    const QString nativePath = QDir::toNativeSeparators(image);
+    const struct {
+        const char* name;
+        std::function<bool()> plant;
+        QString says;
+    } cases[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(image).constData(), 0600) == 0; },
+         modMain::LoadResText(21467, {nativePath})},
+        {"no image", [] { return true; }, modMain::LoadResText(21468, {nativePath, QString()}).section('(', 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(image);
+        ASSERT_TRUE(c.plant());
+        link.calls.clear();
+        view.log.lines.clear();
+        page.cmdInportDat_Click();
+        EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 0);
+        ASSERT_EQ(view.log.lines.size(), 1u);
+        EXPECT_TRUE(view.log.lines[0].first.startsWith(c.says)) << view.log.lines[0].first.toStdString();
+        EXPECT_EQ(view.log.lines[0].second, LogBoxColor::Failure);
+    }
+    QFile::remove(image);
 }

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,62 @@ TEST_F(StoreFixture, NoFolderWhereTheTrendFolderShouldBeIsNamedOnceWhenTheStoreF
         EXPECT_EQ(report.count(trendLine), 1);
         EXPECT_TRUE(report.has(trendLine, LogBoxColor::Failure));
         EXPECT_TRUE(link.serial.contains(trendLine));
+    }
+}
+
+// The trend folder ("Data") a link, to a folder outside or dangling, put
+// there before the store or in place of the folder while it runs: no trend
+// file, year or month folder is made where it leads, the trend steps fail
+// (so the instrument keeps its data), and the log box names the link once,
+// as it names a linked year folder.
+TEST_F(StoreFixture, ALinkAtTheTrendFolderIsRefusedAndNamedOnce)
+{
+    const DenseImage dense = DenseImage::build();
+    ASSERT_TRUE(dense.image.write(dumpPath));
+    const QString data = modMain::DataFolder();
+    const QString line = modMain::LoadResText(21442, {QDir::toNativeSeparators(data)});
+    TempFolder outside;
+    const QString gone = outside.file(QStringLiteral("gone"));
+    const struct {
+        const char* name;
+        QString target;
+        bool duringTheStore;
+    } cases[] = {
+        {"a link to a folder outside", outside.path(), false},
+        {"a dangling link", gone, false},
+        {"a link swapped in during the store", outside.path(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        report.lines.clear();
+        link.serial.clear();
+        link.during.clear();
+        QFile::remove(data);
+        QDir(data).removeRecursively();
+        QDir(data + QStringLiteral(".moved")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(data));
+        const auto linkData = [&] {
+            ASSERT_TRUE(QDir().rename(data, data + QStringLiteral(".moved")));
+            ASSERT_TRUE(QFile::link(c.target, data));
+        };
+        if (c.duringTheStore) {
+            bool swapped = false;
+            link.during[QStringLiteral("ReadBinDump")] = [&] {
+                if (!std::exchange(swapped, true))
+                    linkData();
+            };
+        } else {
+            linkData();
+        }
+        auto s = store();
+        EXPECT_FALSE(s.StoreAll());
+        EXPECT_EQ(s.Outcome(LogFamily::IntervalTrend), StoreOutcome::Failed);
+        EXPECT_EQ(report.count(line), 1);
+        EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
+        EXPECT_TRUE(link.serial.contains(line));
+        EXPECT_TRUE(QDir(outside.path()).isEmpty()) << QDir(outside.path()).entryList().join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_TRUE(QFileInfo(data).isSymLink());
     }
 }
 

@@ -7,16 +7,20 @@
 #include "app/TerminationSignal.h"
 #include "app/frmMain.h"
 #include "common/DatabaseFile.h"
+#include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
 #include "platform/LogDatabase.h"
+#include "support/TempFolder.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace e2e;
@@ -81,6 +85,35 @@ TEST_F(EndToEndTest, AutomaticModeRemovesTheDataOnlyAfterEverythingIsStored)
     QFile ini(p.file(QStringLiteral("MV4820.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("Auto Load Mode\tTrue\tTrue"));
+}
+
+// The trend folder "Data" a link to a folder elsewhere when the program
+// starts: the program follows it nowhere. The trend logs are not stored, the
+// log box names the link, nothing is made where it leads, and the automatic
+// run leaves the instrument's memory as it is.
+TEST_F(EndToEndTest, ALinkAtTheTrendFolderKeepsTheInstrumentsDataAndWritesNothingThere)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    TempFolder outside;
+    const QString data = program->file(QStringLiteral("Data"));
+    ASSERT_TRUE(QFile::link(outside.path(), data));
+    LiveProgram& p = launch();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
+    EXPECT_FALSE(p.logBox().last().text.startsWith(lead(21500)));
+    const QString refused = modMain::LoadResText(DownloadTexts::BoxRefusedFolder, {QDir::toNativeSeparators(data)});
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_TRUE(std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
+        return line.text.startsWith(refused) && line.colour == LogBoxColor::Failure;
+    })) << box.size();
+    EXPECT_TRUE(QDir(outside.path()).isEmpty()) << QDir(outside.path()).entryList().join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo(data).isSymLink());
 }
 
 // The instrument stops answering for ten seconds after block 0x0FF of the

@@ -399,6 +399,57 @@ TEST_F(DeletionTest, ALinkedMonthFolderIsNotFollowed)
     }
 }
 
+// The data folder itself ("Data") is the program's own, as its year and
+// month folders are: a link there to another data root's (or anywhere) is
+// never followed. Every deletion is refused before its commit, and neither
+// it nor the finisher of a pending removal takes a file where the link
+// leads.
+TEST_F(DeletionTest, ALinkedDataFolderIsNotFollowed)
+{
+    const struct {
+        const char* what;
+        std::function<DeletionResult(SmallLogbook&)> remove;
+    } cases[] = {
+        {"everything", [](SmallLogbook& s) { return LogDeletion::DeleteEverything(s.db(), s.dataFolder()); }},
+        {"the month node",
+         [](SmallLogbook& s) {
+             return LogDeletion::DeleteGroup(s.db(), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")),
+                                             s.dataFolder());
+         }},
+        {"one log",
+         [](SmallLogbook& s) {
+             return LogDeletion::DeleteOne(s.db(), KindInterval, listed(s, KindInterval, 1), s.dataFolder());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallLogbook here{{QString(), false, true}};
+        SmallLogbook other{{QString(), false, true}};
+        ASSERT_TRUE(here.isValid() && other.isValid());
+        here.fillStandard();
+        other.fillStandard();
+        const QString data = here.dataFolder();
+        const QString otherMonth = other.dataFolder() + QStringLiteral("/15/06");
+        const QStringList otherFiles = QDir(otherMonth).entryList(QDir::Files);
+        ASSERT_EQ(otherFiles.size(), 3);
+        // A list of the other root's names a file there that no log of this
+        // database names: the finisher must not reach it through the link.
+        ASSERT_TRUE(PendingRemoval::Write(other.dataFolder(), {QStringLiteral("15/06/") + otherFiles.front()}));
+        ASSERT_TRUE(QDir(data).removeRecursively());
+        ASSERT_TRUE(QFile::link(other.dataFolder(), data));
+        const qint64 before = here.count(QStringLiteral("Log_Head"));
+
+        const DeletionResult r = c.remove(here);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("not followed"))) << r.error.toStdString();
+        EXPECT_EQ(here.count(QStringLiteral("Log_Head")), before);
+        EXPECT_EQ(PendingRemoval::Finish(here.db(), data).removed, 0);
+        EXPECT_EQ(QDir(otherMonth).entryList(QDir::Files), otherFiles);
+        EXPECT_TRUE(QFileInfo::exists(PendingRemoval::ListPath(other.dataFolder())));
+        EXPECT_TRUE(QFileInfo(data).isSymLink());
+    }
+}
+
 // The finisher opens the month folder without following a link and removes
 // the file relative to it: a link put in the folder's place after the file
 // was found removable leads nowhere.

@@ -333,7 +333,7 @@ TEST(TrendFileLinks, NothingIsWrittenReadOrRemovedThroughALinkedFolder)
     const struct {
         const char* what;
         const char* linked; // below the data folder, pointing at the other root's same folder
-    } cases[] = {{"a linked year folder", "15"}, {"a linked month folder", "15/06"}};
+    } cases[] = {{"a linked data folder", ""}, {"a linked year folder", "15"}, {"a linked month folder", "15/06"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder root;
@@ -349,8 +349,9 @@ TEST(TrendFileLinks, NothingIsWrittenReadOrRemovedThroughALinkedFolder)
             file.write(QByteArray(28 * 3, '\x01'));
         }
         const QString linked = QString::fromLatin1(c.linked);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(data + "/" + linked).path()));
-        ASSERT_TRUE(QFile::link(other.file("Data/" + linked), data + "/" + linked));
+        const QString linkAt = QDir::cleanPath(data + "/" + linked);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(linkAt).path()));
+        ASSERT_TRUE(QFile::link(QDir::cleanPath(other.file("Data/" + linked)), linkAt));
         const QString path = Locate(data, QStringLiteral("06/15"), QStringLiteral("iv"))->filePath;
 
         EXPECT_FALSE(CreateTrendFolders(data, QStringLiteral("06/15")));
@@ -360,6 +361,7 @@ TEST(TrendFileLinks, NothingIsWrittenReadOrRemovedThroughALinkedFolder)
         QString error;
         EXPECT_FALSE(p.commit(&error));
         EXPECT_TRUE(error.contains(QStringLiteral("not followed"))) << error.toStdString();
+        EXPECT_EQ(p.refusedFolder(), linkAt);
         p.discard();
         TrendFileWriter w;
         EXPECT_FALSE(w.open(path, true));
@@ -370,6 +372,30 @@ TEST(TrendFileLinks, NothingIsWrittenReadOrRemovedThroughALinkedFolder)
         EXPECT_TRUE(QFile::exists(leftover));
         EXPECT_EQ(QDir(otherMonth).entryList(QDir::Files).size(), 2);
     }
+}
+
+// A dangling link at the data folder: nothing is made where it leads, by
+// the writers or by the making of the folders.
+TEST(TrendFileLinks, ADanglingLinkAtTheDataFolderMakesNothingWhereItLeads)
+{
+    TempFolder root;
+    TempFolder other;
+    const QString data = root.file("Data");
+    const QString target = other.file("gone");
+    ASSERT_TRUE(QFile::link(target, data));
+    const QString path = Locate(data, QStringLiteral("06/15"), QStringLiteral("iv"))->filePath;
+    EXPECT_FALSE(CreateTrendFolders(data, QStringLiteral("06/15")));
+    TrendFileWriter w;
+    EXPECT_FALSE(w.open(path, true));
+    EXPECT_EQ(w.refusedFolder(), data);
+    PendingTrendFile p;
+    if (p.begin(path)) {
+        p.writer().write(1, 1, 5.0f, 1.0);
+        EXPECT_FALSE(p.commitAs(path));
+        p.discard();
+    }
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo(data).isSymLink());
 }
 
 // The pending file's name is guessable: a hard link planted there to a file

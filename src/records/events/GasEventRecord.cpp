@@ -6,6 +6,7 @@
 #include "logbook/EventLogStore.h"
 #include "logbook/HeadFields.h"
 #include "logbook/LogHeadRow.h"
+#include "logbook/StoredLogCheck.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
@@ -168,12 +169,10 @@ bool GasEventRecord::Update(QString* error)
     };
     // The events of the image, each of which must be found stored before
     // the instrument's memory is erased.
-    std::vector<StoredMoment> moments;
-    moments.reserve(static_cast<std::size_t>(count_));
-    for (int i = 0; i < count_; ++i) {
+    std::vector<StoredMoment> moments = StoredLogCheck::Moments(count_, [this](int i) {
         const Item it = item(i);
-        moments.push_back({it.Dates, int(it.GasNo), int(it.Events)});
-    }
+        return StoredMoment{.dates = it.Dates, .gasNo = int(it.GasNo), .alarmType = int(it.Events)};
+    });
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, rom, header_, gases_, addEvents, std::move(moments),
                               &why))

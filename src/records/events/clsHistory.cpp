@@ -1,6 +1,7 @@
 #include "records/events/clsHistory.h"
 
 #include "logbook/LogWriteScope.h"
+#include "logbook/StoredLogCheck.h"
 
 #include "common/BinaryDump.h"
 #include "common/DatabaseFile.h"
@@ -299,11 +300,18 @@ bool clsHistory::HistoryUpdate(QString* error)
     if (!transaction.commit())
         return fail(db->lastError(), error);
     if (shared_) {
-        std::vector<StoredMoment> moments;
-        moments.reserve(static_cast<size_t>(dcount_));
-        for (int i = 0; i < dcount_; ++i)
-            moments.push_back({rowIfAny(i)->Dates, 0, 0});
-        shared_->noteStored(StoredLogKey{kind, std::nullopt, user, station, serial, row.Names, 0, {}, moments});
+        shared_->noteStored(StoredLogKey{.types = kind,
+                                         .dates = std::nullopt,
+                                         .userID = user,
+                                         .stationID = station,
+                                         .serialNo = serial,
+                                         .names = row.Names,
+                                         .samples = 0,
+                                         .detailRows = {},
+                                         .moments = StoredLogCheck::Moments(dcount_, [this](int i) {
+                                             return StoredMoment{
+                                                 .dates = rowIfAny(i)->Dates, .gasNo = 0, .alarmType = 0};
+                                         })});
     }
     return true;
 }

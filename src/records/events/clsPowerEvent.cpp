@@ -6,6 +6,7 @@
 #include "logbook/EventLogStore.h"
 #include "logbook/HeadFields.h"
 #include "logbook/LogHeadRow.h"
+#include "logbook/StoredLogCheck.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
@@ -131,10 +132,8 @@ bool clsPowerEvent::Update(QString* error)
         }
         return EventLogStore::addPowerEvents(db, head.seqNo, events, why);
     };
-    std::vector<StoredMoment> moments;
-    moments.reserve(static_cast<std::size_t>(count_));
-    for (int i = 0; i < count_; ++i)
-        moments.push_back({itemAt(i).Dates, 0, 0});
+    std::vector<StoredMoment> moments = StoredLogCheck::Moments(
+        count_, [this](int i) { return StoredMoment{.dates = itemAt(i).Dates, .gasNo = 0, .alarmType = 0}; });
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, instrument_->RomNumber(), zeroed, gases_, addEvents,
                               std::move(moments), &why))
