@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <vector>
@@ -36,10 +37,38 @@ private:
     const KeyedTreeWidget* view_;
 };
 
+// A header that keeps room for the sort arrow only in the section that draws
+// it. Qt's header counts that room in every section's size hint once an
+// arrow is shown: the list's header texts then asked for about two letters
+// more than they show, and five columns so measured passed the list's edge.
+class ListHeader : public QHeaderView {
+public:
+    explicit ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As a tree view's own header is set up.
+        setSectionsMovable(true);
+        setStretchLastSection(true);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (isSortIndicatorShown() && logicalIndex != sortIndicatorSection()) {
+            QStyleOptionHeader option;
+            initStyleOption(&option);
+            size.rwidth() -= size.height() + style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+        }
+        return size;
+    }
+};
+
 } // namespace
 
 KeyedTreeWidget::KeyedTreeWidget(QWidget* parent) : QTreeWidget(parent)
 {
+    setHeader(new ListHeader(this));
     setItemDelegate(new ListDelegate(this));
 }
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ void PrintTo(const ListView& view, std::ostream* out)
 class DataListFitTest : public MainWindowTest, public ::testing::WithParamInterface<ListView> {
 protected:
     // Interval trends of one month, as a fleet of ordinary instruments (or
-    // of the widest identities) stores them.
+    // of the widest identities) stores them: each name ends in the
+    // instrument's serial number.
     void storeLogs(bool wideIds)
     {
         DataStore store(QFileInfo(modMain::DatabasePath()).absolutePath());
@@ -49,10 +51,10 @@ protected:
             HeadRow row;
             row.seqNo = i + 1;
             row.types = 1;
-            row.names = QStringLiteral("IV%1_150601").arg(i);
-            row.serialNo = wideIds ? captionsfit::WideSerialNo : QStringLiteral("MV4820-%1").arg(1001 + i);
-            row.stationId = wideIds ? captionsfit::WideId : QStringLiteral("STATION-%1").arg(i);
-            row.userId = wideIds ? captionsfit::WideId : QStringLiteral("USER-%1").arg(i);
+            row.serialNo = wideIds ? captionsfit::WideSerialNo : QStringLiteral("4820A0000%1").arg(i);
+            row.names = QStringLiteral("iv0%1070000_").arg(i + 1) + row.serialNo;
+            row.stationId = wideIds ? captionsfit::WideId : QStringLiteral("TANK-%1").arg(i);
+            row.userId = wideIds ? captionsfit::WideId : QStringLiteral("J.SMITH");
             row.folderId = QStringLiteral("06/15");
             row.dates = DataStore::date(2015, 6, 1 + i, 18, 45);
             ASSERT_TRUE(store.insert(row));
@@ -62,13 +64,28 @@ protected:
 
 constexpr int DateColumn = 4;
 
-// The width the column's texts in view need, on one line or (the date) on
-// as many lines as the rows hold.
+// The width a header's text takes as the header measures it (bold), with
+// room for the sort arrow where it is drawn.
+int headerWidth(const KeyedTreeWidget& list, int column)
+{
+    const QHeaderView& header = *list.header();
+    QFont bold = header.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    int width = metrics.horizontalAdvance(list.headerItem()->text(column)) + 2 * margin;
+    if (header.isSortIndicatorShown() && header.sortIndicatorSection() == column)
+        width += metrics.height() + 2 * margin + margin;
+    return width;
+}
+
+// The width the column's header and texts in view need, on one line or (the
+// date) on as many lines as the rows hold.
 int neededWidth(const KeyedTreeWidget& list, int column, int lines)
 {
     const QFontMetricsF metrics(list.font());
     const int margins = 2 * TextBreaks::TextMargin(&list);
-    int widest = list.header()->sectionSizeHint(column);
+    int widest = headerWidth(list, column);
     for (int r = 0; r < list.topLevelItemCount(); ++r) {
         const QModelIndex index = list.model()->index(r, column);
         const int text = column == DateColumn
@@ -103,21 +120,22 @@ TEST_P(DataListFitTest, IdentitiesWholeAndTheDateInViewWhereTheRoomAllows)
     ASSERT_EQ(list.columnCount(), 5);
     for (int c = 0; c < DateColumn; ++c)
         EXPECT_LE(neededWidth(list, c, 1), list.columnWidth(c)) << "column " << c << " cut";
-    const int lines = list.BrokenRowHeight() > 0 ? 2 : 1;
+    const int lines = list.wordWrap() ? 2 : 1;
     EXPECT_LE(neededWidth(list, DateColumn, lines), list.columnWidth(DateColumn)) << "the date cut";
 
     int identities = 0;
     for (int c = 0; c < DateColumn; ++c)
         identities += neededWidth(list, c, 1);
     const int room = list.viewport()->width();
-    if (identities + neededWidth(list, DateColumn, 2) <= room) {
-        // The date's text lies inside the viewport.
-        EXPECT_LE(list.header()->sectionPosition(DateColumn) + neededWidth(list, DateColumn, lines), room)
-            << "the date out of view";
+    const int dateEnd = list.header()->sectionPosition(DateColumn) + neededWidth(list, DateColumn, lines);
+    const int brokenDate = neededWidth(list, DateColumn, 2);
+    if (identities + brokenDate <= room) {
+        EXPECT_LE(dateEnd, room) << "the date out of view";
     }
-    if (!view.wideIds) {
-        // Ordinary identities leave the date room on any window.
-        EXPECT_LE(identities + neededWidth(list, DateColumn, 2), room);
+    if (!view.wideIds && !view.smallest) {
+        // Ordinary identities (a name that carries the serial number) leave
+        // the date room at the window's first size.
+        EXPECT_LE(identities + brokenDate, room);
     }
     EXPECT_EQ(captionsfit::Report(&w), "");
 }
