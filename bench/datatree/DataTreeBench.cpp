@@ -169,7 +169,7 @@ void DeleteGroup(benchmark::State& state)
         state.ResumeTiming();
         const DeletionResult r = LogDeletion::DeleteGroup(*db, station, dataFolder);
         deleted = r.logsDeleted;
-        if (!r.ok)
+        if (r.outcome != DeletionOutcome::Deleted)
             state.SkipWithError("deletion failed");
     }
     state.counters["logs"] = double(deleted);

@@ -1,17 +1,75 @@
 #include "app/KeyedTreeWidget.h"
 
+#include "app/ColumnFit.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// Draws the cells as TextBreaks does and gives every row the height of two
+// lines while the list's texts break.
+class ListDelegate : public TextBreaks::Delegate {
+public:
+    explicit ListDelegate(KeyedTreeWidget* view)
+        : TextBreaks::Delegate([view](const QModelIndex& index) { return view->ColumnBreak(index.column()); }, view)
+        , view_(view)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem oneLine(option);
+        oneLine.features &= ~QStyleOptionViewItem::WrapText;
+        QSize size = TextBreaks::Delegate::sizeHint(oneLine, index);
+        if (view_->BrokenRowHeight() > 0)
+            size.setHeight(std::max(size.height(), view_->BrokenRowHeight()));
+        return size;
+    }
+
+private:
+    const KeyedTreeWidget* view_;
+};
+
+// A header that keeps room for the sort arrow only in the section that draws
+// it. Qt's header counts that room in every section's size hint once an
+// arrow is shown: the list's header texts then asked for about two letters
+// more than they show, and five columns so measured passed the list's edge.
+class ListHeader : public QHeaderView {
+public:
+    explicit ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As a tree view's own header is set up.
+        setSectionsMovable(true);
+        setStretchLastSection(true);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (isSortIndicatorShown() && logicalIndex != sortIndicatorSection()) {
+            QStyleOptionHeader option;
+            initStyleOption(&option);
+            size.rwidth() -= size.height() + style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+        }
+        return size;
+    }
+};
+
+} // namespace
+
 KeyedTreeWidget::KeyedTreeWidget(QWidget* parent) : QTreeWidget(parent)
 {
-    setItemDelegate(
-        new TextBreaks::Delegate([this](const QModelIndex& index) { return ColumnBreak(index.column()); }, this));
+    setHeader(new ListHeader(this));
+    setItemDelegate(new ListDelegate(this));
 }
 
 QTreeWidgetItem* KeyedTreeWidget::Add(const QString& parentKey, const QString& key, const QString& text)
@@ -78,18 +136,6 @@ bool KeyedTreeWidget::Remove(const QString& key)
     return true;
 }
 
-void KeyedTreeWidget::WidenColumnsToContent()
-{
-    // Measured on the rows the view can show, not on up to a thousand rows
-    // around them: a list of a fleet's logs would lay out text for each.
-    header()->setResizeContentsPrecision(0);
-    for (int c = 0; c < columnCount(); ++c) {
-        const int content = std::max(sizeHintForColumn(c), header()->sectionSizeHint(c));
-        if (columnWidth(c) < content)
-            setColumnWidth(c, content);
-    }
-}
-
 void KeyedTreeWidget::setColumnBreaks(const QList<CellBreak>& rules)
 {
     breaks_ = rules;
@@ -100,70 +146,68 @@ CellBreak KeyedTreeWidget::ColumnBreak(int column) const
     return column >= 0 && column < breaks_.size() ? breaks_[column] : CellBreak::Never;
 }
 
-void KeyedTreeWidget::FitColumnsIntoView()
+void KeyedTreeWidget::LayOutColumns(const std::vector<double>& shares)
 {
     setWordWrap(false);
+    brokenRowHeight_ = 0;
     const int count = columnCount();
     const int rows = topLevelItemCount();
-    if (count <= 0 || rows <= 0)
-        return;
-    std::vector<int> widths(static_cast<size_t>(count));
-    int total = 0;
-    for (int c = 0; c < count; ++c) {
-        widths[size_t(c)] = columnWidth(c);
-        total += widths[size_t(c)];
-    }
-    const int rowHeight = sizeHintForRow(0);
-    // Rows that will pass the bottom bring the vertical scroll bar, which
-    // the viewport has not yet given room to while the list is filled.
-    const bool barToCome = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !verticalScrollBar()->isVisible();
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
-    int room = viewport()->width();
-    if (barToCome && rows * rowHeight > viewport()->height())
-        room -= bar;
-    if (total <= room || rowHeight <= 0)
-        return;
-
-    // Measured, as the widths were, on the rows the view can show.
+    const int width = viewport()->width();
+    // Measured on the rows the view can show, not on a fleet's logs.
     const QFontMetricsF metrics(font());
     const int margins = 2 * TextBreaks::TextMargin(this);
-    const int measured = std::min(rows, viewport()->height() / rowHeight + 1);
-    std::vector<int> narrower = widths;
-    int narrowTotal = 0;
+    // The cells are measured as the view measures them, but without the
+    // view's own layout of every row, which runs once the heights are known.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const auto cellHint = [&](int row, int column) {
+        const QModelIndex index = model()->index(row, column);
+        return itemDelegateForIndex(index)->sizeHint(option, index);
+    };
+    int rowHeight = 0;
+    for (int c = 0; c < count && rows > 0; ++c)
+        rowHeight = std::max(rowHeight, cellHint(0, c).height());
+    const int measured = rowHeight > 0 ? std::min(rows, viewport()->height() / rowHeight + 1) : 0;
+    std::vector<ColumnFit::Column> columns(static_cast<size_t>(std::max(0, count)));
     for (int c = 0; c < count; ++c) {
+        ColumnFit::Column& column = columns[size_t(c)];
+        column.share = c < int(shares.size()) ? int(width * shares[size_t(c)]) : 0;
+        column.whole = header()->sectionSizeHint(c);
+        for (int r = 0; r < measured; ++r)
+            column.whole = std::max(column.whole, cellHint(r, c).width());
+        column.broken = column.whole;
         if (ColumnBreak(c) != CellBreak::Never) {
             int widest = header()->sectionSizeHint(c);
             for (int r = 0; r < measured; ++r) {
                 const QString text = model()->index(r, c).data(Qt::DisplayRole).toString();
                 widest = std::max(widest, TextBreaks::NarrowestRoom(text, metrics, 2, ColumnBreak(c)) + margins);
             }
-            narrower[size_t(c)] = std::min(widths[size_t(c)], widest);
+            column.broken = std::min(column.whole, widest);
         }
-        narrowTotal += narrower[size_t(c)];
     }
-    // Taller rows may bring the vertical bar only now.
+    // Rows that will pass the bottom bring the vertical scroll bar, which
+    // the viewport has not yet given room to while the list is filled.
+    const bool barToCome = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !verticalScrollBar()->isVisible();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const auto roomFor = [&](int lineHeight) {
+        return barToCome && rows * lineHeight > viewport()->height() ? width - bar : width;
+    };
+    ColumnFit::Widths fitted = ColumnFit::Fit(columns, roomFor(rowHeight));
     const int twoLines = rowHeight + TextBreaks::Height(2, metrics) - TextBreaks::Height(1, metrics);
-    if (barToCome && room == viewport()->width() && rows * twoLines > viewport()->height())
-        room -= bar;
-    // Breaking brings not every column into view: the texts keep their one
-    // line, the rows as many as fit, and the list scrolls sideways.
-    if (narrowTotal >= total || narrowTotal > room)
-        return;
-    setWordWrap(true);
+    // Taller rows may bring the vertical bar only now.
+    if (fitted.twoLines && roomFor(twoLines) < roomFor(rowHeight))
+        fitted = ColumnFit::Fit(columns, roomFor(twoLines));
     for (int c = 0; c < count; ++c)
-        setColumnWidth(c, narrower[size_t(c)]);
-    // The view measures a row on one line: each row is given the height of
-    // two. (A size hint needs a width: the first column's.)
-    // The model is quiet meanwhile: each hint would tell the view of its
-    // row, looked up among all rows, which makes a fleet's list quadratic;
-    // the layout below takes them all at once.
-    const QSize tall(narrower.front(), twoLines);
-    {
-        const QSignalBlocker quiet(model());
-        for (int r = 0; r < rows; ++r)
-            topLevelItem(r)->setSizeHint(0, tall);
+        setColumnWidth(c, fitted.widths[size_t(c)]);
+    if (fitted.twoLines && rowHeight > 0) {
+        // Every row is as high as every other: the delegate gives each the
+        // height of two lines.
+        setWordWrap(true);
+        brokenRowHeight_ = twoLines;
     }
-    doItemsLayout();
+    // The view lays its rows out once, at their height.
+    scheduleDelayedItemsLayout();
+    executeDelayedItemsLayout();
 }
 
 void KeyedTreeWidget::ClearItems()

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTreeWidget>
 
+#include <vector>
+
 class KeyedTreeWidget : public QTreeWidget {
     Q_OBJECT
 public:
@@ -28,20 +30,18 @@ public:
     static QString KeyOf(const QTreeWidgetItem* item);
     bool Remove(const QString& key);
     void ClearItems();
-    // Widens each column that is narrower than its header or its widest
-    // item text among the rows the view can show; wider columns keep their
-    // width.
-    void WidenColumnsToContent();
     // How the texts of each column may break (TextBreaks); a column not
     // named keeps its texts on one line.
     void setColumnBreaks(const QList<CellBreak>& rules);
     CellBreak ColumnBreak(int column) const;
-    // Where the columns at their widths pass the viewport's right edge and
-    // breaking the texts of the columns that may break onto two lines
-    // brings every column into view, those columns narrow to their texts on
-    // two lines and the rows grow to the lines; otherwise every text keeps
-    // its one line and the list scrolls sideways.
-    void FitColumnsIntoView();
+    // Lays the columns out across the viewport as ColumnFit gives them: each
+    // from its share of the width (shares of a column past the list get
+    // none), widened to its header and the texts of the rows the view can
+    // show. Where a column's texts break, every row takes two lines.
+    void LayOutColumns(const std::vector<double>& shares);
+    // The rows' height while their texts break onto two lines; 0 while each
+    // row takes the height of its one line.
+    int BrokenRowHeight() const { return brokenRowHeight_; }
     int Count() const { return int(items_.size()); }
 
 private:
@@ -49,4 +49,5 @@ private:
 
     QHash<QString, QTreeWidgetItem*> items_;
     QList<CellBreak> breaks_;
+    int brokenRowHeight_ = 0;
 };

@@ -146,6 +146,8 @@ constexpr int TextSamplesNotDeleted = 5396;
 constexpr int TextSampleFilesNotRemoved = 5397;
 constexpr int TextDeletingSamples = 5398;
 constexpr int TextListedLogChanged = 21490;
+constexpr int TextDeleteFolderWhat = 21491;
+constexpr int TextListedLogGone = 21492;
 
 // Communication log box lines.
 constexpr int TextAutoPowerOffComplete = 5407;

@@ -16,7 +16,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 using namespace UiTexts;
@@ -28,14 +27,11 @@ namespace {
 const std::vector<double> FolderShares{0.30, 0.25, 0.44};
 const std::vector<double> LogShares{0.25, 0.16, 0.16, 0.15, 0.27};
 
-void resetColumns(KeyedTreeWidget& list, const QStringList& headers, const std::vector<double>& shares)
+void resetColumns(KeyedTreeWidget& list, const QStringList& headers)
 {
     list.ClearItems();
     list.setColumnCount(int(headers.size()));
     list.setHeaderLabels(headers);
-    const int width = list.viewport()->width();
-    for (int i = 0; i < int(shares.size()); ++i)
-        list.setColumnWidth(i, int(width * shares[size_t(i)]));
     list.header()->setSortIndicatorShown(false);
     list.header()->setSectionsClickable(true);
 }
@@ -80,7 +76,7 @@ NodeListResult fillFolders(KeyedTreeWidget& list, const KeyedTreeWidget& tree, c
     NodeListResult result;
     result.layout = NodeListResult::Layout::Folders;
     QStringList headers = FolderHeaders();
-    resetColumns(list, headers, FolderShares);
+    resetColumns(list, headers);
     const QTreeWidgetItem* node = tree.Item(key);
     if (!node || node->childCount() == 0)
         return result;
@@ -99,10 +95,7 @@ NodeListResult fillFolders(KeyedTreeWidget& list, const KeyedTreeWidget& tree, c
     }
     list.setHeaderLabels(headers);
     result.rows = list.AddTopLevel(rows);
-    if (result.rows > 0) {
-        list.setCurrentItem(list.topLevelItem(0));
-        result.clearCurrent = true;
-    }
+    result.clearCurrent = result.rows > 0;
     return result;
 }
 
@@ -114,8 +107,11 @@ class LogRowItem : public QTreeWidgetItem {
 public:
     static constexpr int Columns = 5;
 
-    LogRowItem(std::array<QString, Columns> texts, QString key, QIcon icon, ListRow read)
-        : texts_(std::move(texts))
+    // The serial number, station and user show as read; the name trimmed,
+    // the start as the general date.
+    LogRowItem(QString name, QString date, QString key, QIcon icon, ListRow read)
+        : name_(std::move(name))
+        , date_(std::move(date))
         , key_(std::move(key))
         , icon_(std::move(icon))
         , read_(std::move(read))
@@ -128,7 +124,7 @@ public:
     QVariant data(int column, int role) const override
     {
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < Columns)
-            return texts_[size_t(column)];
+            return text(column);
         if (column == 0 && role == KeyedTreeWidget::KeyRole)
             return key_;
         if (column == 0 && role == Qt::DecorationRole)
@@ -139,7 +135,7 @@ public:
     void setData(int column, int role, const QVariant& value) override
     {
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < Columns)
-            texts_[size_t(column)] = value.toString();
+            textOf(column) = value.toString();
         else if (column == 0 && role == KeyedTreeWidget::KeyRole)
             key_ = value.toString();
         else if (column == 0 && role == Qt::DecorationRole)
@@ -151,13 +147,31 @@ public:
 
     QTreeWidgetItem* clone() const override
     {
-        auto* copy = new LogRowItem(texts_, key_, icon_, read_);
+        auto* copy = new LogRowItem(name_, date_, key_, icon_, read_);
         copy->setFlags(flags());
         return copy;
     }
 
 private:
-    std::array<QString, Columns> texts_;
+    const QString& text(int column) const { return const_cast<LogRowItem*>(this)->textOf(column); }
+    QString& textOf(int column)
+    {
+        switch (column) {
+        case 0:
+            return name_;
+        case 1:
+            return read_.serialNo;
+        case 2:
+            return read_.stationId;
+        case 3:
+            return read_.userId;
+        default:
+            return date_;
+        }
+    }
+
+    QString name_;
+    QString date_;
     QString key_;
     QIcon icon_;
     ListRow read_;
@@ -182,7 +196,7 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
 {
     NodeListResult result;
     result.layout = NodeListResult::Layout::Logs;
-    resetColumns(list, LogHeaders(), LogShares);
+    resetColumns(list, LogHeaders());
     const TreeKeys::KindInfo* kind = TreeKeys::ByFolderLetter(letter);
     const NodeClause clause = NodeWhere::MakeNodeWhere(tree, key);
     std::optional<std::vector<ListRow>> rows;
@@ -208,10 +222,9 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         if (icon == icons.constEnd())
             icon = icons.insert(iconName, DataIcons::Icon(iconName));
         QString name = modMain::TrimBlanks(log.names);
-        std::array<QString, LogRowItem::Columns> texts{name, log.serialNo, log.stationId, log.userId,
-                                                       generalDate(log.dates)};
-        auto* row = new LogRowItem(std::move(texts), TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter),
-                                   *icon, std::move(log));
+        QString date = generalDate(log.dates);
+        const QString key = TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter);
+        auto* row = new LogRowItem(name, std::move(date), key, *icon, std::move(log));
         items.emplace_back(std::move(name), row);
     }
     // Sorted once before the list sees the rows: a long folder fills in one
@@ -224,9 +237,7 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         sorted.append(item.second);
     result.rows = list.AddTopLevel(sorted);
     showSortState(list, Qt::AscendingOrder);
-    if (result.rows > 0)
-        list.setCurrentItem(list.topLevelItem(0));
-    else
+    if (result.rows == 0)
         result.folderContent = true;
     result.clearCurrent = true;
     return result;
@@ -256,21 +267,27 @@ NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatab
     const QChar letter = TreeKeys::LetterOf(key);
     const QSignalBlocker quiet(list);
     list.setUpdatesEnabled(false);
+    // Every row of the list is as high as the first: the view need not ask
+    // each of a fleet's rows.
+    list.setUniformRowHeights(true);
     NodeListResult result;
     if (letter == TreeKeys::RootLetter || TreeKeys::IsGroupingLetter(letter))
         result = fillFolders(list, tree, key);
     else if (TreeKeys::ByFolderLetter(letter))
         result = fillLogs(list, tree, database, key, letter, showHidden);
-    // The shares of the list's width were measured for the original faces
-    // and a list already laid out; a serial number, a station or a date
-    // they cut would be unreadable, so no column is narrower than its text.
-    list.WidenColumnsToContent();
+    // Each column starts from its share of the list's width. A serial
+    // number, a station or a date cut would be unreadable: a column widens
+    // as far as the rows in view need, taking the room others do not need.
     // Identities keep their one line: only the date may break, before its
-    // time, and only where that brings every column into view; else the
-    // list scrolls sideways.
-    if (result.layout != NodeListResult::Layout::Unchanged)
-        list.setColumnBreaks(result.layout == NodeListResult::Layout::Logs ? LogBreaks() : QList<CellBreak>{});
-    list.FitColumnsIntoView();
+    // time, to bring every column into view; else the list scrolls sideways.
+    if (result.layout != NodeListResult::Layout::Unchanged) {
+        const bool logs = result.layout == NodeListResult::Layout::Logs;
+        list.setColumnBreaks(logs ? LogBreaks() : QList<CellBreak>{});
+        list.LayOutColumns(logs ? LogShares : FolderShares);
+    }
+    // The first row is selected once the rows are laid out at their height.
+    if (result.rows > 0)
+        list.setCurrentItem(list.topLevelItem(0));
     list.setUpdatesEnabled(true);
     return result;
 }

@@ -217,6 +217,80 @@ void showListedDetail(frmMain& w, const QString& key)
     w.ArrangeControls();
 }
 
+// Selects the tree node (the root when it is gone) and lists it as a click on
+// it does.
+void selectAndList(frmMain& w, const QString& key)
+{
+    const QString shown = w.tvwLog->Item(key) ? key : TreeKeys::RootKey;
+    {
+        const QSignalBlocker quiet(w.tvwLog);
+        w.tvwLog->setCurrentItem(w.tvwLog->Item(shown));
+    }
+    showListedDetail(w, shown);
+}
+
+// The stored data is not what the page showed (another database in the
+// file's place, another program's change): the tree is read anew, and the
+// node that was listed is listed again while it is still there.
+void showStoredDataAnew(frmMain& w)
+{
+    const QString listed = w.ListedKey;
+    w.TreeDirty = true;
+    w.BuildLogTree();
+    selectAndList(w, listed);
+}
+
+// The folder question names the folder, as the tree shows its path, and how
+// many logs go with it.
+QString folderQuestion(const KeyedTreeWidget& tree, const QString& key)
+{
+    QStringList path;
+    for (const QTreeWidgetItem* node = tree.Item(key); node && node->parent(); node = node->parent())
+        path.prepend(node->text(0));
+    QString count = QStringLiteral("?");
+    if (auto database = openStore()) {
+        QString error;
+        if (const auto logs = LogQueries::CountLogs(*database, NodeWhere::MakeNodeWhere(tree, key), &error))
+            count = QString::number(*logs);
+        else
+            qCWarning(lcDataPage) << "Data page: the logs of" << key << "cannot be counted:" << error;
+    }
+    return modMain::LoadResText(TextDeleteFolderSamples) + QStringLiteral("\r\n")
+        + modMain::LoadResText(TextDeleteFolderWhat, {path.join(QStringLiteral(" > ")), count});
+}
+
+// Whether the current stored item, where it is a row of the list, is still
+// the log the row showed. Opened by its number alone, a database copied into
+// the file's place would show another instrument's log as this one. When it
+// is gone, the operator is told and the page shows the stored data as it is.
+bool listedLogStillStored(frmMain& w)
+{
+    const TreeKeys::KindInfo* kind = TreeKeys::ByLogKind(w.CurrentKind.log());
+    if (!kind)
+        return true;
+    const QString key = TreeKeys::MakeKey(QString::number(w.CurrentSeqNo), kind->itemLetter);
+    const std::optional<ListRow> shown = NodeList::ShownLog(*w.lvwLog, key);
+    if (!shown)
+        return true;
+    auto database = openStore();
+    QString error;
+    const std::optional<bool> same =
+        database ? LogQueries::IsShownLog(*database, kind->logKind, *shown, &error) : std::optional<bool>(false);
+    if (!same) {
+        // Unreadable now: the load that follows meets the same fault and says so.
+        qCWarning(lcDataPage) << "Data page: the log" << key << "cannot be checked:" << error;
+        return true;
+    }
+    if (*same)
+        return true;
+    qCWarning(lcDataPage) << "Data page: the list's row" << key << "no longer names the log it showed";
+    database.reset();
+    Notifier::current().inform(modMain::LoadResText(TextListedLogGone, {w.lvwLog->Item(key)->text(0)}),
+                               modMain::LoadResText(TextNoViewData), NoticeIcon::Warning);
+    showStoredDataAnew(w);
+    return false;
+}
+
 } // namespace
 
 void frmMain::connectDataPage()
@@ -475,6 +549,8 @@ void frmMain::cmdDetail_Click()
                                    NoticeIcon::Information);
         return;
     }
+    if (!listedLogStillStored(*this))
+        return;
     // The view is filled by the load below, not by the button's own handler.
     if (!optBrowse[0]->isChecked() && !optBrowse[1]->isChecked()) {
         const QSignalBlocker block(optBrowse[0]);
@@ -534,7 +610,7 @@ void frmMain::mnuDelete_Click()
         yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(TextDeleteAllSamples),
                                                     modMain::LoadResText(TextDeleteSamplesTitle));
     } else if (group) {
-        yes = Notifier::current().askYesNoDefaultNo(modMain::LoadResText(TextDeleteFolderSamples),
+        yes = Notifier::current().askYesNoDefaultNo(folderQuestion(*tvwLog, key),
                                                     modMain::LoadResText(TextDeleteFolderTitle));
     } else {
         const QTreeWidgetItem* row = lvwLog->Item(key);
@@ -568,59 +644,49 @@ void frmMain::mnuDelete_Click()
         result = LogDeletion::DeleteOne(*database, item->logKind, *shown, modMain::TrendFolder());
     } else {
         // The list no longer holds the row the question named.
-        result.ok = true;
-        result.notTheShownLog = true;
+        result.outcome = DeletionOutcome::Replaced;
     }
     database.reset();
     // The messages below are the operator's to answer.
     progress.reset();
-    if (!result.ok) {
+    const QTreeWidgetItem* row = lvwLog->Item(key);
+    const QString rowName = row ? row->text(0) : key;
+    switch (result.outcome) {
+    case DeletionOutcome::Failed:
         // The reason is the engine's or the code's, in English: it goes to
         // the log, the operator reads the table's text in their language.
         qCWarning(lcDataPage) << "Data page: deleting" << key << "failed:" << result.error;
         Notifier::current().inform(modMain::LoadResText(TextSamplesNotDeleted),
                                    modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Error);
-    } else if (result.notTheShownLog) {
+        break;
+    case DeletionOutcome::Replaced:
         qCWarning(lcDataPage) << "Data page: the list's row" << key << "no longer names the log it showed";
-        const QTreeWidgetItem* row = lvwLog->Item(key);
-        Notifier::current().inform(modMain::LoadResText(TextListedLogChanged, {row ? row->text(0) : key}),
+        Notifier::current().inform(modMain::LoadResText(TextListedLogChanged, {rowName}),
                                    modMain::LoadResText(TextDeleteSampleTitle), NoticeIcon::Warning);
-    } else if (!result.filesLeft.isEmpty()) {
-        // One file a line: the table's "~c" is a marker of its texts only,
-        // never expanded inside an argument.
-        Notifier::current().inform(
-            modMain::LoadResText(TextSampleFilesNotRemoved, {result.filesLeft.join(QStringLiteral("\r\n"))}),
-            modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Warning);
+        break;
+    case DeletionOutcome::Deleted:
+        if (!result.filesLeft.isEmpty()) {
+            // One file a line: the table's "~c" is a marker of its texts only,
+            // never expanded inside an argument.
+            Notifier::current().inform(
+                modMain::LoadResText(TextSampleFilesNotRemoved, {result.filesLeft.join(QStringLiteral("\r\n"))}),
+                modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Warning);
+        }
+        break;
     }
 
     // The page shows the stored data as it now is, whatever happened; the
     // list's highlight and the detail grid show the same entry.
-    if (everything || group || result.notTheShownLog) {
-        QString shown;
-        if (result.notTheShownLog) {
-            // The stored data is not what the page showed: the tree is read
-            // anew, and the node that was listed is listed again while it
-            // is still there.
-            const QString listed = ListedKey;
-            TreeDirty = true;
-            BuildLogTree();
-            shown = tvwLog->Item(listed) ? listed : QString();
-        } else {
-            const QTreeWidgetItem* node = tvwLog->Item(key);
-            const int parentIndex =
-                node && node->parent() ? LogTreeBuilder::IndexOf(*tvwLog, KeyedTreeWidget::KeyOf(node->parent())) : 0;
-            TreeDirty = true;
-            BuildLogTree();
-            shown = everything ? QString() : LogTreeBuilder::KeyAt(*tvwLog, parentIndex);
-        }
-        if (shown.isEmpty())
-            shown = TreeKeys::RootKey;
-        {
-            const QSignalBlocker quiet(tvwLog);
-            tvwLog->setCurrentItem(tvwLog->Item(shown));
-        }
-        showListedDetail(*this, shown);
-    } else if (result.ok) {
+    if (result.outcome == DeletionOutcome::Replaced) {
+        showStoredDataAnew(*this);
+    } else if (everything || group) {
+        const QTreeWidgetItem* node = tvwLog->Item(key);
+        const int parentIndex =
+            node && node->parent() ? LogTreeBuilder::IndexOf(*tvwLog, KeyedTreeWidget::KeyOf(node->parent())) : 0;
+        TreeDirty = true;
+        BuildLogTree();
+        selectAndList(*this, everything ? QString() : LogTreeBuilder::KeyAt(*tvwLog, parentIndex));
+    } else if (result.outcome == DeletionOutcome::Deleted) {
         lvwLog->Remove(key);
         // No row stands in the deleted one's place: the detail shows the
         // folder, and nothing is highlighted that it does not show.

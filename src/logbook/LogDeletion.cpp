@@ -160,28 +160,6 @@ void endRemoval(LogDatabase& database, const QString& dataFolder, const Deletion
         PendingRemoval::Finish(database, dataFolder);
 }
 
-// Whether the row the clause selects still is the log the list showed, read
-// as the list read it; nullopt (the reason in `result`) when it cannot be read.
-std::optional<bool> isShownLog(LogDatabase& database, const NodeClause& own, const ListRow& shown,
-                               DeletionResult& result)
-{
-    QString error;
-    auto rows = database.query(QStringLiteral("SELECT Names, SerialNo, Dates FROM Log_Head WHERE ") + own.sql,
-                               own.values, &error);
-    if (!rows) {
-        result.error = error;
-        return std::nullopt;
-    }
-    if (!rows->next())
-        return false;
-    const auto textAt = [&rows](const QString& column) {
-        const QVariant value = rows->value(column);
-        return value.isNull() ? QString() : value.toString();
-    };
-    return textAt(QStringLiteral("Names")) == shown.names && textAt(QStringLiteral("SerialNo")) == shown.serialNo
-        && rows->date(QStringLiteral("Dates")) == shown.dates;
-}
-
 bool existingDetailTables(LogDatabase& database, QStringList& tables)
 {
     for (const QString& t : DetailTables()) {
@@ -319,7 +297,7 @@ DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder
             return result;
         }
     }
-    result.ok = true;
+    result.outcome = DeletionOutcome::Deleted;
     clearTrendFolders(dataFolder, result, breathe);
     endRemoval(database, dataFolder, result, before);
     return result;
@@ -367,7 +345,7 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
             return result;
         }
     }
-    result.ok = true;
+    result.outcome = DeletionOutcome::Deleted;
     removeTrendFiles(files, dataFolder, result, breathe);
     endRemoval(database, dataFolder, result, before);
     return result;
@@ -391,7 +369,7 @@ DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, const ListRow& 
             result.error = database.lastError();
             return result;
         }
-        const std::optional<bool> same = isShownLog(database, own, shown, result);
+        const std::optional<bool> same = LogQueries::IsShownLog(database, logKind, shown, &result.error);
         if (!same)
             return result;
         if (!*same) {
@@ -399,8 +377,7 @@ DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, const ListRow& 
                                         "Deletion: log %1 is no longer '%2' of %3 as listed; nothing is deleted")
                                         .arg(seqNo)
                                         .arg(shown.names, shown.serialNo);
-            result.ok = true;
-            result.notTheShownLog = true;
+            result.outcome = DeletionOutcome::Replaced;
             return result;
         }
         if (LogKinds::HasTrendFile(logKind) && !collectTrendFiles(database, own, files, result))
@@ -430,7 +407,7 @@ DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, const ListRow& 
             return result;
         }
     }
-    result.ok = true;
+    result.outcome = DeletionOutcome::Deleted;
     removeTrendFiles(files, dataFolder, result);
     endRemoval(database, dataFolder, result, before);
     return result;

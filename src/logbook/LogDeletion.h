@@ -19,14 +19,20 @@
 
 class LogDatabase;
 
+// What a deletion did. Only Deleted changed anything: a caller that takes a
+// row off its list must see that outcome, never merely "no failure".
+enum class DeletionOutcome {
+    Deleted,  // the statements committed (a group that selected no log too)
+    Replaced, // the number no longer names the log the operator was shown
+              // (another database in the file's place, another program's
+              // change, or no log at all): nothing was deleted
+    Failed,   // nothing was deleted; the reason in `error`
+};
+
 struct DeletionResult {
-    bool ok = false;        // the statements committed
+    DeletionOutcome outcome = DeletionOutcome::Failed;
     qint64 logsDeleted = 0; // Log_Head rows removed
     QStringList filesLeft;  // trend files that could not be removed
-    // The number no longer names the log the operator was shown (another
-    // database in the file's place, another program's change): nothing was
-    // deleted.
-    bool notTheShownLog = false;
     QString error;
 };
 
@@ -56,8 +62,8 @@ DeletionResult DeleteGroup(LogDatabase& database, const NodeClause& clause, cons
 // tables (a sensor-history log's among them), as the list showed it: the row
 // numbered shown.seqNo is deleted only while it is still of that kind with
 // the name, serial number and start the list read (checked inside the
-// deletion's transaction). Otherwise nothing is deleted and the answer says
-// notTheShownLog.
+// deletion's transaction). Otherwise nothing is deleted and the outcome is
+// Replaced.
 DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, const ListRow& shown, const QString& dataFolder);
 
 // Tests only: runs before each statement of a deletion (by its text) and

@@ -218,6 +218,36 @@ std::optional<std::vector<ListRow>> NodeListRows(LogDatabase& database, const No
     return result;
 }
 
+std::optional<qint64> CountLogs(LogDatabase& database, const NodeClause& clause, QString* error)
+{
+    if (clause.isEmpty())
+        return 0;
+    auto rows =
+        database.query(QStringLiteral("SELECT COUNT(*) FROM Log_Head WHERE ") + clause.sql, clause.values, error);
+    if (!rows)
+        return std::nullopt;
+    return rows->next() ? rows->value(0).toLongLong() : 0;
+}
+
+std::optional<bool> IsShownLog(LogDatabase& database, LogKind kind, const ListRow& shown, QString* error)
+{
+    if (!shown.seqNo)
+        return false;
+    const NodeClause own = LogGroup::OneLog(kind, *shown.seqNo);
+    auto rows = database.query(QStringLiteral("SELECT Names, SerialNo, Dates FROM Log_Head WHERE ") + own.sql,
+                               own.values, error);
+    if (!rows)
+        return std::nullopt;
+    if (!rows->next())
+        return false;
+    const auto textAt = [&rows](const QString& column) {
+        const QVariant value = rows->value(column);
+        return value.isNull() ? QString() : value.toString();
+    };
+    return textAt(QStringLiteral("Names")) == shown.names && textAt(QStringLiteral("SerialNo")) == shown.serialNo
+        && rows->date(QStringLiteral("Dates")) == shown.dates;
+}
+
 std::optional<std::optional<LogHead>> Head(LogDatabase& database, qint64 seqNo, QString* error)
 {
     const auto stored = StoredHeads::Read(database, seqNo, error);

@@ -138,6 +138,16 @@ std::optional<std::vector<TreeRow>> TreeRows(LogDatabase& database, QString* err
 std::optional<std::vector<ListRow>> NodeListRows(LogDatabase& database, const NodeClause& clause,
                                                  QString* error = nullptr);
 
+// How many stored logs a group condition selects (0 for an empty one).
+std::optional<qint64> CountLogs(LogDatabase& database, const NodeClause& clause, QString* error = nullptr);
+
+// Whether the log numbered shown.seqNo still is the log of that kind the list
+// showed: the same name, serial number and start, as the list read them.
+// Another database copied into the file's place, or another program's change,
+// puts another instrument's log under the same number. nullopt (with the
+// reason) when it cannot be read.
+std::optional<bool> IsShownLog(LogDatabase& database, LogKind kind, const ListRow& shown, QString* error = nullptr);
+
 // The head of the stored log numbered `seqNo`: nullopt when the statement
 // failed, an answer without a head when no log has that number.
 std::optional<std::optional<LogHead>> Head(LogDatabase& database, qint64 seqNo, QString* error = nullptr);

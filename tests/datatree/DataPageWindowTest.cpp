@@ -274,11 +274,81 @@ TEST_F(DataPageWindowTest, AGroupDeletionReselectsTheParentAndNoLeavesAll)
     answerPassword({QStringLiteral("Secret1")});
     w.mnuDelete_Click();
     EXPECT_EQ(store->count(QStringLiteral("Log_Head")), 8);
-    EXPECT_EQ(notifier.defaultNo, (QStringList{modMain::LoadResText(5339), modMain::LoadResText(5339)}))
-        << "a stray Enter must not delete a folder";
+    const QString question = modMain::LoadResText(5339) + QStringLiteral("\r\n")
+        + modMain::LoadResText(21491, {"06/15 > Interval Trend", "2"});
+    EXPECT_EQ(notifier.defaultNo, (QStringList{question, question})) << "a stray Enter must not delete a folder";
     EXPECT_EQ(KeyedTreeWidget::KeyOf(w.tvwLog->currentItem()), june);
     EXPECT_EQ(listTexts(), QStringList{"BarHole"});
     EXPECT_FALSE(w.TreeDirty);
+}
+
+// The folder question keeps its text and names the folder, as the tree
+// shows its path, and how many logs go with it, in either language.
+TEST_F(DataPageWindowTest, TheFolderQuestionNamesTheFolderAndHowManyLogsGo)
+{
+    frmMain& w = *window;
+    w.SwitchPage(frmMain::PageData);
+    const QString june = keyOfText(QStringLiteral("06/15"));
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        // The tree takes its captions in the language.
+        w.TreeDirty = true;
+        w.SwitchPage(frmMain::PageData);
+        const struct {
+            QString key;
+            QString path;
+            QString count;
+        } cases[] = {
+            {june, QStringLiteral("06/15"), QStringLiteral("3")},
+            {TreeKeys::MakeKey(TreeKeys::ValueOf(june), u'I'), QStringLiteral("06/15 > ") + modMain::LoadResText(5624),
+             QStringLiteral("2")},
+        };
+        for (const auto& c : cases) {
+            notifier.notices.clear();
+            w.mnuDelete->setData(c.key);
+            notifier.answers = {false};
+            answerPassword({QStringLiteral("Secret1")});
+            w.mnuDelete_Click();
+            ASSERT_FALSE(notifier.notices.empty());
+            EXPECT_EQ(notifier.notices.back().text,
+                      modMain::LoadResText(5339) + QStringLiteral("\r\n")
+                          + modMain::LoadResText(21491, {c.path, c.count}));
+            EXPECT_TRUE(notifier.notices.back().text.contains(c.path));
+        }
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    EXPECT_EQ(store->count(QStringLiteral("Log_Head")), 10);
+}
+
+// Another database copied over the file while the program runs: View Data
+// opens the log the list showed, never another instrument's log under its
+// number; where it is gone, the operator is told and the page shows the
+// stored data as it now is.
+TEST_F(DataPageWindowTest, ViewDataOpensOnlyTheLogTheListShowed)
+{
+    frmMain& w = *window;
+    w.SwitchPage(frmMain::PageData);
+    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    w.tvwLog_NodeClick(interval);
+    w.lvwLog_ItemClick(QStringLiteral("1 G"));
+    ASSERT_TRUE(store->exec(QStringLiteral("UPDATE Log_Head SET Names = 'iv_C3_0801', SerialNo = 'C3', "
+                                           "FolderID = '08/15', Dates = '2015-08-01 08:00:00' WHERE SeqNo = 1")));
+    notifier.notices.clear();
+    w.cmdDetail_Click();
+    EXPECT_FALSE(w.fraMenu[frmMain::PageBrowse]->isVisibleTo(&w));
+    EXPECT_TRUE(w.fraMenu[frmMain::PageData]->isVisibleTo(&w));
+    ASSERT_FALSE(notifier.notices.empty());
+    EXPECT_EQ(notifier.notices.back().text, modMain::LoadResText(21492, {QStringLiteral("iv_A1_0601")}));
+    EXPECT_EQ(notifier.notices.back().icon, NoticeIcon::Warning);
+    EXPECT_FALSE(keyOfText(QStringLiteral("08/15")).isEmpty());
+    EXPECT_EQ(listTexts(), QStringList{"iv_B2_0603"});
+    EXPECT_EQ(w.CurrentSeqNo, 5);
+
+    // The log the list now shows opens.
+    notifier.notices.clear();
+    w.cmdDetail_Click();
+    EXPECT_TRUE(notifier.notices.empty());
+    EXPECT_TRUE(w.fraMenu[frmMain::PageBrowse]->isVisibleTo(&w));
 }
 
 // Trend files that stay (here a folder stands under each one's name) are

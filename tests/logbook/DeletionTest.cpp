@@ -90,7 +90,7 @@ TEST_F(DeletionTest, OneTrendTakesExactlyItsOwnFile)
 
     const DeletionResult r =
         LogDeletion::DeleteOne(store.db(), KindInterval, listed(store, KindInterval, 20), store.dataFolder());
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.outcome, DeletionOutcome::Deleted) << r.error.toStdString();
     EXPECT_EQ(r.logsDeleted, 1);
     EXPECT_FALSE(QFileInfo::exists(trendPath("06/15", "al_A1")));
     EXPECT_TRUE(QFileInfo::exists(trendPath("06/15", "al_A1X")));
@@ -110,7 +110,7 @@ TEST_F(DeletionTest, AFolderIdThatIsNoMonthNamesNoFile)
     ASSERT_FALSE(file.isEmpty());
     const DeletionResult r =
         LogDeletion::DeleteOne(store.db(), KindInterval, listed(store, KindInterval, 25), store.dataFolder());
-    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.outcome, DeletionOutcome::Deleted);
     EXPECT_EQ(r.logsDeleted, 1);
     EXPECT_TRUE(QFileInfo::exists(file));
 }
@@ -120,8 +120,7 @@ TEST_F(DeletionTest, AStaleKeyOfAnotherKindTakesNothing)
     // SeqNo 3 is an alarm trend, not an interval trend.
     const DeletionResult r =
         LogDeletion::DeleteOne(store.db(), KindInterval, listed(store, KindInterval, 3), store.dataFolder());
-    EXPECT_TRUE(r.ok);
-    EXPECT_TRUE(r.notTheShownLog);
+    EXPECT_EQ(r.outcome, DeletionOutcome::Replaced);
     EXPECT_EQ(r.logsDeleted, 0);
     EXPECT_EQ(store.count(QStringLiteral("Alarm_Data"), QStringLiteral("RelNo = 3")), 1);
     EXPECT_TRUE(QFileInfo::exists(trendPath("07/15", "al_A1_0701")));
@@ -160,8 +159,7 @@ TEST_F(DeletionTest, OneLogGoesOnlyWhileItIsTheLogTheListShowed)
         const qint64 before = here.count(QStringLiteral("Log_Head"));
 
         const DeletionResult r = LogDeletion::DeleteOne(here.db(), KindInterval, shown, here.dataFolder());
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.notTheShownLog, c.change != nullptr);
+        EXPECT_EQ(r.outcome, c.change ? DeletionOutcome::Replaced : DeletionOutcome::Deleted) << r.error.toStdString();
         EXPECT_EQ(r.logsDeleted, c.change ? 0 : 1);
         EXPECT_EQ(here.count(QStringLiteral("Log_Head")), c.change ? before : before - 1);
         EXPECT_EQ(here.count(QStringLiteral("Interval_Data"), QStringLiteral("RelNo = 1")), c.change ? 1 : 0);
@@ -172,7 +170,7 @@ TEST_F(DeletionTest, OneLogGoesOnlyWhileItIsTheLogTheListShowed)
 TEST_F(DeletionTest, EverythingKeepsTheLatestHistoriesAndLeavesAnEmptyDataFolder)
 {
     const DeletionResult r = LogDeletion::DeleteEverything(store.db(), store.dataFolder());
-    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.outcome, DeletionOutcome::Deleted);
     EXPECT_EQ(r.logsDeleted, 10);
     for (const QString& t : AllTables)
         EXPECT_EQ(store.count(t), 0) << t.toStdString();
@@ -187,7 +185,7 @@ TEST_F(DeletionTest, EverythingRemovesOnlyTheKnownStructure)
 {
     const QString foreign = store.writeFile(QStringLiteral("06/15"), QStringLiteral("notes.txt"));
     QDir(store.dataFolder()).mkpath(QStringLiteral("archive/keep"));
-    ASSERT_TRUE(LogDeletion::DeleteEverything(store.db(), store.dataFolder()).ok);
+    ASSERT_EQ(LogDeletion::DeleteEverything(store.db(), store.dataFolder()).outcome, DeletionOutcome::Deleted);
     EXPECT_TRUE(QFileInfo::exists(foreign));
     EXPECT_TRUE(QFileInfo::exists(store.dataFolder() + QStringLiteral("/archive/keep")));
     EXPECT_FALSE(QFileInfo::exists(trendPath("07/15", "al_A1_0701")));
@@ -200,7 +198,7 @@ TEST_F(DeletionTest, AGroupTakesItsLogsDetailRowsAndFilesOnly)
     const NodeClause june =
         NodeWhere::Join(NodeWhere::KindClause(1), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")));
     const DeletionResult r = LogDeletion::DeleteGroup(store.db(), june, store.dataFolder());
-    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.outcome, DeletionOutcome::Deleted);
     EXPECT_EQ(r.logsDeleted, 2);
     EXPECT_EQ(store.count(QStringLiteral("Log_Head"), QStringLiteral("SeqNo IN (1, 5)")), 0);
     EXPECT_EQ(store.count(QStringLiteral("Interval_Data")), 1);
@@ -210,7 +208,7 @@ TEST_F(DeletionTest, AGroupTakesItsLogsDetailRowsAndFilesOnly)
     EXPECT_TRUE(QFileInfo::exists(trendPath("06/15", "bh_A1_0602")));
     EXPECT_EQ(rows(), 8);
 
-    EXPECT_FALSE(LogDeletion::DeleteGroup(store.db(), NodeClause{}, store.dataFolder()).ok);
+    EXPECT_EQ(LogDeletion::DeleteGroup(store.db(), NodeClause{}, store.dataFolder()).outcome, DeletionOutcome::Failed);
     EXPECT_EQ(rows(), 8);
 }
 
@@ -221,7 +219,7 @@ TEST_F(DeletionTest, AnInjectionLikeStationDeletesOnlyItsGroup)
     ASSERT_TRUE(store.insert(odd));
     const DeletionResult r = LogDeletion::DeleteGroup(
         store.db(), NodeWhere::GroupClause(u'T', QStringLiteral("x' Or 'a'='a")), store.dataFolder());
-    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.outcome, DeletionOutcome::Deleted);
     EXPECT_EQ(r.logsDeleted, 1);
     EXPECT_EQ(rows(), 10);
 }
@@ -231,12 +229,12 @@ TEST_F(DeletionTest, AFailureInTheMiddleChangesNothing)
     LogDeletion::SetStatementHook([](const QString& sql) { return !sql.contains(QStringLiteral("FROM Bump")); });
     const NodeClause serial = NodeWhere::GroupClause(u'S', QStringLiteral("A1"));
     const DeletionResult group = LogDeletion::DeleteGroup(store.db(), serial, store.dataFolder());
-    EXPECT_FALSE(group.ok);
+    EXPECT_EQ(group.outcome, DeletionOutcome::Failed);
     const DeletionResult all = LogDeletion::DeleteEverything(store.db(), store.dataFolder());
-    EXPECT_FALSE(all.ok);
+    EXPECT_EQ(all.outcome, DeletionOutcome::Failed);
     const DeletionResult one =
         LogDeletion::DeleteOne(store.db(), KindBumpTest, listed(store, KindBumpTest, 7), store.dataFolder());
-    EXPECT_FALSE(one.ok);
+    EXPECT_EQ(one.outcome, DeletionOutcome::Failed);
     EXPECT_EQ(rows(), 10);
     for (const char* t : {"Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "SnapShot", "Bump"})
         EXPECT_GT(store.count(QString::fromLatin1(t)), 0) << t;
@@ -252,7 +250,7 @@ TEST_F(DeletionTest, SensorChangeLogWithoutItsTable)
     ASSERT_TRUE(store.insert(q));
     const DeletionResult r =
         LogDeletion::DeleteOne(store.db(), KindSensorHistory, listed(store, KindSensorHistory, 60), store.dataFolder());
-    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.outcome, DeletionOutcome::Deleted) << r.error.toStdString();
     EXPECT_EQ(r.logsDeleted, 1);
 }
 
@@ -270,7 +268,9 @@ TEST_F(DeletionTest, EverythingCutOffAfterItsCommitIsFinishedLater)
          [](SmallLogbook& s) { PendingRemoval::Finish(modMain::DatabasePathFor(s.root()), s.dataFolder()); }},
         {"next deletion",
          [](SmallLogbook& s) {
-             EXPECT_TRUE(LogDeletion::DeleteOne(s.db(), KindInterval, listed(s, KindInterval, 999), s.dataFolder()).ok);
+             EXPECT_EQ(
+                 LogDeletion::DeleteOne(s.db(), KindInterval, listed(s, KindInterval, 999), s.dataFolder()).outcome,
+                 DeletionOutcome::Replaced);
          }},
     };
     for (const Case& c : cases) {
@@ -391,7 +391,7 @@ TEST_F(DeletionTest, ALinkedMonthFolderIsNotFollowed)
         ASSERT_TRUE(QFile::link(otherMonth, month));
 
         const DeletionResult r = c.remove(here);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(r.outcome, DeletionOutcome::Deleted) << r.error.toStdString();
         EXPECT_GE(r.logsDeleted, 1);
         EXPECT_FALSE(r.filesLeft.isEmpty());
         EXPECT_EQ(QDir(otherMonth).entryList(QDir::Files), otherFiles);
@@ -509,7 +509,7 @@ TEST_F(DeletionTest, AListThatCannotBeWrittenDeletesNothingAndSaysWhy)
     const DeletionResult one = LogDeletion::DeleteOne(store.db(), KindInterval, listed(store, KindInterval, 1), data);
     const DeletionResult everything = LogDeletion::DeleteEverything(store.db(), data);
     for (const DeletionResult& r : {group, one, everything}) {
-        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.outcome, DeletionOutcome::Failed);
         EXPECT_EQ(r.logsDeleted, 0);
         EXPECT_TRUE(r.error.contains(QStringLiteral("Deletion.pending"))) << r.error.toStdString();
     }

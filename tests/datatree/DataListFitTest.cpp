@@ -1,0 +1,162 @@
+// The data page as it opens on stored logs, at the window's first and
+// smallest size, at the font sizes an operator may choose, in English and in
+// Japanese: every identity in the list shows whole on its one line, the
+// Date/Time column is in view wherever the room allows it (breaking at its
+// blank if it must), and every caption and cell of the page, the detail grid
+// among them, fits its room.
+#include "DataTreeFixture.h"
+#include "app/frmMainTestSupport.h"
+
+#include "app/FlexGrid.h"
+#include "app/KeyedTreeWidget.h"
+#include "app/TextBreaks.h"
+#include "support/CaptionsFit.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ListView {
+    std::string name;
+    MessageCatalog::Language language;
+    double points;
+    bool smallest;
+    bool wideIds; // identities of the widest letter at their full length
+};
+
+void PrintTo(const ListView& view, std::ostream* out)
+{
+    *out << view.name;
+}
+
+class DataListFitTest : public MainWindowTest, public ::testing::WithParamInterface<ListView> {
+protected:
+    // Interval trends of one month, as a fleet of ordinary instruments (or
+    // of the widest identities) stores them: each name ends in the
+    // instrument's serial number.
+    void storeLogs(bool wideIds)
+    {
+        DataStore store(QFileInfo(modMain::DatabasePath()).absolutePath());
+        ASSERT_TRUE(store.isValid());
+        for (int i = 0; i < 6; ++i) {
+            HeadRow row;
+            row.seqNo = i + 1;
+            row.types = 1;
+            row.serialNo = wideIds ? captionsfit::WideSerialNo : QStringLiteral("4820A0000%1").arg(i);
+            row.names = QStringLiteral("iv0%1070000_").arg(i + 1) + row.serialNo;
+            row.stationId = wideIds ? captionsfit::WideId : QStringLiteral("TANK-%1").arg(i);
+            row.userId = wideIds ? captionsfit::WideId : QStringLiteral("J.SMITH");
+            row.folderId = QStringLiteral("06/15");
+            row.dates = DataStore::date(2015, 6, 1 + i, 18, 45);
+            ASSERT_TRUE(store.insert(row));
+        }
+    }
+};
+
+constexpr int DateColumn = 4;
+
+// The width a header's text takes as the header measures it (bold), with
+// room for the sort arrow where it is drawn.
+int headerWidth(const KeyedTreeWidget& list, int column)
+{
+    const QHeaderView& header = *list.header();
+    QFont bold = header.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    int width = metrics.horizontalAdvance(list.headerItem()->text(column)) + 2 * margin;
+    if (header.isSortIndicatorShown() && header.sortIndicatorSection() == column)
+        width += metrics.height() + 2 * margin + margin;
+    return width;
+}
+
+// The width the column's header and texts in view need, on one line or (the
+// date) on as many lines as the rows hold.
+int neededWidth(const KeyedTreeWidget& list, int column, int lines)
+{
+    const QFontMetricsF metrics(list.font());
+    const int margins = 2 * TextBreaks::TextMargin(&list);
+    int widest = headerWidth(list, column);
+    for (int r = 0; r < list.topLevelItemCount(); ++r) {
+        const QModelIndex index = list.model()->index(r, column);
+        const int text = column == DateColumn
+            ? TextBreaks::NarrowestRoom(index.data().toString(), metrics, lines, list.ColumnBreak(column)) + margins
+            : list.sizeHintForIndex(index).width();
+        widest = std::max(widest, text);
+    }
+    return widest;
+}
+
+TEST_P(DataListFitTest, IdentitiesWholeAndTheDateInViewWhereTheRoomAllows)
+{
+    const ListView view = GetParam();
+    MessageCatalog::setLanguage(view.language);
+    if (view.points != 9)
+        writeSettings(captionsfit::FontLine(view.points));
+    frmMain& w = start();
+    storeLogs(view.wideIds);
+    w.TreeDirty = true;
+    w.show();
+    if (view.smallest)
+        w.setOuterSize(frmMain::MinimumWidth, frmMain::MinimumHeight);
+    else
+        w.setOuterSize(frmMain::InitialWidth, frmMain::InitialHeight);
+    QApplication::processEvents();
+    w.ShowDataPageOpened();
+    QApplication::processEvents();
+    captionsfit::SavePicture(&w, QStringLiteral("datalist-%1").arg(QString::fromStdString(view.name)));
+
+    const KeyedTreeWidget& list = *w.lvwLog;
+    ASSERT_EQ(list.topLevelItemCount(), 6);
+    ASSERT_EQ(list.columnCount(), 5);
+    for (int c = 0; c < DateColumn; ++c)
+        EXPECT_LE(neededWidth(list, c, 1), list.columnWidth(c)) << "column " << c << " cut";
+    const int lines = list.wordWrap() ? 2 : 1;
+    EXPECT_LE(neededWidth(list, DateColumn, lines), list.columnWidth(DateColumn)) << "the date cut";
+
+    int identities = 0;
+    for (int c = 0; c < DateColumn; ++c)
+        identities += neededWidth(list, c, 1);
+    const int room = list.viewport()->width();
+    const int dateEnd = list.header()->sectionPosition(DateColumn) + neededWidth(list, DateColumn, lines);
+    const int brokenDate = neededWidth(list, DateColumn, 2);
+    if (identities + brokenDate <= room) {
+        EXPECT_LE(dateEnd, room) << "the date out of view";
+    }
+    if (!view.wideIds && !view.smallest) {
+        // Ordinary identities (a name that carries the serial number) leave
+        // the date room at the window's first size.
+        EXPECT_LE(identities + brokenDate, room);
+    }
+    EXPECT_EQ(captionsfit::Report(&w), "");
+}
+
+std::vector<ListView> listViews()
+{
+    using Lang = MessageCatalog::Language;
+    std::vector<ListView> views;
+    for (const bool wide : {false, true})
+        for (const double points : {8.0, 9.0, 13.0, 14.0})
+            for (const auto language : {Lang::English, Lang::Japanese})
+                for (const bool smallest : {false, true}) {
+                    const std::string name = captionsfit::ViewName(std::string(wide ? "wide" : "ordinary")
+                                                                       + (language == Lang::Japanese ? "_ja" : "_en"),
+                                                                   points, smallest);
+                    views.push_back({name, language, points, smallest, wide});
+                }
+    return views;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DataListFitTest, ::testing::ValuesIn(listViews()),
+                         [](const ::testing::TestParamInfo<ListView>& info) { return info.param.name; });
+
+} // namespace
