@@ -440,7 +440,7 @@ TEST_F(DeletionTest, ALinkedDataFolderIsNotFollowed)
         const qint64 before = here.count(QStringLiteral("Log_Head"));
 
         const DeletionResult r = c.remove(here);
-        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.outcome, DeletionOutcome::Failed);
         EXPECT_TRUE(r.error.contains(QStringLiteral("not followed"))) << r.error.toStdString();
         EXPECT_EQ(here.count(QStringLiteral("Log_Head")), before);
         EXPECT_EQ(PendingRemoval::Finish(here.db(), data).removed, 0);
