@@ -20,6 +20,7 @@
 #include "support/EventImageBuilder.h"
 #include "support/FakeLink.h"
 #include "support/FileSizeLimit.h"
+#include "support/NumberedMemory.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -195,19 +196,6 @@ private:
 namespace {
 
 constexpr int kBlock = Mv4820Simulator::BlockSize;
-
-// Every block filled with its own number, so a block out of place shows.
-QByteArray numberedMemory()
-{
-    QByteArray memory;
-    memory.reserve(Mv4820Simulator::ImageSize);
-    for (int block = 0; block < Mv4820Simulator::BlockCount; ++block) {
-        const char number[] = {char(block >> 8), char(block & 0xFF)};
-        for (int at = 0; at < kBlock; at += 2)
-            memory.append(number, 2);
-    }
-    return memory;
-}
 
 } // namespace
 

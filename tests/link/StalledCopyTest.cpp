@@ -7,6 +7,7 @@
 #include "support/DataRoot.h"
 #include "support/EventImageBuilder.h"
 #include "support/FakePageView.h"
+#include "support/NumberedMemory.h"
 
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
@@ -30,19 +31,6 @@ constexpr int kBlock = Mv4820Simulator::BlockSize;
 // The link's reply time-out and retries as the program sets them by default.
 constexpr int kTimeoutSeconds = 3;
 constexpr int kRetries = 3;
-
-// Every block filled with its own number, so a block out of place shows.
-QByteArray numberedMemory()
-{
-    QByteArray memory;
-    memory.reserve(Mv4820Simulator::ImageSize);
-    for (int block = 0; block < Mv4820Simulator::BlockCount; ++block) {
-        const char number[] = {char(block >> 8), char(block & 0xFF)};
-        for (int at = 0; at < kBlock; at += 2)
-            memory.append(number, 2);
-    }
-    return memory;
-}
 
 // The instrument stops answering when block `block` of a whole copy is asked
 // for (the block-th request, counting from 1 for block 0), for `ticks` ticks.

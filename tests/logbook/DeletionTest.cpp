@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -356,16 +357,17 @@ TEST_F(DeletionTest, APendingListRemovesOnlyUnnamedTrendFilesInsideTheDataFolder
     EXPECT_TRUE(QFileInfo::exists(another));
 }
 
-// The data folder may be shared: a month folder that is a link to another
-// data root's is not followed, so deleting logs of that month (their node or
-// one of them) leaves the other root's trend files, and tells of the files it
-// could not remove.
-TEST_F(DeletionTest, ALinkedMonthFolderIsNotFollowed)
+// A deletion of the stored logs of June 2015, named for the trace.
+struct Deletion {
+    const char* what;
+    std::function<DeletionResult(SmallLogbook&)> remove;
+};
+
+// The month's node and one of its logs: the two deletions that reach a month
+// folder's trend files.
+std::vector<Deletion> deletionsOfJune2015()
 {
-    const struct {
-        const char* what;
-        std::function<DeletionResult(SmallLogbook&)> remove;
-    } cases[] = {
+    return {
         {"the month node",
          [](SmallLogbook& s) {
              return LogDeletion::DeleteGroup(s.db(), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")),
@@ -376,7 +378,15 @@ TEST_F(DeletionTest, ALinkedMonthFolderIsNotFollowed)
              return LogDeletion::DeleteOne(s.db(), KindInterval, listed(s, KindInterval, 1), s.dataFolder());
          }},
     };
-    for (const auto& c : cases) {
+}
+
+// The data folder may be shared: a month folder that is a link to another
+// data root's is not followed, so deleting logs of that month (their node or
+// one of them) leaves the other root's trend files, and tells of the files it
+// could not remove.
+TEST_F(DeletionTest, ALinkedMonthFolderIsNotFollowed)
+{
+    for (const auto& c : deletionsOfJune2015()) {
         SCOPED_TRACE(c.what);
         SmallLogbook here{{QString(), false, true}};
         SmallLogbook other{{QString(), false, true}};
@@ -406,21 +416,9 @@ TEST_F(DeletionTest, ALinkedMonthFolderIsNotFollowed)
 // leads.
 TEST_F(DeletionTest, ALinkedDataFolderIsNotFollowed)
 {
-    const struct {
-        const char* what;
-        std::function<DeletionResult(SmallLogbook&)> remove;
-    } cases[] = {
-        {"everything", [](SmallLogbook& s) { return LogDeletion::DeleteEverything(s.db(), s.dataFolder()); }},
-        {"the month node",
-         [](SmallLogbook& s) {
-             return LogDeletion::DeleteGroup(s.db(), NodeWhere::GroupClause(u'M', QStringLiteral("06/15")),
-                                             s.dataFolder());
-         }},
-        {"one log",
-         [](SmallLogbook& s) {
-             return LogDeletion::DeleteOne(s.db(), KindInterval, listed(s, KindInterval, 1), s.dataFolder());
-         }},
-    };
+    std::vector<Deletion> cases = deletionsOfJune2015();
+    cases.push_back(
+        {"everything", [](SmallLogbook& s) { return LogDeletion::DeleteEverything(s.db(), s.dataFolder()); }});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SmallLogbook here{{QString(), false, true}};
