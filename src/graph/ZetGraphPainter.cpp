@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -297,41 +298,46 @@ void drawEventMarkerWith(MarkerCorners& corners, TwipSurface& surface, double x,
     surface.drawPolygon(corners.place(x, y, up, size), colour);
 }
 
-// Where the event labels of one paint went, so that a label that would
-// cover one already drawn goes a line lower: two events close in time
-// ("CAL ON", "CAL OFF") read apart. Labels come in time order, so the ones
-// a new label can meet lie among those that start less than the widest
-// label's width before it; a plot may carry thousands.
+// Where the event labels of one paint went, so that no label covers
+// another: two events close in time ("CAL ON", "CAL OFF", "WARNING",
+// "Fail(Air)") read apart at every size of the face. A label takes its own
+// place when that is free, else the nearest free place below it, within
+// three lines, else the nearest free place above its marker, within the
+// first line there and three more; first with the full gap to its neighbours, then with a narrow one.
+// Every place lies inside the plot, clear of its bottom border; a label near
+// the plot's left or right end is moved along until it is inside. A label
+// for which no place is free is left out: its marker still shows the event,
+// and zooming in gives it room. Labels come in time order, so the ones a new
+// label can meet lie among those that start less than the widest label's
+// width before it; a plot may carry thousands.
 class LabelPlaces {
 public:
-    LabelPlaces(double plotBottom, double lineHeight) : plotBottom_(plotBottom), lineHeight_(lineHeight) {}
+    explicit LabelPlaces(const LabelArea& area) : area_(area) {}
 
-    // The top of a label of this size whose own place is (left, top): that
-    // place when it is free, else the first free one a line, two or three
-    // lines lower that stays inside the plot, clear of its bottom border;
-    // where none is, its own place. The label is taken as drawn there.
-    double place(double left, double top, double width, double height)
+    // The place of a label, or no place.
+    std::optional<QPointF> place(const EventLabelPlaces::Wish& wish)
     {
-        double chosen = top;
-        for (int drop = 0; drop <= MaxDrops; ++drop) {
-            const double y = top + drop * lineHeight_;
-            if (drop > 0 && y + height + LabelMargin > plotBottom_)
-                break;
-            if (isFree(left, y, width, height)) {
-                chosen = y;
-                break;
+        const std::optional<double> left = leftInside(wish);
+        if (!left)
+            return std::nullopt;
+        for (const double gap : {LabelMargin, NarrowLabelMargin}) {
+            std::optional<double> top = below(wish, *left, gap);
+            if (!top)
+                top = above(wish, *left, gap);
+            if (top) {
+                placed_.emplace(*left, Box{*left + wish.width, *top, *top + wish.height});
+                widest_ = std::max(widest_, wish.width);
+                return QPointF(*left, *top);
             }
         }
-        placed_.emplace(left, Box{left + width, chosen, chosen + height});
-        widest_ = std::max(widest_, width);
-        return chosen;
+        return std::nullopt;
     }
 
 private:
-    // A label goes at most this many lines lower: a few events close
-    // together read apart, while a thick run of them (a whole trend shown at
-    // once) keeps its row rather than filling the plot with labels.
-    static constexpr int MaxDrops = 3;
+    // A label goes at most this many lines lower, or higher: a few events
+    // close together read apart, while a thick run of them (a whole trend
+    // shown at once) keeps near its row rather than filling the plot.
+    static constexpr int MaxLines = 3;
 
     struct Box {
         double right;
@@ -339,41 +345,95 @@ private:
         double bottom;
     };
 
-    // Free when no label drawn so far on the same lines comes nearer than
-    // the margin: two labels side by side would read as one word.
-    bool isFree(double left, double top, double width, double height) const
+    std::optional<double> leftInside(const EventLabelPlaces::Wish& wish) const
+    {
+        const double least = area_.left + LabelInset;
+        const double most = area_.right - LabelInset - wish.width;
+        if (most < least)
+            return std::nullopt;
+        return std::clamp(wish.left, least, most);
+    }
+
+    // The own place, or the nearest free place under the labels in the way;
+    // one moved lower keeps the gap from the plot's bottom border, where
+    // the trace often runs.
+    std::optional<double> below(const EventLabelPlaces::Wish& wish, double left, double gap) const
+    {
+        const double lowest = wish.top + MaxLines * area_.lineHeight;
+        double top = wish.top;
+        while (top <= lowest) {
+            const double floor = top > wish.top ? LabelMargin : LabelInset;
+            if (top < area_.top + LabelInset || top + wish.height + floor > area_.bottom)
+                return std::nullopt;
+            const Box* inTheWay = firstInTheWay(left, top, wish.width, wish.height, gap);
+            if (!inTheWay)
+                return top;
+            top = inTheWay->bottom;
+        }
+        return std::nullopt;
+    }
+
+    // The nearest free place above the label's marker, over the labels in
+    // the way.
+    std::optional<double> above(const EventLabelPlaces::Wish& wish, double left, double gap) const
+    {
+        const double highest = wish.firstAbove - MaxLines * area_.lineHeight;
+        double top = std::min(wish.firstAbove, area_.bottom - LabelInset - wish.height);
+        while (top >= highest && top >= area_.top + LabelInset) {
+            const Box* inTheWay = firstInTheWay(left, top, wish.width, wish.height, gap);
+            if (!inTheWay)
+                return top;
+            top = inTheWay->top - wish.height;
+        }
+        return std::nullopt;
+    }
+
+    // A label drawn so far on the same lines that comes nearer than the gap:
+    // two labels side by side would read as one word.
+    const Box* firstInTheWay(double left, double top, double width, double height, double gap) const
     {
         const double right = left + width;
         const double bottom = top + height;
-        for (auto it = placed_.lower_bound(left - widest_ - LabelMargin);
-             it != placed_.end() && it->first < right + LabelMargin; ++it) {
+        for (auto it = placed_.lower_bound(left - widest_ - gap); it != placed_.end() && it->first < right + gap;
+             ++it) {
             const Box& box = it->second;
-            if (box.right + LabelMargin > left && box.top < bottom && box.bottom > top)
-                return false;
+            if (box.right + gap > left && box.top < bottom && box.bottom > top)
+                return &box;
         }
-        return true;
+        return nullptr;
     }
 
-    double plotBottom_;
-    double lineHeight_;
+    LabelArea area_;
     double widest_ = 0.0;
     std::multimap<double, Box> placed_; // by left edge
 };
 
-// One event of a paint: its marker and its label, whose own place the
-// label leaves only when it would cover one drawn before.
+// One event of a paint: its marker and its label.
 struct EventToDraw {
     double x = 0.0;
     double y = 0.0;
     bool up = false;
     std::uint32_t colour = 0;
     QString label;
-    double width = 0.0;
-    double height = 0.0;
-    double ownTop = 0.0;
+    EventLabelPlaces::Wish wish;
 };
 
-void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, std::vector<EventToDraw>& found)
+// A label's own place below or above its marker, and the first line above
+// the marker where it may go when that place is taken.
+EventLabelPlaces::Wish labelWish(double x, const QSizeF& size, double ownTop, double markerTop, bool labelAbove,
+                                 double lineHeight)
+{
+    EventLabelPlaces::Wish wish;
+    wish.left = x - size.width() / 2.0;
+    wish.top = ownTop;
+    wish.width = size.width();
+    wish.height = size.height();
+    wish.firstAbove = labelAbove ? ownTop - lineHeight : markerTop - LabelInset - size.height();
+    return wish;
+}
+
+void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, double lineHeight,
+                        std::vector<EventToDraw>& found)
 {
     const int h = model.halfSeriesCount();
     for (int i = 0; i < model.seriesCount(); ++i) {
@@ -382,6 +442,8 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, std::v
             continue;
         const std::uint32_t colour = model.series[static_cast<std::size_t>(i)].colour;
         const int count = std::min(model.eventCount(i), EventSlots);
+        const double y = rowOfSeries(model, i, h);
+        const bool above = i < h;
         // A series repeats a few labels thousands of times: each is measured
         // once.
         std::vector<std::pair<QString, QSizeF>> sizes;
@@ -391,32 +453,34 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, std::v
             if (!inShownRange(model, entry.seconds) || label.isEmpty())
                 continue;
             const double x = model.xPos(entry.seconds);
-            const double y = rowOfSeries(model, i, h);
             record.rowY = static_cast<float>(y);
             const QSizeF size = labelSize(surface, label, sizes);
-            found.push_back(
-                {x, y, false, colour, std::move(label), size.width(), size.height(), i < h ? y - 240.0 : y + 120.0});
+            const double ownTop = above ? y - 240.0 : y + 120.0;
+            found.push_back({x, y, false, colour, std::move(label),
+                             labelWish(x, size, ownTop, y - 2.2 * MarkerSize, above, lineHeight)});
         }
     }
 }
 
-void gatherCommonEvents(ZetGraphModel& model, const TwipSurface& surface, std::vector<EventToDraw>& found)
+void gatherCommonEvents(ZetGraphModel& model, const TwipSurface& surface, double lineHeight,
+                        std::vector<EventToDraw>& found)
 {
     if (!model.commonEventFlag)
         return;
     const double bottom = static_cast<double>(model.plotTop) + model.plotHeight;
+    const double y = bottom - 300.0;
     const int count = std::min(model.sampleCount, CommonLabelSlots);
+    std::vector<std::pair<QString, QSizeF>> sizes;
     for (int i = 0; i < count; ++i) {
         const std::int32_t seconds = model.xSeconds(i);
         QString label = model.eventFlag(model.seriesCount(), i);
         if (!inShownRange(model, seconds) || label.isEmpty())
             continue;
         const double x = model.xPos(seconds);
-        const double y = bottom - 300.0;
         model.commonRowY = static_cast<float>(y);
-        const double width = surface.textWidth(label);
-        const double height = surface.textHeight(label);
-        found.push_back({x, y, true, CommonMarkerColour, std::move(label), width, height, bottom - 180.0});
+        const QSizeF size = labelSize(surface, label, sizes);
+        found.push_back({x, y, true, CommonMarkerColour, std::move(label),
+                         labelWish(x, size, bottom - 180.0, y, false, lineHeight)});
     }
 }
 
@@ -618,25 +682,34 @@ void drawDataLines(const ZetGraphModel& model, TwipSurface& surface)
     }
 }
 
-bool EventLabelPlaces::Wish::operator==(const Wish& other) const
+bool LabelArea::operator==(const LabelArea& other) const
 {
-    return left == other.left && top == other.top && width == other.width && height == other.height;
+    return left == other.left && top == other.top && right == other.right && bottom == other.bottom
+        && lineHeight == other.lineHeight;
 }
 
-const std::vector<double>& EventLabelPlaces::topsFor(std::vector<Wish>& wishes, double plotBottom, double lineHeight)
+bool EventLabelPlaces::Wish::operator==(const Wish& other) const
 {
-    if (known_ && plotBottom == plotBottom_ && lineHeight == lineHeight_ && wishes == wishes_)
-        return tops_;
-    LabelPlaces places(plotBottom, lineHeight);
-    tops_.clear();
-    tops_.reserve(wishes.size());
-    for (const Wish& wish : wishes)
-        tops_.push_back(places.place(wish.left, wish.top, wish.width, wish.height));
+    return left == other.left && top == other.top && width == other.width && height == other.height
+        && firstAbove == other.firstAbove;
+}
+
+const std::vector<EventLabelPlaces::Place>& EventLabelPlaces::placesFor(std::vector<Wish>& wishes,
+                                                                        const LabelArea& area)
+{
+    if (known_ && area == area_ && wishes == wishes_)
+        return places_;
+    LabelPlaces places(area);
+    places_.clear();
+    places_.reserve(wishes.size());
+    for (const Wish& wish : wishes) {
+        const std::optional<QPointF> at = places.place(wish);
+        places_.push_back(at ? Place{at->x(), at->y(), true} : Place{});
+    }
     wishes_.swap(wishes);
-    plotBottom_ = plotBottom;
-    lineHeight_ = lineHeight;
+    area_ = area;
     known_ = true;
-    return tops_;
+    return places_;
 }
 
 void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* kept)
@@ -645,23 +718,27 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* ke
     const bool bold = surface.fontBold();
     surface.setFontBold(false);
     surface.setFontSize(size - 3.5);
+    const double lineHeight = surface.textHeight(QStringLiteral("8"));
     std::vector<EventToDraw> events;
-    gatherSeriesEvents(model, surface, events);
-    gatherCommonEvents(model, surface, events);
+    // The common labels ("Alarm" at the alarm moment) take their places
+    // first: a single one marks the moment the view is about.
+    gatherCommonEvents(model, surface, lineHeight, events);
+    gatherSeriesEvents(model, surface, lineHeight, events);
     std::vector<EventLabelPlaces::Wish> wishes;
     wishes.reserve(events.size());
     for (const EventToDraw& event : events)
-        wishes.push_back({event.x - event.width / 2.0, event.ownTop, event.width, event.height});
+        wishes.push_back(event.wish);
+    const LabelArea area{model.plotLeft, model.plotTop, static_cast<double>(model.plotLeft) + model.plotWidth,
+                         static_cast<double>(model.plotTop) + model.plotHeight, lineHeight};
     EventLabelPlaces fresh;
-    const std::vector<double>& tops = (kept ? *kept : fresh)
-                                          .topsFor(wishes, static_cast<double>(model.plotTop) + model.plotHeight,
-                                                   surface.textHeight(QStringLiteral("8")));
+    const std::vector<EventLabelPlaces::Place>& places = (kept ? *kept : fresh).placesFor(wishes, area);
     MarkerCorners corners(surface);
     for (std::size_t k = 0; k < events.size(); ++k) {
         const EventToDraw& event = events[k];
         drawEventMarkerWith(corners, surface, event.x, event.y, event.up, MarkerSize, event.colour,
                             model.drawLineWidth);
-        surface.printTextAt(event.x - event.width / 2.0, tops[k], event.label);
+        if (places[k].shown)
+            surface.printTextAt(places[k].left, places[k].top, event.label);
     }
     surface.setFontBold(bold);
     surface.setFontSize(size);
