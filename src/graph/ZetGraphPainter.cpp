@@ -174,17 +174,21 @@ double seriesNameWidth(TwipSurface& surface, const QString& name)
 }
 
 // The values of a series' Y labels, k x step + min for k = 0 to n, with
-// their texts; a value that is not a finite number has no label.
-std::vector<std::pair<float, QString>> yLabels(const SeriesRecord& record)
+// their texts and widths; a value that is not a finite number has no label.
+std::vector<SeriesRecord::YLabel> yLabels(const TwipSurface& surface, const SeriesRecord& record)
 {
     const int steps = record.posYStp == 0.0f
         ? 0
         : safeCount((static_cast<double>(record.maxY) - record.minY) / record.posYStp, MaxLabelSteps);
-    std::vector<std::pair<float, QString>> labels;
+    std::vector<SeriesRecord::YLabel> labels;
+    labels.reserve(static_cast<std::size_t>(steps) + 1);
     for (int k = 0; k <= steps; ++k) {
         const float v = static_cast<float>(k * static_cast<double>(record.posYStp) + record.minY);
-        if (std::isfinite(v))
-            labels.emplace_back(v, ZetGraphFormat::number(v, record.format));
+        if (!std::isfinite(v))
+            continue;
+        QString text = ZetGraphFormat::number(v, record.format);
+        const double width = surface.textWidth(text);
+        labels.push_back({v, std::move(text), width});
     }
     return labels;
 }
@@ -194,25 +198,29 @@ std::vector<std::pair<float, QString>> yLabels(const SeriesRecord& record)
 // than that: right-aligned, it would start left of its column, under the
 // graph's border or over the column before. Such a column takes its widest
 // label, name included, with the room the designed column leaves at 12
-// points (three screen pixels) before it.
-double labelColumnWidth(TwipSurface& surface, const SeriesRecord& record)
+// points (three screen pixels) before it. The labels are formatted and
+// measured here once a paint, and drawn from the record.
+void measureLabelColumn(TwipSurface& surface, SeriesRecord& record)
 {
     constexpr double LeadingRoom = 45.0;
-    double widest = seriesNameWidth(surface, record.name);
-    for (const auto& label : yLabels(record))
-        widest = std::max(widest, surface.textWidth(label.second));
-    return std::max(LabelColumnWidth, widest + LeadingRoom);
+    record.yLabels = yLabels(surface, record);
+    record.nameWidth = seriesNameWidth(surface, record.name);
+    double widest = record.nameWidth;
+    for (const SeriesRecord::YLabel& label : record.yLabels)
+        widest = std::max(widest, label.width);
+    record.labelColumnWidth = std::max(LabelColumnWidth, widest + LeadingRoom);
 }
 
-void drawSeriesName(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen, const QString& name,
-                    double columnRight)
+void drawSeriesName(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen,
+                    const SeriesRecord& record, double columnRight)
 {
     const double size = surface.fontSize();
-    surface.setFontSize(seriesNameSize(surface, name));
-    surface.printTextAt(columnRight - surface.textWidth(name), model.drawTop + 2.0 * screen.twipsPerPixelY, name);
+    surface.setFontSize(seriesNameSize(surface, record.name));
+    surface.printTextAt(columnRight - record.nameWidth, model.drawTop + 2.0 * screen.twipsPerPixelY, record.name);
     surface.setFontSize(size);
 }
 
+// The labels and columns the layout measured.
 void drawYLabels(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen)
 {
     const int h = model.halfSeriesCount();
@@ -224,11 +232,11 @@ void drawYLabels(const ZetGraphModel& model, TwipSurface& surface, const ScreenM
         if (!record.visible)
             continue;
         double& column = s <= h ? leftColumn : rightColumn;
-        const double columnRight = column + labelColumnWidth(surface, record);
+        const double columnRight = column + record.labelColumnWidth;
         surface.setForeColor(record.colour);
-        drawSeriesName(model, surface, screen, record.name, columnRight);
-        for (const auto& [v, text] : yLabels(record))
-            surface.printTextAt(columnRight - surface.textWidth(text), model.yPos(v, s) - halfDigitHeight, text);
+        drawSeriesName(model, surface, screen, record, columnRight);
+        for (const SeriesRecord::YLabel& label : record.yLabels)
+            surface.printTextAt(columnRight - label.width, model.yPos(label.value, s) - halfDigitHeight, label.text);
         column = columnRight;
     }
 }
@@ -529,16 +537,18 @@ void keepLastTimeLabelInside(ZetGraphModel& model, const TwipSurface& surface, d
 // the plot would start under its own left labels, and the right columns would
 // run off the surface. The plot starts after the left columns with the gap
 // the measured face leaves (room for the ticks) and ends where the right
-// columns still fit. Needs the Y scales.
+// columns still fit. Needs the Y scales; measures each shown series' column.
 void keepClearOfLabelColumns(ZetGraphModel& model, TwipSurface& surface, double surfaceRight)
 {
     const int h = model.halfSeriesCount();
     double leftColumns = 0.0;
     double rightColumns = 0.0;
     for (int s = 0; s < model.seriesCount(); ++s) {
-        const SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
-        if (record.visible)
-            (s <= h ? leftColumns : rightColumns) += labelColumnWidth(surface, record);
+        SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
+        if (!record.visible)
+            continue;
+        measureLabelColumn(surface, record);
+        (s <= h ? leftColumns : rightColumns) += record.labelColumnWidth;
     }
     double left = model.plotLeft;
     double right = left + model.plotWidth;

@@ -43,6 +43,8 @@ constexpr std::uint32_t CommonMarkerColour = 1; // practically black
 // the drawing area; otherwise the model's draw rectangle is used.
 void layoutPlot(ZetGraphModel& model, TwipSurface& surface, bool onCanvas);
 void autoScaleY(ZetGraphModel& model);
+// The border, titles, scales and grid, with the Y labels and columns the
+// layout measured: drawn after layoutPlot on the same surface and face.
 void drawFrame(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen);
 void drawDataLines(const ZetGraphModel& model, TwipSurface& surface);
 // Where event labels may go, in twips: inside the plot, moved by lines of
