@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -315,12 +314,31 @@ void drawEventMarkerWith(MarkerCorners& corners, TwipSurface& surface, double x,
 // Every place lies inside the plot, clear of its bottom border; a label near
 // the plot's left or right end is moved along until it is inside. A label
 // for which no place is free is left out: its marker still shows the event,
-// and zooming in gives it room. Labels come in time order, so the ones a new
-// label can meet lie among those that start less than the widest label's
-// width before it; a plot may carry thousands.
+// and zooming in gives it room. A plot may carry thousands of labels, most
+// of them in a thick run with no room: every place tried is checked only
+// against the labels in the few cells of a grid over the plot that it
+// touches, cells as wide as the widest label and a line high.
 class LabelPlaces {
 public:
-    explicit LabelPlaces(const LabelArea& area) : area_(area) {}
+    LabelPlaces(const LabelArea& area, double widestLabel) : area_(area)
+    {
+        constexpr double MaxCells = 1 << 16;
+        const double line = finiteSpan(area.lineHeight);
+        double cellWidth = std::max({finiteSpan(widestLabel) + LabelMargin, line, 1.0});
+        double cellHeight = std::max(line, 1.0);
+        const double width = finiteSpan(area.right - area.left);
+        const double height = finiteSpan(area.bottom - area.top);
+        // A plot far larger than its labels (a poster page) takes larger cells.
+        while ((width / cellWidth + 1.0) * (height / cellHeight + 1.0) > MaxCells) {
+            cellWidth *= 2.0;
+            cellHeight *= 2.0;
+        }
+        perColumn_ = 1.0 / cellWidth;
+        perRow_ = 1.0 / cellHeight;
+        columns_ = static_cast<int>(width / cellWidth) + 1;
+        rows_ = static_cast<int>(height / cellHeight) + 1;
+        cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    }
 
     // The place of a label, or no place.
     std::optional<QPointF> place(const EventLabelPlaces::Wish& wish)
@@ -333,8 +351,7 @@ public:
             if (!top)
                 top = above(wish, *left, gap);
             if (top) {
-                placed_.emplace(*left, Box{*left + wish.width, *top, *top + wish.height});
-                widest_ = std::max(widest_, wish.width);
+                keep(Box{*left, *left + wish.width, *top, *top + wish.height});
                 return QPointF(*left, *top);
             }
         }
@@ -348,10 +365,48 @@ private:
     static constexpr int MaxLines = 3;
 
     struct Box {
+        double left;
         double right;
         double top;
         double bottom;
     };
+
+    // The cells a span of the plot touches, first and last; a span outside
+    // the plot takes the cells at its edge.
+    std::pair<int, int> columnsOf(double left, double right) const
+    {
+        return {cellIndex(left - area_.left, perColumn_, columns_),
+                cellIndex(right - area_.left, perColumn_, columns_)};
+    }
+    std::pair<int, int> rowsOf(double top, double bottom) const
+    {
+        return {cellIndex(top - area_.top, perRow_, rows_), cellIndex(bottom - area_.top, perRow_, rows_)};
+    }
+    static double finiteSpan(double span) { return std::isfinite(span) && span > 0.0 ? span : 0.0; }
+    // perCell: cells per twip. Every place tried asks four times.
+    static int cellIndex(double offset, double perCell, int count)
+    {
+        const double index = offset * perCell;
+        if (!(index > 0.0))
+            return 0;
+        return index >= count ? count - 1 : static_cast<int>(index);
+    }
+    std::vector<int>& cell(int column, int row)
+    {
+        return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
+                      + static_cast<std::size_t>(column)];
+    }
+
+    void keep(const Box& box)
+    {
+        const int index = static_cast<int>(placed_.size());
+        placed_.push_back(box);
+        const auto [firstColumn, lastColumn] = columnsOf(box.left, box.right);
+        const auto [firstRow, lastRow] = rowsOf(box.top, box.bottom);
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                cell(column, row).push_back(index);
+    }
 
     std::optional<double> leftInside(const EventLabelPlaces::Wish& wish) const
     {
@@ -365,7 +420,7 @@ private:
     // The own place, or the nearest free place under the labels in the way;
     // one moved lower keeps the gap from the plot's bottom border, where
     // the trace often runs.
-    std::optional<double> below(const EventLabelPlaces::Wish& wish, double left, double gap) const
+    std::optional<double> below(const EventLabelPlaces::Wish& wish, double left, double gap)
     {
         const double lowest = wish.top + MaxLines * area_.lineHeight;
         double top = wish.top;
@@ -383,7 +438,7 @@ private:
 
     // The nearest free place above the label's marker, over the labels in
     // the way.
-    std::optional<double> above(const EventLabelPlaces::Wish& wish, double left, double gap) const
+    std::optional<double> above(const EventLabelPlaces::Wish& wish, double left, double gap)
     {
         const double highest = wish.firstAbove - MaxLines * area_.lineHeight;
         double top = std::min(wish.firstAbove, area_.bottom - LabelInset - wish.height);
@@ -391,29 +446,45 @@ private:
             const Box* inTheWay = firstInTheWay(left, top, wish.width, wish.height, gap);
             if (!inTheWay)
                 return top;
-            top = inTheWay->top - wish.height;
+            // Over it: where the sum of a place and a height that are not
+            // whole twips rounds up, the label in the way may start above
+            // the label's place and yet end on it once the height is taken
+            // off again. At least the next place up is tried, or this
+            // would try the same place for ever.
+            top = std::min(inTheWay->top - wish.height, std::nextafter(top, -std::numeric_limits<double>::infinity()));
         }
         return std::nullopt;
     }
 
     // A label drawn so far on the same lines that comes nearer than the gap:
-    // two labels side by side would read as one word.
-    const Box* firstInTheWay(double left, double top, double width, double height, double gap) const
+    // two labels side by side would read as one word. Which one, where
+    // several are, does not change the place found: each moves the label
+    // past places that it alone already rules out.
+    const Box* firstInTheWay(double left, double top, double width, double height, double gap)
     {
         const double right = left + width;
         const double bottom = top + height;
-        for (auto it = placed_.lower_bound(left - widest_ - gap); it != placed_.end() && it->first < right + gap;
-             ++it) {
-            const Box& box = it->second;
-            if (box.right + gap > left && box.top < bottom && box.bottom > top)
-                return &box;
+        const auto [firstColumn, lastColumn] = columnsOf(left - gap, right + gap);
+        const auto [firstRow, lastRow] = rowsOf(top, bottom);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                for (const int index : cell(column, row)) {
+                    const Box& box = placed_[static_cast<std::size_t>(index)];
+                    if (box.left < right + gap && box.right + gap > left && box.top < bottom && box.bottom > top)
+                        return &box;
+                }
+            }
         }
         return nullptr;
     }
 
     LabelArea area_;
-    double widest_ = 0.0;
-    std::multimap<double, Box> placed_; // by left edge
+    double perColumn_ = 1.0;
+    double perRow_ = 1.0;
+    int columns_ = 1;
+    int rows_ = 1;
+    std::vector<Box> placed_;
+    std::vector<std::vector<int>> cells_; // indexes into placed_, row by row
 };
 
 // One event of a paint: its marker and its label.
@@ -709,7 +780,10 @@ const std::vector<EventLabelPlaces::Place>& EventLabelPlaces::placesFor(std::vec
 {
     if (known_ && area == area_ && wishes == wishes_)
         return places_;
-    LabelPlaces places(area);
+    double widest = 0.0;
+    for (const Wish& wish : wishes)
+        widest = std::max(widest, wish.width);
+    LabelPlaces places(area, widest);
     places_.clear();
     places_.reserve(wishes.size());
     for (const Wish& wish : wishes) {

@@ -569,6 +569,31 @@ TEST(ZetGraphEvents, KeptLabelPlacesFollowDataZoomFaceAndSize)
     }
 }
 
+// Places and heights that are not whole twips (a printer's 2.4 twips to the
+// pixel): the label above the second one starts above its wanted place, yet
+// ends on it once the height is taken off again, so moving over it alone
+// leaves the wanted place where it was. It goes just over that label.
+TEST(ZetGraphEvents, ALabelMovedOverAnotherWhoseSumRoundsUpStillFindsItsPlace)
+{
+    const double place = 1173.9491614261096;
+    const double height = 197.11014626581152;
+    const double other = std::nextafter(place + height, 0.0);
+    ASSERT_LT(other, place + height);
+    ASSERT_EQ(other - height, place); // the case itself: the sum rounded up
+    const LabelArea area{0.0, 0.0, 10000.0, other + height + 30.0, height};
+    EventLabelPlaces::Wish first{1000.0, other, 500.0, height, 0.0};
+    // Below the first there is no room left; above, its wanted place.
+    EventLabelPlaces::Wish second{1000.0, other, 500.0, height, place};
+    std::vector<EventLabelPlaces::Wish> wishes{first, second};
+    EventLabelPlaces places;
+    const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, area);
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_TRUE(found[0].shown && found[1].shown);
+    EXPECT_EQ(found[0].top, other);
+    EXPECT_LE(found[1].top + height, other);
+    EXPECT_NEAR(found[1].top, place, TwipTolerance);
+}
+
 TEST(ZetGraphEvents, MarkerVerticesUseTheDevicePixelsOfTheSurface)
 {
     const struct {
