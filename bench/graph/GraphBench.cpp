@@ -1,8 +1,11 @@
 // Speed of the trend graph at its full capacity: 16361 samples in each of 5
 // series with gaps, 2048 events per series, drawn on a 1920 x 1080 picture
 // (whole range and zoomed in), on a printer-like page, and a cursor move,
-// which must leave the plot alone. Budget: a repaint well inside one frame
-// (16 ms), a cursor move under 1 ms.
+// which must leave the plot alone. The same trace with a few events per
+// series, far enough apart that every label is drawn, times the labels'
+// whole path (measured, placed and drawn), which the dense set mostly leaves
+// out for want of room. Budget: a repaint well inside one frame (16 ms), a
+// cursor move under 1 ms.
 #include "../support/WindowBenchMain.h"
 #include "graph/LongRgb.h"
 #include "graph/PainterTwipSurface.h"
@@ -18,7 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -28,7 +33,15 @@ constexpr int SeriesCount = 5;
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;
 
-void fillFullGraph(uclZetGraph& graph)
+// Events per series of the sparse set: on a 1920-pixel plot about 80 pixels
+// apart, room for the widest label.
+constexpr int SparseEvents = 20;
+const QString SparseLabels[] = {QStringLiteral("ALARM"), QStringLiteral("WARNING"), QStringLiteral("CAL ON"),
+                                QStringLiteral("Fail(Air)")};
+
+// The full trace with `events` events per series (the graph's capacity when
+// 0), spread evenly over the range.
+void fillGraph(uclZetGraph& graph, int events)
 {
     graph.Clear();
     const std::uint32_t colours[] = {LongRgb::make(0, 0, 128), LongRgb::make(0, 128, 0), LongRgb::make(128, 0, 0),
@@ -38,7 +51,9 @@ void fillFullGraph(uclZetGraph& graph)
     const int n = graph.MaxSamples() + 1;
     for (int i = 0; i < n; ++i)
         graph.setValueX(i, Day0 + i * 10 * OneSecond);
-    const int events = graph.MaxEvents();
+    if (events == 0)
+        events = graph.MaxEvents();
+    const bool sparse = events < graph.MaxEvents();
     for (int s = 0; s < SeriesCount; ++s) {
         for (int i = 0; i < n; ++i) {
             const bool gap = (i / 500) % 7 == s;
@@ -47,7 +62,9 @@ void fillFullGraph(uclZetGraph& graph)
         for (int k = 0; k < events; ++k) {
             const int sample = (k * (n - 1) / events + s * 3) % n;
             graph.setEventX(s, k, Day0 + sample * 10 * OneSecond);
-            graph.setEventFlag(s, k, k % 2 == 0 ? QStringLiteral("ALARM") : QStringLiteral("WARNING"));
+            graph.setEventFlag(s, k,
+                               sparse ? SparseLabels[k % 4]
+                                      : (k % 2 == 0 ? QStringLiteral("ALARM") : QStringLiteral("WARNING")));
         }
         graph.setEventCount(s, events);
         graph.setEventVisible(s, true);
@@ -56,6 +73,11 @@ void fillFullGraph(uclZetGraph& graph)
     graph.setZoom(1);
     graph.setMinX(0);
     graph.setMaxX(0);
+}
+
+void fillFullGraph(uclZetGraph& graph)
+{
+    fillGraph(graph, 0);
 }
 
 void BM_RenderFullPlot(benchmark::State& state)
@@ -113,11 +135,39 @@ void drawBaseline(QImage& image, const uclZetGraph& graph)
     }
 }
 
-void BM_RepaintAgainstBareBaseline(benchmark::State& state)
+// Counts the event labels a surface is given to draw.
+class LabelCountingSurface : public PainterTwipSurface {
+public:
+    using PainterTwipSurface::PainterTwipSurface;
+    int labels = 0;
+
+protected:
+    void drawText(double x, double y, const QString& text) override
+    {
+        if (std::find(std::begin(SparseLabels), std::end(SparseLabels), text) != std::end(SparseLabels))
+            ++labels;
+        PainterTwipSurface::drawText(x, y, text);
+    }
+};
+
+// How many event labels a repaint of the graph at its size draws.
+int labelsDrawn(uclZetGraph& graph)
 {
-    uclZetGraph graph;
-    graph.resize(ScreenWidth, ScreenHeight);
-    fillFullGraph(graph);
+    QImage image(graph.width(), graph.height(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    LabelCountingSurface surface(painter, 15.0, 15.0, false, LongRgb::White);
+    graph.setSetDrawLeft(0);
+    graph.setSetDrawTop(0);
+    graph.setSetDrawWidth(static_cast<float>(graph.width() * 15));
+    graph.setSetDrawHeight(static_cast<float>(graph.height() * 15));
+    graph.setDrawObj(&surface);
+    graph.Refresh();
+    graph.setDrawObj(nullptr);
+    return surface.labels;
+}
+
+void repaintAgainstBareBaseline(benchmark::State& state, uclZetGraph& graph)
+{
     QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
     double repaint = 0;
     double baseline = 0;
@@ -135,7 +185,31 @@ void BM_RepaintAgainstBareBaseline(benchmark::State& state)
     state.counters["baseline_ms"] = baseline / runs;
     state.counters["ratio"] = baseline > 0 ? repaint / baseline : 0;
 }
+
+void BM_RepaintAgainstBareBaseline(benchmark::State& state)
+{
+    uclZetGraph graph;
+    graph.resize(ScreenWidth, ScreenHeight);
+    fillFullGraph(graph);
+    repaintAgainstBareBaseline(state, graph);
+}
 BENCHMARK(BM_RepaintAgainstBareBaseline)->Unit(benchmark::kMillisecond);
+
+// The same with the sparse events, every label drawn at its own place.
+void BM_SparseRepaintAgainstBareBaseline(benchmark::State& state)
+{
+    uclZetGraph graph;
+    graph.resize(ScreenWidth, ScreenHeight);
+    fillGraph(graph, SparseEvents);
+    const int drawn = labelsDrawn(graph);
+    if (drawn != SeriesCount * SparseEvents) {
+        state.SkipWithError("not every sparse event label was drawn");
+        return;
+    }
+    repaintAgainstBareBaseline(state, graph);
+    state.counters["labels"] = drawn;
+}
+BENCHMARK(BM_SparseRepaintAgainstBareBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_RenderFullPlotOnPrinterPage(benchmark::State& state)
 {

@@ -49,6 +49,17 @@ struct SeriesRecord {
     float yScale = 0.0f;
     bool visible = false;
     std::vector<float> samples; // grows as samples are written; unwritten ones read 0
+    // Worked out by the layout with the Y scale, at the face it measured
+    // with, and drawn as they are: the Y labels with their widths in twips,
+    // the name's width and the width of the series' label column.
+    struct YLabel {
+        float value = 0.0f;
+        QString text;
+        double width = 0.0;
+    };
+    std::vector<YLabel> yLabels;
+    double nameWidth = 0.0;
+    double labelColumnWidth = 0.0;
 
     float sample(int i) const;
 };

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -173,17 +173,21 @@ double seriesNameWidth(TwipSurface& surface, const QString& name)
 }
 
 // The values of a series' Y labels, k x step + min for k = 0 to n, with
-// their texts; a value that is not a finite number has no label.
-std::vector<std::pair<float, QString>> yLabels(const SeriesRecord& record)
+// their texts and widths; a value that is not a finite number has no label.
+std::vector<SeriesRecord::YLabel> yLabels(const TwipSurface& surface, const SeriesRecord& record)
 {
     const int steps = record.posYStp == 0.0f
         ? 0
         : safeCount((static_cast<double>(record.maxY) - record.minY) / record.posYStp, MaxLabelSteps);
-    std::vector<std::pair<float, QString>> labels;
+    std::vector<SeriesRecord::YLabel> labels;
+    labels.reserve(static_cast<std::size_t>(steps) + 1);
     for (int k = 0; k <= steps; ++k) {
         const float v = static_cast<float>(k * static_cast<double>(record.posYStp) + record.minY);
-        if (std::isfinite(v))
-            labels.emplace_back(v, ZetGraphFormat::number(v, record.format));
+        if (!std::isfinite(v))
+            continue;
+        QString text = ZetGraphFormat::number(v, record.format);
+        const double width = surface.textWidth(text);
+        labels.push_back({v, std::move(text), width});
     }
     return labels;
 }
@@ -193,25 +197,29 @@ std::vector<std::pair<float, QString>> yLabels(const SeriesRecord& record)
 // than that: right-aligned, it would start left of its column, under the
 // graph's border or over the column before. Such a column takes its widest
 // label, name included, with the room the designed column leaves at 12
-// points (three screen pixels) before it.
-double labelColumnWidth(TwipSurface& surface, const SeriesRecord& record)
+// points (three screen pixels) before it. The labels are formatted and
+// measured here once a paint, and drawn from the record.
+void measureLabelColumn(TwipSurface& surface, SeriesRecord& record)
 {
     constexpr double LeadingRoom = 45.0;
-    double widest = seriesNameWidth(surface, record.name);
-    for (const auto& label : yLabels(record))
-        widest = std::max(widest, surface.textWidth(label.second));
-    return std::max(LabelColumnWidth, widest + LeadingRoom);
+    record.yLabels = yLabels(surface, record);
+    record.nameWidth = seriesNameWidth(surface, record.name);
+    double widest = record.nameWidth;
+    for (const SeriesRecord::YLabel& label : record.yLabels)
+        widest = std::max(widest, label.width);
+    record.labelColumnWidth = std::max(LabelColumnWidth, widest + LeadingRoom);
 }
 
-void drawSeriesName(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen, const QString& name,
-                    double columnRight)
+void drawSeriesName(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen,
+                    const SeriesRecord& record, double columnRight)
 {
     const double size = surface.fontSize();
-    surface.setFontSize(seriesNameSize(surface, name));
-    surface.printTextAt(columnRight - surface.textWidth(name), model.drawTop + 2.0 * screen.twipsPerPixelY, name);
+    surface.setFontSize(seriesNameSize(surface, record.name));
+    surface.printTextAt(columnRight - record.nameWidth, model.drawTop + 2.0 * screen.twipsPerPixelY, record.name);
     surface.setFontSize(size);
 }
 
+// The labels and columns the layout measured.
 void drawYLabels(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen)
 {
     const int h = model.halfSeriesCount();
@@ -223,11 +231,11 @@ void drawYLabels(const ZetGraphModel& model, TwipSurface& surface, const ScreenM
         if (!record.visible)
             continue;
         double& column = s <= h ? leftColumn : rightColumn;
-        const double columnRight = column + labelColumnWidth(surface, record);
+        const double columnRight = column + record.labelColumnWidth;
         surface.setForeColor(record.colour);
-        drawSeriesName(model, surface, screen, record.name, columnRight);
-        for (const auto& [v, text] : yLabels(record))
-            surface.printTextAt(columnRight - surface.textWidth(text), model.yPos(v, s) - halfDigitHeight, text);
+        drawSeriesName(model, surface, screen, record, columnRight);
+        for (const SeriesRecord::YLabel& label : record.yLabels)
+            surface.printTextAt(columnRight - label.width, model.yPos(label.value, s) - halfDigitHeight, label.text);
         column = columnRight;
     }
 }
@@ -297,83 +305,214 @@ void drawEventMarkerWith(MarkerCorners& corners, TwipSurface& surface, double x,
     surface.drawPolygon(corners.place(x, y, up, size), colour);
 }
 
-// Where the event labels of one paint went, so that a label that would
-// cover one already drawn goes a line lower: two events close in time
-// ("CAL ON", "CAL OFF") read apart. Labels come in time order, so the ones
-// a new label can meet lie among those that start less than the widest
-// label's width before it; a plot may carry thousands.
+// Where the event labels of one paint went, so that no label covers
+// another: two events close in time ("CAL ON", "CAL OFF", "WARNING",
+// "Fail(Air)") read apart at every size of the face. A label takes its own
+// place when that is free, else the nearest free place below it, within
+// three lines, else the nearest free place above its marker, within the
+// first line there and three more; first with the full gap to its neighbours, then with a narrow one.
+// Every place lies inside the plot, clear of its bottom border; a label near
+// the plot's left or right end is moved along until it is inside. A label
+// for which no place is free is left out: its marker still shows the event,
+// and zooming in gives it room. A plot may carry thousands of labels, most
+// of them in a thick run with no room: every place tried is checked only
+// against the labels in the few cells of a grid over the plot that it
+// touches, cells as wide as the widest label and a line high.
 class LabelPlaces {
 public:
-    LabelPlaces(double plotBottom, double lineHeight) : plotBottom_(plotBottom), lineHeight_(lineHeight) {}
-
-    // The top of a label of this size whose own place is (left, top): that
-    // place when it is free, else the first free one a line, two or three
-    // lines lower that stays inside the plot, clear of its bottom border;
-    // where none is, its own place. The label is taken as drawn there.
-    double place(double left, double top, double width, double height)
+    LabelPlaces(const LabelArea& area, double widestLabel) : area_(area)
     {
-        double chosen = top;
-        for (int drop = 0; drop <= MaxDrops; ++drop) {
-            const double y = top + drop * lineHeight_;
-            if (drop > 0 && y + height + LabelMargin > plotBottom_)
-                break;
-            if (isFree(left, y, width, height)) {
-                chosen = y;
-                break;
+        constexpr double MaxCells = 1 << 16;
+        const double line = finiteSpan(area.lineHeight);
+        double cellWidth = std::max({finiteSpan(widestLabel) + LabelMargin, line, 1.0});
+        double cellHeight = std::max(line, 1.0);
+        const double width = finiteSpan(area.right - area.left);
+        const double height = finiteSpan(area.bottom - area.top);
+        // A plot far larger than its labels (a poster page) takes larger cells.
+        while ((width / cellWidth + 1.0) * (height / cellHeight + 1.0) > MaxCells) {
+            cellWidth *= 2.0;
+            cellHeight *= 2.0;
+        }
+        perColumn_ = 1.0 / cellWidth;
+        perRow_ = 1.0 / cellHeight;
+        columns_ = static_cast<int>(width / cellWidth) + 1;
+        rows_ = static_cast<int>(height / cellHeight) + 1;
+        cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    }
+
+    // The place of a label, or no place.
+    std::optional<QPointF> place(const EventLabelPlaces::Wish& wish)
+    {
+        const std::optional<double> left = leftInside(wish);
+        if (!left)
+            return std::nullopt;
+        for (const double gap : {LabelMargin, NarrowLabelMargin}) {
+            std::optional<double> top = below(wish, *left, gap);
+            if (!top)
+                top = above(wish, *left, gap);
+            if (top) {
+                keep(Box{*left, *left + wish.width, *top, *top + wish.height});
+                return QPointF(*left, *top);
             }
         }
-        placed_.emplace(left, Box{left + width, chosen, chosen + height});
-        widest_ = std::max(widest_, width);
-        return chosen;
+        return std::nullopt;
     }
 
 private:
-    // A label goes at most this many lines lower: a few events close
-    // together read apart, while a thick run of them (a whole trend shown at
-    // once) keeps its row rather than filling the plot with labels.
-    static constexpr int MaxDrops = 3;
+    // A label goes at most this many lines lower, or higher: a few events
+    // close together read apart, while a thick run of them (a whole trend
+    // shown at once) keeps near its row rather than filling the plot.
+    static constexpr int MaxLines = 3;
 
     struct Box {
+        double left;
         double right;
         double top;
         double bottom;
     };
 
-    // Free when no label drawn so far on the same lines comes nearer than
-    // the margin: two labels side by side would read as one word.
-    bool isFree(double left, double top, double width, double height) const
+    // The cells a span of the plot touches, first and last; a span outside
+    // the plot takes the cells at its edge.
+    std::pair<int, int> columnsOf(double left, double right) const
+    {
+        return {cellIndex(left - area_.left, perColumn_, columns_),
+                cellIndex(right - area_.left, perColumn_, columns_)};
+    }
+    std::pair<int, int> rowsOf(double top, double bottom) const
+    {
+        return {cellIndex(top - area_.top, perRow_, rows_), cellIndex(bottom - area_.top, perRow_, rows_)};
+    }
+    static double finiteSpan(double span) { return std::isfinite(span) && span > 0.0 ? span : 0.0; }
+    // perCell: cells per twip. Every place tried asks four times.
+    static int cellIndex(double offset, double perCell, int count)
+    {
+        const double index = offset * perCell;
+        if (!(index > 0.0))
+            return 0;
+        return index >= count ? count - 1 : static_cast<int>(index);
+    }
+    std::vector<int>& cell(int column, int row)
+    {
+        return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
+                      + static_cast<std::size_t>(column)];
+    }
+
+    void keep(const Box& box)
+    {
+        const int index = static_cast<int>(placed_.size());
+        placed_.push_back(box);
+        const auto [firstColumn, lastColumn] = columnsOf(box.left, box.right);
+        const auto [firstRow, lastRow] = rowsOf(box.top, box.bottom);
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                cell(column, row).push_back(index);
+    }
+
+    std::optional<double> leftInside(const EventLabelPlaces::Wish& wish) const
+    {
+        const double least = area_.left + LabelInset;
+        const double most = area_.right - LabelInset - wish.width;
+        if (most < least)
+            return std::nullopt;
+        return std::clamp(wish.left, least, most);
+    }
+
+    // The own place, or the nearest free place under the labels in the way;
+    // one moved lower keeps the gap from the plot's bottom border, where
+    // the trace often runs.
+    std::optional<double> below(const EventLabelPlaces::Wish& wish, double left, double gap)
+    {
+        const double lowest = wish.top + MaxLines * area_.lineHeight;
+        double top = wish.top;
+        while (top <= lowest) {
+            const double floor = top > wish.top ? LabelMargin : LabelInset;
+            if (top < area_.top + LabelInset || top + wish.height + floor > area_.bottom)
+                return std::nullopt;
+            const Box* inTheWay = firstInTheWay(left, top, wish.width, wish.height, gap);
+            if (!inTheWay)
+                return top;
+            top = inTheWay->bottom;
+        }
+        return std::nullopt;
+    }
+
+    // The nearest free place above the label's marker, over the labels in
+    // the way.
+    std::optional<double> above(const EventLabelPlaces::Wish& wish, double left, double gap)
+    {
+        const double highest = wish.firstAbove - MaxLines * area_.lineHeight;
+        double top = std::min(wish.firstAbove, area_.bottom - LabelInset - wish.height);
+        while (top >= highest && top >= area_.top + LabelInset) {
+            const Box* inTheWay = firstInTheWay(left, top, wish.width, wish.height, gap);
+            if (!inTheWay)
+                return top;
+            // Over it: where the sum of a place and a height that are not
+            // whole twips rounds up, the label in the way may start above
+            // the label's place and yet end on it once the height is taken
+            // off again. At least the next place up is tried, or this
+            // would try the same place for ever.
+            top = std::min(inTheWay->top - wish.height, std::nextafter(top, -std::numeric_limits<double>::infinity()));
+        }
+        return std::nullopt;
+    }
+
+    // A label drawn so far on the same lines that comes nearer than the gap:
+    // two labels side by side would read as one word. Which one, where
+    // several are, does not change the place found: each moves the label
+    // past places that it alone already rules out.
+    const Box* firstInTheWay(double left, double top, double width, double height, double gap)
     {
         const double right = left + width;
         const double bottom = top + height;
-        for (auto it = placed_.lower_bound(left - widest_ - LabelMargin);
-             it != placed_.end() && it->first < right + LabelMargin; ++it) {
-            const Box& box = it->second;
-            if (box.right + LabelMargin > left && box.top < bottom && box.bottom > top)
-                return false;
+        const auto [firstColumn, lastColumn] = columnsOf(left - gap, right + gap);
+        const auto [firstRow, lastRow] = rowsOf(top, bottom);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                for (const int index : cell(column, row)) {
+                    const Box& box = placed_[static_cast<std::size_t>(index)];
+                    if (box.left < right + gap && box.right + gap > left && box.top < bottom && box.bottom > top)
+                        return &box;
+                }
+            }
         }
-        return true;
+        return nullptr;
     }
 
-    double plotBottom_;
-    double lineHeight_;
-    double widest_ = 0.0;
-    std::multimap<double, Box> placed_; // by left edge
+    LabelArea area_;
+    double perColumn_ = 1.0;
+    double perRow_ = 1.0;
+    int columns_ = 1;
+    int rows_ = 1;
+    std::vector<Box> placed_;
+    std::vector<std::vector<int>> cells_; // indexes into placed_, row by row
 };
 
-// One event of a paint: its marker and its label, whose own place the
-// label leaves only when it would cover one drawn before.
+// One event of a paint: its marker and its label.
 struct EventToDraw {
     double x = 0.0;
     double y = 0.0;
     bool up = false;
     std::uint32_t colour = 0;
     QString label;
-    double width = 0.0;
-    double height = 0.0;
-    double ownTop = 0.0;
+    EventLabelPlaces::Wish wish;
 };
 
-void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, std::vector<EventToDraw>& found)
+// A label's own place below or above its marker, and the first line above
+// the marker where it may go when that place is taken.
+EventLabelPlaces::Wish labelWish(double x, const QSizeF& size, double ownTop, double markerTop, bool labelAbove,
+                                 double lineHeight)
+{
+    EventLabelPlaces::Wish wish;
+    wish.left = x - size.width() / 2.0;
+    wish.top = ownTop;
+    wish.width = size.width();
+    wish.height = size.height();
+    wish.firstAbove = labelAbove ? ownTop - lineHeight : markerTop - LabelInset - size.height();
+    return wish;
+}
+
+void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, double lineHeight,
+                        std::vector<EventToDraw>& found)
 {
     const int h = model.halfSeriesCount();
     for (int i = 0; i < model.seriesCount(); ++i) {
@@ -382,6 +521,8 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, std::v
             continue;
         const std::uint32_t colour = model.series[static_cast<std::size_t>(i)].colour;
         const int count = std::min(model.eventCount(i), EventSlots);
+        const double y = rowOfSeries(model, i, h);
+        const bool above = i < h;
         // A series repeats a few labels thousands of times: each is measured
         // once.
         std::vector<std::pair<QString, QSizeF>> sizes;
@@ -391,32 +532,34 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, std::v
             if (!inShownRange(model, entry.seconds) || label.isEmpty())
                 continue;
             const double x = model.xPos(entry.seconds);
-            const double y = rowOfSeries(model, i, h);
             record.rowY = static_cast<float>(y);
             const QSizeF size = labelSize(surface, label, sizes);
-            found.push_back(
-                {x, y, false, colour, std::move(label), size.width(), size.height(), i < h ? y - 240.0 : y + 120.0});
+            const double ownTop = above ? y - 240.0 : y + 120.0;
+            found.push_back({x, y, false, colour, std::move(label),
+                             labelWish(x, size, ownTop, y - 2.2 * MarkerSize, above, lineHeight)});
         }
     }
 }
 
-void gatherCommonEvents(ZetGraphModel& model, const TwipSurface& surface, std::vector<EventToDraw>& found)
+void gatherCommonEvents(ZetGraphModel& model, const TwipSurface& surface, double lineHeight,
+                        std::vector<EventToDraw>& found)
 {
     if (!model.commonEventFlag)
         return;
     const double bottom = static_cast<double>(model.plotTop) + model.plotHeight;
+    const double y = bottom - 300.0;
     const int count = std::min(model.sampleCount, CommonLabelSlots);
+    std::vector<std::pair<QString, QSizeF>> sizes;
     for (int i = 0; i < count; ++i) {
         const std::int32_t seconds = model.xSeconds(i);
         QString label = model.eventFlag(model.seriesCount(), i);
         if (!inShownRange(model, seconds) || label.isEmpty())
             continue;
         const double x = model.xPos(seconds);
-        const double y = bottom - 300.0;
         model.commonRowY = static_cast<float>(y);
-        const double width = surface.textWidth(label);
-        const double height = surface.textHeight(label);
-        found.push_back({x, y, true, CommonMarkerColour, std::move(label), width, height, bottom - 180.0});
+        const QSizeF size = labelSize(surface, label, sizes);
+        found.push_back({x, y, true, CommonMarkerColour, std::move(label),
+                         labelWish(x, size, bottom - 180.0, y, false, lineHeight)});
     }
 }
 
@@ -465,16 +608,18 @@ void keepLastTimeLabelInside(ZetGraphModel& model, const TwipSurface& surface, d
 // the plot would start under its own left labels, and the right columns would
 // run off the surface. The plot starts after the left columns with the gap
 // the measured face leaves (room for the ticks) and ends where the right
-// columns still fit. Needs the Y scales.
+// columns still fit. Needs the Y scales; measures each shown series' column.
 void keepClearOfLabelColumns(ZetGraphModel& model, TwipSurface& surface, double surfaceRight)
 {
     const int h = model.halfSeriesCount();
     double leftColumns = 0.0;
     double rightColumns = 0.0;
     for (int s = 0; s < model.seriesCount(); ++s) {
-        const SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
-        if (record.visible)
-            (s <= h ? leftColumns : rightColumns) += labelColumnWidth(surface, record);
+        SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
+        if (!record.visible)
+            continue;
+        measureLabelColumn(surface, record);
+        (s <= h ? leftColumns : rightColumns) += record.labelColumnWidth;
     }
     double left = model.plotLeft;
     double right = left + model.plotWidth;
@@ -618,25 +763,37 @@ void drawDataLines(const ZetGraphModel& model, TwipSurface& surface)
     }
 }
 
-bool EventLabelPlaces::Wish::operator==(const Wish& other) const
+bool LabelArea::operator==(const LabelArea& other) const
 {
-    return left == other.left && top == other.top && width == other.width && height == other.height;
+    return left == other.left && top == other.top && right == other.right && bottom == other.bottom
+        && lineHeight == other.lineHeight;
 }
 
-const std::vector<double>& EventLabelPlaces::topsFor(std::vector<Wish>& wishes, double plotBottom, double lineHeight)
+bool EventLabelPlaces::Wish::operator==(const Wish& other) const
 {
-    if (known_ && plotBottom == plotBottom_ && lineHeight == lineHeight_ && wishes == wishes_)
-        return tops_;
-    LabelPlaces places(plotBottom, lineHeight);
-    tops_.clear();
-    tops_.reserve(wishes.size());
+    return left == other.left && top == other.top && width == other.width && height == other.height
+        && firstAbove == other.firstAbove;
+}
+
+const std::vector<EventLabelPlaces::Place>& EventLabelPlaces::placesFor(std::vector<Wish>& wishes,
+                                                                        const LabelArea& area)
+{
+    if (known_ && area == area_ && wishes == wishes_)
+        return places_;
+    double widest = 0.0;
     for (const Wish& wish : wishes)
-        tops_.push_back(places.place(wish.left, wish.top, wish.width, wish.height));
+        widest = std::max(widest, wish.width);
+    LabelPlaces places(area, widest);
+    places_.clear();
+    places_.reserve(wishes.size());
+    for (const Wish& wish : wishes) {
+        const std::optional<QPointF> at = places.place(wish);
+        places_.push_back(at ? Place{at->x(), at->y(), true} : Place{});
+    }
     wishes_.swap(wishes);
-    plotBottom_ = plotBottom;
-    lineHeight_ = lineHeight;
+    area_ = area;
     known_ = true;
-    return tops_;
+    return places_;
 }
 
 void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* kept)
@@ -645,23 +802,27 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* ke
     const bool bold = surface.fontBold();
     surface.setFontBold(false);
     surface.setFontSize(size - 3.5);
+    const double lineHeight = surface.textHeight(QStringLiteral("8"));
     std::vector<EventToDraw> events;
-    gatherSeriesEvents(model, surface, events);
-    gatherCommonEvents(model, surface, events);
+    // The common labels ("Alarm" at the alarm moment) take their places
+    // first: a single one marks the moment the view is about.
+    gatherCommonEvents(model, surface, lineHeight, events);
+    gatherSeriesEvents(model, surface, lineHeight, events);
     std::vector<EventLabelPlaces::Wish> wishes;
     wishes.reserve(events.size());
     for (const EventToDraw& event : events)
-        wishes.push_back({event.x - event.width / 2.0, event.ownTop, event.width, event.height});
+        wishes.push_back(event.wish);
+    const LabelArea area{model.plotLeft, model.plotTop, static_cast<double>(model.plotLeft) + model.plotWidth,
+                         static_cast<double>(model.plotTop) + model.plotHeight, lineHeight};
     EventLabelPlaces fresh;
-    const std::vector<double>& tops = (kept ? *kept : fresh)
-                                          .topsFor(wishes, static_cast<double>(model.plotTop) + model.plotHeight,
-                                                   surface.textHeight(QStringLiteral("8")));
+    const std::vector<EventLabelPlaces::Place>& places = (kept ? *kept : fresh).placesFor(wishes, area);
     MarkerCorners corners(surface);
     for (std::size_t k = 0; k < events.size(); ++k) {
         const EventToDraw& event = events[k];
         drawEventMarkerWith(corners, surface, event.x, event.y, event.up, MarkerSize, event.colour,
                             model.drawLineWidth);
-        surface.printTextAt(event.x - event.width / 2.0, tops[k], event.label);
+        if (places[k].shown)
+            surface.printTextAt(places[k].left, places[k].top, event.label);
     }
     surface.setFontBold(bold);
     surface.setFontSize(size);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace ZetGraph;
@@ -276,9 +277,9 @@ TEST(ZetGraphEvents, ALabelThatWouldCoverAnotherGoesALineLower)
 }
 
 // A thick run of events (a whole trend shown at once) cannot read apart: a
-// label goes at most three lines lower and never below the plot, else it
-// keeps its own place.
-TEST(ZetGraphEvents, LabelsOfAThickRunStayNearTheirRow)
+// label goes at most three lines lower or higher, never outside the plot,
+// and a label that fits nowhere is left out while its marker stays.
+TEST(ZetGraphEvents, LabelsOfAThickRunStayNearTheirRowOrAreLeftOut)
 {
     RecordingTwipSurface surface;
     ZetGraphModel model = laidOutModel(1, 10, surface);
@@ -291,15 +292,145 @@ TEST(ZetGraphEvents, LabelsOfAThickRunStayNearTheirRow)
     surface.forget();
     drawEvents(model, surface);
 
+    const double line = 20 * 6.5;
     const double bottom = model.plotTop + model.plotHeight;
     const double place = bottom - 600 + 120;
     const QList<RecordedOp> texts = surface.opsOf(RecordedOp::Kind::Text);
-    ASSERT_EQ(texts.size(), 12);
+    EXPECT_EQ(surface.opsOf(RecordedOp::Kind::Polygon).size(), 12);
+    ASSERT_GE(texts.size(), 4);
+    EXPECT_LT(texts.size(), 12);
+    EXPECT_NEAR(texts.front().y1, place, TwipTolerance) << "the first keeps its own place";
     for (const RecordedOp& text : texts) {
-        EXPECT_LE(text.y1, place + 3 * 20 * 6.5 + TwipTolerance);
-        EXPECT_LE(text.y1 + 20 * 6.5, bottom + TwipTolerance) << "inside the plot";
+        EXPECT_LE(text.y1, place + 3 * line + TwipTolerance);
+        EXPECT_GE(text.y1, bottom - 600 - 2.2 * MarkerSize - LabelInset - 4 * line - TwipTolerance);
+        EXPECT_LE(text.y1 + line, bottom + TwipTolerance) << "inside the plot";
     }
-    EXPECT_NEAR(texts.back().y1, place, TwipTolerance) << "no room left: its own place";
+}
+
+namespace {
+
+struct LabelCase {
+    const char* what;
+    int seriesCount;
+    // Seconds and label of every event of series 0; each next series has
+    // them this many seconds later.
+    std::vector<std::pair<int, const char*>> events;
+    int seriesApart;
+    bool commonAlarm; // "Alarm" at sample 36 as well
+    bool everyLabelShown;
+};
+
+// The events of one case on a time axis of 200 samples 10 seconds apart.
+ZetGraphModel modelWithEvents(const LabelCase& c, RecordingTwipSurface& surface)
+{
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, c.seriesCount);
+    GraphFixtures::fillTimeAxis(model, 200, 10);
+    for (int s = 0; s < c.seriesCount; ++s)
+        for (int i = 0; i < 200; ++i)
+            model.setValueY(s, i, static_cast<float>(i % 7));
+    for (int s = 0; s < c.seriesCount; ++s) {
+        int k = 0;
+        for (const auto& [seconds, label] : c.events) {
+            model.setEventX(s, k, GraphFixtures::Day0 + (seconds + s * c.seriesApart) * GraphFixtures::OneSecond);
+            model.setEventFlag(s, k++, label);
+        }
+        model.setEventCount(s, k);
+        model.setEventVisible(s, true);
+    }
+    if (c.commonAlarm) {
+        model.setEventFlag(1000, 36, "Alarm");
+        model.setEventVisible(1000, true);
+    }
+    layoutPlot(model, surface, true);
+    return model;
+}
+
+std::vector<std::pair<int, const char*>> thickRun(int from, int count)
+{
+    const char* labels[] = {"WARNING", "Fail(Air)", "CAL ON", "CAL OFF", "ALARM"};
+    std::vector<std::pair<int, const char*>> run;
+    for (int k = 0; k < count; ++k)
+        run.emplace_back(from + 3 * k, labels[k % 5]);
+    return run;
+}
+
+} // namespace
+
+// At every size the program takes, on the graph of a small window and of
+// a large screen, no two event labels cover each other and each lies inside
+// the plot. Events close in time ("WARNING" / "Fail(Air)", "CAL ON" /
+// "CAL OFF"), at the plot's very ends, beside the common "Alarm" label, on
+// one to five series (both bands): every label is shown (five series on the
+// small graph leave too little room at the larger sizes); in a thick run a
+// label with no room anywhere is left out.
+TEST(ZetGraphEvents, NoTwoLabelsOverlapAndEachStaysInsideThePlotAtEverySize)
+{
+    const LabelCase cases[] = {
+        {"pairs close in time, one series",
+         1,
+         {{600, "WARNING"}, {601, "Fail(Air)"}, {1200, "CAL ON"}, {1203, "CAL OFF"}},
+         0,
+         false,
+         true},
+        {"pairs close in time, two series",
+         2,
+         {{600, "WARNING"}, {602, "Fail(Air)"}, {1200, "CAL ON"}, {1203, "CAL OFF"}},
+         1,
+         false,
+         true},
+        {"four close, five series",
+         5,
+         {{100, "CAL ON"}, {102, "CAL OFF"}, {105, "WARNING"}, {107, "Fail(Air)"}},
+         400,
+         false,
+         true},
+        {"at the plot's ends", 3, {{0, "Fail(Air)"}, {1990, "WARNING"}}, 0, false, true},
+        {"beside the common Alarm", 1, {{358, "CAL ON"}, {361, "CAL OFF"}, {365, "WARNING"}}, 0, true, true},
+        {"a thick run on every series", 5, thickRun(300, 60), 1, true, false},
+    };
+    const struct {
+        const char* what;
+        double width;
+        double height;
+        int seriesWithEveryLabel;
+    } pictures[] = {
+        {"the trend search window's graph", 9000, 4500, 3},
+        {"1280 x 1024", 17700, 8400, 5},
+        {"1920 x 1080", 27000, 10500, 5},
+    };
+    for (const double points : {8.0, 9.0, 10.5, 11.0, 12.0, 13.0, 14.0, 16.0, 18.0, 20.0}) {
+        for (const auto& picture : pictures) {
+            for (const LabelCase& c : cases) {
+                SCOPED_TRACE(testing::Message() << points << " pt, " << picture.what << ", " << c.what);
+                RecordingTwipSurface surface(picture.width, picture.height);
+                surface.setFontSize(points);
+                ZetGraphModel model = modelWithEvents(c, surface);
+                surface.forget();
+                drawEvents(model, surface);
+
+                const QRectF plot(model.plotLeft, model.plotTop, model.plotWidth, model.plotHeight);
+                const double labelPoints = points - 3.5;
+                std::vector<std::pair<QString, QRectF>> boxes;
+                for (const RecordedOp& op : surface.opsOf(RecordedOp::Kind::Text))
+                    boxes.emplace_back(op.text,
+                                       QRectF(op.x1, op.y1, 10 * labelPoints * op.text.size(), 20 * labelPoints));
+                const int events = static_cast<int>(c.events.size()) * c.seriesCount + (c.commonAlarm ? 1 : 0);
+                EXPECT_EQ(surface.opsOf(RecordedOp::Kind::Polygon).size(), events) << "every marker";
+                if (c.everyLabelShown && c.seriesCount <= picture.seriesWithEveryLabel)
+                    EXPECT_EQ(static_cast<int>(boxes.size()), events);
+                else
+                    EXPECT_GE(static_cast<int>(boxes.size()), c.seriesCount);
+                for (std::size_t i = 0; i < boxes.size(); ++i) {
+                    const auto& [text, box] = boxes[i];
+                    EXPECT_TRUE(plot.contains(box)) << text.toStdString() << " at " << box.left() << "," << box.top();
+                    for (std::size_t k = i + 1; k < boxes.size(); ++k)
+                        EXPECT_FALSE(box.intersects(boxes[k].second))
+                            << text.toStdString() << " and " << boxes[k].first.toStdString();
+                }
+            }
+        }
+    }
 }
 
 // At the operator's sizes (labels take 3.5 points less) two labels side by
@@ -347,7 +478,8 @@ TEST(ZetGraphEvents, NeighbouringLabelsKeepAGap)
 }
 
 // A label moved lower stays inside the plot, clear of its bottom border
-// ("CAL OFF" stood on it, crossed by the trace).
+// ("CAL OFF" stood on it, crossed by the trace); one with no room below
+// goes above its marker.
 TEST(ZetGraphEvents, LoweredLabelsStayInsideThePlot)
 {
     for (const double points : {9.0, 12.0, 14.0}) {
@@ -368,13 +500,17 @@ TEST(ZetGraphEvents, LoweredLabelsStayInsideThePlot)
 
         const double bottom = model.plotTop + model.plotHeight;
         const double ownTop = bottom - 600 + 120; // series 0 of one: the lower band
+        const double markerTop = bottom - 600 - 2.2 * MarkerSize;
         int lowered = 0;
         for (const RecordedOp& text : surface.opsOf(RecordedOp::Kind::Text)) {
             if (std::fabs(text.y1 - ownTop) <= TwipTolerance)
                 continue;
-            ++lowered;
-            EXPECT_GT(text.y1, ownTop) << text.text.toStdString();
-            EXPECT_LE(text.y1 + line, bottom - LabelMargin + TwipTolerance) << text.text.toStdString();
+            if (text.y1 > ownTop) {
+                ++lowered;
+                EXPECT_LE(text.y1 + line, bottom - LabelMargin + TwipTolerance) << text.text.toStdString();
+            } else {
+                EXPECT_LE(text.y1 + line, markerTop) << text.text.toStdString() << " above its marker";
+            }
         }
         EXPECT_GT(lowered, 0);
     }
@@ -431,6 +567,31 @@ TEST(ZetGraphEvents, KeptLabelPlacesFollowDataZoomFaceAndSize)
         drawEvents(model, surface);
         EXPECT_EQ(fromKept, labelTexts(surface));
     }
+}
+
+// Places and heights that are not whole twips (a printer's 2.4 twips to the
+// pixel): the label above the second one starts above its wanted place, yet
+// ends on it once the height is taken off again, so moving over it alone
+// leaves the wanted place where it was. It goes just over that label.
+TEST(ZetGraphEvents, ALabelMovedOverAnotherWhoseSumRoundsUpStillFindsItsPlace)
+{
+    const double place = 1173.9491614261096;
+    const double height = 197.11014626581152;
+    const double other = std::nextafter(place + height, 0.0);
+    ASSERT_LT(other, place + height);
+    ASSERT_EQ(other - height, place); // the case itself: the sum rounded up
+    const LabelArea area{0.0, 0.0, 10000.0, other + height + 30.0, height};
+    EventLabelPlaces::Wish first{1000.0, other, 500.0, height, 0.0};
+    // Below the first there is no room left; above, its wanted place.
+    EventLabelPlaces::Wish second{1000.0, other, 500.0, height, place};
+    std::vector<EventLabelPlaces::Wish> wishes{first, second};
+    EventLabelPlaces places;
+    const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, area);
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_TRUE(found[0].shown && found[1].shown);
+    EXPECT_EQ(found[0].top, other);
+    EXPECT_LE(found[1].top + height, other);
+    EXPECT_NEAR(found[1].top, place, TwipTolerance);
 }
 
 TEST(ZetGraphEvents, MarkerVerticesUseTheDevicePixelsOfTheSurface)

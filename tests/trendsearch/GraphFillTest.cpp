@@ -1,6 +1,7 @@
 #include "TrendSearchFixtures.h"
 
 #include "common/MessageCatalog.h"
+#include "graph/RecordingTwipSurface.h"
 #include "graph/uclZetGraph.h"
 #include "trendsearch/TrendSearchGraph.h"
 
@@ -125,5 +126,33 @@ TEST(TrendSearchGraph, AlarmLabelNeedsMoreThan361Samples)
             EXPECT_EQ(graph.SampleCount(), 0);
             EXPECT_EQ(result.ZoomEntries, QStringList{"1"});
         }
+    }
+}
+
+// The "Alarm" label at the alarm moment stands inside the plot, clear of its
+// bottom border, at every size of the face: at 14 points it stood on the
+// border and below it.
+TEST(TrendSearchGraph, AlarmLabelStaysInsideThePlotAtEverySize)
+{
+    for (const double points : {8.0, 9.0, 11.0, 13.0, 14.0, 20.0}) {
+        SCOPED_TRACE(points);
+        uclZetGraph graph;
+        Fill(*makeTrend(), graph, {true, false}, 0x00FF00);
+        RecordingTwipSurface surface(12000, 6000);
+        surface.setFontSize(points);
+        surface.setFontBold(true);
+        graph.setSetDrawWidth(12000);
+        graph.setSetDrawHeight(6000);
+        graph.setDrawObj(&surface);
+        graph.Refresh();
+        graph.setDrawObj(nullptr);
+
+        const RecordedOp* alarm = surface.findText(QStringLiteral("Alarm"));
+        ASSERT_NE(alarm, nullptr);
+        const ZetGraph::ZetGraphModel& model = graph.model();
+        const double height = 20.0 * (points - 3.5); // the recording face's line, labels 3.5 points smaller
+        EXPECT_GE(alarm->y1, model.plotTop);
+        EXPECT_LE(alarm->y1 + height, static_cast<double>(model.plotTop) + model.plotHeight);
+        EXPECT_GE(alarm->x1, model.plotLeft);
     }
 }
