@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -166,12 +167,17 @@ int labelsDrawn(uclZetGraph& graph)
     return surface.labels;
 }
 
-void repaintAgainstBareBaseline(benchmark::State& state, uclZetGraph& graph)
+// beforeEach, untimed, changes what the next repaint shows.
+void repaintAgainstBareBaseline(benchmark::State& state, uclZetGraph& graph,
+                                const std::function<void(int)>& beforeEach = {})
 {
     QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
     double repaint = 0;
     double baseline = 0;
+    int round = 0;
     for (auto _ : state) {
+        if (beforeEach)
+            beforeEach(round++);
         QElapsedTimer clock;
         clock.start();
         graph.Refresh();
@@ -194,6 +200,23 @@ void BM_RepaintAgainstBareBaseline(benchmark::State& state)
     repaintAgainstBareBaseline(state, graph);
 }
 BENCHMARK(BM_RepaintAgainstBareBaseline)->Unit(benchmark::kMillisecond);
+
+// The same, with every event one sample later or earlier than in the
+// repaint before: what a repaint after a scroll, a zoom or new data costs,
+// where no label can keep its place from the last paint.
+void BM_MovedEventsRepaintAgainstBareBaseline(benchmark::State& state)
+{
+    uclZetGraph graph;
+    graph.resize(ScreenWidth, ScreenHeight);
+    fillFullGraph(graph);
+    repaintAgainstBareBaseline(state, graph, [&graph](int round) {
+        const double step = (round % 2 == 0 ? 10 : -10) * OneSecond;
+        for (int s = 0; s < SeriesCount; ++s)
+            for (int k = 0; k < graph.EventCount(s); ++k)
+                graph.setEventX(s, k, graph.EventX(s, k) + step);
+    });
+}
+BENCHMARK(BM_MovedEventsRepaintAgainstBareBaseline)->Unit(benchmark::kMillisecond);
 
 // The same with the sparse events, every label drawn at its own place.
 void BM_SparseRepaintAgainstBareBaseline(benchmark::State& state)

@@ -347,9 +347,10 @@ public:
         if (!left)
             return std::nullopt;
         for (const double gap : {LabelMargin, NarrowLabelMargin}) {
-            std::optional<double> top = below(wish, *left, gap);
+            const Span span = spanOf(*left, wish.width, gap);
+            std::optional<double> top = below(wish, span);
             if (!top)
-                top = above(wish, *left, gap);
+                top = above(wish, span);
             if (top) {
                 keep(Box{*left, *left + wish.width, *top, *top + wish.height});
                 return QPointF(*left, *top);
@@ -371,6 +372,24 @@ private:
         double bottom;
     };
 
+    // Where a label is tried across, with the gap it keeps to its
+    // neighbours and the columns of cells that gap reaches: the same for
+    // every place tried up and down.
+    struct Span {
+        double left;
+        double right;
+        double gap;
+        int firstColumn;
+        int lastColumn;
+    };
+
+    Span spanOf(double left, double width, double gap) const
+    {
+        const double right = left + width;
+        const auto [firstColumn, lastColumn] = columnsOf(left - gap, right + gap);
+        return Span{left, right, gap, firstColumn, lastColumn};
+    }
+
     // The cells a span of the plot touches, first and last; a span outside
     // the plot takes the cells at its edge.
     std::pair<int, int> columnsOf(double left, double right) const
@@ -391,7 +410,7 @@ private:
             return 0;
         return index >= count ? count - 1 : static_cast<int>(index);
     }
-    std::vector<int>& cell(int column, int row)
+    std::vector<Box>& cell(int column, int row)
     {
         return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
                       + static_cast<std::size_t>(column)];
@@ -399,13 +418,11 @@ private:
 
     void keep(const Box& box)
     {
-        const int index = static_cast<int>(placed_.size());
-        placed_.push_back(box);
         const auto [firstColumn, lastColumn] = columnsOf(box.left, box.right);
         const auto [firstRow, lastRow] = rowsOf(box.top, box.bottom);
         for (int row = firstRow; row <= lastRow; ++row)
             for (int column = firstColumn; column <= lastColumn; ++column)
-                cell(column, row).push_back(index);
+                cell(column, row).push_back(box);
     }
 
     std::optional<double> leftInside(const EventLabelPlaces::Wish& wish) const
@@ -420,7 +437,7 @@ private:
     // The own place, or the nearest free place under the labels in the way;
     // one moved lower keeps the gap from the plot's bottom border, where
     // the trace often runs.
-    std::optional<double> below(const EventLabelPlaces::Wish& wish, double left, double gap)
+    std::optional<double> below(const EventLabelPlaces::Wish& wish, const Span& span)
     {
         const double lowest = wish.top + MaxLines * area_.lineHeight;
         double top = wish.top;
@@ -428,7 +445,7 @@ private:
             const double floor = top > wish.top ? LabelMargin : LabelInset;
             if (top < area_.top + LabelInset || top + wish.height + floor > area_.bottom)
                 return std::nullopt;
-            const Box* inTheWay = firstInTheWay(left, top, wish.width, wish.height, gap);
+            const std::optional<Box> inTheWay = firstInTheWay(span, top, wish.height);
             if (!inTheWay)
                 return top;
             top = inTheWay->bottom;
@@ -438,12 +455,12 @@ private:
 
     // The nearest free place above the label's marker, over the labels in
     // the way.
-    std::optional<double> above(const EventLabelPlaces::Wish& wish, double left, double gap)
+    std::optional<double> above(const EventLabelPlaces::Wish& wish, const Span& span)
     {
         const double highest = wish.firstAbove - MaxLines * area_.lineHeight;
         double top = std::min(wish.firstAbove, area_.bottom - LabelInset - wish.height);
         while (top >= highest && top >= area_.top + LabelInset) {
-            const Box* inTheWay = firstInTheWay(left, top, wish.width, wish.height, gap);
+            const std::optional<Box> inTheWay = firstInTheWay(span, top, wish.height);
             if (!inTheWay)
                 return top;
             // Over it: where the sum of a place and a height that are not
@@ -451,7 +468,8 @@ private:
             // the label's place and yet end on it once the height is taken
             // off again. At least the next place up is tried, or this
             // would try the same place for ever.
-            top = std::min(inTheWay->top - wish.height, std::nextafter(top, -std::numeric_limits<double>::infinity()));
+            const double over = inTheWay->top - wish.height;
+            top = over < top ? over : std::nextafter(top, -std::numeric_limits<double>::infinity());
         }
         return std::nullopt;
     }
@@ -459,23 +477,26 @@ private:
     // A label drawn so far on the same lines that comes nearer than the gap:
     // two labels side by side would read as one word. Which one, where
     // several are, does not change the place found: each moves the label
-    // past places that it alone already rules out.
-    const Box* firstInTheWay(double left, double top, double width, double height, double gap)
+    // past places that it alone already rules out. In a thick run the one
+    // in the way is nearly always the one placed last, at the right: those
+    // are asked first.
+    std::optional<Box> firstInTheWay(const Span& span, double top, double height)
     {
-        const double right = left + width;
         const double bottom = top + height;
-        const auto [firstColumn, lastColumn] = columnsOf(left - gap, right + gap);
+        const double right = span.right + span.gap;
         const auto [firstRow, lastRow] = rowsOf(top, bottom);
         for (int row = firstRow; row <= lastRow; ++row) {
-            for (int column = firstColumn; column <= lastColumn; ++column) {
-                for (const int index : cell(column, row)) {
-                    const Box& box = placed_[static_cast<std::size_t>(index)];
-                    if (box.left < right + gap && box.right + gap > left && box.top < bottom && box.bottom > top)
-                        return &box;
+            for (int column = span.lastColumn; column >= span.firstColumn; --column) {
+                const std::vector<Box>& boxes = cell(column, row);
+                for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+                    // One test, not four: most boxes asked lie beside the label.
+                    if ((box->left < right) & (box->right + span.gap > span.left) & (box->top < bottom)
+                        & (box->bottom > top))
+                        return *box;
                 }
             }
         }
-        return nullptr;
+        return std::nullopt;
     }
 
     LabelArea area_;
@@ -483,8 +504,8 @@ private:
     double perRow_ = 1.0;
     int columns_ = 1;
     int rows_ = 1;
-    std::vector<Box> placed_;
-    std::vector<std::vector<int>> cells_; // indexes into placed_, row by row
+    // The labels placed so far, each in every cell it touches, row by row.
+    std::vector<std::vector<Box>> cells_;
 };
 
 // One event of a paint: its marker and its label.
