@@ -157,6 +157,7 @@ constexpr int AskPowerOff = 5347;
 // Messages (title at the next id).
 constexpr int TellUploadComplete = 5311;
 constexpr int TellUpdateFailed = 21560;
+constexpr int TellDateTimeSetFailed = 21640;
 constexpr int TellAlarmOrder = 5361;
 constexpr int TellNoSensor = 5365;
 constexpr int TellAutoCalRange = 5380;

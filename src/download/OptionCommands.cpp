@@ -109,5 +109,8 @@ bool OptionCommands::DateTimeSet()
     if (ok)
         instrument_.setSysDateOffset(0);
     finish(ok ? Outcome::Accepted : Outcome::Failed);
+    // Pressed on the option page as Update is: told there as well.
+    if (!ok)
+        tell(TellDateTimeSetFailed, NoticeIcon::Error);
     return ok;
 }

@@ -114,12 +114,13 @@ TEST_F(OptionFixture, TheLogBoxTellsARefusedWriteAsFailed)
             EXPECT_EQ(view.log.lines[0], std::make_pair(res(5428), LogBoxColor::Step));
             EXPECT_EQ(view.log.lines[1], std::make_pair(res(c.closingLine), colour));
             EXPECT_EQ(notifier.told.contains(res(5311)), c.accepted);
-            // A failed Update is told where it was pressed, not only in the
-            // download page's log box.
-            const bool failedUpdate = c.command == Command::Update && c.closingLine == 5430;
-            EXPECT_EQ(notifier.told.contains(res(21560)), failedUpdate);
-            if (failedUpdate) {
-                EXPECT_EQ(notifier.titles.last(), res(21561));
+            // A failed Update or clock setting is told where it was pressed,
+            // not only in the download page's log box.
+            const bool failed = c.closingLine == 5430;
+            const int failedBox = c.command == Command::Update ? 21560 : 21640;
+            EXPECT_EQ(notifier.told.contains(res(failedBox)), failed);
+            if (failed) {
+                EXPECT_EQ(notifier.titles.last(), res(failedBox + 1));
             }
             const int records = c.command == Command::Update && c.accepted && factory ? 1 : 0;
             EXPECT_EQ(view.settingsRecords, records);
