@@ -330,7 +330,10 @@ std::optional<FontSetting> Choose(const FontSetting& current, QWidget* parent)
     const QFont shown = dialog->currentFont();
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
-    WindowPlacement::place(dialog);
+    // At the size its controls ask for at that font (the layout was sized
+    // before it), never past the screen as long as its smallest allows.
+    const QSize frame = WindowPlacement::frameExtra(dialog);
+    WindowPlacement::place(dialog, dialog->sizeHint() + frame, dialog->minimumSizeHint() + frame);
     if (dialog->exec() != QDialog::Accepted || !dialog)
         return std::nullopt;
     const QFont chosen = dialog->selectedFont();

@@ -4,6 +4,7 @@
 #include "app/frmMainTestSupport.h"
 
 #include "app/UiShared.h"
+#include "app/WindowPlacement.h"
 #include "instrument/FontChooser.h"
 
 #include "common/FontSizes.h"
@@ -239,6 +240,13 @@ TEST_F(FontChooserTest, TheDialogOpensInTheOperatorsFont)
                     for (const QAbstractButton* button : buttons->buttons())
                         controls.push_back(button);
                     EXPECT_EQ(screenfit::Report(&dialog, controls), "");
+                    // Its lists show as many rows as its layout asks for at
+                    // that font, where the screen has the room.
+                    const QSize wanted = dialog.sizeHint() + WindowPlacement::frameExtra(&dialog);
+                    if (WindowPlacement::availableArea(&dialog).size().boundedTo(wanted) == wanted) {
+                        EXPECT_GE(dialog.width(), dialog.sizeHint().width());
+                        EXPECT_GE(dialog.height(), dialog.sizeHint().height());
+                    }
                     EXPECT_EQ(captionsfit::Report(&dialog), "");
                 });
                 window.reset();
