@@ -14,7 +14,8 @@
 # history, "5" options) once its splash has gone. Dialogs follow the pages:
 # MV4820_SHOW_DIALOG opens one over the options page ("detail" the
 # detail-settings dialog with the station list, "gassel" the gas select
-# dialog). The filled data page ("2d":
+# dialog, "font" the Font button's dialog; DIALOGS="font" takes only the
+# dialogs named). The filled data page ("2d":
 # tree expanded, a stored log selected, its detail grid) and the filled
 # calibration history page ("4d": the lists as their button shows them) first
 # store the logs of the sample memory image through an automatic download
@@ -246,9 +247,9 @@ if start_sim; then
         echo "screenshot.sh: no alarm trend was stored; the trend search window is left out" >&2
     fi
 fi
-declare -A dialogs=([detail]=detail-settings [gassel]=gas-select)
+declare -A dialogs=([detail]=detail-settings [gassel]=gas-select [font]=font)
 for language in $languages; do
-for dialog in detail gassel; do
+for dialog in ${DIALOGS:-detail gassel font}; do
     folder="$work/start-$dialog-$language"
     runtime="$work/runtime-$dialog-$language"
     mkdir -p "$folder" "$runtime"

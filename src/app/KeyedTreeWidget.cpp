@@ -37,10 +37,14 @@ private:
     const KeyedTreeWidget* view_;
 };
 
-// A header that keeps room for the sort arrow only in the section that draws
-// it. Qt's header counts that room in every section's size hint once an
-// arrow is shown: the list's header texts then asked for about two letters
-// more than they show, and five columns so measured passed the list's edge.
+// A header whose sections ask for the room their labels take as drawn. Qt's
+// header measures every label in bold, as a highlighted section shows it,
+// and counts the sort arrow's room in every section once an arrow is shown.
+// This header highlights no section, so its labels are drawn in the list's
+// own font, and only the sorted section draws the arrow: measured Qt's way,
+// the labels asked for about two letters more than they show, and five
+// columns so measured passed the list's edge (by 6 px at the smallest
+// window and 9 pt, where the date fits on two lines).
 class ListHeader : public QHeaderView {
 public:
     explicit ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
@@ -55,12 +59,30 @@ protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
         QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (!highlightSections())
+            size.rwidth() -= boldExcess(logicalIndex);
         if (isSortIndicatorShown() && logicalIndex != sortIndicatorSection()) {
             QStyleOptionHeader option;
             initStyleOption(&option);
             size.rwidth() -= size.height() + style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
         }
         return size;
+    }
+
+private:
+    // How much wider the section's label is in bold than in the font it is
+    // drawn with, both measured as the style measures a label.
+    int boldExcess(int logicalIndex) const
+    {
+        if (!model())
+            return 0;
+        const QVariant text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole);
+        const QVariant fontRole = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
+        const QFont drawn = fontRole.canConvert<QFont>() ? fontRole.value<QFont>() : font();
+        QFont bold = drawn;
+        bold.setBold(true);
+        const QString label = text.toString();
+        return std::max(0, QFontMetrics(bold).size(0, label).width() - QFontMetrics(drawn).size(0, label).width());
     }
 };
 
@@ -152,7 +174,11 @@ void KeyedTreeWidget::LayOutColumns(const std::vector<double>& shares)
     brokenRowHeight_ = 0;
     const int count = columnCount();
     const int rows = topLevelItemCount();
-    const int width = viewport()->width();
+    // The room as it will be once the rows are in: the scroll bars the list
+    // showed before (a longer list, columns that passed the edge) go where
+    // these rows and columns need none. Measured with them, the viewport
+    // lost a bar's width or height that the new rows did not need.
+    const QSize open = maximumViewportSize();
     // Measured on the rows the view can show, not on a fleet's logs.
     const QFontMetricsF metrics(font());
     const int margins = 2 * TextBreaks::TextMargin(this);
@@ -167,7 +193,14 @@ void KeyedTreeWidget::LayOutColumns(const std::vector<double>& shares)
     int rowHeight = 0;
     for (int c = 0; c < count && rows > 0; ++c)
         rowHeight = std::max(rowHeight, cellHint(0, c).height());
-    const int measured = rowHeight > 0 ? std::min(rows, viewport()->height() / rowHeight + 1) : 0;
+    const int measured = rowHeight > 0 ? std::min(rows, open.height() / rowHeight + 1) : 0;
+    // Rows that pass the bottom bring the vertical scroll bar.
+    const bool mayScroll = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+    const int bar = verticalScrollBar()->sizeHint().width();
+    const auto roomFor = [&](int lineHeight) {
+        return mayScroll && rows * lineHeight > open.height() ? open.width() - bar : open.width();
+    };
+    const int width = roomFor(rowHeight);
     std::vector<ColumnFit::Column> columns(static_cast<size_t>(std::max(0, count)));
     for (int c = 0; c < count; ++c) {
         ColumnFit::Column& column = columns[size_t(c)];
@@ -185,14 +218,7 @@ void KeyedTreeWidget::LayOutColumns(const std::vector<double>& shares)
             column.broken = std::min(column.whole, widest);
         }
     }
-    // Rows that will pass the bottom bring the vertical scroll bar, which
-    // the viewport has not yet given room to while the list is filled.
-    const bool barToCome = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !verticalScrollBar()->isVisible();
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
-    const auto roomFor = [&](int lineHeight) {
-        return barToCome && rows * lineHeight > viewport()->height() ? width - bar : width;
-    };
-    ColumnFit::Widths fitted = ColumnFit::Fit(columns, roomFor(rowHeight));
+    ColumnFit::Widths fitted = ColumnFit::Fit(columns, width);
     const int twoLines = rowHeight + TextBreaks::Height(2, metrics) - TextBreaks::Height(1, metrics);
     // Taller rows may bring the vertical bar only now.
     if (fitted.twoLines && roomFor(twoLines) < roomFor(rowHeight))

@@ -1,7 +1,9 @@
 #include "instrument/FontChooser.h"
 
+#include "app/DialogSupport.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
+#include "app/WindowPlacement.h"
 #include "common/FontSizes.h"
 #include "common/MessageCatalog.h"
 
@@ -12,6 +14,7 @@
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -93,7 +96,10 @@ struct DialogParts {
 
 std::optional<DialogParts> partsOf(QFontDialog& dialog)
 {
-    const QList<QListView*> lists = dialog.findChildren<QListView*>();
+    // Not the list of the writing system box's popup, a window of its own
+    // that the box makes once it is measured (at the operator's font).
+    QList<QListView*> lists = dialog.findChildren<QListView*>();
+    lists.removeIf([&dialog](const QListView* list) { return list->window() != &dialog; });
     const auto* buttons = dialog.findChild<QDialogButtonBox*>();
     if (lists.size() != 3 || !buttons)
         return std::nullopt;
@@ -290,6 +296,22 @@ bool SameChoice(const QFont& first, const QFont& second)
         && first.underline() == second.underline();
 }
 
+void TakeOperatorsFont(QFontDialog& dialog)
+{
+    // The dialog's layout asks for its lists, sample and buttons at the font
+    // they show.
+    const auto smallestAt = [&dialog](const QFont& font) {
+        FontSetting at;
+        modMain::CopyFont(at, font);
+        DialogSupport::applySettingsFont(&dialog, at);
+        dialog.ensurePolished();
+        if (QLayout* layout = dialog.layout())
+            layout->activate();
+        return dialog.minimumSizeHint().expandedTo(dialog.minimumSize()) + WindowPlacement::frameExtra(&dialog);
+    };
+    DialogSupport::applyOperatorsFont(&dialog, smallestAt);
+}
+
 std::optional<FontSetting> Choose(const FontSetting& current, QWidget* parent)
 {
     const QFont base = parent ? parent->font() : QFont();
@@ -299,10 +321,19 @@ std::optional<FontSetting> Choose(const FontSetting& current, QWidget* parent)
     // The toolkit's own dialog, whatever the desktop offers: Limit keeps it
     // to the sizes and styles the windows take.
     dialog->setOption(QFontDialog::DontUseNativeDialog);
+    // Before Open: the sample shows the font the dialog opens on, not the
+    // operator's.
+    TakeOperatorsFont(*dialog);
     Open(*dialog, current, base);
     Limit(*dialog, current);
     const QFont start = StartFont(current, base);
     const QFont shown = dialog->currentFont();
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    // At the size its controls ask for at that font (the layout was sized
+    // before it), never past the screen as long as its smallest allows.
+    const QSize frame = WindowPlacement::frameExtra(dialog);
+    WindowPlacement::place(dialog, dialog->sizeHint() + frame, dialog->minimumSizeHint() + frame);
     if (dialog->exec() != QDialog::Accepted || !dialog)
         return std::nullopt;
     const QFont chosen = dialog->selectedFont();

@@ -41,6 +41,11 @@ void Open(QFontDialog& dialog, const FontSetting& setting, const QFont& base);
 // first style. Call after Open.
 void Limit(QFontDialog& dialog, const FontSetting& setting);
 
+// The operator's font on the whole dialog, as every window the program opens
+// takes it (as large as the dialog still fits its screen with). Call before
+// Open: the sample then shows the font the dialog opens on.
+void TakeOperatorsFont(QFontDialog& dialog);
+
 // The same choice: face drawn, size, bold, italic and underline.
 bool SameChoice(const QFont& first, const QFont& second);
 

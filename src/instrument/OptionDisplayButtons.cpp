@@ -17,6 +17,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace UiTexts;
 
@@ -59,6 +60,9 @@ OptionDisplayButtons::OptionDisplayButtons(frmMain& window) : QObject(&window), 
             return std::nullopt;
         return fromQColor(chosen);
     };
+    // For looking at the font dialog without a click (tools/screenshot.sh).
+    if (qEnvironmentVariable("MV4820_SHOW_DIALOG").trimmed() == QLatin1String("font"))
+        QTimer::singleShot(4000, &window, [this] { Click(FontButton); });
 }
 
 void OptionDisplayButtons::Click(int index)

@@ -3,7 +3,9 @@
 // Japanese: every identity in the list shows whole on its one line, the
 // Date/Time column is in view wherever the room allows it (breaking at its
 // blank if it must), and every caption and cell of the page, the detail grid
-// among them, fits its room.
+// among them, fits its room. The room is also tried where it is just enough
+// for the identities and the date on two lines, so no pixel of it may go to
+// anything the list does not show.
 #include "DataTreeFixture.h"
 #include "app/frmMainTestSupport.h"
 
@@ -19,17 +21,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The window's size: as it first opens, its smallest, or widened from its
+// smallest until the list's room just holds the identities and the date
+// broken at its blank.
+enum class Room { First, Smallest, JustEnough };
+
 struct ListView {
     std::string name;
     MessageCatalog::Language language;
     double points;
-    bool smallest;
+    Room room;
     bool wideIds; // identities of the widest letter at their full length
 };
 
@@ -52,7 +60,7 @@ protected:
             row.seqNo = i + 1;
             row.types = 1;
             row.serialNo = wideIds ? captionsfit::WideSerialNo : QStringLiteral("4820A0000%1").arg(i);
-            row.names = QStringLiteral("iv0%1070000_").arg(i + 1) + row.serialNo;
+            row.names = QStringLiteral("iv0%1").arg(i + 1) + QStringLiteral("070000_") + row.serialNo;
             row.stationId = wideIds ? captionsfit::WideId : QStringLiteral("TANK-%1").arg(i);
             row.userId = wideIds ? captionsfit::WideId : QStringLiteral("J.SMITH");
             row.folderId = QStringLiteral("06/15");
@@ -64,18 +72,19 @@ protected:
 
 constexpr int DateColumn = 4;
 
-// The width a header's text takes as the header measures it (bold), with
-// room for the sort arrow where it is drawn.
+// The width a header's text takes as the header draws it (in bold only in a
+// highlighted section; the header cuts a text that passes its room by a
+// fraction of a pixel), with room for the sort arrow where it is drawn.
 int headerWidth(const KeyedTreeWidget& list, int column)
 {
     const QHeaderView& header = *list.header();
-    QFont bold = header.font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
+    QFont drawn = header.font();
+    drawn.setBold(header.highlightSections());
+    const QFontMetricsF metrics(drawn);
     const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
-    int width = metrics.horizontalAdvance(list.headerItem()->text(column)) + 2 * margin;
+    int width = int(std::ceil(metrics.horizontalAdvance(list.headerItem()->text(column)))) + 2 * margin;
     if (header.isSortIndicatorShown() && header.sortIndicatorSection() == column)
-        width += metrics.height() + 2 * margin + margin;
+        width += int(std::ceil(metrics.height())) + 2 * margin + margin;
     return width;
 }
 
@@ -106,18 +115,33 @@ TEST_P(DataListFitTest, IdentitiesWholeAndTheDateInViewWhereTheRoomAllows)
     storeLogs(view.wideIds);
     w.TreeDirty = true;
     w.show();
-    if (view.smallest)
-        w.setOuterSize(frmMain::MinimumWidth, frmMain::MinimumHeight);
-    else
+    if (view.room == Room::First)
         w.setOuterSize(frmMain::InitialWidth, frmMain::InitialHeight);
+    else
+        w.setOuterSize(frmMain::MinimumWidth, frmMain::MinimumHeight);
     QApplication::processEvents();
     w.ShowDataPageOpened();
     QApplication::processEvents();
-    captionsfit::SavePicture(&w, QStringLiteral("datalist-%1").arg(QString::fromStdString(view.name)));
 
     const KeyedTreeWidget& list = *w.lvwLog;
     ASSERT_EQ(list.topLevelItemCount(), 6);
     ASSERT_EQ(list.columnCount(), 5);
+    if (view.room == Room::JustEnough) {
+        int needed = neededWidth(list, DateColumn, 2);
+        for (int c = 0; c < DateColumn; ++c)
+            needed += neededWidth(list, c, 1);
+        // The list's room without scroll bars: its rows never need the vertical one.
+        const auto room = [&list] { return list.width() - 2 * list.frameWidth(); };
+        for (int step = 0; step < 400 && room() < needed; ++step) {
+            w.resize(w.width() + 1, w.height());
+            QApplication::processEvents();
+        }
+        ASSERT_GE(room(), needed);
+        // The list is laid out again for its new room as a click on its folder does.
+        w.tvwLog_NodeClick(KeyedTreeWidget::KeyOf(w.tvwLog->currentItem()));
+        QApplication::processEvents();
+    }
+    captionsfit::SavePicture(&w, QStringLiteral("datalist-%1").arg(QString::fromStdString(view.name)));
     for (int c = 0; c < DateColumn; ++c)
         EXPECT_LE(neededWidth(list, c, 1), list.columnWidth(c)) << "column " << c << " cut";
     const int lines = list.wordWrap() ? 2 : 1;
@@ -132,7 +156,7 @@ TEST_P(DataListFitTest, IdentitiesWholeAndTheDateInViewWhereTheRoomAllows)
     if (identities + brokenDate <= room) {
         EXPECT_LE(dateEnd, room) << "the date out of view";
     }
-    if (!view.wideIds && !view.smallest) {
+    if (!view.wideIds && view.room == Room::First) {
         // Ordinary identities (a name that carries the serial number) leave
         // the date room at the window's first size.
         EXPECT_LE(identities + brokenDate, room);
@@ -147,11 +171,18 @@ std::vector<ListView> listViews()
     for (const bool wide : {false, true})
         for (const double points : {8.0, 9.0, 13.0, 14.0})
             for (const auto language : {Lang::English, Lang::Japanese})
-                for (const bool smallest : {false, true}) {
-                    const std::string name = captionsfit::ViewName(std::string(wide ? "wide" : "ordinary")
-                                                                       + (language == Lang::Japanese ? "_ja" : "_en"),
-                                                                   points, smallest);
-                    views.push_back({name, language, points, smallest, wide});
+                for (const Room room : {Room::First, Room::Smallest, Room::JustEnough}) {
+                    // At 9 points the smallest window's list lacks a few
+                    // pixels for the date; the widest identities fit no
+                    // window's list with it.
+                    if (room == Room::JustEnough && (wide || points != 9.0))
+                        continue;
+                    std::string name = captionsfit::ViewName(std::string(wide ? "wide" : "ordinary")
+                                                                 + (language == Lang::Japanese ? "_ja" : "_en"),
+                                                             points, room == Room::Smallest);
+                    if (room == Room::JustEnough)
+                        name += "_justenough";
+                    views.push_back({name, language, points, room, wide});
                 }
     return views;
 }

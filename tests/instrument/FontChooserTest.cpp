@@ -4,22 +4,27 @@
 #include "app/frmMainTestSupport.h"
 
 #include "app/UiShared.h"
+#include "app/WindowPlacement.h"
 #include "instrument/FontChooser.h"
 
 #include "common/FontSizes.h"
 #include "common/MessageCatalog.h"
+#include "support/CaptionsFit.h"
+#include "support/ScreenFit.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -34,7 +39,8 @@ const QString Missing = QStringLiteral("Arial");
 // The lists of the toolkit's font dialog: 0 families, 1 styles, 2 sizes.
 QListView* dialogList(QFontDialog& dialog, int which)
 {
-    const QList<QListView*> lists = dialog.findChildren<QListView*>();
+    QList<QListView*> lists = dialog.findChildren<QListView*>();
+    lists.removeIf([&dialog](const QListView* list) { return list->window() != &dialog; });
     return lists.size() == 3 ? lists[which] : nullptr;
 }
 
@@ -183,6 +189,72 @@ TEST_F(FontChooserTest, OkOnTheOpeningFontKeepsTheFontLineByteForByte)
         window.reset();
         modMain::CloseLogDatabase();
     }
+}
+
+// The dialog speaks in the operator's font, as every window the program
+// opens does: its lists, labels, boxes and buttons at the size the operator
+// chose (the toolkit's dialog took the application's 9 points), the sample
+// at the font the dialog opened on, and the whole dialog on its screen, on
+// the small screens too, in both languages.
+TEST_F(FontChooserTest, TheDialogOpensInTheOperatorsFont)
+{
+    for (const screenfit::ScreenSize size :
+         {screenfit::ReferenceScreen, screenfit::SmallScreens[0], screenfit::SmallScreens[1]}) {
+        for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            for (const double points : {9.0, 10.5, 14.0}) {
+                SCOPED_TRACE(screenfit::Name(size) + (language == MessageCatalog::Language::Japanese ? " ja " : " en ")
+                             + std::to_string(points) + " pt");
+                MessageCatalog::setLanguage(language);
+                writeSettings(QStringLiteral("Font\t'Arial'\t%1\tFalse\tFalse\tFalse\r\n").arg(points));
+                frmMain& w = start();
+                QScreen* screen = screenfit::Screen(size);
+                ASSERT_NE(screen, nullptr);
+                w.setScreen(screen);
+                w.show();
+                QApplication::processEvents();
+                w.move(screen->availableGeometry().topLeft());
+                QApplication::processEvents();
+                clickFontAndPressOk(w, [&](QFontDialog& dialog) {
+                    QApplication::processEvents();
+                    // The sample line stands in the frame titled "Sample".
+                    const QLineEdit* sample = nullptr;
+                    for (const QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+                        if (qobject_cast<const QGroupBox*>(edit->parentWidget()))
+                            sample = edit;
+                    }
+                    ASSERT_NE(sample, nullptr);
+                    QStringList otherSizes;
+                    for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+                        if (control != sample && control->isVisibleTo(&dialog) && !control->isWindow()
+                            && control->font().pointSizeF() != points)
+                            otherSizes << QStringLiteral("%1 at %2 pt")
+                                              .arg(QString::fromLatin1(control->metaObject()->className()))
+                                              .arg(control->font().pointSizeF());
+                    }
+                    otherSizes.removeDuplicates();
+                    EXPECT_EQ(otherSizes.join(QStringLiteral(", ")).toStdString(), "");
+                    EXPECT_EQ(sample->font().pointSize(), qRound(points));
+                    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+                    ASSERT_NE(buttons, nullptr);
+                    std::vector<const QWidget*> controls;
+                    for (const QAbstractButton* button : buttons->buttons())
+                        controls.push_back(button);
+                    EXPECT_EQ(screenfit::Report(&dialog, controls), "");
+                    // Its lists show as many rows as its layout asks for at
+                    // that font, where the screen has the room.
+                    const QSize wanted = dialog.sizeHint() + WindowPlacement::frameExtra(&dialog);
+                    if (WindowPlacement::availableArea(&dialog).size().boundedTo(wanted) == wanted) {
+                        EXPECT_GE(dialog.width(), dialog.sizeHint().width());
+                        EXPECT_GE(dialog.height(), dialog.sizeHint().height());
+                    }
+                    EXPECT_EQ(captionsfit::Report(&dialog), "");
+                });
+                window.reset();
+                modMain::CloseLogDatabase();
+            }
+        }
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 // What the operator changes is saved; the face that stands in for the
