@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -115,16 +114,6 @@ void DownloadWindowView::setAutoLoadChecked(int index, bool checked)
 {
     if (auto* box = at(window_.chkAutoLoad, index))
         box->setChecked(checked);
-}
-
-void DownloadWindowView::WaitTicks(int ticks)
-{
-    // The window's timer counts the ticks; a bound ends the wait when that
-    // timer has stopped (the window closing).
-    window_.TimerTicks = 0;
-    const QDeadlineTimer bound(qint64(ticks) * 100 + 2000);
-    while (window_.TimerTicks < ticks && !bound.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 bool DownloadWindowView::ProgressCanceled() const

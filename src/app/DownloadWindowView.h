@@ -31,7 +31,6 @@ public:
     bool AutoLoadChecked(int index) const override;
     void setAutoLoadEnabled(int index, bool enabled) override;
     void setAutoLoadChecked(int index, bool checked) override;
-    void WaitTicks(int ticks) override;
     bool ProgressCanceled() const override;
     void setExitEnabled(bool enabled) override;
     void FinishPowerOff() override;

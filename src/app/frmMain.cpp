@@ -692,7 +692,6 @@ void frmMain::tick()
 {
     if (!databaseSettled_ || endRequested_)
         return;
-    ++TimerTicks;
     UpdateOptionClocks();
     WatchSerialPort();
 }

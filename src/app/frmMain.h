@@ -188,7 +188,6 @@ public:
     bool CalibrationOpen = false;
     // The history page shows the calibration frame alone while this is set.
     bool BumpHistoryEmpty = false;
-    qint32 TimerTicks = 0;
     QString ExportPath;
     ReportKind CurrentKind;
     qint64 CurrentSeqNo = 0;

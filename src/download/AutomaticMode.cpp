@@ -53,7 +53,7 @@ bool AutomaticMode::waitUnlessStopping(int skippedLine)
 {
     if (stopping(skippedLine))
         return false;
-    view_.WaitTicks(WaitTicks);
+    link_.WaitTicks(WaitTicks);
     return !stopping(skippedLine);
 }
 

@@ -15,7 +15,10 @@ class clsInstrument;
 
 class AutomaticMode {
 public:
-    static constexpr int WaitTicks = 20; // 2 seconds of the window's timer
+    // The pause before the data removal and before the power off: 2 seconds
+    // of the link's clock, a wait for the instrument like the link's own, so
+    // that a stop ends it at once.
+    static constexpr int WaitTicks = 20;
 
     AutomaticMode(LinkOperations& link, DownloadPage& page, DownloadPageView& view);
 
@@ -40,7 +43,7 @@ private:
     // the program is ending.
     bool stopping(int skippedLine);
     // The mode's wait before a step; false when the program is ending before
-    // or during it.
+    // or during it (a stop during it ends it there).
     bool waitUnlessStopping(int skippedLine);
 
     LinkOperations& link_;

@@ -31,9 +31,6 @@ public:
         (void)index;
         (void)checked;
     }
-    // Waits this many ticks of the window's 100 ms timer while events run;
-    // the wait ends even when the timer stops.
-    virtual void WaitTicks(int ticks) { (void)ticks; }
     // The operator pressed Cancel in the progress window since it opened.
     virtual bool ProgressCanceled() const = 0;
     // One settings record of the model (factory use).

@@ -149,8 +149,10 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
             copyFailed = true;
             break;
         }
-        if (link_.Cancel() && !link_.BinaryRetry())
-            break; // the operator's cancel: no retry and no failure line
+        // The operator's cancel, or the program ending: no retry and no
+        // failure line. A stop after a block time-out copies nothing again.
+        if ((link_.Cancel() && !link_.BinaryRetry()) || link_.StopRequested())
+            break;
         if (!link_.BinaryRetry() || attempt >= 2) {
             report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
             // A full disk leaves the folder writable: the system's reason is

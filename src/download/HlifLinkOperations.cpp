@@ -217,6 +217,12 @@ bool HlifLinkOperations::BodyPowerOff()
 {
     return link_.BodyPowerOff();
 }
+
+void HlifLinkOperations::WaitTicks(int ticks)
+{
+    link_.WaitTicks(ticks);
+}
+
 bool HlifLinkOperations::ZeroCal(const QString& gasFlags)
 {
     return link_.ZeroCal(gasFlags);

@@ -47,6 +47,7 @@ public:
     bool ClearUnconfirmed() const override;
     bool ClearAfterCopy(const ClearWait& waiting) override;
     bool BodyPowerOff() override;
+    void WaitTicks(int ticks) override;
     bool ZeroCal(const QString& gasFlags) override;
     bool SpanCal(const QString& gasFlags) override;
 

@@ -99,6 +99,9 @@ public:
     // copy's last block (a late answer one of its blocks may stand for).
     virtual bool ClearAfterCopy(const ClearWait& waiting) { return BodyDataClear(waiting); }
     virtual bool BodyPowerOff() = 0;
+    // Waits this many ticks of the link's 100 ms clock while events run, as
+    // the link's own waits for the instrument do: a stop ends it at once.
+    virtual void WaitTicks(int ticks) = 0;
     virtual bool ZeroCal(const QString& gasFlags) = 0;
     virtual bool SpanCal(const QString& gasFlags) = 0;
 };

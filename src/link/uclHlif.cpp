@@ -658,6 +658,13 @@ void uclHlif::connectStep()
 
 void uclHlif::replyTimeoutStep()
 {
+    // Once the program is stopping no request is tried again: one still
+    // unanswered ends as cancelled.
+    if (stopRequested_) {
+        if (exchangePending())
+            status_ = StatusCancelled;
+        return;
+    }
     if (replyCountdown_ > 0) {
         --replyCountdown_;
         return;

@@ -387,6 +387,9 @@ void uclHlif::ReadBinDump(const std::function<void()>& handOver)
 
 bool uclHlif::GetRomDump2(const QString& FileNames)
 {
+    // Stopping: the listing of the last memory list stays as it is.
+    if (refuseWhenStopping("EF,R,"))
+        return false;
     writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     QElapsedTimer started;
     started.start();

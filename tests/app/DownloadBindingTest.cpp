@@ -4,6 +4,8 @@
 #include "support/FakeLink.h"
 
 #include "app/LogBox.h"
+#include "common/Globals.h"
+#include "download/HlifLinkOperations.h"
 #include "model/clsInstrument.h"
 
 #include <QCheckBox>
@@ -11,9 +13,18 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 class DownloadBindingTest : public MainWindowTest {};
+
+// The window's own link, taken for connected: the automatic mode starts, and
+// each read it asks for is refused by the link for want of an instrument.
+class TakenForConnected : public HlifLinkOperations {
+public:
+    using HlifLinkOperations::HlifLinkOperations;
+    bool Connected() const override { return true; }
+};
 } // namespace
 
 TEST_F(DownloadBindingTest, ButtonsRunTheSequencesOnTheWindow)
@@ -95,4 +106,45 @@ TEST_F(DownloadBindingTest, ClosingDuringADownloadCancelsItAndUnloadsOnlyAfterIt
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("MV4820.LCK"))));
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("MV4820.ini"))));
+}
+
+// A stop (SIGTERM, a log-out) while the automatic mode pauses before the power
+// off ends the pause there: the run handles no further event and the window
+// unloads. The pause must be one the stop ends, and never counted in the
+// window's timer, which the shutdown stops: it would run on to its bound.
+TEST_F(DownloadBindingTest, AStopDuringTheAutomaticModesPauseEndsTheRunThere)
+{
+    frmMain& w = start();
+    w.show();
+    TakenForConnected link(w.uclHL6130());
+    DownloadBinding* binding = DownloadBinding::attach(w, link, &w.uclHL6130());
+    AppSettings().AutoLoad = true;
+    // The instrument read fails at once; the pause before the power off
+    // follows, and the stop comes in its first event pass.
+    const QString readFailed = modMain::LoadResText(5416).trimmed();
+    bool stopped = false;
+    int passesAfterStop = 0;
+    QTimer pass;
+    pass.setInterval(0);
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+        if (Globals::OpState != Globals::OpAutoMode)
+            return;
+        if (stopped) {
+            ++passesAfterStop;
+        } else if (w.rtbLog->toPlainText().contains(readFailed)) {
+            stopped = true;
+            w.ShutDown();
+        }
+    });
+    pass.start();
+    binding->Events().OnConnect();
+    pass.stop();
+    AppSettings().AutoLoad = false;
+    ASSERT_TRUE(stopped) << "the run never paused";
+    EXPECT_EQ(passesAfterStop, 0) << "the pause went on after the stop";
+    EXPECT_TRUE(readFile(QStringLiteral("SerialLog.log")).contains(modMain::LoadResText(21568)))
+        << "the power off is skipped";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.Unloaded());
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("MV4820.LCK"))));
 }

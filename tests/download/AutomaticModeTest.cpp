@@ -751,7 +751,7 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         ASSERT_FALSE(HasFatalFailure());
         // The removal's wait comes after every store step has committed.
         bool takenOut = false;
-        view.onWait = [&] {
+        link.during[QStringLiteral("WaitTicks")] = [&] {
             if (!std::exchange(takenOut, true))
                 c.takeOut();
         };
@@ -767,5 +767,4 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
             EXPECT_TRUE(link.serial.contains(res(5558)));
         }
     }
-    view.onWait = nullptr;
 }

@@ -144,9 +144,9 @@ TEST_F(SequenceFixture, LogDataCopyKindFollowsTheSetting)
 
 TEST_F(SequenceFixture, LogDataRetriesOnceOnlyAfterABlockTimeOut)
 {
-    // Each attempt: {answer, block timed out, cancelled}.
+    // Each attempt: {answer, block timed out, cancelled, the program stopping}.
     struct Attempt {
-        bool ok, timedOut, cancelled;
+        bool ok, timedOut, cancelled, stopping;
     };
     struct Case {
         const char* name;
@@ -155,11 +155,13 @@ TEST_F(SequenceFixture, LogDataRetriesOnceOnlyAfterABlockTimeOut)
         int attemptsMade;
         int failureLines;
     } const cases[] = {
-        {"time-out then success", {{false, true, true}, {true, false, false}}, true, 2, 0},
-        {"time-out twice", {{false, true, true}, {false, true, true}}, false, 2, 1},
-        {"cancel in the second attempt", {{false, true, true}, {false, false, true}}, false, 2, 0},
-        {"operator cancel", {{false, false, true}}, false, 1, 0},
-        {"other failure", {{false, false, false}}, false, 1, 1},
+        {"time-out then success", {{false, true, true, false}, {true, false, false, false}}, true, 2, 0},
+        {"time-out twice", {{false, true, true, false}, {false, true, true, false}}, false, 2, 1},
+        {"cancel in the second attempt", {{false, true, true, false}, {false, false, true, false}}, false, 2, 0},
+        {"operator cancel", {{false, false, true, false}}, false, 1, 0},
+        {"other failure", {{false, false, false, false}}, false, 1, 1},
+        // A stop is no cause to copy again, as the operator's cancel.
+        {"stop after a time-out", {{false, true, true, true}}, false, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +175,7 @@ TEST_F(SequenceFixture, LogDataRetriesOnceOnlyAfterABlockTimeOut)
             link.answers[QStringLiteral("GetFastBinDump")] = a.ok;
             link.binaryRetry = a.timedOut;
             link.cancel = a.cancelled;
+            link.stop = a.stopping;
         };
         auto s = sequences();
         EXPECT_EQ(s.DownloadLogData(), c.result);

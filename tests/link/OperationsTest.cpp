@@ -194,6 +194,7 @@ TEST_F(OperationsTest, ACancelBeforeThePowerOffDoesNotCutOffItsAnswer)
 TEST_F(OperationsTest, AfterAStopNothingIsSentWhateverRunsNext)
 {
     const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    const QString listing = folder.file(QStringLiteral("ROMDUMP.TXT"));
     const struct {
         const char* name;
         std::function<bool()> run;
@@ -208,6 +209,7 @@ TEST_F(OperationsTest, AfterAStopNothingIsSentWhateverRunsNext)
         {"settings read", [&] { return link().GetInstrument(&model); }},
         {"memory copy", [&] { return link().GetFastBinDump(image); }},
         {"pump", [&] { return link().SetPump(true); }},
+        {"memory list", [&] { return link().GetRomDump2(listing); }},
     };
     link().RequestStop();
     for (const auto& operation : operations) {
@@ -221,6 +223,37 @@ TEST_F(OperationsTest, AfterAStopNothingIsSentWhateverRunsNext)
     EXPECT_FALSE(sim().poweredOff());
     EXPECT_TRUE(link().PortOpen()) << "a stopping program leaves the port to its close";
     EXPECT_FALSE(QFile::exists(image)) << "no copy was begun";
+    EXPECT_FALSE(QFile::exists(listing)) << "no memory list was begun";
+}
+
+// A stop while a request waits for its answer ends the wait, and the clock
+// does not try the request again afterwards, read or write.
+TEST_F(OperationsTest, AStopDuringAnExchangeEndsItWithoutARetry)
+{
+    const struct {
+        const char* name;
+        QByteArray unanswered;
+        std::function<bool()> run;
+    } operations[] = {
+        {"settings read", "VP,R", [&] { return link().GetInstrument(&model); }},
+        {"latest history", "SO,R", [&] { return link().GetLatestHistory(&model); }},
+        {"clock", "HC,W", [&] { return link().SetDateTime(QDateTime::currentDateTime()); }},
+    };
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        TearDown();
+        SetUp();
+        sim().addFault({operation.unanswered, Kind::NoAnswer, -1, 0});
+        int ticks = 0;
+        QObject::connect(&sl->ticks(), &ManualTickSource::advanced, [&] {
+            if (++ticks == 5)
+                link().RequestStop();
+        });
+        EXPECT_FALSE(operation.run());
+        sl->tick(60);
+        EXPECT_EQ(sim().countReceived(operation.unanswered), 1);
+        EXPECT_FALSE(serialLog().contains(QStringLiteral("not sent"))) << serialLog().toStdString();
+    }
 }
 
 // The waits of the link end on a stop: a data clear waiting its delay before

@@ -102,6 +102,14 @@ public:
     bool clearUnconfirmed = false;
     bool ClearUnconfirmed() const override { return clearUnconfirmed; }
     bool BodyPowerOff() override { return op(QStringLiteral("BodyPowerOff")); }
+    // A wait runs what the test put under "WaitTicks" (the automatic mode
+    // waits before the data removal and before the power off).
+    void WaitTicks(int) override
+    {
+        calls << QStringLiteral("WaitTicks");
+        if (auto it = during.find(QStringLiteral("WaitTicks")); it != during.end())
+            it->second();
+    }
     bool ZeroCal(const QString&) override { return op(QStringLiteral("ZeroCal")); }
     bool SpanCal(const QString&) override { return op(QStringLiteral("SpanCal")); }
 

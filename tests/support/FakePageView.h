@@ -5,7 +5,6 @@
 #include "download/DownloadPage.h"
 
 #include <array>
-#include <functional>
 
 class FakePageView : public DownloadPageView {
 public:
@@ -24,16 +23,7 @@ public:
     bool AutoLoadChecked(int index) const override { return autoChecked.at(size_t(index)); }
     void setAutoLoadEnabled(int index, bool enabled) override { autoEnabled.at(size_t(index)) = enabled; }
     void setAutoLoadChecked(int index, bool checked) override { autoChecked.at(size_t(index)) = checked; }
-    int waits = 0;
     int finished = 0;
-    // Run at every wait (the automatic mode waits before the data removal).
-    std::function<void()> onWait;
-    void WaitTicks(int) override
-    {
-        ++waits;
-        if (onWait)
-            onWait();
-    }
     void FinishPowerOff() override
     {
         ++finished;
