@@ -327,11 +327,13 @@ constexpr int TextLampOff = 21011;
 constexpr int TextLampError = 21012;
 constexpr int TextLampBusy = 21013;
 
-// Files that could not be written, with the system's reason.
+// Files that could not be written: ~1 the file, ~2 why (common/FileFailureText).
 constexpr int TextTheSettingsFileCouldNot = 21201;
+// Why a settings file was not written: it could not be read at the start.
+constexpr int TextSettingsKeptUnread = 21603;
 // A settings file of which no line could be read: ~1 its path, ~2 where it is kept.
 constexpr int TextTheSettingsFileCouldNotBeRead = 21203;
-// The serial log could not be written on: ~1 its path, ~2 the system's reason.
+// The serial log could not be written on: ~1 its path, ~2 why.
 constexpr int TextTheSerialLogCouldNot = 21204;
 // A link at the settings file's name, replaced by the plain file the
 // settings are written to: ~1 the settings file, ~2 where the link led.

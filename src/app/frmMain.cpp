@@ -141,8 +141,8 @@ void frmMain::construct()
     UiShared::showLabelsAsPlainText(this);
     // Lines that stop reaching the serial log (a full start folder) are told
     // in the log box, once; a line may be written on a worker's thread.
-    SerialLog::setFailureObserver([this](const QString& path, const QString& reason) {
-        QMetaObject::invokeMethod(this, [this, path, reason] { tellSerialLogFailure(path, reason); });
+    SerialLog::setFailureObserver([this](const QString& path, const FileFailure& why) {
+        QMetaObject::invokeMethod(this, [this, path, why] { tellSerialLogFailure(path, why); });
     });
 
     Form_Initialize();

@@ -449,7 +449,7 @@ private:
     QString dataFolderRefusal_;
     QString dataFolderMadeNotice_;
     void tellDataFolder();
-    void tellSerialLogFailure(const QString& path, const QString& reason);
+    void tellSerialLogFailure(const QString& path, const FileFailure& why);
     // The log line for a port that closed under the program, naming the
     // device of the channel in use.
     QString lostPortLine() const;

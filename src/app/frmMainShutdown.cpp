@@ -7,6 +7,7 @@
 #include "app/UiShared.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
+#include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "graph/LongRgb.h"
@@ -45,6 +46,15 @@ QString storedFamily(const QFont& font, const QString& setting)
     if (font.family() == setting || !QFont::substitutes(font.family()).isEmpty())
         return font.family();
     return QFontInfo(font).family();
+}
+
+// The operator's line for a settings file that was not written.
+QString settingsNotWrittenLine(const SettingsWriteResult& written)
+{
+    const QString why =
+        written.keptUnread ? modMain::LoadResText(TextSettingsKeptUnread) : modMain::FileFailureText(written.failure);
+    return modMain::LoadResText(TextTheSettingsFileCouldNot,
+                                {QDir::toNativeSeparators(modMain::SettingsFilePath()), why});
 }
 } // namespace
 
@@ -89,8 +99,7 @@ void frmMain::Form_Unload()
     const SettingsWriteResult written = SaveDisplaySettings();
     if (!written.ok) {
         qWarning().noquote() << "Settings file not written at shutdown:" << written.error;
-        link_->AddLog(modMain::LoadResText(TextTheSettingsFileCouldNot,
-                                           {QDir::toNativeSeparators(modMain::SettingsFilePath()), written.error}));
+        link_->AddLog(settingsNotWrittenLine(written));
     } else {
         tellSettingsLink(written.replacedLink);
     }
@@ -244,11 +253,12 @@ void frmMain::tellSettingsLink(const QString& linkedTo)
     link_->AddLog(line);
 }
 
-void frmMain::tellSerialLogFailure(const QString& path, const QString& reason)
+void frmMain::tellSerialLogFailure(const QString& path, const FileFailure& why)
 {
     // Only the log box: the serial log is what cannot be written.
-    AppendLogLine(modMain::LoadResText(TextTheSerialLogCouldNot, {QDir::toNativeSeparators(path), reason}),
-                  LongRgb::make(255, 0, 0));
+    AppendLogLine(
+        modMain::LoadResText(TextTheSerialLogCouldNot, {QDir::toNativeSeparators(path), modMain::FileFailureText(why)}),
+        LongRgb::make(255, 0, 0));
 }
 
 void frmMain::tellSettingsWrite(const SettingsWriteResult& written)
@@ -260,8 +270,7 @@ void frmMain::tellSettingsWrite(const SettingsWriteResult& written)
     if (settingsWriteFailTold_)
         return;
     settingsWriteFailTold_ = true;
-    const QString line = modMain::LoadResText(TextTheSettingsFileCouldNot,
-                                              {QDir::toNativeSeparators(modMain::SettingsFilePath()), written.error});
+    const QString line = settingsNotWrittenLine(written);
     AppendLogLine(line, LongRgb::make(255, 0, 0));
     link_->AddLog(line);
 }

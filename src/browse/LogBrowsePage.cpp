@@ -9,6 +9,7 @@
 #include "browse/BrowseExport.h"
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
+#include "common/FileFailureText.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
@@ -376,8 +377,9 @@ void LogBrowsePage::noteUnreadTrendFile(const LogRecord& record)
 {
     if (record.UnreadTrendFile().isEmpty())
         return;
-    unreadTrendFileText_ = LoadResText(
-        TextTrendFileNotRead, {QDir::toNativeSeparators(record.UnreadTrendFile()), record.UnreadTrendFileReason()});
+    unreadTrendFileText_ = LoadResText(TextTrendFileNotRead,
+                                       {QDir::toNativeSeparators(record.UnreadTrendFile()),
+                                        modMain::FileFailureText(record.UnreadTrendFileFailure())});
 }
 
 void LogBrowsePage::LoadBrowseData()

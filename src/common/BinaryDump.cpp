@@ -258,10 +258,10 @@ bool CreateBlankImage(const QString& path, qint64 size, QString* error)
     if (size < 0 || size > MaxBlankImage)
         return failWith(QStringLiteral("no blank image of %1 bytes").arg(size));
     // The infrared control makes its blank image the same way.
-    QString why;
+    FileFailure why;
     if (!FolderWrite::fill(FolderWrite::FolderOf(path), QFileInfo(path).fileName(), static_cast<char>(Erased), size,
                            &why))
-        return failWith(why);
+        return failWith(why.logText());
     return true;
 }
 

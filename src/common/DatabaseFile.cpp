@@ -2,6 +2,7 @@
 
 #include "common/DatabaseCatalogue.h"
 #include "common/DatabaseDefinitions.h"
+#include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
 #include "common/UnfitEntryText.h"
 #include "platform/LogDatabase.h"
@@ -43,6 +44,9 @@ QString inRoot(const QString& dataRoot, const QString& name)
 constexpr int NotAFolderMessage = 21462;
 // A link at the trend folder: ~1 is its path.
 constexpr int LinkedDataFolderMessage = 21463;
+// A trend folder the system does not let be made or opened: ~1 its path, ~2
+// why.
+constexpr int UnusableDataFolderMessage = 21604;
 
 // The trend folder "Data" is the program's own, so it is looked at and made
 // without following a link. A link there (to a folder or dangling) is told
@@ -58,7 +62,9 @@ bool ensureDataFolder(const QString& dataRoot, QString* refusal, QString* error)
         return true;
     const QString nativePath = QDir::toNativeSeparators(folder);
     if (data.status() != NoFollowFolder::Status::Linked) {
-        *error = data.error();
+        qWarning().noquote() << "Trend files:" << data.error();
+        *error =
+            modMain::LoadResText(UnusableDataFolderMessage, {nativePath, modMain::FileFailureText(data.failure())});
         return false;
     }
     if (QFileInfo(folder).isSymLink()) {

@@ -16,14 +16,17 @@
 
 ImageBuffer::ImageBuffer(QByteArray bytes) : data_(std::move(bytes)) {}
 
-std::optional<ImageBuffer> ImageBuffer::load(const QString& path, QString* error)
+std::optional<ImageBuffer> ImageBuffer::load(const QString& path, QString* error, FileFailure* failure)
 {
-    auto fail = [&](const QString& text) -> std::optional<ImageBuffer> {
+    auto fail = [&](const QString& text, FileFailure why) -> std::optional<ImageBuffer> {
         qWarning().noquote() << text;
         if (error)
             *error = text;
+        if (failure)
+            *failure = std::move(why);
         return std::nullopt;
     };
+    using Kind = FileFailure::Kind;
     // Opened without waiting and read only when it is a plain file: a FIFO
     // or a device someone put under the name would hold the program for good
     // or never end.
@@ -32,20 +35,25 @@ std::optional<ImageBuffer> ImageBuffer::load(const QString& path, QString* error
     do {
         fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == ENOENT)
-        return fail(QStringLiteral("memory image %1 does not exist").arg(path));
+    const int opened = errno;
+    if (fd < 0 && opened == ENOENT)
+        return fail(QStringLiteral("memory image %1 does not exist").arg(path), {Kind::NotOpened, path, opened});
     if (fd < 0)
         return fail(
-            QStringLiteral("cannot read memory image %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            QStringLiteral("cannot read memory image %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(opened))),
+            {Kind::NotOpened, path, opened});
     struct stat info {};
     QFile file;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return fail(QStringLiteral("memory image %1 is no plain file; it is not read").arg(path));
+        return fail(QStringLiteral("memory image %1 is no plain file; it is not read").arg(path),
+                    {S_ISDIR(info.st_mode) ? Kind::Folder : Kind::NotPlainFile, path});
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int why = errno != 0 ? errno : EBADF;
         ::close(fd);
-        return fail(QStringLiteral("cannot read memory image %1: %2").arg(path, file.errorString()));
+        return fail(QStringLiteral("cannot read memory image %1: %2").arg(path, file.errorString()),
+                    {Kind::NotOpened, path, why});
     }
     QByteArray bytes = file.read(ImageSize);
     if (bytes.size() < ImageSize)

@@ -4,6 +4,7 @@
 // byte outside the data reads as 0, as the end of a short file does, so no
 // reader can step outside the buffer whatever the image holds.
 #include "common/MemoryMap.h"
+#include "platform/FileFailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,9 @@ public:
     // missing, unreadable or no plain file (a FIFO or a device is refused
     // without being waited on); never creates it. A short file loads and
     // reads as zeros past its end; only the first ImageSize bytes are kept.
-    static std::optional<ImageBuffer> load(const QString& path, QString* error = nullptr);
+    // `error` gets why for the program's log, `failure` for the operator.
+    static std::optional<ImageBuffer> load(const QString& path, QString* error = nullptr,
+                                           FileFailure* failure = nullptr);
     static ImageBuffer fromBytes(QByteArray bytes);
 
     qsizetype size() const;

@@ -24,16 +24,17 @@ QString path()
     return pathIn(Globals::StartFolderOrCurrent());
 }
 
-bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error)
+bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, FileFailure* failure)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
+    // The file is named by the caller: the system's reason alone.
+    auto fail = [&](int why) {
+        if (failure)
+            *failure = {FileFailure::Kind::NotWritten, {}, why};
         return false;
     };
     // Bytes the file still buffers would land after these.
     if (!file.isOpen() || !file.flush() || file.handle() < 0)
-        return fail(file.isOpen() ? file.errorString() : QStringLiteral("the file is not open"));
+        return fail(file.isOpen() && errno != 0 ? errno : EBADF);
     qint64 done = 0;
     while (done < bytes.size()) {
         const ssize_t n =
@@ -41,9 +42,9 @@ bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+            return fail(errno);
         if (n == 0)
-            return fail(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+            return fail(ENOSPC);
         done += n;
     }
     return true;
@@ -51,25 +52,26 @@ bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error)
 
 namespace {
 
-bool adopt(int fd, QFile& file, const QString& path, QString* error)
+bool adopt(int fd, QFile& file, const QString& path, FileFailure* failure)
 {
     // Unbuffered: what is written is what a read of the file sees.
     if (fd >= 0 && file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return true;
     if (fd >= 0) {
+        const int why = errno != 0 ? errno : EBADF;
         ::close(fd);
-        if (error)
-            *error = QStringLiteral("%1 cannot be written").arg(path);
+        if (failure)
+            *failure = {FileFailure::Kind::NotOpened, path, why};
     }
     return false;
 }
 
 } // namespace
 
-bool openForWriting(const QString& path, QFile& file, QString* error)
+bool openForWriting(const QString& path, QFile& file, FileFailure* failure)
 {
     const NoFollowFolder folder = FolderWrite::FolderOf(path);
-    return adopt(FolderWrite::openOwn(folder, QFileInfo(path).fileName(), O_RDWR, error), file, path, error);
+    return adopt(FolderWrite::openOwn(folder, QFileInfo(path).fileName(), O_RDWR, failure), file, path, failure);
 }
 
 } // namespace MemoryImageFile

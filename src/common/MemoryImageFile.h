@@ -4,6 +4,8 @@
 // start folder beside the settings and the serial log. This is the one place
 // that names it: the window, the download and the link ask here or are handed
 // the path for one operation, so no copy of it can fall behind.
+#include "platform/FileFailure.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -21,7 +23,7 @@ QString path();
 // system's reason ("No space left on device"). A full disk first shows as a
 // short write without a reason; the file's own write would report it as an
 // unknown error or not at all.
-bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error = nullptr);
+bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, FileFailure* failure = nullptr);
 
 // The image is the program's own output in a start folder that may be
 // shared: it is never written through a link, nor in place into a file that
@@ -31,6 +33,6 @@ bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, QString* error = 
 // Opens the existing image at `path` to write blocks into `file` in place;
 // false, with the reason, for anything but a plain file of its own. The
 // blank image is made by FolderWrite::fill, on either channel.
-bool openForWriting(const QString& path, QFile& file, QString* error = nullptr);
+bool openForWriting(const QString& path, QFile& file, FileFailure* failure = nullptr);
 
 } // namespace MemoryImageFile

@@ -1165,8 +1165,10 @@ SettingsWriteResult WriteSettingsFile(const QString& path)
         qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 cannot be written: %2").arg(path, why);
         return result;
     };
-    if (!keptInPlace().isEmpty() && keptInPlace() == QFileInfo(path).absoluteFilePath())
+    if (!keptInPlace().isEmpty() && keptInPlace() == QFileInfo(path).absoluteFilePath()) {
+        result.keptUnread = true;
         return fail(QStringLiteral("the file could not be read and is kept as it is"));
+    }
     // The new text goes into a file of its own beside the old one, which it
     // replaces only once it is wholly on the disk: a full disk or a power
     // loss part-way leaves the old settings as they were. A link at the name
@@ -1176,9 +1178,9 @@ SettingsWriteResult WriteSettingsFile(const QString& path)
     const QFileInfo entry(path);
     if (entry.isSymLink())
         result.replacedLink = entry.symLinkTarget();
-    QString why;
-    if (!FolderWrite::replaceWhole(FolderWrite::FolderOf(path), entry.fileName(), SettingsFileContent(), &why))
-        return fail(why);
+    if (!FolderWrite::replaceWhole(FolderWrite::FolderOf(path), entry.fileName(), SettingsFileContent(),
+                                   &result.failure))
+        return fail(result.failure.logText());
     if (!result.replacedLink.isEmpty())
         qCWarning(lcSettings).noquote()
             << QStringLiteral("Settings file %1 was a link to %2: written as a plain file in its place")

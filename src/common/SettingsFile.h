@@ -10,6 +10,8 @@
 // may save it), and UTF-16 without one is known by the NUL halves of its
 // characters; any other file that is not valid UTF-8 comes from the Windows
 // program and is read as Windows-1252.
+#include "platform/FileFailure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -38,7 +40,11 @@ struct SettingsReadResult {
 
 struct SettingsWriteResult {
     bool ok = false;
+    // Why not, for the program's log; for the operator: the file was not
+    // written over because it could not be read at the start, or `failure`.
     QString error;
+    bool keptUnread = false;
+    FileFailure failure;
     // A link stood at the file's name: where it led. The settings went into
     // a plain file of the folder in its place; what it led to is untouched.
     QString replacedLink;

@@ -181,7 +181,7 @@ void DownloadPage::cmdInportDat_Click()
     // once, rather than seven steps that each failed.
     LoadedImage loaded = LoadedImage::load(sequences_.imagePath());
     if (!loaded.image) {
-        const QString line = StepTexts::ImageNotImported(sequences_.imagePath(), loaded.why);
+        const QString line = StepTexts::ImageNotImported(sequences_.imagePath(), loaded.failure);
         view_.AppendLogLine(line, LogBoxColor::Failure);
         link_.AddLog(line);
         view_.setBusy(false);

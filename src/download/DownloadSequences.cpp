@@ -1,6 +1,7 @@
 #include "download/DownloadSequences.h"
 
 #include "common/AppSettings.h"
+#include "common/FileFailureText.h"
 #include "common/FolderAccess.h"
 #include "common/Globals.h"
 #include "common/MemoryImageFile.h"
@@ -157,8 +158,9 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
             report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
             // A full disk leaves the folder writable: the system's reason is
             // the only way the operator learns why.
-            if (const QString why = link_.ImageWriteError(); !why.isEmpty()) {
-                const QString line = res(BoxImageNotWritten, {QDir::toNativeSeparators(image), why});
+            if (const FileFailure why = link_.ImageWriteFailure(); why.failed()) {
+                const QString line =
+                    res(BoxImageNotWritten, {QDir::toNativeSeparators(image), modMain::FileFailureText(why)});
                 report_.AppendLogLine(line, LogBoxColor::Failure);
                 link_.AddLog(line);
             }

@@ -73,9 +73,9 @@ QString HlifLinkOperations::LastRefusal() const
 {
     return link_.LastRefusal();
 }
-QString HlifLinkOperations::ImageWriteError() const
+FileFailure HlifLinkOperations::ImageWriteFailure() const
 {
-    return link_.ImageWriteError();
+    return link_.ImageWriteFailure();
 }
 bool HlifLinkOperations::Cancel() const
 {

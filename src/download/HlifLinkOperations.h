@@ -17,7 +17,7 @@ public:
 
     bool Connected() const override;
     QString LastRefusal() const override;
-    QString ImageWriteError() const override;
+    FileFailure ImageWriteFailure() const override;
     bool PortOpen() const override;
     bool Cancel() const override;
     void setCancel(bool cancel) override;

@@ -5,6 +5,8 @@
 //
 // Every operation is synchronous for its caller: it ends when the exchange
 // has ended (the link pumps window events meanwhile).
+#include "platform/FileFailure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -53,9 +55,9 @@ public:
     // Why the last refused reply of the instrument was refused (which
     // command, what was wrong); empty when none was.
     virtual QString LastRefusal() const { return {}; }
-    // Why the last memory copy could not write the image file, as the system
-    // says it; empty when it could.
-    virtual QString ImageWriteError() const { return {}; }
+    // Why the last memory copy could not write the image file; none when it
+    // could.
+    virtual FileFailure ImageWriteFailure() const { return {}; }
 
     // ---- Serial log --------------------------------------------------------
     // One time-stamped line in "SerialLog.log".

@@ -1,5 +1,6 @@
 #include "download/StepTexts.h"
 
+#include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "download/DownloadTexts.h"
@@ -37,7 +38,7 @@ QString UnwritableFolder(const QString& folder)
     return modMain::LoadResText(21009, {QDir::toNativeSeparators(folder)});
 }
 
-QString ImageNotImported(const QString& image, const QString& why)
+QString ImageNotImported(const QString& image, const FileFailure& why)
 {
     const QString nativePath = QDir::toNativeSeparators(image);
     // A FIFO or a device under the image's name is never read (a FIFO would
@@ -45,7 +46,7 @@ QString ImageNotImported(const QString& image, const QString& why)
     const QFileInfo entry(image);
     if (entry.exists() && !entry.isFile())
         return modMain::LoadResText(DownloadTexts::BoxImageNoFile, {nativePath});
-    return modMain::LoadResText(DownloadTexts::BoxImageUnread, {nativePath, why});
+    return modMain::LoadResText(DownloadTexts::BoxImageUnread, {nativePath, modMain::FileFailureText(why)});
 }
 
 QString RefusedFolder(const QString& folder)

@@ -2,6 +2,8 @@
 // The time texts the download lines carry: the present moment as the
 // system's general date (~1) and a time taken as "hh:mm:ss" (~2); and the
 // lines that say why nothing can be stored in a folder.
+#include "platform/FileFailure.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,5 +17,5 @@ QString UnwritableFolder(const QString& folder);
 QString RefusedFolder(const QString& folder);
 // Why the memory image `image` could not be imported: no file under its name
 // (a FIFO, a device, a folder), or the reader's `why`.
-QString ImageNotImported(const QString& image, const QString& why);
+QString ImageNotImported(const QString& image, const FileFailure& why);
 } // namespace StepTexts

@@ -29,9 +29,9 @@ QString MemoryCopy::stagingName() const
     return QFileInfo(path_).fileName() + QStringLiteral(".new");
 }
 
-bool MemoryCopy::fail(const QString& why)
+bool MemoryCopy::fail(const FileFailure& why)
 {
-    writeError_ = why;
+    writeFailure_ = why;
     return false;
 }
 
@@ -50,7 +50,7 @@ bool MemoryCopy::readHeld(const QString& path)
     // What the file does not hold reads as erased memory. Read through a
     // descriptor of its own: never a link, a FIFO or a hard-linked file.
     QFile held;
-    QString why;
+    FileFailure why;
     if (!MemoryImageFile::openForWriting(path, held, &why))
         return fail(why);
     const QByteArray bytes = held.read(ImageBytes);
@@ -64,7 +64,7 @@ bool MemoryCopy::begin(const QString& path, bool fresh, bool again, bool lateAns
     if (!again)
         blocksRead_.clear();
     path_ = path;
-    writeError_.clear();
+    writeFailure_ = {};
     inDoubt_ = false;
     blockDone_ = false;
     watching_ = false;
@@ -73,7 +73,7 @@ bool MemoryCopy::begin(const QString& path, bool fresh, bool again, bool lateAns
     // Erased memory, until a block or the image held says otherwise.
     image_ = QByteArray(ImageBytes, char(0xFF));
     if (path.isEmpty())
-        return fail(QStringLiteral("no image file named"));
+        return fail({FileFailure::Kind::NoName, path});
     if (!fresh && QFileInfo::exists(path) && !readHeld(path)) {
         image_.clear();
         return false;
@@ -85,9 +85,11 @@ bool MemoryCopy::begin(const QString& path, bool fresh, bool again, bool lateAns
     if (kind == NoFollowFolder::Entry::Kind::Folder || kind == NoFollowFolder::Entry::Kind::Other) {
         closeStaging(false);
         image_.clear();
-        return fail(QStringLiteral("%1 is no plain file; it is left as it is").arg(path));
+        return fail(
+            {kind == NoFollowFolder::Entry::Kind::Folder ? FileFailure::Kind::Folder : FileFailure::Kind::NotPlainFile,
+             path});
     }
-    QString why;
+    FileFailure why;
     staging_ = FolderWrite::createFresh(folder_, stagingName(), &why);
     if (staging_ < 0 || !FolderWrite::writeAll(staging_, image_, 0, &why)) {
         closeStaging(true);
@@ -111,8 +113,7 @@ bool MemoryCopy::end(bool complete)
     if (!folder_.rename(stagingName(), folder_, name)) {
         const int why = errno;
         closeStaging(true);
-        return fail(QStringLiteral("%1 cannot take the place of %2: %3")
-                        .arg(QFileInfo(path_).dir().filePath(stagingName()), path_, qt_error_string(why)));
+        return fail({FileFailure::Kind::NotPlaced, path_, why, QFileInfo(path_).dir().filePath(stagingName())});
     }
     closeStaging(false);
     watching_ = true;
@@ -144,7 +145,7 @@ MemoryCopy::Block MemoryCopy::store(qint64 offset, QByteArrayView block)
     const qint64 inImage = qBound<qint64>(0, ImageBytes - offset, block.size());
     if (offset >= 0 && inImage > 0) {
         const QByteArrayView bytes = block.first(qsizetype(inImage));
-        if (!FolderWrite::writeAll(staging_, bytes, offset, &writeError_))
+        if (!FolderWrite::writeAll(staging_, bytes, offset, &writeFailure_))
             return Block::NotWritten;
         std::copy_n(bytes.data(), bytes.size(), image_.data() + offset);
     }
@@ -178,8 +179,8 @@ bool MemoryCopy::writeOutside(const QString& path, qint64 offset, QByteArrayView
     if (offset < 0 || inImage == 0)
         return true;
     if (path.isEmpty())
-        return fail(QStringLiteral("no image file named"));
+        return fail({FileFailure::Kind::NoName, path});
     QFile image;
-    return MemoryImageFile::openForWriting(path, image, &writeError_)
-        && MemoryImageFile::writeAt(image, offset, bytes.first(qsizetype(inImage)), &writeError_);
+    return MemoryImageFile::openForWriting(path, image, &writeFailure_)
+        && MemoryImageFile::writeAt(image, offset, bytes.first(qsizetype(inImage)), &writeFailure_);
 }

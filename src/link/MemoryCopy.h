@@ -74,7 +74,9 @@ public:
     // The image as the last pass made it; empty before one has.
     const QByteArray& image() const { return image_; }
     // Why the image could not be made or written, in the system's words.
-    const QString& writeError() const { return writeError_; }
+    const FileFailure& writeFailure() const { return writeFailure_; }
+    // The same for the serial log and the program's log.
+    QString writeError() const { return writeFailure_.logText(); }
     // The image file the running or last pass writes.
     const QString& path() const { return path_; }
 
@@ -83,7 +85,7 @@ public:
     bool writeOutside(const QString& path, qint64 offset, QByteArrayView bytes);
 
 private:
-    bool fail(const QString& why);
+    bool fail(const FileFailure& why);
     bool readHeld(const QString& path);
     bool sameAsReadBefore(qint64 offset, QByteArrayView block);
     void closeStaging(bool remove);
@@ -93,7 +95,7 @@ private:
     NoFollowFolder folder_;
     int staging_ = -1;
     QByteArray image_;
-    QString writeError_;
+    FileFailure writeFailure_;
     // What this download read of each block, by block number (empty: not
     // read); kept across the pass run after a time-out.
     QList<QByteArray> blocksRead_;

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
+#include <cerrno>
 #include <limits>
 #include <mutex>
 
@@ -33,7 +33,7 @@ public:
     ~HeldLog() { close(); }
 
     // False with the reason when the line did not reach the file.
-    bool append(const QString& filePath, const QByteArray& line, QString& reason)
+    bool append(const QString& filePath, const QByteArray& line, FileFailure& reason)
     {
         const std::lock_guard<std::mutex> guard(mutex_);
         if (!stillNames(filePath) && !reopen(filePath)) {
@@ -42,7 +42,7 @@ public:
         }
         if (writeAll(line))
             return true;
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = {FileFailure::Kind::NotWritten, {}, errno};
         // A full disk or a dying device: start from a fresh open next time.
         close();
         return false;
@@ -117,10 +117,10 @@ private:
     ino_t inode_ = 0;
     QString path_;
     QByteArray encoded_;
-    QString refusal_;
+    FileFailure refusal_;
 };
 
-bool appendLine(const QString& filePath, const QByteArray& line, QString& reason)
+bool appendLine(const QString& filePath, const QByteArray& line, FileFailure& reason)
 {
     static HeldLog held;
     return held.append(filePath, line, reason);
@@ -130,12 +130,12 @@ bool appendLine(const QString& filePath, const QByteArray& line, QString& reason
 
 // Without a way to tell whether the path still names an open file, each
 // line opens, appends and closes.
-bool appendLine(const QString& filePath, const QByteArray& line, QString& reason)
+bool appendLine(const QString& filePath, const QByteArray& line, FileFailure& reason)
 {
     QFile file(filePath);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(line) == line.size() && file.flush())
         return true;
-    reason = file.errorString();
+    reason = {FileFailure::Kind::NotWritten, filePath, errno};
     return false;
 }
 
@@ -156,7 +156,7 @@ FailureState& failureState()
 }
 
 // Tells the observer of the first failed line after a written one.
-void noteOutcome(bool written, const QString& filePath, const QString& reason)
+void noteOutcome(bool written, const QString& filePath, const FileFailure& reason)
 {
     FailureState& state = failureState();
     FailureObserver tell;
@@ -208,7 +208,7 @@ bool writeBareLine(const QString& text)
 {
     // Lines end in CR LF like the line breaks the message texts carry.
     const QString filePath = path();
-    QString reason;
+    FileFailure reason;
     const bool written = appendLine(filePath, text.toUtf8() + "\r\n", reason);
     noteOutcome(written, filePath, reason);
     return written;

@@ -9,6 +9,8 @@
 // against the path: once the program has moved, renamed or deleted
 // SerialLog.log (rotation at start-up, a log kept after a failed download),
 // or the start folder has changed, the next line opens the file anew.
+#include "platform/FileFailure.h"
+
 #include <QString>
 
 #include <functional>
@@ -33,10 +35,10 @@ QString stampedLine(const QString& text);
 bool writeBareLine(const QString& text);
 
 // Told when lines stop reaching the file (a full disk, a file size limit, a
-// folder that cannot be written): once, with the path and the system's
-// reason, and again only after a line has reached the file in between. Runs
-// on the thread that wrote the line. Empty to stop.
-using FailureObserver = std::function<void(const QString& path, const QString& reason)>;
+// folder that cannot be written): once, with the path and why, and again
+// only after a line has reached the file in between. Runs on the thread that
+// wrote the line. Empty to stop.
+using FailureObserver = std::function<void(const QString& path, const FileFailure& why)>;
 void setFailureObserver(FailureObserver observer);
 
 } // namespace SerialLog

@@ -145,10 +145,10 @@ public:
     // program does not read it. Tests set it to read single blocks.
     QString BinDumpPath() const { return binDumpPath_; }
     void setBinDumpPath(const QString& path) { binDumpPath_ = path; }
-    // Why the last memory copy could not write its image, in the system's
-    // words ("No space left on device"); empty when it could. Each copy
+    // Why the last memory copy could not write its image (a full disk: the
+    // system's "No space left on device"); none when it could. Each copy
     // starts it afresh.
-    QString ImageWriteError() const { return copy_.writeError(); }
+    FileFailure ImageWriteFailure() const { return copy_.writeFailure(); }
     // The image as the last memory copy wrote it (GetBinDump,
     // GetFastBinDump), held in memory block by block as each was written:
     // what the logs are read from afterwards. The file under the image's

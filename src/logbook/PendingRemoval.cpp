@@ -79,11 +79,11 @@ QString fileNameOf(const QString& entry)
 // log.
 std::unique_ptr<QFile> openList(const QString& dataFolder, qint64* size = nullptr)
 {
-    QString failure;
+    FileFailure failure;
     const int fd = NoFollowFolder::openOwn(dataFolder, {}, false).openPlainFile(ListName, O_RDONLY, &failure, size);
     if (fd < 0) {
         if (errno != ENOENT)
-            qWarning().noquote() << "Pending trend file removal:" << failure << "- it is left as it is";
+            qWarning().noquote() << "Pending trend file removal:" << failure.logText() << "- it is left as it is";
         return nullptr;
     }
     auto file = std::make_unique<QFile>();
@@ -138,13 +138,13 @@ bool Write(const QString& dataFolder, const QStringList& relativeNames, QString*
     // through a link (FolderWrite); a folder or anything else that is no
     // plain file under its name fails the write and stays as it is.
     const NoFollowFolder folder = NoFollowFolder::openOwn(dataFolder, {}, false);
-    QString why;
+    FileFailure why;
     if (folder.entry(ListName).kind == NoFollowFolder::Entry::Kind::Folder)
-        why = QStringLiteral("%1 is a folder; it is left as it is").arg(folder.filePath(ListName));
-    if (why.isEmpty() && FolderWrite::replaceWhole(folder, ListName, content, &why))
+        why = {FileFailure::Kind::Folder, folder.filePath(ListName)};
+    if (!why.failed() && FolderWrite::replaceWhole(folder, ListName, content, &why))
         return true;
     if (error)
-        *error = why;
+        *error = why.logText();
     return false;
 }
 

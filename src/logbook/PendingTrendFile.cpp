@@ -115,8 +115,11 @@ bool syncPendingFile(const QString& path, QString* error)
             *error = modMain::LoadResText(TrendFileNotSynced, {QDir::toNativeSeparators(path), SystemReason(errno)});
         return false;
     }
-    const bool synced = DurableFile::syncOpenFile(fd, path, error);
+    FileFailure failure;
+    const bool synced = DurableFile::syncOpenFile(fd, path, &failure);
     ::close(fd);
+    if (!synced && error)
+        *error = failure.logText();
     return synced;
 }
 
@@ -145,8 +148,11 @@ bool placeStaged(QList<StagedTrendFile>& staged, QStringList& placed, QString* e
     // The rows that will name these files commit with a full sync, and the
     // instrument's memory may be cleared two seconds later: the samples must
     // be on the disk before a rename makes them a trend file.
-    if (!DurableFile::syncFiles(parts, error, openToSync))
+    if (FileFailure failure; !DurableFile::syncFiles(parts, &failure, openToSync)) {
+        if (error)
+            *error = failure.logText();
         return false;
+    }
     while (!staged.isEmpty()) {
         const StagedTrendFile& file = staged.constFirst();
         if (!renameInPlace(file.partPath, file.finalPath, error))
@@ -246,8 +252,8 @@ bool PendingTrendFile::writeOut(QString* error)
         failed_ = true;
     if (failed_ && error) {
         *error = QStringLiteral("the samples of %1 could not be written").arg(finalPath_);
-        if (!writer_.failure().isEmpty())
-            *error += QStringLiteral(": ") + writer_.failure();
+        if (writer_.failure().failed())
+            *error += QStringLiteral(": ") + writer_.failure().logText();
     }
     return !failed_;
 }
@@ -284,7 +290,7 @@ bool PendingTrendFile::commit(QString* error)
     if (!renameInPlace(partPath_, finalPath_, error))
         return false;
     // And the new name itself, before the database commit that points at it.
-    QString folderError;
+    FileFailure folderError;
     const bool nameDurable = modTrendFile::OpenFolder(folderOf(finalPath_)).sync(&folderError);
     markLive(partPath_, false);
     committedPath_ = finalPath_;
@@ -294,7 +300,7 @@ bool PendingTrendFile::commit(QString* error)
         // The file is in place but may not survive a power loss: the caller
         // takes it back (undoCommit) and the log is not stored.
         if (error)
-            *error = folderError;
+            *error = folderError.logText();
         return false;
     }
     return true;

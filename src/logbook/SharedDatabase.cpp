@@ -124,8 +124,10 @@ bool SharedDatabase::syncPlacedFolders(QString* why) const
         const QString folder = QFileInfo(file).absolutePath();
         if (synced.contains(folder))
             continue;
-        if (!modTrendFile::OpenFolder(folder).sync(why))
+        if (FileFailure failure; !modTrendFile::OpenFolder(folder).sync(&failure)) {
+            *why = failure.logText();
             return false;
+        }
         synced.insert(folder);
     }
     return true;

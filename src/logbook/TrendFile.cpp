@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -234,13 +235,13 @@ namespace {
 
 // The month folder of a trend file, opened without following a link. A year
 // or month folder that is a link or no folder goes to `refused`, to name it.
-NoFollowFolder openMonthFolder(const QString& path, QString* failure, QString* refused)
+NoFollowFolder openMonthFolder(const QString& path, FileFailure* failure, QString* refused)
 {
     NoFollowFolder folder = modTrendFile::OpenFolderOf(path);
     if (folder.isOpen())
         return folder;
     if (failure)
-        *failure = folder.error();
+        *failure = folder.failure();
     if (refused && folder.status() == NoFollowFolder::Status::Linked)
         *refused = modTrendFile::RefusedFolderOn(path);
     return folder;
@@ -248,7 +249,7 @@ NoFollowFolder openMonthFolder(const QString& path, QString* failure, QString* r
 
 // A plain file of the trend file's month folder, opened with `flags`
 // (never through a link); -1 for anything else standing there.
-int openPlainFile(const QString& path, int flags, QString* failure = nullptr)
+int openPlainFile(const QString& path, int flags, FileFailure* failure = nullptr)
 {
     const NoFollowFolder folder = openMonthFolder(path, failure, nullptr);
     if (!folder.isOpen())
@@ -259,7 +260,7 @@ int openPlainFile(const QString& path, int flags, QString* failure = nullptr)
 
 } // namespace
 
-bool modTrendFile::OpenForReading(const QString& filePath, QFile& file, QString* failure)
+bool modTrendFile::OpenForReading(const QString& filePath, QFile& file, FileFailure* failure)
 {
     if (filePath.isEmpty())
         return false;
@@ -269,12 +270,12 @@ bool modTrendFile::OpenForReading(const QString& filePath, QFile& file, QString*
     if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return true;
     if (failure)
-        *failure = file.errorString();
+        *failure = {FileFailure::Kind::NotOpened, filePath, errno != 0 ? errno : EBADF};
     ::close(fd);
     return false;
 }
 
-std::optional<TrendFileReader> TrendFileReader::open(const QString& path, QString* failure)
+std::optional<TrendFileReader> TrendFileReader::open(const QString& path, FileFailure* failure)
 {
     TrendFileReader reader;
     reader.file_ = std::make_unique<QFile>();
@@ -356,10 +357,11 @@ bool TrendFileWriter::openFile(bool truncate)
     if (fd >= 0 && file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return true;
     if (fd >= 0) {
+        const int why = errno != 0 ? errno : EBADF;
         ::close(fd);
-        failure_ = QStringLiteral("%1 cannot be written").arg(path_);
+        failure_ = {FileFailure::Kind::NotOpened, path_, why};
     }
-    qWarning().noquote() << "Trend files:" << failure_;
+    qWarning().noquote() << "Trend files:" << failure_.logText();
     failed_ = true;
     return false;
 }
@@ -368,7 +370,7 @@ bool TrendFileWriter::open(const QString& path, bool truncate)
 {
     close();
     failed_ = false;
-    failure_.clear();
+    failure_ = {};
     refusedFolder_.clear();
     deferred_ = false;
     path_ = path;
@@ -383,7 +385,7 @@ void TrendFileWriter::openDeferred(const QString& path)
 {
     close();
     failed_ = false;
-    failure_.clear();
+    failure_ = {};
     refusedFolder_.clear();
     deferred_ = true;
     path_ = path;

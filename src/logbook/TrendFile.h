@@ -82,7 +82,7 @@ bool RemoveFile(const QString& filePath);
 // (never a link, nor a FIFO that would hold the reader), in a month folder
 // reached without following a link. False when there is none.
 // `failure`, when given, gets why the file could not be opened.
-bool OpenForReading(const QString& filePath, QFile& file, QString* failure = nullptr);
+bool OpenForReading(const QString& filePath, QFile& file, FileFailure* failure = nullptr);
 
 // Writes the date of record n and the value of one gas column (1 to 5) into an
 // open file; records before n are not touched (a file extended by the write
@@ -109,7 +109,7 @@ class TrendFileReader {
 public:
     // nullopt when the file does not exist or cannot be opened.
     // nullopt when the file cannot be opened; `failure`, when given, says why.
-    static std::optional<TrendFileReader> open(const QString& path, QString* failure = nullptr);
+    static std::optional<TrendFileReader> open(const QString& path, FileFailure* failure = nullptr);
 
     TrendFileReader(TrendFileReader&&) = default;
     TrendFileReader& operator=(TrendFileReader&&) = default;
@@ -175,8 +175,8 @@ public:
     // Forgets the cached samples and closes without writing them.
     void drop();
     bool failed() const { return failed_; }
-    // Why the file could not be opened or made; empty when it could.
-    QString failure() const { return failure_; }
+    // Why the file could not be opened or made; none when it could.
+    const FileFailure& failure() const { return failure_; }
     // The year or month folder on the way that is a link or no folder, and
     // so was not used; empty when none was met.
     QString refusedFolder() const { return refusedFolder_; }
@@ -200,7 +200,7 @@ private:
 
     QFile file_;
     QString path_;
-    QString failure_;
+    FileFailure failure_;
     QString refusedFolder_;
     State state_ = State::Closed;
     // The file is still to be made (openDeferred).

@@ -18,19 +18,18 @@ std::function<void(const QString&)>& observer()
     return o;
 }
 
-int openToSync(const QString& path, QString* error, const Opener& open)
+int openToSync(const QString& path, FileFailure* error, const Opener& open)
 {
     if (!open)
         errno = EBADF;
     const int fd = open ? open(path) : -1;
     if (fd < 0 && error)
-        *error = QStringLiteral("%1 could not be opened to sync: %2")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = {errno == ELOOP ? FileFailure::Kind::Link : FileFailure::Kind::NotOpened, path, errno};
     return fd;
 }
 
 // Syncs `fd`, the file at `path`, and leaves it open.
-bool syncKeptOpen(int fd, const QString& path, const char* what, QString* error)
+bool syncKeptOpen(int fd, const QString& path, const char* what, FileFailure* error)
 {
     int rc;
     do {
@@ -39,8 +38,7 @@ bool syncKeptOpen(int fd, const QString& path, const char* what, QString* error)
     const int syncErrno = errno;
     if (rc != 0) {
         if (error)
-            *error = QStringLiteral("%1 could not be synced to the disk: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(syncErrno)));
+            *error = {FileFailure::Kind::NotSynced, path, syncErrno};
         return false;
     }
     if (observer())
@@ -49,7 +47,7 @@ bool syncKeptOpen(int fd, const QString& path, const char* what, QString* error)
 }
 
 // Syncs and closes `fd`, the file at `path`.
-bool syncOpened(int fd, const QString& path, const char* what, QString* error)
+bool syncOpened(int fd, const QString& path, const char* what, FileFailure* error)
 {
     const bool synced = syncKeptOpen(fd, path, what, error);
     ::close(fd);
@@ -57,7 +55,7 @@ bool syncOpened(int fd, const QString& path, const char* what, QString* error)
 }
 
 // syncFiles() for as many files as may be open at once.
-bool syncBatch(const QStringList& paths, QString* error, const Opener& open)
+bool syncBatch(const QStringList& paths, FileFailure* error, const Opener& open)
 {
     std::vector<int> fds;
     fds.reserve(size_t(paths.size()));
@@ -84,7 +82,7 @@ bool syncBatch(const QStringList& paths, QString* error, const Opener& open)
 
 } // namespace
 
-bool syncFiles(const QStringList& paths, QString* error, const Opener& open)
+bool syncFiles(const QStringList& paths, FileFailure* error, const Opener& open)
 {
     // The files held open at once stay far below the process's limit.
     constexpr qsizetype Batch = 128;
@@ -95,12 +93,12 @@ bool syncFiles(const QStringList& paths, QString* error, const Opener& open)
     return true;
 }
 
-bool syncOpenFile(int fd, const QString& path, QString* error)
+bool syncOpenFile(int fd, const QString& path, FileFailure* error)
 {
     return syncKeptOpen(fd, path, "file", error);
 }
 
-bool syncOpenFolder(int fd, const QString& path, QString* error)
+bool syncOpenFolder(int fd, const QString& path, FileFailure* error)
 {
     return syncKeptOpen(fd, path, "folder", error);
 }

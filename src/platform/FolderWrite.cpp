@@ -1,7 +1,6 @@
 #include "platform/FolderWrite.h"
 
 #include "platform/DurableFile.h"
-#include "platform/SystemReason.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -11,16 +10,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace FolderWrite {
 
 namespace {
 
-int fail(QString* error, const QString& why, int errorNumber)
+int fail(FileFailure* failure, FileFailure why, int errorNumber)
 {
-    if (error)
-        *error = why;
+    if (failure)
+        *failure = std::move(why);
     errno = errorNumber;
     return -1;
+}
+
+int fail(FileFailure* failure, FileFailure::Kind kind, const QString& path, int errorNumber)
+{
+    return fail(failure, FileFailure{kind, path, errorNumber}, errorNumber);
 }
 
 // Reads and writes of a plain file never block anyway; the flag goes.
@@ -36,26 +42,26 @@ NoFollowFolder FolderOf(const QString& path)
     return NoFollowFolder::open(QFileInfo(path).path(), {}, false);
 }
 
-int createFresh(const NoFollowFolder& folder, const QString& name, QString* error, mode_t mode)
+int createFresh(const NoFollowFolder& folder, const QString& name, FileFailure* error, mode_t mode)
 {
     if (!folder.isOpen())
-        return fail(error, folder.error(), EBADF);
+        return fail(error, folder.failure(), EBADF);
     const QString path = folder.filePath(name);
     if (folder.entry(name).kind == NoFollowFolder::Entry::Kind::Folder)
-        return fail(error, QStringLiteral("%1 is a folder; it is left as it is").arg(path), EISDIR);
+        return fail(error, FileFailure{FileFailure::Kind::Folder, path}, EISDIR);
     if (!folder.removeFile(name))
-        return fail(error, QStringLiteral("%1 cannot be removed: %2").arg(path, SystemReason(errno)), errno);
+        return fail(error, FileFailure::Kind::NotRemoved, path, errno);
     const int fd = folder.openFile(name, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, mode);
     if (fd < 0)
-        return fail(error, QStringLiteral("%1 cannot be made: %2").arg(path, SystemReason(errno)), errno);
+        return fail(error, FileFailure::Kind::NotMade, path, errno);
     blockAgain(fd);
     return fd;
 }
 
-int openOwn(const NoFollowFolder& folder, const QString& name, int flags, QString* error)
+int openOwn(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* error)
 {
     if (!folder.isOpen())
-        return fail(error, folder.error(), folder.status() == NoFollowFolder::Status::Missing ? ENOENT : EBADF);
+        return fail(error, folder.failure(), folder.status() == NoFollowFolder::Status::Missing ? ENOENT : EBADF);
     const QString path = folder.filePath(name);
     const int fd = folder.openFile(name, flags | O_NONBLOCK);
     if (fd < 0) {
@@ -63,26 +69,31 @@ int openOwn(const NoFollowFolder& folder, const QString& name, int flags, QStrin
         // O_NOFOLLOW refuses a link at the name with ELOOP; a FIFO without a
         // reader refuses a writer with ENXIO.
         if (why == ELOOP)
-            return fail(error, QStringLiteral("%1 is a link; it is not followed").arg(path), why);
+            return fail(error, FileFailure{FileFailure::Kind::Link, path}, why);
         if (why == ENXIO)
-            return fail(error, QStringLiteral("%1 is no plain file; it is left as it is").arg(path), why);
-        return fail(error, QStringLiteral("%1 cannot be opened: %2").arg(path, SystemReason(why)), why);
+            return fail(error, FileFailure{FileFailure::Kind::NotPlainFile, path}, why);
+        // A folder refuses to be opened for writing with EISDIR.
+        if (why == EISDIR)
+            return fail(error, FileFailure{FileFailure::Kind::Folder, path}, why);
+        return fail(error, FileFailure::Kind::NotOpened, path, why);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return fail(error, QStringLiteral("%1 is no plain file; it is left as it is").arg(path), EINVAL);
+        return fail(
+            error,
+            FileFailure{S_ISDIR(info.st_mode) ? FileFailure::Kind::Folder : FileFailure::Kind::NotPlainFile, path},
+            EINVAL);
     }
     if (info.st_nlink != 1) {
         ::close(fd);
-        return fail(error, QStringLiteral("%1 has another name (a hard link); it is not written in place").arg(path),
-                    EMLINK);
+        return fail(error, FileFailure{FileFailure::Kind::OtherNames, path}, EMLINK);
     }
     blockAgain(fd);
     return fd;
 }
 
-int openOwnOrFresh(const NoFollowFolder& folder, const QString& name, QString* error)
+int openOwnOrFresh(const NoFollowFolder& folder, const QString& name, FileFailure* error)
 {
     const NoFollowFolder::Entry entry = folder.entry(name);
     using Kind = NoFollowFolder::Entry::Kind;
@@ -92,10 +103,12 @@ int openOwnOrFresh(const NoFollowFolder& folder, const QString& name, QString* e
         return openOwn(folder, name, O_RDWR, error);
     if (entry.kind == Kind::Missing || entry.kind == Kind::Link || entry.kind == Kind::File)
         return createFresh(folder, name, error);
-    return fail(error, QStringLiteral("%1 is no plain file; it is left as it is").arg(folder.filePath(name)), EINVAL);
+    const FileFailure::Kind kind =
+        entry.kind == Kind::Folder ? FileFailure::Kind::Folder : FileFailure::Kind::NotPlainFile;
+    return fail(error, FileFailure{kind, folder.filePath(name)}, EINVAL);
 }
 
-bool fill(const NoFollowFolder& folder, const QString& name, char byte, qint64 size, QString* error)
+bool fill(const NoFollowFolder& folder, const QString& name, char byte, qint64 size, FileFailure* error)
 {
     const int fd = openOwnOrFresh(folder, name, error);
     if (fd < 0)
@@ -109,7 +122,7 @@ bool fill(const NoFollowFolder& folder, const QString& name, char byte, qint64 s
     return ok;
 }
 
-bool writeAll(int fd, QByteArrayView bytes, qint64 offset, QString* error)
+bool writeAll(int fd, QByteArrayView bytes, qint64 offset, FileFailure* error)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -121,7 +134,7 @@ bool writeAll(int fd, QByteArrayView bytes, qint64 offset, QString* error)
         if (n <= 0) {
             const int why = n < 0 ? errno : ENOSPC;
             if (error)
-                *error = SystemReason(why);
+                *error = {FileFailure::Kind::NotWritten, {}, why};
             errno = why;
             return false;
         }
@@ -130,7 +143,7 @@ bool writeAll(int fd, QByteArrayView bytes, qint64 offset, QString* error)
     return true;
 }
 
-bool replaceWhole(const NoFollowFolder& folder, const QString& name, QByteArrayView bytes, QString* error)
+bool replaceWhole(const NoFollowFolder& folder, const QString& name, QByteArrayView bytes, FileFailure* error)
 {
     const QString staging = name + QStringLiteral(".new");
     const int fd = createFresh(folder, staging, error);
@@ -141,8 +154,7 @@ bool replaceWhole(const NoFollowFolder& folder, const QString& name, QByteArrayV
     ::close(fd);
     if (ok && !folder.rename(staging, folder, name)) {
         if (error)
-            *error = QStringLiteral("%1 cannot take the place of %2: %3")
-                         .arg(stagingPath, folder.filePath(name), SystemReason(errno));
+            *error = {FileFailure::Kind::NotPlaced, folder.filePath(name), errno, stagingPath};
         ok = false;
     }
     if (!ok) {

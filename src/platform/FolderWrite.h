@@ -25,34 +25,35 @@ NoFollowFolder FolderOf(const QString& path);
 // leftover, a link itself, one name of a hard-linked file) is removed first,
 // so no file of anyone else is ever opened under it; a folder there is
 // refused. A descriptor open for reading and writing, or -1 with the reason.
-int createFresh(const NoFollowFolder& folder, const QString& name, QString* error = nullptr, mode_t mode = 0666);
+int createFresh(const NoFollowFolder& folder, const QString& name, FileFailure* failure = nullptr, mode_t mode = 0666);
 
 // Opens `name` to write into it in place with open(2) `flags` (O_CREAT
 // makes a missing one): only a plain file with no other name. A link, a
 // FIFO, a folder or a hard-linked file is refused (-1 with the reason) and
 // left as it is.
-int openOwn(const NoFollowFolder& folder, const QString& name, int flags, QString* error = nullptr);
+int openOwn(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* failure = nullptr);
 
 // Opens `name` to be written from its start: a plain file of its own in
 // place; a missing one, a link (dangling or not) or a hard-linked file is
 // replaced by a fresh file of its own, so nothing is written through it. A
 // FIFO, a folder or anything else there is left as it is (-1, with the
 // reason).
-int openOwnOrFresh(const NoFollowFolder& folder, const QString& name, QString* error = nullptr);
+int openOwnOrFresh(const NoFollowFolder& folder, const QString& name, FileFailure* failure = nullptr);
 
 // Makes `name` hold `size` bytes of `byte` from its start, opened as by
 // openOwnOrFresh (a longer file keeps its tail): the blank memory image,
 // whichever port control makes it.
-bool fill(const NoFollowFolder& folder, const QString& name, char byte, qint64 size, QString* error = nullptr);
+bool fill(const NoFollowFolder& folder, const QString& name, char byte, qint64 size, FileFailure* failure = nullptr);
 
 // Writes all of `bytes` at `offset` (at the file's position when negative),
-// or says why in the system's words; a write that takes nothing is a full
-// disk.
-bool writeAll(int fd, QByteArrayView bytes, qint64 offset = -1, QString* error = nullptr);
+// or says why (NotWritten, with no path: the system's reason); a write that
+// takes nothing is a full disk.
+bool writeAll(int fd, QByteArrayView bytes, qint64 offset = -1, FileFailure* failure = nullptr);
 
 // Replaces `name` with a file that holds `bytes`: written into a fresh
 // "<name>.new", synced, renamed over `name`, the folder synced. A failure
 // leaves the old file as it was and no staging file.
-bool replaceWhole(const NoFollowFolder& folder, const QString& name, QByteArrayView bytes, QString* error = nullptr);
+bool replaceWhole(const NoFollowFolder& folder, const QString& name, QByteArrayView bytes,
+                  FileFailure* failure = nullptr);
 
 } // namespace FolderWrite

@@ -1,7 +1,6 @@
 #include "platform/NoFollowFolder.h"
 
 #include "platform/DurableFile.h"
-#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,14 +43,14 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
     NoFollowFolder folder;
     folder.path_ = QDir::cleanPath(below.isEmpty() ? base : base + QLatin1Char('/') + below.join(QLatin1Char('/')));
     if (base.isEmpty() || base.contains(QChar::Null)) {
-        folder.error_ = QStringLiteral("no folder to open %1 in").arg(folder.path_);
+        folder.failure_ = {FileFailure::Kind::NoName, folder.path_};
         return folder;
     }
     const QByteArray baseName = QFile::encodeName(base);
     int fd = retried([&] { return ::open(baseName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) {
         folder.status_ = errno == ENOENT ? Status::Missing : Status::Failed;
-        folder.error_ = QStringLiteral("%1 cannot be opened: %2").arg(base, SystemReason(errno));
+        folder.failure_ = {FileFailure::Kind::NotOpened, base, errno};
         return folder;
     }
     QString reached = base;
@@ -59,7 +58,7 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
         reached += QLatin1Char('/') + name;
         if (!isPlainName(name)) {
             ::close(fd);
-            folder.error_ = QStringLiteral("%1 is no folder name").arg(reached);
+            folder.failure_ = {FileFailure::Kind::NoName, reached};
             return folder;
         }
         const QByteArray entry = QFile::encodeName(name);
@@ -67,7 +66,7 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
         if (create && !made && errno != EEXIST) {
             const int why = errno;
             ::close(fd);
-            folder.error_ = QStringLiteral("%1 cannot be made: %2").arg(reached, SystemReason(why));
+            folder.failure_ = {FileFailure::Kind::NotMade, reached, why};
             return folder;
         }
         // The new folder's name lives in its parent: synced now, it is on
@@ -77,7 +76,7 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
             if (retried([&] { return ::fsync(fd); }) != 0) {
                 const int why = errno;
                 ::close(fd);
-                folder.error_ = QStringLiteral("%1 could not be synced to the disk: %2").arg(parent, SystemReason(why));
+                folder.failure_ = {FileFailure::Kind::NotSynced, parent, why};
                 return folder;
             }
             if (madeObserver())
@@ -91,10 +90,10 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
             // A link gives ELOOP; anything else standing there ENOTDIR.
             if (opened == ELOOP || opened == ENOTDIR) {
                 folder.status_ = Status::Linked;
-                folder.error_ = QStringLiteral("%1 is a link or no folder; it is not followed").arg(reached);
+                folder.failure_ = {FileFailure::Kind::LinkedFolder, reached};
             } else {
                 folder.status_ = opened == ENOENT ? Status::Missing : Status::Failed;
-                folder.error_ = QStringLiteral("%1 cannot be opened: %2").arg(reached, SystemReason(opened));
+                folder.failure_ = {FileFailure::Kind::NotOpened, reached, opened};
             }
             return folder;
         }
@@ -128,7 +127,7 @@ NoFollowFolder::NoFollowFolder(NoFollowFolder&& other) noexcept
     : fd_(other.fd_)
     , status_(other.status_)
     , path_(std::move(other.path_))
-    , error_(std::move(other.error_))
+    , failure_(std::move(other.failure_))
 {
     other.fd_ = -1;
 }
@@ -140,7 +139,7 @@ NoFollowFolder& NoFollowFolder::operator=(NoFollowFolder&& other) noexcept
         fd_ = other.fd_;
         status_ = other.status_;
         path_ = std::move(other.path_);
-        error_ = std::move(other.error_);
+        failure_ = std::move(other.failure_);
         other.fd_ = -1;
     }
     return *this;
@@ -168,11 +167,11 @@ int NoFollowFolder::openFile(const QString& name, int flags, mode_t mode) const
     return retried([&] { return ::openat(fd_, entry.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode); });
 }
 
-int NoFollowFolder::openPlainFile(const QString& name, int flags, QString* failure, qint64* size, mode_t mode) const
+int NoFollowFolder::openPlainFile(const QString& name, int flags, FileFailure* failure, qint64* size, mode_t mode) const
 {
     if (!isOpen()) {
         if (failure)
-            *failure = error_;
+            *failure = failure_;
         errno = status_ == Status::Missing ? ENOENT : EBADF;
         return -1;
     }
@@ -180,7 +179,7 @@ int NoFollowFolder::openPlainFile(const QString& name, int flags, QString* failu
     if (fd < 0) {
         const int error = errno;
         if (failure)
-            *failure = QStringLiteral("%1 cannot be opened: %2").arg(filePath(name), SystemReason(error));
+            *failure = {error == ELOOP ? FileFailure::Kind::Link : FileFailure::Kind::NotOpened, filePath(name), error};
         errno = error;
         return -1;
     }
@@ -188,7 +187,8 @@ int NoFollowFolder::openPlainFile(const QString& name, int flags, QString* failu
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         if (failure)
-            *failure = QStringLiteral("%1 is no plain file").arg(filePath(name));
+            *failure = {S_ISDIR(info.st_mode) ? FileFailure::Kind::Folder : FileFailure::Kind::NotPlainFile,
+                        filePath(name)};
         errno = EINVAL;
         return -1;
     }
@@ -271,12 +271,12 @@ QStringList NoFollowFolder::entryNames() const
     return names;
 }
 
-bool NoFollowFolder::sync(QString* error) const
+bool NoFollowFolder::sync(FileFailure* failure) const
 {
     if (fd_ < 0) {
-        if (error)
-            *error = error_;
+        if (failure)
+            *failure = failure_;
         return false;
     }
-    return DurableFile::syncOpenFolder(fd_, path_, error);
+    return DurableFile::syncOpenFolder(fd_, path_, failure);
 }

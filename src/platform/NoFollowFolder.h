@@ -5,6 +5,8 @@
 // made, opened, renamed and removed relative to the folder so opened: a link
 // put in place of a folder, before or while the program works in it, never
 // leads its writes or removals elsewhere.
+#include "platform/FileFailure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,8 +50,10 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     Status status() const { return status_; }
-    // Why the folder is not open, for the log; empty when it is.
-    const QString& error() const { return error_; }
+    // Why the folder is not open; none when it is.
+    const FileFailure& failure() const { return failure_; }
+    // The same for the log; empty when the folder is open.
+    QString error() const { return failure_.logText(); }
     // The folder's path, for messages.
     const QString& path() const { return path_; }
     QString filePath(const QString& name) const;
@@ -61,7 +65,7 @@ public:
     // a FIFO or device someone put under the name is never waited on. -1
     // otherwise, with errno kept from the open (ENOENT: nothing there) and
     // why in `failure`; `size` gets the file's size.
-    int openPlainFile(const QString& name, int flags, QString* failure = nullptr, qint64* size = nullptr,
+    int openPlainFile(const QString& name, int flags, FileFailure* failure = nullptr, qint64* size = nullptr,
                       mode_t mode = 0666) const;
     // True when `name` is a plain file of the folder (a link is not).
     bool isFile(const QString& name) const;
@@ -86,7 +90,7 @@ public:
     // The names of the entries of the folder ("." and ".." left out).
     QStringList entryNames() const;
     // Syncs the folder's entries to the disk (a file just made or renamed).
-    bool sync(QString* error = nullptr) const;
+    bool sync(FileFailure* failure = nullptr) const;
 
 private:
     void close();
@@ -94,5 +98,5 @@ private:
     int fd_ = -1;
     Status status_ = Status::Failed;
     QString path_;
-    QString error_;
+    FileFailure failure_;
 };

@@ -26,9 +26,7 @@ BinaryLogReader::~BinaryLogReader() = default;
 LoadedImage LoadedImage::load(const QString& filePath)
 {
     LoadedImage loaded;
-    loaded.image = ImageBuffer::load(filePath, &loaded.why);
-    if (!loaded.image && loaded.why.isEmpty())
-        loaded.why = QStringLiteral("memory image %1 cannot be read").arg(filePath);
+    loaded.image = ImageBuffer::load(filePath, &loaded.why, &loaded.failure);
     return loaded;
 }
 

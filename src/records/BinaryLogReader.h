@@ -21,7 +21,10 @@ QString scanResultText(ScanResult result);
 // The memory image as a store loaded it: its bytes, or why there are none.
 struct LoadedImage {
     std::optional<ImageBuffer> image;
+    // Why not, for the problems of the store; the file's failure, when the
+    // file is why.
     QString why;
+    FileFailure failure = {};
 
     // Reads the file (never creates it).
     static LoadedImage load(const QString& filePath);

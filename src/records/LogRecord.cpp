@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <cerrno>
+
 bool LogRecord::fail(const QString& what, QString* error) const
 {
     const QString text = QStringLiteral("%1: %2").arg(failureSubject(), what);
@@ -12,11 +14,21 @@ bool LogRecord::fail(const QString& what, QString* error) const
     return false;
 }
 
-bool LogRecord::failTrendFile(const QString& path, const QString& reason, QString* error)
+bool LogRecord::failTrendFile(const QString& path, const FileFailure& why, QString* error, qint64 atRecord)
 {
     unreadTrendFile_ = path;
-    unreadTrendFileReason_ = reason;
+    unreadTrendFileFailure_ = why;
+    if (!why.failed())
+        unreadTrendFileFailure_ = {FileFailure::Kind::NotOpened, path, EIO};
+    const QString reason = atRecord > 0
+        ? QStringLiteral("a read failed at record %1 (%2)").arg(atRecord).arg(unreadTrendFileFailure_.logText())
+        : unreadTrendFileFailure_.logText();
     return fail(QStringLiteral("trend file %1 could not be read: %2").arg(path, reason), error);
+}
+
+bool LogRecord::failTrendFileRead(const QString& path, qint64 record, QString* error)
+{
+    return failTrendFile(path, {FileFailure::Kind::NotRead, path, errno != 0 ? errno : EIO}, error, record);
 }
 
 bool LogRecord::trendFileStandsAt(const QString& path)

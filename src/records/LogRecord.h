@@ -8,6 +8,8 @@
 #include "logbook/LogRecordFields.h"
 #include "logbook/SharedDatabase.h"
 
+#include "platform/FileFailure.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -41,10 +43,10 @@ public:
     // log's trend file that is a link or no folder and was not written
     // through; empty when none was met (a log without a trend file).
     virtual QString RefusedTrendFolder() const { return {}; }
-    // After a load whose trend file could not be read: the file and why
-    // (the system's words); both empty otherwise.
+    // After a load whose trend file could not be read: the file and why;
+    // empty and none otherwise.
     QString UnreadTrendFile() const { return unreadTrendFile_; }
-    QString UnreadTrendFileReason() const { return unreadTrendFileReason_; }
+    const FileFailure& UnreadTrendFileFailure() const { return unreadTrendFileFailure_; }
 
 protected:
     // Logs "<subject>: <what>" and hands the text to `error`; false, so that
@@ -52,15 +54,18 @@ protected:
     bool fail(const QString& what, QString* error) const;
     // How a failure names the record: its kind and its log's name or key.
     virtual QString failureSubject() const = 0;
-    // Notes the trend file a load could not read, with why, and fails with it.
-    bool failTrendFile(const QString& path, const QString& reason, QString* error);
+    // Notes the trend file a load could not read, with why, and fails with
+    // it; `atRecord`, when given, is the record whose read failed.
+    bool failTrendFile(const QString& path, const FileFailure& why, QString* error, qint64 atRecord = 0);
+    // The trend file's read at `record` failed: told with the system's reason.
+    bool failTrendFileRead(const QString& path, qint64 record, QString* error);
     // Something stands at the trend file's path, or a link or no folder on
     // its way: a file that cannot be opened there is a failure, while no
     // file at all is a log without samples.
     static bool trendFileStandsAt(const QString& path);
 
     QString unreadTrendFile_;
-    QString unreadTrendFileReason_;
+    FileFailure unreadTrendFileFailure_;
 
     QString key_;
     qint64 seqNo_ = 0;

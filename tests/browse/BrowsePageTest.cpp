@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cerrno>
@@ -600,38 +601,44 @@ TEST_F(BrowsePageTest, AnUnreadableDatabaseIsToldOnce)
 }
 
 // A trend file that cannot be read is named to the operator with why, in
-// their language, not only "could not be read": here a folder stands where
-// the interval's file was, and then the month folder is a link.
+// their language throughout (the paths and the system's words aside): here a
+// folder stands where the interval's file was, and then the month folder is
+// a link, never followed.
 TEST_F(BrowsePageTest, AnUnreadableTrendFileIsNamedWithWhy)
 {
     const qint64 seqNo = storeMainInterval();
     const QString file = TrendStore::trendFilePath(QStringLiteral("06/15"), QStringLiteral("iv23102000_SN00000001"));
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QDir().mkpath(file));
-    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
-        MessageCatalog::setLanguage(language);
-        notifier.notices.clear();
-        open(1, seqNo);
-        ASSERT_EQ(notifier.notices.size(), 1u);
-        const QString text = notifier.notices[0].text;
-        EXPECT_NE(text, modMain::LoadResText(5167));
-        const QString before = modMain::LoadResText(21443, {QDir::toNativeSeparators(file), QStringLiteral("\x01")})
-                                   .section(QChar(1), 0, 0);
-        ASSERT_FALSE(before.isEmpty());
-        EXPECT_TRUE(text.startsWith(before)) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("no plain file"))) << text.toStdString();
-    }
-    MessageCatalog::setLanguage(MessageCatalog::Language::English);
-
-    // The month folder a link: never followed, and said so.
-    TempFolder outside;
     const QString month = QFileInfo(file).path();
-    ASSERT_TRUE(QDir(month).removeRecursively());
-    ASSERT_TRUE(QFile::link(outside.path(), month));
-    notifier.notices.clear();
-    open(1, seqNo);
-    ASSERT_EQ(notifier.notices.size(), 1u);
-    EXPECT_TRUE(notifier.notices[0].text.contains(QDir::toNativeSeparators(file)))
-        << notifier.notices[0].text.toStdString();
-    EXPECT_TRUE(notifier.notices[0].text.contains(QStringLiteral("link"))) << notifier.notices[0].text.toStdString();
+    TempFolder outside;
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+        int why; // the clause that tells what stands there, ~1 its path
+        QString whyPath;
+    };
+    const std::vector<Case> cases = {
+        {"a folder at the file", [&] { return QFile::remove(file) && QDir().mkpath(file); }, 21592, file},
+        {"the month folder a link",
+         [&] { return QDir(month).removeRecursively() && QFile::link(outside.path(), month); }, 21591, month},
+    };
+    static const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{2,}"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.plant());
+        for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            MessageCatalog::setLanguage(language);
+            notifier.notices.clear();
+            open(1, seqNo);
+            ASSERT_EQ(notifier.notices.size(), 1u);
+            const QString text = notifier.notices[0].text;
+            const QString why = modMain::LoadResText(c.why, {QDir::toNativeSeparators(c.whyPath)});
+            EXPECT_EQ(text, modMain::LoadResText(21443, {QDir::toNativeSeparators(file), why})) << text.toStdString();
+            if (language == MessageCatalog::Language::Japanese) {
+                QString words = text;
+                words.remove(QDir::toNativeSeparators(file)).remove(QDir::toNativeSeparators(c.whyPath));
+                EXPECT_FALSE(words.contains(englishWord)) << text.toStdString();
+            }
+        }
+        MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    }
 }

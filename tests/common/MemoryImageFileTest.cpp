@@ -87,9 +87,10 @@ TEST(MemoryImageFile, ALinkOrAHardLinkAtTheImageIsNeverWrittenThrough)
         }
 
         QFile file;
+        FileFailure refused;
+        EXPECT_FALSE(MemoryImageFile::openForWriting(image, file, &refused));
+        EXPECT_TRUE(refused.failed());
         QString error;
-        EXPECT_FALSE(MemoryImageFile::openForWriting(image, file, &error));
-        EXPECT_FALSE(error.isEmpty());
 
         ASSERT_TRUE(modBinaryDump::CreateBlankImage(image, 0x80000, &error)) << error.toStdString();
         EXPECT_FALSE(QFileInfo(image).isSymLink());
@@ -101,7 +102,7 @@ TEST(MemoryImageFile, ALinkOrAHardLinkAtTheImageIsNeverWrittenThrough)
             victim.close();
         }
         // Its own plain file now: written in place.
-        ASSERT_TRUE(MemoryImageFile::openForWriting(image, file, &error)) << error.toStdString();
+        ASSERT_TRUE(MemoryImageFile::openForWriting(image, file, &refused)) << refused.logText().toStdString();
         EXPECT_TRUE(MemoryImageFile::writeAt(file, 0, "\x01\x02"));
     }
 }

@@ -184,13 +184,15 @@ TEST(StringTable, SplitTextsKeepTheirFieldCount)
 
 // The texts that tell the operator what became of a download's data are read
 // in a hurry: in Japanese they are Japanese throughout (no English phrase
-// inside) and call the instrument by one word, 計器.
+// inside) and call the instrument by one word, 計器. So are the clauses that
+// say why a file could not be made, read or written.
 TEST(StringTable, JapaneseDataSafetyTextsAreWhollyJapanese)
 {
     static const QRegularExpression asciiWord(QStringLiteral("[A-Za-z]{2,}"));
     QStringList mixed;
-    for (const int id : {21430, 21431, 21436, 21437, 21440, 21441, 21442, 21443, 21500, 21501, 21502, 21503, 21504,
-                         21505, 21506, 21507, 21508}) {
+    for (const int id : {21430, 21431, 21436, 21437, 21440, 21441, 21442, 21443, 21500, 21501, 21502,
+                         21503, 21504, 21505, 21506, 21507, 21508, 21590, 21591, 21592, 21593, 21594,
+                         21595, 21596, 21597, 21598, 21599, 21600, 21601, 21602, 21603, 21604}) {
         const QString ja = japanese().texts.value(id);
         EXPECT_FALSE(ja.isEmpty()) << "id " << id;
         if (ja.contains(asciiWord) || ja.contains(QStringLiteral("機器")))

@@ -395,10 +395,11 @@ TEST_F(SequenceFixture, CopyIntoAnUnwritableFolderSaysWhichFolder)
 TEST_F(SequenceFixture, ACopyThatCouldNotWriteItsImageSaysWhy)
 {
     link.answers[QStringLiteral("GetFastBinDump")] = false;
-    link.imageWriteError = QStringLiteral("No space left on device");
+    link.imageWriteFailure = {FileFailure::Kind::NotWritten, {}, ENOSPC};
     EXPECT_FALSE(sequences().DownloadLogData());
-    const QString line = modMain::LoadResText(
-        21202, {QDir::toNativeSeparators(folder.file(QStringLiteral("MV4820.DAT"))), link.imageWriteError});
+    const QString line = modMain::LoadResText(21202,
+                                              {QDir::toNativeSeparators(folder.file(QStringLiteral("MV4820.DAT"))),
+                                               QStringLiteral("No space left on device")});
     EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
     EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
     EXPECT_TRUE(link.serial.contains(line));

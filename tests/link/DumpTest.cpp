@@ -222,12 +222,12 @@ TEST_F(MemoryDumpTest, AFullDiskFailsTheCopyWithTheSystemsReason)
             copied = c.copy();
         }
         EXPECT_FALSE(copied);
-        EXPECT_EQ(link().ImageWriteError(), QString::fromLocal8Bit(std::strerror(EFBIG)));
-        EXPECT_TRUE(serialLog().contains(link().ImageWriteError()));
+        EXPECT_EQ(link().ImageWriteFailure().logText(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_TRUE(serialLog().contains(link().ImageWriteFailure().logText()));
     }
     // The next copy that can write says nothing of the last one.
     EXPECT_TRUE(link().GetBinDump(image, 0, 0));
-    EXPECT_TRUE(link().ImageWriteError().isEmpty());
+    EXPECT_FALSE(link().ImageWriteFailure().failed());
 }
 
 TEST_F(MemoryDumpTest, RecordTest)

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -271,13 +272,47 @@ TEST_F(InfraredDumpTest, AFullDiskFailsTheCopyWithTheSystemsReasonOnEitherChanne
         }
         EXPECT_FALSE(sequences.LogsSafelyStored());
         EXPECT_EQ(requestedBlocks(*l.sim), QList<int>());
-        const QString why = l.link->ImageWriteError();
+        const QString why = l.link->ImageWriteFailure().logText();
         EXPECT_EQ(why, qt_error_string(EFBIG));
         const QString image = QDir::toNativeSeparators(sequences.imagePath());
         EXPECT_TRUE(
             report.has(modMain::LoadResText(DownloadTexts::BoxImageNotWritten, {image, why}), LogBoxColor::Failure));
         EXPECT_TRUE(imageBytes(sequences.imagePath()) == before);
     }
+}
+
+// An image that cannot be made is told in the operator's language on either
+// channel: in the Japanese program the line holds Japanese words, the paths
+// and nothing else.
+TEST_F(InfraredDumpTest, AnImageThatCannotBeMadeIsToldInTheOperatorsLanguage)
+{
+    static const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{2,}"));
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    for (const Channel& channel : Channels) {
+        for (const char* planted : {"MV4820.DAT", "MV4820.DAT.new"}) {
+            SCOPED_TRACE(std::string(channel.name) + ", a folder at " + planted);
+            Line l = line(channel.infrared);
+            HlifLinkOperations ops(*l.link);
+            ListReport report;
+            clsInstrument instrument;
+            DownloadSequences sequences(ops, report, instrument, folder.path());
+            const QString folderPath = folder.file(QString::fromLatin1(planted));
+            ASSERT_TRUE(QDir().mkpath(folderPath));
+            EXPECT_FALSE(sequences.DownloadLogData(true));
+            const QString image = QDir::toNativeSeparators(sequences.imagePath());
+            const QString why = modMain::LoadResText(21592, {QDir::toNativeSeparators(folderPath)});
+            const QString line = modMain::LoadResText(DownloadTexts::BoxImageNotWritten, {image, why});
+            EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
+            for (const auto& [text, colour] : report.lines) {
+                QString words = text;
+                // The instrument's name stays as it is.
+                words.remove(QDir::toNativeSeparators(folderPath)).remove(image).remove(QStringLiteral("MV-4820"));
+                EXPECT_FALSE(words.contains(englishWord)) << text.toStdString();
+            }
+            ASSERT_TRUE(QDir(folderPath).removeRecursively());
+        }
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 // The instrument is gone from the line at block 80 of a copy (unplugged, out

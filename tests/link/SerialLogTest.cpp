@@ -219,7 +219,7 @@ TEST_F(SerialLogTest, ALinkOrAHardLinkAtTheLogIsNeverWrittenThrough)
         ASSERT_TRUE(QFile::remove(log));
         ASSERT_TRUE(c.plant());
         QStringList told;
-        SerialLog::setFailureObserver([&](const QString&, const QString& reason) { told << reason; });
+        SerialLog::setFailureObserver([&](const QString&, const FileFailure& why) { told << why.logText(); });
         EXPECT_FALSE(SerialLog::writeBareLine(QStringLiteral("lost")));
         SerialLog::setFailureObserver({});
         EXPECT_EQ(told.size(), 1);

@@ -64,19 +64,19 @@ TEST(FolderWrite, NeverWritesThroughALinkOrIntoAHardLinkedFile)
         const bool outsideExisted = QFileInfo::exists(outside);
         const NoFollowFolder opened = FolderWrite::FolderOf(entry);
 
-        QString error;
+        FileFailure error;
         EXPECT_LT(FolderWrite::openOwn(opened, "MV4820.DAT", O_RDWR | O_CREAT, &error), 0);
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.failed());
 
         const int fresh = FolderWrite::createFresh(opened, "MV4820.DAT", &error);
-        ASSERT_GE(fresh, 0) << error.toStdString();
+        ASSERT_GE(fresh, 0) << error.logText().toStdString();
         EXPECT_TRUE(FolderWrite::writeAll(fresh, "mine", 0, &error));
         ::close(fresh);
         EXPECT_EQ(contentOf(entry), QByteArray("mine"));
         EXPECT_FALSE(QFileInfo(entry).isSymLink());
 
         ASSERT_TRUE(p.plant(entry + ".new", outside) || !outsideExisted);
-        EXPECT_TRUE(FolderWrite::replaceWhole(opened, "MV4820.DAT", "whole", &error)) << error.toStdString();
+        EXPECT_TRUE(FolderWrite::replaceWhole(opened, "MV4820.DAT", "whole", &error)) << error.logText().toStdString();
         EXPECT_EQ(contentOf(entry), QByteArray("whole"));
         EXPECT_FALSE(QFileInfo::exists(entry + ".new") || QFileInfo(entry + ".new").isSymLink());
 
@@ -94,12 +94,26 @@ TEST(FolderWrite, AFifoOrAFolderIsLeftAsItIsWithoutWaiting)
     ASSERT_TRUE(QDir(folder.path()).mkdir("folder"));
     const std::optional<int> ended = RunInChildWithin([&] {
         const NoFollowFolder opened = FolderWrite::FolderOf(folder.file("fifo"));
+        // Each refused, and told by what stands there.
         int refused = 0;
-        for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND | O_CREAT, O_RDWR})
-            refused += FolderWrite::openOwn(opened, "fifo", flags) < 0 ? 1 : 0;
-        refused += FolderWrite::openOwn(opened, "folder", O_RDONLY) < 0 ? 1 : 0;
-        refused += FolderWrite::createFresh(opened, "folder") < 0 ? 1 : 0;
-        refused += FolderWrite::replaceWhole(opened, "folder", "x") ? 0 : 1;
+        FileFailure why;
+        const auto told = [&](FileFailure::Kind kind, const char* name) {
+            return why.kind == kind && why.path == folder.file(name) ? 1 : 0;
+        };
+        for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND | O_CREAT, O_RDWR}) {
+            why = {};
+            refused += FolderWrite::openOwn(opened, "fifo", flags, &why) < 0
+                ? told(FileFailure::Kind::NotPlainFile, "fifo")
+                : 0;
+        }
+        why = {};
+        refused +=
+            FolderWrite::openOwn(opened, "folder", O_RDONLY, &why) < 0 ? told(FileFailure::Kind::Folder, "folder") : 0;
+        why = {};
+        refused += FolderWrite::createFresh(opened, "folder", &why) < 0 ? told(FileFailure::Kind::Folder, "folder") : 0;
+        why = {};
+        refused +=
+            FolderWrite::replaceWhole(opened, "folder", "x", &why) ? 0 : told(FileFailure::Kind::NotPlaced, "folder");
         return refused == 6 ? 0 : 1;
     });
     ASSERT_TRUE(ended) << "an open waited on the FIFO";
@@ -116,9 +130,9 @@ TEST(FolderWrite, APlainFileOfItsOwnIsWrittenInPlace)
     TempFolder folder;
     ASSERT_TRUE(put(folder.file("SerialLog.log"), "earlier\n"));
     const NoFollowFolder opened = FolderWrite::FolderOf(folder.file("SerialLog.log"));
-    QString error;
+    FileFailure error;
     const int fd = FolderWrite::openOwn(opened, "SerialLog.log", O_WRONLY | O_APPEND, &error);
-    ASSERT_GE(fd, 0) << error.toStdString();
+    ASSERT_GE(fd, 0) << error.logText().toStdString();
     EXPECT_TRUE(FolderWrite::writeAll(fd, "later\n"));
     ::close(fd);
     EXPECT_EQ(contentOf(folder.file("SerialLog.log")), QByteArray("earlier\nlater\n"));
@@ -152,10 +166,10 @@ TEST(FolderWrite, AWholeWriteSyncsTheFileBeforeTheRenameAndTheFolderAfter)
     ASSERT_TRUE(put(path, "old"));
     QStringList seen;
     DurableFile::setObserver([&](const QString& what) { seen << what + " | " + QString::fromLatin1(contentOf(path)); });
-    QString error;
+    FileFailure error;
     const bool written = FolderWrite::replaceWhole(FolderWrite::FolderOf(path), "MV4820.ini", "new", &error);
     DurableFile::setObserver({});
-    ASSERT_TRUE(written) << error.toStdString();
+    ASSERT_TRUE(written) << error.logText().toStdString();
     const NoFollowFolder opened = FolderWrite::FolderOf(path);
     EXPECT_EQ(
         seen,

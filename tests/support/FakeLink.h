@@ -31,7 +31,7 @@ public:
     bool connected = true;
     bool cancel = false;
     bool stop = false; // the program is ending
-    QString imageWriteError;
+    FileFailure imageWriteFailure;
     bool binaryRetry = false;
     bool copyInDoubt = false;
     int memoryCopiesBegun = 0;
@@ -41,7 +41,7 @@ public:
     bool Connected() const override { return connected; }
     bool Cancel() const override { return cancel; }
     bool StopRequested() const override { return stop; }
-    QString ImageWriteError() const override { return imageWriteError; }
+    FileFailure ImageWriteFailure() const override { return imageWriteFailure; }
     void BeginOperation() override { ++operationDepth; }
     void EndOperation() override { --operationDepth; }
     bool OperationRunning() const override { return operationDepth > 0; }

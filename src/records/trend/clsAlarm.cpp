@@ -234,9 +234,9 @@ bool clsAlarm::ReLoad(QString* error)
 
     dataCount_ = 0;
     unreadTrendFile_.clear();
-    unreadTrendFileReason_.clear();
+    unreadTrendFileFailure_ = {};
     const QString path = trendFilePath();
-    QString unopened;
+    FileFailure unopened;
     if (auto file = TrendFileReader::open(path, &unopened)) {
         const int n = static_cast<int>(std::min<qint64>(file->count(), Rows));
         if (file->count() > Rows)
@@ -245,7 +245,7 @@ bool clsAlarm::ReLoad(QString* error)
         TrendRecord record;
         for (int k = 1; k <= n; ++k) {
             if (!file->read(k, record)) {
-                ok = failTrendFile(path, QStringLiteral("a read failed at record %1").arg(k), error);
+                ok = failTrendFileRead(path, k, error);
                 break;
             }
             Sample& s = writableRow(k - 1);
@@ -255,7 +255,7 @@ bool clsAlarm::ReLoad(QString* error)
             dataCount_ = k;
         }
     } else if (!path.isEmpty() && trendFileStandsAt(path)) {
-        ok = failTrendFile(path, unopened.isEmpty() ? QStringLiteral("it could not be opened") : unopened, error);
+        ok = failTrendFile(path, unopened, error);
     }
 
     if (Globals::RawExportSwitch) {

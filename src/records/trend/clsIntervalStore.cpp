@@ -86,10 +86,10 @@ bool clsInterval::ReLoad(QString* error)
 
         dataCount_ = 0;
         unreadTrendFile_.clear();
-        unreadTrendFileReason_.clear();
+        unreadTrendFileFailure_ = {};
         if (!header_.Names.isEmpty()) {
             const QString path = trendFilePath();
-            QString unopened;
+            FileFailure unopened;
             auto file = TrendFileReader::open(path, &unopened);
             if (file) {
                 const bool condensed = condensed_;
@@ -101,7 +101,7 @@ bool clsInterval::ReLoad(QString* error)
                 TrendRecord record;
                 for (qint64 i = 0; i < n && dataCount_ < SampleRows; ++i) {
                     if (!file->read(i + 1, record)) {
-                        ok = failTrendFile(path, QStringLiteral("a read failed at record %1").arg(i + 1), error);
+                        ok = failTrendFileRead(path, i + 1, error);
                         break;
                     }
                     Sample current;
@@ -123,8 +123,7 @@ bool clsInterval::ReLoad(QString* error)
                     qWarning().noquote() << "interval trend" << header_.Names << "holds more samples than" << SampleRows
                                          << "rows; the rest is not shown";
             } else if (!path.isEmpty() && trendFileStandsAt(path)) {
-                ok = failTrendFile(path, unopened.isEmpty() ? QStringLiteral("it could not be opened") : unopened,
-                                   error);
+                ok = failTrendFile(path, unopened, error);
             }
         }
         valueCount_ = dataCount_;

@@ -1,0 +1,78 @@
+#include "common/FileFailureText.h"
+
+#include "common/MessageCatalog.h"
+#include "platform/SystemReason.h"
+
+#include <QDir>
+
+namespace {
+
+// One clause per kind: ~1 the path, ~2 the system's reason (21599: ~1 the
+// file written, ~2 the name it was to take, ~3 the reason).
+constexpr int LinkText = 21590;
+constexpr int LinkedFolderText = 21591;
+constexpr int FolderText = 21592;
+constexpr int NotPlainFileText = 21593;
+constexpr int OtherNamesText = 21594;
+constexpr int NoNameText = 21595;
+constexpr int NotOpenedText = 21596;
+constexpr int NotMadeText = 21597;
+constexpr int NotRemovedText = 21598;
+constexpr int NotPlacedText = 21599;
+constexpr int NotWrittenText = 21600;
+constexpr int NotReadText = 21601;
+constexpr int NotSyncedText = 21602;
+
+int textOf(FileFailure::Kind kind)
+{
+    using Kind = FileFailure::Kind;
+    switch (kind) {
+    case Kind::None:
+        return 0;
+    case Kind::Link:
+        return LinkText;
+    case Kind::LinkedFolder:
+        return LinkedFolderText;
+    case Kind::Folder:
+        return FolderText;
+    case Kind::NotPlainFile:
+        return NotPlainFileText;
+    case Kind::OtherNames:
+        return OtherNamesText;
+    case Kind::NoName:
+        return NoNameText;
+    case Kind::NotOpened:
+        return NotOpenedText;
+    case Kind::NotMade:
+        return NotMadeText;
+    case Kind::NotRemoved:
+        return NotRemovedText;
+    case Kind::NotPlaced:
+        return NotPlacedText;
+    case Kind::NotWritten:
+        return NotWrittenText;
+    case Kind::NotRead:
+        return NotReadText;
+    case Kind::NotSynced:
+        return NotSyncedText;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString modMain::FileFailureText(const FileFailure& failure)
+{
+    const int text = textOf(failure.kind);
+    if (text == 0)
+        return {};
+    const QString reason = SystemReason(failure.systemError);
+    // A write into a file already open names no path: the system's reason
+    // says all there is.
+    if (failure.kind == FileFailure::Kind::NotWritten && failure.path.isEmpty())
+        return reason;
+    const QString path = QDir::toNativeSeparators(failure.path);
+    if (failure.kind == FileFailure::Kind::NotPlaced)
+        return LoadResText(text, {QDir::toNativeSeparators(failure.from), path, reason});
+    return LoadResText(text, {path, reason});
+}
