@@ -157,16 +157,18 @@ TEST_F(EndToEndTest, AStalledInstrumentOnTheInfraredChannelKeepsItsDataAndNothin
 }
 
 // The instrument answers the request of the last block (0x3FF) first with
-// block 0x3FE's bytes and the real block 2 s later, during the store: the copy
-// is in doubt, the instrument is not cleared, and the box says so. Over the
-// serial and the infrared channel.
+// block 0x3FE's bytes and the real block 1 s later, during the store or the
+// 2 s pause before the clear: the copy is in doubt, the instrument is not
+// cleared, and the box says so. Over the serial and the infrared channel.
+// (A late block due right at the end of the pause would race the clear's
+// request; the in-process tests place it on each side of that line.)
 void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
     QByteArray image = composed.image.bytes();
     // Block 0x3FF holds data that block 0x3FE does not.
     image.replace(image.size() - 512, 16, QByteArray(16, char(0x5A)));
-    serve(image, {QStringLiteral("--fault"), QStringLiteral("EP,R:otherfirst:1024:20")});
+    serve(image, {QStringLiteral("--fault"), QStringLiteral("EP,R:otherfirst:1024:10")});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
     LiveProgram& p = infrared ? launchInfrared() : launch();
