@@ -338,7 +338,7 @@ public:
         perRow_ = 1.0 / cellHeight;
         columns_ = static_cast<int>(width / cellWidth) + 1;
         rows_ = static_cast<int>(height / cellHeight) + 1;
-        cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+        newest_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), NoEntry);
     }
 
     // The place of a label, or no place.
@@ -462,19 +462,23 @@ private:
             return 0;
         return index >= count ? count - 1 : static_cast<int>(index);
     }
-    std::vector<Box>& cell(int column, int row)
+    std::int32_t& newestOf(int column, int row)
     {
-        return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
-                      + static_cast<std::size_t>(column)];
+        return newest_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
+                       + static_cast<std::size_t>(column)];
     }
 
     void keep(const Box& box)
     {
         const auto [firstColumn, lastColumn] = columnsOf(box.left, box.right);
         const auto [firstRow, lastRow] = rowsOf(box.top, box.bottom);
-        for (int row = firstRow; row <= lastRow; ++row)
-            for (int column = firstColumn; column <= lastColumn; ++column)
-                cell(column, row).push_back(box);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                std::int32_t& newest = newestOf(column, row);
+                entries_.push_back({box, newest});
+                newest = static_cast<std::int32_t>(entries_.size() - 1);
+            }
+        }
     }
 
     std::optional<double> leftInside(const EventLabelPlaces::Wish& wish) const
@@ -541,12 +545,13 @@ private:
         const auto [firstRow, lastRow] = rowsOf(top, bottom);
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int column = span.lastColumn; column >= span.firstColumn; --column) {
-                const std::vector<Box>& boxes = cell(column, row);
-                for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+                for (std::int32_t e = newestOf(column, row); e != NoEntry;
+                     e = entries_[static_cast<std::size_t>(e)].older) {
+                    const Box& box = entries_[static_cast<std::size_t>(e)].box;
                     // One test, not four: most boxes asked lie beside the label.
-                    if ((box->left < right) & (box->right + span.gap > span.left) & (box->top < bottom)
-                        & (box->bottom > top))
-                        return *box;
+                    if ((box.left < right) & (box.right + span.gap > span.left) & (box.top < bottom)
+                        & (box.bottom > top))
+                        return box;
                 }
             }
         }
@@ -558,8 +563,16 @@ private:
     double perRow_ = 1.0;
     int columns_ = 1;
     int rows_ = 1;
-    // The labels placed so far, each in every cell it touches, row by row.
-    std::vector<std::vector<Box>> cells_;
+    // The labels placed so far, each in every cell it touches: every cell
+    // leads from its newest label to the older ones, all kept in one list
+    // so that a paint makes no list of its own for each cell.
+    struct Entry {
+        Box box;
+        std::int32_t older;
+    };
+    static constexpr std::int32_t NoEntry = -1;
+    std::vector<std::int32_t> newest_; // per cell, row by row
+    std::vector<Entry> entries_;
     // The labels in the way of the places tried for the label being placed.
     std::vector<Box> inTheWay_;
     std::array<NoRoom, Gaps.size()> noRoom_;
