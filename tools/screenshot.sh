@@ -20,7 +20,11 @@
 # calibration history page ("4d": the lists as their button shows them) first
 # store the logs of the sample memory image through an automatic download
 # from the simulator (built beside the program under tools/mv4820-sim;
-# skipped without it). PAGES="0 4d" takes only the pages named. The language
+# skipped without it). The stored log's graph with its events ("3e": Log
+# Browse in the Graph view with the Event box ticked) first stores an
+# interval trend whose events come in pairs a few seconds apart (a warning
+# and a failed air calibration, a calibration's start and end), the same
+# way. PAGES="0 4d" takes only the pages named. The language
 # follows LANG:
 #   LANG=ja_JP.UTF-8 tools/screenshot.sh
 # The trend search window (trendsearch-table.png, trendsearch-graph.png) is
@@ -81,8 +85,9 @@ cleanup() {
 trap cleanup EXIT
 
 # The options of the sample image and of the simulator for the instrument
-# the pictures show.
+# the pictures show; image_options choose the image's logs.
 sample_options=()
+image_options=()
 sim_options=()
 if [ -n "${WIDE_IDS:-}" ]; then
     sample_options=(--serial "$wide_serial" --user "$wide_id" --station "$wide_id")
@@ -102,7 +107,8 @@ start_sim() {
     local sim_dir
     sim_dir=$(dirname "$program")/tools/mv4820-sim
     [ -x "$sim_dir/mv4820-sim" ] && [ -x "$sim_dir/mv4820-sample-image" ] || return 1
-    "$sim_dir/mv4820-sample-image" "$work/sample.DAT" "${sample_options[@]}" >/dev/null || return 1
+    "$sim_dir/mv4820-sample-image" "$work/sample.DAT" "${sample_options[@]}" "${image_options[@]}" >/dev/null \
+        || return 1
     "$sim_dir/mv4820-sim" --image "$work/sample.DAT" "${sim_options[@]}" >"$work/sim.out" 2>&1 &
     sim_pid=$!
     sim_device=""
@@ -157,7 +163,8 @@ seed_from_simulator() {
     rm -f "$folder/MV4820.ini"
 }
 
-declare -A names=([0]=download [1]=instruments [2]=data [2d]=data-filled [3]=browse-table [3g]=browse-graph [4]=history [4d]=history-filled [5]=options)
+declare -A names=([0]=download [1]=instruments [2]=data [2d]=data-filled [3]=browse-table [3g]=browse-graph
+    [3e]=browse-graph-events [4]=history [4d]=history-filled [5]=options)
 declare -A locales=([en]=en_US.UTF-8 [ja]=ja_JP.UTF-8)
 if [ -n "${BOTH_LANGUAGES:-}" ]; then languages="en ja"; else languages="-"; fi
 for language in $languages; do
@@ -169,6 +176,23 @@ for page in ${PAGES:-0 1 2 2d 3 3g 4 4d 5}; do
     if { [ "$page" = 2d ] || [ "$page" = 4d ]; } && ! seed_from_simulator "$folder" "$runtime"; then
         echo "screenshot.sh: no simulator beside the program; the filled page $page is left out" >&2
         continue
+    fi
+    show_log=()
+    if [ "$page" = 3e ]; then
+        image_options=(--close-events)
+        seeded=0
+        seed_from_simulator "$folder" "$runtime" && seeded=1
+        image_options=()
+        seq_no=""
+        if [ "$seeded" = 1 ] && command -v sqlite3 >/dev/null && [ -f "$folder/MV4820.mdb" ]; then
+            seq_no=$(sqlite3 "$folder/MV4820.mdb" "SELECT MIN(SeqNo) FROM Log_Head WHERE Types=1" 2>/dev/null || true)
+        fi
+        if [ -z "$seq_no" ]; then
+            echo "screenshot.sh: no interval trend was stored; the page $page is left out" >&2
+            continue
+        fi
+        rm -f "$folder/MV4820.LCK"
+        show_log=(MV4820_SHOW_LOG="1:$seq_no:ge")
     fi
     if [ -n "${MINIMUM:-}" ]; then
         # The smallest window (twips); a count above 1 keeps the size.
@@ -183,7 +207,7 @@ for page in ${PAGES:-0 1 2 2d 3 3g 4 4d 5}; do
     suffix=""
     if [ "$language" != "-" ]; then lang=${locales[$language]}; suffix="-$language"; fi
     (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
-        LANG="$lang" LANGUAGE="" LC_ALL="" MV4820_SHOW_PAGE="$page" "${port_setting[@]}" "$program") \
+        LANG="$lang" LANGUAGE="" LC_ALL="" MV4820_SHOW_PAGE="$page" "${port_setting[@]}" "${show_log[@]}" "$program") \
         >"$work/app-$language-$page.log" 2>&1 &
     app_pid=$!
     sleep "$wait_seconds"

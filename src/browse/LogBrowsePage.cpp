@@ -155,16 +155,18 @@ void frmMain::AttachBrowsePage()
 namespace {
 // Looking at a stored log without the data page (tools/screenshot.sh):
 // MV4820_SHOW_LOG="kind:seqNo" opens it in the Table view, with ":g" in
-// the Graph view, with ":s" with its summary, once the window is first shown.
+// the Graph view, with ":s" with its summary, with ":ge" in the Graph view
+// with its Event box ticked, once the window is first shown.
 class ShowLogOnFirstShow : public QObject {
 public:
-    ShowLogOnFirstShow(frmMain& window, int kind, qint64 seqNo, bool graph, bool summary)
+    ShowLogOnFirstShow(frmMain& window, int kind, qint64 seqNo, const QString& flags)
         : QObject(&window)
         , window_(window)
         , kind_(kind)
         , seqNo_(seqNo)
-        , graph_(graph)
-        , summary_(summary)
+        , graph_(flags.contains(QLatin1Char('g')))
+        , summary_(flags.contains(QLatin1Char('s')))
+        , events_(flags.contains(QLatin1Char('e')))
     {
         window.installEventFilter(this);
     }
@@ -172,24 +174,27 @@ public:
     {
         if (watched == &window_ && event->type() == QEvent::Show) {
             window_.removeEventFilter(this);
-            QTimer::singleShot(300, &window_,
-                               [w = &window_, kind = kind_, seqNo = seqNo_, graph = graph_, summary = summary_] {
-                                   w->CurrentKind = kind;
-                                   w->CurrentSeqNo = seqNo;
-                                   {
-                                       const QSignalBlocker block(w->optBrowse[0]);
-                                       w->optBrowse[0]->setChecked(true);
-                                   }
-                                   w->LoadBrowseData();
-                                   if (summary)
-                                       w->vfgSummary->setVisible(true);
-                                   for (QGroupBox* frame : w->fraMenu)
-                                       frame->setVisible(false);
-                                   w->fraMenu[frmMain::PageBrowse]->setVisible(true);
-                                   w->ArrangeControls();
-                                   if (graph && w->optBrowse[1]->isEnabled())
-                                       w->optBrowse[1]->setChecked(true);
-                               });
+            QTimer::singleShot(
+                300, &window_,
+                [w = &window_, kind = kind_, seqNo = seqNo_, graph = graph_, summary = summary_, events = events_] {
+                    w->CurrentKind = kind;
+                    w->CurrentSeqNo = seqNo;
+                    {
+                        const QSignalBlocker block(w->optBrowse[0]);
+                        w->optBrowse[0]->setChecked(true);
+                    }
+                    w->LoadBrowseData();
+                    if (summary)
+                        w->vfgSummary->setVisible(true);
+                    for (QGroupBox* frame : w->fraMenu)
+                        frame->setVisible(false);
+                    w->fraMenu[frmMain::PageBrowse]->setVisible(true);
+                    w->ArrangeControls();
+                    if (graph && w->optBrowse[1]->isEnabled())
+                        w->optBrowse[1]->setChecked(true);
+                    if (events && w->optBrowse[1]->isChecked())
+                        w->chkBrowse[5]->setChecked(true);
+                });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -200,6 +205,7 @@ private:
     qint64 seqNo_;
     bool graph_;
     bool summary_;
+    bool events_;
 };
 } // namespace
 
@@ -225,8 +231,7 @@ LogBrowsePage::LogBrowsePage(frmMain& window) : QObject(&window), w_(window)
         const int kind = asked[0].toInt(&kindOk);
         const qint64 seqNo = asked[1].toLongLong(&seqOk);
         if (kindOk && seqOk)
-            new ShowLogOnFirstShow(w_, kind, seqNo, asked.size() > 2 && asked[2].contains(QLatin1Char('g')),
-                                   asked.size() > 2 && asked[2].contains(QLatin1Char('s')));
+            new ShowLogOnFirstShow(w_, kind, seqNo, asked.size() > 2 ? asked[2] : QString());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -337,7 +338,7 @@ public:
         perRow_ = 1.0 / cellHeight;
         columns_ = static_cast<int>(width / cellWidth) + 1;
         rows_ = static_cast<int>(height / cellHeight) + 1;
-        cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+        newest_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), NoEntry);
     }
 
     // The place of a label, or no place.
@@ -346,8 +347,15 @@ public:
         const std::optional<double> left = leftInside(wish);
         if (!left)
             return std::nullopt;
-        for (const double gap : {LabelMargin, NarrowLabelMargin}) {
-            const Span span = spanOf(*left, wish.width, gap);
+        // No room with the narrow gap is no room with the wide one either:
+        // a place free with the wide gap is free with the narrow one.
+        if (noRoom_[1].rulesOut(wish, *left, NarrowLabelMargin))
+            return std::nullopt;
+        for (std::size_t g = 0; g < Gaps.size(); ++g) {
+            if (noRoom_[g].rulesOut(wish, *left, Gaps[g]))
+                continue;
+            const Span span = spanOf(*left, wish.width, Gaps[g]);
+            inTheWay_.clear();
             std::optional<double> top = below(wish, span);
             if (!top)
                 top = above(wish, span);
@@ -355,6 +363,7 @@ public:
                 keep(Box{*left, *left + wish.width, *top, *top + wish.height});
                 return QPointF(*left, *top);
             }
+            noRoom_[g] = NoRoom(wish, inTheWay_);
         }
         return std::nullopt;
     }
@@ -381,6 +390,49 @@ private:
         double gap;
         int firstColumn;
         int lastColumn;
+    };
+
+    // The gap to the labels beside: the full one first, then the narrow one.
+    static constexpr std::array<double, 2> Gaps{LabelMargin, NarrowLabelMargin};
+
+    // Why the last label that found no room with a gap had none: the labels
+    // in the way of each place it tried. In a thick run the next label, one
+    // sample along, tries the same places up and down (the same row, height
+    // and first line above); while every one of those labels is still in its
+    // way across, it meets them at the same places and has no room either,
+    // found without a look at the grid. Labels are only ever added during a
+    // paint, so what ruled out a place still does. Kept as the bounds that
+    // all those labels share across: the leftmost right end and the
+    // rightmost left end.
+    class NoRoom {
+    public:
+        NoRoom() = default;
+        NoRoom(const EventLabelPlaces::Wish& wish, const std::vector<Box>& inTheWay)
+            : known_(true)
+            , top_(wish.top)
+            , firstAbove_(wish.firstAbove)
+            , height_(wish.height)
+        {
+            for (const Box& box : inTheWay) {
+                leftmostRight_ = std::min(leftmostRight_, box.right);
+                rightmostLeft_ = std::max(rightmostLeft_, box.left);
+            }
+        }
+
+        // firstInTheWay's tests across, for all those labels at once.
+        bool rulesOut(const EventLabelPlaces::Wish& wish, double left, double gap) const
+        {
+            return known_ && wish.top == top_ && wish.firstAbove == firstAbove_ && wish.height == height_
+                && rightmostLeft_ < left + wish.width + gap && leftmostRight_ + gap > left;
+        }
+
+    private:
+        bool known_ = false;
+        double top_ = 0.0;
+        double firstAbove_ = 0.0;
+        double height_ = 0.0;
+        double leftmostRight_ = std::numeric_limits<double>::infinity();
+        double rightmostLeft_ = -std::numeric_limits<double>::infinity();
     };
 
     Span spanOf(double left, double width, double gap) const
@@ -410,19 +462,23 @@ private:
             return 0;
         return index >= count ? count - 1 : static_cast<int>(index);
     }
-    std::vector<Box>& cell(int column, int row)
+    std::int32_t& newestOf(int column, int row)
     {
-        return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
-                      + static_cast<std::size_t>(column)];
+        return newest_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
+                       + static_cast<std::size_t>(column)];
     }
 
     void keep(const Box& box)
     {
         const auto [firstColumn, lastColumn] = columnsOf(box.left, box.right);
         const auto [firstRow, lastRow] = rowsOf(box.top, box.bottom);
-        for (int row = firstRow; row <= lastRow; ++row)
-            for (int column = firstColumn; column <= lastColumn; ++column)
-                cell(column, row).push_back(box);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                std::int32_t& newest = newestOf(column, row);
+                entries_.push_back({box, newest});
+                newest = static_cast<std::int32_t>(entries_.size() - 1);
+            }
+        }
     }
 
     std::optional<double> leftInside(const EventLabelPlaces::Wish& wish) const
@@ -448,6 +504,7 @@ private:
             const std::optional<Box> inTheWay = firstInTheWay(span, top, wish.height);
             if (!inTheWay)
                 return top;
+            inTheWay_.push_back(*inTheWay);
             top = inTheWay->bottom;
         }
         return std::nullopt;
@@ -463,6 +520,7 @@ private:
             const std::optional<Box> inTheWay = firstInTheWay(span, top, wish.height);
             if (!inTheWay)
                 return top;
+            inTheWay_.push_back(*inTheWay);
             // Over it: where the sum of a place and a height that are not
             // whole twips rounds up, the label in the way may start above
             // the label's place and yet end on it once the height is taken
@@ -487,12 +545,13 @@ private:
         const auto [firstRow, lastRow] = rowsOf(top, bottom);
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int column = span.lastColumn; column >= span.firstColumn; --column) {
-                const std::vector<Box>& boxes = cell(column, row);
-                for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+                for (std::int32_t e = newestOf(column, row); e != NoEntry;
+                     e = entries_[static_cast<std::size_t>(e)].older) {
+                    const Box& box = entries_[static_cast<std::size_t>(e)].box;
                     // One test, not four: most boxes asked lie beside the label.
-                    if ((box->left < right) & (box->right + span.gap > span.left) & (box->top < bottom)
-                        & (box->bottom > top))
-                        return *box;
+                    if ((box.left < right) & (box.right + span.gap > span.left) & (box.top < bottom)
+                        & (box.bottom > top))
+                        return box;
                 }
             }
         }
@@ -504,8 +563,19 @@ private:
     double perRow_ = 1.0;
     int columns_ = 1;
     int rows_ = 1;
-    // The labels placed so far, each in every cell it touches, row by row.
-    std::vector<std::vector<Box>> cells_;
+    // The labels placed so far, each in every cell it touches: every cell
+    // leads from its newest label to the older ones, all kept in one list
+    // so that a paint makes no list of its own for each cell.
+    struct Entry {
+        Box box;
+        std::int32_t older;
+    };
+    static constexpr std::int32_t NoEntry = -1;
+    std::vector<std::int32_t> newest_; // per cell, row by row
+    std::vector<Entry> entries_;
+    // The labels in the way of the places tried for the label being placed.
+    std::vector<Box> inTheWay_;
+    std::array<NoRoom, Gaps.size()> noRoom_;
 };
 
 // One event of a paint: its marker and its label.

@@ -46,6 +46,47 @@ std::vector<QByteArray> shift(int seed)
     return items;
 }
 
+// Half an hour of readings every ten seconds whose first gas's events come
+// in pairs a few seconds apart, as an instrument logs them: a warning and a
+// failed air calibration, a calibration's start and end, and an alarm and its
+// end in the first and the last minute.
+constexpr int CloseEventPairs = 4;
+std::vector<QByteArray> shiftWithClosePairs()
+{
+    using namespace IntervalItem;
+    constexpr quint8 Warning = 1;
+    constexpr quint8 Alarm = 2;
+    constexpr quint8 AlarmOff = 7;
+    constexpr quint8 FailAir = 16;
+    constexpr quint8 CalibrationOn = 48;
+    constexpr quint8 CalibrationOff = 49;
+    std::vector<QByteArray> items;
+    for (int minute = 0; minute < 30; ++minute) {
+        const bool warning = minute >= 8 && minute < 12;
+        items.push_back(run(static_cast<quint16>(warning ? 260 : 3 * (minute % 4)), 0, 6));
+        items.push_back(run(209, 1, 6));
+        items.push_back(run(static_cast<quint16>(minute % 3), 2, 6));
+        items.push_back(run(4, 3, 6));
+        if (minute == 0) {
+            items.push_back(event(0, 0, Alarm));
+            items.push_back(event(0, 0, AlarmOff));
+        }
+        if (minute == 8) {
+            items.push_back(event(1, 0, Warning));
+            items.push_back(event(5, 0, FailAir));
+        }
+        if (minute == 20) {
+            items.push_back(event(2, 0, CalibrationOn));
+            items.push_back(event(6, 0, CalibrationOff));
+        }
+        if (minute == 28) {
+            items.push_back(event(9, 0, Alarm));
+            items.push_back(event(9, 0, AlarmOff));
+        }
+    }
+    return items;
+}
+
 QString trendFile(const char* prefix, const QDateTime& at, const QByteArray& serialNo)
 {
     return at.toString(QStringLiteral("yy/MM/")) + QLatin1String(prefix) + at.toString(QStringLiteral("ddHHmmss"))
@@ -143,6 +184,17 @@ ComposedImage everyLogKind(const LogIdentity& who)
     b.powerEvent(2, 102, ImageBytes::date(second.addSecs(-60)), 1);
     c.logsByKind[PowerEvents] = 1;
     c.detailRows[QStringLiteral("Power_Event")] = 3;
+    return c;
+}
+
+ComposedImage closeEvents(const LogIdentity& who)
+{
+    ComposedImage c;
+    const QDateTime when = at(2021, 3, 4, 7, 0);
+    c.image.ring().header(header(who, 1, when)).data(shiftWithClosePairs()).trailer(trailer(0x20, when.addSecs(1800)));
+    c.logsByKind[IntervalTrend] = 1;
+    c.detailRows[QStringLiteral("Interval_Event")] = 2 * CloseEventPairs;
+    c.trendFiles << trendFile("iv", when, who.serialNo);
     return c;
 }
 

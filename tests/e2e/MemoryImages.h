@@ -53,6 +53,12 @@ inline ComposedImage everyLogKind(const QByteArray& serialNo)
     return everyLogKind(LogIdentity{serialNo});
 }
 
+// One interval trend whose events come in pairs a few seconds apart (a
+// warning and a failed air calibration, a calibration's start and end, an
+// alarm and its end at either end of the shift): their labels must read
+// apart on the graph.
+ComposedImage closeEvents(const LogIdentity& who);
+
 // Every area as full as the fast copy reads it: the power events' first half,
 // all ten alarm trends, all snapshot slots, an interval ring filled to its
 // top, and the first half of the alarm-event, trouble-event and history areas.

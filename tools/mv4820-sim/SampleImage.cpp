@@ -1,12 +1,13 @@
 // mv4820-sample-image: writes a memory image (MV4820.DAT) for the simulator to
 // serve, so the program can be tried without an instrument:
 //
-//   mv4820-sample-image FILE [--full] [--serial TEXT] [--user TEXT] [--station TEXT]
+//   mv4820-sample-image FILE [--full | --close-events] [--serial TEXT] [--user TEXT] [--station TEXT]
 //
 // The image holds a few logs of every kind (with --full: every log area as
-// full as a download reads it), all of the instrument with that serial
-// number; serve it with the same --serial. The few logs carry the user and
-// station given (at most 16 characters each).
+// full as a download reads it; with --close-events: one interval trend whose
+// events come in pairs a few seconds apart), all of the instrument with that
+// serial number; serve it with the same --serial. The few logs carry the user
+// and station given (at most 16 characters each).
 #include "MemoryImages.h"
 
 #include <QCommandLineParser>
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Writes a sample MV-4820 memory image for mv4820-sim --image."));
     parser.addHelpOption();
     const QCommandLineOption fullOption(QStringLiteral("full"), QStringLiteral("Fill every log area."));
+    const QCommandLineOption closeOption(QStringLiteral("close-events"),
+                                         QStringLiteral("One interval trend with events a few seconds apart."));
     const QCommandLineOption serialOption(QStringLiteral("serial"),
                                           QStringLiteral("Serial number the logs carry (default 4820A00001)."),
                                           QStringLiteral("text"), QStringLiteral("4820A00001"));
@@ -31,7 +34,7 @@ int main(int argc, char** argv)
     const QCommandLineOption stationOption(QStringLiteral("station"),
                                            QStringLiteral("Station ID the few logs carry (default TANK-7)."),
                                            QStringLiteral("text"), QStringLiteral("TANK-7"));
-    parser.addOptions({fullOption, serialOption, userOption, stationOption});
+    parser.addOptions({fullOption, closeOption, serialOption, userOption, stationOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -41,8 +44,9 @@ int main(int argc, char** argv)
     const QByteArray serial = parser.value(serialOption).toLatin1().left(20);
     const LogIdentity who{serial, parser.value(userOption).toLatin1().left(16),
                           parser.value(stationOption).toLatin1().left(16)};
-    const ComposedImage composed =
-        parser.isSet(fullOption) ? MemoryImages::fullMemory(serial) : MemoryImages::everyLogKind(who);
+    const ComposedImage composed = parser.isSet(fullOption) ? MemoryImages::fullMemory(serial)
+        : parser.isSet(closeOption)                         ? MemoryImages::closeEvents(who)
+                                                            : MemoryImages::everyLogKind(who);
     const QString path = parser.positionalArguments().first();
     if (!composed.image.write(path)) {
         std::fprintf(stderr, "mv4820-sample-image: cannot write %s\n", qPrintable(path));
