@@ -117,7 +117,12 @@ QString ValueOf(const QString& key)
 
 QString MakeKey(const QString& value, QChar letter)
 {
-    return value + QLatin1Char(' ') + letter;
+    // Made once for every row of a listed folder: one allocation, not one
+    // for each part.
+    QString key;
+    key.reserve(value.size() + 2);
+    key.append(value).append(QLatin1Char(' ')).append(letter);
+    return key;
 }
 
 QString ChildValue(const QString& parentValue, const QString& shownText)
