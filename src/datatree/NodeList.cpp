@@ -212,6 +212,16 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
     QHash<QString, QIcon> icons;
     std::vector<std::pair<QString, QTreeWidgetItem*>> items;
     items.reserve(rows->size());
+    // Logs stored together come from one instrument, station and user: a row
+    // that reads the identity of the row before keeps that row's copy, so a
+    // fleet's list holds (and later frees) far fewer texts than three a row.
+    QString serialBefore, stationBefore, userBefore;
+    const auto shareWithBefore = [](QString& text, QString& previous) {
+        if (text == previous)
+            text = previous;
+        else
+            previous = text;
+    };
     for (ListRow& log : *rows) {
         if (letter == u'A' && log.sampling == 2 && !showHidden)
             continue;
@@ -221,6 +231,9 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         auto icon = icons.constFind(iconName);
         if (icon == icons.constEnd())
             icon = icons.insert(iconName, DataIcons::Icon(iconName));
+        shareWithBefore(log.serialNo, serialBefore);
+        shareWithBefore(log.stationId, stationBefore);
+        shareWithBefore(log.userId, userBefore);
         QString name = modMain::TrimBlanks(log.names);
         QString date = generalDate(log.dates);
         const QString key = TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter);
