@@ -161,7 +161,8 @@ TEST_F(EndToEndTest, AStalledInstrumentOnTheInfraredChannelKeepsItsDataAndNothin
 // 2 s pause before the clear: the copy is in doubt, the instrument is not
 // cleared, and the box says so. Over the serial and the infrared channel.
 // (A late block due right at the end of the pause would race the clear's
-// request; the in-process tests place it on each side of that line.)
+// request; the in-process tests place one during the store and one just
+// before the clear's request.)
 void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
