@@ -82,6 +82,11 @@ protected:
         const auto found = window->tvwLog->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? QString() : KeyedTreeWidget::KeyOf(found.front());
     }
+    // The interval trend folder of June 2015, where the fixture's log 1 is.
+    QString juneIntervalKey() const
+    {
+        return TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    }
     QStringList listTexts() const
     {
         QStringList texts;
@@ -170,7 +175,7 @@ TEST_F(DataPageWindowTest, DeletingOneLogClearsItAsTheCurrentItem)
 {
     frmMain& w = *window;
     w.SwitchPage(frmMain::PageData);
-    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    const QString interval = juneIntervalKey();
     w.tvwLog_NodeClick(interval);
     w.lvwLog_ItemClick(QStringLiteral("1 G"));
     w.mnuDelete->setData(QStringLiteral("1 G"));
@@ -200,7 +205,7 @@ TEST_F(DataPageWindowTest, ALogReplacedUnderTheListIsNotDeleted)
 {
     frmMain& w = *window;
     w.SwitchPage(frmMain::PageData);
-    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    const QString interval = juneIntervalKey();
     w.tvwLog_NodeClick(interval);
     w.lvwLog_ItemClick(QStringLiteral("1 G"));
     ASSERT_TRUE(store->exec(QStringLiteral("UPDATE Log_Head SET Names = 'iv_C3_0801', SerialNo = 'C3', "
@@ -328,7 +333,7 @@ TEST_F(DataPageWindowTest, ViewDataOpensOnlyTheLogTheListShowed)
 {
     frmMain& w = *window;
     w.SwitchPage(frmMain::PageData);
-    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    const QString interval = juneIntervalKey();
     w.tvwLog_NodeClick(interval);
     w.lvwLog_ItemClick(QStringLiteral("1 G"));
     ASSERT_TRUE(store->exec(QStringLiteral("UPDATE Log_Head SET Names = 'iv_C3_0801', SerialNo = 'C3', "
@@ -357,7 +362,7 @@ TEST_F(DataPageWindowTest, SampleFilesLeftByADeletionAreListedOneALine)
 {
     frmMain& w = *window;
     w.SwitchPage(frmMain::PageData);
-    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    const QString interval = juneIntervalKey();
     QStringList left;
     for (const char* name : {"iv_A1_0601", "iv_B2_0603"}) {
         const QString path = QDir(store->dataFolder()).filePath(QStringLiteral("15/06/%1.Dat").arg(name));
@@ -381,7 +386,7 @@ TEST_F(DataPageWindowTest, PressesOnTheListRememberTheRowOrOfferItsDeletion)
     frmMain& w = *window;
     w.show();
     w.SwitchPage(frmMain::PageData);
-    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    const QString interval = juneIntervalKey();
     w.tvwLog_NodeClick(interval);
     QApplication::processEvents();
     const QRect second = w.lvwLog->visualItemRect(w.lvwLog->topLevelItem(1));
@@ -416,7 +421,7 @@ TEST_F(DataPageWindowTest, AFolderDeletionShowsItsWorkAndKeepsPainting)
     frmMain& w = *window;
     w.show();
     w.SwitchPage(frmMain::PageData);
-    const QString interval = TreeKeys::MakeKey(TreeKeys::ValueOf(keyOfText(QStringLiteral("06/15"))), u'I');
+    const QString interval = juneIntervalKey();
     bool posted = false;
     bool eventsRan = false;
     int statements = 0;
