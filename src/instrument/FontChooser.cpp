@@ -142,6 +142,36 @@ void tellTakenSizes(QFontDialog& dialog, const DialogParts& parts)
     grid->addWidget(label, row + rows, column);
 }
 
+// Names each list and its box after the label above them, as screen readers
+// and UI tests find controls: the toolkit's dialog names only the size box.
+void nameByLabels(QFontDialog& dialog, const DialogParts& parts)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return;
+    const auto widgetAt = [grid](int row, int column) -> QWidget* {
+        QLayoutItem* item = row >= 0 ? grid->itemAtPosition(row, column) : nullptr;
+        return item ? item->widget() : nullptr;
+    };
+    for (QListView* list : {parts.families, parts.styles, parts.sizes}) {
+        const int index = grid->indexOf(list);
+        if (index < 0)
+            continue;
+        int row = 0;
+        int column = 0;
+        int rows = 0;
+        int columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        const auto* label = qobject_cast<QLabel*>(widgetAt(row - 2, column));
+        if (!label)
+            continue;
+        const QString name = QString(label->text()).remove(QLatin1Char('&'));
+        list->setAccessibleName(name);
+        if (auto* edit = qobject_cast<QLineEdit*>(widgetAt(row - 1, column)); edit && edit->accessibleName().isEmpty())
+            edit->setAccessibleName(name);
+    }
+}
+
 QFont inStyle(const QString& family, const FontSetting& setting, const QFont& base)
 {
     QFont font(base);
@@ -199,6 +229,7 @@ void Limit(QFontDialog& dialog, const FontSetting& setting)
     const DialogParts parts = *found;
     parts.sizeEdit->setValidator(new TakenSizeValidator(parts.sizeEdit));
     tellTakenSizes(dialog, parts);
+    nameByLabels(dialog, parts);
 
     // The bold and italic the operator had before the dialog moved to another
     // family. The dialog answers a new family (or style) with that family's

@@ -12,7 +12,10 @@
 #include "support/CaptionsFit.h"
 #include "support/ScreenFit.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -440,6 +443,33 @@ TEST(FontChooserLimits, TheSizesUnderTheListStayOnOneLine)
                                                  taken->wordWrap() ? int(Qt::TextWordWrap) : 0, taken->text());
         EXPECT_LE(drawn.height(), metrics.height()) << taken->text().toStdString() << " in " << room << " px";
         EXPECT_LE(metrics.horizontalAdvance(taken->text()), room) << taken->text().toStdString();
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// Screen readers and UI tests find the dialog's controls by name, in both
+// languages: each list and box by its label, each button by its caption.
+TEST(FontChooserLimits, EveryControlHasAName)
+{
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        SCOPED_TRACE(int(language));
+        MessageCatalog::setLanguage(language);
+        QFontDialog dialog;
+        openLimited(dialog, settingOf(Missing, 9, false, false));
+        dialog.show();
+        QCoreApplication::processEvents();
+        QStringList unnamed;
+        for (QWidget* child : dialog.findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child)
+                || qobject_cast<QComboBox*>(child) || qobject_cast<QListView*>(child);
+            if (!control || !child->isVisibleTo(&dialog))
+                continue;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
+            if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << QStringLiteral("%1 %2").arg(QLatin1String(child->metaObject()->className()),
+                                                       child->objectName());
+        }
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
