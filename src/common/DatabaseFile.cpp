@@ -47,6 +47,18 @@ constexpr int LinkedDataFolderMessage = 21463;
 // A trend folder the system does not let be made or opened: ~1 its path, ~2
 // why.
 constexpr int UnusableDataFolderMessage = 21604;
+// What a database of another program holds, in the operator's words (~1 the
+// listed parts, the table, the column "table.column", the trigger or view;
+// ListedMore: ~1 the parts shown, ~2 how many more).
+constexpr int LacksText = 21623;
+constexpr int DiffersText = 21624;
+constexpr int HoldsText = 21625;
+constexpr int ForeignTableText = 21626;
+constexpr int ForeignTriggerText = 21627;
+constexpr int ForeignViewText = 21628;
+constexpr int MissingTableText = 21629;
+constexpr int MissingColumnText = 21630;
+constexpr int ListedMoreText = 21631;
 
 // The trend folder "Data" is the program's own, so it is looked at and made
 // without following a link. A link there (to a folder or dangling) is told
@@ -261,9 +273,23 @@ const std::vector<QStringList>& foldedColumnNames()
 
 // The program's tables or columns that the file lacks; empty when it has all
 // (tables that older versions lacked are added at the upgrade, not required).
-QStringList missingParts(LogDatabase& db, QString* error)
+// A finding of the check: in English for the program's log, and in the
+// operator's words for the message.
+struct Findings {
+    QStringList log;
+    QStringList text;
+    bool isEmpty() const { return log.isEmpty(); }
+    void add(const QString& english, int textId, const QVariantList& args)
+    {
+        log << english;
+        const QString words = modMain::LoadResText(textId, args);
+        text << (words.isEmpty() ? english : words);
+    }
+};
+
+Findings missingParts(LogDatabase& db, QString* error)
 {
-    QStringList missing;
+    Findings missing;
     const std::vector<TableDescriptor>& tables = DatabaseSchema::Tables();
     for (size_t t = 0; t < tables.size(); ++t) {
         const TableDescriptor& table = tables[t];
@@ -277,13 +303,15 @@ QStringList missingParts(LogDatabase& db, QString* error)
         while (rows->next())
             present.insert(rows->value(0).toString().toCaseFolded());
         if (present.isEmpty()) {
-            missing << QStringLiteral("table %1").arg(table.name);
+            missing.add(QStringLiteral("table %1").arg(table.name), MissingTableText, {table.name});
             continue;
         }
         const QStringList& folded = foldedColumnNames()[t];
         for (size_t c = 0; c < table.columns.size(); ++c) {
-            if (!present.contains(folded[qsizetype(c)]))
-                missing << QStringLiteral("column %1.%2").arg(table.name, table.columns[c].name);
+            if (present.contains(folded[qsizetype(c)]))
+                continue;
+            const QString column = QStringLiteral("%1.%2").arg(table.name, table.columns[c].name);
+            missing.add(QStringLiteral("column ") + column, MissingColumnText, {column});
         }
     }
     return missing;
@@ -296,9 +324,9 @@ QStringList missingParts(LogDatabase& db, QString* error)
 // program's tables (cLatestBumpHist perhaps not yet) and indexes on them;
 // SensorHistory, which the views read, may have been added by hand, and the
 // engine's own statistics tables (sqlite_stat1, ...) only guide its planner.
-QStringList foreignObjects(const DatabaseCatalogue::Entries& catalogue)
+Findings foreignObjects(const DatabaseCatalogue::Entries& catalogue)
 {
-    QStringList found;
+    Findings found;
     for (const DatabaseCatalogue::Entry& object : catalogue) {
         if (object.type == QLatin1String("index"))
             continue;
@@ -306,21 +334,33 @@ QStringList foreignObjects(const DatabaseCatalogue::Entries& catalogue)
             if (DatabaseSchema::Find(object.name)
                 || object.name.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive))
                 continue;
-            found << QStringLiteral("the table %1, which this program does not make").arg(object.name);
+            found.add(QStringLiteral("the table %1, which this program does not make").arg(object.name),
+                      ForeignTableText, {object.name});
         } else {
-            found << QStringLiteral("the %1 %2").arg(object.type, object.name);
+            // The catalogue holds tables, indexes, views and triggers only.
+            const int text = object.type == QLatin1String("view") ? ForeignViewText : ForeignTriggerText;
+            found.add(QStringLiteral("the %1 %2").arg(object.type, object.name), text, {object.name});
         }
     }
     return found;
 }
 
+constexpr int ListedShown = 6;
+
 QString listed(const QStringList& items)
 {
-    constexpr int Shown = 6;
-    QString text = QStringList(items.mid(0, Shown)).join(QStringLiteral(", "));
-    if (items.size() > Shown)
-        text += QStringLiteral(" and %1 more").arg(items.size() - Shown);
+    QString text = QStringList(items.mid(0, ListedShown)).join(QStringLiteral(", "));
+    if (items.size() > ListedShown)
+        text += QStringLiteral(" and %1 more").arg(items.size() - ListedShown);
     return text;
+}
+
+QString listedText(const QStringList& items)
+{
+    const QString shown = QStringList(items.mid(0, ListedShown)).join(QStringLiteral(", "));
+    if (items.size() <= ListedShown)
+        return shown;
+    return modMain::LoadResText(ListedMoreText, {shown, QString::number(items.size() - ListedShown)});
 }
 
 // Whether the file holds nothing but what a first start cut off inside its
@@ -501,13 +541,14 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
         return check;
     };
     // The file is told with what makes it another program's, and left as it is.
-    auto foreign = [&](const QString& findings) {
+    auto foreign = [&](const QString& findings, const QString& findingsText) {
         check.status = Status::Foreign;
         check.findings = findings;
+        check.findingsText = findingsText.isEmpty() ? findings : findingsText;
         check.altered = true;
         qWarning().noquote() << "Log database:" << nativePath << findings << "; it is left as it is";
-        check.message =
-            LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + findings + QLatin1Char(')');
+        check.message = LoadResText(ForeignFileMessage, {nativePath}) + QStringLiteral("\n(") + check.findingsText
+            + QLatin1Char(')');
         return check;
     };
     auto busy = [&](const QString& findings) {
@@ -563,7 +604,7 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
         return unchecked(findings);
     }
     QString unreadable;
-    const QStringList missing = missingParts(*db, &unreadable);
+    const Findings missing = missingParts(*db, &unreadable);
     if (!unreadable.isEmpty())
         return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
     // The catalogue is read once for every part of the check below.
@@ -575,24 +616,27 @@ DatabaseCheck CheckDatabase(const QString& path, int timeoutMs, int busyWaitMs)
     const std::optional<QStringList> differences = DatabaseDefinitions::Differences(*db, *catalogue, &unreadable);
     if (!differences)
         return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
-    QStringList wrong;
+    Findings wrong;
     if (!missing.isEmpty())
-        wrong << QStringLiteral("it lacks %1").arg(listed(missing));
+        wrong.add(QStringLiteral("it lacks %1").arg(listed(missing.log)), LacksText, {listedText(missing.text)});
+    // The differences quote the definitions as found, which stay as they are.
     if (!differences->isEmpty())
-        wrong << QStringLiteral("its tables differ from this program's: %1").arg(listed(*differences));
+        wrong.add(QStringLiteral("its tables differ from this program's: %1").arg(listed(*differences)), DiffersText,
+                  {listedText(*differences)});
     if (!missing.isEmpty() && differences->isEmpty()) {
         const std::optional<bool> onlyEmptyTables =
             holdsOnlyEmptyProgramTables(*db, *catalogue, *differences, &unreadable);
         if (!onlyEmptyTables)
             return db->lastErrorIsBusy() ? busy(unreadable) : damaged(unreadable);
         if (*onlyEmptyTables)
-            return unmade(QStringLiteral("it holds no row and lacks %1").arg(listed(missing)));
+            return unmade(QStringLiteral("it holds no row and lacks %1").arg(listed(missing.log)));
     }
     if (!wrong.isEmpty())
-        return foreign(wrong.join(QStringLiteral("; ")));
-    const QStringList others = foreignObjects(*catalogue);
+        return foreign(wrong.log.join(QStringLiteral("; ")), wrong.text.join(QStringLiteral("; ")));
+    const Findings others = foreignObjects(*catalogue);
     if (!others.isEmpty())
-        return foreign(QStringLiteral("it holds %1").arg(listed(others)));
+        return foreign(QStringLiteral("it holds %1").arg(listed(others.log)),
+                       modMain::LoadResText(HoldsText, {listedText(others.text)}));
     check.status = Status::Ok;
     return check;
 }

@@ -60,8 +60,9 @@ struct DatabaseCheck {
         Unchecked, // the check could not finish (time ran out, read error)
     };
     Status status = Status::Unchecked;
-    QString findings; // what was found, for the serial log and the message
-    QString message;  // for the operator: the file, what is wrong, what to do
+    QString findings;     // what was found, in English for the program's log
+    QString findingsText; // the same in the operator's language, for messages (Foreign only)
+    QString message;      // for the operator: the file, what is wrong, what to do
     // Foreign because of what a database of this program's engine holds (its
     // tables, columns, indexes, triggers or views), not because of what
     // stands at the path: found after a store, the file was changed while

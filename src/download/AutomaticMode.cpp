@@ -98,7 +98,7 @@ bool AutomaticMode::removeData()
         const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
         // A file changed under the run was written by this download: it is
         // not "left unchanged", and the operator is told what went into it.
-        const QString why = check.altered ? res(BoxRemovalDatabaseAltered, {database, check.findings})
+        const QString why = check.altered ? res(BoxRemovalDatabaseAltered, {database, check.findingsText})
             : check.message.isEmpty()     ? res(BoxDatabaseMissing, {database})
                                           : check.message;
         storeInDoubt_ = true;
@@ -139,13 +139,18 @@ bool AutomaticMode::removeData()
     return false;
 }
 
-void AutomaticMode::tellWhereTheLogsAre(Where where)
+void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolder)
 {
     const int text = where == Where::StoredAndErased ? BoxLogsStoredAndErased
         : where == Where::StoredAndKept              ? BoxLogsStoredAndKept
         : where == Where::StoredPerhapsErased        ? BoxLogsStoredPerhapsErased
                                                      : BoxLogsOnlyOnInstrument;
-    const QString line = res(text, {QDir::toNativeSeparators(modMain::DatabasePath())});
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    // A linked trend folder fails every download alike: downloading again
+    // cannot help until the link is moved away.
+    const QString line = where == Where::OnlyOnInstrument && !refusedFolder.isEmpty()
+        ? res(BoxLogsOnlyOnInstrumentFolderRefused, {database, QDir::toNativeSeparators(refusedFolder)})
+        : res(text, {database});
     view_.AppendLogLine(line, where == Where::OnlyOnInstrument ? LogBoxColor::Failure : LogBoxColor::AutoFinished);
     link_.AddLog(line);
 }
@@ -223,10 +228,12 @@ bool AutomaticMode::RunAutomaticMode()
         for (const QString& line : std::as_const(failures))
             view_.AppendLogLine(line, LogBoxColor::Failure);
     }
+    const std::set<QString>& refused = sequences.RefusedFolders();
     tellWhereTheLogsAre(erased                  ? Where::StoredAndErased
                             : !stored           ? Where::OnlyOnInstrument
                             : clearUnconfirmed_ ? Where::StoredPerhapsErased
-                                                : Where::StoredAndKept);
+                                                : Where::StoredAndKept,
+                        copied && !refused.empty() ? *refused.begin() : QString());
     page_.setTreeDirty(true);
     view_.setAutoLoadEnabled(0, true);
     view_.setAutoLoadEnabled(1, view_.AutoLoadChecked(0));

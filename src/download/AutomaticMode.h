@@ -34,8 +34,10 @@ private:
     enum class Where { StoredAndErased, StoredAndKept, StoredPerhapsErased, OnlyOnInstrument };
 
     bool removeData();
-    // The run's last line: where the logs of the instrument are now.
-    void tellWhereTheLogsAre(Where where);
+    // The run's last line: where the logs of the instrument are now;
+    // `refusedFolder`, a trend folder this run's store met as a link or no
+    // folder, is what keeps them there.
+    void tellWhereTheLogsAre(Where where, const QString& refusedFolder);
     // The logs of this download that are not in the database (or why it
     // could not be read back), for the operator; empty when all are there.
     QString unstoredLogs() const;

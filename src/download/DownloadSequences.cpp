@@ -117,11 +117,18 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     safelyStored_ = false;
     copyInDoubt_ = false;
     storedLogs_.clear();
+    refusedFolders_.clear();
     if (!link_.Connected()) {
         report_.AppendLogLine(res(BoxLogDataNoResponse), LogBoxColor::Failure);
         link_.AddLog(res(SerialLogDataNoResponse, {StepTexts::Now()}));
         return false;
     }
+    // The power events are filed under the identity of the live model, and
+    // every log takes its ROM number from it: a model not read from this
+    // instrument yet is read first, and nothing is copied or stored when the
+    // read fails.
+    if (!instrument_.CommFlags() && !DownloadInstrument())
+        return false;
     report_.AppendLogLine(res(BoxLogDataStart), LogBoxColor::Step);
     link_.AddLog(res(SerialIntervalTrendStart, {StepTexts::Now()}));
 
@@ -188,6 +195,7 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
         store.setCopiedImage(link_.CopiedImage());
         safelyStored_ = store.StoreAll();
         storedLogs_ = store.StoredLogs();
+        refusedFolders_ = store.RefusedFolders();
         treeDirty_ = treeDirty_ || store.TreeDirty();
     }
     return complete;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <set>
 #include <vector>
 
 class DownloadReport;
@@ -23,6 +24,8 @@ public:
 
     // Copies the logger memory into the image file (one more attempt after a
     // block time-out) and, when the copy is complete, stores every log kind.
+    // A model not yet read from the instrument is read first, as
+    // DownloadInstrument does; when that read fails nothing is copied.
     // True when the copy was complete. `wholeMemory` reads all blocks whatever
     // the settings say: the memory is to be cleared afterwards, and the clear
     // erases blocks that the fast copy's probes took for unused.
@@ -38,6 +41,9 @@ public:
     // After DownloadLogData: the logs its store reported stored, to be read
     // back before the memory is cleared.
     const std::vector<StoredLogKey>& StoredLogs() const { return storedLogs_; }
+    // After DownloadLogData: the trend folders its store met as a link or no
+    // folder (told in the log box).
+    const std::set<QString>& RefusedFolders() const { return refusedFolders_; }
     // The stored-data tree must be rebuilt.
     bool TreeDirty() const { return treeDirty_; }
 
@@ -55,5 +61,6 @@ private:
     bool safelyStored_ = false;
     bool copyInDoubt_ = false;
     std::vector<StoredLogKey> storedLogs_;
+    std::set<QString> refusedFolders_;
     bool treeDirty_ = false;
 };

@@ -92,6 +92,11 @@ constexpr int BoxRemovalDatabaseAltered = 21466;
 constexpr int BoxRefusedFolder = 21442;
 // A file or a FIFO where the data folder should be: ~1 its path.
 constexpr int BoxNotAFolder = 21462;
+// A trend file that could not be stored: ~1 the file, ~2 why (a file-failure
+// text). The first says to take away the entry standing in the way, the
+// second to put the system's cause right.
+constexpr int BoxTrendFileBlocked = 21620;
+constexpr int BoxTrendFileNotStored = 21621;
 
 // The serial log of a failed download could not be kept in ErrorLogs:
 // ~1 the folder ErrorLogs, then (Unusable) ~2 the system's reason; the
@@ -117,6 +122,9 @@ constexpr int BoxLogsStoredAndErased = 21500;
 constexpr int BoxLogsStoredAndKept = 21501;
 constexpr int BoxLogsOnlyOnInstrument = 21502;
 constexpr int BoxLogsStoredPerhapsErased = 21575;
+// Only on the instrument because a trend folder is a link or no folder:
+// ~1 the log database, ~2 that folder.
+constexpr int BoxLogsOnlyOnInstrumentFolderRefused = 21622;
 // The log database is gone before the erase: ~1 the database.
 constexpr int BoxDatabaseMissing = 21503;
 

@@ -41,8 +41,11 @@ KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment, QS
         return failed(DownloadTexts::BoxErrorLogsUnusable, {keptIn, SystemReason(why), stays});
     }
     const NoFollowFolder start = NoFollowFolder::open(folder, {}, false);
-    const NoFollowFolder::Entry::Kind kind = start.entry(current).kind;
-    if (kind == NoFollowFolder::Entry::Kind::Missing)
+    const NoFollowFolder::Entry entry = start.entry(current);
+    const NoFollowFolder::Entry::Kind kind = entry.kind;
+    // A log without a line (all a full disk lets the next lines leave) has
+    // nothing to keep: it stays, and ErrorLogs gets no empty file.
+    if (kind == NoFollowFolder::Entry::Kind::Missing || (kind == NoFollowFolder::Entry::Kind::File && entry.size == 0))
         return KeepResult::NoLog;
     if (kind == NoFollowFolder::Entry::Kind::Folder || kind == NoFollowFolder::Entry::Kind::Other) {
         qWarning().noquote() << "Serial log:" << start.filePath(current) << "is no file; it is left where it is";

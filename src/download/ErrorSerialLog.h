@@ -13,7 +13,7 @@ namespace ErrorSerialLog {
 
 enum class KeepResult {
     Moved,     // the log is now in ErrorLogs
-    NoLog,     // there was no current log; the folder exists
+    NoLog,     // there was no current log, or one without a line; the folder exists
     NameTaken, // a log was already kept under this second's name; the
                // current log stays where it is
     Failed,    // the folder could not be made or the file not moved

@@ -117,6 +117,23 @@ void LogStore::tellRefusedFolders(const Collection& collection)
     }
 }
 
+void LogStore::tellTrendFileFailure(const FileFailure& failure)
+{
+    if (!failure.failed() || !toldTrendFiles_.insert(failure.path).second)
+        return;
+    const QString line = StepTexts::TrendFileNotStored(failure);
+    report_.AppendLogLine(line, LogBoxColor::Failure);
+    link_.AddLog(line);
+}
+
+template <class Collection>
+void LogStore::tellTrendFileFailures(const Collection& collection)
+{
+    for (int i = 1; i <= collection.Count(); ++i)
+        tellTrendFileFailure(collection.Item(i)->TrendFileFailure());
+    tellTrendFileFailure(database_->trendFileFailure());
+}
+
 template <class Collection>
 StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
 {
@@ -196,6 +213,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
         }
         qWarning().noquote() << "Store step failed:" << problems.join(QStringLiteral("; "));
         tellRefusedFolders(collection);
+        tellTrendFileFailures(collection);
         tellUnwritableFolder();
     } else if (collection.Count() < 1) {
         outcome = StoreOutcome::NoData;

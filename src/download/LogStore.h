@@ -79,6 +79,9 @@ public:
     bool TreeDirty() const { return treeDirty_; }
     // How often the serial log was moved into "ErrorLogs".
     int KeptLogs() const { return keptLogs_; }
+    // The trend folders met as a link or no folder, which no later download
+    // gets past until the link is moved away.
+    const std::set<QString>& RefusedFolders() const { return toldRefused_; }
     // Every log a step reported stored (or stored already) and committed:
     // read back before the instrument's memory is erased.
     const std::vector<StoredLogKey>& StoredLogs() const;
@@ -97,6 +100,11 @@ private:
     // link or no folder (the records' results), once a download.
     template <class Collection>
     void tellRefusedFolders(const Collection& collection);
+    // After a failed step: names each trend file it could not store, why,
+    // and what to do, once a download.
+    template <class Collection>
+    void tellTrendFileFailures(const Collection& collection);
+    void tellTrendFileFailure(const FileFailure& failure);
 
     LinkOperations& link_;
     DownloadReport& report_;
@@ -113,4 +121,5 @@ private:
     bool toldUnwritable_ = false;
     bool toldNotKept_ = false;
     std::set<QString> toldRefused_;
+    std::set<QString> toldTrendFiles_;
 };

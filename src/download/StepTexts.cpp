@@ -49,6 +49,17 @@ QString ImageNotImported(const QString& image, const FileFailure& why)
     return modMain::LoadResText(DownloadTexts::BoxImageUnread, {nativePath, modMain::FileFailureText(why)});
 }
 
+QString TrendFileNotStored(const FileFailure& why)
+{
+    using Kind = FileFailure::Kind;
+    // An entry standing in the way stays there through every later download
+    // until someone takes it away; the system's other reasons may pass.
+    const bool blocked = why.kind == Kind::Link || why.kind == Kind::LinkedFolder || why.kind == Kind::Folder
+        || why.kind == Kind::NotPlainFile || why.kind == Kind::OtherNames;
+    return modMain::LoadResText(blocked ? DownloadTexts::BoxTrendFileBlocked : DownloadTexts::BoxTrendFileNotStored,
+                                {QDir::toNativeSeparators(why.path), modMain::FileFailureText(why)});
+}
+
 QString RefusedFolder(const QString& folder)
 {
     return modMain::LoadResText(DownloadTexts::BoxRefusedFolder, {QDir::toNativeSeparators(folder)});

@@ -18,4 +18,7 @@ QString RefusedFolder(const QString& folder);
 // Why the memory image `image` could not be imported: no file under its name
 // (a FIFO, a device, a folder), or the reader's `why`.
 QString ImageNotImported(const QString& image, const FileFailure& why);
+// Why a trend file could not be stored, and what to do before the next
+// download.
+QString TrendFileNotStored(const FileFailure& why);
 } // namespace StepTexts

@@ -77,20 +77,24 @@ void sweepOnce(const QString& folder)
 
 // The rename replaces the target in one step, so the trend file is never
 // seen half written; both folders are reached without following a link.
-bool renameInPlace(const QString& partPath, const QString& finalPath, QString* error)
+bool renameInPlace(const QString& partPath, const QString& finalPath, QString* error, FileFailure* failure)
 {
     const NoFollowFolder from = modTrendFile::OpenFolderOf(partPath);
     const NoFollowFolder to = modTrendFile::OpenFolderOf(finalPath);
     if (from.isOpen() && to.isOpen()
         && from.rename(QFileInfo(partPath).fileName(), to, QFileInfo(finalPath).fileName()))
         return true;
-    if (error) {
-        // The system's reason, in the operator's language like the text.
-        const int why = errno;
-        if (!from.isOpen() || !to.isOpen())
-            qWarning().noquote() << "pending trend file:" << (!from.isOpen() ? from.error() : to.error());
+    // The system's reason, in the operator's language like the text.
+    const int why = errno;
+    if (!from.isOpen() || !to.isOpen())
+        qWarning().noquote() << "pending trend file:" << (!from.isOpen() ? from.error() : to.error());
+    if (error)
         *error = modMain::LoadResText(TrendFileNotPlaced, {QDir::toNativeSeparators(finalPath), SystemReason(why)});
-    }
+    // A folder under the trend file's name is the one entry a rename cannot
+    // replace: named as such, it says what has to go.
+    if (failure)
+        *failure = why == EISDIR ? FileFailure(FileFailure::Kind::Folder, finalPath)
+                                 : FileFailure(FileFailure::Kind::NotPlaced, finalPath, why, partPath);
     return false;
 }
 
@@ -107,15 +111,16 @@ int openToSync(const QString& path)
     return folder.openPlainFile(QFileInfo(path).fileName(), O_RDONLY);
 }
 
-bool syncPendingFile(const QString& path, QString* error)
+bool syncPendingFile(const QString& path, QString* error, FileFailure& failure)
 {
     const int fd = openToSync(path);
     if (fd < 0) {
+        const int why = errno;
+        failure = {FileFailure::Kind::NotOpened, path, why};
         if (error)
-            *error = modMain::LoadResText(TrendFileNotSynced, {QDir::toNativeSeparators(path), SystemReason(errno)});
+            *error = modMain::LoadResText(TrendFileNotSynced, {QDir::toNativeSeparators(path), SystemReason(why)});
         return false;
     }
-    FileFailure failure;
     const bool synced = DurableFile::syncOpenFile(fd, path, &failure);
     ::close(fd);
     if (!synced && error)
@@ -139,7 +144,7 @@ bool isPendingName(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
-bool placeStaged(QList<StagedTrendFile>& staged, QStringList& placed, QString* error)
+bool placeStaged(QList<StagedTrendFile>& staged, QStringList& placed, QString* error, FileFailure* failure)
 {
     QStringList parts;
     parts.reserve(staged.size());
@@ -148,14 +153,16 @@ bool placeStaged(QList<StagedTrendFile>& staged, QStringList& placed, QString* e
     // The rows that will name these files commit with a full sync, and the
     // instrument's memory may be cleared two seconds later: the samples must
     // be on the disk before a rename makes them a trend file.
-    if (FileFailure failure; !DurableFile::syncFiles(parts, &failure, openToSync)) {
+    if (FileFailure notSynced; !DurableFile::syncFiles(parts, &notSynced, openToSync)) {
         if (error)
-            *error = failure.logText();
+            *error = notSynced.logText();
+        if (failure)
+            *failure = notSynced;
         return false;
     }
     while (!staged.isEmpty()) {
         const StagedTrendFile& file = staged.constFirst();
-        if (!renameInPlace(file.partPath, file.finalPath, error))
+        if (!renameInPlace(file.partPath, file.finalPath, error, failure))
             return false;
         markLive(file.partPath, false);
         placed << file.finalPath;
@@ -208,6 +215,7 @@ bool PendingTrendFile::begin(const QString& finalPath)
     discard();
     committedPath_.clear();
     refusedFolder_.clear();
+    fileFailure_ = {};
     if (finalPath.isEmpty())
         return false;
     finalPath_ = finalPath;
@@ -250,6 +258,8 @@ bool PendingTrendFile::writeOut(QString* error)
     // Made now if the samples were all kept in memory so far.
     if (!writer_.close())
         failed_ = true;
+    if (failed_ && writer_.failure().failed())
+        fileFailure_ = writer_.failure();
     if (failed_ && error) {
         *error = QStringLiteral("the samples of %1 could not be written").arg(finalPath_);
         if (writer_.failure().failed())
@@ -285,9 +295,9 @@ bool PendingTrendFile::commit(QString* error)
     // The rows that will name this file commit with a full sync, and the
     // instrument's memory may be cleared two seconds later: the samples must
     // be on the disk before the rename makes them the trend file.
-    if (!syncPendingFile(partPath_, error))
+    if (!syncPendingFile(partPath_, error, fileFailure_))
         return false;
-    if (!renameInPlace(partPath_, finalPath_, error))
+    if (!renameInPlace(partPath_, finalPath_, error, &fileFailure_))
         return false;
     // And the new name itself, before the database commit that points at it.
     FileFailure folderError;
@@ -299,6 +309,7 @@ bool PendingTrendFile::commit(QString* error)
     if (!nameDurable) {
         // The file is in place but may not survive a power loss: the caller
         // takes it back (undoCommit) and the log is not stored.
+        fileFailure_ = folderError;
         if (error)
             *error = folderError.logText();
         return false;

@@ -10,6 +10,7 @@
 // Nothing reads such a file as a log; one that a crash left behind is removed
 // when the program next writes into that folder.
 #include "logbook/TrendFile.h"
+#include "platform/FileFailure.h"
 
 #include <QList>
 #include <QString>
@@ -76,6 +77,9 @@ public:
     // folder, met by the last write or commit; it is never written through.
     // Kept after discard(), so a failed log can still say where.
     QString refusedFolder() const { return refusedFolder_.isEmpty() ? writer_.refusedFolder() : refusedFolder_; }
+    // The file the last write or commit failed on, and why; none when they
+    // did not fail on a file. Kept after discard() as refusedFolder() is.
+    const FileFailure& fileFailure() const { return fileFailure_; }
 
 private:
     TrendFileWriter writer_;
@@ -83,6 +87,7 @@ private:
     QString partPath_;
     QString committedPath_;
     QString refusedFolder_;
+    FileFailure fileFailure_;
     // Writes the samples out (when kept in memory so far); false, with the
     // reason, when that or an earlier write failed.
     bool writeOut(QString* error);
@@ -101,8 +106,8 @@ int removeLeftovers(const QString& folder);
 // trend file. The folders (the new names) are left to the caller, to be
 // synced before the database commit that names them. Each file put in place
 // moves from `staged` to `placed`; on failure (false, with the reason) the
-// rest stay staged.
-bool placeStaged(QList<StagedTrendFile>& staged, QStringList& placed, QString* error);
+// rest stay staged; `failure`, when given, names the file and why.
+bool placeStaged(QList<StagedTrendFile>& staged, QStringList& placed, QString* error, FileFailure* failure = nullptr);
 // Removes a staged file that is not to be put in place.
 void dropStaged(const StagedTrendFile& staged);
 } // namespace PendingTrendFiles

@@ -110,14 +110,16 @@ void SharedDatabase::stageFile(const StagedTrendFile& file)
 
 bool SharedDatabase::placeStagedFiles(QString* why)
 {
+    trendFileFailure_ = {};
     QString error;
-    if (PendingTrendFiles::placeStaged(stagedFiles_, placedFiles_, &error) && syncPlacedFolders(&error))
+    if (PendingTrendFiles::placeStaged(stagedFiles_, placedFiles_, &error, &trendFileFailure_)
+        && syncPlacedFolders(&error))
         return true;
     *why = QStringLiteral("the trend files of the store step could not be made durable: %1").arg(error);
     return false;
 }
 
-bool SharedDatabase::syncPlacedFolders(QString* why) const
+bool SharedDatabase::syncPlacedFolders(QString* why)
 {
     QSet<QString> synced;
     for (const QString& file : placedFiles_) {
@@ -126,6 +128,7 @@ bool SharedDatabase::syncPlacedFolders(QString* why) const
             continue;
         if (FileFailure failure; !modTrendFile::OpenFolder(folder).sync(&failure)) {
             *why = failure.logText();
+            trendFileFailure_ = failure;
             return false;
         }
         synced.insert(folder);

@@ -90,6 +90,9 @@ public:
     void noteStored(StoredLogKey key);
     // The logs noted, of every committed step and every log stored alone.
     const std::vector<StoredLogKey>& storedLogs() const { return storedLogs_; }
+    // The trend file that the last commit of a step could not put in place
+    // or make durable, and why; none when every file was placed.
+    const FileFailure& trendFileFailure() const { return trendFileFailure_; }
 
 private:
     // Ends the step's transaction on the held connection: commits it when
@@ -100,7 +103,7 @@ private:
     // in, once: samples and names must be on the disk before the commit that
     // names them.
     bool placeStagedFiles(QString* why);
-    bool syncPlacedFolders(QString* why) const;
+    bool syncPlacedFolders(QString* why);
 
     // Declared before step_: the transaction must end before its connection.
     std::unique_ptr<LogDatabase> db_;
@@ -111,6 +114,7 @@ private:
     QStringList placedFiles_;
     // Why a part of the running step could not be kept; empty while all is well.
     QString stepFailure_;
+    FileFailure trendFileFailure_;
     // Why the step's transaction could not begin; the rest of the step is
     // then refused at once instead of waiting for a busy database again.
     QString beginFailure_;

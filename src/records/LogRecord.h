@@ -43,6 +43,9 @@ public:
     // log's trend file that is a link or no folder and was not written
     // through; empty when none was met (a log without a trend file).
     virtual QString RefusedTrendFolder() const { return {}; }
+    // After a store or parse that failed on the log's trend file: the file
+    // and why; none otherwise.
+    virtual FileFailure TrendFileFailure() const { return {}; }
     // After a load whose trend file could not be read: the file and why;
     // empty and none otherwise.
     QString UnreadTrendFile() const { return unreadTrendFile_; }

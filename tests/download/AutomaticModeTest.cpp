@@ -470,6 +470,43 @@ TEST_F(AutoFixture, ADatabaseChangedAfterTheStartIsToldAsWrittenByThisDownload)
     }
 }
 
+// What was found in the changed file is told in the operator's language as
+// the rest of the line is: no English clause inside a Japanese text.
+TEST_F(AutoFixture, ADatabaseChangedAfterTheStartNamesWhatItHoldsInTheOperatorsLanguage)
+{
+    instrument.setRomNumber(4820);
+    const struct {
+        const char* name;
+        const char* change;
+        const char* undo;
+        int found; // the text naming what the file holds
+    } cases[] = {
+        {"a trigger", "CREATE TRIGGER Kept AFTER INSERT ON Log_Head BEGIN SELECT 1; END", "DROP TRIGGER Kept", 21627},
+        {"a view", "CREATE VIEW Kept AS SELECT SeqNo FROM Log_Head", "DROP VIEW Kept", 21628},
+    };
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.log.lines.clear();
+        writeImageWithLogs(folder.file(QStringLiteral("MV4820.DAT")));
+        ASSERT_FALSE(HasFatalFailure());
+        link.during[QStringLiteral("GetBinDump")] = [&] {
+            ASSERT_TRUE(DataRoot::open()->exec(QString::fromLatin1(c.change)));
+        };
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        const QString holds = modMain::LoadResText(21625, {modMain::LoadResText(c.found, {QStringLiteral("Kept")})});
+        const QString line = modMain::LoadResText(21466, {database, holds});
+        EXPECT_TRUE(view.log.has(line, LogBoxColor::Failure)) << line.toStdString();
+        for (const auto& [text, colour] : view.log.lines)
+            EXPECT_FALSE(text.contains(QLatin1String("it holds"))) << text.toStdString();
+        auto db = DataRoot::open();
+        ASSERT_TRUE(db->exec(QString::fromLatin1(c.undo)));
+        ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM Log_Head")));
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
 // Whatever takes a stored log out again between its store and the erase
 // (another program, a lost write), the read-back finds it missing: its head
 // row by its identity, or the samples of its trend file.
@@ -530,9 +567,12 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
 
 namespace {
 
-QString whereLine(int id)
+// The last line of a run; `refusedFolder` is the trend folder a text of
+// a refused folder names.
+QString whereLine(int id, const QString& refusedFolder = {})
 {
-    return modMain::LoadResText(id, {QDir::toNativeSeparators(modMain::DatabasePath())});
+    return modMain::LoadResText(
+        id, {QDir::toNativeSeparators(modMain::DatabasePath()), QDir::toNativeSeparators(refusedFolder)});
 }
 
 QStringList redLines(const std::vector<std::pair<QString, std::uint32_t>>& lines)
@@ -598,26 +638,32 @@ QString lastRowOf(const char* table)
 TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
 {
     constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502, PerhapsErased = 21575;
+    // Only on the instrument while a trend folder is a link: what to do
+    // about it, not "download again".
+    constexpr int FolderRefused = 21622;
     instrument.setRomNumber(4820);
     TempFolder outside;
+    const auto yearFolder = [] { return QDir(modMain::DataFolder()).filePath(QStringLiteral("15")); };
     const struct Case {
         const char* name;
         bool autoRemove;
         std::function<void(AutoFixture&)> arrange;
         std::function<QString()> told; // a failure line the run must show again; empty: none
         int where;
+        std::function<QString()> refused = [] { return QString(); }; // the folder the last line names
     } cases[] = {
         {"stored and erased", true, [](AutoFixture&) {}, [] { return QString(); }, Erased},
         {"stored without removal", false, [](AutoFixture&) {}, [] { return QString(); }, Kept},
-        {"refused year folder", true,
-         [&outside](AutoFixture&) {
-             ASSERT_TRUE(QFile::link(outside.path(), QDir(modMain::DataFolder()).filePath(QStringLiteral("15"))));
+        {"refused year folder", true, [&](AutoFixture&) { ASSERT_TRUE(QFile::link(outside.path(), yearFolder())); },
+         [&] { return modMain::LoadResText(21442, {QDir::toNativeSeparators(yearFolder())}); }, FolderRefused,
+         yearFolder},
+        {"linked data folder", true,
+         [&](AutoFixture&) {
+             ASSERT_TRUE(QDir(modMain::DataFolder()).removeRecursively());
+             ASSERT_TRUE(QFile::link(outside.path(), modMain::DataFolder()));
          },
-         [] {
-             return modMain::LoadResText(
-                 21442, {QDir::toNativeSeparators(QDir(modMain::DataFolder()).filePath(QStringLiteral("15")))});
-         },
-         OnlyOnInstrument},
+         [] { return modMain::LoadResText(21442, {QDir::toNativeSeparators(modMain::DataFolder())}); }, FolderRefused,
+         [] { return modMain::DataFolder(); }},
         {"failed read-back", true,
          [](AutoFixture& f) {
              int steps = 0;
@@ -679,7 +725,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
 
         const bool ok = mode.RunAutomaticMode();
-        EXPECT_EQ(ok, c.where != OnlyOnInstrument && c.told().isEmpty());
+        EXPECT_EQ(ok, c.where != OnlyOnInstrument && c.where != FolderRefused && c.told().isEmpty());
         EXPECT_EQ(view.finished, 1);
         const QString told = c.told();
         if (!told.isEmpty()) {
@@ -689,13 +735,15 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         ASSERT_GE(view.log.lines.size(), 2u);
         const auto& after = view.log.lines;
         EXPECT_EQ(after.front().first, res(ok ? 5410 : 5411));
-        EXPECT_EQ(after.back().first, whereLine(c.where));
+        EXPECT_EQ(after.back().first, whereLine(c.where, c.refused()));
         EXPECT_EQ(redLines({after.begin() + 1, after.end() - 1}), redLines(beforePowerOff));
         if (!told.isEmpty()) {
             EXPECT_TRUE(toldBeforePowerOff({after.begin() + 1, after.end() - 1}, told));
         }
-        EXPECT_TRUE(link.serial.contains(whereLine(c.where)));
-        QFile::remove(QDir(modMain::DataFolder()).filePath(QStringLiteral("15")));
+        EXPECT_TRUE(link.serial.contains(whereLine(c.where, c.refused())));
+        QFile::remove(yearFolder());
+        if (QFileInfo(modMain::DataFolder()).isSymLink())
+            QFile::remove(modMain::DataFolder());
     }
 }
 
@@ -705,7 +753,9 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
 // every row that the image gave each stored log against the database.
 TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFamily)
 {
+    // The identity the instrument's read gives: its power events are filed under it.
     instrument.setRomNumber(4820);
+    instrument.setSerialNo(QStringLiteral("SN4820"));
     const struct {
         const char* name;
         std::function<void()> takeOut;

@@ -134,12 +134,42 @@ TEST_F(SequenceFixture, LogDataCopyKindFollowsTheSetting)
         AppSettings().CompletelyRead = full;
         auto s = sequences();
         EXPECT_TRUE(s.DownloadLogData());
-        EXPECT_EQ(link.calls.first(), full ? QStringLiteral("GetBinDump") : QStringLiteral("GetFastBinDump"));
+        EXPECT_TRUE(link.calls.contains(full ? QStringLiteral("GetBinDump") : QStringLiteral("GetFastBinDump")));
+        EXPECT_FALSE(link.calls.contains(full ? QStringLiteral("GetFastBinDump") : QStringLiteral("GetBinDump")));
         EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 7);
         EXPECT_TRUE(s.LogsSafelyStored());
         EXPECT_TRUE(s.TreeDirty());
     }
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+}
+
+// The logs are filed under the live model's identity: a model not read from
+// the instrument yet is read before the copy, and a failed read copies and
+// stores nothing.
+TEST_F(SequenceFixture, LogDataReadsAModelNotReadYetBeforeTheCopy)
+{
+    const struct {
+        const char* name;
+        bool readBefore;
+        bool readAnswer;
+        QStringList firstCalls; // the link's calls up to the copy
+        bool copied;
+    } cases[] = {
+        {"read before", true, true, {QStringLiteral("GetFastBinDump")}, true},
+        {"not read yet", false, true, {QStringLiteral("GetInstrument"), QStringLiteral("GetLatestHistory")}, true},
+        {"its read fails", false, false, {QStringLiteral("GetInstrument")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.answers[QStringLiteral("GetInstrument")] = c.readAnswer;
+        instrument.setCommFlags(c.readBefore);
+        auto s = sequences();
+        EXPECT_EQ(s.DownloadLogData(), c.copied);
+        EXPECT_EQ(link.calls.mid(0, c.firstCalls.size()), c.firstCalls);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("GetFastBinDump")), c.copied);
+        EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), c.copied ? 7 : 0);
+    }
 }
 
 TEST_F(SequenceFixture, LogDataRetriesOnceOnlyAfterABlockTimeOut)

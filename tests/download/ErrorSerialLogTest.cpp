@@ -1,6 +1,10 @@
 #include "download/ErrorSerialLog.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
+
+#include "common/Globals.h"
+#include "link/SerialLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,4 +97,32 @@ TEST(ErrorSerialLog, AKeptLogNeverGoesThroughALink)
         EXPECT_TRUE(QDir(away.path()).entryList(QDir::Files).isEmpty());
         EXPECT_EQ(read(folder.file(QStringLiteral("SerialLog.log"))), QByteArray("first\r\n"));
     }
+}
+
+// On a full disk the download's log is kept once; each later failed step
+// finds only the empty log that its unwritable lines left, which holds
+// nothing to keep and stays where it is.
+TEST(ErrorSerialLog, AFullDiskKeepsTheLogOnceAndNoEmptyOnes)
+{
+    TempFolder folder;
+    const QString previousStart = Globals::StartFolder;
+    Globals::StartFolder = folder.path();
+    ASSERT_TRUE(SerialLog::writeBareLine(QStringLiteral("the download")));
+    {
+        FileSizeLimit full(0);
+        if (!full.active()) {
+            Globals::StartFolder = previousStart;
+            GTEST_SKIP() << "the file size limit cannot be set here";
+        }
+        EXPECT_EQ(ErrorSerialLog::KeepErrorSerialLog(folder.path(), Moment), ErrorSerialLog::KeepResult::Moved);
+        for (int step = 2; step <= 7; ++step) {
+            SCOPED_TRACE(step);
+            EXPECT_FALSE(SerialLog::writeBareLine(QStringLiteral("step failed")));
+            EXPECT_NE(ErrorSerialLog::KeepErrorSerialLog(folder.path(), Moment), ErrorSerialLog::KeepResult::Moved);
+        }
+    }
+    const QDir kept(folder.file(QStringLiteral("ErrorLogs")));
+    EXPECT_EQ(kept.entryList(QDir::Files), QStringList{QStringLiteral("SerialLog_20150623_143005.log")});
+    EXPECT_EQ(read(kept.filePath(QStringLiteral("SerialLog_20150623_143005.log"))), QByteArray("the download\r\n"));
+    Globals::StartFolder = previousStart;
 }

@@ -457,3 +457,56 @@ TEST_F(StoreFixture, ALinkedYearFolderIsNamedInTheLogBoxAndTheSerialLog)
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
+
+// A folder standing at a trend file's name stops the file from being put in
+// place, download after download, whether its log is new or stored already
+// with the file gone: the log box names each such file, why and what to do,
+// in the operator's language, and the serial log has the same line.
+TEST_F(StoreFixture, ATrendFileThatCannotBePutInPlaceIsNamedWithWhyAndWhatToDo)
+{
+    const DenseImage dense = DenseImage::build();
+    ASSERT_TRUE(dense.image.write(dumpPath));
+    ASSERT_TRUE(store().StoreAll());
+    const auto files = trendFileSizes();
+    ASSERT_GE(files.size(), 2u);
+    const QDir data(modMain::DataFolder());
+    for (const auto& [name, size] : files) {
+        const QString path = data.filePath(QString::fromStdString(name));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/kept")));
+    }
+    const QString database = modMain::DatabasePath();
+    for (const bool storedAlready : {true, false}) {
+        if (!storedAlready) {
+            ASSERT_TRUE(QFile::remove(database));
+            QString error;
+            ASSERT_TRUE(modMain::CreateDatabase(database, &error)) << error.toStdString();
+        }
+        for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            SCOPED_TRACE(storedAlready ? "stored already" : "a new log");
+            MessageCatalog::setLanguage(language);
+            report.lines.clear();
+            link.serial.clear();
+            EXPECT_FALSE(store().StoreAll()) << "the erase must be refused";
+            size_t told = 0;
+            for (const auto& [name, size] : files) {
+                const QString path = QDir::toNativeSeparators(data.filePath(QString::fromStdString(name)));
+                const QString why = modMain::LoadResText(21592, {path}); // "~1 is a folder"
+                const QString line = modMain::LoadResText(21620, {path, why});
+                ASSERT_FALSE(why.isEmpty() || line.isEmpty());
+                if (report.count(line) == 0)
+                    continue;
+                ++told;
+                EXPECT_EQ(report.count(line), 1) << path.toStdString();
+                EXPECT_TRUE(report.has(line, LogBoxColor::Failure)) << path.toStdString();
+                EXPECT_TRUE(link.serial.contains(line)) << path.toStdString();
+            }
+            // A stored log is written again alone, each failing on its file;
+            // the new logs of a step are put in place together, and the
+            // first file that cannot be stops the step: one for the interval
+            // trends, one for the alarm trends.
+            EXPECT_EQ(told, storedAlready ? files.size() : 2u);
+        }
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}

@@ -119,6 +119,13 @@ bool clsPowerEvent::Update(QString* error)
     const QString user = modMain::BlankToDashes(instrument_->UserID(), modMain::UserIdKind);
     const QString station = modMain::BlankToDashes(instrument_->StationID(), modMain::StationIdKind);
     const QString serial = modMain::BlankToDashes(instrument_->SerialNo(), modMain::SerialNoKind);
+    // A model that was never read from an instrument has no identity at all:
+    // its events would go under a log that no instrument owns and that no
+    // later download finds again.
+    const auto blank = [](const QString& text, int kind) { return text == modMain::BlankToDashes(QString(), kind); };
+    if (blank(user, modMain::UserIdKind) && blank(station, modMain::StationIdKind)
+        && blank(serial, modMain::SerialNoKind))
+        return fail(QStringLiteral("the instrument's identity was not read, no log to file the events under"), error);
     LogHeadInsert row =
         LogHeadRow::identityRow(0, QStringLiteral("Power Events"), OleDate::now(), Types, 0, user, station, serial);
     row.withLogNo = false;

@@ -150,6 +150,7 @@ public:
     void DiscardTrendFile() { pending_.discard(); }
     const PendingTrendFile& pendingTrendFile() const { return pending_; }
     QString RefusedTrendFolder() const override { return pending_.refusedFolder(); }
+    FileFailure TrendFileFailure() const override { return pending_.fileFailure(); }
 
     // ---- text-line entry (no caller feeds it) ------------------------------
     bool SetDataAD(const QString& line, bool test);
