@@ -510,3 +510,32 @@ TEST_F(StoreFixture, ATrendFileThatCannotBePutInPlaceIsNamedWithWhyAndWhatToDo)
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
+
+// Power events take their identity from the live model: a model never read
+// from an instrument files none of them, under an empty identity or at all,
+// and the step fails, so nothing may clear the instrument.
+TEST_F(StoreFixture, PowerEventsAreFiledOnlyUnderAnIdentityReadFromTheInstrument)
+{
+    EventImageBuilder image;
+    image.powerEvent(0, 1, ImageBytes::date(2022, 5, 6, 6, 55, 0), 1);
+    image.powerEvent(1, 2, ImageBytes::date(2022, 5, 6, 17, 5, 0), 0);
+    ASSERT_TRUE(image.write(dumpPath));
+    const struct {
+        const char* name;
+        QString serial;
+        StoreOutcome outcome;
+        qint64 heads;
+    } cases[] = {
+        {"never read", QString(), StoreOutcome::Failed, 0},
+        {"read, without station and user", QStringLiteral("4820A00077"), StoreOutcome::Stored, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsInstrument model;
+        model.setSerialNo(c.serial);
+        LogStore s(link, report, model, dumpPath, folder.path());
+        EXPECT_EQ(s.StorePowerEvents(), c.outcome);
+        EXPECT_EQ(count(QStringLiteral("Log_Head WHERE Types = 7")), c.heads);
+        EXPECT_EQ(count(QStringLiteral("Power_Event")), 2 * c.heads);
+    }
+}
