@@ -20,16 +20,26 @@ namespace {
 // "Fail(Air)") read apart at every size of the face. A label takes its own
 // place when that is free, else the nearest free place below it, within
 // three lines, else the nearest free place above its marker, within the
-// first line there and three more; first with the full gap to its neighbours, then with a narrow one.
-// Every place lies inside the plot, clear of its bottom border; a label near
-// the plot's left or right end is moved along until it is inside. A label
-// for which no place is free is left out: its marker still shows the event,
-// and zooming in gives it room. A plot may carry thousands of labels, most
-// of them in a thick run with no room: every place tried is checked only
-// against the labels in the few cells of a grid over the plot that it
-// touches, cells as wide as the widest label and a line high.
+// first line there and three more, else the free row of the plot's height
+// nearest its own place; first with the full gap to its neighbours, then
+// with a narrow one. Every place lies inside the plot, clear of its bottom
+// border; a label near the plot's left or right end is moved along until it
+// is inside. A plot may carry thousands of labels, most of them in a thick
+// run with no room: every place tried is checked only against the labels in
+// the few cells of a grid over the plot that it touches, cells as wide as
+// the widest label and a line high.
 class LabelPlaces {
 public:
+    // A label's or a count's room; owner: a label's index, or a count's
+    // (below -1).
+    struct Box {
+        double left;
+        double right;
+        double top;
+        double bottom;
+        std::int32_t owner;
+    };
+
     LabelPlaces(const LabelArea& area, double widestLabel) : area_(area)
     {
         constexpr double MaxCells = 1 << 16;
@@ -50,45 +60,112 @@ public:
         newest_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), NoEntry);
     }
 
-    // The place of a label, or no place.
-    std::optional<QPointF> place(const EventLabelPlaces::Wish& wish)
+    // What a kept box shows: a label (its index) or a count (below -1).
+    static std::int32_t countOwner(std::size_t count) { return -2 - static_cast<std::int32_t>(count); }
+
+    // The place of a label, or no place: near its marker first, then in
+    // any free row of the plot's height.
+    std::optional<QPointF> place(const EventLabelPlaces::Wish& wish, std::int32_t owner)
     {
         const std::optional<double> left = leftInside(wish);
         if (!left)
             return std::nullopt;
-        // No room with the narrow gap is no room with the wide one either:
-        // a place free with the wide gap is free with the narrow one.
-        if (noRoom_[1].rulesOut(wish, *left, NarrowLabelMargin))
-            return std::nullopt;
-        for (std::size_t g = 0; g < Gaps.size(); ++g) {
-            if (noRoom_[g].rulesOut(wish, *left, Gaps[g]))
-                continue;
-            const Span span = spanOf(*left, wish.width, Gaps[g]);
-            inTheWay_.clear();
-            std::optional<double> top = below(wish, span);
-            if (!top)
-                top = above(wish, span);
-            if (top) {
-                keep(Box{*left, *left + wish.width, *top, *top + wish.height});
+        for (const Reach reach : {Reach::Near, Reach::Whole}) {
+            if (const std::optional<double> top = placeWithin(wish, *left, reach)) {
+                keep(Box{*left, *left + wish.width, *top, *top + wish.height, owner});
                 return QPointF(*left, *top);
             }
-            noRoom_[g] = NoRoom(wish, inTheWay_);
         }
         return std::nullopt;
     }
 
-private:
-    // A label goes at most this many lines lower, or higher: a few events
-    // close together read apart, while a thick run of them (a whole trend
-    // shown at once) keeps near its row rather than filling the plot.
-    static constexpr int MaxLines = 3;
+    // The place of a count: at its markers, or no place.
+    std::optional<QPointF> placeNear(const EventLabelPlaces::Wish& wish, std::int32_t owner)
+    {
+        const std::optional<double> left = leftInside(wish);
+        if (!left)
+            return std::nullopt;
+        const std::optional<double> top = placeWithin(wish, *left, Reach::Near);
+        if (!top)
+            return std::nullopt;
+        keep(Box{*left, *left + wish.width, *top, *top + wish.height, owner});
+        return QPointF(*left, *top);
+    }
 
-    struct Box {
-        double left;
-        double right;
-        double top;
-        double bottom;
-    };
+    // Puts a count over the labels at its own place, or the nearest line
+    // within a few where no other count is in the way, which give it their
+    // room; returns those labels. Where a count is in the way everywhere,
+    // the own place, inside the plot.
+    std::vector<std::int32_t> takeOwnPlace(const EventLabelPlaces::Wish& wish, std::int32_t owner, double& top)
+    {
+        const double left = leftInside(wish).value_or(wish.left);
+        top = std::max(area_.top + LabelInset, std::min(wish.top, area_.bottom - LabelInset - wish.height));
+        for (int line = 0; line <= 2 * MaxLines; ++line) {
+            const double step = (line + 1) / 2 * area_.lineHeight;
+            const double tried = line % 2 == 0 ? wish.top + step : wish.top - step;
+            if (tried < area_.top + LabelInset || tried + wish.height + LabelInset > area_.bottom)
+                continue;
+            if (!boxesUnder(Box{left, left + wish.width, tried, tried + wish.height, owner}, true).empty())
+                continue;
+            top = tried;
+            break;
+        }
+        const Box count{left, left + wish.width, top, top + wish.height, owner};
+        const std::vector<std::int32_t> moved = boxesUnder(count, false);
+        for (const std::int32_t label : moved)
+            forget(label);
+        keep(count);
+        noRoom_ = {};
+        return moved;
+    }
+
+    // The labels, or else the counts, whose boxes come nearer to the box
+    // than the narrow gap.
+    std::vector<std::int32_t> boxesUnder(const Box& place, bool counts)
+    {
+        std::vector<std::int32_t> found;
+        const auto [firstColumn, lastColumn] =
+            columnsOf(place.left - NarrowLabelMargin, place.right + NarrowLabelMargin);
+        const auto [firstRow, lastRow] = rowsOf(place.top, place.bottom);
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                for (std::int32_t e = newestOf(column, row); e != NoEntry;
+                     e = entries_[static_cast<std::size_t>(e)].older) {
+                    const Box& box = entries_[static_cast<std::size_t>(e)].box;
+                    if ((box.owner < 0) == counts && box.left < place.right + NarrowLabelMargin
+                        && box.right + NarrowLabelMargin > place.left && box.top < place.bottom
+                        && box.bottom > place.top && std::find(found.begin(), found.end(), box.owner) == found.end())
+                        found.push_back(box.owner);
+                }
+        return found;
+    }
+
+    // Takes a label's or a count's box out of every cell: one that lies
+    // nowhere meets no place tried, and a place ruled out before may be
+    // free now.
+    void forget(std::int32_t owner)
+    {
+        constexpr double Far = std::numeric_limits<double>::infinity();
+        const Box box = boxOf(owner);
+        const auto [firstColumn, lastColumn] = columnsOf(box.left, box.right);
+        const auto [firstRow, lastRow] = rowsOf(box.top, box.bottom);
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                for (std::int32_t e = newestOf(column, row); e != NoEntry;
+                     e = entries_[static_cast<std::size_t>(e)].older) {
+                    Box& kept = entries_[static_cast<std::size_t>(e)].box;
+                    if (kept.owner == owner)
+                        kept = Box{Far, -Far, Far, -Far, owner};
+                }
+        noRoom_ = {};
+    }
+
+    double leftOf(const EventLabelPlaces::Wish& wish) const { return leftInside(wish).value_or(wish.left); }
+
+private:
+    // A label looks first at most this many lines lower, or higher: a few
+    // events close together read apart near their markers.
+    static constexpr int MaxLines = 3;
 
     // Where a label is tried across, with the gap it keeps to its
     // neighbours and the columns of cells that gap reaches: the same for
@@ -144,6 +221,48 @@ private:
         double rightmostLeft_ = -std::numeric_limits<double>::infinity();
     };
 
+    // How far from its own place a label is looked for: a few lines, or the
+    // plot's whole height.
+    enum Reach : std::size_t { Near = 0, Whole = 1 };
+
+    // No room with the narrow gap is no room with the wide one either: a
+    // place free with the wide gap is free with the narrow one.
+    std::optional<double> placeWithin(const EventLabelPlaces::Wish& wish, double left, Reach reach)
+    {
+        std::array<NoRoom, 2>& noRoom = noRoom_[reach];
+        if (noRoom[1].rulesOut(wish, left, NarrowLabelMargin))
+            return std::nullopt;
+        for (std::size_t g = 0; g < Gaps.size(); ++g) {
+            if (noRoom[g].rulesOut(wish, left, Gaps[g]))
+                continue;
+            const Span span = spanOf(left, wish.width, Gaps[g]);
+            inTheWay_.clear();
+            const std::optional<double> top = reach == Near ? nearPlace(wish, span) : anyRow(wish, span);
+            if (top)
+                return top;
+            noRoom[g] = NoRoom(wish, inTheWay_);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<double> nearPlace(const EventLabelPlaces::Wish& wish, const Span& span)
+    {
+        if (const std::optional<double> top = below(wish, span, wish.top + MaxLines * area_.lineHeight))
+            return top;
+        return above(wish, span, wish.firstAbove - MaxLines * area_.lineHeight);
+    }
+
+    // The free row nearest the label's own place, below or above.
+    std::optional<double> anyRow(const EventLabelPlaces::Wish& wish, const Span& span)
+    {
+        constexpr double Unbounded = std::numeric_limits<double>::infinity();
+        const std::optional<double> lower = below(wish, span, Unbounded);
+        const std::optional<double> upper = above(wish, span, -Unbounded);
+        if (lower && upper)
+            return std::fabs(*lower - wish.top) <= std::fabs(*upper - wish.top) ? lower : upper;
+        return lower ? lower : upper;
+    }
+
     Span spanOf(double left, double width, double gap) const
     {
         const double right = left + width;
@@ -177,8 +296,18 @@ private:
                        + static_cast<std::size_t>(column)];
     }
 
+    Box& boxOf(std::int32_t owner)
+    {
+        std::vector<Box>& boxes = owner >= 0 ? labelBoxes_ : countBoxes_;
+        const auto index = static_cast<std::size_t>(owner >= 0 ? owner : -2 - owner);
+        if (boxes.size() <= index)
+            boxes.resize(index + 1);
+        return boxes[index];
+    }
+
     void keep(const Box& box)
     {
+        boxOf(box.owner) = box;
         const auto [firstColumn, lastColumn] = columnsOf(box.left, box.right);
         const auto [firstRow, lastRow] = rowsOf(box.top, box.bottom);
         for (int row = firstRow; row <= lastRow; ++row) {
@@ -202,9 +331,8 @@ private:
     // The own place, or the nearest free place under the labels in the way;
     // one moved lower keeps the gap from the plot's bottom border, where
     // the trace often runs.
-    std::optional<double> below(const EventLabelPlaces::Wish& wish, const Span& span)
+    std::optional<double> below(const EventLabelPlaces::Wish& wish, const Span& span, double lowest)
     {
-        const double lowest = wish.top + MaxLines * area_.lineHeight;
         double top = wish.top;
         while (top <= lowest) {
             const double floor = top > wish.top ? LabelMargin : LabelInset;
@@ -221,9 +349,8 @@ private:
 
     // The nearest free place above the label's marker, over the labels in
     // the way.
-    std::optional<double> above(const EventLabelPlaces::Wish& wish, const Span& span)
+    std::optional<double> above(const EventLabelPlaces::Wish& wish, const Span& span, double highest)
     {
-        const double highest = wish.firstAbove - MaxLines * area_.lineHeight;
         double top = std::min(wish.firstAbove, area_.bottom - LabelInset - wish.height);
         while (top >= highest && top >= area_.top + LabelInset) {
             const std::optional<Box> inTheWay = firstInTheWay(span, top, wish.height);
@@ -282,9 +409,136 @@ private:
     static constexpr std::int32_t NoEntry = -1;
     std::vector<std::int32_t> newest_; // per cell, row by row
     std::vector<Entry> entries_;
+    // Where each label shown and each count went, by its index.
+    std::vector<Box> labelBoxes_;
+    std::vector<Box> countBoxes_;
     // The labels in the way of the places tried for the label being placed.
     std::vector<Box> inTheWay_;
-    std::array<NoRoom, Gaps.size()> noRoom_;
+    std::array<std::array<NoRoom, Gaps.size()>, 2> noRoom_;
+};
+
+using Wish = EventLabelPlaces::Wish;
+
+double markerX(const Wish& wish)
+{
+    return wish.left + wish.width / 2.0;
+}
+
+bool sameRow(const Wish& a, const Wish& b)
+{
+    return a.top == b.top && a.firstAbove == b.firstAbove && a.height == b.height;
+}
+
+double countWidth(const LabelArea& area, std::size_t hidden)
+{
+    int digits = 1;
+    for (std::size_t rest = hidden; rest >= 10; rest /= 10)
+        ++digits;
+    return area.plusWidth + digits * area.digitWidth;
+}
+
+// The labels that found no room, as counts at their markers: a label with
+// no room joins the count of its row whose middle lies within a count's
+// width and the wide gap of its marker, or opens one there. A count takes a free
+// place near its markers, or else its own place over the labels there,
+// which are then counted in turn: no label is left out unseen.
+class HiddenLabelCounts {
+public:
+    HiddenLabelCounts(LabelPlaces& places, const std::vector<Wish>& wishes, const LabelArea& area,
+                      std::vector<EventLabelPlaces::Place>& placed)
+        : places_(places)
+        , wishes_(wishes)
+        , placed_(placed)
+        // Every count is as wide as the largest it could become.
+        , width_(countWidth(area, wishes.size()))
+    {
+    }
+
+    void hide(std::size_t label)
+    {
+        std::vector<std::size_t> pending{label};
+        while (!pending.empty()) {
+            const std::size_t k = pending.back();
+            pending.pop_back();
+            placed_[k].shown = false;
+            if (countOf_.size() <= k)
+                countOf_.resize(wishes_.size());
+            if (joinCount(k))
+                continue;
+            for (const std::int32_t moved : openCount(k))
+                pending.push_back(static_cast<std::size_t>(moved));
+        }
+    }
+
+    // A label hidden before that has found a place: its count counts one
+    // less, and a count left with none gives its room back.
+    void unhide(std::size_t label)
+    {
+        EventLabelPlaces::Count& count = counts_[countOf_[label]];
+        if (--count.hidden == 0) {
+            places_.forget(LabelPlaces::countOwner(countOf_[label]));
+            tookRoom_ = true;
+        }
+    }
+
+    // Whether a count has taken the room of labels shown, or given back its
+    // own, since the last ask: labels hidden before may have room now.
+    bool roomChanged() { return std::exchange(tookRoom_, false); }
+
+    std::vector<EventLabelPlaces::Count> take()
+    {
+        std::vector<EventLabelPlaces::Count> left;
+        for (EventLabelPlaces::Count& count : counts_)
+            if (count.hidden > 0)
+                left.push_back(count);
+        return left;
+    }
+
+private:
+    bool joinCount(std::size_t k)
+    {
+        const Wish& wish = wishes_[k];
+        // Counts of one row then stand apart along it.
+        const double reach = width_ + LabelMargin;
+        for (std::size_t c = counts_.size(); c-- > 0;) {
+            EventLabelPlaces::Count& count = counts_[c];
+            if (count.hidden > 0 && sameRow(wishes_[count.firstLabel], wish)
+                && std::fabs(count.markerX - markerX(wish)) <= reach) {
+                ++count.hidden;
+                countOf_[k] = c;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<std::int32_t> openCount(std::size_t k)
+    {
+        const Wish& label = wishes_[k];
+        const Wish wish{markerX(label) - width_ / 2.0, label.top, width_, label.height, label.firstAbove};
+        EventLabelPlaces::Count count{0.0, 0.0, width_, label.height, 1, k, markerX(label)};
+        const std::int32_t owner = LabelPlaces::countOwner(counts_.size());
+        std::vector<std::int32_t> moved;
+        if (const std::optional<QPointF> at = places_.placeNear(wish, owner)) {
+            count.left = at->x();
+            count.top = at->y();
+        } else {
+            count.left = places_.leftOf(wish);
+            moved = places_.takeOwnPlace(wish, owner, count.top);
+            tookRoom_ = tookRoom_ || !moved.empty();
+        }
+        countOf_[k] = counts_.size();
+        counts_.push_back(count);
+        return moved;
+    }
+
+    LabelPlaces& places_;
+    const std::vector<Wish>& wishes_;
+    std::vector<EventLabelPlaces::Place>& placed_;
+    double width_;
+    std::vector<EventLabelPlaces::Count> counts_;
+    std::vector<std::size_t> countOf_; // by label, while hidden
+    bool tookRoom_ = false;
 };
 
 } // namespace
@@ -292,7 +546,7 @@ private:
 bool LabelArea::operator==(const LabelArea& other) const
 {
     return left == other.left && top == other.top && right == other.right && bottom == other.bottom
-        && lineHeight == other.lineHeight;
+        && lineHeight == other.lineHeight && plusWidth == other.plusWidth && digitWidth == other.digitWidth;
 }
 
 bool EventLabelPlaces::Wish::operator==(const Wish& other) const
@@ -310,12 +564,27 @@ const std::vector<EventLabelPlaces::Place>& EventLabelPlaces::placesFor(std::vec
     for (const Wish& wish : wishes)
         widest = std::max(widest, wish.width);
     LabelPlaces places(area, widest);
-    places_.clear();
-    places_.reserve(wishes.size());
-    for (const Wish& wish : wishes) {
-        const std::optional<QPointF> at = places.place(wish);
-        places_.push_back(at ? Place{at->x(), at->y(), true} : Place{});
+    places_.assign(wishes.size(), Place{});
+    HiddenLabelCounts counts(places, wishes, area, places_);
+    for (std::size_t k = 0; k < wishes.size(); ++k) {
+        if (const std::optional<QPointF> at = places.place(wishes[k], static_cast<std::int32_t>(k)))
+            places_[k] = Place{at->x(), at->y(), true};
+        else
+            counts.hide(k);
     }
+    // Room a count took from labels, or gave back, goes to the labels
+    // hidden before, in their order, until none finds more.
+    while (counts.roomChanged()) {
+        for (std::size_t k = 0; k < wishes.size(); ++k) {
+            if (places_[k].shown)
+                continue;
+            if (const std::optional<QPointF> at = places.place(wishes[k], static_cast<std::int32_t>(k))) {
+                places_[k] = Place{at->x(), at->y(), true};
+                counts.unhide(k);
+            }
+        }
+    }
+    counts_ = counts.take();
     wishes_.swap(wishes);
     area_ = area;
     known_ = true;

@@ -2,6 +2,7 @@
 // Where the event labels of a paint go: each clear of the others, inside
 // the plot, as near its marker as room allows. Positions in, places out, in
 // twips; nothing here draws.
+#include <cstddef>
 #include <vector>
 
 namespace ZetGraph {
@@ -15,13 +16,16 @@ constexpr double NarrowLabelMargin = 15.0;
 constexpr double LabelInset = 15.0;
 
 // Where event labels may go, in twips: inside the plot, moved by lines of
-// this height.
+// this height. A count of hidden labels ("+12") is as wide as its plus and
+// its digits.
 struct LabelArea {
     double left = 0.0;
     double top = 0.0;
     double right = 0.0;
     double bottom = 0.0;
     double lineHeight = 0.0;
+    double plusWidth = 0.0;
+    double digitWidth = 0.0;
     bool operator==(const LabelArea& other) const;
 };
 
@@ -43,20 +47,35 @@ public:
         double firstAbove = 0.0;
         bool operator==(const Wish& other) const;
     };
-    // Where a label is drawn; a label that fits nowhere is not shown.
+    // Where a label is drawn; a label that fits nowhere is not shown, and a
+    // count stands for it.
     struct Place {
         double left = 0.0;
         double top = 0.0;
         bool shown = false;
     };
+    // How many labels of one row found no room, shown in their stead at
+    // their markers, which lie within the width of one count.
+    struct Count {
+        double left = 0.0;
+        double top = 0.0;
+        double width = 0.0;
+        double height = 0.0;
+        int hidden = 0;
+        std::size_t firstLabel = 0; // the label that opened it
+        double markerX = 0.0;       // that label's marker
+    };
     // The place of every label, in the order of the wishes; takes the wishes.
     const std::vector<Place>& placesFor(std::vector<Wish>& wishes, const LabelArea& area);
+    // The counts of the labels not shown by the last placesFor.
+    const std::vector<Count>& counts() const { return counts_; }
 
 private:
     bool known_ = false;
     LabelArea area_;
     std::vector<Wish> wishes_;
     std::vector<Place> places_;
+    std::vector<Count> counts_;
 };
 
 } // namespace ZetGraph

@@ -3,6 +3,7 @@
 // with their samples and Y scales, the events of each series, the common
 // per-sample labels, and the view state that the layout works out. No
 // widgets here: the control, the painting steps and the tests share it.
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -128,6 +129,15 @@ public:
     bool commonEventFlag = false;
     std::vector<QString> commonLabels;
     float commonRowY = 0.0f;
+    // What the last paint left of its event labels: the boxes of the labels
+    // and counts drawn, in twips, which the cursor's readout keeps clear of,
+    // and the events whose labels had no room, which the readout lists.
+    struct HiddenEventLabel {
+        std::int32_t seconds = 0;
+        QString text;
+    };
+    std::vector<QRectF> eventLabelBoxes;
+    std::vector<HiddenEventLabel> hiddenEventLabels;
 
     float drawLeft = 0.0f;
     float drawTop = 0.0f;

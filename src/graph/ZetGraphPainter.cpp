@@ -314,6 +314,7 @@ struct EventToDraw {
     std::uint32_t colour = 0;
     QString label;
     EventLabelPlaces::Wish wish;
+    std::int32_t seconds = 0;
 };
 
 // A label's own place below or above its marker, and the first line above
@@ -355,7 +356,7 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, double
             const QSizeF size = labelSize(surface, label, sizes);
             const double ownTop = above ? y - 240.0 : y + 120.0;
             found.push_back({x, y, false, colour, std::move(label),
-                             labelWish(x, size, ownTop, y - 2.2 * MarkerSize, above, lineHeight)});
+                             labelWish(x, size, ownTop, y - 2.2 * MarkerSize, above, lineHeight), entry.seconds});
         }
     }
 }
@@ -378,8 +379,20 @@ void gatherCommonEvents(ZetGraphModel& model, const TwipSurface& surface, double
         model.commonRowY = static_cast<float>(y);
         const QSizeF size = labelSize(surface, label, sizes);
         found.push_back({x, y, true, CommonMarkerColour, std::move(label),
-                         labelWish(x, size, bottom - 180.0, y, false, lineHeight)});
+                         labelWish(x, size, bottom - 180.0, y, false, lineHeight), seconds});
     }
+}
+
+// The events of the cursor's step, from its sample up to the next, whose
+// labels had no room on the plot: the readout is where they are read.
+void appendHiddenEvents(const ZetGraphModel& model, int c, QString& text)
+{
+    const std::int32_t from = model.xSeconds(c);
+    const bool last = c + 1 >= model.sampleCount;
+    const std::int32_t to = last ? from : model.xSeconds(c + 1);
+    for (const ZetGraphModel::HiddenEventLabel& hidden : model.hiddenEventLabels)
+        if (hidden.seconds >= from && (last ? hidden.seconds == from : hidden.seconds < to))
+            text += hidden.text + QStringLiteral("\r\n");
 }
 
 QString readoutText(ZetGraphModel& model, int c)
@@ -396,7 +409,63 @@ QString readoutText(ZetGraphModel& model, int c)
             + (v == NoValue ? QStringLiteral("-----") : ZetGraphFormat::number(v, record.format))
             + QStringLiteral("\r\n");
     }
+    appendHiddenEvents(model, c, text);
     return text;
+}
+
+// The top nearest `own` at which a box `height` high covers none of the
+// spans (top, bottom), inside [least, most + height]; own itself when free.
+std::optional<double> nearestFreeTop(std::vector<std::pair<double, double>>& spans, double own, double height,
+                                     double least, double most)
+{
+    std::sort(spans.begin(), spans.end());
+    const auto covers = [&spans, height](double top) {
+        for (const auto& [spanTop, spanBottom] : spans)
+            if (spanTop < top + height && spanBottom > top)
+                return true;
+        return false;
+    };
+    if (!covers(own))
+        return own;
+    std::optional<double> best;
+    const auto consider = [&](double gapTop, double gapBottom) {
+        if (gapBottom - gapTop < height)
+            return;
+        const double top = std::clamp(own, gapTop, gapBottom - height);
+        if (!best || std::fabs(top - own) < std::fabs(*best - own))
+            best = top;
+    };
+    double freeFrom = least;
+    for (const auto& [spanTop, spanBottom] : spans) {
+        consider(freeFrom, std::min(spanTop, most + height));
+        freeFrom = std::max(freeFrom, spanBottom);
+    }
+    consider(freeFrom, most + height);
+    return best;
+}
+
+// Where the readout covers no event label and no count: its own place, or
+// the nearest free place up or down at its side of the cursor line, or at
+// the other side inside the plot. Where every place covers one, its own.
+QPointF readoutClearOfLabels(const ZetGraphModel& model, const QRectF& own, double otherLeft)
+{
+    const double top = model.plotTop;
+    const double bottom = static_cast<double>(model.plotTop) + model.plotHeight;
+    const double right = static_cast<double>(model.plotLeft) + model.plotWidth;
+    std::vector<double> lefts{own.left()};
+    if (otherLeft >= model.plotLeft && otherLeft + own.width() <= right)
+        lefts.push_back(otherLeft);
+    std::vector<std::pair<double, double>> spans;
+    for (const double left : lefts) {
+        spans.clear();
+        for (const QRectF& box : model.eventLabelBoxes)
+            if (box.left() < left + own.width() && box.right() > left)
+                spans.emplace_back(box.top(), box.bottom());
+        if (const std::optional<double> free =
+                nearestFreeTop(spans, own.top(), own.height(), top, bottom - own.height()))
+            return QPointF(left, *free);
+    }
+    return own.topLeft();
 }
 
 // The widest time label under the X axis; every label has the same form,
@@ -448,6 +517,20 @@ void keepClearOfLabelColumns(ZetGraphModel& model, TwipSurface& surface, double 
         right = std::min(right, surfaceRight - rightColumns);
     model.plotLeft = static_cast<float>(left);
     model.plotWidth = static_cast<float>(right - left);
+}
+
+// Each count in the colour of the row it counts, centred in the room it
+// keeps for its largest number.
+void drawHiddenCounts(ZetGraphModel& model, TwipSurface& surface, const std::vector<EventToDraw>& events,
+                      const std::vector<EventLabelPlaces::Count>& counts)
+{
+    for (const EventLabelPlaces::Count& count : counts) {
+        const QString text = QLatin1Char('+') + QString::number(count.hidden);
+        const double width = surface.textWidth(text);
+        surface.setForeColor(events[count.firstLabel].colour);
+        surface.printTextAt(count.left + (count.width - width) / 2.0, count.top, text);
+        model.eventLabelBoxes.emplace_back(count.left, count.top, count.width, count.height);
+    }
 }
 
 } // namespace
@@ -598,18 +681,31 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* ke
     wishes.reserve(events.size());
     for (const EventToDraw& event : events)
         wishes.push_back(event.wish);
-    const LabelArea area{model.plotLeft, model.plotTop, static_cast<double>(model.plotLeft) + model.plotWidth,
-                         static_cast<double>(model.plotTop) + model.plotHeight, lineHeight};
+    const LabelArea area{model.plotLeft,
+                         model.plotTop,
+                         static_cast<double>(model.plotLeft) + model.plotWidth,
+                         static_cast<double>(model.plotTop) + model.plotHeight,
+                         lineHeight,
+                         surface.textWidth(QStringLiteral("+")),
+                         surface.textWidth(QStringLiteral("0"))};
     EventLabelPlaces fresh;
-    const std::vector<EventLabelPlaces::Place>& places = (kept ? *kept : fresh).placesFor(wishes, area);
+    EventLabelPlaces& placing = kept ? *kept : fresh;
+    const std::vector<EventLabelPlaces::Place>& places = placing.placesFor(wishes, area);
+    model.eventLabelBoxes.clear();
+    model.hiddenEventLabels.clear();
     MarkerCorners corners(surface);
     for (std::size_t k = 0; k < events.size(); ++k) {
         const EventToDraw& event = events[k];
         drawEventMarkerWith(corners, surface, event.x, event.y, event.up, MarkerSize, event.colour,
                             model.drawLineWidth);
-        if (places[k].shown)
+        if (places[k].shown) {
             surface.printTextAt(places[k].left, places[k].top, event.label);
+            model.eventLabelBoxes.emplace_back(places[k].left, places[k].top, event.wish.width, event.wish.height);
+        } else {
+            model.hiddenEventLabels.push_back({event.seconds, event.label});
+        }
     }
+    drawHiddenCounts(model, surface, events, placing.counts());
     surface.setFontBold(bold);
     surface.setFontSize(size);
 }
@@ -670,9 +766,13 @@ CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, c
     placement.labelTop =
         static_cast<float>(lowest - placement.labelSize.height() + model.labelOffset * screen.twipsPerPixelY);
     const bool leftHalf = cursorSeconds <= model.minX + (static_cast<double>(model.maxX) - model.minX) / 2.0;
-    placement.labelLeft =
-        static_cast<float>(leftHalf ? placement.lineX + 2.0 * screen.twipsPerPixelX
-                                    : placement.lineX - placement.labelSize.width() - 2.0 * screen.twipsPerPixelX);
+    const double rightOfLine = placement.lineX + 2.0 * screen.twipsPerPixelX;
+    const double leftOfLine = placement.lineX - placement.labelSize.width() - 2.0 * screen.twipsPerPixelX;
+    const QRectF own(leftHalf ? rightOfLine : leftOfLine, placement.labelTop, placement.labelSize.width(),
+                     placement.labelSize.height());
+    const QPointF clear = readoutClearOfLabels(model, own, leftHalf ? leftOfLine : rightOfLine);
+    placement.labelLeft = static_cast<float>(clear.x());
+    placement.labelTop = static_cast<float>(clear.y());
     return placement;
 }
 

@@ -47,10 +47,10 @@ namespace {
 
 using Wish = EventLabelPlaces::Wish;
 
-// The rows labels are wished on, in twips: the plot is 27000 x 10000, lines
-// are 130 high.
+// The rows labels are wished on, in twips: the plot is 27000 x 1300, ten
+// lines of 130.
 constexpr double PlotRight = 27000.0;
-constexpr double PlotBottom = 10000.0;
+constexpr double PlotBottom = 1300.0;
 constexpr double Line = 130.0;
 const LabelArea ThickRunArea{0.0, 0.0, PlotRight, PlotBottom, Line};
 
@@ -63,7 +63,7 @@ struct Row {
 // and 1 are, and one far below.
 constexpr Row UpperRow{60.0, -70.0, Line};
 constexpr Row SecondRow{210.0, 80.0, Line};
-constexpr Row FarRow{7000.0, 6700.0, Line};
+constexpr Row FarRow{1000.0, 700.0, Line};
 
 // `count` labels on a row from `left`, `step` twips apart, "ALARM" and
 // "WARNING" wide in turn.
@@ -81,12 +81,12 @@ double leftInside(const Wish& wish, const LabelArea& area)
     return std::clamp(wish.left, area.left + LabelInset, area.right - LabelInset - wish.width);
 }
 
-// Whether a label left out had a free place after all among the labels
-// shown, with the narrow gap: its own place; below it, within three lines,
-// clear of the bottom border; above its marker, within its first line
-// there and three more. A free stretch of tops starts at the own place or
-// at the bottom of a label, or ends at the highest top above or under the
-// top of a label: those tops are the ones tried.
+// Whether a label left out had a free place after all among the labels and
+// counts shown, with the narrow gap: its own place; any place below it,
+// clear of the bottom border; any place above its marker. A free stretch of
+// tops starts at the own place or at the bottom of a label, or ends at the
+// highest top above or under the top of a label: those tops are the ones
+// tried.
 bool hadAFreePlace(const Wish& wish, const LabelArea& area, const std::vector<QRectF>& shown)
 {
     const double left = leftInside(wish, area);
@@ -100,12 +100,12 @@ bool hadAFreePlace(const Wish& wish, const LabelArea& area, const std::vector<QR
     if (wish.top >= area.top + LabelInset) {
         if (wish.top + wish.height + LabelInset <= area.bottom && freeAt(wish.top))
             return true;
-        const double lowest = std::min(wish.top + 3 * area.lineHeight, area.bottom - LabelMargin - wish.height);
+        const double lowest = area.bottom - LabelMargin - wish.height;
         for (const QRectF& box : shown)
             if (box.bottom() > wish.top && box.bottom() <= lowest && freeAt(box.bottom()))
                 return true;
     }
-    const double highest = std::max(wish.firstAbove - 3 * area.lineHeight, area.top + LabelInset);
+    const double highest = area.top + LabelInset;
     const double aboveTop = std::min(wish.firstAbove, area.bottom - LabelInset - wish.height);
     if (aboveTop >= highest && freeAt(aboveTop))
         return true;
@@ -120,10 +120,10 @@ bool hadAFreePlace(const Wish& wish, const LabelArea& area, const std::vector<QR
 } // namespace
 
 // Labels of a thick run (thousands of events over a whole trend) mostly find
-// no room. Each one left out had no free place anywhere it may go, whatever
-// was left out just before it: a label of another row, or of the same row
-// with another first line above or another height, a run right to left, a
-// run at the plot's left end, two rows sharing lines.
+// no room. Each one left out had no free place anywhere in the plot's
+// height, whatever was left out just before it: a label of another row, or
+// of the same row with another first line above or another height, a run
+// right to left, a run at the plot's left end, two rows sharing lines.
 TEST(EventLabelPlaces, ALabelLeftOutHadNoFreePlace)
 {
     const struct {
@@ -168,10 +168,159 @@ TEST(EventLabelPlaces, ALabelLeftOutHadNoFreePlace)
             if (found[k].shown)
                 shown.emplace_back(found[k].left, found[k].top, asked[k].width, asked[k].height);
         ASSERT_LT(shown.size(), asked.size()) << "some are left out";
+        for (const EventLabelPlaces::Count& count : places.counts())
+            shown.emplace_back(count.left, count.top, count.width, count.height);
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t k = i + 1; k < shown.size(); ++k)
                 ASSERT_FALSE(shown[i].intersects(shown[k])) << i << " and " << k;
         for (std::size_t k = 0; k < found.size(); ++k)
             EXPECT_TRUE(found[k].shown || !hadAFreePlace(asked[k], ThickRunArea, shown)) << "label " << k;
+    }
+}
+
+namespace {
+
+double markerOf(const Wish& wish)
+{
+    return wish.left + wish.width / 2.0;
+}
+
+// `count` labels one second apart on a plot an hour wide (27000 twips):
+// every marker lies within a label's width of the others.
+void addCrowd(std::vector<Wish>& wishes, const Row& row, double marker, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const double width = k % 2 == 0 ? 325.0 : 455.0;
+        wishes.push_back({marker + k * 7.5 - width / 2.0, row.top, width, row.height, row.firstAbove});
+    }
+}
+
+// Every pair of boxes apart by at least the narrow gap across, or on
+// other lines.
+void expectApart(const std::vector<QRectF>& boxes)
+{
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t k = i + 1; k < boxes.size(); ++k)
+            EXPECT_FALSE(
+                boxes[i].adjusted(-NarrowLabelMargin + 0.01, 0, NarrowLabelMargin - 0.01, 0).intersects(boxes[k]))
+                << i << " and " << k;
+}
+
+} // namespace
+
+// Events crowded at one moment (five a second apart, a sixth a minute
+// later) stack their labels near the markers; a label with no room there
+// takes the free row of the plot's height nearest its own place, high
+// above or far below, before any is left out: on a plot with room for
+// them all, every label is shown, clear of the others and inside the plot.
+TEST(EventLabelPlaces, ACrowdTakesEveryFreeRowOfThePlotBeforeAnyIsHidden)
+{
+    const LabelArea tall{0.0, 0.0, PlotRight, 10000.0, Line, 60.0, 60.0};
+    const struct {
+        const char* what;
+        std::function<void(std::vector<Wish>&)> fill;
+    } cases[] = {
+        {"five and one a minute later, at the top",
+         [](std::vector<Wish>& w) {
+             addCrowd(w, UpperRow, 5000, 5);
+             addCrowd(w, UpperRow, 5000 + 60 * 7.5, 1);
+         }},
+        {"ten at once, near the bottom",
+         [](std::vector<Wish>& w) {
+             addCrowd(w, Row{9500, 9240, Line}, 8000, 10);
+         }},
+        {"two rows of twelve sharing lines",
+         [](std::vector<Wish>& w) {
+             addCrowd(w, UpperRow, 12000, 12);
+             addCrowd(w, SecondRow, 12000, 12);
+         }},
+        {"forty at the plot's right end", [](std::vector<Wish>& w) { addCrowd(w, FarRow, PlotRight - 50, 40); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Wish> wishes;
+        c.fill(wishes);
+        const std::vector<Wish> asked = wishes;
+        EventLabelPlaces places;
+        const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, tall);
+        ASSERT_EQ(found.size(), asked.size());
+        std::vector<QRectF> boxes;
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            EXPECT_TRUE(found[k].shown) << "label " << k;
+            boxes.emplace_back(found[k].left, found[k].top, asked[k].width, asked[k].height);
+            EXPECT_TRUE(
+                QRectF(tall.left, tall.top, tall.right - tall.left, tall.bottom - tall.top).contains(boxes.back()))
+                << "label " << k;
+        }
+        EXPECT_TRUE(places.counts().empty());
+        expectApart(boxes);
+    }
+}
+
+// Where labels truly have no room (a plot a few lines high), every one left
+// out is counted once, by a count of its own row standing at its marker
+// (within a count's width):
+// the counts add up to the labels hidden, each is centred on the marker of
+// the label that opened it, inside the plot, and no count and label cover each
+// other, even where a count had to take the place of labels shown before.
+TEST(EventLabelPlaces, LabelsWithNoRoomAreCountedAtTheirMarkers)
+{
+    const LabelArea low{0.0, 0.0, PlotRight, 4 * Line + 60.0, Line, 60.0, 60.0};
+    const Row lowRow{60.0, -70.0, Line};
+    const Row otherRow{190.0, 60.0, Line};
+    const struct {
+        const char* what;
+        std::function<void(std::vector<Wish>&)> fill;
+    } cases[] = {
+        {"twelve at once", [&](std::vector<Wish>& w) { addCrowd(w, lowRow, 5000, 12); }},
+        {"a thick run along a row", [&](std::vector<Wish>& w) { addRun(w, lowRow, 1000, 13, 400); }},
+        {"two rows sharing lines",
+         [&](std::vector<Wish>& w) {
+             addRun(w, lowRow, 1000, 13, 300);
+             addRun(w, otherRow, 1000, 13, 300);
+         }},
+        {"at the plot's right end", [&](std::vector<Wish>& w) { addCrowd(w, lowRow, PlotRight - 230, 30); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Wish> wishes;
+        c.fill(wishes);
+        const std::vector<Wish> asked = wishes;
+        EventLabelPlaces places;
+        const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, low);
+        ASSERT_EQ(found.size(), asked.size());
+        std::vector<QRectF> boxes;
+        std::vector<std::size_t> hidden;
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            if (found[k].shown)
+                boxes.emplace_back(found[k].left, found[k].top, asked[k].width, asked[k].height);
+            else
+                hidden.push_back(k);
+        }
+        ASSERT_FALSE(hidden.empty());
+        const std::vector<EventLabelPlaces::Count>& counts = places.counts();
+        int counted = 0;
+        const QRectF plot(low.left, low.top, low.right - low.left, low.bottom - low.top);
+        for (const EventLabelPlaces::Count& count : counts) {
+            counted += count.hidden;
+            const QRectF box(count.left, count.top, count.width, count.height);
+            EXPECT_TRUE(plot.contains(box));
+            ASSERT_LT(count.firstLabel, asked.size());
+            // Centred on it, unless moved inside the plot.
+            EXPECT_LE(std::fabs(box.center().x() - markerOf(asked[count.firstLabel])),
+                      count.width / 2.0 + LabelInset + TwipTolerance);
+            boxes.push_back(box);
+        }
+        EXPECT_EQ(counted, static_cast<int>(hidden.size()));
+        // Each label hidden lies under a count of its row near its marker.
+        for (const std::size_t k : hidden) {
+            const bool near = std::any_of(counts.begin(), counts.end(), [&](const EventLabelPlaces::Count& count) {
+                const Wish& first = asked[count.firstLabel];
+                return first.top == asked[k].top && first.firstAbove == asked[k].firstAbove
+                    && std::fabs(count.markerX - markerOf(asked[k])) <= count.width + LabelMargin;
+            });
+            EXPECT_TRUE(near) << "label " << k;
+        }
+        expectApart(boxes);
     }
 }

@@ -277,12 +277,12 @@ TEST(ZetGraphEvents, ALabelThatWouldCoverAnotherGoesALineLower)
     }
 }
 
-// A thick run of events (a whole trend shown at once) cannot read apart: a
-// label goes at most three lines lower or higher, never outside the plot,
-// and a label that fits nowhere is left out while its marker stays.
-TEST(ZetGraphEvents, LabelsOfAThickRunStayNearTheirRowOrAreLeftOut)
+// A thick run of events (a whole trend shown at once) on a plot a few lines
+// high: every marker stays, and every label is either drawn inside the plot
+// or counted ("+7") at the markers.
+TEST(ZetGraphEvents, EveryLabelOfAThickRunIsDrawnOrCounted)
 {
-    RecordingTwipSurface surface;
+    RecordingTwipSurface surface(9000, 2400);
     ZetGraphModel model = laidOutModel(1, 10, surface);
     for (int k = 0; k < 12; ++k) {
         model.setEventX(0, k, GraphFixtures::Day0 + (120 + k) * GraphFixtures::OneSecond);
@@ -294,17 +294,70 @@ TEST(ZetGraphEvents, LabelsOfAThickRunStayNearTheirRowOrAreLeftOut)
     drawEvents(model, surface);
 
     const double line = 20 * 6.5;
-    const double bottom = model.plotTop + model.plotHeight;
-    const double place = bottom - 600 + 120;
-    const QList<RecordedOp> texts = surface.opsOf(RecordedOp::Kind::Text);
+    const QRectF plot(model.plotLeft, model.plotTop, model.plotWidth, model.plotHeight);
     EXPECT_EQ(surface.opsOf(RecordedOp::Kind::Polygon).size(), 12);
-    ASSERT_GE(texts.size(), 4);
-    EXPECT_LT(texts.size(), 12);
-    EXPECT_NEAR(texts.front().y1, place, TwipTolerance) << "the first keeps its own place";
-    for (const RecordedOp& text : texts) {
-        EXPECT_LE(text.y1, place + 3 * line + TwipTolerance);
-        EXPECT_GE(text.y1, bottom - 600 - 2.2 * MarkerSize - LabelInset - 4 * line - TwipTolerance);
-        EXPECT_LE(text.y1 + line, bottom + TwipTolerance) << "inside the plot";
+    int drawn = 0;
+    int counted = 0;
+    for (const RecordedOp& text : surface.opsOf(RecordedOp::Kind::Text)) {
+        EXPECT_TRUE(plot.contains(QRectF(text.x1, text.y1, 65.0 * text.text.size(), line)))
+            << text.text.toStdString() << " inside the plot";
+        if (text.text == QStringLiteral("ALARM"))
+            ++drawn;
+        else if (text.text.startsWith(QLatin1Char('+')))
+            counted += text.text.mid(1).toInt();
+    }
+    EXPECT_GE(drawn, 4);
+    EXPECT_GT(counted, 0);
+    EXPECT_EQ(drawn + counted, 12);
+    EXPECT_EQ(static_cast<int>(model.hiddenEventLabels.size()), counted);
+}
+
+// Five events a second apart (07:09:01 to 07:09:05) and "-ALARM" a minute
+// later, on a trend of two hours at ten seconds, at the sizes the operator
+// uses on a 1280 x 1024 screen (13 and 14 points) and on a 1920 x 1080 one
+// (20 points), on a series of either band: the plot has room for every
+// label, so each is drawn and none counted.
+TEST(ZetGraphEvents, FiveCrowdedEventsAndAnAlarmAMinuteLaterAreAllLabelled)
+{
+    const struct {
+        const char* what;
+        double points;
+        double width;
+        double height;
+    } screens[] = {
+        {"1280 x 1024, 13 pt", 13, 17700, 8400},
+        {"1280 x 1024, 14 pt", 14, 17700, 8400},
+        {"1920 x 1080, 20 pt", 20, 27000, 10500},
+    };
+    const std::pair<int, const char*> events[] = {{1, "CAL ON"}, {2, "CAL OFF"},   {3, "WARNING"},
+                                                  {4, "ALARM"},  {5, "Fail(Air)"}, {64, "-ALARM"}};
+    for (const auto& screen : screens) {
+        for (const int series : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << screen.what << ", series " << series);
+            RecordingTwipSurface surface(screen.width, screen.height);
+            surface.setFontSize(screen.points);
+            ZetGraphModel model;
+            GraphFixtures::addSeries(model, 2);
+            GraphFixtures::fillTimeAxis(model, 720, 10);
+            for (int s = 0; s < 2; ++s)
+                for (int i = 0; i < 720; ++i)
+                    model.setValueY(s, i, static_cast<float>(i % 7));
+            // 07:09:00 is 69 minutes into a trend from 06:00.
+            int k = 0;
+            for (const auto& [second, label] : events) {
+                model.setEventX(series, k, GraphFixtures::Day0 + (69 * 60 + second) * GraphFixtures::OneSecond);
+                model.setEventFlag(series, k++, label);
+            }
+            model.setEventCount(series, k);
+            model.setEventVisible(series, true);
+            layoutPlot(model, surface, true);
+            surface.forget();
+            drawEvents(model, surface);
+
+            for (const auto& [second, label] : events)
+                EXPECT_NE(surface.findText(label), nullptr) << label;
+            EXPECT_TRUE(model.hiddenEventLabels.empty());
+        }
     }
 }
 
@@ -697,4 +750,83 @@ TEST(ZetGraphCursor, ReadoutLaysATranslucentVeilBeforeItsText)
         EXPECT_NEAR(ops[i].y1, 450 + (i - 1) * 200, TwipTolerance);
     }
     EXPECT_EQ(ops[2].text, "S0 : 5.0");
+}
+
+namespace {
+
+// Two series (series 0 in the upper band) of ten samples a minute apart,
+// with the labels of `events` (second, label) on series 0.
+ZetGraphModel modelWithLabels(RecordingTwipSurface& surface, const std::vector<std::pair<int, QString>>& events)
+{
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, 2);
+    GraphFixtures::fillTimeAxis(model, 10);
+    for (int i = 0; i < 10; ++i) {
+        model.setValueY(0, i, 5.0f);
+        model.setValueY(1, i, 5.0f);
+    }
+    int k = 0;
+    for (const auto& [second, label] : events) {
+        model.setEventX(0, k, GraphFixtures::Day0 + second * GraphFixtures::OneSecond);
+        model.setEventFlag(0, k++, label);
+    }
+    model.setEventCount(0, k);
+    model.setEventVisible(0, true);
+    layoutPlot(model, surface, true);
+    drawEvents(model, surface);
+    return model;
+}
+
+// Thirty events a second apart from sample 3 (180 s) on: "E01" to "E30".
+std::vector<std::pair<int, QString>> thirtyAtOneStep()
+{
+    std::vector<std::pair<int, QString>> events;
+    for (int k = 1; k <= 30; ++k)
+        events.emplace_back(179 + k, QStringLiteral("E%1").arg(k, 2, 10, QLatin1Char('0')));
+    return events;
+}
+
+} // namespace
+
+// The readout opens where it covers no event label or count: with the
+// cursor on the first sample, its own place lies over the first events'
+// labels. It lists the events of the cursor's step whose labels had no
+// room, so that each can be read where its label is only counted.
+TEST(ZetGraphCursor, ReadoutCoversNoLabelAndListsTheHiddenOnes)
+{
+    const struct {
+        const char* what;
+        double surfaceHeight;
+        std::vector<std::pair<int, QString>> events;
+        int cursor;
+        QSizeF readout;
+        bool someHidden;
+    } cases[] = {
+        {"the first events' labels under its own place",
+         6000,
+         {{0, "CAL ON"}, {2, "CAL OFF"}, {60, "WARNING"}},
+         0,
+         QSizeF(1200, 3000),
+         false},
+        {"thirty at one step on a low plot", 2400, thirtyAtOneStep(), 3, QSizeF(900, 600), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingTwipSurface surface(9000, c.surfaceHeight);
+        ZetGraphModel model = modelWithLabels(surface, c.events);
+        ASSERT_FALSE(model.eventLabelBoxes.empty());
+        EXPECT_EQ(!model.hiddenEventLabels.empty(), c.someHidden);
+        model.cursorIndex = static_cast<float>(c.cursor);
+        const CursorPlacement p = placeCursor(model, ScreenMetrics{}, [&c](const QString&) { return c.readout; });
+        const QRectF readout(p.labelLeft, p.labelTop, p.labelSize.width(), p.labelSize.height());
+        for (const QRectF& box : model.eventLabelBoxes)
+            EXPECT_FALSE(readout.intersects(box)) << box.left() << "," << box.top();
+        for (const ZetGraphModel::HiddenEventLabel& hidden : model.hiddenEventLabels)
+            EXPECT_TRUE(p.readout.contains(hidden.text + QStringLiteral("\r\n"))) << hidden.text.toStdString();
+        for (const auto& [second, label] : c.events) {
+            const bool hidden = std::any_of(model.hiddenEventLabels.begin(), model.hiddenEventLabels.end(),
+                                            [&label](const auto& h) { return h.text == label; });
+            EXPECT_EQ(p.readout.contains(label), hidden) << label.toStdString() << " listed only when hidden";
+        }
+    }
 }
