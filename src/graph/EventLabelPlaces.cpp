@@ -63,14 +63,16 @@ public:
     // What a kept box shows: a label (its index) or a count (below -1).
     static std::int32_t countOwner(std::size_t count) { return -2 - static_cast<std::int32_t>(count); }
 
-    // The place of a label, or no place: near its marker first, then in
-    // any free row of the plot's height.
-    std::optional<QPointF> place(const EventLabelPlaces::Wish& wish, std::int32_t owner)
+    // The place of a label, or no place: near its marker first, then, when
+    // `anyRow`, in any free row of the plot's height.
+    std::optional<QPointF> place(const EventLabelPlaces::Wish& wish, std::int32_t owner, bool anyRow)
     {
         const std::optional<double> left = leftInside(wish);
         if (!left)
             return std::nullopt;
         for (const Reach reach : {Reach::Near, Reach::Whole}) {
+            if (reach == Reach::Whole && !anyRow)
+                break;
             if (const std::optional<double> top = placeWithin(wish, *left, reach)) {
                 keep(Box{*left, *left + wish.width, *top, *top + wish.height, owner});
                 return QPointF(*left, *top);
@@ -437,6 +439,43 @@ double countWidth(const LabelArea& area, std::size_t hidden)
     return area.plusWidth + digits * area.digitWidth;
 }
 
+// How many markers of its row stand under each label's own width, itself
+// included, and the row of each label, numbered. A paint gathers the labels
+// of one row together, mostly in time order.
+struct Crowds {
+    std::vector<int> markersUnder;
+    std::vector<std::size_t> rowOf;
+    std::size_t rows = 0;
+};
+
+Crowds crowdsOf(const std::vector<Wish>& wishes)
+{
+    Crowds crowds;
+    crowds.markersUnder.assign(wishes.size(), 1);
+    crowds.rowOf.assign(wishes.size(), 0);
+    std::vector<double> markers;
+    for (std::size_t first = 0; first < wishes.size(); ++crowds.rows) {
+        std::size_t end = first + 1;
+        while (end < wishes.size() && sameRow(wishes[end], wishes[first]))
+            ++end;
+        markers.clear();
+        for (std::size_t k = first; k < end; ++k) {
+            markers.push_back(markerX(wishes[k]));
+            crowds.rowOf[k] = crowds.rows;
+        }
+        if (!std::is_sorted(markers.begin(), markers.end()))
+            std::sort(markers.begin(), markers.end());
+        for (std::size_t k = first; k < end; ++k) {
+            const Wish& wish = wishes[k];
+            const auto from = std::lower_bound(markers.begin(), markers.end(), wish.left);
+            const auto to = std::upper_bound(from, markers.end(), wish.left + wish.width);
+            crowds.markersUnder[k] = std::max(1, static_cast<int>(to - from));
+        }
+        first = end;
+    }
+    return crowds;
+}
+
 // The labels that found no room, as counts at their markers: a label with
 // no room joins the count of its row whose middle lies within a count's
 // width and the wide gap of its marker, or opens one there. A count takes a free
@@ -444,10 +483,12 @@ double countWidth(const LabelArea& area, std::size_t hidden)
 // which are then counted in turn: no label is left out unseen.
 class HiddenLabelCounts {
 public:
-    HiddenLabelCounts(LabelPlaces& places, const std::vector<Wish>& wishes, const LabelArea& area,
+    HiddenLabelCounts(LabelPlaces& places, const std::vector<Wish>& wishes, const Crowds& crowds, const LabelArea& area,
                       std::vector<EventLabelPlaces::Place>& placed)
         : places_(places)
         , wishes_(wishes)
+        , crowds_(crowds)
+        , countsOfRow_(crowds.rows)
         , placed_(placed)
         // Every count is as wide as the largest it could become.
         , width_(countWidth(area, wishes.size()))
@@ -485,6 +526,21 @@ public:
     // own, since the last ask: labels hidden before may have room now.
     bool roomChanged() { return std::exchange(tookRoom_, false); }
 
+    // The count of the label's row that stands at its marker, if any.
+    std::optional<std::size_t> countAt(std::size_t k) const
+    {
+        const double marker = markerX(wishes_[k]);
+        // Counts of one row then stand apart along it.
+        const double reach = width_ + LabelMargin;
+        const std::vector<std::size_t>& ofRow = countsOfRow_[crowds_.rowOf[k]];
+        for (auto c = ofRow.rbegin(); c != ofRow.rend(); ++c) {
+            const EventLabelPlaces::Count& count = counts_[*c];
+            if (count.hidden > 0 && std::fabs(count.markerX - marker) <= reach)
+                return *c;
+        }
+        return std::nullopt;
+    }
+
     std::vector<EventLabelPlaces::Count> take()
     {
         std::vector<EventLabelPlaces::Count> left;
@@ -497,19 +553,12 @@ public:
 private:
     bool joinCount(std::size_t k)
     {
-        const Wish& wish = wishes_[k];
-        // Counts of one row then stand apart along it.
-        const double reach = width_ + LabelMargin;
-        for (std::size_t c = counts_.size(); c-- > 0;) {
-            EventLabelPlaces::Count& count = counts_[c];
-            if (count.hidden > 0 && sameRow(wishes_[count.firstLabel], wish)
-                && std::fabs(count.markerX - markerX(wish)) <= reach) {
-                ++count.hidden;
-                countOf_[k] = c;
-                return true;
-            }
-        }
-        return false;
+        const std::optional<std::size_t> c = countAt(k);
+        if (!c)
+            return false;
+        ++counts_[*c].hidden;
+        countOf_[k] = *c;
+        return true;
     }
 
     std::vector<std::int32_t> openCount(std::size_t k)
@@ -528,12 +577,15 @@ private:
             tookRoom_ = tookRoom_ || !moved.empty();
         }
         countOf_[k] = counts_.size();
+        countsOfRow_[crowds_.rowOf[k]].push_back(counts_.size());
         counts_.push_back(count);
         return moved;
     }
 
     LabelPlaces& places_;
     const std::vector<Wish>& wishes_;
+    const Crowds& crowds_;
+    std::vector<std::vector<std::size_t>> countsOfRow_;
     std::vector<EventLabelPlaces::Place>& placed_;
     double width_;
     std::vector<EventLabelPlaces::Count> counts_;
@@ -555,6 +607,10 @@ bool EventLabelPlaces::Wish::operator==(const Wish& other) const
         && firstAbove == other.firstAbove;
 }
 
+// The most markers under one label's width whose labels may take any free
+// row of the plot: a crowd of events a few seconds apart.
+constexpr int MaxCrowd = 16;
+
 const std::vector<EventLabelPlaces::Place>& EventLabelPlaces::placesFor(std::vector<Wish>& wishes,
                                                                         const LabelArea& area)
 {
@@ -565,20 +621,29 @@ const std::vector<EventLabelPlaces::Place>& EventLabelPlaces::placesFor(std::vec
         widest = std::max(widest, wish.width);
     LabelPlaces places(area, widest);
     places_.assign(wishes.size(), Place{});
-    HiddenLabelCounts counts(places, wishes, area, places_);
+    const Crowds crowds = crowdsOf(wishes);
+    HiddenLabelCounts counts(places, wishes, crowds, area, places_);
+    // A label of a run thicker than a crowd (more markers under its width
+    // than MaxCrowd: a whole trend at once), or beside the markers of a
+    // count, where a neighbour found no row in the whole height, is looked
+    // for only near its own: such a run is counted rather than spread over
+    // every row of the plot, where no label could be told from its
+    // neighbours' and the trace would vanish under them.
     for (std::size_t k = 0; k < wishes.size(); ++k) {
-        if (const std::optional<QPointF> at = places.place(wishes[k], static_cast<std::int32_t>(k)))
+        const bool anyRow = crowds.markersUnder[k] <= MaxCrowd && !counts.countAt(k);
+        if (const std::optional<QPointF> at = places.place(wishes[k], static_cast<std::int32_t>(k), anyRow))
             places_[k] = Place{at->x(), at->y(), true};
         else
             counts.hide(k);
     }
     // Room a count took from labels, or gave back, goes to the labels
-    // hidden before, in their order, until none finds more.
+    // hidden before, near their own places, in their order, until none
+    // finds more.
     while (counts.roomChanged()) {
         for (std::size_t k = 0; k < wishes.size(); ++k) {
             if (places_[k].shown)
                 continue;
-            if (const std::optional<QPointF> at = places.place(wishes[k], static_cast<std::int32_t>(k))) {
+            if (const std::optional<QPointF> at = places.place(wishes[k], static_cast<std::int32_t>(k), false)) {
                 places_[k] = Place{at->x(), at->y(), true};
                 counts.unhide(k);
             }

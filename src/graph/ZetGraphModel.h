@@ -136,8 +136,13 @@ public:
         std::int32_t seconds = 0;
         QString text;
     };
+    // By their left edges; none is wider than eventLabelWidest.
     std::vector<QRectF> eventLabelBoxes;
+    double eventLabelWidest = 0.0;
     std::vector<HiddenEventLabel> hiddenEventLabels;
+    // Their seconds alone, in the same order: a cursor step looks through
+    // thousands of them.
+    std::vector<std::int32_t> hiddenEventSeconds;
 
     float drawLeft = 0.0f;
     float drawTop = 0.0f;

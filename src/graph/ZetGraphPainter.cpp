@@ -390,9 +390,10 @@ void appendHiddenEvents(const ZetGraphModel& model, int c, QString& text)
     const std::int32_t from = model.xSeconds(c);
     const bool last = c + 1 >= model.sampleCount;
     const std::int32_t to = last ? from : model.xSeconds(c + 1);
-    for (const ZetGraphModel::HiddenEventLabel& hidden : model.hiddenEventLabels)
-        if (hidden.seconds >= from && (last ? hidden.seconds == from : hidden.seconds < to))
-            text += hidden.text + QStringLiteral("\r\n");
+    const std::vector<std::int32_t>& seconds = model.hiddenEventSeconds;
+    for (std::size_t k = 0; k < seconds.size(); ++k)
+        if (seconds[k] >= from && (last ? seconds[k] == from : seconds[k] < to))
+            text += model.hiddenEventLabels[k].text + QStringLiteral("\r\n");
 }
 
 QString readoutText(ZetGraphModel& model, int c)
@@ -411,6 +412,11 @@ QString readoutText(ZetGraphModel& model, int c)
     }
     appendHiddenEvents(model, c, text);
     return text;
+}
+
+bool leftOfFirst(const QRectF& a, const QRectF& b)
+{
+    return a.left() < b.left();
 }
 
 // The top nearest `own` at which a box `height` high covers none of the
@@ -458,9 +464,12 @@ QPointF readoutClearOfLabels(const ZetGraphModel& model, const QRectF& own, doub
     std::vector<std::pair<double, double>> spans;
     for (const double left : lefts) {
         spans.clear();
-        for (const QRectF& box : model.eventLabelBoxes)
-            if (box.left() < left + own.width() && box.right() > left)
-                spans.emplace_back(box.top(), box.bottom());
+        const std::vector<QRectF>& boxes = model.eventLabelBoxes;
+        const QRectF from(left - model.eventLabelWidest, 0.0, 0.0, 0.0);
+        for (auto box = std::lower_bound(boxes.begin(), boxes.end(), from, leftOfFirst);
+             box != boxes.end() && box->left() < left + own.width(); ++box)
+            if (box->right() > left)
+                spans.emplace_back(box->top(), box->bottom());
         if (const std::optional<double> free =
                 nearestFreeTop(spans, own.top(), own.height(), top, bottom - own.height()))
             return QPointF(left, *free);
@@ -517,6 +526,19 @@ void keepClearOfLabelColumns(ZetGraphModel& model, TwipSurface& surface, double 
         right = std::min(right, surfaceRight - rightColumns);
     model.plotLeft = static_cast<float>(left);
     model.plotWidth = static_cast<float>(right - left);
+}
+
+// The readout looks for the boxes across its own width at every cursor
+// step: in order of their left edges, it finds them without a look at the
+// others.
+void keepLabelBoxesInOrder(ZetGraphModel& model)
+{
+    std::vector<QRectF>& boxes = model.eventLabelBoxes;
+    if (!std::is_sorted(boxes.begin(), boxes.end(), leftOfFirst))
+        std::sort(boxes.begin(), boxes.end(), leftOfFirst);
+    model.eventLabelWidest = 0.0;
+    for (const QRectF& box : boxes)
+        model.eventLabelWidest = std::max(model.eventLabelWidest, box.width());
 }
 
 // Each count in the colour of the row it counts, centred in the room it
@@ -693,6 +715,7 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* ke
     const std::vector<EventLabelPlaces::Place>& places = placing.placesFor(wishes, area);
     model.eventLabelBoxes.clear();
     model.hiddenEventLabels.clear();
+    model.hiddenEventSeconds.clear();
     MarkerCorners corners(surface);
     for (std::size_t k = 0; k < events.size(); ++k) {
         const EventToDraw& event = events[k];
@@ -703,9 +726,11 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* ke
             model.eventLabelBoxes.emplace_back(places[k].left, places[k].top, event.wish.width, event.wish.height);
         } else {
             model.hiddenEventLabels.push_back({event.seconds, event.label});
+            model.hiddenEventSeconds.push_back(event.seconds);
         }
     }
     drawHiddenCounts(model, surface, events, placing.counts());
+    keepLabelBoxesInOrder(model);
     surface.setFontBold(bold);
     surface.setFontSize(size);
 }

@@ -82,11 +82,11 @@ double leftInside(const Wish& wish, const LabelArea& area)
 }
 
 // Whether a label left out had a free place after all among the labels and
-// counts shown, with the narrow gap: its own place; any place below it,
-// clear of the bottom border; any place above its marker. A free stretch of
-// tops starts at the own place or at the bottom of a label, or ends at the
-// highest top above or under the top of a label: those tops are the ones
-// tried.
+// counts shown, with the narrow gap: its own place; below it, within three
+// lines, clear of the bottom border; above its marker, within its first
+// line there and three more. A free stretch of tops starts at the own place
+// or at the bottom of a label, or ends at the highest top above or under
+// the top of a label: those tops are the ones tried.
 bool hadAFreePlace(const Wish& wish, const LabelArea& area, const std::vector<QRectF>& shown)
 {
     const double left = leftInside(wish, area);
@@ -100,12 +100,12 @@ bool hadAFreePlace(const Wish& wish, const LabelArea& area, const std::vector<QR
     if (wish.top >= area.top + LabelInset) {
         if (wish.top + wish.height + LabelInset <= area.bottom && freeAt(wish.top))
             return true;
-        const double lowest = area.bottom - LabelMargin - wish.height;
+        const double lowest = std::min(wish.top + 3 * area.lineHeight, area.bottom - LabelMargin - wish.height);
         for (const QRectF& box : shown)
             if (box.bottom() > wish.top && box.bottom() <= lowest && freeAt(box.bottom()))
                 return true;
     }
-    const double highest = area.top + LabelInset;
+    const double highest = std::max(wish.firstAbove - 3 * area.lineHeight, area.top + LabelInset);
     const double aboveTop = std::min(wish.firstAbove, area.bottom - LabelInset - wish.height);
     if (aboveTop >= highest && freeAt(aboveTop))
         return true;
@@ -120,8 +120,8 @@ bool hadAFreePlace(const Wish& wish, const LabelArea& area, const std::vector<QR
 } // namespace
 
 // Labels of a thick run (thousands of events over a whole trend) mostly find
-// no room. Each one left out had no free place anywhere in the plot's
-// height, whatever was left out just before it: a label of another row, or
+// no room. Each one left out had no free place near its marker, whatever
+// was left out just before it: a label of another row, or
 // of the same row with another first line above or another height, a run
 // right to left, a run at the plot's left end, two rows sharing lines.
 TEST(EventLabelPlaces, ALabelLeftOutHadNoFreePlace)
@@ -234,7 +234,7 @@ TEST(EventLabelPlaces, ACrowdTakesEveryFreeRowOfThePlotBeforeAnyIsHidden)
              addCrowd(w, UpperRow, 12000, 12);
              addCrowd(w, SecondRow, 12000, 12);
          }},
-        {"forty at the plot's right end", [](std::vector<Wish>& w) { addCrowd(w, FarRow, PlotRight - 50, 40); }},
+        {"sixteen at the plot's right end", [](std::vector<Wish>& w) { addCrowd(w, FarRow, PlotRight - 50, 16); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
