@@ -140,9 +140,10 @@ public:
     std::vector<QRectF> eventLabelBoxes;
     double eventLabelWidest = 0.0;
     std::vector<HiddenEventLabel> hiddenEventLabels;
-    // Their seconds alone, in the same order: a cursor step looks through
-    // thousands of them.
+    // Their seconds alone, in the same order, and where each run of them in
+    // time order starts: a cursor step finds its own among thousands.
     std::vector<std::int32_t> hiddenEventSeconds;
+    std::vector<std::size_t> hiddenEventRuns;
 
     float drawLeft = 0.0f;
     float drawTop = 0.0f;

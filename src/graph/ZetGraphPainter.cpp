@@ -391,9 +391,15 @@ void appendHiddenEvents(const ZetGraphModel& model, int c, QString& text)
     const bool last = c + 1 >= model.sampleCount;
     const std::int32_t to = last ? from : model.xSeconds(c + 1);
     const std::vector<std::int32_t>& seconds = model.hiddenEventSeconds;
-    for (std::size_t k = 0; k < seconds.size(); ++k)
-        if (seconds[k] >= from && (last ? seconds[k] == from : seconds[k] < to))
-            text += model.hiddenEventLabels[k].text + QStringLiteral("\r\n");
+    const std::vector<std::size_t>& runs = model.hiddenEventRuns;
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        const auto end =
+            seconds.begin() + static_cast<std::ptrdiff_t>(run + 1 < runs.size() ? runs[run + 1] : seconds.size());
+        for (auto at = std::lower_bound(seconds.begin() + static_cast<std::ptrdiff_t>(runs[run]), end, from);
+             at != end && (last ? *at == from : *at < to); ++at)
+            text +=
+                model.hiddenEventLabels[static_cast<std::size_t>(at - seconds.begin())].text + QStringLiteral("\r\n");
+    }
 }
 
 QString readoutText(ZetGraphModel& model, int c)
@@ -716,6 +722,7 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* ke
     model.eventLabelBoxes.clear();
     model.hiddenEventLabels.clear();
     model.hiddenEventSeconds.clear();
+    model.hiddenEventRuns.clear();
     MarkerCorners corners(surface);
     for (std::size_t k = 0; k < events.size(); ++k) {
         const EventToDraw& event = events[k];
@@ -726,6 +733,8 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* ke
             model.eventLabelBoxes.emplace_back(places[k].left, places[k].top, event.wish.width, event.wish.height);
         } else {
             model.hiddenEventLabels.push_back({event.seconds, event.label});
+            if (model.hiddenEventSeconds.empty() || event.seconds < model.hiddenEventSeconds.back())
+                model.hiddenEventRuns.push_back(model.hiddenEventSeconds.size());
             model.hiddenEventSeconds.push_back(event.seconds);
         }
     }
