@@ -41,8 +41,10 @@ void autoScaleY(ZetGraphModel& model);
 // layout measured: drawn after layoutPlot on the same surface and face.
 void drawFrame(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen);
 void drawDataLines(const ZetGraphModel& model, TwipSurface& surface);
-// With kept, the label places of the last paint are used again where nothing
-// they follow has changed.
+// Labels with no room are counted ("+3") at their markers. The boxes drawn
+// and the events hidden stay in the model for the readout. With kept, the
+// label places of the last paint are used again where nothing they follow
+// has changed.
 void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* kept = nullptr);
 void drawEventMarker(TwipSurface& surface, double x, double y, bool up, double size, std::uint32_t colour,
                      double penWidth);
@@ -75,7 +77,9 @@ void drawReadout(TwipSurface& surface, const QRectF& box, const QStringList& lin
 using LabelMeasure = std::function<QSizeF(const QString& readout)>;
 
 // Pulls the cursor into the shown range, builds the readout (filling empty
-// series formats with the default) and places line and label.
+// series formats with the default, and listing the events of the cursor's
+// step whose labels the last paint hid) and places line and label, the
+// label where it covers none of the event labels and counts drawn.
 CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, const LabelMeasure& measureLabel);
 
 // The last sample whose seconds are at or before x (0 when none is).
