@@ -3,6 +3,7 @@
 // with their samples and Y scales, the events of each series, the common
 // per-sample labels, and the view state that the layout works out. No
 // widgets here: the control, the painting steps and the tests share it.
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -128,6 +129,21 @@ public:
     bool commonEventFlag = false;
     std::vector<QString> commonLabels;
     float commonRowY = 0.0f;
+    // What the last paint left of its event labels: the boxes of the labels
+    // and counts drawn, in twips, which the cursor's readout keeps clear of,
+    // and the events whose labels had no room, which the readout lists.
+    struct HiddenEventLabel {
+        std::int32_t seconds = 0;
+        QString text;
+    };
+    // By their left edges; none is wider than eventLabelWidest.
+    std::vector<QRectF> eventLabelBoxes;
+    double eventLabelWidest = 0.0;
+    std::vector<HiddenEventLabel> hiddenEventLabels;
+    // Their seconds alone, in the same order, and where each run of them in
+    // time order starts: a cursor step finds its own among thousands.
+    std::vector<std::int32_t> hiddenEventSeconds;
+    std::vector<std::size_t> hiddenEventRuns;
 
     float drawLeft = 0.0f;
     float drawTop = 0.0f;

@@ -2,6 +2,7 @@
 // The drawing steps of one paint of the trend graph, on any twip surface:
 // the layout with the automatic Y scales, the frame with its titles, scales
 // and grid, the series lines, the event markers and the cursor placement.
+#include "graph/EventLabelPlaces.h"
 #include "graph/ZetGraphModel.h"
 
 #include <QRectF>
@@ -30,13 +31,6 @@ constexpr double LabelColumnWidth = 530.0;
 // Least room between the left label columns and the plot: what the margins
 // leave with the face they were measured with.
 constexpr double LabelGap = 100.0;
-// Least room between two event labels on the same lines, and between a
-// label moved lower and the plot's bottom border; where no place keeps it,
-// the narrow room.
-constexpr double LabelMargin = 60.0;
-constexpr double NarrowLabelMargin = 15.0;
-// Least room between an event label and the plot's border (a screen pixel).
-constexpr double LabelInset = 15.0;
 constexpr std::uint32_t CommonMarkerColour = 1; // practically black
 
 // onCanvas: the surface is the control's own picture, whose whole area is
@@ -47,53 +41,10 @@ void autoScaleY(ZetGraphModel& model);
 // layout measured: drawn after layoutPlot on the same surface and face.
 void drawFrame(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen);
 void drawDataLines(const ZetGraphModel& model, TwipSurface& surface);
-// Where event labels may go, in twips: inside the plot, moved by lines of
-// this height.
-struct LabelArea {
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-    double lineHeight = 0.0;
-    bool operator==(const LabelArea& other) const;
-};
-
-// Where the event labels of a paint went, kept for the next paint: placing
-// thousands of labels clear of one another is a dear part of a repaint, while
-// what the places follow (the events, the shown range, the plot's size and
-// the face) seldom changes between paints. They are worked out again as soon
-// as any label's own place or size, the plot or the line height differs from
-// the paint before.
-class EventLabelPlaces {
-public:
-    // A label's own place and size, and the top of the first line above its
-    // marker, in twips.
-    struct Wish {
-        double left = 0.0;
-        double top = 0.0;
-        double width = 0.0;
-        double height = 0.0;
-        double firstAbove = 0.0;
-        bool operator==(const Wish& other) const;
-    };
-    // Where a label is drawn; a label that fits nowhere is not shown.
-    struct Place {
-        double left = 0.0;
-        double top = 0.0;
-        bool shown = false;
-    };
-    // The place of every label, in the order of the wishes; takes the wishes.
-    const std::vector<Place>& placesFor(std::vector<Wish>& wishes, const LabelArea& area);
-
-private:
-    bool known_ = false;
-    LabelArea area_;
-    std::vector<Wish> wishes_;
-    std::vector<Place> places_;
-};
-
-// With kept, the label places of the last paint are used again where nothing
-// they follow has changed.
+// Labels with no room are counted ("+3") at their markers. The boxes drawn
+// and the events hidden stay in the model for the readout. With kept, the
+// label places of the last paint are used again where nothing they follow
+// has changed.
 void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* kept = nullptr);
 void drawEventMarker(TwipSurface& surface, double x, double y, bool up, double size, std::uint32_t colour,
                      double penWidth);
@@ -126,7 +77,9 @@ void drawReadout(TwipSurface& surface, const QRectF& box, const QStringList& lin
 using LabelMeasure = std::function<QSizeF(const QString& readout)>;
 
 // Pulls the cursor into the shown range, builds the readout (filling empty
-// series formats with the default) and places line and label.
+// series formats with the default, and listing the events of the cursor's
+// step whose labels the last paint hid) and places line and label, the
+// label where it covers none of the event labels and counts drawn.
 CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, const LabelMeasure& measureLabel);
 
 // The last sample whose seconds are at or before x (0 when none is).

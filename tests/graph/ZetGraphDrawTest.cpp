@@ -277,12 +277,12 @@ TEST(ZetGraphEvents, ALabelThatWouldCoverAnotherGoesALineLower)
     }
 }
 
-// A thick run of events (a whole trend shown at once) cannot read apart: a
-// label goes at most three lines lower or higher, never outside the plot,
-// and a label that fits nowhere is left out while its marker stays.
-TEST(ZetGraphEvents, LabelsOfAThickRunStayNearTheirRowOrAreLeftOut)
+// A thick run of events (a whole trend shown at once) on a plot a few lines
+// high: every marker stays, and every label is either drawn inside the plot
+// or counted ("+7") at the markers.
+TEST(ZetGraphEvents, EveryLabelOfAThickRunIsDrawnOrCounted)
 {
-    RecordingTwipSurface surface;
+    RecordingTwipSurface surface(9000, 2400);
     ZetGraphModel model = laidOutModel(1, 10, surface);
     for (int k = 0; k < 12; ++k) {
         model.setEventX(0, k, GraphFixtures::Day0 + (120 + k) * GraphFixtures::OneSecond);
@@ -294,17 +294,70 @@ TEST(ZetGraphEvents, LabelsOfAThickRunStayNearTheirRowOrAreLeftOut)
     drawEvents(model, surface);
 
     const double line = 20 * 6.5;
-    const double bottom = model.plotTop + model.plotHeight;
-    const double place = bottom - 600 + 120;
-    const QList<RecordedOp> texts = surface.opsOf(RecordedOp::Kind::Text);
+    const QRectF plot(model.plotLeft, model.plotTop, model.plotWidth, model.plotHeight);
     EXPECT_EQ(surface.opsOf(RecordedOp::Kind::Polygon).size(), 12);
-    ASSERT_GE(texts.size(), 4);
-    EXPECT_LT(texts.size(), 12);
-    EXPECT_NEAR(texts.front().y1, place, TwipTolerance) << "the first keeps its own place";
-    for (const RecordedOp& text : texts) {
-        EXPECT_LE(text.y1, place + 3 * line + TwipTolerance);
-        EXPECT_GE(text.y1, bottom - 600 - 2.2 * MarkerSize - LabelInset - 4 * line - TwipTolerance);
-        EXPECT_LE(text.y1 + line, bottom + TwipTolerance) << "inside the plot";
+    int drawn = 0;
+    int counted = 0;
+    for (const RecordedOp& text : surface.opsOf(RecordedOp::Kind::Text)) {
+        EXPECT_TRUE(plot.contains(QRectF(text.x1, text.y1, 65.0 * text.text.size(), line)))
+            << text.text.toStdString() << " inside the plot";
+        if (text.text == QStringLiteral("ALARM"))
+            ++drawn;
+        else if (text.text.startsWith(QLatin1Char('+')))
+            counted += text.text.mid(1).toInt();
+    }
+    EXPECT_GE(drawn, 4);
+    EXPECT_GT(counted, 0);
+    EXPECT_EQ(drawn + counted, 12);
+    EXPECT_EQ(static_cast<int>(model.hiddenEventLabels.size()), counted);
+}
+
+// Five events a second apart (07:09:01 to 07:09:05) and "-ALARM" a minute
+// later, on a trend of two hours at ten seconds, at the sizes the operator
+// uses on a 1280 x 1024 screen (13 and 14 points) and on a 1920 x 1080 one
+// (20 points), on a series of either band: the plot has room for every
+// label, so each is drawn and none counted.
+TEST(ZetGraphEvents, FiveCrowdedEventsAndAnAlarmAMinuteLaterAreAllLabelled)
+{
+    const struct {
+        const char* what;
+        double points;
+        double width;
+        double height;
+    } screens[] = {
+        {"1280 x 1024, 13 pt", 13, 17700, 8400},
+        {"1280 x 1024, 14 pt", 14, 17700, 8400},
+        {"1920 x 1080, 20 pt", 20, 27000, 10500},
+    };
+    const std::pair<int, const char*> events[] = {{1, "CAL ON"}, {2, "CAL OFF"},   {3, "WARNING"},
+                                                  {4, "ALARM"},  {5, "Fail(Air)"}, {64, "-ALARM"}};
+    for (const auto& screen : screens) {
+        for (const int series : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << screen.what << ", series " << series);
+            RecordingTwipSurface surface(screen.width, screen.height);
+            surface.setFontSize(screen.points);
+            ZetGraphModel model;
+            GraphFixtures::addSeries(model, 2);
+            GraphFixtures::fillTimeAxis(model, 720, 10);
+            for (int s = 0; s < 2; ++s)
+                for (int i = 0; i < 720; ++i)
+                    model.setValueY(s, i, static_cast<float>(i % 7));
+            // 07:09:00 is 69 minutes into a trend from 06:00.
+            int k = 0;
+            for (const auto& [second, label] : events) {
+                model.setEventX(series, k, GraphFixtures::Day0 + (69 * 60 + second) * GraphFixtures::OneSecond);
+                model.setEventFlag(series, k++, label);
+            }
+            model.setEventCount(series, k);
+            model.setEventVisible(series, true);
+            layoutPlot(model, surface, true);
+            surface.forget();
+            drawEvents(model, surface);
+
+            for (const auto& [second, label] : events)
+                EXPECT_NE(surface.findText(label), nullptr) << label;
+            EXPECT_TRUE(model.hiddenEventLabels.empty());
+        }
     }
 }
 
@@ -570,164 +623,6 @@ TEST(ZetGraphEvents, KeptLabelPlacesFollowDataZoomFaceAndSize)
     }
 }
 
-// Places and heights that are not whole twips (a printer's 2.4 twips to the
-// pixel): the label above the second one starts above its wanted place, yet
-// ends on it once the height is taken off again, so moving over it alone
-// leaves the wanted place where it was. It goes just over that label.
-TEST(ZetGraphEvents, ALabelMovedOverAnotherWhoseSumRoundsUpStillFindsItsPlace)
-{
-    const double place = 1173.9491614261096;
-    const double height = 197.11014626581152;
-    const double other = std::nextafter(place + height, 0.0);
-    ASSERT_LT(other, place + height);
-    ASSERT_EQ(other - height, place); // the case itself: the sum rounded up
-    const LabelArea area{0.0, 0.0, 10000.0, other + height + 30.0, height};
-    EventLabelPlaces::Wish first{1000.0, other, 500.0, height, 0.0};
-    // Below the first there is no room left; above, its wanted place.
-    EventLabelPlaces::Wish second{1000.0, other, 500.0, height, place};
-    std::vector<EventLabelPlaces::Wish> wishes{first, second};
-    EventLabelPlaces places;
-    const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, area);
-    ASSERT_EQ(found.size(), 2u);
-    ASSERT_TRUE(found[0].shown && found[1].shown);
-    EXPECT_EQ(found[0].top, other);
-    EXPECT_LE(found[1].top + height, other);
-    EXPECT_NEAR(found[1].top, place, TwipTolerance);
-}
-
-namespace {
-
-using Wish = EventLabelPlaces::Wish;
-
-// The rows labels are wished on, in twips: the plot is 27000 x 10000, lines
-// are 130 high.
-constexpr double PlotRight = 27000.0;
-constexpr double PlotBottom = 10000.0;
-constexpr double Line = 130.0;
-const LabelArea ThickRunArea{0.0, 0.0, PlotRight, PlotBottom, Line};
-
-struct Row {
-    double top;
-    double firstAbove;
-    double height;
-};
-// Two rows of the upper band a little more than a line apart, as series 0
-// and 1 are, and one far below.
-constexpr Row UpperRow{60.0, -70.0, Line};
-constexpr Row SecondRow{210.0, 80.0, Line};
-constexpr Row FarRow{7000.0, 6700.0, Line};
-
-// `count` labels on a row from `left`, `step` twips apart, "ALARM" and
-// "WARNING" wide in turn.
-void addRun(std::vector<Wish>& wishes, const Row& row, double left, double step, int count)
-{
-    for (int k = 0; k < count; ++k) {
-        const double width = k % 2 == 0 ? 325.0 : 455.0;
-        wishes.push_back({left + k * step, row.top, width, row.height, row.firstAbove});
-    }
-}
-
-// The label's place across, moved inside the plot as the placing does.
-double leftInside(const Wish& wish, const LabelArea& area)
-{
-    return std::clamp(wish.left, area.left + LabelInset, area.right - LabelInset - wish.width);
-}
-
-// Whether a label left out had a free place after all among the labels
-// shown, with the narrow gap: its own place; below it, within three lines,
-// clear of the bottom border; above its marker, within its first line
-// there and three more. A free stretch of tops starts at the own place or
-// at the bottom of a label, or ends at the highest top above or under the
-// top of a label: those tops are the ones tried.
-bool hadAFreePlace(const Wish& wish, const LabelArea& area, const std::vector<QRectF>& shown)
-{
-    const double left = leftInside(wish, area);
-    const auto freeAt = [&](double top) {
-        for (const QRectF& box : shown)
-            if (box.left() < left + wish.width + NarrowLabelMargin && box.right() + NarrowLabelMargin > left
-                && box.top() < top + wish.height && box.bottom() > top)
-                return false;
-        return true;
-    };
-    if (wish.top >= area.top + LabelInset) {
-        if (wish.top + wish.height + LabelInset <= area.bottom && freeAt(wish.top))
-            return true;
-        const double lowest = std::min(wish.top + 3 * area.lineHeight, area.bottom - LabelMargin - wish.height);
-        for (const QRectF& box : shown)
-            if (box.bottom() > wish.top && box.bottom() <= lowest && freeAt(box.bottom()))
-                return true;
-    }
-    const double highest = std::max(wish.firstAbove - 3 * area.lineHeight, area.top + LabelInset);
-    const double aboveTop = std::min(wish.firstAbove, area.bottom - LabelInset - wish.height);
-    if (aboveTop >= highest && freeAt(aboveTop))
-        return true;
-    for (const QRectF& box : shown) {
-        const double over = box.top() - wish.height;
-        if (over >= highest && over <= aboveTop && freeAt(over))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-// Labels of a thick run (thousands of events over a whole trend) mostly find
-// no room. Each one left out had no free place anywhere it may go, whatever
-// was left out just before it: a label of another row, or of the same row
-// with another first line above or another height, a run right to left, a
-// run at the plot's left end, two rows sharing lines.
-TEST(ZetGraphEvents, ALabelLeftOutHadNoFreePlace)
-{
-    const struct {
-        const char* what;
-        std::function<void(std::vector<Wish>&)> fill;
-    } cases[] = {
-        {"a thick run on one row", [](std::vector<Wish>& w) { addRun(w, UpperRow, 1000, 13, 400); }},
-        {"then labels of another row with the same first line above",
-         [](std::vector<Wish>& w) {
-             addRun(w, UpperRow, 1000, 13, 400);
-             addRun(w, Row{FarRow.top, UpperRow.firstAbove, Line}, w.back().left - 39, 13, 4);
-         }},
-        {"then labels of the same row whose first line above is free",
-         [](std::vector<Wish>& w) {
-             addRun(w, UpperRow, 1000, 13, 400);
-             addRun(w, Row{UpperRow.top, FarRow.firstAbove, Line}, w.back().left - 39, 13, 4);
-         }},
-        {"then labels of the same row half as high, with room for half a line below",
-         [](std::vector<Wish>& w) {
-             addRun(w, Row{UpperRow.top + Line + 100, UpperRow.firstAbove, Line}, 1000, 13, 400);
-             addRun(w, UpperRow, 1000, 13, 400);
-             addRun(w, Row{UpperRow.top, UpperRow.firstAbove, Line / 2}, w.back().left - 39, 13, 4);
-         }},
-        {"two rows sharing lines",
-         [](std::vector<Wish>& w) {
-             addRun(w, UpperRow, 1000, 13, 400);
-             addRun(w, SecondRow, 1000, 13, 400);
-         }},
-        {"right to left", [](std::vector<Wish>& w) { addRun(w, SecondRow, 9000, -13, 400); }},
-        {"at the plot's left end", [](std::vector<Wish>& w) { addRun(w, FarRow, -600, 7, 200); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<Wish> wishes;
-        c.fill(wishes);
-        const std::vector<Wish> asked = wishes;
-        EventLabelPlaces places;
-        const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, ThickRunArea);
-        ASSERT_EQ(found.size(), asked.size());
-        std::vector<QRectF> shown;
-        for (std::size_t k = 0; k < found.size(); ++k)
-            if (found[k].shown)
-                shown.emplace_back(found[k].left, found[k].top, asked[k].width, asked[k].height);
-        ASSERT_LT(shown.size(), asked.size()) << "some are left out";
-        for (std::size_t i = 0; i < shown.size(); ++i)
-            for (std::size_t k = i + 1; k < shown.size(); ++k)
-                ASSERT_FALSE(shown[i].intersects(shown[k])) << i << " and " << k;
-        for (std::size_t k = 0; k < found.size(); ++k)
-            EXPECT_TRUE(found[k].shown || !hadAFreePlace(asked[k], ThickRunArea, shown)) << "label " << k;
-    }
-}
-
 TEST(ZetGraphEvents, MarkerVerticesUseTheDevicePixelsOfTheSurface)
 {
     const struct {
@@ -855,4 +750,83 @@ TEST(ZetGraphCursor, ReadoutLaysATranslucentVeilBeforeItsText)
         EXPECT_NEAR(ops[i].y1, 450 + (i - 1) * 200, TwipTolerance);
     }
     EXPECT_EQ(ops[2].text, "S0 : 5.0");
+}
+
+namespace {
+
+// Two series (series 0 in the upper band) of ten samples a minute apart,
+// with the labels of `events` (second, label) on series 0.
+ZetGraphModel modelWithLabels(RecordingTwipSurface& surface, const std::vector<std::pair<int, QString>>& events)
+{
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, 2);
+    GraphFixtures::fillTimeAxis(model, 10);
+    for (int i = 0; i < 10; ++i) {
+        model.setValueY(0, i, 5.0f);
+        model.setValueY(1, i, 5.0f);
+    }
+    int k = 0;
+    for (const auto& [second, label] : events) {
+        model.setEventX(0, k, GraphFixtures::Day0 + second * GraphFixtures::OneSecond);
+        model.setEventFlag(0, k++, label);
+    }
+    model.setEventCount(0, k);
+    model.setEventVisible(0, true);
+    layoutPlot(model, surface, true);
+    drawEvents(model, surface);
+    return model;
+}
+
+// Thirty events a second apart from sample 3 (180 s) on: "E01" to "E30".
+std::vector<std::pair<int, QString>> thirtyAtOneStep()
+{
+    std::vector<std::pair<int, QString>> events;
+    for (int k = 1; k <= 30; ++k)
+        events.emplace_back(179 + k, QStringLiteral("E%1").arg(k, 2, 10, QLatin1Char('0')));
+    return events;
+}
+
+} // namespace
+
+// The readout opens where it covers no event label or count: with the
+// cursor on the first sample, its own place lies over the first events'
+// labels. It lists the events of the cursor's step whose labels had no
+// room, so that each can be read where its label is only counted.
+TEST(ZetGraphCursor, ReadoutCoversNoLabelAndListsTheHiddenOnes)
+{
+    const struct {
+        const char* what;
+        double surfaceHeight;
+        std::vector<std::pair<int, QString>> events;
+        int cursor;
+        QSizeF readout;
+        bool someHidden;
+    } cases[] = {
+        {"the first events' labels under its own place",
+         6000,
+         {{0, "CAL ON"}, {2, "CAL OFF"}, {60, "WARNING"}},
+         0,
+         QSizeF(1200, 3000),
+         false},
+        {"thirty at one step on a low plot", 2400, thirtyAtOneStep(), 3, QSizeF(900, 600), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingTwipSurface surface(9000, c.surfaceHeight);
+        ZetGraphModel model = modelWithLabels(surface, c.events);
+        ASSERT_FALSE(model.eventLabelBoxes.empty());
+        EXPECT_EQ(!model.hiddenEventLabels.empty(), c.someHidden);
+        model.cursorIndex = static_cast<float>(c.cursor);
+        const CursorPlacement p = placeCursor(model, ScreenMetrics{}, [&c](const QString&) { return c.readout; });
+        const QRectF readout(p.labelLeft, p.labelTop, p.labelSize.width(), p.labelSize.height());
+        for (const QRectF& box : model.eventLabelBoxes)
+            EXPECT_FALSE(readout.intersects(box)) << box.left() << "," << box.top();
+        for (const ZetGraphModel::HiddenEventLabel& hidden : model.hiddenEventLabels)
+            EXPECT_TRUE(p.readout.contains(hidden.text + QStringLiteral("\r\n"))) << hidden.text.toStdString();
+        for (const auto& [second, label] : c.events) {
+            const bool hidden = std::any_of(model.hiddenEventLabels.begin(), model.hiddenEventLabels.end(),
+                                            [&label](const auto& h) { return h.text == label; });
+            EXPECT_EQ(p.readout.contains(label), hidden) << label.toStdString() << " listed only when hidden";
+        }
+    }
 }
