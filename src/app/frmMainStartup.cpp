@@ -129,9 +129,9 @@ void frmMain::Form_Load()
 
     ApplyDisplaySettings();
     runStep(QStringLiteral("ApplyDisplaySettings"), true);
-    // The saved size is in the twips of the font the window shows (they were
-    // taken so at the exit), known only now: taken before, at the twips of
-    // the 9-point design, a window at 10 points opened smaller each start.
+    // The saved size is in the twips of the font the window shows, as the
+    // exit took them: applied only once the window has that font, so that a
+    // window at a font larger than the 9-point design opens as it was left.
     applyWindowFromSettings();
     ApplyCaptions();
     runStep(QStringLiteral("ApplyCaptions"), true);

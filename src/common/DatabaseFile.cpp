@@ -56,7 +56,7 @@ constexpr int UnusableDataFolderMessage = 21604;
 bool ensureDataFolder(const QString& dataRoot, QString* refusal, QString* error)
 {
     const QString folder = modMain::DataFolderFor(dataRoot);
-    const NoFollowFolder data = NoFollowFolder::openOwn(folder, {}, true);
+    const NoFollowFolder data = NoFollowFolder::openWithoutLinks(folder, {}, true);
     if (data.isOpen())
         return true;
     const QString nativePath = QDir::toNativeSeparators(folder);

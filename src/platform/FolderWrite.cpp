@@ -58,7 +58,7 @@ int createFresh(const NoFollowFolder& folder, const QString& name, FileFailure* 
     return fd;
 }
 
-int openOwn(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* error)
+int openInPlace(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* error)
 {
     if (!folder.isOpen())
         return fail(error, folder.failure(), folder.status() == NoFollowFolder::Status::Missing ? ENOENT : EBADF);

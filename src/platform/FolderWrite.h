@@ -31,7 +31,7 @@ int createFresh(const NoFollowFolder& folder, const QString& name, FileFailure* 
 // makes a missing one): only a plain file with no other name. A link, a
 // FIFO, a folder or a hard-linked file is refused (-1 with the reason) and
 // left as it is.
-int openOwn(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* failure = nullptr);
+int openInPlace(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* failure = nullptr);
 
 // Writes all of `bytes` at `offset` (at the file's position when negative),
 // or says why (NotWritten, with no path: the system's reason); a write that
