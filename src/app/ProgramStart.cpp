@@ -4,9 +4,12 @@
 #include "app/UiTexts.h"
 #include "app/frmMain.h"
 #include "app/frmOpen.h"
+#include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "graph/LongRgb.h"
+#include "link/uclHlif.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,6 +160,27 @@ void Terminate(frmMain* mainWindow)
     // main loop, where it runs, ends too.
     QApplication::closeAllWindows();
     QCoreApplication::quit();
+}
+
+DataFolderNotices DataFolderNoticesOf(const OpenLogDatabaseResult& opened, const QString& root, bool rootMade)
+{
+    DataFolderNotices notices;
+    notices.refusal = opened.dataFolderRefusal;
+    const bool namedElsewhere = QDir::cleanPath(root) != QDir::cleanPath(Globals::StartFolder);
+    if (opened.status == OpenLogDatabaseResult::Status::Ok && opened.created && (rootMade || namedElsewhere))
+        notices.made =
+            modMain::LoadResText(rootMade ? TextDataFolderMade : TextDatabaseMade, {QDir::toNativeSeparators(root)});
+    return notices;
+}
+
+void TellDataFolder(const DataFolderNotices& notices, frmMain& mainWindow, uclHlif& link)
+{
+    if (!notices.made.isEmpty())
+        mainWindow.AppendLogLine(notices.made, LongRgb::make(0, 0, 192));
+    if (!notices.refusal.isEmpty()) {
+        mainWindow.AppendLogLine(notices.refusal, LongRgb::make(255, 0, 0));
+        link.AddLog(notices.refusal);
+    }
 }
 
 void IgnoreFileSizeSignal()

@@ -1,12 +1,15 @@
 #pragma once
 // What the program does from its first line up to the splash window:
-// language, message boxes, the one-copy check, start folder and switches.
+// language, message boxes, the one-copy check, start folder and switches;
+// and what the main window's start tells of the data folder it found.
 #include <QStringList>
 
 #include <functional>
 
 class SingleInstance;
 class frmMain;
+class uclHlif;
+struct OpenLogDatabaseResult;
 
 namespace ProgramStart {
 
@@ -55,6 +58,24 @@ void SetStartValues(const QString& currentFolder, const QStringList& arguments);
 // the same clean way as when it is closed with Yes; before that the program
 // ends at once, also while a message of the start is open, touching nothing.
 void Terminate(frmMain* mainWindow);
+
+// What the start found of the data folder, told in the log box once the old
+// serial log is gone.
+struct DataFolderNotices {
+    // A data folder or database made new at this start, and which folder: a
+    // folder the settings name that was not there, or held no database (a
+    // start folder copied from another computer names a folder of that one),
+    // holds no logs, and the operator learns why the Data page is empty. A
+    // first start in the start folder is as expected and says nothing.
+    QString made;
+    // A link at the trend folder, which is never followed.
+    QString refusal;
+};
+// `root` is the data folder the database was opened in; `rootMade` that the
+// start made it.
+DataFolderNotices DataFolderNoticesOf(const OpenLogDatabaseResult& opened, const QString& root, bool rootMade);
+// In the log box (a refusal in red, and in the serial log too).
+void TellDataFolder(const DataFolderNotices& notices, frmMain& mainWindow, uclHlif& link);
 
 // The whole start: returns the program's exit code. The starter creates and
 // shows the main window once the splash has waited; main() passes one that

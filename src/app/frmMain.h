@@ -52,6 +52,9 @@ class clsTroubleEvent;
 class uclHlif;
 class uclZetGraph;
 struct NodeClause;
+namespace ProgramStart {
+struct DataFolderNotices;
+}
 
 // Fill and border colour of a status lamp, Long RGB.
 struct LampColor {
@@ -390,7 +393,8 @@ private:
     void arrangeSideButtons(double side);
 
     void runStep(const QString& name, bool ok);
-    bool openDatabase();
+    // What the start found of the data folder goes to `notices`.
+    bool openDatabase(ProgramStart::DataFolderNotices& notices);
     // The main timer and the link's timer, held back until the database and
     // its lock are settled.
     void startTimers();
@@ -442,13 +446,6 @@ private:
     // replaced one put there later.
     void tellSettingsLink(const QString& linkedTo);
     bool settingsLinkTold_ = false;
-    // What the start found of the data folder, told in the log box once the
-    // old serial log is gone: a link at the trend folder (red), a data folder
-    // or database made new at this start (which folder, and why the Data page
-    // is empty).
-    QString dataFolderRefusal_;
-    QString dataFolderMadeNotice_;
-    void tellDataFolder();
     void tellSerialLogFailure(const QString& path, const FileFailure& why);
     // The log line for a port that closed under the program, naming the
     // device of the channel in use.

@@ -7,6 +7,7 @@
 #include "app/FontScale.h"
 #include "app/LampShape.h"
 #include "app/LogBox.h"
+#include "app/ProgramStart.h"
 #include "app/SerialLogFiles.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
@@ -111,7 +112,8 @@ void frmMain::Form_Load()
     zetGraph->setBackColor(settings.BackColor);
     zetGraph->setCursorColor(settings.CursorColor);
 
-    const bool databaseOpen = openDatabase();
+    ProgramStart::DataFolderNotices dataFolder;
+    const bool databaseOpen = openDatabase(dataFolder);
     runStep(QStringLiteral("OpenLogDatabase"), databaseOpen);
     if (endRequested_)
         return;
@@ -127,9 +129,9 @@ void frmMain::Form_Load()
 
     ApplyDisplaySettings();
     runStep(QStringLiteral("ApplyDisplaySettings"), true);
-    // The saved size is in the twips of the font the window shows (they were
-    // taken so at the exit), known only now: taken before, at the twips of
-    // the 9-point design, a window at 10 points opened smaller each start.
+    // The saved size is in the twips of the font the window shows, as the
+    // exit took them: applied only once the window has that font, so that a
+    // window at a font larger than the 9-point design opens as it was left.
     applyWindowFromSettings();
     ApplyCaptions();
     runStep(QStringLiteral("ApplyCaptions"), true);
@@ -170,7 +172,7 @@ void frmMain::Form_Load()
                       LongRgb::make(255, 0, 0));
     }
     tellSettingsLink(read.linkedTo);
-    tellDataFolder();
+    ProgramStart::TellDataFolder(dataFolder, *this, *link_);
 
     txtSuffix->setText(settings.FactoryRecordSuffix);
     // The memory image lies in the start folder (MemoryImageFile), worked out
@@ -204,32 +206,12 @@ void frmMain::warnUnwritableFolders()
     }
 }
 
-void frmMain::tellDataFolder()
-{
-    if (!dataFolderMadeNotice_.isEmpty())
-        AppendLogLine(dataFolderMadeNotice_, LongRgb::make(0, 0, 192));
-    if (!dataFolderRefusal_.isEmpty()) {
-        AppendLogLine(dataFolderRefusal_, LongRgb::make(255, 0, 0));
-        link_->AddLog(dataFolderRefusal_);
-    }
-}
-
-bool frmMain::openDatabase()
+bool frmMain::openDatabase(ProgramStart::DataFolderNotices& notices)
 {
     bool rootMade = false;
     const QString root = modMain::DataRootFor(AppSettings().DataLocation, Globals::StartFolder, &rootMade);
     const OpenLogDatabaseResult result = modMain::OpenLogDatabase(root);
-    dataFolderRefusal_ = result.dataFolderRefusal;
-    // A folder the settings name that was not there, or held no database (a
-    // start folder copied from another computer names a folder of that one),
-    // holds no logs: the Data page is empty, and the operator learns why and
-    // where the program looked. A first start in the start folder is as
-    // expected and says nothing.
-    dataFolderMadeNotice_.clear();
-    const bool namedElsewhere = QDir::cleanPath(root) != QDir::cleanPath(Globals::StartFolder);
-    if (result.status == OpenLogDatabaseResult::Status::Ok && result.created && (rootMade || namedElsewhere))
-        dataFolderMadeNotice_ =
-            modMain::LoadResText(rootMade ? TextDataFolderMade : TextDatabaseMade, {QDir::toNativeSeparators(root)});
+    notices = ProgramStart::DataFolderNoticesOf(result, root, rootMade);
     switch (result.status) {
     case OpenLogDatabaseResult::Status::Ok:
         // A deletion cut off after its commit left trend files that no log

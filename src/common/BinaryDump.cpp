@@ -1,12 +1,7 @@
 #include "common/BinaryDump.h"
 
 #include "common/ImageBuffer.h"
-#include "platform/FolderWrite.h"
 #include "platform/OleDate.h"
-
-#include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -16,8 +11,6 @@ namespace {
 
 constexpr quint8 Erased = 0xFF;
 constexpr quint8 Marker = 0xEE;
-// A blank image larger than this is no image of this instrument.
-constexpr qint64 MaxBlankImage = 64 * 1024 * 1024;
 
 bool firstFourErased(const ImageBuffer& image, qint64 page)
 {
@@ -244,25 +237,6 @@ bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qin
         erasedRun = 0;
     }
     return goOn;
-}
-
-bool CreateBlankImage(const QString& path, qint64 size, QString* error)
-{
-    // The caller gets the reason alone; it names the file itself.
-    auto failWith = [&](const QString& reason) {
-        qWarning().noquote() << QStringLiteral("cannot write memory image %1: %2").arg(path, reason);
-        if (error)
-            *error = reason;
-        return false;
-    };
-    if (size < 0 || size > MaxBlankImage)
-        return failWith(QStringLiteral("no blank image of %1 bytes").arg(size));
-    // The infrared control makes its blank image the same way.
-    FileFailure why;
-    if (!FolderWrite::fill(FolderWrite::FolderOf(path), QFileInfo(path).fileName(), static_cast<char>(Erased), size,
-                           &why))
-        return failWith(why.logText());
-    return true;
 }
 
 } // namespace modBinaryDump

@@ -2,8 +2,7 @@
 // Shared readers of the memory image (laid out in MemoryMap.h): the search for the used part
 // of the two ring areas, the page walk of the interval ring, and the decoding
 // of the image's dates, texts and marker words. Everything reads through
-// ImageBuffer or bounds-checked byte access; nothing here writes the image
-// except CreateBlankImage, which the memory dump uses.
+// ImageBuffer or bounds-checked byte access; nothing here writes the image.
 #include "common/MemoryMap.h"
 
 #include <QByteArray>
@@ -73,10 +72,5 @@ RingArea FindAlarmArea(const ImageBuffer& image);
 // address, position, buffer and erasedRun are carried from call to call.
 bool NextIntervalBlock(RingMode& mode, const ImageBuffer& image, qint64 end, qint64& address, int& position, int size,
                        QByteArray& buffer, int& erasedRun);
-
-// Writes size bytes of 0xFF from the start of the file, creating it when
-// missing; an existing longer file keeps its tail. False when it cannot, with
-// the system's reason in `error`.
-bool CreateBlankImage(const QString& path, qint64 size, QString* error = nullptr);
 
 } // namespace modBinaryDump

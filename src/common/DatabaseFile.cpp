@@ -4,7 +4,6 @@
 #include "common/DatabaseDefinitions.h"
 #include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
-#include "common/UnfitEntryText.h"
 #include "platform/LogDatabase.h"
 #include "platform/NoFollowFolder.h"
 
@@ -69,7 +68,7 @@ constexpr int ListedMoreText = 21631;
 bool ensureDataFolder(const QString& dataRoot, QString* refusal, QString* error)
 {
     const QString folder = modMain::DataFolderFor(dataRoot);
-    const NoFollowFolder data = NoFollowFolder::openOwn(folder, {}, true);
+    const NoFollowFolder data = NoFollowFolder::openWithoutLinks(folder, {}, true);
     if (data.isOpen())
         return true;
     const QString nativePath = QDir::toNativeSeparators(folder);
@@ -114,8 +113,9 @@ bool entryExists(const QString& path)
 QString linkMessage(const QString& path)
 {
     const QString nativePath = QDir::toNativeSeparators(path);
-    const QString why = modMain::UnfitEntryText(UnfitEntry::Link);
-    qWarning().noquote() << "Log database:" << nativePath << "is a symbolic link; it is not followed";
+    const FileFailure link(FileFailure::Kind::Link, nativePath);
+    const QString why = modMain::FileFailureClause(link);
+    qWarning().noquote() << "Log database:" << link.logText();
     const QString text = modMain::LoadResText(LinkedFileMessage, {nativePath, why});
     return text.isEmpty() ? QStringLiteral("The database file %1 cannot be used: %2.").arg(nativePath, why) : text;
 }
@@ -146,17 +146,17 @@ std::optional<QString> hardLinkedDatabaseRefusal(const QString& databasePath)
 
 // What keeps a file beside the database from being the engine's own; nullopt
 // for none there or a plain file with no other name.
-std::optional<UnfitEntry> sideFileUnfitness(const NoFollowFolder::Entry& entry)
+std::optional<FileFailure::Kind> sideFileUnfitness(const NoFollowFolder::Entry& entry)
 {
     using Kind = NoFollowFolder::Entry::Kind;
     if (entry.kind == Kind::Link)
-        return UnfitEntry::Link;
+        return FileFailure::Kind::Link;
     if (entry.kind == Kind::Folder)
-        return UnfitEntry::Folder;
+        return FileFailure::Kind::Folder;
     if (entry.kind == Kind::Other)
-        return UnfitEntry::NotPlainFile;
+        return FileFailure::Kind::NotPlainFile;
     if (entry.kind == Kind::File && entry.links > 1)
-        return UnfitEntry::OtherNames;
+        return FileFailure::Kind::OtherNames;
     return std::nullopt;
 }
 
@@ -176,12 +176,13 @@ std::optional<QString> engineFilesRefusal(const QString& databasePath)
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const QString name = database.fileName() + QLatin1String(suffix);
         const NoFollowFolder::Entry entry = folder.entry(name);
-        const std::optional<UnfitEntry> unfit = sideFileUnfitness(entry);
+        const std::optional<FileFailure::Kind> unfit = sideFileUnfitness(entry);
         if (!unfit)
             continue;
-        const QString why = modMain::UnfitEntryText(*unfit);
         const QString nativePath = QDir::toNativeSeparators(folder.filePath(name));
-        qWarning().noquote() << "Log database:" << nativePath << why << "; the database is not opened";
+        const FileFailure failure(*unfit, nativePath);
+        const QString why = modMain::FileFailureClause(failure);
+        qWarning().noquote() << "Log database:" << failure.logText() << "; the database is not opened";
         const QString text = modMain::LoadResText(SideFileMessage, {nativePath, why});
         return text.isEmpty()
             ? QStringLiteral("The file %1 beside the database cannot be used: %2.").arg(nativePath, why)

@@ -1,6 +1,6 @@
 #include "common/DatabaseLock.h"
 
-#include "common/UnfitEntryText.h"
+#include "common/FileFailureText.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -92,8 +92,8 @@ DatabaseLock::Result DatabaseLock::take(const QString& databasePath)
         result.status = Status::Refused;
         // The operator reads what stands there in their own language; a
         // system reason stays as the system gives it.
-        if (const std::optional<FileLock::EntryRefusal> entry = file_.refusedEntry())
-            result.error = modMain::UnfitEntryText(entry->kind, entry->systemReason);
+        if (const std::optional<FileFailure> entry = file_.refusedEntry())
+            result.error = modMain::FileFailureClause(*entry);
         break;
     case FileLock::Outcome::Failed:
         result.status = Status::Failed;

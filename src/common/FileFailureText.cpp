@@ -22,6 +22,15 @@ constexpr int NotPlacedText = 21599;
 constexpr int NotWrittenText = 21600;
 constexpr int NotReadText = 21601;
 constexpr int NotSyncedText = 21602;
+constexpr int NotLockedText = 21670;
+
+// The same for a message that names the entry itself, each a clause after
+// "cannot be used:" (21566 takes the system's reason as ~1).
+constexpr int ItIsLinkText = 21562;
+constexpr int ItIsFolderText = 21563;
+constexpr int ItIsNotPlainFileText = 21564;
+constexpr int ItHasOtherNamesText = 21565;
+constexpr int ItIsNotLockedText = 21566;
 
 int textOf(FileFailure::Kind kind)
 {
@@ -55,8 +64,30 @@ int textOf(FileFailure::Kind kind)
         return NotReadText;
     case Kind::NotSynced:
         return NotSyncedText;
+    case Kind::NotLocked:
+        return NotLockedText;
     }
     return 0;
+}
+
+// 0 for a kind whose words need the path.
+int clauseOf(FileFailure::Kind kind)
+{
+    using Kind = FileFailure::Kind;
+    switch (kind) {
+    case Kind::Link:
+        return ItIsLinkText;
+    case Kind::Folder:
+        return ItIsFolderText;
+    case Kind::NotPlainFile:
+        return ItIsNotPlainFileText;
+    case Kind::OtherNames:
+        return ItHasOtherNamesText;
+    case Kind::NotLocked:
+        return ItIsNotLockedText;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -75,4 +106,14 @@ QString modMain::FileFailureText(const FileFailure& failure)
     if (failure.kind == FileFailure::Kind::NotPlaced)
         return LoadResText(text, {QDir::toNativeSeparators(failure.from), path, reason});
     return LoadResText(text, {path, reason});
+}
+
+QString modMain::FileFailureClause(const FileFailure& failure)
+{
+    const int clause = clauseOf(failure.kind);
+    if (clause == 0)
+        return FileFailureText(failure);
+    if (failure.kind == FileFailure::Kind::NotLocked)
+        return LoadResText(clause, {SystemReason(failure.systemError)});
+    return LoadResText(clause);
 }

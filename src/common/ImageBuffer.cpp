@@ -1,6 +1,7 @@
 #include "common/ImageBuffer.h"
 
 #include "common/BinaryDump.h"
+#include "platform/SystemReason.h"
 
 #include <QDebug>
 #include <QFile>
@@ -39,9 +40,8 @@ std::optional<ImageBuffer> ImageBuffer::load(const QString& path, QString* error
     if (fd < 0 && opened == ENOENT)
         return fail(QStringLiteral("memory image %1 does not exist").arg(path), {Kind::NotOpened, path, opened});
     if (fd < 0)
-        return fail(
-            QStringLiteral("cannot read memory image %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(opened))),
-            {Kind::NotOpened, path, opened});
+        return fail(QStringLiteral("cannot read memory image %1: %2").arg(path, SystemReason(opened)),
+                    {Kind::NotOpened, path, opened});
     struct stat info {};
     QFile file;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -71,7 +71,7 @@ bool adopt(int fd, QFile& file, const QString& path, FileFailure* failure)
 bool openForWriting(const QString& path, QFile& file, FileFailure* failure)
 {
     const NoFollowFolder folder = FolderWrite::FolderOf(path);
-    return adopt(FolderWrite::openOwn(folder, QFileInfo(path).fileName(), O_RDWR, failure), file, path, failure);
+    return adopt(FolderWrite::openInPlace(folder, QFileInfo(path).fileName(), O_RDWR, failure), file, path, failure);
 }
 
 } // namespace MemoryImageFile

@@ -31,8 +31,7 @@ bool writeAt(QFile& file, qint64 offset, QByteArrayView bytes, FileFailure* fail
 // on (FolderWrite).
 //
 // Opens the existing image at `path` to write blocks into `file` in place;
-// false, with the reason, for anything but a plain file of its own. The
-// blank image is made by FolderWrite::fill, on either channel.
+// false, with the reason, for anything but a plain file of its own.
 bool openForWriting(const QString& path, QFile& file, FileFailure* failure = nullptr);
 
 } // namespace MemoryImageFile

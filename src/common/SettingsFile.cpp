@@ -9,6 +9,7 @@
 #include "common/Rounding.h"
 #include "common/Tokenizer.h"
 #include "platform/FolderWrite.h"
+#include "platform/SystemReason.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,7 +27,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
@@ -1112,8 +1112,8 @@ SettingsReadResult ReadSettingsFile(const QString& path)
         if (fd >= 0)
             ::close(fd);
         result.stoppedAtLine = 1;
-        result.reason = fd >= 0 ? QStringLiteral("no plain file")
-                                : QStringLiteral("cannot open: %1").arg(QString::fromLocal8Bit(std::strerror(why)));
+        result.reason =
+            fd >= 0 ? QStringLiteral("no plain file") : QStringLiteral("cannot open: %1").arg(SystemReason(why));
         qCWarning(lcSettings).noquote() << QStringLiteral("Settings file %1 %2").arg(path, result.reason);
         if (fd >= 0 || !entry.isFile()) {
             // Anything but a plain file is the operator's: it is told, and

@@ -70,7 +70,7 @@ private:
         // into a file that has another name; not waited on when it is a FIFO.
         const QFileInfo where(filePath);
         const NoFollowFolder folder = NoFollowFolder::open(where.path(), {}, false);
-        const int fd = FolderWrite::openOwn(folder, where.fileName(), O_WRONLY | O_CREAT | O_APPEND, &refusal_);
+        const int fd = FolderWrite::openInPlace(folder, where.fileName(), O_WRONLY | O_CREAT | O_APPEND, &refusal_);
         if (fd < 0)
             return false;
         struct stat opened {};

@@ -189,58 +189,83 @@ bool isTrendFileName(const QString& name)
     return !name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".Dat"), Qt::CaseInsensitive);
 }
 
-// The relative names of the *.Dat files of the year and month folders: what
-// clearTrendFolders() removes. Read as the removal reads them, never through
-// a link; nullopt, with the reason in `result`, when the data folder is a
-// link or no folder: nothing there is this program's to remove.
-std::optional<QStringList> trendFolderFiles(const QString& dataFolder, DeletionResult& result)
+// A month folder of the trend files as the deletion of everything finds it,
+// with its *.Dat files.
+struct TrendMonth {
+    QString year;
+    QString month;
+    QStringList files;
+};
+
+// The year and month folders of the trend files, read once before the
+// commit: the files listed are the ones written down for removal, and the
+// ones removed after the commit.
+struct TrendFolders {
+    QStringList years;
+    std::vector<TrendMonth> months;
+
+    // "yy/mm/<name>.Dat", as the list of files to remove names them.
+    QStringList relativeNames() const
+    {
+        QStringList names;
+        for (const TrendMonth& m : months) {
+            for (const QString& file : m.files)
+                names << m.year + QLatin1Char('/') + m.month + QLatin1Char('/') + file;
+        }
+        return names;
+    }
+};
+
+// Read as the removal reads them, never through a link; nullopt, with the
+// reason in `result`, when the data folder is a link or no folder: nothing
+// there is this program's to remove.
+std::optional<TrendFolders> findTrendFolders(const QString& dataFolder, DeletionResult& result)
 {
-    const NoFollowFolder data = NoFollowFolder::openOwn(dataFolder, {}, false);
+    const NoFollowFolder data = NoFollowFolder::openWithoutLinks(dataFolder, {}, false);
     if (data.status() == NoFollowFolder::Status::Linked) {
         result.error = data.error();
         qWarning().noquote() << "Deletion:" << result.error << "- nothing is deleted";
         return std::nullopt;
     }
-    QStringList names;
+    TrendFolders found;
     for (const QString& year : twoDigitFolders(data)) {
-        const NoFollowFolder yearDir = NoFollowFolder::openOwn(dataFolder, {year}, false);
+        found.years << year;
+        const NoFollowFolder yearDir = NoFollowFolder::openWithoutLinks(dataFolder, {year}, false);
         for (const QString& month : twoDigitFolders(yearDir)) {
-            const NoFollowFolder monthDir = NoFollowFolder::openOwn(dataFolder, {year, month}, false);
+            const NoFollowFolder monthDir = NoFollowFolder::openWithoutLinks(dataFolder, {year, month}, false);
+            TrendMonth listed{year, month, {}};
             for (const QString& file : monthDir.entryNames()) {
                 if (isTrendFileName(file) && monthDir.isFile(file))
-                    names << year + QLatin1Char('/') + month + QLatin1Char('/') + file;
+                    listed.files << file;
             }
+            found.months.push_back(std::move(listed));
         }
     }
-    return names;
+    return found;
 }
 
-// The year and month folders of the trend files and their *.Dat files, then
-// whatever folders that leaves empty; anything else stays. Each folder, the
-// data folder too, is opened without following a link and its files are
-// removed relative to it, so a link put in a folder's place never leads the
-// removal elsewhere. The data folder exists afterwards (unless something
-// else stands under its name).
-void clearTrendFolders(const QString& dataFolder, DeletionResult& result, const Breather& breathe)
+// The trend files found, then whatever year and month folders that leaves
+// empty; anything else stays. Each folder, the data folder too, is opened
+// without following a link and its files are removed relative to it, so a
+// link put in a folder's place never leads the removal elsewhere. The data
+// folder exists afterwards (unless something else stands under its name).
+void clearTrendFolders(const QString& dataFolder, const TrendFolders& found, DeletionResult& result,
+                       const Breather& breathe)
 {
-    const NoFollowFolder data = NoFollowFolder::openOwn(dataFolder, {}, true);
-    for (const QString& year : twoDigitFolders(data)) {
-        const NoFollowFolder yearDir = NoFollowFolder::openOwn(dataFolder, {year}, false);
-        for (const QString& month : twoDigitFolders(yearDir)) {
-            const NoFollowFolder monthDir = NoFollowFolder::openOwn(dataFolder, {year, month}, false);
-            for (const QString& file : monthDir.entryNames()) {
-                if (!isTrendFileName(file) || !monthDir.isFile(file))
-                    continue;
-                breatheWith(breathe);
-                if (!monthDir.removeFile(file)) {
-                    qWarning() << "Deletion: the trend file" << monthDir.filePath(file) << "could not be removed";
-                    result.filesLeft << monthDir.filePath(file);
-                }
+    const NoFollowFolder data = NoFollowFolder::openWithoutLinks(dataFolder, {}, true);
+    for (const TrendMonth& m : found.months) {
+        const NoFollowFolder monthDir = NoFollowFolder::openWithoutLinks(dataFolder, {m.year, m.month}, false);
+        for (const QString& file : m.files) {
+            breatheWith(breathe);
+            if (!monthDir.removeFile(file)) {
+                qWarning() << "Deletion: the trend file" << monthDir.filePath(file) << "could not be removed";
+                result.filesLeft << monthDir.filePath(file);
             }
-            yearDir.removeFolder(month);
         }
-        data.removeFolder(year);
+        NoFollowFolder::openWithoutLinks(dataFolder, {m.year}, false).removeFolder(m.month);
     }
+    for (const QString& year : found.years)
+        data.removeFolder(year);
 }
 
 } // namespace
@@ -260,6 +285,7 @@ DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder
     DeletionResult result;
     PendingRemoval::Finish(database, dataFolder);
     QStringList before;
+    TrendFolders trendFolders;
     {
         const BreathingStatements breathing(database, breathe);
         Transaction transaction(database);
@@ -282,12 +308,13 @@ DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder
             if (!run(database, QStringLiteral("DELETE FROM %1").arg(t), {}, result, breathe))
                 return result;
         }
-        const std::optional<QStringList> files = trendFolderFiles(dataFolder, result);
-        if (!files) {
+        const std::optional<TrendFolders> found = findTrendFolders(dataFolder, result);
+        if (!found) {
             result.logsDeleted = 0;
             return result;
         }
-        const auto planned = planRemoval(dataFolder, *files, result);
+        trendFolders = *found;
+        const auto planned = planRemoval(dataFolder, trendFolders.relativeNames(), result);
         if (!planned)
             return result;
         before = *planned;
@@ -298,7 +325,7 @@ DeletionResult DeleteEverything(LogDatabase& database, const QString& dataFolder
         }
     }
     result.outcome = DeletionOutcome::Deleted;
-    clearTrendFolders(dataFolder, result, breathe);
+    clearTrendFolders(dataFolder, trendFolders, result, breathe);
     endRemoval(database, dataFolder, result, before);
     return result;
 }

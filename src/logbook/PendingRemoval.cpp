@@ -58,14 +58,15 @@ std::function<void(const QString&)>& removalHook()
 // leads nowhere.
 NoFollowFolder monthFolderOf(const QString& dataFolder, const QString& entry)
 {
-    return NoFollowFolder::openOwn(dataFolder, {entry.left(2), entry.mid(3, 2)}, false);
+    return NoFollowFolder::openWithoutLinks(dataFolder, {entry.left(2), entry.mid(3, 2)}, false);
 }
 
 // Whether anything stands under the list's name, looked at in the data folder
 // reached without following a link.
 bool listStands(const QString& dataFolder)
 {
-    return NoFollowFolder::openOwn(dataFolder, {}, false).entry(ListName).kind != NoFollowFolder::Entry::Kind::Missing;
+    return NoFollowFolder::openWithoutLinks(dataFolder, {}, false).entry(ListName).kind
+        != NoFollowFolder::Entry::Kind::Missing;
 }
 
 QString fileNameOf(const QString& entry)
@@ -80,7 +81,8 @@ QString fileNameOf(const QString& entry)
 std::unique_ptr<QFile> openList(const QString& dataFolder, qint64* size = nullptr)
 {
     FileFailure failure;
-    const int fd = NoFollowFolder::openOwn(dataFolder, {}, false).openPlainFile(ListName, O_RDONLY, &failure, size);
+    const int fd =
+        NoFollowFolder::openWithoutLinks(dataFolder, {}, false).openPlainFile(ListName, O_RDONLY, &failure, size);
     if (fd < 0) {
         if (errno != ENOENT)
             qWarning().noquote() << "Pending trend file removal:" << failure.logText() << "- it is left as it is";
@@ -137,7 +139,7 @@ bool Write(const QString& dataFolder, const QStringList& relativeNames, QString*
     // Written whole beside its name and renamed into place, synced, never
     // through a link (FolderWrite); a folder or anything else that is no
     // plain file under its name fails the write and stays as it is.
-    const NoFollowFolder folder = NoFollowFolder::openOwn(dataFolder, {}, false);
+    const NoFollowFolder folder = NoFollowFolder::openWithoutLinks(dataFolder, {}, false);
     FileFailure why;
     if (folder.entry(ListName).kind == NoFollowFolder::Entry::Kind::Folder)
         why = {FileFailure::Kind::Folder, folder.filePath(ListName)};
@@ -186,7 +188,7 @@ QStringList Read(const QString& dataFolder)
 void Clear(const QString& dataFolder)
 {
     // The list itself, never what a link there leads to; a folder stays.
-    NoFollowFolder::openOwn(dataFolder, {}, false).removeFile(ListName);
+    NoFollowFolder::openWithoutLinks(dataFolder, {}, false).removeFile(ListName);
 }
 
 Outcome Finish(LogDatabase& database, const QString& dataFolder)
@@ -229,8 +231,8 @@ Outcome Finish(LogDatabase& database, const QString& dataFolder)
             ++outcome.removed;
             // The month and year folders go once they are empty, as in
             // the deletion itself.
-            NoFollowFolder::openOwn(dataFolder, {entry.left(2)}, false).removeFolder(entry.mid(3, 2));
-            NoFollowFolder::openOwn(dataFolder, {}, false).removeFolder(entry.left(2));
+            NoFollowFolder::openWithoutLinks(dataFolder, {entry.left(2)}, false).removeFolder(entry.mid(3, 2));
+            NoFollowFolder::openWithoutLinks(dataFolder, {}, false).removeFolder(entry.left(2));
         } else {
             outcome.left << path;
             stillThere << entry;

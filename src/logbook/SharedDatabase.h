@@ -13,7 +13,7 @@
 // one pass, then each file renamed, then each folder synced once. The trend
 // files are taken back when the commit fails, so no file is left that no row
 // names.
-// Without a step each log commits by itself, as before.
+// Without a step each log commits by itself, durable on its own.
 #include "logbook/PendingTrendFile.h"
 #include "logbook/StoredLogCheck.h"
 

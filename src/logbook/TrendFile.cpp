@@ -156,7 +156,7 @@ NoFollowFolder OpenFolder(const QString& folder, bool create)
     const QString data = year.path();
     if (create)
         QDir().mkpath(QFileInfo(data).path());
-    NoFollowFolder opened = NoFollowFolder::openOwn(data, {year.fileName(), month.fileName()}, create);
+    NoFollowFolder opened = NoFollowFolder::openWithoutLinks(data, {year.fileName(), month.fileName()}, create);
     if (opened.status() == NoFollowFolder::Status::Linked)
         qWarning().noquote() << "Trend files: nothing is written, read or removed through" << opened.error();
     return opened;
@@ -351,7 +351,7 @@ bool TrendFileWriter::openFile(bool truncate)
     const QString name = QFileInfo(path_).fileName();
     const int fd = !folder.isOpen() ? -1
         : truncate                  ? FolderWrite::createFresh(folder, name, &failure_)
-                                    : FolderWrite::openOwn(folder, name, O_RDWR | O_CREAT, &failure_);
+                                    : FolderWrite::openInPlace(folder, name, O_RDWR | O_CREAT, &failure_);
     // The writer keeps its own pages and writes each whole: a buffer of the
     // file's as well would only copy every page once more.
     if (fd >= 0 && file_.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))

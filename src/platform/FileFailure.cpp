@@ -9,15 +9,15 @@ QString FileFailure::logText() const
     case Kind::None:
         return {};
     case Kind::Link:
-        return QStringLiteral("%1 is a link; it is not followed").arg(path);
+        return QStringLiteral("%1 is a symbolic link; it is not followed").arg(path);
     case Kind::LinkedFolder:
         return QStringLiteral("%1 is a link or no folder; it is not followed").arg(path);
     case Kind::Folder:
         return QStringLiteral("%1 is a folder; it is left as it is").arg(path);
     case Kind::NotPlainFile:
-        return QStringLiteral("%1 is no plain file; it is left as it is").arg(path);
+        return QStringLiteral("%1 is not a plain file; it is left as it is").arg(path);
     case Kind::OtherNames:
-        return QStringLiteral("%1 has another name (a hard link); it is not written in place").arg(path);
+        return QStringLiteral("%1 has other names (hard links); it is not written in place").arg(path);
     case Kind::NoName:
         return QStringLiteral("%1 is no file or folder name").arg(path);
     case Kind::NotOpened:
@@ -34,6 +34,8 @@ QString FileFailure::logText() const
         return QStringLiteral("%1 cannot be read: %2").arg(path, reason);
     case Kind::NotSynced:
         return QStringLiteral("%1 could not be synced to the disk: %2").arg(path, reason);
+    case Kind::NotLocked:
+        return QStringLiteral("%1 cannot be locked: %2").arg(path, reason);
     }
     return {};
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Why a file or folder of the start or data folder could not be made,
-// opened, read, written or put in place. The platform layer answers with the
-// kind, the path it is about and the system's error number; the program's
-// log reads logText(), and the operator reads it in their language
-// (common/FileFailureText).
+// opened, read, written, locked or put in place, or why an entry there is not
+// taken as the file the program wants under its name. The platform layer
+// answers with the kind, the path it is about and the system's error number;
+// the program's log reads logText(), and the operator reads it in their
+// language (common/FileFailureText).
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct FileFailure {
         NotWritten,
         NotRead,
         NotSynced,
+        NotLocked, // a plain file the system does not let lock
     };
 
     FileFailure() = default;

@@ -1,10 +1,11 @@
 #include "platform/FileLock.h"
 
+#include "platform/SystemReason.h"
+
 #include <QDebug>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +16,6 @@ namespace {
 // the lock is on a file nobody else sees and the lock is tried again, a few
 // times only.
 constexpr int AcquireAttempts = 5;
-
-QString systemText(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 int lockWhole(int fd)
 {
@@ -51,35 +47,17 @@ bool sameFile(int fd, const QByteArray& path)
 // Why what lies at the path (or is open) cannot serve as the lock file;
 // nullopt for a plain file with no other name. A link or a second name could
 // lead out of the folder to a file of whoever starts the program next.
-std::optional<UnfitEntry> unfitness(const struct stat& info)
+std::optional<FileFailure::Kind> unfitness(const struct stat& info)
 {
     if (S_ISLNK(info.st_mode))
-        return UnfitEntry::Link;
+        return FileFailure::Kind::Link;
     if (S_ISDIR(info.st_mode))
-        return UnfitEntry::Folder;
+        return FileFailure::Kind::Folder;
     if (!S_ISREG(info.st_mode))
-        return UnfitEntry::NotPlainFile;
+        return FileFailure::Kind::NotPlainFile;
     if (info.st_nlink > 1)
-        return UnfitEntry::OtherNames;
+        return FileFailure::Kind::OtherNames;
     return std::nullopt;
-}
-
-// The support engineer's words in the program's log.
-QString logText(UnfitEntry kind, const QString& systemReason)
-{
-    switch (kind) {
-    case UnfitEntry::Link:
-        return QStringLiteral("it is a symbolic link");
-    case UnfitEntry::Folder:
-        return QStringLiteral("it is a folder");
-    case UnfitEntry::NotPlainFile:
-        return QStringLiteral("it is not a plain file");
-    case UnfitEntry::OtherNames:
-        return QStringLiteral("it is a file with other names (hard links)");
-    case UnfitEntry::Unlockable:
-        return QStringLiteral("it cannot be locked (%1)").arg(systemReason);
-    }
-    return {};
 }
 
 bool writeAll(int fd, const QByteArray& content)
@@ -114,7 +92,7 @@ void shareWithFolderGroup(int fd, const QByteArray& path)
         return;
     if (::fchmod(fd, (file.st_mode & 07777) | S_IRGRP | S_IWGRP) != 0)
         qWarning().noquote() << "FileLock: could not make" << QFile::decodeName(path)
-                             << "group-writable:" << systemText(errno);
+                             << "group-writable:" << SystemReason(errno);
 }
 
 } // namespace
@@ -124,7 +102,7 @@ FileLock::~FileLock()
     release(false);
 }
 
-std::optional<FileLock::EntryRefusal> FileLock::refusedEntry() const
+std::optional<FileFailure> FileLock::refusedEntry() const
 {
     return refusedEntry_;
 }
@@ -137,20 +115,20 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
     // A refusal for the entry's kind keeps the kind for the operator's
     // message; one for a system reason only the reason.
     auto refuse = [&](const QString& why) {
-        qWarning().noquote() << "FileLock:" << path << "is not used as a lock file:" << why;
+        qWarning().noquote() << "FileLock: the lock file is not used:" << why;
         if (error)
             *error = why;
         return Outcome::Refused;
     };
-    auto refuseEntry = [&](UnfitEntry kind, const QString& systemReason = {}) {
-        refusedEntry_ = EntryRefusal{kind, systemReason};
-        return refuse(logText(kind, systemReason));
+    auto refuseEntry = [&](FileFailure::Kind kind, int systemError = 0) {
+        refusedEntry_ = FileFailure(kind, path, systemError);
+        return refuse(refusedEntry_->logText());
     };
     for (int attempt = 0; attempt < AcquireAttempts; ++attempt) {
         struct stat existing {};
         const bool exists = ::lstat(native.constData(), &existing) == 0;
         if (exists) {
-            if (const std::optional<UnfitEntry> unfit = unfitness(existing))
+            if (const std::optional<FileFailure::Kind> unfit = unfitness(existing))
                 return refuseEntry(*unfit);
         }
         // No link is followed, and no device or pipe that slipped in since
@@ -160,19 +138,19 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
         if (fd < 0) {
             const int code = errno;
             if (code == ELOOP)
-                return refuseEntry(UnfitEntry::Link);
+                return refuseEntry(FileFailure::Kind::Link);
             if (code == EISDIR)
-                return refuseEntry(UnfitEntry::Folder);
+                return refuseEntry(FileFailure::Kind::Folder);
             // A lock file that is there but not ours to write belongs to
             // another user's copy, which may well be running: held.
             if ((code == EACCES || code == EPERM || code == EROFS) && exists) {
                 qWarning().noquote() << "FileLock:" << path << "exists and cannot be opened for writing ("
-                                     << systemText(code) << "); taken as held by another user";
+                                     << SystemReason(code) << "); taken as held by another user";
                 return Outcome::HeldElsewhere;
             }
             if (exists)
-                return refuse(systemText(code));
-            const QString text = QStringLiteral("cannot make %1: %2").arg(path, systemText(code));
+                return refuse(FileFailure(FileFailure::Kind::NotOpened, path, code).logText());
+            const QString text = FileFailure(FileFailure::Kind::NotMade, path, code).logText();
             qWarning().noquote() << "FileLock:" << text;
             if (error)
                 *error = text;
@@ -182,9 +160,9 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
         if (::fstat(fd, &opened) != 0) {
             const int code = errno;
             ::close(fd);
-            return refuse(systemText(code));
+            return refuse(FileFailure(FileFailure::Kind::NotRead, path, code).logText());
         }
-        if (const std::optional<UnfitEntry> unfit = unfitness(opened)) {
+        if (const std::optional<FileFailure::Kind> unfit = unfitness(opened)) {
             ::close(fd);
             return refuseEntry(*unfit);
         }
@@ -194,7 +172,7 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
             ::close(fd);
             if (code == EAGAIN || code == EACCES)
                 return Outcome::HeldElsewhere;
-            return refuseEntry(UnfitEntry::Unlockable, systemText(code));
+            return refuseEntry(FileFailure::Kind::NotLocked, code);
         }
         if (!sameFile(fd, native)) {
             ::close(fd);
@@ -203,13 +181,13 @@ FileLock::Outcome FileLock::acquire(const QString& path, const QByteArray& conte
         if (!writeAll(fd, content)) {
             const int code = errno;
             ::close(fd);
-            return refuse(QStringLiteral("it cannot be written (%1)").arg(systemText(code)));
+            return refuse(FileFailure(FileFailure::Kind::NotWritten, path, code).logText());
         }
         fd_ = fd;
         path_ = path;
         return Outcome::Acquired;
     }
-    return refuse(QStringLiteral("it keeps being replaced while it is locked"));
+    return refuse(QStringLiteral("%1 keeps being replaced while it is locked").arg(path));
 }
 
 bool FileLock::isHeld() const

@@ -5,7 +5,7 @@
 // still read the file's content (who holds it). The file is never reached
 // through a symbolic link, and only a plain file of its own is used: the
 // folder may be writable by others, and nothing outside it is touched.
-#include "platform/UnfitEntry.h"
+#include "platform/FileFailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,18 +34,13 @@ public:
     // Opens (creating when missing) and locks the file, then replaces its
     // content. HeldElsewhere when another open of the file holds the lock,
     // in this program or another; Refused or Failed as above. error tells
-    // why: for Refused the reason alone ("it is a symbolic link"), the path
-    // being the caller's.
+    // why in English, for the log.
     Outcome acquire(const QString& path, const QByteArray& content, QString* error = nullptr);
-    // What the entry is, when the last acquire refused it for its kind (the
-    // error then holds the same in English, for the log), with the system's
-    // reason where the kind needs one; nullopt after a refusal for a system
-    // reason alone and after any other outcome.
-    struct EntryRefusal {
-        UnfitEntry kind;
-        QString systemReason;
-    };
-    std::optional<EntryRefusal> refusedEntry() const;
+    // What the entry is, when the last acquire refused it for its kind (a
+    // link, a folder, no plain file, other names) or because the system does
+    // not let it lock (NotLocked, with the system's error); nullopt after a
+    // refusal for another system reason and after any other outcome.
+    std::optional<FileFailure> refusedEntry() const;
     bool isHeld() const;
     QString path() const;
     // Gives the lock up; with removeFile the file is deleted first, while it
@@ -59,5 +54,5 @@ public:
 private:
     int fd_ = -1;
     QString path_;
-    std::optional<EntryRefusal> refusedEntry_;
+    std::optional<FileFailure> refusedEntry_;
 };

@@ -58,7 +58,7 @@ int createFresh(const NoFollowFolder& folder, const QString& name, FileFailure* 
     return fd;
 }
 
-int openOwn(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* error)
+int openInPlace(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* error)
 {
     if (!folder.isOpen())
         return fail(error, folder.failure(), folder.status() == NoFollowFolder::Status::Missing ? ENOENT : EBADF);
@@ -91,35 +91,6 @@ int openOwn(const NoFollowFolder& folder, const QString& name, int flags, FileFa
     }
     blockAgain(fd);
     return fd;
-}
-
-int openOwnOrFresh(const NoFollowFolder& folder, const QString& name, FileFailure* error)
-{
-    const NoFollowFolder::Entry entry = folder.entry(name);
-    using Kind = NoFollowFolder::Entry::Kind;
-    // Only what no one else can reach through this name is written in place;
-    // the rest is replaced, never followed.
-    if (entry.kind == Kind::File && entry.links == 1)
-        return openOwn(folder, name, O_RDWR, error);
-    if (entry.kind == Kind::Missing || entry.kind == Kind::Link || entry.kind == Kind::File)
-        return createFresh(folder, name, error);
-    const FileFailure::Kind kind =
-        entry.kind == Kind::Folder ? FileFailure::Kind::Folder : FileFailure::Kind::NotPlainFile;
-    return fail(error, FileFailure{kind, folder.filePath(name)}, EINVAL);
-}
-
-bool fill(const NoFollowFolder& folder, const QString& name, char byte, qint64 size, FileFailure* error)
-{
-    const int fd = openOwnOrFresh(folder, name, error);
-    if (fd < 0)
-        return false;
-    // Written in pieces: no buffer the size of the file.
-    const QByteArray piece(qsizetype(qMin<qint64>(size, 0x10000)), byte);
-    bool ok = true;
-    for (qint64 done = 0; ok && done < size; done += piece.size())
-        ok = writeAll(fd, QByteArrayView(piece).first(qsizetype(qMin<qint64>(piece.size(), size - done))), done, error);
-    ::close(fd);
-    return ok;
 }
 
 bool writeAll(int fd, QByteArrayView bytes, qint64 offset, FileFailure* error)

@@ -31,19 +31,7 @@ int createFresh(const NoFollowFolder& folder, const QString& name, FileFailure* 
 // makes a missing one): only a plain file with no other name. A link, a
 // FIFO, a folder or a hard-linked file is refused (-1 with the reason) and
 // left as it is.
-int openOwn(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* failure = nullptr);
-
-// Opens `name` to be written from its start: a plain file of its own in
-// place; a missing one, a link (dangling or not) or a hard-linked file is
-// replaced by a fresh file of its own, so nothing is written through it. A
-// FIFO, a folder or anything else there is left as it is (-1, with the
-// reason).
-int openOwnOrFresh(const NoFollowFolder& folder, const QString& name, FileFailure* failure = nullptr);
-
-// Makes `name` hold `size` bytes of `byte` from its start, opened as by
-// openOwnOrFresh (a longer file keeps its tail): the blank memory image,
-// whichever port control makes it.
-bool fill(const NoFollowFolder& folder, const QString& name, char byte, qint64 size, FileFailure* failure = nullptr);
+int openInPlace(const NoFollowFolder& folder, const QString& name, int flags, FileFailure* failure = nullptr);
 
 // Writes all of `bytes` at `offset` (at the file's position when negative),
 // or says why (NotWritten, with no path: the system's reason); a write that

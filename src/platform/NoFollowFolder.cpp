@@ -104,7 +104,7 @@ NoFollowFolder NoFollowFolder::open(const QString& base, const QStringList& belo
     return folder;
 }
 
-NoFollowFolder NoFollowFolder::openOwn(const QString& folder, const QStringList& below, bool create)
+NoFollowFolder NoFollowFolder::openWithoutLinks(const QString& folder, const QStringList& below, bool create)
 {
     const QFileInfo own(QDir::cleanPath(folder));
     // The root has no name to open without following; it is taken as it is.

@@ -35,7 +35,7 @@ public:
     // following a link (with `create`, a missing one is made). A link or
     // anything but a folder at `folder` gives Linked, and nothing is reached
     // through it.
-    static NoFollowFolder openOwn(const QString& folder, const QStringList& below, bool create);
+    static NoFollowFolder openWithoutLinks(const QString& folder, const QStringList& below, bool create);
 
     // Tests only: told the parent's path each time a folder made by open()
     // has had its parent synced.

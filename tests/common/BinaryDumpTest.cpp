@@ -3,9 +3,7 @@
 #include "common/ImageBuffer.h"
 
 #include "platform/OleDate.h"
-#include "support/TempFolder.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -315,30 +313,6 @@ TEST(NextIntervalBlock, StoppedWalkRereadsThePageAndKeepsCountingErasedPages)
     EXPECT_EQ(position, 0);
     EXPECT_EQ(erasedRun, 4);
     EXPECT_EQ(buffer, QByteArray(0x100, '\xFF'));
-}
-
-TEST(CreateBlankImage, WritesErasedBytesAndKeepsALongerFilesTail)
-{
-    TempFolder folder;
-    const QString path = folder.file("MV4820.DAT");
-    ASSERT_TRUE(CreateBlankImage(path, 0x80000));
-    auto image = ImageBuffer::load(path);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->data(), QByteArray(0x80000, '\xFF'));
-
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray(0x300, '\x00'));
-    file.close();
-    ASSERT_TRUE(CreateBlankImage(path, 0x200));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray content = file.readAll();
-    EXPECT_EQ(content, QByteArray(0x200, '\xFF') + QByteArray(0x100, '\x00'));
-
-    QString error;
-    EXPECT_FALSE(CreateBlankImage(path, -1, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(CreateBlankImage(folder.file("missing/MV4820.DAT"), 0x80000));
 }
 
 } // namespace

@@ -6,12 +6,12 @@
 
 #include "PtyEndpoint.h"
 #include "SimLine.h"
-#include "common/BinaryDump.h"
 #include "platform/IrdaPortControl.h"
 #include "platform/QTimerTickSource.h"
 #include "platform/SerialPortControl.h"
 #include "platform/UsbPortFinder.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -171,7 +171,11 @@ TEST_F(PtyPortTest, InfraredControlRunsItsContractOverAnIrcommTty)
     // writes it into the image.
     const QString dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
     link.setBinDumpPath(dumpPath);
-    ASSERT_TRUE(modBinaryDump::CreateBlankImage(dumpPath, Mv4820Simulator::ImageSize));
+    {
+        QFile blank(dumpPath);
+        ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
+        ASSERT_EQ(blank.write(QByteArray(Mv4820Simulator::ImageSize, '\xFF')), Mv4820Simulator::ImageSize);
+    }
     EXPECT_TRUE(link.ReadMemoryBlock(2));
     EXPECT_TRUE(link.ReadMemoryBlock(0));
     EXPECT_EQ(ir->BlockLength(), 0);

@@ -65,7 +65,7 @@ TEST(FolderWrite, NeverWritesThroughALinkOrIntoAHardLinkedFile)
         const NoFollowFolder opened = FolderWrite::FolderOf(entry);
 
         FileFailure error;
-        EXPECT_LT(FolderWrite::openOwn(opened, "MV4820.DAT", O_RDWR | O_CREAT, &error), 0);
+        EXPECT_LT(FolderWrite::openInPlace(opened, "MV4820.DAT", O_RDWR | O_CREAT, &error), 0);
         EXPECT_TRUE(error.failed());
 
         const int fresh = FolderWrite::createFresh(opened, "MV4820.DAT", &error);
@@ -102,13 +102,14 @@ TEST(FolderWrite, AFifoOrAFolderIsLeftAsItIsWithoutWaiting)
         };
         for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND | O_CREAT, O_RDWR}) {
             why = {};
-            refused += FolderWrite::openOwn(opened, "fifo", flags, &why) < 0
+            refused += FolderWrite::openInPlace(opened, "fifo", flags, &why) < 0
                 ? told(FileFailure::Kind::NotPlainFile, "fifo")
                 : 0;
         }
         why = {};
-        refused +=
-            FolderWrite::openOwn(opened, "folder", O_RDONLY, &why) < 0 ? told(FileFailure::Kind::Folder, "folder") : 0;
+        refused += FolderWrite::openInPlace(opened, "folder", O_RDONLY, &why) < 0
+            ? told(FileFailure::Kind::Folder, "folder")
+            : 0;
         why = {};
         refused += FolderWrite::createFresh(opened, "folder", &why) < 0 ? told(FileFailure::Kind::Folder, "folder") : 0;
         why = {};
@@ -131,7 +132,7 @@ TEST(FolderWrite, APlainFileOfItsOwnIsWrittenInPlace)
     ASSERT_TRUE(put(folder.file("SerialLog.log"), "earlier\n"));
     const NoFollowFolder opened = FolderWrite::FolderOf(folder.file("SerialLog.log"));
     FileFailure error;
-    const int fd = FolderWrite::openOwn(opened, "SerialLog.log", O_WRONLY | O_APPEND, &error);
+    const int fd = FolderWrite::openInPlace(opened, "SerialLog.log", O_WRONLY | O_APPEND, &error);
     ASSERT_GE(fd, 0) << error.logText().toStdString();
     EXPECT_TRUE(FolderWrite::writeAll(fd, "later\n"));
     ::close(fd);
