@@ -75,22 +75,26 @@ QString AutomaticMode::unstoredLogs() const
     return res(BoxRemovalLogsMissing, {database, logs});
 }
 
+bool AutomaticMode::keepData(const QString& why, const QString& serialWhy)
+{
+    if (!why.isEmpty())
+        view_.AppendLogLine(why, LogBoxColor::Failure);
+    view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
+    link_.AddLog(res(SerialRemovalFailed));
+    if (!serialWhy.isEmpty())
+        link_.AddLog(serialWhy);
+    return false;
+}
+
 bool AutomaticMode::removeData()
 {
     // The memory is erased only when its logs are in the database: a failed
     // copy or store step leaves the data on the instrument.
-    if (!page_.Sequences().LogsSafelyStored()) {
-        view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
-        link_.AddLog(res(SerialRemovalFailed));
-        link_.AddLog(res(SerialRemovalSkippedUnstored));
-        return false;
-    }
+    if (!page_.Sequences().LogsSafelyStored())
+        return keepData({}, res(SerialRemovalSkippedUnstored));
     // A stop before or during the wait keeps the instrument's data.
-    if (!waitUnlessStopping(SerialRemovalSkippedEnding)) {
-        view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
-        link_.AddLog(res(SerialRemovalFailed));
-        return false;
-    }
+    if (!waitUnlessStopping(SerialRemovalSkippedEnding))
+        return keepData({}, {});
     // The database is the only copy once the memory is cleared: a file that
     // the engine cannot read whole (or that is gone) keeps the instrument's data.
     const DatabaseCheck check = modMain::CheckDatabase(modMain::DatabasePath(), modMain::EraseCheckMilliseconds);
@@ -102,39 +106,40 @@ bool AutomaticMode::removeData()
             : check.message.isEmpty()     ? res(BoxDatabaseMissing, {database})
                                           : check.message;
         storeInDoubt_ = true;
-        view_.AppendLogLine(why, LogBoxColor::Failure);
-        view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
-        link_.AddLog(res(SerialRemovalFailed));
-        link_.AddLog(res(SerialRemovalSkipped, {why}));
-        return false;
+        return keepData(why, res(SerialRemovalSkipped, {why}));
     }
     // The rows must be there, not only have been reported stored: a trigger,
     // another program or a lost write could have taken them out since.
     if (const QString missing = unstoredLogs(); !missing.isEmpty()) {
         storeInDoubt_ = true;
-        view_.AppendLogLine(missing, LogBoxColor::Failure);
-        view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
-        link_.AddLog(res(SerialRemovalFailed));
-        link_.AddLog(res(SerialRemovalSkipped, {missing}));
-        return false;
+        return keepData(missing, res(SerialRemovalSkipped, {missing}));
     }
     const DataClear::Outcome outcome = DataClear::Run(link_, view_, DataClear::Path::AfterStoredCopy);
+    if (outcome == DataClear::Outcome::Cleared && link_.CopyOutOfStepAtClear()) {
+        // Erased, but bytes came unasked in front of the clear's answers: a
+        // late answer of the copy may have been among them.
+        clearOutOfStep_ = true;
+        view_.AppendLogLine(res(BoxCopyOutOfStepAtClear), LogBoxColor::Failure);
+        link_.AddLog(res(SerialCopyOutOfStepAtClear, {StepTexts::Now()}));
+        return false;
+    }
     if (outcome == DataClear::Outcome::Cleared) {
         view_.AppendLogLine(res(BoxRemovalComplete), LogBoxColor::Step);
         link_.AddLog(res(SerialRemovalFinished));
         return true;
     }
-    // Bytes came unasked after the copy's last block: one of its blocks may
-    // hold another's bytes, so the memory stays as it is.
-    if (link_.CopyInDoubt()) {
-        view_.AppendLogLine(res(BoxCopyInDoubtAfterIt), LogBoxColor::Failure);
-        link_.AddLog(res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
-    }
-    view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
-    link_.AddLog(res(SerialRemovalFailed));
+    // The copy could not be proven against the instrument (a late answer,
+    // bytes nobody asked for): one of its blocks may hold another's bytes,
+    // so the memory stays as it is.
+    if (link_.CopyInDoubt())
+        keepData(res(BoxCopyInDoubtAfterIt), res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
+    else
+        keepData({}, {});
     if (outcome == DataClear::Outcome::Unconfirmed) {
         clearUnconfirmed_ = true;
         DataClear::TellUnconfirmed(link_, view_);
+    } else if (outcome == DataClear::Outcome::Refused) {
+        DataClear::TellRefused(link_, view_);
     }
     return false;
 }
@@ -142,6 +147,7 @@ bool AutomaticMode::removeData()
 void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolder)
 {
     const int text = where == Where::StoredAndErased ? BoxLogsStoredAndErased
+        : where == Where::StoredErasedOutOfStep      ? BoxLogsStoredErasedOutOfStep
         : where == Where::StoredAndKept              ? BoxLogsStoredAndKept
         : where == Where::StoredPerhapsErased        ? BoxLogsStoredPerhapsErased
                                                      : BoxLogsOnlyOnInstrument;
@@ -168,6 +174,7 @@ bool AutomaticMode::RunAutomaticMode()
     view_.CollectFailureLines(&failures);
     storeInDoubt_ = false;
     clearUnconfirmed_ = false;
+    clearOutOfStep_ = false;
     // No click started the run: until the copy names itself, the window
     // says what is going on.
     view_.OpenProgress(res(ProgressDownloading));
@@ -203,6 +210,11 @@ bool AutomaticMode::RunAutomaticMode()
     if (view_.ProgressCanceled())
         ok = false;
 
+    // A stop before this point ended a step of the run; one during the
+    // pause before the power off skips only the power off, and the run is
+    // what its steps made it.
+    if (link_.StopRequested())
+        ok = false;
     // A program that is ending leaves the instrument on: it is not switched
     // off, and the window is not made ready for the next instrument.
     bool emptied = false;
@@ -212,8 +224,6 @@ bool AutomaticMode::RunAutomaticMode()
         emptied = true;
     }
     view_.CollectFailureLines(nullptr);
-    if (link_.StopRequested())
-        ok = false;
 
     // The final line is what the run was, whatever reply data came.
     if (ok) {
@@ -230,6 +240,7 @@ bool AutomaticMode::RunAutomaticMode()
     }
     const std::set<QString>& refused = sequences.RefusedFolders();
     tellWhereTheLogsAre(erased                  ? Where::StoredAndErased
+                            : clearOutOfStep_   ? Where::StoredErasedOutOfStep
                             : !stored           ? Where::OnlyOnInstrument
                             : clearUnconfirmed_ ? Where::StoredPerhapsErased
                                                 : Where::StoredAndKept,

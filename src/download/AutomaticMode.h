@@ -31,9 +31,13 @@ public:
     static void CheckBoxClick(DownloadPageView& view, int index, bool& armed);
 
 private:
-    enum class Where { StoredAndErased, StoredAndKept, StoredPerhapsErased, OnlyOnInstrument };
+    enum class Where { StoredAndErased, StoredErasedOutOfStep, StoredAndKept, StoredPerhapsErased, OnlyOnInstrument };
 
     bool removeData();
+    // The removal keeps the instrument's data: the box tells `why` (when
+    // given) and that the removal failed; the serial log the failure and
+    // `serialWhy` (when given). Always false.
+    bool keepData(const QString& why, const QString& serialWhy);
     // The run's last line: where the logs of the instrument are now;
     // `refusedFolder`, a trend folder this run's store met as a link or no
     // folder, is what keeps them there.
@@ -55,4 +59,7 @@ private:
     bool storeInDoubt_ = false;
     // The clear was sent and never confirmed: the memory may be erased.
     bool clearUnconfirmed_ = false;
+    // The clear was confirmed, but bytes nobody asked for came in front of
+    // its answers: the copy may have been out of step.
+    bool clearOutOfStep_ = false;
 };

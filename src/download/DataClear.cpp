@@ -10,6 +10,8 @@ namespace DataClear {
 Outcome Run(LinkOperations& link, DownloadReport& report, Path path)
 {
     using namespace DownloadTexts;
+    if (path == Path::AfterStoredCopy && !link.ProveCopy())
+        return Outcome::Kept;
     report.AppendLogLine(modMain::LoadResText(BoxRemovalRunning), LogBoxColor::Step);
     report.OpenProgress(modMain::LoadResText(ProgressRemoval));
     report.ShowProgressText(modMain::LoadResText(ProgressRemovalKeepConnected));
@@ -22,14 +24,28 @@ Outcome Run(LinkOperations& link, DownloadReport& report, Path path)
     report.CloseProgress();
     if (cleared)
         return Outcome::Cleared;
-    return link.ClearUnconfirmed() ? Outcome::Unconfirmed : Outcome::Kept;
+    if (link.ClearUnconfirmed())
+        return Outcome::Unconfirmed;
+    return link.ClearRefused() ? Outcome::Refused : Outcome::Kept;
 }
+
+namespace {
+void tell(LinkOperations& link, DownloadReport& report, int textId)
+{
+    const QString line = modMain::LoadResText(textId);
+    report.AppendLogLine(line, LogBoxColor::Failure);
+    link.AddLog(line);
+}
+} // namespace
 
 void TellUnconfirmed(LinkOperations& link, DownloadReport& report)
 {
-    const QString line = modMain::LoadResText(DownloadTexts::BoxRemovalUnconfirmed);
-    report.AppendLogLine(line, LogBoxColor::Failure);
-    link.AddLog(line);
+    tell(link, report, DownloadTexts::BoxRemovalUnconfirmed);
+}
+
+void TellRefused(LinkOperations& link, DownloadReport& report)
+{
+    tell(link, report, DownloadTexts::BoxRemovalRefused);
 }
 
 } // namespace DataClear

@@ -13,19 +13,24 @@ namespace DataClear {
 
 enum class Outcome {
     Cleared,     // the instrument confirmed the clear
-    Kept,        // not sent, or refused by the instrument: the memory is as it was
+    Kept,        // not sent: the memory is as it was
+    Refused,     // refused by the instrument: the memory is as it was
     Unconfirmed, // sent and never confirmed: the memory may be erased
 };
 
 enum class Path {
     Asked,           // the operator's "Clear Logger Data"
-    AfterStoredCopy, // the automatic removal: refused when the copy came into doubt after its last block
+    AfterStoredCopy, // the automatic removal: only after the copy is proven against the instrument
 };
 
 // Runs the link's clear with the window showing it; writes no outcome line.
+// After a copy, a copy that cannot be proven keeps the memory, and nothing
+// says that a clear begins.
 Outcome Run(LinkOperations& link, DownloadReport& report, Path path = Path::Asked);
 
 // The log box and serial log line of an Unconfirmed clear.
 void TellUnconfirmed(LinkOperations& link, DownloadReport& report);
+// The same of a Refused one, with how the memory can be cleared later.
+void TellRefused(LinkOperations& link, DownloadReport& report);
 
 } // namespace DataClear

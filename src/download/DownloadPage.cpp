@@ -227,6 +227,8 @@ bool DownloadPage::clearData()
     link_.AddLog(modMain::LoadResText(DownloadTexts::SerialRemovalNoResponse));
     if (outcome == DataClear::Outcome::Unconfirmed)
         DataClear::TellUnconfirmed(link_, view_);
+    if (outcome == DataClear::Outcome::Refused)
+        DataClear::TellRefused(link_, view_);
     RestoreDownloadButtons();
     return true;
 }

@@ -72,6 +72,12 @@ constexpr int ProgressRemovalSecondsLeft = 21573;
 // A clear whose command may have been carried out without an answer: the
 // memory may be erased.
 constexpr int BoxRemovalUnconfirmed = 21574;
+// The instrument refused the clear; how to clear it later.
+constexpr int BoxRemovalRefused = 21613;
+// Bytes nobody asked for came in front of the answers of the clear after a
+// copy: the copy may have been out of step (~1 the date in the serial line).
+constexpr int BoxCopyOutOfStepAtClear = 21610;
+constexpr int SerialCopyOutOfStepAtClear = 21611;
 // The serial log lines of the snapshots (~1 the date, the time taken, or the
 // problems) and of the histories, which have no numbered lines of their own.
 constexpr int SerialSnapShotStart = 21569;
@@ -122,6 +128,7 @@ constexpr int BoxLogsStoredAndErased = 21500;
 constexpr int BoxLogsStoredAndKept = 21501;
 constexpr int BoxLogsOnlyOnInstrument = 21502;
 constexpr int BoxLogsStoredPerhapsErased = 21575;
+constexpr int BoxLogsStoredErasedOutOfStep = 21612;
 // Only on the instrument because a trend folder is a link or no folder:
 // ~1 the log database, ~2 that folder.
 constexpr int BoxLogsOnlyOnInstrumentFolderRefused = 21622;

@@ -213,6 +213,21 @@ bool HlifLinkOperations::ClearUnconfirmed() const
     return link_.ClearUnconfirmed();
 }
 
+bool HlifLinkOperations::ClearRefused() const
+{
+    return link_.ClearRefused();
+}
+
+bool HlifLinkOperations::ProveCopy()
+{
+    return link_.ProveCopy();
+}
+
+bool HlifLinkOperations::CopyOutOfStepAtClear() const
+{
+    return link_.CopyOutOfStepAtClear();
+}
+
 bool HlifLinkOperations::BodyPowerOff()
 {
     return link_.BodyPowerOff();

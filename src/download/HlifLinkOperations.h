@@ -45,7 +45,10 @@ public:
     bool SetDateTime(double oleDate) override;
     bool BodyDataClear(const ClearWait& waiting) override;
     bool ClearUnconfirmed() const override;
+    bool ClearRefused() const override;
+    bool ProveCopy() override;
     bool ClearAfterCopy(const ClearWait& waiting) override;
+    bool CopyOutOfStepAtClear() const override;
     bool BodyPowerOff() override;
     void WaitTicks(int ticks) override;
     bool ZeroCal(const QString& gasFlags) override;

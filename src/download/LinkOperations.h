@@ -96,10 +96,21 @@ public:
     // not refuse it), so that the memory may be erased. A link that cannot
     // tell says true: a memory perhaps erased is never told as kept.
     virtual bool ClearUnconfirmed() const { return true; }
+    // After a BodyDataClear that answered false: true when the instrument
+    // answered the clear and refused it, so that its memory is as it was.
+    virtual bool ClearRefused() const { return false; }
+    // Before the clear after a download's copy: proves the copy against the
+    // instrument (no answer of it is still on its way, whatever its delay).
+    // False, with CopyInDoubt(), when it cannot be proven.
+    virtual bool ProveCopy() { return !CopyInDoubt(); }
     // The clear after a download's copy whose logs were stored: refused, with
-    // CopyInDoubt(), when bytes came from the instrument unasked since the
-    // copy's last block (a late answer one of its blocks may stand for).
+    // CopyInDoubt(), when the copy is not proven or bytes came from the
+    // instrument unasked since its last block (a late answer one of its
+    // blocks may stand for).
     virtual bool ClearAfterCopy(const ClearWait& waiting) { return BodyDataClear(waiting); }
+    // After ClearAfterCopy sent the clear: bytes nobody asked for came in
+    // front of its answers, so the copy may have been out of step.
+    virtual bool CopyOutOfStepAtClear() const { return false; }
     virtual bool BodyPowerOff() = 0;
     // Waits this many ticks of the link's 100 ms clock while events run, as
     // the link's own waits for the instrument do: a stop ends it at once.

@@ -1,6 +1,7 @@
 #include "link/MemoryCopy.h"
 
 #include "common/MemoryImageFile.h"
+#include "platform/DurableFile.h"
 #include "platform/FolderWrite.h"
 
 #include <QDir>
@@ -22,6 +23,9 @@ void MemoryCopy::beginDownload()
     blocksRead_.clear();
     inDoubt_ = false;
     watching_ = false;
+    proven_ = false;
+    clearing_ = false;
+    outOfStepAtClear_ = false;
 }
 
 QString MemoryCopy::stagingName() const
@@ -58,10 +62,10 @@ bool MemoryCopy::readHeld(const QString& path)
     return true;
 }
 
-bool MemoryCopy::begin(const QString& path, bool fresh, bool again, bool lateAnswerPossible)
+bool MemoryCopy::begin(const QString& path, Pass pass)
 {
     closeStaging(true);
-    if (!again)
+    if (!pass.again)
         blocksRead_.clear();
     path_ = path;
     writeFailure_ = {};
@@ -69,12 +73,16 @@ bool MemoryCopy::begin(const QString& path, bool fresh, bool again, bool lateAns
     blockDone_ = false;
     watching_ = false;
     running_ = false;
-    lateAnswerPossible_ = lateAnswerPossible;
+    lastBlock_ = -1;
+    proven_ = false;
+    clearing_ = false;
+    outOfStepAtClear_ = false;
+    lateAnswerPossible_ = pass.lateAnswerPossible;
     // Erased memory, until a block or the image held says otherwise.
     image_ = QByteArray(ImageBytes, char(0xFF));
     if (path.isEmpty())
         return fail({FileFailure::Kind::NoName, path});
-    if (!fresh && QFileInfo::exists(path) && !readHeld(path)) {
+    if (!pass.fresh && QFileInfo::exists(path) && !readHeld(path)) {
         image_.clear();
         return false;
     }
@@ -107,17 +115,72 @@ bool MemoryCopy::end(bool complete)
         closeStaging(true);
         return false;
     }
-    ::close(staging_);
-    staging_ = -1;
+    const QString stagingPath = folder_.filePath(stagingName());
+    FileFailure why;
+    if (!DurableFile::syncOpenFile(staging_, stagingPath, &why)) {
+        closeStaging(true);
+        return fail(why);
+    }
+    // Only the file this copy wrote takes the image's name: an entry put in
+    // the staging file's place (a link to a file elsewhere) is someone
+    // else's, and stays where it is.
+    if (!folder_.names(stagingName(), staging_)) {
+        const FileFailure why = swappedEntry(stagingName(), stagingPath);
+        closeStaging(false);
+        return fail(why);
+    }
     const QString name = QFileInfo(path_).fileName();
     if (!folder_.rename(stagingName(), folder_, name)) {
-        const int why = errno;
+        const int error = errno;
         closeStaging(true);
-        return fail({FileFailure::Kind::NotPlaced, path_, why, QFileInfo(path_).dir().filePath(stagingName())});
+        return fail({FileFailure::Kind::NotPlaced, path_, error, stagingPath});
     }
+    // Swapped in the moment between the look and the rename: told, and the
+    // image is not taken as placed.
+    if (!folder_.names(name, staging_)) {
+        const FileFailure why = swappedEntry(name, path_);
+        closeStaging(false);
+        return fail(why);
+    }
+    const bool synced = folder_.sync(&why);
     closeStaging(false);
+    if (!synced)
+        return fail(why);
     watching_ = true;
     return true;
+}
+
+FileFailure MemoryCopy::swappedEntry(const QString& name, const QString& entryPath) const
+{
+    using Kind = NoFollowFolder::Entry::Kind;
+    switch (folder_.entry(name).kind) {
+    case Kind::Link:
+        return {FileFailure::Kind::Link, entryPath};
+    case Kind::Folder:
+        return {FileFailure::Kind::Folder, entryPath};
+    case Kind::Other:
+        return {FileFailure::Kind::NotPlainFile, entryPath};
+    case Kind::Missing:
+        return {FileFailure::Kind::NotPlaced, path_, ENOENT, entryPath};
+    case Kind::File:
+        break;
+    }
+    // A plain file, but not the one this copy wrote.
+    return {FileFailure::Kind::NotPlaced, path_, EEXIST, entryPath};
+}
+
+bool MemoryCopy::proves(QByteArrayView block)
+{
+    const qint64 offset = qint64(lastBlock_) * BlockBytes;
+    proven_ = lastBlock_ >= 0 && block.size() == BlockBytes && offset + BlockBytes <= image_.size()
+        && QByteArrayView(image_).sliced(offset, BlockBytes) == block;
+    return proven_;
+}
+
+void MemoryCopy::clearSent()
+{
+    watching_ = false;
+    clearing_ = true;
 }
 
 bool MemoryCopy::sameAsReadBefore(qint64 offset, QByteArrayView block)
@@ -148,6 +211,8 @@ MemoryCopy::Block MemoryCopy::store(qint64 offset, QByteArrayView block)
         if (!FolderWrite::writeAll(staging_, bytes, offset, &writeFailure_))
             return Block::NotWritten;
         std::copy_n(bytes.data(), bytes.size(), image_.data() + offset);
+        if (inImage == BlockBytes && offset % BlockBytes == 0)
+            lastBlock_ = int(offset / BlockBytes);
     }
     blockDone_ = true;
     return Block::Stored;
@@ -155,6 +220,8 @@ MemoryCopy::Block MemoryCopy::store(qint64 offset, QByteArrayView block)
 
 QString MemoryCopy::unaskedBytes(qsizetype count)
 {
+    if (count > 0 && clearing_)
+        outOfStepAtClear_ = true;
     if (count <= 0 || !(running_ || watching_))
         return {};
     // The answers of this pass may have come out of their places: its end

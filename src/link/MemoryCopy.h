@@ -32,17 +32,23 @@ public:
     // their copies were in doubt, is forgotten.
     void beginDownload();
 
-    // One pass of the copy into the image at `path` begins: from erased
-    // memory when `fresh`, else from what the image holds now. `again` is the
-    // pass run after a block time-out, whose blocks must read as the pass
-    // before read them; `lateAnswerPossible` says an answer asked for before
-    // it may still come. False, with writeError(), when the image cannot be
-    // made.
-    bool begin(const QString& path, bool fresh, bool again, bool lateAnswerPossible);
-    // The pass ends: a complete one gives its image the image's name and is
-    // watched until the clear (watching()); any other leaves the image as it
-    // was. False, with writeError(), when the complete image could not take
-    // its name.
+    struct Pass {
+        // From erased memory; else from what the image holds now.
+        bool fresh = true;
+        // Run after a block time-out: its blocks must read as the pass before
+        // read them.
+        bool again = false;
+        // An answer asked for before the pass may still come.
+        bool lateAnswerPossible = false;
+    };
+    // One pass of the copy into the image at `path` begins. False, with
+    // writeError(), when the image cannot be made.
+    bool begin(const QString& path, Pass pass);
+    // The pass ends: a complete one gives its image the image's name, synced
+    // to the disk, and is watched until the clear (watching()); any other
+    // leaves the image as it was. False, with writeError(), when the complete
+    // image could not take its name (something else stands under the staging
+    // file's name by then: it is left as it is).
     bool end(bool complete);
     bool running() const { return running_; }
 
@@ -58,6 +64,7 @@ public:
     // between a whole block and the next request, and any from the end of a
     // complete pass until its clear, are an answer out of its place. Others
     // (while a block is owed) make the pass's end wait for a quiet line.
+    // While the clear runs they are kept for outOfStepAtClear().
     QString unaskedBytes(qsizetype count);
     // The answers are out of step: true the first time (to be told once).
     bool doubt();
@@ -66,10 +73,22 @@ public:
     bool lateAnswerPossible() const { return lateAnswerPossible_; }
 
     // A complete pass is watched from its end until the clear that may follow
-    // it (or the next copy): only a watched copy still in step may be cleared.
+    // it (or the next copy): only a watched copy still in step, whose last
+    // block read the same when asked for again, may be cleared.
     bool watching() const { return watching_; }
-    bool soundForClear() const { return watching_ && !inDoubt_; }
-    void clearSent() { watching_ = false; }
+    bool soundForClear() const { return watching_ && !inDoubt_ && proven_; }
+    // The block of the image the pass read last; -1 before one.
+    int lastBlock() const { return lastBlock_; }
+    // The last block as the instrument answered it once more: the proof that
+    // no answer of the copy is still on its way (a late one lands in this
+    // request's place and reads otherwise). False when it reads otherwise.
+    bool proves(QByteArrayView block);
+    bool proven() const { return proven_; }
+    // The clear leaves now; bytes that come unasked until it has ended
+    // (clearEnded) are told by outOfStepAtClear().
+    void clearSent();
+    void clearEnded() { clearing_ = false; }
+    bool outOfStepAtClear() const { return outOfStepAtClear_; }
 
     // The image as the last pass made it; empty before one has.
     const QByteArray& image() const { return image_; }
@@ -86,6 +105,8 @@ public:
 
 private:
     bool fail(const FileFailure& why);
+    // Why `name` no longer names the file this copy wrote.
+    FileFailure swappedEntry(const QString& name, const QString& entryPath) const;
     bool readHeld(const QString& path);
     bool sameAsReadBefore(qint64 offset, QByteArrayView block);
     void closeStaging(bool remove);
@@ -104,4 +125,8 @@ private:
     bool inDoubt_ = false;
     bool lateAnswerPossible_ = false;
     bool watching_ = false;
+    int lastBlock_ = -1;
+    bool proven_ = false;
+    bool clearing_ = false;
+    bool outOfStepAtClear_ = false;
 };

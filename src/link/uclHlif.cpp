@@ -437,6 +437,13 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
 
 bool uclHlif::storeBlock()
 {
+    // The proof of a copy is held against it, never written.
+    if (proving_) {
+        if (!copy_.proves(blockBytes_))
+            doubtCopy(QStringLiteral("block %1 read otherwise when asked for again")
+                          .arg(QLatin1String(LinkFrame::blockNumber(int(dumpOffset_ / BlockBytes)))));
+        return true;
+    }
     // The block goes to the image in one write once the whole of it is here
     // (it comes in many small pieces, or whole from the infrared control);
     // one cut short by its time-out leaves the image as it was.
@@ -569,6 +576,12 @@ void uclHlif::runFrameLoop()
         // is resent at once: the time-out does it when no answer follows.
         static const QByteArray frameStart = QByteArray(1, STX) + Address;
         const qsizetype start = frame.lastIndexOf(frameStart);
+        // After a copy (and in front of its clear's answers) such bytes may
+        // be a late answer to it.
+        if (start != 0) {
+            if (const QString why = copy_.unaskedBytes(start < 0 ? frame.size() : start); !why.isEmpty())
+                doubtCopy(why);
+        }
         if (start < 0) {
             writeSerialLog(QStringLiteral("<<< No frame start, discarded >>>"));
             continue;

@@ -91,11 +91,23 @@ public:
     // or a block that read differently the second time): a late answer may
     // have been taken for another block, so nothing of that copy may be used.
     bool CopyInDoubt() const { return copy_.inDoubt(); }
+    // Proves the last memory copy against the instrument before its clear:
+    // the block it read last is asked for once more and must read as the
+    // copy holds it. An answer of the copy still on its way, however late,
+    // lands in this request's place and reads otherwise, or comes as bytes
+    // nobody asked for: either puts the copy in doubt (CopyInDoubt). True
+    // when the copy is proven (once per copy).
+    bool ProveCopy();
     // Clears the logger memory ("XC,W") after the memory copy whose logs were
-    // stored, only while that copy still stands: bytes that came from the
-    // instrument unasked since its last block (an answer one of its blocks
-    // may have taken the place of) put it in doubt, and then nothing is sent.
+    // stored, only while that copy still stands and is proven (ProveCopy):
+    // bytes that came from the instrument unasked since its last block (an
+    // answer one of its blocks may have taken the place of) put it in doubt,
+    // and then nothing is sent.
     bool ClearAfterCopy();
+    // After ClearAfterCopy sent the clear: bytes nobody asked for came before
+    // the clear ended (in front of its answers), so the copy may have been
+    // out of step with the memory just erased.
+    bool CopyOutOfStepAtClear() const { return copy_.outOfStepAtClear(); }
 
     bool Enabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -232,6 +244,9 @@ public:
     // the instrument and been carried out (sent, and not refused), so that
     // its memory may be erased although the clear was never confirmed.
     bool ClearUnconfirmed() const { return clearUnconfirmed_; }
+    // After a data clear that failed: the instrument answered its command
+    // and refused it, so its memory is as it was.
+    bool ClearRefused() const { return clearRefused_; }
     bool DefaultInstrument();
     bool BodyPowerOff();
     bool SetPump(bool Values);
@@ -427,6 +442,9 @@ private:
     MemoryCopy copy_;
     // The clear on its way follows a copy (ClearAfterCopy).
     bool clearFollowsCopy_ = false;
+    // The block being read is the copy's proof (ProveCopy): compared with the
+    // copy, never written.
+    bool proving_ = false;
 
     // Connection and properties.
     int linkState_ = StateNone;
@@ -447,6 +465,7 @@ private:
     bool nothingToUpload_ = false;
     bool ackFlag_ = false;
     bool clearUnconfirmed_ = false;
+    bool clearRefused_ = false;
     QString zeroResult_;
     QString spanResult_;
 

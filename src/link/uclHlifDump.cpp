@@ -40,7 +40,8 @@ constexpr int kAlarmRowBytes = 16;
 // Ticks the line must stay quiet after the last block of a memory copy that
 // met a time-out or stray bytes. An answer already asked for (the one a block
 // would have taken the place of when the answers ran one behind the requests)
-// starts well within this.
+// starts well within this. The wait only keeps such an answer out of the
+// store; the clear after a copy rests on its proof (ProveCopy), never on it.
 constexpr int kCopyEndQuietTicks = 5;
 
 // How the fast dump reads an area that one probe block tells about: a wholly
@@ -150,7 +151,8 @@ bool uclHlif::beginCopyPass(const QString& path, bool fresh)
     // before it: any other starts afresh. The answer to a block that timed
     // out in the pass before (or to another exchange) may still come, and
     // take a block's place in this one.
-    if (copy_.begin(path, fresh, binaryRetry_, binaryRetry_ || lineUnsettled_))
+    if (copy_.begin(path,
+                    {.fresh = fresh, .again = binaryRetry_, .lateAnswerPossible = binaryRetry_ || lineUnsettled_}))
         return true;
     writeSerialLog(QStringLiteral("<<< Image create error >>> %1 (%2)").arg(path, copy_.writeError()));
     return false;
@@ -164,11 +166,46 @@ bool uclHlif::endCopyPass(bool complete)
     return false;
 }
 
+bool uclHlif::ProveCopy()
+{
+    if (copy_.proven() || !copy_.watching() || copy_.inDoubt())
+        return copy_.soundForClear();
+    const int block = copy_.lastBlock();
+    if (block < 0) {
+        doubtCopy(QStringLiteral("no block to read again"));
+        return false;
+    }
+    // The read leaves the operator's Cancel and the copy's time-out record
+    // as they were: it belongs to the clear, not to the copy.
+    const bool cancelBefore = cancel_;
+    const bool retryBefore = binaryRetry_;
+    cancel_ = false;
+    proving_ = true;
+    const bool read = ReadMemoryBlock(block);
+    proving_ = false;
+    cancel_ = cancelBefore;
+    binaryRetry_ = retryBefore;
+    if (!read && !copy_.inDoubt())
+        doubtCopy(QStringLiteral("block %1 not read again").arg(QLatin1String(LinkFrame::blockNumber(block))));
+    return copy_.soundForClear();
+}
+
 bool uclHlif::ClearAfterCopy()
 {
+    clearRefused_ = false;
+    clearUnconfirmed_ = false;
+    if (!ProveCopy()) {
+        writeSerialLog(QStringLiteral("<<< memory copy in doubt: XC,W not sent >>>"));
+        status_ = StatusFailure;
+        return false;
+    }
     clearFollowsCopy_ = true;
     const bool cleared = BodyDataClear();
     clearFollowsCopy_ = false;
+    copy_.clearEnded();
+    if (copy_.outOfStepAtClear())
+        writeSerialLog(
+            QStringLiteral("<<< bytes came unasked while the clear ran: the copy may have been out of step >>>"));
     return cleared;
 }
 

@@ -92,6 +92,7 @@ bool uclHlif::SetDateTime(const QDateTime& vData)
 bool uclHlif::dataClear(const QByteArray& code)
 {
     clearUnconfirmed_ = false;
+    clearRefused_ = false;
     // A stop is never cleared here: the erase must not follow it.
     if (refuseWhenStopping(code + ",W,"))
         return false;
@@ -124,7 +125,8 @@ bool uclHlif::dataClear(const QByteArray& code)
     // A command that left may have been carried out, answered or not (its
     // answer lost, or the checks after it): only one never sent or refused
     // by the instrument keeps the memory for sure.
-    clearUnconfirmed_ = !done && (accepted || (!lastFrame_.isEmpty() && !refusedBy(lastReply_, code + ",W")));
+    clearRefused_ = !accepted && !lastFrame_.isEmpty() && refusedBy(lastReply_, code + ",W");
+    clearUnconfirmed_ = !done && (accepted || (!lastFrame_.isEmpty() && !clearRefused_));
     writeSerialLog(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
     if (clearUnconfirmed_)
         writeSerialLog(QStringLiteral("--- Data clear not confirmed: the instrument's memory may be erased ---"));

@@ -225,6 +225,17 @@ NoFollowFolder::Entry NoFollowFolder::entry(const QString& name) const
     return found;
 }
 
+bool NoFollowFolder::names(const QString& name, int fd) const
+{
+    struct stat named {};
+    struct stat open {};
+    if (fd_ < 0 || fd < 0 || !isPlainName(name)
+        || ::fstatat(fd_, QFile::encodeName(name).constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || ::fstat(fd, &open) != 0)
+        return false;
+    return S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 bool NoFollowFolder::removeFile(const QString& name) const
 {
     if (fd_ < 0 || !isPlainName(name))

@@ -78,6 +78,8 @@ public:
         qint64 links = 0; // the names the file has (more than 1: hard-linked)
     };
     Entry entry(const QString& name) const;
+    // True when `name` (not followed) is the very file open as `fd`.
+    bool names(const QString& name, int fd) const;
     // Removes the entry `name` when it is no folder (a link itself, never
     // what it points at); true when no such entry remains.
     bool removeFile(const QString& name) const;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -315,6 +316,44 @@ TEST_F(AutoFixture, AStopDuringTheLastStoreStepKeepsTheInstrumentAsItIs)
     EXPECT_EQ(view.log.lines.back().first,
               modMain::LoadResText(21501, {QDir::toNativeSeparators(modMain::DatabasePath())}));
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+}
+
+// A stop during the pause before the power off skips only the power off:
+// the run is logged as what its steps made it, a run that stored (and
+// erased) as complete.
+TEST_F(AutoFixture, AStopDuringThePowerOffPauseLogsTheRunAsItWent)
+{
+    // The serial lines before their dates.
+    const QString finished = res(5510).section(QStringLiteral("Date"), 0, 0);
+    const QString failed = res(5511).section(QStringLiteral("Date"), 0, 0);
+    auto logged = [this](const QString& lead) {
+        return std::any_of(link.serial.begin(), link.serial.end(),
+                           [&lead](const QString& line) { return line.startsWith(lead); });
+    };
+    for (const bool removal : {true, false}) {
+        SCOPED_TRACE(removal ? "stored and erased" : "stored and kept");
+        link.calls.clear();
+        link.serial.clear();
+        link.during.clear();
+        link.stop = false;
+        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        AppSettings().AutoRemove = removal;
+        // The pauses after the last store step: before the removal (when
+        // chosen), then before the power off.
+        int storeSteps = 0;
+        int pauses = 0;
+        link.during[QStringLiteral("ReadBinDump")] = [&] { ++storeSteps; };
+        link.during[QStringLiteral("WaitTicks")] = [&] {
+            if (storeSteps == LogFamilyCount && ++pauses == (removal ? 2 : 1))
+                link.stop = true;
+        };
+        EXPECT_TRUE(mode.RunAutomaticMode());
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), removal);
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+        EXPECT_TRUE(logged(finished));
+        EXPECT_FALSE(logged(failed));
+    }
+    link.stop = false;
 }
 
 // The serial log says which step the ending program skipped in the
@@ -637,7 +676,8 @@ QString lastRowOf(const char* table)
 // written again after it, and one line says where the logs are now.
 TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
 {
-    constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502, PerhapsErased = 21575;
+    constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502, PerhapsErased = 21575,
+                  ErasedOutOfStep = 21612;
     // Only on the instrument while a trend folder is a link: what to do
     // about it, not "download again".
     constexpr int FolderRefused = 21622;
@@ -701,6 +741,25 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
              f.link.copyInDoubt = true;
          },
          [] { return res(21430); }, OnlyOnInstrument},
+        // Stored, and the copy not proven against the instrument before the
+        // clear: no clear begins.
+        {"copy in doubt after the store", true,
+         [](AutoFixture& f) {
+             int steps = 0;
+             f.link.during[QStringLiteral("ReadBinDump")] = [&f, steps]() mutable {
+                 if (++steps == LogFamilyCount)
+                     f.link.copyInDoubt = true;
+             };
+         },
+         [] { return res(21436); }, Kept},
+        {"clear refused by the instrument", true,
+         [](AutoFixture& f) {
+             f.link.answers[QStringLiteral("BodyDataClear")] = false;
+             f.link.clearRefused = true;
+         },
+         [] { return res(21613); }, Kept},
+        {"bytes unasked in front of the clear's answers", true, [](AutoFixture& f) { f.link.outOfStepAtClear = true; },
+         [] { return res(21610); }, ErasedOutOfStep},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -711,6 +770,8 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.connected = true;
         link.copyInDoubt = false;
         link.clearUnconfirmed = false;
+        link.clearRefused = false;
+        link.outOfStepAtClear = false;
         view.log.lines.clear();
         view.finished = 0;
         ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
@@ -727,6 +788,13 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         const bool ok = mode.RunAutomaticMode();
         EXPECT_EQ(ok, c.where != OnlyOnInstrument && c.where != FolderRefused && c.told().isEmpty());
         EXPECT_EQ(view.finished, 1);
+        // The box says the memory is being cleared only when the clear is sent.
+        const bool toldClearing = std::any_of(beforePowerOff.begin(), beforePowerOff.end(),
+                                              [](const auto& line) { return line.first == res(21570); });
+        EXPECT_EQ(toldClearing, link.calls.contains(QStringLiteral("BodyDataClear")));
+        if (link.copyInDoubt) {
+            EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        }
         const QString told = c.told();
         if (!told.isEmpty()) {
             EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, told));

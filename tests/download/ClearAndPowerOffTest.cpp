@@ -88,16 +88,18 @@ TEST_F(ClearFixture, DataClearOutcomes)
         const char* name;
         bool connected, cleared;
         bool unconfirmed; // the clear left and was never answered
+        bool refused;     // the instrument answered the clear with a refusal
         int line;
         std::uint32_t colour;
         bool serialFailed;
     } const cases[] = {
-        {"confirmed", true, true, false, 5434, LogBoxColor::Step, false},
+        {"confirmed", true, true, false, false, 5434, LogBoxColor::Step, false},
         // Reply data came, yet the erase was not confirmed: red, never complete.
-        {"refused", true, false, false, 5435, LogBoxColor::Failure, true},
+        {"refused", true, false, false, true, 5435, LogBoxColor::Failure, true},
+        {"failed and not sent", true, false, false, false, 5435, LogBoxColor::Failure, true},
         // No answer to the clear: its memory may be erased, and the box says so.
-        {"not answered", true, false, true, 5435, LogBoxColor::Failure, true},
-        {"not connected", false, false, false, 5436, LogBoxColor::Failure, true},
+        {"not answered", true, false, true, false, 5435, LogBoxColor::Failure, true},
+        {"not connected", false, false, false, false, 5436, LogBoxColor::Failure, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +109,11 @@ TEST_F(ClearFixture, DataClearOutcomes)
         link.connected = c.connected;
         link.answers[QStringLiteral("BodyDataClear")] = c.cleared;
         link.clearUnconfirmed = c.unconfirmed;
+        link.clearRefused = c.refused;
         page.cmdDown_Click(DownloadPage::ClearData);
+        // A refusal says so, and how to clear the memory later.
+        EXPECT_EQ(view.log.has(res(21613), LogBoxColor::Failure), c.refused);
+        EXPECT_EQ(link.serial.contains(res(21613)), c.refused);
         EXPECT_TRUE(view.log.has(res(c.line), c.colour));
         EXPECT_EQ(view.log.has(res(21574), LogBoxColor::Failure), c.unconfirmed);
         EXPECT_EQ(link.serial.contains(res(21574)), c.unconfirmed);

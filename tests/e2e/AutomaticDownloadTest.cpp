@@ -22,6 +22,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using namespace e2e;
 
@@ -157,19 +160,18 @@ TEST_F(EndToEndTest, AStalledInstrumentOnTheInfraredChannelKeepsItsDataAndNothin
 }
 
 // The instrument answers the request of the last block (0x3FF) first with
-// block 0x3FE's bytes and the real block 1 s later, during the store or the
-// 2 s pause before the clear: the copy is in doubt, the instrument is not
-// cleared, and the box says so. Over the serial and the infrared channel.
-// (A late block due right at the end of the pause would race the clear's
-// request; the in-process tests place one during the store and one just
-// before the clear's request.)
-void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared)
+// block 0x3FE's bytes and the real block `ticks` ticks of 100 ms later:
+// during the store, during the pause before the clear, or after the clear
+// would have left. Whatever the delay, the copy is proven against the
+// instrument before the clear: the instrument is not cleared, no clear
+// begins, and the box says the copy is in doubt. Over both channels.
+void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared, int ticks)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
     QByteArray image = composed.image.bytes();
     // Block 0x3FF holds data that block 0x3FE does not.
     image.replace(image.size() - 512, 16, QByteArray(16, char(0x5A)));
-    serve(image, {QStringLiteral("--fault"), QStringLiteral("EP,R:otherfirst:1024:10")});
+    serve(image, {QStringLiteral("--fault"), QStringLiteral("EP,R:otherfirst:1024:%1").arg(ticks)});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
     LiveProgram& p = infrared ? launchInfrared() : launch();
@@ -177,24 +179,54 @@ void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared)
     ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_EQ(sim.count("EP,R,03FF"), 1) << "the whole copy was read once";
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1);
     EXPECT_TRUE(inOrder(p.logBox(),
                         {{5411, LogBoxColor::Failure}, {DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure}}));
+    EXPECT_TRUE(p.logBox().last().text.startsWith(lead(21501)));
     const QStringList serial = wholeSerialLog();
-    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(5556), lead(DownloadTexts::SerialCopyInDoubtAfterIt), lead(5511)}));
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialCopyInDoubtAfterIt), lead(5511)}));
+    EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
 
-TEST_F(EndToEndTest, ALateLastBlockPutsTheClearOff)
+namespace {
+
+struct LateBlock {
+    bool infrared;
+    int ticks; // of 100 ms
+};
+
+void PrintTo(const LateBlock& late, std::ostream* out)
 {
-    expectLateLastBlockKeepsTheData(false);
+    *out << (late.infrared ? "infrared" : "serial") << ", " << late.ticks * 100 << " ms late";
 }
 
-TEST_F(EndToEndTest, ALateLastBlockOnTheInfraredChannelPutsTheClearOff)
+std::string lateBlockName(const ::testing::TestParamInfo<LateBlock>& info)
 {
-    expectLateLastBlockKeepsTheData(true);
+    return std::string(info.param.infrared ? "Infrared" : "Serial") + "_" + std::to_string(info.param.ticks * 100)
+        + "ms";
 }
+
+class LateLastBlockTest : public EndToEndTest, public ::testing::WithParamInterface<LateBlock> {};
+
+std::vector<LateBlock> lateBlocks()
+{
+    std::vector<LateBlock> cases;
+    for (const bool infrared : {false, true}) {
+        for (const int ticks : {3, 10, 20, 25, 50, 100})
+            cases.push_back({infrared, ticks});
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST_P(LateLastBlockTest, PutsTheClearOffWhateverItsDelay)
+{
+    expectLateLastBlockKeepsTheData(GetParam().infrared, GetParam().ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDelay, LateLastBlockTest, ::testing::ValuesIn(lateBlocks()), lateBlockName);
 
 // SIGTERM while the last store step runs (or just after it): the program
 // ends without erasing the instrument or switching it off, whatever the run

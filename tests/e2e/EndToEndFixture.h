@@ -77,8 +77,9 @@ protected:
     // ten seconds after block 0x0FF: nothing stored, nothing erased, told.
     void expectStalledCopyKeptOut(bool infrared);
     // An automatic run with data removal against an instrument that answers
-    // the last block's request with the block before it first: nothing erased.
-    void expectLateLastBlockKeepsTheData(bool infrared);
+    // the last block's request with the block before it first, and the right
+    // block `ticks` ticks later: nothing erased.
+    void expectLateLastBlockKeepsTheData(bool infrared, int ticks);
 
     TempFolder startFolder;
     TempFolder instrumentFolder;

@@ -1,6 +1,7 @@
 // One memory copy's own record, without a line: its image file, its check of
 // a pass run again, and when bytes nobody asked for put it in doubt.
 #include "link/MemoryCopy.h"
+#include "platform/DurableFile.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ TEST_F(MemoryCopyTest, TheImageTakesItsNameOnlyFromACompletePass)
     const QByteArray block(kBlock, char(0x33));
     for (const bool complete : {false, true}) {
         SCOPED_TRACE(complete ? "complete" : "failed");
-        ASSERT_TRUE(copy.begin(path, true, false, false));
+        ASSERT_TRUE(copy.begin(path, {}));
         EXPECT_TRUE(copy.running());
         EXPECT_EQ(copy.store(2 * kBlock, block), MemoryCopy::Block::Stored);
         EXPECT_TRUE(fileBytes(path) == older) << "nothing under the name while the pass runs";
@@ -64,7 +65,7 @@ TEST_F(MemoryCopyTest, TheImageTakesItsNameOnlyFromACompletePass)
         EXPECT_EQ(copy.watching(), complete);
     }
     // A pass of some blocks starts from the image as it stands.
-    ASSERT_TRUE(copy.begin(path, false, false, false));
+    ASSERT_TRUE(copy.begin(path, {.fresh = false}));
     EXPECT_TRUE(copy.image().mid(2 * kBlock, kBlock) == block);
 }
 
@@ -80,7 +81,7 @@ TEST_F(MemoryCopyTest, WhatStandsUnderTheImagesNameIsNeverWrittenThrough)
     for (const bool hard : {false, true}) {
         ASSERT_TRUE(hard ? ::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()) == 0
                          : QFile::link(outside, path));
-        ASSERT_TRUE(copy.begin(path, true, false, false));
+        ASSERT_TRUE(copy.begin(path, {}));
         EXPECT_EQ(copy.store(0, QByteArray(kBlock, char(0x44))), MemoryCopy::Block::Stored);
         ASSERT_TRUE(copy.end(true));
         EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
@@ -90,12 +91,12 @@ TEST_F(MemoryCopyTest, WhatStandsUnderTheImagesNameIsNeverWrittenThrough)
     }
 
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_FALSE(copy.begin(path, true, false, false));
+    EXPECT_FALSE(copy.begin(path, {}));
     EXPECT_FALSE(copy.writeError().isEmpty());
     EXPECT_FALSE(copy.running());
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkdir(path));
-    EXPECT_FALSE(copy.begin(path, true, false, false));
+    EXPECT_FALSE(copy.begin(path, {}));
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
 }
@@ -109,7 +110,7 @@ TEST_F(MemoryCopyTest, ItsChecksTellALateAnswerFromTheRightOne)
     const QByteArray first(kBlock, char(0x10));
     const QByteArray other(kBlock, char(0x20));
     copy.beginDownload();
-    ASSERT_TRUE(copy.begin(path, true, false, false));
+    ASSERT_TRUE(copy.begin(path, {}));
     copy.blockRequested();
     EXPECT_TRUE(copy.unaskedBytes(10).isEmpty()) << "a block is owed";
     EXPECT_TRUE(copy.lateAnswerPossible());
@@ -119,11 +120,13 @@ TEST_F(MemoryCopyTest, ItsChecksTellALateAnswerFromTheRightOne)
     copy.end(false);
 
     // The pass after a time-out: the same block read otherwise is refused.
-    ASSERT_TRUE(copy.begin(path, true, true, true));
+    ASSERT_TRUE(copy.begin(path, {.again = true, .lateAnswerPossible = true}));
     EXPECT_FALSE(copy.inDoubt());
     EXPECT_EQ(copy.store(0, other), MemoryCopy::Block::ReadOtherwise);
     EXPECT_EQ(copy.store(0, first), MemoryCopy::Block::Stored);
     EXPECT_TRUE(copy.end(true));
+    EXPECT_FALSE(copy.soundForClear()) << "not before its last block read the same once more";
+    EXPECT_TRUE(copy.proves(first));
     EXPECT_TRUE(copy.soundForClear());
     EXPECT_FALSE(copy.unaskedBytes(3).isEmpty()) << "after the last block, before the clear";
     EXPECT_TRUE(copy.doubt());
@@ -133,9 +136,98 @@ TEST_F(MemoryCopyTest, ItsChecksTellALateAnswerFromTheRightOne)
     // A new download forgets both.
     copy.beginDownload();
     EXPECT_FALSE(copy.inDoubt());
-    ASSERT_TRUE(copy.begin(path, true, false, false));
+    ASSERT_TRUE(copy.begin(path, {}));
     EXPECT_EQ(copy.store(0, other), MemoryCopy::Block::Stored);
     EXPECT_TRUE(copy.end(true));
     copy.clearSent();
+    EXPECT_FALSE(copy.outOfStepAtClear());
     EXPECT_TRUE(copy.unaskedBytes(3).isEmpty()) << "the clear has left";
+    EXPECT_TRUE(copy.outOfStepAtClear()) << "but the bytes in front of its answer are told";
+    copy.clearEnded();
+    copy.beginDownload();
+    EXPECT_FALSE(copy.outOfStepAtClear());
+}
+
+// The proof before a clear: the block the copy read last, asked for once
+// more, must read as the copy holds it. Any other block, a block cut short
+// or one that reads otherwise proves nothing.
+TEST_F(MemoryCopyTest, OnlyTheLastBlockReadTheSameAgainProvesTheCopy)
+{
+    const QByteArray earlier(kBlock, char(0x10));
+    const QByteArray last(kBlock, char(0x20));
+    const struct {
+        const char* name;
+        QByteArray again;
+        bool proven;
+    } cases[] = {
+        {"the same bytes", last, true},
+        {"the block before it (a late answer's place)", earlier, false},
+        {"one byte otherwise", QByteArray(last).replace(kBlock - 1, 1, "\x21"), false},
+        {"cut short", last.left(kBlock - 1), false},
+        {"erased memory", QByteArray(kBlock, char(0xFF)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        copy.beginDownload();
+        ASSERT_TRUE(copy.begin(path, {}));
+        EXPECT_EQ(copy.store(6 * kBlock, earlier), MemoryCopy::Block::Stored);
+        EXPECT_EQ(copy.store(7 * kBlock, last), MemoryCopy::Block::Stored);
+        ASSERT_TRUE(copy.end(true));
+        EXPECT_EQ(copy.lastBlock(), 7);
+        EXPECT_EQ(copy.proves(c.again), c.proven);
+        EXPECT_EQ(copy.soundForClear(), c.proven);
+    }
+}
+
+// The image takes its name only from the file this copy wrote: an entry put
+// in the staging file's place during the copy (a link to a file elsewhere,
+// another file) is told and left alone, and the image keeps its old bytes.
+TEST_F(MemoryCopyTest, OnlyTheFileTheCopyWroteTakesTheImagesName)
+{
+    TempFolder outside;
+    const QString elsewhere = outside.file(QStringLiteral("elsewhere"));
+    const QByteArray foreign(MemoryCopy::ImageBytes, char(0x44));
+    const QByteArray older(MemoryCopy::ImageBytes, char(0x21));
+    const QString staging = path + QStringLiteral(".new");
+    const struct {
+        const char* name;
+        bool (*swap)(const QString& staging, const QString& elsewhere);
+    } cases[] = {
+        {"a link to a file elsewhere",
+         [](const QString& at, const QString& to) { return QFile::remove(at) && QFile::link(to, at); }},
+        {"another file", [](const QString& at, const QString& to) { return QFile::remove(at) && QFile::copy(to, at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(path, older));
+        ASSERT_TRUE(writeFile(elsewhere, foreign));
+        ASSERT_TRUE(copy.begin(path, {}));
+        EXPECT_EQ(copy.store(0, QByteArray(kBlock, char(0x33))), MemoryCopy::Block::Stored);
+        ASSERT_TRUE(c.swap(staging, elsewhere));
+        EXPECT_FALSE(copy.end(true));
+        EXPECT_TRUE(copy.writeFailure().failed());
+        EXPECT_TRUE(copy.writeError().contains(staging)) << copy.writeError().toStdString();
+        EXPECT_FALSE(copy.watching());
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_TRUE(fileBytes(path) == older);
+        EXPECT_TRUE(QFileInfo::exists(staging)) << "the swapped entry is left as it is";
+        EXPECT_TRUE(fileBytes(elsewhere) == foreign);
+        ASSERT_TRUE(QFile::remove(staging));
+    }
+}
+
+// The image is durable before it takes its name: its bytes are synced, then
+// renamed, then its folder synced, through the one way durable files go.
+TEST_F(MemoryCopyTest, TheImageIsSyncedBeforeItsNameAndItsFolderAfter)
+{
+    QStringList synced;
+    DurableFile::setObserver([&synced](const QString& what) { synced << what; });
+    ASSERT_TRUE(copy.begin(path, {}));
+    EXPECT_EQ(copy.store(0, QByteArray(kBlock, char(0x33))), MemoryCopy::Block::Stored);
+    EXPECT_TRUE(synced.isEmpty()) << "nothing is synced while the pass runs";
+    EXPECT_TRUE(copy.end(true));
+    DurableFile::setObserver({});
+    const QStringList expected{QStringLiteral("file ") + path + QStringLiteral(".new"),
+                               QStringLiteral("folder ") + QFileInfo(path).absolutePath()};
+    EXPECT_EQ(synced, expected) << synced.join(QLatin1Char('\n')).toStdString();
 }

@@ -130,6 +130,7 @@ TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
             sim().addFault(fault);
         EXPECT_EQ(link().BodyDataClear(), c.cleared);
         EXPECT_EQ(link().ClearUnconfirmed(), c.unconfirmed);
+        EXPECT_EQ(link().ClearRefused(), !c.cleared && !c.unconfirmed) << "only the refusal keeps the memory for sure";
         sl->tick(80); // a late answer comes and goes
     }
     // A clear the stopping program never sent.

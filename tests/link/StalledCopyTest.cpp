@@ -10,6 +10,8 @@
 #include "support/NumberedMemory.h"
 
 #include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
+#include "common/MemoryMap.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "download/AutomaticMode.h"
@@ -328,6 +330,88 @@ TEST_F(StalledDownloadTest, AStallNeverGetsAWrongCopyStoredAndTheInstrumentClear
         // let settle first) nor spoil its answer when they come during it.
         EXPECT_EQ(sim().countReceived("RO,W"), 1);
         EXPECT_TRUE(sim().poweredOff());
+    }
+}
+
+// The clear after the copy waits for proof, never for a time: the last
+// block's real answer coming late, however late, never gets the instrument
+// cleared, and nothing says a clear begins; bytes nobody asked for in front
+// of the clear's answers are told, and the run is never "Complete".
+TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
+{
+    enum class Then { Cleared, Kept, ClearedOutOfStep };
+    // The last block's request (the whole copy's 1024th) answered first with
+    // the block before it, the right one `ticks` ticks later.
+    auto lateLastBlock = [](int ticks) {
+        return Mv4820Simulator::Fault{"EP,R", Kind::OtherBlockFirst, modBinaryDump::LastDumpBlock + 1, ticks};
+    };
+    const struct {
+        const char* name;
+        std::optional<Mv4820Simulator::Fault> fault;
+        QByteArray strayBefore; // bytes nobody asked for in front of the answer to this command
+        Then then;
+    } cases[] = {
+        {"a copy in step", {}, {}, Then::Cleared},
+        {"the last block 0.3 s late", lateLastBlock(3), {}, Then::Kept},
+        {"the last block 2 s late", lateLastBlock(20), {}, Then::Kept},
+        {"the last block 2.5 s late", lateLastBlock(25), {}, Then::Kept},
+        {"the last block 5 s late", lateLastBlock(50), {}, Then::Kept},
+        {"the last block 10 s late", lateLastBlock(100), {}, Then::Kept},
+        {"the last block a minute late", lateLastBlock(600), {}, Then::Kept},
+        {"bytes in front of the clear's answer", {}, "XC,W", Then::ClearedOutOfStep},
+        {"bytes in front of a completion check's answer", {}, "XC,C", Then::ClearedOutOfStep},
+    };
+    Notifier::install(&notifier);
+    AppSettings().AutoRemove = true;
+    QByteArray memory = instrumentMemory();
+    // The last block reads otherwise than the one before it.
+    memory.replace(Mv4820Simulator::ImageSize - kBlock, 16, QByteArray(16, char(0x5A)));
+    const QString inDoubt = modMain::LoadResText(DownloadTexts::BoxCopyInDoubtAfterIt);
+    const QString outOfStep = modMain::LoadResText(DownloadTexts::BoxCopyOutOfStepAtClear);
+    const QString clearing = modMain::LoadResText(DownloadTexts::BoxRemovalRunning);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        ASSERT_TRUE(root.isValid());
+        DataRoot data(root.path());
+        ASSERT_TRUE(data.ready());
+        sl = std::make_unique<SimulatedLink>();
+        link().setInstrument(&model);
+        link().setTimeout(kTimeoutSeconds);
+        link().setRetry(kRetries);
+        ASSERT_TRUE(sl->connect());
+        sim().setImage(memory);
+        if (c.fault)
+            sim().addFault(*c.fault);
+
+        HlifLinkOperations ops(link());
+        FakePageView view;
+        // The box as it stood before the power off emptied it.
+        QStringList box;
+        QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &port(), [&](const QByteArray& body) {
+            if (!c.strayBefore.isEmpty() && body.startsWith(c.strayBefore))
+                port().inject(QByteArray(kBlock, char(0x5A)));
+            if (body.startsWith("RO,W")) {
+                for (const auto& line : view.log.lines)
+                    box << line.first;
+            }
+        });
+        DownloadPage page(ops, view, model, root.path());
+        AutomaticMode mode(ops, page, view);
+        const bool ok = mode.RunAutomaticMode();
+
+        const QString where = view.log.lines.empty() ? QString() : view.log.lines.back().first;
+        EXPECT_EQ(ok, c.then == Then::Cleared);
+        EXPECT_EQ(sim().countReceived("XC,W"), c.then == Then::Kept ? 0 : 1);
+        EXPECT_EQ(box.contains(clearing), c.then != Then::Kept) << "the clear is told only when it is sent";
+        EXPECT_EQ(box.contains(inDoubt), c.then == Then::Kept);
+        EXPECT_EQ(box.contains(outOfStep), c.then == Then::ClearedOutOfStep);
+        EXPECT_EQ(box.contains(modMain::LoadResText(DownloadTexts::BoxRemovalComplete)), c.then == Then::Cleared);
+        const int whereText = c.then == Then::Cleared ? DownloadTexts::BoxLogsStoredAndErased
+            : c.then == Then::Kept                    ? DownloadTexts::BoxLogsStoredAndKept
+                                                      : DownloadTexts::BoxLogsStoredErasedOutOfStep;
+        EXPECT_EQ(where, modMain::LoadResText(whereText, {QDir::toNativeSeparators(modMain::DatabasePath())}));
+        EXPECT_EQ(sim().countReceived("RO,W"), 1);
     }
 }
 

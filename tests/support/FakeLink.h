@@ -101,6 +101,12 @@ public:
     // A failed clear whose command may have been carried out.
     bool clearUnconfirmed = false;
     bool ClearUnconfirmed() const override { return clearUnconfirmed; }
+    // A failed clear the instrument answered with a refusal.
+    bool clearRefused = false;
+    bool ClearRefused() const override { return clearRefused; }
+    // A confirmed clear with bytes nobody asked for in front of its answers.
+    bool outOfStepAtClear = false;
+    bool CopyOutOfStepAtClear() const override { return outOfStepAtClear; }
     bool BodyPowerOff() override { return op(QStringLiteral("BodyPowerOff")); }
     // A wait runs what the test put under "WaitTicks" (the automatic mode
     // waits before the data removal and before the power off).
