@@ -7,6 +7,8 @@
 // and dialog still open is closed as its Escape would close it (a question
 // answers No, a password dialog grants nothing), innermost first, and every
 // one that the unwinding code opens after that is closed as soon as it shows.
+// This is the one place that closes them, message boxes of the notifier
+// included, so every box goes the same way whenever it opened.
 class QObject;
 
 namespace ClosingDialogs {

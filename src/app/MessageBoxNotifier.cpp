@@ -77,7 +77,7 @@ void MessageBoxNotifier::inform(const QString& text, const QString& title, Notic
 {
     QMessageBox box(iconFor(icon), title, text, QMessageBox::Ok, ownerWindow());
     box.setEscapeButton(QMessageBox::Ok);
-    show(box);
+    run(box);
 }
 
 bool MessageBoxNotifier::askYesNo(const QString& text, const QString& title)
@@ -101,7 +101,7 @@ bool MessageBoxNotifier::ask(const QString& text, const QString& title, QMessage
     QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, ownerWindow());
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(QMessageBox::No);
-    return show(box) == QMessageBox::Yes;
+    return run(box) == QMessageBox::Yes;
 }
 
 int MessageBoxNotifier::run(QMessageBox& box)
@@ -120,21 +120,4 @@ int MessageBoxNotifier::run(QMessageBox& box)
     box.show();
     WindowPlacement::place(&box);
     return box.exec();
-}
-
-int MessageBoxNotifier::show(QMessageBox& box)
-{
-    open_.emplace_back(&box);
-    const int answer = run(box);
-    std::erase_if(open_, [&box](const QPointer<QMessageBox>& open) { return open.isNull() || open == &box; });
-    return answer;
-}
-
-void MessageBoxNotifier::closeOpenNotices()
-{
-    // Innermost first: each exec() returns in its turn as the stack unwinds.
-    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-        if (QMessageBox* box = *it; box && box->escapeButton())
-            box->escapeButton()->click();
-    }
 }

@@ -3,12 +3,11 @@
 // box over the active window. Installed by the program at start-up. Texts
 // are shown as plain text: many carry outside words (file names, lock file
 // lines, instrument identities, system reasons) that must not format a box.
+// A stop request closes its boxes with every other dialog, as their Escape
+// would (app/ClosingDialogs): a notice by its Ok, a question by its No.
 #include "common/Notifier.h"
 
 #include <QMessageBox>
-#include <QPointer>
-
-#include <vector>
 
 class MessageBoxNotifier final : public Notifier {
 public:
@@ -19,7 +18,6 @@ public:
     bool askYesNoDefaultNo(const QString& text, const QString& title) override;
     // As askYesNoDefaultNo, under the given icon.
     bool askYesNoDefaultNoWithIcon(const QString& text, const QString& title, NoticeIcon icon) override;
-    void closeOpenNotices() override;
 
     static QMessageBox::Icon iconFor(NoticeIcon icon);
     // Runs a box modally as every window of the program opens: at the
@@ -31,8 +29,4 @@ public:
 private:
     bool ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton,
              QMessageBox::Icon icon = QMessageBox::Question);
-    int show(QMessageBox& box);
-
-    // The boxes whose exec() runs, innermost last.
-    std::vector<QPointer<QMessageBox>> open_;
 };

@@ -117,7 +117,6 @@ void frmMain::ShutDown()
     // copy's wait, the password): its event loop holds up the code below it,
     // so every one is closed first, as its Escape would, and so is any that
     // the unwinding work opens.
-    Notifier::current().closeOpenNotices();
     ClosingDialogs::closeAllWhile(this);
     tmrInter->stop();
     if (!WorkRunning()) {

@@ -21,10 +21,6 @@ public:
     {
         return askYesNoDefaultNo(text, title);
     }
-    // The program is asked to end: every notice still open is closed as
-    // its Escape would close it (a question answers No, so nothing is
-    // erased or switched off), so that the code waiting on it can unwind.
-    virtual void closeOpenNotices() {}
 
     static Notifier& current();
     // Does not take ownership; nullptr restores the default.

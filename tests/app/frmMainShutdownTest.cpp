@@ -221,7 +221,8 @@ TEST_F(ShutdownTest, AStopRequestWhileEndIsAskedEndsTheProgram)
 // opens inside a memory copy's wait, a question, the password dialog (and a
 // notice inside it), any other dialog, and a box that the unwinding work
 // opens after the stop. Each box goes as its Escape would: a question
-// answers No, a password grants nothing.
+// answers No, whether it was open at the stop or opened after it, and a
+// password grants nothing.
 TEST_F(ShutdownTest, AStopRequestEndsTheProgramUnderEveryBoxAndDialog)
 {
     struct Case {
@@ -303,11 +304,14 @@ TEST_F(ShutdownTest, AStopRequestEndsTheProgramUnderEveryBoxAndDialog)
         const bool answered = c.open(w);
         stop.stop();
         // The work below the box unwinds; a box it opens on its way out
-        // goes at once as well.
+        // goes at once as well, a question (Yes its default) answering No.
+        bool answeredOnTheWayOut = false;
         if (c.workRunning) {
             EXPECT_TRUE(w.uclHL6130().StopRequested());
             Notifier::current().inform(QStringLiteral("The copy was cancelled."), QStringLiteral("MV-4820"),
                                        NoticeIcon::Information);
+            answeredOnTheWayOut =
+                Notifier::current().askYesNo(QStringLiteral("Clear the memory?"), QStringLiteral("MV-4820"));
             w.EndWork();
         }
         for (int i = 0; i < 50 && !w.Unloaded(); ++i)
@@ -318,6 +322,7 @@ TEST_F(ShutdownTest, AStopRequestEndsTheProgramUnderEveryBoxAndDialog)
         EXPECT_FALSE(boxUnderTheStop.isEmpty());
         EXPECT_FALSE(leftOpen) << boxUnderTheStop.toStdString();
         EXPECT_FALSE(answered);
+        EXPECT_FALSE(answeredOnTheWayOut);
         EXPECT_TRUE(w.Unloaded());
         EXPECT_FALSE(QFileInfo::exists(folder.file("MV4820.LCK")));
         EXPECT_TRUE(QFileInfo::exists(folder.file("MV4820.ini")));
