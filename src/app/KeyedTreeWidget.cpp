@@ -168,6 +168,11 @@ CellBreak KeyedTreeWidget::ColumnBreak(int column) const
     return column >= 0 && column < breaks_.size() ? breaks_[column] : CellBreak::Never;
 }
 
+void KeyedTreeWidget::setColumnWidest(const QStringList& texts)
+{
+    widest_ = texts;
+}
+
 void KeyedTreeWidget::LayOutColumns(const std::vector<double>& shares)
 {
     setWordWrap(false);
@@ -190,6 +195,13 @@ void KeyedTreeWidget::LayOutColumns(const std::vector<double>& shares)
         const QModelIndex index = model()->index(row, column);
         return itemDelegateForIndex(index)->sizeHint(option, index);
     };
+    // A text no row may hold, measured as a cell of the column.
+    const auto textHint = [&](const QString& text) {
+        QStyleOptionViewItem cell = option;
+        cell.features |= QStyleOptionViewItem::HasDisplay;
+        cell.text = text;
+        return style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).width();
+    };
     int rowHeight = 0;
     for (int c = 0; c < count && rows > 0; ++c)
         rowHeight = std::max(rowHeight, cellHint(0, c).height());
@@ -208,9 +220,14 @@ void KeyedTreeWidget::LayOutColumns(const std::vector<double>& shares)
         column.whole = header()->sectionSizeHint(c);
         for (int r = 0; r < measured; ++r)
             column.whole = std::max(column.whole, cellHint(r, c).width());
+        const QString widestText = c < widest_.size() ? widest_[c] : QString();
+        if (!widestText.isEmpty())
+            column.whole = std::max(column.whole, textHint(widestText));
         column.broken = column.whole;
         if (ColumnBreak(c) != CellBreak::Never) {
             int widest = header()->sectionSizeHint(c);
+            if (!widestText.isEmpty())
+                widest = std::max(widest, TextBreaks::NarrowestRoom(widestText, metrics, 2, ColumnBreak(c)) + margins);
             for (int r = 0; r < measured; ++r) {
                 const QString text = model()->index(r, c).data(Qt::DisplayRole).toString();
                 widest = std::max(widest, TextBreaks::NarrowestRoom(text, metrics, 2, ColumnBreak(c)) + margins);
@@ -223,6 +240,13 @@ void KeyedTreeWidget::LayOutColumns(const std::vector<double>& shares)
     // Taller rows may bring the vertical bar only now.
     if (fitted.twoLines && roomFor(twoLines) < roomFor(rowHeight))
         fitted = ColumnFit::Fit(columns, roomFor(twoLines));
+    // The last column stretches over the room the others leave; where the
+    // columns pass the edge and the list scrolls sideways, a stretched last
+    // column would shrink to the header's default and cut its texts.
+    int total = 0;
+    for (int c = 0; c < count; ++c)
+        total += fitted.widths[size_t(c)];
+    header()->setStretchLastSection(total <= roomFor(fitted.twoLines ? twoLines : rowHeight));
     for (int c = 0; c < count; ++c)
         setColumnWidth(c, fitted.widths[size_t(c)]);
     if (fitted.twoLines && rowHeight > 0) {

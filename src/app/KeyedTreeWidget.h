@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <vector>
@@ -34,10 +35,16 @@ public:
     // named keeps its texts on one line.
     void setColumnBreaks(const QList<CellBreak>& rules);
     CellBreak ColumnBreak(int column) const;
+    // A text as wide as the widest a column's cells can ever hold (a date
+    // of the widest day, month and digits), measured as one of its rows: the
+    // column is sized for it whether or not such a row is in view. A column
+    // not named, or named with "", is measured on its rows alone.
+    void setColumnWidest(const QStringList& texts);
     // Lays the columns out across the viewport as ColumnFit gives them: each
     // from its share of the width (shares of a column past the list get
     // none), widened to its header and the texts of the rows the view can
-    // show. Where a column's texts break, every row takes two lines.
+    // show (and its widest text, where one is set). Where a column's texts
+    // break, every row takes two lines.
     void LayOutColumns(const std::vector<double>& shares);
     // The rows' height while their texts break onto two lines; 0 while each
     // row takes the height of its one line.
@@ -49,5 +56,6 @@ private:
 
     QHash<QString, QTreeWidgetItem*> items_;
     QList<CellBreak> breaks_;
+    QStringList widest_;
     int brokenRowHeight_ = 0;
 };

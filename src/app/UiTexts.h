@@ -148,6 +148,8 @@ constexpr int TextDeletingSamples = 5398;
 constexpr int TextListedLogChanged = 21490;
 constexpr int TextDeleteFolderWhat = 21491;
 constexpr int TextListedLogGone = 21492;
+constexpr int TextListedLogUnreadable = 21660;
+constexpr int TextDatabaseUnopenedNothingDeleted = 21661;
 
 // Communication log box lines.
 constexpr int TextAutoPowerOffComplete = 5407;

@@ -315,7 +315,9 @@ public:
     // The condition (with values to bind) on Log_Head below a tree node.
     NodeClause MakeNodeWhere(const QString& key) const;
     void ShowNodeList(const QString& key);
-    void ShowItemDetail(const QString& key);
+    // False where a listed row's log could not be shown (gone, or the
+    // database unopened): nothing of it is current.
+    bool ShowItemDetail(const QString& key);
     void ReadAlarmMomentValue(qint64 seqNo);
     void chkLog_Click(int index);
     void tvwLog_NodeClick(const QString& key);

@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace UiTexts;
 
 namespace {
@@ -150,7 +153,10 @@ void frmUpload::ShowProgressText(const QString& text)
 
 void frmUpload::showText(const QString& text)
 {
-    lblUpload->setText(text);
+    // A table text's line break is CR LF; the label breaks at LF alone.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lblUpload->setText(shown);
     // The moving picture has no words of its own: a screen reader names it
     // after the line beneath it, which says what runs.
     amnUpload->setAccessibleName(text);
@@ -169,6 +175,33 @@ void frmUpload::CancelClicked()
     cmdUpload->setEnabled(false);
 }
 
+frmUpload::Places frmUpload::placesFor(QSize client, double tpp, bool withButton, Natural natural)
+{
+    const auto px = [tpp](double twips) { return int(std::lround(twips / tpp)); };
+    const double innerWidth = client.width() * tpp;
+    const double innerHeight = client.height() * tpp;
+    Places places;
+    // The design's heights count the title bar as the design's was; a
+    // taller one left the button a sliver and the text past the bottom.
+    // Each control keeps at least its natural height and the window grows
+    // beneath them.
+    const double animationHeight = AnimationPixels * tpp;
+    places.animation = QRect(px(Margin), px(Margin), px(innerWidth - 2 * Margin), px(animationHeight));
+    const double labelTop = Margin + animationHeight + Margin;
+    const int labelHeight = std::max(px(TextHeightTwips), natural.labelHeight);
+    places.label = QRect(px(Margin), px(labelTop), px(innerWidth - 2 * Margin), labelHeight);
+    int bottom = places.label.bottom() + 1;
+    if (withButton) {
+        const double labelBottom = labelTop + TextHeightTwips;
+        const int top = std::max(px(labelBottom + Margin), bottom + px(Margin));
+        const int height = std::max(px(innerHeight - Margin) - top, natural.buttonHeight);
+        places.button = QRect(px(Margin), top, px(innerWidth - 2 * Margin), height);
+        bottom = places.button.bottom() + 1;
+    }
+    places.client = QSize(client.width(), std::max(client.height(), bottom + px(Margin)));
+    return places;
+}
+
 void frmUpload::ArrangeControls()
 {
     if (arranging_)
@@ -178,24 +211,16 @@ void frmUpload::ArrangeControls()
     const QSizeF outer = outerSizeTwips(withButton);
     const QSize outerPixels(DialogSupport::toPixels(outer.width(), this),
                             DialogSupport::toPixels(outer.height(), this));
-    const QSize client = DialogSupport::clientSizeFor(this, outerPixels);
-    if (size() != client)
-        resize(client);
-
-    const auto px = [this](double twips) { return DialogSupport::toPixels(twips, this); };
-    const double innerWidth = DialogSupport::toTwips(client.width(), this);
-    const double innerHeight = DialogSupport::toTwips(client.height(), this);
-    const double tpp = DialogSupport::twipsPerPixel(this);
-
-    const double animationHeight = AnimationPixels * tpp;
-    amnUpload->setGeometry(px(Margin), px(Margin), px(innerWidth - 2 * Margin), px(animationHeight));
-    const double labelTop = Margin + animationHeight + Margin;
-    lblUpload->setGeometry(px(Margin), px(labelTop), px(innerWidth - 2 * Margin), px(TextHeightTwips));
-    if (withButton) {
-        const double labelBottom = labelTop + TextHeightTwips;
-        cmdUpload->setGeometry(px(Margin), px(labelBottom + Margin), px(innerWidth - 2 * Margin),
-                               px(innerHeight - labelBottom - 2 * Margin));
-    }
+    // The text keeps room for two lines of its face.
+    const Natural natural{2 * lblUpload->fontMetrics().lineSpacing(), cmdUpload->sizeHint().height()};
+    const Places places = placesFor(DialogSupport::clientSizeFor(this, outerPixels), DialogSupport::twipsPerPixel(this),
+                                    withButton, natural);
+    if (size() != places.client)
+        resize(places.client);
+    amnUpload->setGeometry(places.animation);
+    lblUpload->setGeometry(places.label);
+    if (withButton)
+        cmdUpload->setGeometry(places.button);
     arranging_ = false;
 }
 

@@ -57,6 +57,21 @@ public:
     QSizeF outerSizeTwips(bool withButton) const;
     static QSizeF outerSizeTwips(bool withButton, double twipsPerPixel);
 
+    // Where the controls go in a client area (the design's outer size less
+    // the window's frame), in pixels at tpp twips a pixel; the client grows
+    // where the controls' natural heights need more than the design gave.
+    struct Natural {
+        int labelHeight = 0;
+        int buttonHeight = 0;
+    };
+    struct Places {
+        QRect animation;
+        QRect label;
+        QRect button;
+        QSize client;
+    };
+    static Places placesFor(QSize client, double tpp, bool withButton, Natural natural);
+
     // Controls, named as the rest of the program knows them.
     BusyIndicator* amnUpload = nullptr;
     QLabel* lblUpload = nullptr;

@@ -290,12 +290,16 @@ NodeListResult Fill(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogDatab
         result = fillLogs(list, tree, database, key, letter, showHidden);
     // Each column starts from its share of the list's width. A serial
     // number, a station or a date cut would be unreadable: a column widens
-    // as far as the rows in view need, taking the room others do not need.
+    // as far as the rows in view need (the date as far as any date needs),
+    // taking the room others do not need.
     // Identities keep their one line: only the date may break, before its
     // time, to bring every column into view; else the list scrolls sideways.
     if (result.layout != NodeListResult::Layout::Unchanged) {
         const bool logs = result.layout == NodeListResult::Layout::Logs;
         list.setColumnBreaks(logs ? LogBreaks() : QList<CellBreak>{});
+        // A later row's date (a two-digit day or month) scrolled into view
+        // must not be cut: the date column takes the widest date there is.
+        list.setColumnWidest(logs ? QStringList{{}, {}, {}, {}, DateText::WidestGeneral(list.font())} : QStringList{});
         list.LayOutColumns(logs ? LogShares : FolderShares);
     }
     // The first row is selected once the rows are laid out at their height.

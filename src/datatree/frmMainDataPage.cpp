@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
@@ -50,16 +51,25 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDataPage, "mv4820.datapage")
 
-// The stored data, or nullptr while there is no database file.
-LogbookHandle openStore()
+// The stored data, or nullptr while there is no database file or it cannot
+// be opened; why goes to the log and, where asked, to the caller.
+LogbookHandle openStore(QString* why = nullptr)
 {
     const QString path = modMain::DatabasePath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return nullptr;
-    QString error;
-    auto database = LogQueries::Open(path, &error);
-    if (!database)
-        qCWarning(lcDataPage) << "Data page: the database" << path << "cannot be opened:" << error;
+    QString reason;
+    LogbookHandle database;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        reason = QStringLiteral("the database file %1 is not there").arg(path);
+    } else {
+        QString error;
+        database = LogQueries::Open(path, &error);
+        if (!database) {
+            reason = QStringLiteral("the database %1 cannot be opened: %2").arg(path, error);
+            qCWarning(lcDataPage) << "Data page:" << reason;
+        }
+    }
+    if (why)
+        *why = reason;
     return database;
 }
 
@@ -259,36 +269,52 @@ QString folderQuestion(const KeyedTreeWidget& tree, const QString& key)
         + modMain::LoadResText(TextDeleteFolderWhat, {path.join(QStringLiteral(" > ")), count});
 }
 
-// Whether the current stored item, where it is a row of the list, is still
-// the log the row showed. Opened by its number alone, a database copied into
-// the file's place would show another instrument's log as this one. When it
-// is gone, the operator is told and the page shows the stored data as it is.
-bool listedLogStillStored(frmMain& w)
+// What the one check of every read of a listed row found.
+enum class ListedLog { Shown, Gone, Unreadable };
+
+// The one check of every read of a listed row (the detail grid, View Data):
+// whether the row is still the log it showed. Read by its number alone, a
+// database copied into the file's place would show another instrument's log
+// as this one. When the log is gone, the operator is told and the page shows
+// the stored data as it is; when the database cannot be opened at all, the
+// operator is told that. A key that is no row of the list passes.
+ListedLog checkListedLog(frmMain& w, const QString& key)
 {
-    const TreeKeys::KindInfo* kind = TreeKeys::ByLogKind(w.CurrentKind.log());
-    if (!kind)
-        return true;
-    const QString key = TreeKeys::MakeKey(QString::number(w.CurrentSeqNo), kind->itemLetter);
-    const std::optional<ListRow> shown = NodeList::ShownLog(*w.lvwLog, key);
+    const TreeKeys::KindInfo* kind = TreeKeys::ByItemLetter(TreeKeys::LetterOf(key));
+    const std::optional<ListRow> shown = kind ? NodeList::ShownLog(*w.lvwLog, key) : std::nullopt;
     if (!shown)
-        return true;
-    auto database = openStore();
+        return ListedLog::Shown;
+    const QString name = w.lvwLog->Item(key)->text(0);
     QString error;
-    const std::optional<bool> same =
-        database ? LogQueries::IsShownLog(*database, kind->logKind, *shown, &error) : std::optional<bool>(false);
+    auto database = openStore(&error);
+    if (!database) {
+        qCWarning(lcDataPage) << "Data page: the log" << key << "cannot be read:" << error;
+        Notifier::current().inform(
+            modMain::LoadResText(TextListedLogUnreadable, {name, QDir::toNativeSeparators(modMain::DatabasePath())}),
+            modMain::LoadResText(TextNoViewData), NoticeIcon::Warning);
+        return ListedLog::Unreadable;
+    }
+    const std::optional<bool> same = LogQueries::IsShownLog(*database, kind->logKind, *shown, &error);
     if (!same) {
-        // Unreadable now: the load that follows meets the same fault and says so.
+        // Unreadable now: the read that follows meets the same fault and says so.
         qCWarning(lcDataPage) << "Data page: the log" << key << "cannot be checked:" << error;
-        return true;
+        return ListedLog::Shown;
     }
     if (*same)
-        return true;
+        return ListedLog::Shown;
     qCWarning(lcDataPage) << "Data page: the list's row" << key << "no longer names the log it showed";
     database.reset();
-    Notifier::current().inform(modMain::LoadResText(TextListedLogGone, {w.lvwLog->Item(key)->text(0)}),
-                               modMain::LoadResText(TextNoViewData), NoticeIcon::Warning);
+    Notifier::current().inform(modMain::LoadResText(TextListedLogGone, {name}), modMain::LoadResText(TextNoViewData),
+                               NoticeIcon::Warning);
     showStoredDataAnew(w);
-    return false;
+    return ListedLog::Gone;
+}
+
+// The key of the current stored item, "" while there is none.
+QString currentItemKey(const frmMain& w)
+{
+    const TreeKeys::KindInfo* kind = TreeKeys::ByLogKind(w.CurrentKind.log());
+    return kind ? TreeKeys::MakeKey(QString::number(w.CurrentSeqNo), kind->itemLetter) : QString();
 }
 
 } // namespace
@@ -408,7 +434,8 @@ void frmMain::tvwLog_NodeClick(const QString& key)
     const QString first = NodeList::FirstRowKey(*lvwLog);
     if (first.isEmpty())
         return;
-    ShowItemDetail(first);
+    if (!ShowItemDetail(first))
+        return;
     const TreeKeys::KindInfo* item = TreeKeys::ByItemLetter(TreeKeys::LetterOf(first));
     const auto seqNo = TreeKeys::ItemSeqNo(first);
     if (item && seqNo) {
@@ -465,9 +492,8 @@ void frmMain::lvwLog_ColumnClick(int)
 
 void frmMain::lvwLog_ItemClick(const QString& key)
 {
-    if (key.isEmpty())
+    if (key.isEmpty() || !ShowItemDetail(key))
         return;
-    ShowItemDetail(key);
     const TreeKeys::KindInfo* item = TreeKeys::ByItemLetter(TreeKeys::LetterOf(key));
     const auto seqNo = TreeKeys::ItemSeqNo(key);
     if (item && seqNo) {
@@ -486,7 +512,9 @@ void frmMain::lvwLog_MouseDown(Qt::MouseButton button, const QPoint& position)
         ClickedKey = key;
         return;
     }
-    ShowItemDetail(key);
+    // A row whose log is gone is no longer listed: no menu acts on it.
+    if (!ShowItemDetail(key))
+        return;
     {
         const QSignalBlocker quiet(lvwLog);
         lvwLog->setCurrentItem(row);
@@ -519,8 +547,24 @@ void frmMain::lvwLog_DblClick()
 
 // ---- Detail grid -----------------------------------------------------------------
 
-void frmMain::ShowItemDetail(const QString& key)
+bool frmMain::ShowItemDetail(const QString& key)
 {
+    switch (checkListedLog(*this, key)) {
+    case ListedLog::Shown:
+        break;
+    case ListedLog::Gone:
+        // The page shows the stored data as it now is.
+        return false;
+    case ListedLog::Unreadable:
+        // Nothing of the row can be read: the grid shows no log, and the
+        // buttons act on none.
+        CurrentKind = KindNone;
+        CurrentSeqNo = 0;
+        DetailGrid::FillFolder(vfgLog->model());
+        setItemButtons(*this, false);
+        ArrangeControls();
+        return false;
+    }
     auto database = openStore();
     const DetailResult shown = DetailGrid::Fill(vfgLog->model(), database.get(), key, modMain::TrendFolder());
     setItemButtons(*this, shown.buttonsEnabled);
@@ -532,6 +576,7 @@ void frmMain::ShowItemDetail(const QString& key)
         AlarmMomentValue = *shown.alarmMoment;
     vfgLog->viewport()->update();
     ArrangeControls();
+    return true;
 }
 
 void frmMain::ReadAlarmMomentValue(qint64 seqNo)
@@ -549,7 +594,7 @@ void frmMain::cmdDetail_Click()
                                    NoticeIcon::Information);
         return;
     }
-    if (!listedLogStillStored(*this))
+    if (checkListedLog(*this, currentItemKey(*this)) != ListedLog::Shown)
         return;
     // The view is filled by the load below, not by the button's own handler.
     if (!optBrowse[0]->isChecked() && !optBrowse[1]->isChecked()) {
@@ -628,10 +673,11 @@ void frmMain::mnuDelete_Click()
         if (progress)
             progress->breathe();
     };
-    auto database = openStore();
+    QString unopened;
+    auto database = openStore(&unopened);
     DeletionResult result;
     if (!database) {
-        result.error = QStringLiteral("no database");
+        result.error = unopened;
     } else if (everything) {
         result = LogDeletion::DeleteEverything(*database, modMain::TrendFolder(), breathe);
     } else if (group) {
@@ -656,7 +702,10 @@ void frmMain::mnuDelete_Click()
         // The reason is the engine's or the code's, in English: it goes to
         // the log, the operator reads the table's text in their language.
         qCWarning(lcDataPage) << "Data page: deleting" << key << "failed:" << result.error;
-        Notifier::current().inform(modMain::LoadResText(TextSamplesNotDeleted),
+        Notifier::current().inform(unopened.isEmpty()
+                                       ? modMain::LoadResText(TextSamplesNotDeleted)
+                                       : modMain::LoadResText(TextDatabaseUnopenedNothingDeleted,
+                                                              {QDir::toNativeSeparators(modMain::DatabasePath())}),
                                    modMain::LoadResText(TextDeleteSamplesTitle), NoticeIcon::Error);
         break;
     case DeletionOutcome::Replaced:

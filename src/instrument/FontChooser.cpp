@@ -355,6 +355,15 @@ std::optional<FontSetting> Choose(const FontSetting& current, QWidget* parent)
     // Before Open: the sample shows the font the dialog opens on, not the
     // operator's.
     TakeOperatorsFont(*dialog);
+    // The dialog draws at the setting, the main window at the size it
+    // started with (a new size shows there from the next start): while the
+    // dialog is open its tooltips read at its own size.
+    const QFont windowsTips = QToolTip::font();
+    QToolTip::setFont(dialog->font());
+    const auto restoreTips = qScopeGuard([windowsTips] {
+        QToolTip::hideText();
+        QToolTip::setFont(windowsTips);
+    });
     Open(*dialog, current, base);
     Limit(*dialog, current);
     const QFont start = StartFont(current, base);

@@ -4,11 +4,14 @@
 #include "app/BusyIndicator.h"
 #include "app/DialogSupport.h"
 #include "app/frmUpload.h"
+#include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
+#include "download/DownloadTexts.h"
 #include "link/uclHlif.h"
 #include "platform/ManualTickSource.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -85,9 +88,14 @@ TEST_F(ProgressWindowTest, OpeningFollowsTheOperationState)
         EXPECT_EQ(window.cmdUpload->isVisible(), c.cancelable);
         EXPECT_TRUE(window.amnUpload->isRunning());
         EXPECT_EQ(window.amnUpload->accessibleName(), text);
-        // 64 pixels of animation and two (with the button 2.6) text heights.
+        // 64 pixels of animation and two (with the button 2.6) text heights,
+        // and more only where the controls need it beneath a tall title bar.
         const double outerHeight = 64 * tpp + (c.cancelable ? 2.6 : 2.0) * frmUpload::TextHeightTwips;
-        EXPECT_EQ(window.frameGeometry().height(), px(outerHeight));
+        EXPECT_GE(window.frameGeometry().height(), px(outerHeight));
+        const QWidget* last = c.cancelable ? static_cast<QWidget*>(window.cmdUpload) : window.lblUpload;
+        if (window.frameGeometry().height() > px(outerHeight)) {
+            EXPECT_EQ(last->geometry().bottom() + 1, window.height() - px(60));
+        }
         EXPECT_EQ(window.frameGeometry().width(), px(288 * tpp + 240));
         EXPECT_EQ(
             window.lblUpload->geometry(),
@@ -96,6 +104,7 @@ TEST_F(ProgressWindowTest, OpeningFollowsTheOperationState)
             const QRect button = window.cmdUpload->geometry();
             EXPECT_EQ(button.top(), px(60 + 64 * tpp + 60 + 612 + 60));
             EXPECT_NEAR(button.bottom() + 1, window.height() - px(60), 1);
+            EXPECT_GE(button.height(), window.cmdUpload->sizeHint().height());
         }
         window.Close();
         EXPECT_FALSE(window.isVisible());
@@ -184,6 +193,85 @@ TEST_F(ProgressWindowTest, ProgressTextKeepsTheLabelHeight)
     window.ShowProgressText(QString(400, QLatin1Char('x')).replace(QLatin1String("xxxxx"), QLatin1String("xxxx ")));
     EXPECT_EQ(window.lblUpload->geometry(), before);
     EXPECT_TRUE(window.lblUpload->wordWrap());
+}
+
+// At every size the program takes, in both languages, with and without the
+// button: the button keeps the height its caption needs, the text and the
+// button end inside the window, and the clear's countdown keeps each of its
+// sentences on one line ("About 6 s left." never breaks before its "s").
+TEST_F(ProgressWindowTest, EveryControlKeepsItsNaturalHeightAtEverySize)
+{
+    const AppSettingsData saved = AppSettings();
+    for (const auto lang : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
+        for (int points = 8; points <= 20; ++points)
+            for (const int opState : {Globals::OpLogData, Globals::OpIdle}) {
+                SCOPED_TRACE(testing::Message() << (lang == MessageCatalog::Language::Japanese ? "ja " : "en ")
+                                                << points << " points, operation " << opState);
+                const LanguageScope scope(lang);
+                AppSettings().Font.Size = float(points);
+                openWith(opState);
+                for (const int seconds : {6, 58}) {
+                    window.ShowProgressText(modMain::LoadResText(DownloadTexts::ProgressRemovalSecondsLeft, {seconds}));
+                    QApplication::processEvents();
+                    const QRect label = window.lblUpload->geometry();
+                    EXPECT_LE(label.bottom() + 1, window.height());
+                    EXPECT_GE(label.height(), 2 * window.lblUpload->fontMetrics().lineSpacing());
+                    const QStringList lines = window.lblUpload->text().split(QLatin1Char('\n'));
+                    EXPECT_EQ(lines.size(), 2);
+                    for (const QString& line : lines)
+                        EXPECT_LE(window.lblUpload->fontMetrics().horizontalAdvance(line),
+                                  window.lblUpload->contentsRect().width())
+                            << line.toStdString();
+                    if (opState == Globals::OpLogData) {
+                        const QRect button = window.cmdUpload->geometry();
+                        EXPECT_GE(button.height(), window.cmdUpload->sizeHint().height());
+                        EXPECT_GE(button.top(), label.bottom() + 1);
+                        EXPECT_LE(button.bottom() + 1, window.height());
+                    }
+                }
+                window.Close();
+            }
+    AppSettings() = saved;
+}
+
+// The design's outer height counts a title bar as high as the design's. Under
+// a taller one (a window manager's, or the frame assumed before the window is
+// shown) the client area is that much shorter: the controls still keep their
+// natural heights, one under the other, and the window grows beneath them.
+// Where the design holds them, the client area stays the design's.
+TEST_F(ProgressWindowTest, ATallTitleBarSquashesNoControl)
+{
+    struct Case {
+        double tpp; // twips a pixel at the operator's size
+        int labelHeight;
+        int buttonHeight;
+    };
+    const Case cases[] = {{17.0, 30, 21}, {15.0, 32, 22}, {12.0, 40, 26}, {9.6, 50, 30}};
+    for (const Case& c : cases)
+        for (const int titleBar : {0, 4, 24, 36, 60})
+            for (const bool withButton : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.tpp << " twips a pixel, title bar " << titleBar << (withButton ? ", button" : ""));
+                const QSizeF outer = frmUpload::outerSizeTwips(withButton, c.tpp);
+                const QSize designed(int(std::lround(outer.width() / c.tpp)),
+                                     int(std::lround(outer.height() / c.tpp)) - titleBar);
+                const frmUpload::Places places =
+                    frmUpload::placesFor(designed, c.tpp, withButton, {c.labelHeight, c.buttonHeight});
+                const int margin = int(std::lround(60 / c.tpp));
+                EXPECT_GE(places.label.height(), c.labelHeight);
+                EXPECT_GE(places.label.top(), places.animation.bottom() + 1);
+                int bottom = places.label.bottom() + 1;
+                if (withButton) {
+                    EXPECT_GE(places.button.height(), c.buttonHeight);
+                    EXPECT_GE(places.button.top(), bottom);
+                    bottom = places.button.bottom() + 1;
+                }
+                EXPECT_GE(places.client.height(), bottom + margin);
+                EXPECT_EQ(places.client.width(), designed.width());
+                if (titleBar == 0) {
+                    EXPECT_EQ(places.client, designed);
+                }
+            }
 }
 
 // The animation is named after the line beneath it, whatever set that line.

@@ -8,6 +8,7 @@
 // anything the list does not show.
 #include "DataTreeFixture.h"
 #include "app/frmMainTestSupport.h"
+#include "datatree/DateText.h"
 
 #include "app/FlexGrid.h"
 #include "app/KeyedTreeWidget.h"
@@ -88,13 +89,37 @@ int headerWidth(const KeyedTreeWidget& list, int column)
     return width;
 }
 
-// The width the column's header and texts in view need, on one line or (the
-// date) on as many lines as the rows hold.
+// The width the widest date of the operator's date format needs on as many
+// lines as the rows hold: any day of a leap year, any year of the
+// instrument's, any time of day.
+int widestDateWidth(const KeyedTreeWidget& list, int lines)
+{
+    const QFontMetricsF metrics(list.font());
+    const int margins = 2 * TextBreaks::TextMargin(&list);
+    const auto needs = [&](double date) {
+        return TextBreaks::NarrowestRoom(DateText::General(date), metrics, lines, list.ColumnBreak(DateColumn))
+            + margins;
+    };
+    int widest = 0;
+    for (int day = 0; day < 366; ++day)
+        widest = std::max(widest, needs(DataStore::date(2028, 1, 1, 23, 59, 59) + day));
+    for (int year = 2000; year < 2100; ++year)
+        widest = std::max(widest, needs(DataStore::date(year, 12, 28, 23, 59, 59)));
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute = 0; minute < 60; ++minute)
+            widest = std::max(widest, needs(DataStore::date(2028, 11, 28, hour, minute, minute)));
+    return widest;
+}
+
+// The width the column's header and texts need, on one line or (the date) on
+// as many lines as the rows hold: the date column holds any date, in view or
+// not.
 int neededWidth(const KeyedTreeWidget& list, int column, int lines)
 {
     const QFontMetricsF metrics(list.font());
     const int margins = 2 * TextBreaks::TextMargin(&list);
-    int widest = headerWidth(list, column);
+    int widest = column == DateColumn ? widestDateWidth(list, lines) : 0;
+    widest = std::max(widest, headerWidth(list, column));
     for (int r = 0; r < list.topLevelItemCount(); ++r) {
         const QModelIndex index = list.model()->index(r, column);
         const int text = column == DateColumn
@@ -189,5 +214,77 @@ std::vector<ListView> listViews()
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DataListFitTest, ::testing::ValuesIn(listViews()),
                          [](const ::testing::TestParamInfo<ListView>& info) { return info.param.name; });
+
+// A folder of many logs: the rows the list shows as it opens carry the
+// narrowest dates (one-digit day and month, ones in the time), the rows
+// further down two-digit days and months. Scrolled into view, each date shows
+// whole, and so does any date of any day, month and time: the column is
+// sized for the widest date the operator's date format gives, not for the
+// rows that happened to be in view.
+struct LaterDates {
+    MessageCatalog::Language language;
+    double points;
+};
+
+void PrintTo(const LaterDates& view, std::ostream* out)
+{
+    *out << view.points << (view.language == MessageCatalog::Language::Japanese ? " pt ja" : " pt en");
+}
+
+class DataListLaterDatesTest : public MainWindowTest, public ::testing::WithParamInterface<LaterDates> {};
+
+TEST_P(DataListLaterDatesTest, EveryDateShowsWholeWhereverItIsScrolled)
+{
+    const LaterDates view = GetParam();
+    MessageCatalog::setLanguage(view.language);
+    if (view.points != 9)
+        writeSettings(captionsfit::FontLine(view.points));
+    frmMain& w = start();
+    {
+        DataStore store(QFileInfo(modMain::DatabasePath()).absolutePath());
+        ASSERT_TRUE(store.isValid());
+        for (int i = 0; i < 80; ++i) {
+            HeadRow row;
+            row.seqNo = i + 1;
+            row.types = 1;
+            row.serialNo = QStringLiteral("4820A%1").arg(i, 3, 10, QLatin1Char('0'));
+            row.names = QStringLiteral("iv%1_").arg(i, 3, 10, QLatin1Char('0')) + row.serialNo;
+            row.stationId = QStringLiteral("TANK-1");
+            row.userId = QStringLiteral("J.SMITH");
+            row.folderId = QStringLiteral("06/15");
+            row.dates = i < 40 ? DataStore::date(2011, 1, 1, 1, 11, 11)
+                               : DataStore::date(2020 + i % 10, 10 + i % 3, 20 + i % 9, 20, 48, 58);
+            ASSERT_TRUE(store.insert(row));
+        }
+    }
+    w.TreeDirty = true;
+    w.show();
+    w.setOuterSize(frmMain::InitialWidth, frmMain::InitialHeight);
+    QApplication::processEvents();
+    w.ShowDataPageOpened();
+    QApplication::processEvents();
+
+    KeyedTreeWidget& list = *w.lvwLog;
+    ASSERT_EQ(list.topLevelItemCount(), 80);
+    // The later rows are out of view as the list opens.
+    ASSERT_GT(list.visualItemRect(list.topLevelItem(79)).top(), list.viewport()->height());
+    const int lines = list.wordWrap() ? 2 : 1;
+    EXPECT_LE(neededWidth(list, DateColumn, lines), list.columnWidth(DateColumn)) << "a later row's date cut";
+
+    EXPECT_LE(widestDateWidth(list, lines), list.columnWidth(DateColumn)) << "some date of the format cut";
+
+    list.scrollToItem(list.topLevelItem(79));
+    QApplication::processEvents();
+    captionsfit::SavePicture(&w, QStringLiteral("datalist-later-%1pt").arg(view.points));
+    EXPECT_EQ(captionsfit::Report(&w), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DataListLaterDatesTest,
+                         ::testing::Values(LaterDates{MessageCatalog::Language::English, 8},
+                                           LaterDates{MessageCatalog::Language::English, 9},
+                                           LaterDates{MessageCatalog::Language::English, 11},
+                                           LaterDates{MessageCatalog::Language::English, 14},
+                                           LaterDates{MessageCatalog::Language::Japanese, 9},
+                                           LaterDates{MessageCatalog::Language::Japanese, 14}));
 
 } // namespace

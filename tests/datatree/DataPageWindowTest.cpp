@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -354,6 +355,119 @@ TEST_F(DataPageWindowTest, ViewDataOpensOnlyTheLogTheListShowed)
     w.cmdDetail_Click();
     EXPECT_TRUE(notifier.notices.empty());
     EXPECT_TRUE(w.fraMenu[frmMain::PageBrowse]->isVisibleTo(&w));
+}
+
+// Another database copied over the file while the program runs: a click on
+// a listed row (left, or right for the menu) reads only the log the row
+// showed, never another instrument's log under its number; where it is
+// gone, the operator is told as View Data tells it, and the page shows the
+// stored data as it now is, its detail naming the log it highlights.
+TEST_F(DataPageWindowTest, TheDetailGridShowsOnlyTheLogTheListShowed)
+{
+    const std::vector<std::pair<const char*, std::function<void(frmMain&)>>> reads = {
+        {"click", [](frmMain& w) { w.lvwLog_ItemClick(QStringLiteral("1 G")); }},
+        {"right press",
+         [](frmMain& w) {
+             const QRect row = w.lvwLog->visualItemRect(w.lvwLog->Item(QStringLiteral("1 G")));
+             w.lvwLog_MouseDown(Qt::RightButton, row.center());
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        frmMain& w = *window;
+        ASSERT_TRUE(store->exec(QStringLiteral("UPDATE Log_Head SET Names = 'iv_A1_0601', SerialNo = 'A1', "
+                                               "FolderID = '06/15', Dates = '2015-06-01 08:00:00' WHERE SeqNo = 1")));
+        w.TreeDirty = true;
+        w.SwitchPage(frmMain::PageData);
+        w.tvwLog_NodeClick(juneIntervalKey());
+        ASSERT_TRUE(w.lvwLog->Item(QStringLiteral("1 G")));
+        ASSERT_TRUE(store->exec(QStringLiteral("UPDATE Log_Head SET Names = 'iv_C3_0801', SerialNo = 'C3', "
+                                               "FolderID = '08/15', Dates = '2015-08-01 08:00:00' WHERE SeqNo = 1")));
+        notifier.notices.clear();
+        read(w);
+        ASSERT_FALSE(notifier.notices.empty());
+        EXPECT_EQ(notifier.notices.back().text, modMain::LoadResText(21492, {QStringLiteral("iv_A1_0601")}));
+        EXPECT_EQ(notifier.notices.back().icon, NoticeIcon::Warning);
+        EXPECT_FALSE(w.mnuDeletes->isVisible());
+        for (int r = 0; r < w.vfgLog->Rows(); ++r)
+            EXPECT_NE(w.vfgLog->TextMatrix(r, 1), QStringLiteral("iv_C3_0801"));
+        EXPECT_FALSE(keyOfText(QStringLiteral("08/15")).isEmpty());
+        EXPECT_EQ(listTexts(), QStringList{"iv_B2_0603"});
+        EXPECT_EQ(KeyedTreeWidget::KeyOf(w.lvwLog->currentItem()), QStringLiteral("5 G"));
+        EXPECT_EQ(w.CurrentSeqNo, 5);
+        EXPECT_EQ(w.vfgLog->TextMatrix(1, 1), QStringLiteral("iv_B2_0603"));
+    }
+}
+
+// The database file gone, or something that is no database in its place,
+// while the list shows its logs: a click on a row, View Data and Delete each
+// say that the database cannot be opened (in the operator's language), not
+// that the log is no longer stored; nothing of the row is shown or current,
+// and the log names the reason.
+TEST_F(DataPageWindowTest, AnUnopenedDatabaseIsSaidSoOnEveryReadOfARow)
+{
+    const QString path = modMain::DatabasePath();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const std::vector<std::pair<const char*, std::function<bool()>>> faults = {
+        {"removed", [path] { return QFile::remove(path); }},
+        {"not a database",
+         [path] {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QByteArray(4096, 'x')) > 0;
+         }},
+    };
+    for (const auto& [name, fault] : faults)
+        for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            SCOPED_TRACE(testing::Message()
+                         << name << (language == MessageCatalog::Language::Japanese ? " ja" : " en"));
+            MessageCatalog::setLanguage(language);
+            store.reset();
+            QFile::remove(path);
+            store = std::make_unique<DataStore>(QFileInfo(path).absolutePath());
+            ASSERT_TRUE(store->isValid());
+            store->fillStandard();
+            frmMain& w = *window;
+            w.TreeDirty = true;
+            w.SwitchPage(frmMain::PageData);
+            w.tvwLog_NodeClick(juneIntervalKey());
+            ASSERT_TRUE(w.lvwLog->Item(QStringLiteral("1 G")));
+            store.reset();
+            ASSERT_TRUE(fault());
+
+            const QString unreadable = modMain::LoadResText(21660, {QStringLiteral("iv_A1_0601"), shownPath});
+            notifier.notices.clear();
+            LogCapture log("mv4820.datapage");
+            w.lvwLog_ItemClick(QStringLiteral("1 G"));
+            ASSERT_EQ(notifier.notices.size(), 1u);
+            EXPECT_EQ(notifier.notices.back().text, unreadable);
+            EXPECT_EQ(w.CurrentKind, KindNone);
+            EXPECT_FALSE(w.cmdDetail->isEnabled());
+            EXPECT_EQ(w.vfgLog->Rows(), 2);
+            ASSERT_FALSE(log.messages().isEmpty());
+            EXPECT_TRUE(log.messages().back().contains(shownPath) || log.messages().back().contains(path));
+
+            // View Data on the row that was current when the file went.
+            w.CurrentKind = KindInterval;
+            w.CurrentSeqNo = 1;
+            notifier.notices.clear();
+            w.cmdDetail_Click();
+            ASSERT_FALSE(notifier.notices.empty());
+            EXPECT_EQ(notifier.notices.back().text, unreadable);
+            EXPECT_FALSE(w.fraMenu[frmMain::PageBrowse]->isVisibleTo(&w));
+
+            notifier.notices.clear();
+            w.mnuDelete->setData(QStringLiteral("1 G"));
+            notifier.answers = {true};
+            answerPassword({QStringLiteral("Secret1")});
+            LogCapture deletion("mv4820.datapage");
+            w.mnuDelete_Click();
+            ASSERT_FALSE(notifier.notices.empty());
+            EXPECT_EQ(notifier.notices.back().text, modMain::LoadResText(21661, {shownPath}));
+            EXPECT_EQ(notifier.notices.back().icon, NoticeIcon::Error);
+            ASSERT_FALSE(deletion.messages().isEmpty());
+            EXPECT_TRUE(deletion.messages().back().contains(path)) << deletion.messages().back().toStdString();
+        }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 // Trend files that stay (here a folder stands under each one's name) are

@@ -22,6 +22,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -472,6 +474,47 @@ TEST_F(InstrumentWindowTest, TooltipsTakeTheOperatorsFont)
     }
     ASSERT_NE(tip, nullptr);
     EXPECT_DOUBLE_EQ(tip->font().pointSizeF(), shown);
+    QToolTip::hideText();
+    QToolTip::setFont(before);
+}
+
+// A size chosen this session shows in the main window from the next start,
+// but in the font dialog at once: the dialog's tooltip (the sizes the windows
+// take) reads at the dialog's size, and the main window's tooltips keep
+// theirs once the dialog closes.
+TEST_F(InstrumentWindowTest, TheFontDialogsTooltipTakesTheDialogsSize)
+{
+    const QFont before = QToolTip::font();
+    writeSettings("Font\t'Arial'\t11\tFalse\tFalse\tFalse\n");
+    frmMain& w = start();
+    w.show();
+    QApplication::processEvents();
+    const double windows = QToolTip::font().pointSizeF();
+    AppSettings().Font.Size = 14;
+    double dialogSize = 0;
+    double tipSize = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        dialogSize = dialog->font().pointSizeF();
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+            if (!edit->toolTip().isEmpty())
+                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), edit->toolTip(), edit);
+        }
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible())
+                tipSize = top->font().pointSizeF();
+        }
+        dialog->reject();
+    });
+    w.cmdOptionDisp[0]->click();
+    EXPECT_NE(dialogSize, windows) << "the dialog draws at the main window's size: nothing to tell apart";
+    EXPECT_DOUBLE_EQ(tipSize, dialogSize);
+    EXPECT_DOUBLE_EQ(QToolTip::font().pointSizeF(), windows);
     QToolTip::hideText();
     QToolTip::setFont(before);
 }
