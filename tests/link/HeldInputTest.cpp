@@ -4,6 +4,7 @@
 // pseudo-terminal on the link's real clocks, with the test as the instrument.
 #include "support/ConnectedLink.h"
 #include "support/PseudoTerminal.h"
+#include "support/PtyLineTest.h"
 
 #include "platform/QTimerTickSource.h"
 #include "platform/SerialPortControl.h"
@@ -123,18 +124,8 @@ private:
     bool held_ = false;
 };
 
-class HeldInputTest : public ::testing::Test {
+class HeldInputTest : public PtyLineTest {
 protected:
-    void SetUp() override
-    {
-        if (!pseudoTerminalsAvailable())
-            GTEST_SKIP() << "no pseudo-terminals on this system";
-        ASSERT_TRUE(folder.isValid());
-        previousStart_ = Globals::StartFolder;
-        Globals::StartFolder = folder.path();
-    }
-    void TearDown() override { Globals::StartFolder = previousStart_; }
-
     // A link on the instrument's line, its port opened: the line's lines are
     // taken as up, and the link starts probing.
     std::unique_ptr<uclHlif> openLink(const ScriptedInstrument& instrument)
@@ -153,12 +144,7 @@ protected:
         return link;
     }
 
-    TempFolder folder;
-    clsInstrument model;
     HeldInputClock* clock = nullptr;
-
-private:
-    QString previousStart_;
 };
 
 // An instrument that answered an earlier probe late, and then went quiet:

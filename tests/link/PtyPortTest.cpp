@@ -3,6 +3,7 @@
 // in-process on a pseudo-terminal.
 #include "support/ConnectedLink.h"
 #include "support/PseudoTerminal.h"
+#include "support/PtyLineTest.h"
 
 #include "PtyEndpoint.h"
 #include "SimLine.h"
@@ -24,24 +25,7 @@ namespace {
 // Generous: these runs wait on a real clock and another process.
 constexpr int kWaitMs = 20000;
 
-class PtyPortTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!pseudoTerminalsAvailable())
-            GTEST_SKIP() << "no pseudo-terminals on this system";
-        ASSERT_TRUE(folder.isValid());
-        previousStart_ = Globals::StartFolder;
-        Globals::StartFolder = folder.path();
-    }
-    void TearDown() override { Globals::StartFolder = previousStart_; }
-
-    TempFolder folder;
-    clsInstrument model;
-
-private:
-    QString previousStart_;
-};
+class PtyPortTest : public PtyLineTest {};
 
 TEST_F(PtyPortTest, SerialControlTalksToTheSimulatorProgram)
 {

@@ -2,6 +2,7 @@
 // the command line, served on a pseudo-terminal to the real serial control.
 #include "support/ConnectedLink.h"
 #include "support/PseudoTerminal.h"
+#include "support/PtyLineTest.h"
 
 #include "platform/QTimerTickSource.h"
 #include "platform/SerialPortControl.h"
@@ -17,16 +18,8 @@ namespace {
 // Generous: these runs wait on a real clock and another process.
 constexpr int kWaitMs = 20000;
 
-class SimProgramTest : public ::testing::Test {
+class SimProgramTest : public PtyLineTest {
 protected:
-    void SetUp() override
-    {
-        if (!pseudoTerminalsAvailable())
-            GTEST_SKIP() << "no pseudo-terminals on this system";
-        ASSERT_TRUE(folder.isValid());
-        previousStart_ = Globals::StartFolder;
-        Globals::StartFolder = folder.path();
-    }
     void TearDown() override
     {
         link_.reset();
@@ -34,7 +27,7 @@ protected:
             sim.kill();
             sim.waitForFinished(kWaitMs);
         }
-        Globals::StartFolder = previousStart_;
+        PtyLineTest::TearDown();
     }
 
     // Starts the program; the device path it prints, empty when it did not.
@@ -64,13 +57,10 @@ protected:
         return link_.get();
     }
 
-    TempFolder folder;
-    clsInstrument model;
     QProcess sim;
 
 private:
     std::unique_ptr<uclHlif> link_;
-    QString previousStart_;
 };
 
 TEST_F(SimProgramTest, BadStateOrFaultStopsTheProgramWithAMessage)

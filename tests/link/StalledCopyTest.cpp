@@ -62,6 +62,16 @@ class StalledCopyTest : public ConnectedLinkTest {
 protected:
     StalledCopyTest() : ConnectedLinkTest(kTimeoutSeconds, kRetries) {}
 
+    // A new instrument on a new line, for each case of a table.
+    bool connectAnew()
+    {
+        sl = std::make_unique<SimulatedLink>();
+        link().setInstrument(&model);
+        link().setTimeout(kTimeoutSeconds);
+        link().setRetry(kRetries);
+        return sl->connect();
+    }
+
     QString image = folder.file(QStringLiteral("MV4820.DAT"));
 };
 
@@ -72,11 +82,7 @@ TEST_F(StalledCopyTest, ALateBlockIsNeverTakenForTheFirstBlockOfTheRetry)
 {
     for (const int stalled : {0x100, 0x141}) {
         SCOPED_TRACE(stalled);
-        sl = std::make_unique<SimulatedLink>();
-        link().setInstrument(&model);
-        link().setTimeout(kTimeoutSeconds);
-        link().setRetry(kRetries);
-        ASSERT_TRUE(sl->connect());
+        ASSERT_TRUE(connectAnew());
         const QByteArray memory = numberedMemory();
         sim().setImage(memory);
         sim().addFault(stallAtBlock(stalled, 100));
@@ -288,11 +294,7 @@ TEST_F(StalledDownloadTest, AStallNeverGetsAWrongCopyStoredAndTheInstrumentClear
         ASSERT_TRUE(root.isValid());
         DataRoot data(root.path());
         ASSERT_TRUE(data.ready());
-        sl = std::make_unique<SimulatedLink>();
-        link().setInstrument(&model);
-        link().setTimeout(kTimeoutSeconds);
-        link().setRetry(kRetries);
-        ASSERT_TRUE(sl->connect());
+        ASSERT_TRUE(connectAnew());
         sim().setImage(memory);
         sim().addFault(stallAtBlock(0x100, c.stallTicks));
 
@@ -375,11 +377,7 @@ TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
         ASSERT_TRUE(root.isValid());
         DataRoot data(root.path());
         ASSERT_TRUE(data.ready());
-        sl = std::make_unique<SimulatedLink>();
-        link().setInstrument(&model);
-        link().setTimeout(kTimeoutSeconds);
-        link().setRetry(kRetries);
-        ASSERT_TRUE(sl->connect());
+        ASSERT_TRUE(connectAnew());
         sim().setImage(memory);
         if (c.fault)
             sim().addFault(*c.fault);
