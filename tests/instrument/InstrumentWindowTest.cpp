@@ -478,7 +478,7 @@ TEST_F(InstrumentWindowTest, TooltipsTakeTheOperatorsFont)
     QToolTip::setFont(before);
 }
 
-// A size chosen this session shows in the main window from the next start,
+// A size chosen while the program runs shows in the main window from the next start,
 // but in the font dialog at once: the dialog's tooltip (the sizes the windows
 // take) reads at the dialog's size, and the main window's tooltips keep
 // theirs once the dialog closes.
