@@ -697,15 +697,28 @@ void uclZetGraph::followFont()
     labelFont_ = font();
     labelFont_.setBold(false);
     labelFont_.setResolveMask(QFont::AllPropertiesResolved);
+    readoutWidths_.clear();
 }
 
 QSizeF uclZetGraph::measureReadout(const QString& readout) const
 {
     const QFontMetricsF metrics(labelFont_, canvas_);
     const QStringList lines = readoutLines(readout);
+    // Shaping a line is the dear part of a cursor move, and the lines recur
+    // (a series' value, the events of a step) as the cursor goes to and fro:
+    // their widths are kept while the face and the screen's resolution stay.
+    const int dpi = canvas_->logicalDpiX();
+    if (dpi != readoutWidthsDpi_ || readoutWidths_.size() > MaxKeptReadoutWidths) {
+        readoutWidths_.clear();
+        readoutWidthsDpi_ = dpi;
+    }
     double widest = 0.0;
-    for (const QString& line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+    for (const QString& line : lines) {
+        auto kept = readoutWidths_.constFind(line);
+        if (kept == readoutWidths_.cend())
+            kept = readoutWidths_.insert(line, metrics.horizontalAdvance(line));
+        widest = std::max(widest, *kept);
+    }
     return QSizeF(widest * screenTwipsPerPixelX(),
                   ZetGraphCanvas::readoutHeight(metrics, int(lines.size())) * screenTwipsPerPixelY());
 }

@@ -13,6 +13,7 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QVariantMap>
@@ -219,6 +220,11 @@ private:
     int mousePointer_ = 0;
     QPixmap mouseIcon_;
     QFont labelFont_;
+    // The width of each readout line measured in labelFont_ at this
+    // resolution (see measureReadout).
+    static constexpr qsizetype MaxKeptReadoutWidths = 1024;
+    mutable QHash<QString, double> readoutWidths_;
+    mutable int readoutWidthsDpi_ = 0;
     ZetGraph::CursorPlacement cursor_;
     double canvasCurrentX_ = 0.0;
     double canvasCurrentY_ = 0.0;
