@@ -439,19 +439,66 @@ double countWidth(const LabelArea& area, std::size_t hidden)
     return area.plusWidth + digits * area.digitWidth;
 }
 
-// How many markers of its row stand under each label's own width, itself
-// included, and the row of each label, numbered. A paint gathers the labels
-// of one row together, mostly in time order.
+// The most markers under one label's width whose labels may take any free
+// row of the plot: a crowd of events a few seconds apart.
+constexpr int MaxCrowd = 16;
+
+// Whether more markers of its row than a crowd stand under each label's own
+// width, itself included, and the row of each label, numbered. A paint
+// gathers the labels of one row together, mostly in time order.
 struct Crowds {
-    std::vector<int> markersUnder;
+    std::vector<bool> thick;
     std::vector<std::size_t> rowOf;
     std::size_t rows = 0;
 };
 
+// Markers gathered series by series, each series in time order: merging
+// those runs sorts them at a fraction of a full sort's cost. Whether they
+// are all numbers.
+bool sortMarkers(std::vector<double>& markers)
+{
+    constexpr std::size_t MaxRuns = 8;
+    std::vector<std::size_t> runEnds;
+    bool numbers = markers.empty() || !std::isnan(markers.front());
+    for (std::size_t k = 1; k < markers.size(); ++k) {
+        numbers = numbers && !std::isnan(markers[k]);
+        if (markers[k] < markers[k - 1])
+            runEnds.push_back(k);
+    }
+    if (runEnds.empty())
+        return numbers;
+    if (!numbers || runEnds.size() >= MaxRuns) {
+        std::sort(markers.begin(), markers.end());
+        return numbers;
+    }
+    runEnds.push_back(markers.size());
+    for (std::size_t r = 1; r < runEnds.size(); ++r)
+        std::inplace_merge(markers.begin(), markers.begin() + static_cast<std::ptrdiff_t>(runEnds[r - 1]),
+                           markers.begin() + static_cast<std::ptrdiff_t>(runEnds[r]));
+    return true;
+}
+
+// The first of the sorted markers at or right of x. Labels of a row come
+// mostly in the order of their markers: the answer is looked for first
+// among the few markers around the last one's.
+std::size_t firstMarkerFrom(const std::vector<double>& markers, std::size_t near, double x)
+{
+    constexpr std::size_t Around = 32;
+    const auto before = [x](double marker) { return marker < x; };
+    const std::size_t first = near > Around ? near - Around : 0;
+    const std::size_t last = std::min(markers.size(), near + Around);
+    if ((first == 0 || before(markers[first - 1])) && (last == markers.size() || !before(markers[last])))
+        return static_cast<std::size_t>(std::partition_point(markers.begin() + static_cast<std::ptrdiff_t>(first),
+                                                             markers.begin() + static_cast<std::ptrdiff_t>(last),
+                                                             before)
+                                        - markers.begin());
+    return static_cast<std::size_t>(std::lower_bound(markers.begin(), markers.end(), x) - markers.begin());
+}
+
 Crowds crowdsOf(const std::vector<Wish>& wishes)
 {
     Crowds crowds;
-    crowds.markersUnder.assign(wishes.size(), 1);
+    crowds.thick.assign(wishes.size(), false);
     crowds.rowOf.assign(wishes.size(), 0);
     std::vector<double> markers;
     for (std::size_t first = 0; first < wishes.size(); ++crowds.rows) {
@@ -463,13 +510,21 @@ Crowds crowdsOf(const std::vector<Wish>& wishes)
             markers.push_back(markerX(wishes[k]));
             crowds.rowOf[k] = crowds.rows;
         }
-        if (!std::is_sorted(markers.begin(), markers.end()))
-            std::sort(markers.begin(), markers.end());
+        const bool numbers = sortMarkers(markers);
+        std::size_t from = 0;
         for (std::size_t k = first; k < end; ++k) {
             const Wish& wish = wishes[k];
-            const auto from = std::lower_bound(markers.begin(), markers.end(), wish.left);
-            const auto to = std::upper_bound(from, markers.end(), wish.left + wish.width);
-            crowds.markersUnder[k] = std::max(1, static_cast<int>(to - from));
+            const double right = wish.left + wish.width;
+            if (!numbers) {
+                const auto lowest = std::lower_bound(markers.begin(), markers.end(), wish.left);
+                crowds.thick[k] = std::upper_bound(lowest, markers.end(), right) - lowest > MaxCrowd;
+                continue;
+            }
+            from = firstMarkerFrom(markers, from, wish.left);
+            // More than a crowd: the marker one past a crowd from the first
+            // is not right of the label.
+            const std::size_t past = from + static_cast<std::size_t>(MaxCrowd);
+            crowds.thick[k] = past < markers.size() && !(right < markers[past]);
         }
         first = end;
     }
@@ -497,17 +552,17 @@ public:
 
     void hide(std::size_t label)
     {
-        std::vector<std::size_t> pending{label};
-        while (!pending.empty()) {
-            const std::size_t k = pending.back();
-            pending.pop_back();
+        pending_.assign(1, label);
+        while (!pending_.empty()) {
+            const std::size_t k = pending_.back();
+            pending_.pop_back();
             placed_[k].shown = false;
             if (countOf_.size() <= k)
                 countOf_.resize(wishes_.size());
             if (joinCount(k))
                 continue;
             for (const std::int32_t moved : openCount(k))
-                pending.push_back(static_cast<std::size_t>(moved));
+                pending_.push_back(static_cast<std::size_t>(moved));
         }
     }
 
@@ -590,6 +645,9 @@ private:
     double width_;
     std::vector<EventLabelPlaces::Count> counts_;
     std::vector<std::size_t> countOf_; // by label, while hidden
+    // The labels still to hide in one hide(), kept for the next: most
+    // labels of a thick run are hidden one by one.
+    std::vector<std::size_t> pending_;
     bool tookRoom_ = false;
 };
 
@@ -606,10 +664,6 @@ bool EventLabelPlaces::Wish::operator==(const Wish& other) const
     return left == other.left && top == other.top && width == other.width && height == other.height
         && firstAbove == other.firstAbove;
 }
-
-// The most markers under one label's width whose labels may take any free
-// row of the plot: a crowd of events a few seconds apart.
-constexpr int MaxCrowd = 16;
 
 const std::vector<EventLabelPlaces::Place>& EventLabelPlaces::placesFor(std::vector<Wish>& wishes,
                                                                         const LabelArea& area)
@@ -630,7 +684,7 @@ const std::vector<EventLabelPlaces::Place>& EventLabelPlaces::placesFor(std::vec
     // every row of the plot, where no label could be told from its
     // neighbours' and the trace would vanish under them.
     for (std::size_t k = 0; k < wishes.size(); ++k) {
-        const bool anyRow = crowds.markersUnder[k] <= MaxCrowd && !counts.countAt(k);
+        const bool anyRow = !crowds.thick[k] && !counts.countAt(k);
         if (const std::optional<QPointF> at = places.place(wishes[k], static_cast<std::int32_t>(k), anyRow))
             places_[k] = Place{at->x(), at->y(), true};
         else
