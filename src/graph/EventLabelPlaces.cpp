@@ -70,15 +70,13 @@ public:
         const std::optional<double> left = leftInside(wish);
         if (!left)
             return std::nullopt;
-        for (const Reach reach : {Reach::Near, Reach::Whole}) {
-            if (reach == Reach::Whole && !anyRow)
-                break;
-            if (const std::optional<double> top = placeWithin(wish, *left, reach)) {
-                keep(Box{*left, *left + wish.width, *top, *top + wish.height, owner});
-                return QPointF(*left, *top);
-            }
-        }
-        return std::nullopt;
+        std::optional<double> top = placeWithin(wish, *left, Reach::Near, NoRoomOf::Labels);
+        if (!top && anyRow)
+            top = placeWithin(wish, *left, Reach::Whole, NoRoomOf::Labels);
+        if (!top)
+            return std::nullopt;
+        keep(Box{*left, *left + wish.width, *top, *top + wish.height, owner});
+        return QPointF(*left, *top);
     }
 
     // The place of a count: at its markers, or no place.
@@ -87,7 +85,7 @@ public:
         const std::optional<double> left = leftInside(wish);
         if (!left)
             return std::nullopt;
-        const std::optional<double> top = placeWithin(wish, *left, Reach::Near);
+        const std::optional<double> top = placeWithin(wish, *left, Reach::Near, NoRoomOf::Counts);
         if (!top)
             return std::nullopt;
         keep(Box{*left, *left + wish.width, *top, *top + wish.height, owner});
@@ -226,12 +224,17 @@ private:
     // How far from its own place a label is looked for: a few lines, or the
     // plot's whole height.
     enum Reach : std::size_t { Near = 0, Whole = 1 };
+    // Which places tried a NoRoom remembers: a count, narrower than the
+    // labels of its run, would otherwise take the place of what rules out
+    // the next label there.
+    enum class NoRoomOf { Labels, Counts };
 
     // No room with the narrow gap is no room with the wide one either: a
     // place free with the wide gap is free with the narrow one.
-    std::optional<double> placeWithin(const EventLabelPlaces::Wish& wish, double left, Reach reach)
+    std::optional<double> placeWithin(const EventLabelPlaces::Wish& wish, double left, Reach reach, NoRoomOf of)
     {
-        std::array<NoRoom, 2>& noRoom = noRoom_[reach];
+        std::array<NoRoom, 2>& noRoom =
+            noRoom_[of == NoRoomOf::Counts ? std::size_t{2} : static_cast<std::size_t>(reach)];
         if (noRoom[1].rulesOut(wish, left, NarrowLabelMargin))
             return std::nullopt;
         for (std::size_t g = 0; g < Gaps.size(); ++g) {
@@ -416,7 +419,7 @@ private:
     std::vector<Box> countBoxes_;
     // The labels in the way of the places tried for the label being placed.
     std::vector<Box> inTheWay_;
-    std::array<std::array<NoRoom, Gaps.size()>, 2> noRoom_;
+    std::array<std::array<NoRoom, Gaps.size()>, 3> noRoom_; // near, whole, counts near
 };
 
 using Wish = EventLabelPlaces::Wish;
