@@ -192,6 +192,18 @@ private:
     QString previousStart_;
 };
 
+// The modal window open now when it is a T; any other is closed (the test
+// then fails on what it did not see) and null returned.
+template <class T>
+T* ModalOrCloseOther()
+{
+    QWidget* open = QApplication::activeModalWidget();
+    auto* wanted = qobject_cast<T*>(open);
+    if (!wanted && open)
+        open->close();
+    return wanted;
+}
+
 // The calibration history page showing both lists in the view its option
 // buttons number (0 need calibration / bump test, 1 by date, 2 records).
 inline void showHistoryView(frmMain& w, int view)

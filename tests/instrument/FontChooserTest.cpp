@@ -134,12 +134,9 @@ protected:
         QFont opened;
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (QWidget* other = QApplication::activeModalWidget())
-                    other->close();
+            auto* dialog = ModalOrCloseOther<QFontDialog>();
+            if (!dialog)
                 return;
-            }
             seen = true;
             opened = dialog->currentFont();
             if (operate)

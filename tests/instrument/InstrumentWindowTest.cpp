@@ -494,12 +494,9 @@ TEST_F(InstrumentWindowTest, TheFontDialogsTooltipTakesTheDialogsSize)
     double dialogSize = 0;
     double tipSize = 0;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
+        auto* dialog = ModalOrCloseOther<QFontDialog>();
+        if (!dialog)
             return;
-        }
         dialogSize = dialog->font().pointSizeF();
         for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
             if (!edit->toolTip().isEmpty())
