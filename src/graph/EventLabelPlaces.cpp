@@ -40,7 +40,8 @@ public:
         std::int32_t owner;
     };
 
-    LabelPlaces(const LabelArea& area, double widestLabel) : area_(area)
+    // labels: how many labels may be placed, each by its index.
+    LabelPlaces(const LabelArea& area, double widestLabel, std::size_t labels) : area_(area)
     {
         constexpr double MaxCells = 1 << 16;
         const double line = finiteSpan(area.lineHeight);
@@ -58,6 +59,9 @@ public:
         columns_ = static_cast<int>(width / cellWidth) + 1;
         rows_ = static_cast<int>(height / cellHeight) + 1;
         newest_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), NoEntry);
+        // Room for every label's box at once: a thick run shows labels far
+        // apart in its order, which would otherwise grow the list by steps.
+        labelBoxes_.resize(labels);
     }
 
     // What a kept box shows: a label (its index) or a count (below -1).
@@ -676,7 +680,7 @@ const std::vector<EventLabelPlaces::Place>& EventLabelPlaces::placesFor(std::vec
     double widest = 0.0;
     for (const Wish& wish : wishes)
         widest = std::max(widest, wish.width);
-    LabelPlaces places(area, widest);
+    LabelPlaces places(area, widest, wishes.size());
     places_.assign(wishes.size(), Place{});
     const Crowds crowds = crowdsOf(wishes);
     HiddenLabelCounts counts(places, wishes, crowds, area, places_);

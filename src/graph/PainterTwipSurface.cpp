@@ -600,6 +600,7 @@ void PainterTwipSurface::drawBatch()
     // thousands of overlapping strokes costs more than it shows.
     const bool antialiased = painter_.testRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::Antialiasing, false);
+    writeColumns();
     if (!segments_.empty()) {
         const DeviceClip direct(painter_, penWidth());
         painter_.drawLines(segments_.data(), static_cast<int>(segments_.size()));
@@ -609,6 +610,47 @@ void PainterTwipSurface::drawBatch()
     painter_.setRenderHint(QPainter::Antialiasing, antialiased);
     segments_.clear();
     dots_.clear();
+}
+
+void PainterTwipSurface::writeColumns()
+{
+    // Most strokes of a dense trace run straight down one pixel column. On a
+    // plain picture such a thin solid stroke sets the pixels the raster
+    // engine's cosmetic stroker sets for it, square caps included: its
+    // column from its ends' 26.6 fixed-point X, and the rows from its upper
+    // end's to its lower end's with half a pixel added at each end. Written
+    // here straight into the picture, a column costs a store a pixel rather
+    // than the stroker's work for each.
+    if (penWidth() > 1.0 || lineStyle() != TwipLineStyle::Solid || !painter_.paintEngine()
+        || painter_.paintEngine()->type() != QPaintEngine::Raster || !painter_.transform().isIdentity()
+        || painter_.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return;
+    QImage* picture = plainPicture();
+    if (!picture)
+        return;
+    const QRgb ink = LongRgb::toQColor(penColour_).rgb();
+    const int width = picture->width();
+    const int height = picture->height();
+    uchar* bits = picture->bits();
+    const qsizetype stride = picture->bytesPerLine();
+    const auto written = [&](const QLineF& line) {
+        // Inside the picture only, and at least a pixel long: the stroker
+        // clips and drops what lies outside, and a shorter stroke may
+        // take its other way.
+        if (line.x1() != line.x2() || !(line.x1() >= 0.0) || !(line.x1() < width))
+            return false;
+        const double top = std::min(line.y1(), line.y2());
+        const double bottom = std::max(line.y1(), line.y2());
+        if (!(top >= 0.0) || !(bottom <= height - 1) || bottom - top < 1.0)
+            return false;
+        const int column = static_cast<int>(line.x1() * 64.0) >> 6;
+        const int first = static_cast<int>(top * 64.0) >> 6;
+        const int end = std::min((static_cast<int>(bottom * 64.0) + 64) >> 6, height);
+        for (int y = first; y < end; ++y)
+            reinterpret_cast<QRgb*>(bits + y * stride)[column] = ink;
+        return true;
+    };
+    segments_.erase(std::remove_if(segments_.begin(), segments_.end(), written), segments_.end());
 }
 
 void PainterTwipSurface::drawBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
@@ -627,9 +669,39 @@ void PainterTwipSurface::fillBox(double x1, double y1, double x2, double y2, std
         return;
     QColor fill = LongRgb::toQColor(colour);
     fill.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
-    painter_.fillRect(QRectF(QPointF(x1 / twipsPerPixelX_, y1 / twipsPerPixelY_),
-                             QPointF(x2 / twipsPerPixelX_, y2 / twipsPerPixelY_)),
-                      fill);
+    const QRectF box(QPointF(x1 / twipsPerPixelX_, y1 / twipsPerPixelY_),
+                     QPointF(x2 / twipsPerPixelX_, y2 / twipsPerPixelY_));
+    if (!fillInBands(box, fill))
+        painter_.fillRect(box, fill);
+}
+
+bool PainterTwipSurface::fillInBands(const QRectF& box, const QColor& fill)
+{
+    // The raster engine hands a blended fill of a hundred rows or more to
+    // other threads and waits for them, which costs the cursor's readout,
+    // filled at every cursor step, more than the fill itself. Filled a band
+    // of rows at a time, each band through a clip of its rows, the box is
+    // blended on this thread, pixel for pixel as one fill blends it.
+    constexpr int BandRows = 64;
+    if (fill.alpha() == 255 || painter_.hasClipping() || !painter_.paintEngine()
+        || painter_.paintEngine()->type() != QPaintEngine::Raster || !painter_.transform().isIdentity())
+        return false;
+    const QRectF rows = box.normalized();
+    if (!std::isfinite(rows.top()) || !std::isfinite(rows.bottom()) || !std::isfinite(rows.left())
+        || !std::isfinite(rows.right()) || rows.height() < BandRows || rows.height() > 1e6 || rows.width() > 1e6)
+        return false;
+    // A pixel more on every side than the box's own: whichever way the
+    // engine rounds the box's edges, its rows all lie in the bands.
+    const int first = static_cast<int>(std::floor(rows.top())) - 1;
+    const int end = static_cast<int>(std::ceil(rows.bottom())) + 1;
+    const int left = static_cast<int>(std::floor(rows.left())) - 1;
+    const int width = static_cast<int>(std::ceil(rows.right())) + 1 - left;
+    for (int top = first; top < end; top += BandRows) {
+        painter_.setClipRect(QRect(left, top, width, std::min(BandRows, end - top)));
+        painter_.fillRect(box, fill);
+    }
+    painter_.setClipping(false);
+    return true;
 }
 
 bool PainterTwipSurface::canUseSprites() const
@@ -677,8 +749,79 @@ const PainterTwipSurface::PolygonSprite* PainterTwipSurface::polygonSprite(const
     }
     QPoint origin(margin, margin);
     image = cropToInk(image, origin);
-    sprites_.push_back(PolygonSprite{colour, penWidth(), shape, origin, image});
+    const std::optional<std::vector<PolygonSprite::Run>> runs = inkRunsOf(image);
+    sprites_.push_back(PolygonSprite{colour, penWidth(), shape, origin, image,
+                                     runs.value_or(std::vector<PolygonSprite::Run>{}), runs.has_value()});
     return &sprites_.back();
+}
+
+// The runs of whole ink along each row of a sprite's image, or nothing
+// where some pixel is neither whole ink nor none.
+std::optional<std::vector<PainterTwipSurface::PolygonSprite::Run>> PainterTwipSurface::inkRunsOf(const QImage& image)
+{
+    std::vector<PainterTwipSurface::PolygonSprite::Run> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha != 0 && alpha != 255)
+                return std::nullopt;
+            if (alpha == 0)
+                continue;
+            if (!runs.empty() && runs.back().y == y && runs.back().x + runs.back().length == x
+                && runs.back().ink == line[x])
+                ++runs.back().length;
+            else
+                runs.push_back({x, y, 1, line[x]});
+        }
+    }
+    return runs;
+}
+
+QImage* PainterTwipSurface::plainPicture() const
+{
+    QPaintDevice* device = painter_.device();
+    if (!device || device->devType() != QInternal::Image || painter_.hasClipping() || painter_.opacity() != 1.0)
+        return nullptr;
+    auto* picture = static_cast<QImage*>(device);
+    // A picture shared with a copy would be copied on the first write to its
+    // pixels, which the painter would then no longer see.
+    const bool plain =
+        picture->format() == QImage::Format_RGB32 || picture->format() == QImage::Format_ARGB32_Premultiplied;
+    return plain && picture->isDetached() ? picture : nullptr;
+}
+
+bool PainterTwipSurface::copySprite(const PolygonSprite& sprite, QPoint at)
+{
+    // A sprite of whole ink on a plain picture lands as its ink pixels
+    // copied: what the painter's blend of it gives, at a small part of the
+    // cost of a call to it, which ten thousand markers of a full trend pay.
+    if (!sprite.solid)
+        return false;
+    QImage* picture = plainPicture();
+    if (!picture)
+        return false;
+    uchar* bits = picture->bits();
+    const qsizetype stride = picture->bytesPerLine();
+    if (picture->rect().contains(QRect(at, sprite.image.size()))) {
+        for (const PolygonSprite::Run& run : sprite.inkRuns) {
+            auto* line = reinterpret_cast<QRgb*>(bits + (at.y() + run.y) * stride) + at.x() + run.x;
+            std::fill(line, line + run.length, run.ink);
+        }
+        return true;
+    }
+    const int width = picture->width();
+    const int height = picture->height();
+    for (const PolygonSprite::Run& run : sprite.inkRuns) {
+        const int y = at.y() + run.y;
+        const int from = std::max(at.x() + run.x, 0);
+        const int to = std::min(at.x() + run.x + run.length, width);
+        if (y < 0 || y >= height || from >= to)
+            continue;
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line + from, line + to, run.ink);
+    }
+    return true;
 }
 
 void PainterTwipSurface::drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour)
@@ -690,7 +833,9 @@ void PainterTwipSurface::drawPolygon(const QList<QPoint>& devicePoints, std::uin
     if (canUseSprites()) {
         const QRect bounds = QPolygon(devicePoints).boundingRect();
         if (const PolygonSprite* sprite = polygonSprite(devicePoints, colour, bounds)) {
-            painter_.drawImage(bounds.topLeft() - sprite->origin, sprite->image);
+            const QPoint at = bounds.topLeft() - sprite->origin;
+            if (!copySprite(*sprite, at))
+                painter_.drawImage(at, sprite->image);
             return;
         }
     }

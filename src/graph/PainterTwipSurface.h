@@ -112,14 +112,29 @@ private:
         QList<QPoint> shape; // relative to the polygon's bounding top-left corner
         QPoint origin;       // where that corner lies in the image
         QImage image;
+        // Where every pixel is whole ink or none: the runs of one ink along
+        // each row of the image.
+        struct Run {
+            int x;
+            int y;
+            int length;
+            QRgb ink;
+        };
+        std::vector<Run> inkRuns;
+        bool solid = false;
     };
 
     void applyPen(std::uint32_t colour);
-    void drawBatch(); // segments_ and dots_, then empties them
+    void drawBatch();    // segments_ and dots_, then empties them
+    void writeColumns(); // takes from segments_ the strokes it writes itself
     QPen makePen(std::uint32_t colour) const;
     bool canDraw() const;
     bool canUseSprites() const;
     const PolygonSprite* polygonSprite(const QList<QPoint>& devicePoints, std::uint32_t colour, const QRect& bounds);
+    static std::optional<std::vector<PolygonSprite::Run>> inkRunsOf(const QImage& image);
+    QImage* plainPicture() const;
+    bool copySprite(const PolygonSprite& sprite, QPoint at);
+    bool fillInBands(const QRectF& box, const QColor& fill);
     const QFontMetricsF& metrics() const;
     FontTexts& currentFont() const; // brought up to the painter's font
     double lineHeight() const;      // of metrics(), in pixels

@@ -184,6 +184,9 @@ TEST(PainterTwipSurface, RepeatedMarkersArePixelForPixelThePolygons)
         markers.push_back({QPoint(qRound(x), qRound(y - 1)), QPoint(qRound(x - 2.77), qRound(y - 7.3)),
                            QPoint(qRound(x + 2.77), qRound(y - 7.3))});
     }
+    // Markers over every edge of the picture, partly outside it.
+    for (const QPoint& at : {QPoint(1, 40), QPoint(619, 80), QPoint(300, 3), QPoint(300, 161), QPoint(-1, -1)})
+        markers.push_back({at + QPoint(0, -1), at + QPoint(-3, -7), at + QPoint(3, -7)});
     const auto colourOf = [](int i) { return LongRgb::make(i % 3, 128, 0); };
     for (const double width : {1.0, 3.0}) {
         const QImage cached = drawn(620, 160, [&](QPainter& painter) {
@@ -384,4 +387,73 @@ TEST(PainterTwipSurface, ATracePaintsAsTheLinesOfItsSteps)
         EXPECT_GT(inkPixels(asLines), 50000) << width;
         EXPECT_EQ(differingPixels(paint(true), asLines), 0) << width;
     }
+}
+
+// The cursor's readout is filled translucent over the plot at every step.
+TEST(PainterTwipSurface, ATranslucentBoxBlendsAsOneFillAtEveryHeightAndFraction)
+{
+    const auto background = [](QPainter& painter) {
+        for (int y = 0; y < 480; y += 3)
+            painter.fillRect(QRect(0, y, 200, 2), QColor::fromHsv(y % 360, 200, 200));
+    };
+    const QColor fill = [] {
+        QColor colour = LongRgb::toQColor(LongRgb::make(255, 255, 224));
+        colour.setAlphaF(0.6f);
+        return colour;
+    }();
+    for (const double height : {30.0, 95.5, 96.0, 150.25, 400.75})
+        for (const double fraction : {0.0, 0.25, 0.49, 0.5, 0.51, 0.75}) {
+            const QRectF box(QPointF(10 + fraction, 20 + fraction), QSizeF(120.5, height));
+            const QImage banded = drawn(200, 480, [&](QPainter& painter) {
+                background(painter);
+                PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+                surface.fillBox(box.left() * Tpp, box.top() * Tpp, box.right() * Tpp, box.bottom() * Tpp,
+                                LongRgb::make(255, 255, 224), 0.6);
+            });
+            const QImage whole = drawn(200, 480, [&](QPainter& painter) {
+                background(painter);
+                painter.fillRect(box, fill);
+            });
+            EXPECT_EQ(differingPixels(banded, whole), 0) << height << " " << fraction;
+            EXPECT_GT(differingPixels(banded, drawn(200, 480, background)), 0);
+        }
+}
+
+// A trace's strokes straight down a pixel column are written into a plain
+// picture directly: they must set the pixels the painter sets for them,
+// whatever fractions their ends fall on, drawn downwards or upwards.
+TEST(PainterTwipSurface, StrokesDownAColumnSetThePixelsThePainterSets)
+{
+    std::vector<TwipLine> lines;
+    const double fractions[] = {0.0, 0.01, 0.49, 0.5, 0.51, 0.99};
+    int column = 2;
+    for (const double xFraction : {0.0, 0.25, 0.5, 0.99})
+        for (const double yFraction : fractions)
+            for (const double length : {0.6, 1.0, 1.5, 2.49, 2.5, 40.0})
+                for (const bool upwards : {false, true}) {
+                    const double x = column + xFraction;
+                    const double top = 5 + yFraction;
+                    const double bottom = top + length + (column % 6) * 0.13;
+                    lines.push_back(upwards ? TwipLine{x * Tpp, bottom * Tpp, x * Tpp, top * Tpp}
+                                            : TwipLine{x * Tpp, top * Tpp, x * Tpp, bottom * Tpp});
+                    column += 3;
+                }
+    // Strokes touching the picture's top and bottom rows.
+    lines.push_back({1 * Tpp, 0, 1 * Tpp, 3.3 * Tpp});
+    lines.push_back({column * Tpp, 55.6 * Tpp, column * Tpp, 59 * Tpp});
+    const std::uint32_t colour = LongRgb::make(128, 0, 128);
+    const QImage written = drawn(column + 3, 60, [&](QPainter& painter) {
+        PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+        surface.drawLines(lines, colour);
+    });
+    QImage painted(written.size(), QImage::Format_ARGB32);
+    painted.fill(Qt::white);
+    {
+        QPainter painter(&painted);
+        painter.setPen(cosmeticPen(colour, 1.0));
+        for (const TwipLine& line : lines)
+            painter.drawLine(QPointF(line.x1 / Tpp, line.y1 / Tpp), QPointF(line.x2 / Tpp, line.y2 / Tpp));
+    }
+    ASSERT_GT(inkPixels(written), 1000);
+    EXPECT_EQ(differingPixels(written, painted.convertToFormat(QImage::Format_RGB32)), 0);
 }
