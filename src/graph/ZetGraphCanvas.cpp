@@ -65,7 +65,8 @@ void ZetGraphCanvas::paintEvent(QPaintEvent* event)
     painter.drawLine(QPointF(overlay_.lineX, overlay_.lineTop), QPointF(overlay_.lineX, overlay_.lineBottom));
     // The readout on a veil of the graph's background: the plot's lines and
     // the event labels under it still show, fainter than its text.
-    PainterTwipSurface surface(painter, overlay_.twipsPerPixelX, overlay_.twipsPerPixelY, false, overlay_.backColour);
+    PainterTwipSurface surface(painter, overlay_.twipsPerPixelX, overlay_.twipsPerPixelY, false, overlay_.backColour,
+                               &readoutKeep_);
     surface.setFont(overlay_.font);
     const QRectF& box = overlay_.labelRect;
     const QRectF twips(box.left() * overlay_.twipsPerPixelX, box.top() * overlay_.twipsPerPixelY,

@@ -2,6 +2,8 @@
 // The trend graph's picture: shows the kept plot image and draws the cursor
 // line and its readout over it, so that moving the cursor never redraws the
 // plot. Its mouse, key and focus events go to the owning graph.
+#include "graph/PainterTwipSurface.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -69,4 +71,7 @@ private:
     uclZetGraph& owner_;
     QImage image_;
     CursorOverlay overlay_;
+    // The readout's lines as last shaped: a cursor moved to and fro, or
+    // along a flat stretch, shows the same lines again.
+    PainterTwipSurface::Keep readoutKeep_;
 };
