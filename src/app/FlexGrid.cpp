@@ -257,13 +257,13 @@ int FlexGrid::textWidthOfColumn(int col) const
 
 int FlexGrid::measureTextWidthOfColumn(int col, bool twoLines) const
 {
-    const QFontMetricsF metrics(font());
+    const QFont face = font();
     // The delegate draws a text inside these margins; the grid line takes a
     // pixel of the column.
     const int margins = 2 * TextBreaks::TextMargin(this) + 1;
     const CellBreak rule = model_->ColBreak(col);
-    const auto width = [&metrics, twoLines, rule](const QString& text) {
-        return TextBreaks::NarrowestRoom(text, metrics, twoLines ? 2 : 1, rule);
+    const auto width = [&face, twoLines, rule](const QString& text) {
+        return TextBreaks::NarrowestRoom(text, face, twoLines ? 2 : 1, rule);
     };
     int widest = 0;
     const int rows = std::min(model_->Rows(), MeasuredRows);

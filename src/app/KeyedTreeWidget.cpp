@@ -227,10 +227,10 @@ void KeyedTreeWidget::LayOutColumns(const std::vector<double>& shares)
         if (ColumnBreak(c) != CellBreak::Never) {
             int widest = header()->sectionSizeHint(c);
             if (!widestText.isEmpty())
-                widest = std::max(widest, TextBreaks::NarrowestRoom(widestText, metrics, 2, ColumnBreak(c)) + margins);
+                widest = std::max(widest, TextBreaks::NarrowestRoom(widestText, font(), 2, ColumnBreak(c)) + margins);
             for (int r = 0; r < measured; ++r) {
                 const QString text = model()->index(r, c).data(Qt::DisplayRole).toString();
-                widest = std::max(widest, TextBreaks::NarrowestRoom(text, metrics, 2, ColumnBreak(c)) + margins);
+                widest = std::max(widest, TextBreaks::NarrowestRoom(text, font(), 2, ColumnBreak(c)) + margins);
             }
             column.broken = std::min(column.whole, widest);
         }

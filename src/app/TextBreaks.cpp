@@ -3,21 +3,46 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace TextBreaks {
 
-QStringList Lines(const QString& text, const QFontMetricsF& metrics, double room, CellBreak rule)
+namespace {
+// Wider than any text a cell holds, and within the layout's fixed-point range.
+constexpr double UnboundedRoom = 1.0e6;
+} // namespace
+
+double Width(const QString& text, const QFont& font)
 {
-    if (rule == CellBreak::Never || metrics.horizontalAdvance(text) <= room)
+    // The style lays a cell's text out in a QTextLayout and takes the room
+    // its line needs, not the advance font metrics give.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double width = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        // Not broken: any room lays the whole line out.
+        line.setLineWidth(UnboundedRoom);
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return width;
+}
+
+QStringList Lines(const QString& text, const QFont& font, double room, CellBreak rule)
+{
+    if (rule == CellBreak::Never || Width(text, font) <= room)
         return {text};
     QStringList lines;
     QString line;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= room) {
+        if (line.isEmpty() || Width(longer, font) <= room) {
             line = longer;
             continue;
         }
@@ -35,19 +60,19 @@ int Height(int lines, const QFontMetricsF& metrics)
     return int(std::ceil((count - 1) * metrics.lineSpacing() + metrics.height()));
 }
 
-int NarrowestRoom(const QString& text, const QFontMetricsF& metrics, int maxLines, CellBreak rule)
+int NarrowestRoom(const QString& text, const QFont& font, int maxLines, CellBreak rule)
 {
-    const int whole = int(std::ceil(metrics.horizontalAdvance(text)));
+    const int whole = int(std::ceil(Width(text, font)));
     if (rule == CellBreak::Never || maxLines <= 1)
         return whole;
     // No narrower than its widest word, which never breaks.
     int low = 0;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        low = std::max(low, int(std::ceil(metrics.horizontalAdvance(word))));
+        low = std::max(low, int(std::ceil(Width(word, font))));
     int high = whole;
     while (low < high) {
         const int room = (low + high) / 2;
-        if (Lines(text, metrics, room, rule).size() <= maxLines)
+        if (Lines(text, font, room, rule).size() <= maxLines)
             high = room;
         else
             low = room + 1;
@@ -74,7 +99,7 @@ void Delegate::paint(QPainter* painter, const QStyleOptionViewItem& option, cons
     const QFontMetricsF metrics(opt.font);
     const CellBreak rule = rule_ ? rule_(index) : CellBreak::Never;
     const QStringList lines = (opt.features & QStyleOptionViewItem::WrapText) && !opt.text.isEmpty()
-        ? Lines(opt.text, metrics, room.width(), rule)
+        ? Lines(opt.text, opt.font, room.width(), rule)
         : QStringList{};
     if (lines.size() < 2) {
         QStyledItemDelegate::paint(painter, option, index);

@@ -8,6 +8,7 @@
 // word.
 #include "app/CellBreak.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
@@ -21,10 +22,16 @@ class QWidget;
 
 namespace TextBreaks {
 
+// The width of `text` on one line as the style lays out a cell's text: its
+// advance, and the part of its last letter that reaches past it (a "t" or
+// a "W" of some faces at some sizes), which the style makes room for too.
+// Measured by any other rule, a column one pixel narrow draws its text cut.
+double Width(const QString& text, const QFont& font);
+
 // The lines `text` takes in `room` pixels: a line takes words while they fit,
 // the next word beginning the next line; a word wider than the room stands
 // on a line of its own, whole. Never: the text as it stands, one line.
-QStringList Lines(const QString& text, const QFontMetricsF& metrics, double room, CellBreak rule);
+QStringList Lines(const QString& text, const QFont& font, double room, CellBreak rule);
 
 // The height of `lines` lines of the font: its line spacing each, and the
 // last line its height.
@@ -32,7 +39,7 @@ int Height(int lines, const QFontMetricsF& metrics);
 
 // The narrowest room (whole pixels) in which `text` takes no more than
 // `maxLines` lines; its width on one line for Never.
-int NarrowestRoom(const QString& text, const QFontMetricsF& metrics, int maxLines, CellBreak rule);
+int NarrowestRoom(const QString& text, const QFont& font, int maxLines, CellBreak rule);
 
 // Space the item views keep on either side of a cell's text.
 int TextMargin(const QWidget* view);

@@ -94,10 +94,9 @@ int headerWidth(const KeyedTreeWidget& list, int column)
 // instrument's, any time of day.
 int widestDateWidth(const KeyedTreeWidget& list, int lines)
 {
-    const QFontMetricsF metrics(list.font());
     const int margins = 2 * TextBreaks::TextMargin(&list);
     const auto needs = [&](double date) {
-        return TextBreaks::NarrowestRoom(DateText::General(date), metrics, lines, list.ColumnBreak(DateColumn))
+        return TextBreaks::NarrowestRoom(DateText::General(date), list.font(), lines, list.ColumnBreak(DateColumn))
             + margins;
     };
     int widest = 0;
@@ -116,14 +115,13 @@ int widestDateWidth(const KeyedTreeWidget& list, int lines)
 // not.
 int neededWidth(const KeyedTreeWidget& list, int column, int lines)
 {
-    const QFontMetricsF metrics(list.font());
     const int margins = 2 * TextBreaks::TextMargin(&list);
     int widest = column == DateColumn ? widestDateWidth(list, lines) : 0;
     widest = std::max(widest, headerWidth(list, column));
     for (int r = 0; r < list.topLevelItemCount(); ++r) {
         const QModelIndex index = list.model()->index(r, column);
         const int text = column == DateColumn
-            ? TextBreaks::NarrowestRoom(index.data().toString(), metrics, lines, list.ColumnBreak(column)) + margins
+            ? TextBreaks::NarrowestRoom(index.data().toString(), list.font(), lines, list.ColumnBreak(column)) + margins
             : list.sizeHintForIndex(index).width();
         widest = std::max(widest, text);
     }
