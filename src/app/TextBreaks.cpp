@@ -13,12 +13,9 @@ namespace TextBreaks {
 namespace {
 // Wider than any text a cell holds, and within the layout's fixed-point range.
 constexpr double UnboundedRoom = 1.0e6;
-} // namespace
 
-double Width(const QString& text, const QFont& font)
+double laidOutWidth(const QString& text, const QFont& font)
 {
-    // The style lays a cell's text out in a QTextLayout and takes the room
-    // its line needs, not the advance font metrics give.
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
@@ -34,15 +31,40 @@ double Width(const QString& text, const QFont& font)
     return width;
 }
 
-QStringList Lines(const QString& text, const QFont& font, double room, CellBreak rule)
+// One face's measure of the texts of a cell.
+class Measure {
+public:
+    explicit Measure(const QFont& font) : font_(font), metrics_(font) {}
+
+    double width(const QString& text) const
+    {
+        // A laid-out line is as wide as its advance and the part of its last
+        // glyph that reaches past it. Where the last letter is a plain one
+        // of a Latin face (or a digit or a sign), that part is the letter's
+        // own negative right bearing, which the metrics give at a fraction
+        // of a layout's cost; anything else is laid out.
+        const QChar last = text.isEmpty() ? QChar() : text.back();
+        const bool plain = !text.isEmpty() && !last.isSpace() && !last.isSurrogate()
+            && (last.script() == QChar::Script_Latin || last.script() == QChar::Script_Common);
+        if (!plain)
+            return laidOutWidth(text, font_);
+        return metrics_.horizontalAdvance(text) + std::max(0.0, -metrics_.rightBearing(last));
+    }
+
+private:
+    QFont font_;
+    QFontMetricsF metrics_;
+};
+
+QStringList linesOf(const QString& text, const Measure& measure, double room, CellBreak rule)
 {
-    if (rule == CellBreak::Never || Width(text, font) <= room)
+    if (rule == CellBreak::Never || measure.width(text) <= room)
         return {text};
     QStringList lines;
     QString line;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (line.isEmpty() || Width(longer, font) <= room) {
+        if (line.isEmpty() || measure.width(longer) <= room) {
             line = longer;
             continue;
         }
@@ -53,6 +75,24 @@ QStringList Lines(const QString& text, const QFont& font, double room, CellBreak
         lines << line;
     return lines;
 }
+} // namespace
+
+double Width(const QString& text, const QFont& font)
+{
+    // The style lays a cell's text out in a QTextLayout and takes the room
+    // its line needs, not the advance font metrics give.
+    return Measure(font).width(text);
+}
+
+double LaidOutWidth(const QString& text, const QFont& font)
+{
+    return laidOutWidth(text, font);
+}
+
+QStringList Lines(const QString& text, const QFont& font, double room, CellBreak rule)
+{
+    return linesOf(text, Measure(font), room, rule);
+}
 
 int Height(int lines, const QFontMetricsF& metrics)
 {
@@ -62,17 +102,18 @@ int Height(int lines, const QFontMetricsF& metrics)
 
 int NarrowestRoom(const QString& text, const QFont& font, int maxLines, CellBreak rule)
 {
-    const int whole = int(std::ceil(Width(text, font)));
+    const Measure measure(font);
+    const int whole = int(std::ceil(measure.width(text)));
     if (rule == CellBreak::Never || maxLines <= 1)
         return whole;
     // No narrower than its widest word, which never breaks.
     int low = 0;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        low = std::max(low, int(std::ceil(Width(word, font))));
+        low = std::max(low, int(std::ceil(measure.width(word))));
     int high = whole;
     while (low < high) {
         const int room = (low + high) / 2;
-        if (Lines(text, font, room, rule).size() <= maxLines)
+        if (linesOf(text, measure, room, rule).size() <= maxLines)
             high = room;
         else
             low = room + 1;

@@ -27,6 +27,8 @@ namespace TextBreaks {
 // a "W" of some faces at some sizes), which the style makes room for too.
 // Measured by any other rule, a column one pixel narrow draws its text cut.
 double Width(const QString& text, const QFont& font);
+// The same, always by laying the text out as the style does.
+double LaidOutWidth(const QString& text, const QFont& font);
 
 // The lines `text` takes in `room` pixels: a line takes words while they fit,
 // the next word beginning the next line; a word wider than the room stands
