@@ -272,6 +272,7 @@ void clsInstrument::ClearDatas()
     x.Key.clear();
     x.MessageString.clear();
     x.CommFlags = false;
+    x.ReadConnection = 0;
 
     x.UserID = modMain::BlankToDashes(QStringLiteral(" "), modMain::UserIdKind);
     x.StationID = modMain::BlankToDashes(QStringLiteral(" "), modMain::StationIdKind);
@@ -461,6 +462,21 @@ MODEL_TEXT(MessageString)
 MODEL_TEXT(FailLine)
 MODEL_VALUE(bool, CommFlags)
 MODEL_VALUE(qint16, ImportFlag)
+
+quint64 clsInstrument::ReadConnection() const
+{
+    return d->ReadConnection;
+}
+
+void clsInstrument::setReadConnection(quint64 connection)
+{
+    d->ReadConnection = connection;
+}
+
+bool clsInstrument::ReadInConnection(quint64 connection) const
+{
+    return connection != 0 && CommFlags() && d->ReadConnection == connection;
+}
 MODEL_VALUE(qint32, RomNumber)
 MODEL_TEXT(SUM)
 MODEL_VALUE(double, SysDate)
