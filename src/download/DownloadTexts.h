@@ -176,5 +176,9 @@ constexpr int TellDateTimeSetFailed = 21640;
 constexpr int TellAlarmOrder = 5361;
 constexpr int TellNoSensor = 5365;
 constexpr int TellAutoCalRange = 5380;
+// The model was not read in the link's present connection: the settings or
+// gases shown may be another instrument's.
+constexpr int TellUpdateNotRead = 21680;
+constexpr int TellCalibrationNotRead = 21682;
 
 } // namespace DownloadTexts
