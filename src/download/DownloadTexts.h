@@ -57,6 +57,8 @@ constexpr int BoxRemovalStart = 5433;
 constexpr int BoxRemovalComplete = 5434;
 constexpr int BoxRemovalFailed = 5435;
 constexpr int BoxRemovalNoResponse = 5436;
+// Clear Logger Data on a model not read in the link's present connection.
+constexpr int BoxRemovalNotRead = 21684;
 constexpr int SerialRemovalFinished = 5557;
 constexpr int SerialRemovalFailed = 5558;
 constexpr int SerialRemovalNoResponse = 5559;
