@@ -400,8 +400,24 @@ QString clsInstrument::KeepPrintable(const QString& text)
     return kept;
 }
 
-// --- Typed accessors -----------------------------------------------------------
+// The connection the model was read in: a run-time value outside the member
+// table, cleared with CommFlags.
+quint64 clsInstrument::ReadConnection() const
+{
+    return d->ReadConnection;
+}
 
+void clsInstrument::setReadConnection(quint64 connection)
+{
+    d->ReadConnection = connection;
+}
+
+bool clsInstrument::ReadInConnection(quint64 connection) const
+{
+    return connection != 0 && CommFlags() && d->ReadConnection == connection;
+}
+
+// --- Typed accessors -----------------------------------------------------------
 #define MODEL_VALUE(Type, Name)                                                                                        \
     Type clsInstrument::Name() const                                                                                   \
     {                                                                                                                  \
@@ -462,21 +478,6 @@ MODEL_TEXT(MessageString)
 MODEL_TEXT(FailLine)
 MODEL_VALUE(bool, CommFlags)
 MODEL_VALUE(qint16, ImportFlag)
-
-quint64 clsInstrument::ReadConnection() const
-{
-    return d->ReadConnection;
-}
-
-void clsInstrument::setReadConnection(quint64 connection)
-{
-    d->ReadConnection = connection;
-}
-
-bool clsInstrument::ReadInConnection(quint64 connection) const
-{
-    return connection != 0 && CommFlags() && d->ReadConnection == connection;
-}
 MODEL_VALUE(qint32, RomNumber)
 MODEL_TEXT(SUM)
 MODEL_VALUE(double, SysDate)
