@@ -29,6 +29,17 @@ CalibrationCommands::CalibrationCommands(LinkOperations& link, DownloadPageView&
 {
 }
 
+bool CalibrationCommands::modelOfThisConnection() const
+{
+    // The results are told by the model's gases and the span's latest
+    // calibration is filed under its identity: it must be the connected
+    // instrument's, read since it connected.
+    if (instrument_.ReadInConnection(link_.ConnectionNumber()))
+        return true;
+    Notifier::current().inform(res(TellCalibrationNotRead), res(TellCalibrationNotRead + 1), NoticeIcon::Error);
+    return false;
+}
+
 QString CalibrationCommands::resultLine(int gas, bool adjusted) const
 {
     const QString name = instrument_.GasName(gas);
@@ -56,6 +67,8 @@ void CalibrationCommands::end()
 
 QString CalibrationCommands::Zero()
 {
+    if (!modelOfThisConnection())
+        return {};
     const LinkOperationScope running(link_);
     begin(Globals::OpZeroCal, ProgressZero);
     const bool ok = link_.ZeroCal(QStringLiteral("1111"));
@@ -79,6 +92,10 @@ QString CalibrationCommands::Span(bool gas0Selected)
 {
     if (!gas0Selected) {
         Notifier::current().inform(res(NoSensorSelected), res(SpanNotPerformed), NoticeIcon::Error);
+        Globals::OpState = Globals::OpIdle;
+        return {};
+    }
+    if (!modelOfThisConnection()) {
         Globals::OpState = Globals::OpIdle;
         return {};
     }

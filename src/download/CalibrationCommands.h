@@ -20,12 +20,16 @@ public:
     std::function<void(bool)> setButtonsEnabled = [](bool) {};
 
     // The result text (one line per reported gas), or empty when the
-    // adjustment itself failed. Also shown as the result message.
+    // adjustment itself failed or was not started because the model was not
+    // read since the instrument connected. Also shown as the result message.
     QString Zero();
     // `gas0Selected`: the selection box of the grid's first gas row.
     QString Span(bool gas0Selected);
 
 private:
+    // False (and the operator told) when the model was not read in the
+    // link's present connection.
+    bool modelOfThisConnection() const;
     QString resultLine(int gas, bool adjusted) const;
     void begin(int opState, int titleId);
     void end();

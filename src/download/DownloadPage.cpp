@@ -205,6 +205,16 @@ bool confirmed(int textId)
 
 bool DownloadPage::clearData()
 {
+    // Clearing is allowed by a read of the instrument's information; a
+    // connection made since (another instrument may answer it) needs its own.
+    if (link_.Connected() && !instrument_.ReadInConnection(link_.ConnectionNumber())) {
+        const QString line = modMain::LoadResText(DownloadTexts::BoxRemovalNotRead);
+        view_.AppendLogLine(line, LogBoxColor::Failure);
+        link_.AddLog(line);
+        RestoreDownloadButtons();
+        view_.setDownEnabled(ClearData, false);
+        return false;
+    }
     if (!confirmed(DownloadTexts::AskDataClear)) {
         RestoreDownloadButtons();
         return false;

@@ -77,8 +77,14 @@ bool DownloadSequences::DownloadInstrument()
     link_.AddLog(res(SerialInstrumentStart, {StepTexts::Now()}));
     const QDateTime started = QDateTime::currentDateTime();
 
+    // Whatever the model held is being replaced: until this read succeeds it
+    // speaks for no connection, and then for the one it began in (a
+    // connection made meanwhile has it read again).
+    const quint64 connection = link_.ConnectionNumber();
+    instrument_.setReadConnection(0);
     if (link_.GetInstrument(instrument_)) {
         instrument_.setCommFlags(true);
+        instrument_.setReadConnection(connection);
         report_.RefreshInstrumentViews();
         // The latest rows are written only from a good calibration read; the
         // bump-test read and the row update do not decide the outcome.
@@ -124,10 +130,10 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
         return false;
     }
     // The power events are filed under the identity of the live model, and
-    // every log takes its ROM number from it: a model not read from this
-    // instrument yet is read first, and nothing is copied or stored when the
-    // read fails.
-    if (!instrument_.CommFlags() && !DownloadInstrument())
+    // every log takes its ROM number from it: a model not read in this
+    // connection (a line lost since may have brought another instrument) is
+    // read first, and nothing is copied or stored when the read fails.
+    if (!instrument_.ReadInConnection(link_.ConnectionNumber()) && !DownloadInstrument())
         return false;
     report_.AppendLogLine(res(BoxLogDataStart), LogBoxColor::Step);
     link_.AddLog(res(SerialIntervalTrendStart, {StepTexts::Now()}));

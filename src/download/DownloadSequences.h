@@ -24,8 +24,9 @@ public:
 
     // Copies the logger memory into the image file (one more attempt after a
     // block time-out) and, when the copy is complete, stores every log kind.
-    // A model not yet read from the instrument is read first, as
-    // DownloadInstrument does; when that read fails nothing is copied.
+    // A model not read from the instrument in the link's present connection
+    // is read first, as DownloadInstrument does; when that read fails nothing
+    // is copied.
     // True when the copy was complete. `wholeMemory` reads all blocks whatever
     // the settings say: the memory is to be cleared afterwards, and the clear
     // erases blocks that the fast copy's probes took for unused.

@@ -57,6 +57,8 @@ constexpr int BoxRemovalStart = 5433;
 constexpr int BoxRemovalComplete = 5434;
 constexpr int BoxRemovalFailed = 5435;
 constexpr int BoxRemovalNoResponse = 5436;
+// Clear Logger Data on a model not read in the link's present connection.
+constexpr int BoxRemovalNotRead = 21684;
 constexpr int SerialRemovalFinished = 5557;
 constexpr int SerialRemovalFailed = 5558;
 constexpr int SerialRemovalNoResponse = 5559;
@@ -176,5 +178,9 @@ constexpr int TellDateTimeSetFailed = 21640;
 constexpr int TellAlarmOrder = 5361;
 constexpr int TellNoSensor = 5365;
 constexpr int TellAutoCalRange = 5380;
+// The model was not read in the link's present connection: the settings or
+// gases shown may be another instrument's.
+constexpr int TellUpdateNotRead = 21680;
+constexpr int TellCalibrationNotRead = 21682;
 
 } // namespace DownloadTexts

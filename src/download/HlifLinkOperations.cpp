@@ -69,6 +69,11 @@ bool HlifLinkOperations::Connected() const
 {
     return link_.Connected();
 }
+
+quint64 HlifLinkOperations::ConnectionNumber() const
+{
+    return link_.ConnectionNumber();
+}
 QString HlifLinkOperations::LastRefusal() const
 {
     return link_.LastRefusal();

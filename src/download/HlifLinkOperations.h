@@ -16,6 +16,7 @@ public:
     void setListener(LinkEventListener* listener) { listener_ = listener; }
 
     bool Connected() const override;
+    quint64 ConnectionNumber() const override;
     QString LastRefusal() const override;
     FileFailure ImageWriteFailure() const override;
     bool PortOpen() const override;

@@ -24,6 +24,10 @@ public:
 
     // ---- State -----------------------------------------------------------
     virtual bool Connected() const = 0;
+    // Which connection the link is in: a new number each time an instrument
+    // connects (0 before the first). The instrument may be another one after
+    // a lost line, so what was read from it holds only within its connection.
+    virtual quint64 ConnectionNumber() const = 0;
     // Whether the link's port is open (the serial port lamp shows it).
     virtual bool PortOpen() const { return true; }
     // Set by the progress window's Cancel and by the link when a memory block

@@ -64,6 +64,13 @@ void OptionCommands::finish(Outcome outcome)
 
 bool OptionCommands::Update()
 {
+    // The changed settings were made on a model read from the instrument; a
+    // line lost since may have brought another one, whose gases and lists
+    // they would overwrite.
+    if (!instrument_.ReadInConnection(link_.ConnectionNumber())) {
+        tell(TellUpdateNotRead, NoticeIcon::Error);
+        return false;
+    }
     if (!CheckAlarmOrder(0)) {
         tell(TellAlarmOrder, NoticeIcon::Error);
         return false;

@@ -171,6 +171,10 @@ public:
     // Status 2, tick count 0; the connection and the port stay as they are.
     bool DisConnect();
     bool Connected() const { return linkState_ == StateConnected; }
+    // Counts the connections the probe has made (each OnConnect), from 1;
+    // 0 before the first. What was read from the instrument belongs to the
+    // connection it was read in: after a lost line it may be another one.
+    quint64 ConnectionNumber() const { return connectionNumber_; }
     // Why the last refused reply was refused; empty when none was since the
     // last instrument read began.
     QString LastRefusal() const { return lastRefusal_; }
@@ -448,6 +452,7 @@ private:
 
     // Connection and properties.
     int linkState_ = StateNone;
+    quint64 connectionNumber_ = 0;
     // The instrument's lines dropped and have not come back: nothing is sent
     // until they do, so no exchange waits out its bound for a gone instrument.
     bool lineLost_ = false;

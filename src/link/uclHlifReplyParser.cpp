@@ -788,6 +788,7 @@ bool LinkReplyDecoder::probe()
         return false;
     if (link_.linkState_ != uclHlif::StateConnected) {
         link_.linkState_ = uclHlif::StateConnected;
+        ++link_.connectionNumber_;
         link_.lineLost_ = false;
         emit link_.OnConnect();
         log(modMain::LoadResText(TextConnectFinished));

@@ -90,6 +90,8 @@ struct InstrumentData : QSharedData {
     QString MessageString;
     QString FailLine;
     bool CommFlags = false;
+    // The link's connection the model was read in (0: none).
+    quint64 ReadConnection = 0;
     qint16 ImportFlag = 0;
     qint32 RomNumber = 0;
     QString SUM;

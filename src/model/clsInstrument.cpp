@@ -272,6 +272,7 @@ void clsInstrument::ClearDatas()
     x.Key.clear();
     x.MessageString.clear();
     x.CommFlags = false;
+    x.ReadConnection = 0;
 
     x.UserID = modMain::BlankToDashes(QStringLiteral(" "), modMain::UserIdKind);
     x.StationID = modMain::BlankToDashes(QStringLiteral(" "), modMain::StationIdKind);
@@ -399,8 +400,24 @@ QString clsInstrument::KeepPrintable(const QString& text)
     return kept;
 }
 
-// --- Typed accessors -----------------------------------------------------------
+// The connection the model was read in: a run-time value outside the member
+// table, cleared with CommFlags.
+quint64 clsInstrument::ReadConnection() const
+{
+    return d->ReadConnection;
+}
 
+void clsInstrument::setReadConnection(quint64 connection)
+{
+    d->ReadConnection = connection;
+}
+
+bool clsInstrument::ReadInConnection(quint64 connection) const
+{
+    return connection != 0 && CommFlags() && d->ReadConnection == connection;
+}
+
+// --- Typed accessors -----------------------------------------------------------
 #define MODEL_VALUE(Type, Name)                                                                                        \
     Type clsInstrument::Name() const                                                                                   \
     {                                                                                                                  \

@@ -65,6 +65,13 @@ public:
     void setFailLine(const QString& v);
     bool CommFlags() const;
     void setCommFlags(bool v);
+    // The link's connection in which the model was read from the instrument
+    // (0: none); cleared with the model. After a lost line another instrument
+    // may answer, so the model speaks for the instrument only in that one.
+    quint64 ReadConnection() const;
+    void setReadConnection(quint64 connection);
+    // Read from the instrument within this connection of the link.
+    bool ReadInConnection(quint64 connection) const;
     qint16 ImportFlag() const;
     void setImportFlag(qint16 v);
     qint32 RomNumber() const;

@@ -45,7 +45,8 @@ protected:
         MainWindowTest::TearDown();
         Globals::FactoryMode = false;
     }
-    // The window with its option buttons usable and gas slot 0 in use.
+    // The window with its option buttons usable and gas slot 0 in use, the
+    // model read from the instrument connected now.
     frmMain& startFactory()
     {
         Globals::FactoryMode = true;
@@ -55,6 +56,8 @@ protected:
             button->setEnabled(true);
         w.Instrument().setGasEnabled(0, true);
         w.Instrument().ClearChangeFlags();
+        w.Instrument().setCommFlags(true);
+        w.Instrument().setReadConnection(link.connection);
         return w;
     }
     // The grid's "Use" box of gas 0: its state, and the operator's click.

@@ -39,6 +39,9 @@ protected:
         instrument.setGasName(0, QStringLiteral("CH4"));
         instrument.setGasName(1, QStringLiteral("O2"));
         instrument.setGasName(3, QStringLiteral("CO"));
+        // The gases are the connected instrument's, read since it connected.
+        instrument.setCommFlags(true);
+        instrument.setReadConnection(link.connection);
         commands.setButtonsEnabled = [this](bool on) { buttons.push_back(on); };
     }
     void TearDown() override { Notifier::install(nullptr); }
@@ -90,4 +93,19 @@ TEST_F(CalFixture, SpanNeedsASelectedGasAndReadsTheLatestCalibration)
 
     link.answers[QStringLiteral("SpanCal")] = true;
     EXPECT_EQ(commands.Span(true), QStringLiteral("CH4  ") + res(5354) + QStringLiteral("\r\n"));
+}
+
+// After a lost line the gases shown may be another instrument's, and the
+// span would file the connected one's latest calibration under their
+// identity: neither adjustment starts until the information is read in this
+// connection.
+TEST_F(CalFixture, NoAdjustmentOnAModelReadBeforeTheLineWasLost)
+{
+    ++link.connection;
+    EXPECT_TRUE(commands.Zero().isEmpty());
+    EXPECT_TRUE(commands.Span(true).isEmpty());
+    EXPECT_TRUE(link.calls.isEmpty()) << "no adjustment, no latest calibration read";
+    EXPECT_EQ(told.texts, (QStringList{res(21682), res(21682)}));
+    EXPECT_TRUE(buttons.empty());
+    EXPECT_EQ(Globals::OpState, Globals::OpIdle);
 }

@@ -48,6 +48,9 @@ protected:
         Notifier::install(&notifier);
         instrument.setSysDateOffset(2.0); // clocks two days apart
         Globals::ReplyReceived = true;
+        // The instrument's information was read in this connection.
+        instrument.setCommFlags(true);
+        instrument.setReadConnection(link.connection);
     }
     void TearDown() override
     {
@@ -122,6 +125,35 @@ TEST_F(ClearFixture, DataClearOutcomes)
         // Without the line the buttons stay off until the instrument connects again.
         EXPECT_EQ(view.down, (c.connected ? Before : std::array<bool, 6>{}));
         EXPECT_TRUE(view.log.has(res(5591), LogBoxColor::Failure)); // the clock line closes every answered click
+    }
+}
+
+// The information read allows the clear only in its connection: after a
+// connection made since (another instrument may answer it, and it may come
+// without a lost line, as when one line changes), nothing is asked or erased
+// and the button stays off until the information is read again.
+TEST_F(ClearFixture, DataClearNeedsTheInformationReadInThisConnection)
+{
+    const struct {
+        const char* name;
+        bool newConnection;
+    } cases[] = {{"read in this connection", false}, {"read before a new connection", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        view.log.lines.clear();
+        notifier.asked.clear();
+        view.down = Before;
+        if (c.newConnection)
+            ++link.connection;
+        page.cmdDown_Click(DownloadPage::ClearData);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), !c.newConnection);
+        EXPECT_EQ(notifier.asked.size(), c.newConnection ? 0 : 1);
+        EXPECT_EQ(view.log.has(res(21684), LogBoxColor::Failure), c.newConnection);
+        EXPECT_EQ(link.serial.contains(res(21684)), c.newConnection);
+        std::array<bool, 6> after = Before;
+        after[DownloadPage::ClearData] = !c.newConnection;
+        EXPECT_EQ(view.down, after);
     }
 }
 

@@ -143,32 +143,59 @@ TEST_F(SequenceFixture, LogDataCopyKindFollowsTheSetting)
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
 }
 
-// The logs are filed under the live model's identity: a model not read from
-// the instrument yet is read before the copy, and a failed read copies and
-// stores nothing.
-TEST_F(SequenceFixture, LogDataReadsAModelNotReadYetBeforeTheCopy)
+// The logs are filed under the live model's identity: a model not read in
+// the link's present connection (after a lost line another instrument may
+// answer) is read before the copy, and a failed read copies and stores nothing.
+TEST_F(SequenceFixture, LogDataReadsAModelNotReadInThisConnectionBeforeTheCopy)
 {
+    enum class Read { Never, ThisConnection, EarlierConnection };
     const struct {
         const char* name;
-        bool readBefore;
+        Read read;
         bool readAnswer;
         QStringList firstCalls; // the link's calls up to the copy
         bool copied;
     } cases[] = {
-        {"read before", true, true, {QStringLiteral("GetFastBinDump")}, true},
-        {"not read yet", false, true, {QStringLiteral("GetInstrument"), QStringLiteral("GetLatestHistory")}, true},
-        {"its read fails", false, false, {QStringLiteral("GetInstrument")}, false},
+        {"read in this connection", Read::ThisConnection, true, {QStringLiteral("GetFastBinDump")}, true},
+        {"not read yet",
+         Read::Never,
+         true,
+         {QStringLiteral("GetInstrument"), QStringLiteral("GetLatestHistory")},
+         true},
+        {"its read fails", Read::Never, false, {QStringLiteral("GetInstrument")}, false},
+        {"read before the line was lost",
+         Read::EarlierConnection,
+         true,
+         {QStringLiteral("GetInstrument"), QStringLiteral("GetLatestHistory")},
+         true},
+        {"read before the line was lost, its read fails",
+         Read::EarlierConnection,
+         false,
+         {QStringLiteral("GetInstrument")},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        instrument.ClearDatas();
+        link.answers[QStringLiteral("GetInstrument")] = true;
+        auto s = sequences();
+        if (c.read != Read::Never) {
+            ASSERT_TRUE(s.DownloadInstrument());
+        }
+        if (c.read == Read::EarlierConnection)
+            ++link.connection;
         link.calls.clear();
         link.answers[QStringLiteral("GetInstrument")] = c.readAnswer;
-        instrument.setCommFlags(c.readBefore);
-        auto s = sequences();
         EXPECT_EQ(s.DownloadLogData(), c.copied);
         EXPECT_EQ(link.calls.mid(0, c.firstCalls.size()), c.firstCalls);
         EXPECT_EQ(link.calls.contains(QStringLiteral("GetFastBinDump")), c.copied);
         EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), c.copied ? 7 : 0);
+        // Read now, in this connection: the next download reads no more.
+        if (c.copied) {
+            link.calls.clear();
+            EXPECT_TRUE(s.DownloadLogData());
+            EXPECT_FALSE(link.calls.contains(QStringLiteral("GetInstrument")));
+        }
     }
 }
 

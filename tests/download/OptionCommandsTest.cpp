@@ -41,6 +41,9 @@ protected:
         Notifier::install(&notifier);
         instrument.setGasEnabled(0, true);
         instrument.setSysDateOffset(0.5);
+        // The page shows the connected instrument, read since it connected.
+        instrument.setCommFlags(true);
+        instrument.setReadConnection(link.connection);
     }
     void TearDown() override
     {
@@ -168,4 +171,36 @@ TEST_F(OptionFixture, UpdateUsesTheModelsOwnChecksByDefault)
     ASSERT_EQ(notifier.told.size(), 1);
     EXPECT_EQ(notifier.told[0], res(5380));
     EXPECT_EQ(notifier.asked, 0);
+}
+
+// The changes were made on the model of the instrument read before: after a
+// lost line another instrument may be connected, and nothing of them is sent
+// until the information is read in this connection.
+TEST_F(OptionFixture, UpdateSendsOnlyAModelReadInThisConnection)
+{
+    const struct {
+        const char* name;
+        quint64 readIn; // the connection the model was read in
+        bool sent;
+    } cases[] = {
+        {"read in this connection", 2, true},
+        {"read before the line was lost", 1, false},
+        {"never read", 0, false},
+    };
+    link.connection = 2;
+    commands.CheckAlarmOrder = [](int) { return true; };
+    commands.CheckAutoCalRange = [](int, float) { return true; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        notifier.told.clear();
+        notifier.asked = 0;
+        instrument.setCommFlags(c.readIn != 0);
+        instrument.setReadConnection(c.readIn);
+        instrument.setAlarm(0, 25); // an operator's change
+        EXPECT_EQ(commands.Update(), c.sent);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("SetInstrument")), c.sent);
+        EXPECT_EQ(notifier.asked, c.sent ? 1 : 0);
+        EXPECT_EQ(notifier.told.contains(res(21680)), !c.sent);
+    }
 }

@@ -32,9 +32,12 @@ TEST_F(ConnectionTest, ConnectsOnceTheLinesComeUp)
     EXPECT_TRUE(log.contains(modMain::LoadResText(5512)));
     EXPECT_TRUE(log.contains(modMain::LoadResText(5514)));
 
-    // A later probe reply only answers true.
+    EXPECT_EQ(link().ConnectionNumber(), 1u);
+
+    // A later probe reply only answers true: still the same connection.
     EXPECT_TRUE(link().Exchange("RC,R,", uclHlif::StatusRead));
     EXPECT_EQ(connected.count(), 1);
+    EXPECT_EQ(link().ConnectionNumber(), 1u);
 }
 
 TEST_F(ConnectionTest, UnansweredProbesGoOutEveryTwelveTicksThenGiveUp)
@@ -123,6 +126,9 @@ TEST_F(ConnectionTest, LostLinesDisconnectAndReturningLinesReconnect)
     EXPECT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 5));
     EXPECT_EQ(connected.count(), 2);
     EXPECT_EQ(disconnected.count(), 0);
+    // Every connection the probe makes is a new one, as another instrument
+    // may answer it.
+    EXPECT_EQ(link().ConnectionNumber(), 2u);
 
     port().setLines(0);
     sl->tick();
@@ -133,6 +139,7 @@ TEST_F(ConnectionTest, LostLinesDisconnectAndReturningLinesReconnect)
     port().setLines(PortControl::LineCts);
     EXPECT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 5));
     EXPECT_EQ(connected.count(), 3);
+    EXPECT_EQ(link().ConnectionNumber(), 3u);
 
     // Lost while a read waits for its reply: the read fails, never succeeds.
     sim().addFault({"XZ,R", Kind::NoAnswer, 1, 0});

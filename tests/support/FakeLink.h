@@ -29,6 +29,8 @@ public:
     QStringList calls;
     QStringList serial;
     bool connected = true;
+    // The link's connection; a test raises it for an instrument connected anew.
+    quint64 connection = 1;
     bool cancel = false;
     bool stop = false; // the program is ending
     FileFailure imageWriteFailure;
@@ -39,6 +41,7 @@ public:
     bool nothingToUpload = false;
 
     bool Connected() const override { return connected; }
+    quint64 ConnectionNumber() const override { return connection; }
     bool Cancel() const override { return cancel; }
     bool StopRequested() const override { return stop; }
     FileFailure ImageWriteFailure() const override { return imageWriteFailure; }
