@@ -1,6 +1,7 @@
 #include "app/TextBreaks.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -43,17 +44,24 @@ public:
         // of a Latin face (or a digit or a sign), that part is the letter's
         // own negative right bearing, which the metrics give at a fraction
         // of a layout's cost; anything else is laid out.
+        // The narrowest room of a text tries the same lines at several
+        // widths: each is measured once.
+        auto known = widths_.constFind(text);
+        if (known != widths_.constEnd())
+            return *known;
         const QChar last = text.isEmpty() ? QChar() : text.back();
         const bool plain = !text.isEmpty() && !last.isSpace() && !last.isSurrogate()
             && (last.script() == QChar::Script_Latin || last.script() == QChar::Script_Common);
-        if (!plain)
-            return laidOutWidth(text, font_);
-        return metrics_.horizontalAdvance(text) + std::max(0.0, -metrics_.rightBearing(last));
+        const double width = plain ? metrics_.horizontalAdvance(text) + std::max(0.0, -metrics_.rightBearing(last))
+                                   : laidOutWidth(text, font_);
+        widths_.insert(text, width);
+        return width;
     }
 
 private:
     QFont font_;
     QFontMetricsF metrics_;
+    mutable QHash<QString, double> widths_;
 };
 
 QStringList linesOf(const QString& text, const Measure& measure, double room, CellBreak rule)
