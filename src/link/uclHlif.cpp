@@ -478,10 +478,20 @@ void uclHlif::onInfraredEvent(int eventCode)
         if (linkState_ != StateNone)
             return;
         writeSerialLog(modMain::LoadResText(TextIrConnected, {modMain::GeneralDateNow()}));
+        lineLost_ = false;
         retryCount_ = 0;
         receiveText_.clear();
         tickCount_ = 0;
         linkState_ = StateConnecting;
+        break;
+    case PortControl::IrOutOfRange:
+        // The device that leaves the beam may not be the one that comes back:
+        // the next one is found by a probe of its own, a new connection.
+        // While the serial channel is in use the beam is not the link's line.
+        if (!infraredActive())
+            return;
+        writeSerialLog(QStringLiteral("<<< infrared remote side out of range >>>"));
+        loseInstrument();
         break;
     case PortControl::IrSocketError: {
         const int error = infrared_->ErrorNumber();
@@ -758,14 +768,19 @@ void uclHlif::onLineChange()
         linkState_ = StateConnecting;
         retryCount_ = 0;
     } else {
-        linkState_ = StateNone;
-        lineLost_ = true;
-        // A line lost in the middle of an exchange ends it as a failure: the
-        // caller must never take a half-answered read for a good one.
-        status_ = exchangePending() ? StatusFailure : StatusSuccess;
-        retryCount_ = 0;
-        emit OnDisconnect();
+        loseInstrument();
     }
+}
+
+void uclHlif::loseInstrument()
+{
+    linkState_ = StateNone;
+    lineLost_ = true;
+    // A line lost in the middle of an exchange ends it as a failure: the
+    // caller must never take a half-answered read for a good one.
+    status_ = exchangePending() ? StatusFailure : StatusSuccess;
+    retryCount_ = 0;
+    emit OnDisconnect();
 }
 
 bool uclHlif::exchangePending() const

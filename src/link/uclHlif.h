@@ -361,6 +361,9 @@ private:
     // The same, when the wait itself ran out of its bound.
     void failBeyondWaitLimit();
     void onLineChange();
+    // The instrument is gone from the line or the beam: not connected,
+    // nothing sent until it is back, the exchange pending failed.
+    void loseInstrument();
     void onSerialError(int eventCode);
 
     // Waits.

@@ -123,14 +123,19 @@ void IrdaPortControl::Poll()
         return;
     // An IrCOMM tty raises carrier or DSR while the remote side is in range;
     // a tty without readable lines is taken as always connected.
-    const auto lines = line_->modemLines();
+    const auto lines = remoteLines();
     const bool present = !lines || (*lines & (LineCts | LineDsr | 0x80)) != 0;
-    if (present && !connected_) {
-        connected_ = true;
-        raise(IrConnected);
-    } else if (!present) {
-        connected_ = false;
-    }
+    if (present == connected_)
+        return;
+    // Whatever the link read from one device must not be taken for the next
+    // one put in the beam: leaving is news as much as coming.
+    connected_ = present;
+    raise(present ? IrConnected : IrOutOfRange);
+}
+
+std::optional<int> IrdaPortControl::remoteLines()
+{
+    return line_->modemLines();
 }
 
 void IrdaPortControl::setBlockLength(int length)

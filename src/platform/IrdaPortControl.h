@@ -5,7 +5,8 @@
 // control reports itself unavailable and the link uses the serial control.
 //
 // Over the tty it keeps the infrared contract: data events, Poll() raising
-// IrConnected once the remote side is there, IrSocketError with a Windows
+// IrConnected once the remote side is there and IrOutOfRange once it has
+// gone, IrSocketError with a Windows
 // Sockets style number (10048 port busy, 10060 adapter missing or gone,
 // 10054 read or write failed), and the dump mode that collects blocks and
 // hands them over one by one (the link writes the image, on either channel).
@@ -13,6 +14,8 @@
 #include "platform/TtyLineOptions.h"
 
 #include <QList>
+
+#include <optional>
 
 class TtyLine;
 
@@ -58,6 +61,11 @@ public:
     int BlockLength() const override { return blockLength_; }
     void setBlockLength(int length) override;
     QByteArray TakeCollectedBlock() override;
+
+protected:
+    // CTS, DSR and carrier bits of the tty (PortControl::LineBit, 0x80 for
+    // carrier); nullopt when they cannot be read.
+    virtual std::optional<int> remoteLines();
 
 private:
     void raise(int eventCode);

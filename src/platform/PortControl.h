@@ -28,6 +28,9 @@ public:
         DeviceControlError = 1011,
         IrConnected = 1020,
         IrSocketError = 1021,
+        // The remote side left the infrared beam (IrConnected comes again
+        // once a device is back in range).
+        IrOutOfRange = 1022,
     };
     // Bits of LineStatus().
     enum LineBit : int { LineCts = 0x10, LineDsr = 0x20 };
@@ -89,7 +92,8 @@ public:
     // Infrared parts; the serial control has none of them.
     virtual bool LinkMode() const { return false; }
     virtual void setLinkMode(bool) {} // the serial line has no link mode to switch
-    // Periodic look for the remote side; may raise IrConnected.
+    // Periodic look for the remote side; may raise IrConnected or
+    // IrOutOfRange.
     virtual void Poll() {}
     // Error number of the last IrSocketError or other error event.
     virtual int ErrorNumber() const { return 0; }

@@ -281,6 +281,38 @@ TEST_F(ConnectionTest, InfraredEventsStartProbingAndReportErrors)
     EXPECT_EQ(ir->polls() - polls, 3);
 }
 
+// The beam is the link's line only while the infrared channel is in use: a
+// device leaving it never drops a connection made over the serial line.
+TEST_F(ConnectionTest, InfraredOutOfRangeLeavesTheSerialLineAlone)
+{
+    Mv4820Simulator serialSim;
+    auto infrared = std::make_unique<SimPortControl>(nullptr);
+    SimPortControl* ir = infrared.get();
+    auto serial = std::make_unique<SimPortControl>(&serialSim);
+    SimPortControl* line = serial.get();
+    auto ticks = std::make_unique<ManualTickSource>();
+    ticks->setAutoAdvance(true);
+    ticks->setQuietCheck([line] { return !line->hasPendingDelivery(); });
+    QObject::connect(ticks.get(), &ManualTickSource::advanced, &serialSim, &Mv4820Simulator::tick);
+    ManualTickSource* clock = ticks.get();
+    uclHlif serialLink(std::move(serial), std::move(infrared), std::move(ticks));
+    serialLink.setSerialComm(true);
+    serialLink.setPortOpen(true);
+    ASSERT_TRUE(ir->setPortOpen(true));
+    for (int i = 0; i < 200 && !(serialLink.Connected() && serialLink.Status() == uclHlif::StatusSuccess); ++i) {
+        clock->tick();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(serialLink.Connected());
+    QSignalSpy disconnected(&serialLink, &uclHlif::OnDisconnect);
+
+    ir->raiseEvent(PortControl::IrOutOfRange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(disconnected.count(), 0);
+    EXPECT_TRUE(serialLink.Connected());
+    EXPECT_TRUE(serialLink.Exchange("VP,R,", uclHlif::StatusRead));
+}
+
 TEST_F(ConnectionTest, PropertiesKeepTheirValues)
 {
     link().setTimeout(3);

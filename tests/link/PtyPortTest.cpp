@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -177,6 +178,57 @@ TEST_F(PtyPortTest, InfraredControlRunsItsContractOverAnIrcommTty)
     EXPECT_TRUE(QTest::qWaitFor([&] { return errors.count() > 0; }, kWaitMs));
     EXPECT_EQ(errors.at(0).at(0).toInt(), IrdaPortControl::ErrorTimedOut);
     EXPECT_EQ(link.Status(), uclHlif::StatusFailure);
+}
+
+// An IrCOMM tty whose remote side the test puts in and out of the beam: a
+// pseudo-terminal has no modem lines of its own.
+class BeamTty : public IrdaPortControl {
+public:
+    using IrdaPortControl::IrdaPortControl;
+    int lines = PortControl::LineDsr;
+
+protected:
+    std::optional<int> remoteLines() override { return lines; }
+};
+
+// A device leaving the beam ends the connection as a lost serial line does;
+// the device put in front next is a new connection, whichever of CTS, DSR or
+// carrier shows it.
+TEST_F(PtyPortTest, InfraredRemoteLeavingTheBeamEndsTheConnection)
+{
+    Mv4820Simulator sim;
+    PtyEndpoint pty(&sim);
+    ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
+    auto infrared = std::make_unique<BeamTty>(pty.slavePath());
+    BeamTty* ir = infrared.get();
+    uclHlif link(std::make_unique<SerialPortControl>(), std::move(infrared), std::make_unique<QTimerTickSource>());
+    QSignalSpy connected(&link, &uclHlif::OnConnect);
+    QSignalSpy disconnected(&link, &uclHlif::OnDisconnect);
+    link.setInstrument(&model);
+    link.setTimeout(3);
+    link.setRetry(3);
+    link.setSerialComm(false);
+    link.setPortOpen(true);
+    auto connectedAgain = [&] { return link.Connected() && link.Status() == uclHlif::StatusSuccess; };
+    ASSERT_TRUE(QTest::qWaitFor(connectedAgain, kWaitMs));
+    ASSERT_EQ(link.ConnectionNumber(), 1u);
+
+    quint64 number = 1;
+    for (const int back : {int(PortControl::LineCts), int(PortControl::LineDsr), 0x80}) {
+        SCOPED_TRACE(back);
+        ir->lines = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return disconnected.count() == connected.count(); }, kWaitMs));
+        EXPECT_FALSE(link.Connected());
+        EXPECT_EQ(link.LinkState(), uclHlif::StateNone);
+        const int asked = sim.countReceived("VP,R");
+        EXPECT_FALSE(link.Exchange("VP,R,", uclHlif::StatusRead));
+        EXPECT_EQ(sim.countReceived("VP,R"), asked) << "nothing goes out to an empty beam";
+
+        ir->lines = back;
+        ASSERT_TRUE(QTest::qWaitFor(connectedAgain, kWaitMs));
+        EXPECT_EQ(link.ConnectionNumber(), ++number);
+        EXPECT_TRUE(link.Exchange("VP,R,", uclHlif::StatusRead));
+    }
 }
 
 // The infrared control's own hand-over in dump mode, on a tty whose other
