@@ -8,17 +8,21 @@
 #include "common/AppSettings.h"
 #include "common/MemoryImageFile.h"
 #include "common/MessageCatalog.h"
+#include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "download/DownloadTexts.h"
 #include "download/HlifLinkOperations.h"
 #include "link/LinkFrame.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
+#include "platform/LogDatabase.h"
 #include "platform/ManualTickSource.h"
+#include "platform/Rows.h"
 #include "support/BoundedChild.h"
 #include "support/DataRoot.h"
 #include "support/EventImageBuilder.h"
 #include "support/FakeLink.h"
+#include "support/FakePageView.h"
 #include "support/FileSizeLimit.h"
 #include "support/NumberedMemory.h"
 #include "support/TempFolder.h"
@@ -91,6 +95,8 @@ public:
 
     // The instrument's infrared side came in sight.
     void raiseConnected() { line_.raiseEvent(IrConnected); }
+    // It left the beam.
+    void raiseOutOfRange() { line_.raiseEvent(IrOutOfRange); }
     bool hasPendingDelivery() const { return line_.hasPendingDelivery(); }
     // Bytes on the line as if the instrument had sent them.
     void inject(const QByteArray& bytes) { line_.inject(bytes); }
@@ -538,6 +544,47 @@ TEST_F(InfraredDumpTest, TheLogsAreStoredFromTheBytesTheCopyWroteWhateverTakesTh
 // block 0; or a noise burst of a block's length comes in the stall and is
 // taken for the stalled block. The control hands over whatever it collected:
 // the link's checks must hold here as on the serial line.
+// Instrument A leaves the beam and B is put in front: the logs "Download
+// Logger Data" copies then are B's and are filed under B, never under the
+// identity read from A.
+TEST_F(InfraredDumpTest, LogsCopiedAfterAnotherInstrumentCameIntoTheBeamAreFiledUnderIt)
+{
+    const QString serialB = QStringLiteral("4820A00077");
+    clsInstrument live;
+    link->setInstrument(&live);
+    sim.setSerialNo(QStringLiteral("4820A00011"));
+    sim.setStationId(QStringLiteral("STATION-A"));
+    sim.setUserId(QStringLiteral("USER-A"));
+    sim.setImage(EventImageBuilder().bytes());
+    HlifLinkOperations ops(*link);
+    FakePageView view;
+    DownloadPage page(ops, view, live, folder.path());
+    page.cmdDown_Click(DownloadPage::InstrumentInfo);
+    ASSERT_EQ(live.SerialNo(), QStringLiteral("4820A00011"));
+
+    ir->raiseOutOfRange();
+    tickUntil([this] { return !link->Connected(); });
+    EventImageBuilder b;
+    b.powerEvent(0, 1, ImageBytes::date(2022, 5, 6, 6, 55, 0), 1);
+    b.powerEvent(1, 2, ImageBytes::date(2022, 5, 6, 17, 5, 0), 0);
+    sim.setSerialNo(serialB);
+    sim.setStationId(QStringLiteral("STATION-B"));
+    sim.setUserId(QStringLiteral("USER-B"));
+    sim.setImage(b.bytes());
+    ir->raiseConnected();
+    ASSERT_TRUE(tickUntil([this] { return link->Connected() && link->Status() == uclHlif::StatusSuccess; }));
+    page.cmdDown_Click(DownloadPage::LoggerData);
+
+    EXPECT_EQ(live.SerialNo(), serialB);
+    EXPECT_EQ(DataRoot::count(QStringLiteral("Power_Event")), 2);
+    const auto db = DataRoot::open();
+    auto rows = db->query(
+        QStringLiteral("SELECT COUNT(*) AS n FROM Log_Head WHERE Types=7 AND SerialNo=? AND StationID=? AND UserID=?"),
+        {serialB, QStringLiteral("STATION-B"), QStringLiteral("USER-B")});
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->value(QStringLiteral("n")).toLongLong(), 1) << "B's power events under B's identity";
+}
+
 TEST_F(InfraredDumpTest, ALateBlockOrANoiseBurstIsNeverTakenForAnotherBlock)
 {
     const struct {
