@@ -621,9 +621,7 @@ void PainterTwipSurface::writeColumns()
     // end's to its lower end's with half a pixel added at each end. Written
     // here straight into the picture, a column costs a store a pixel rather
     // than the stroker's work for each.
-    if (penWidth() > 1.0 || lineStyle() != TwipLineStyle::Solid || !painter_.paintEngine()
-        || painter_.paintEngine()->type() != QPaintEngine::Raster || !painter_.transform().isIdentity()
-        || painter_.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (penWidth() > 1.0 || lineStyle() != TwipLineStyle::Solid || !plainRaster())
         return;
     QImage* picture = plainPicture();
     if (!picture)
@@ -683,8 +681,7 @@ bool PainterTwipSurface::fillInBands(const QRectF& box, const QColor& fill)
     // of rows at a time, each band through a clip of its rows, the box is
     // blended on this thread, pixel for pixel as one fill blends it.
     constexpr int BandRows = 64;
-    if (fill.alpha() == 255 || painter_.hasClipping() || !painter_.paintEngine()
-        || painter_.paintEngine()->type() != QPaintEngine::Raster || !painter_.transform().isIdentity())
+    if (fill.alpha() == 255 || painter_.hasClipping() || !plainRaster())
         return false;
     const QRectF rows = box.normalized();
     if (!std::isfinite(rows.top()) || !std::isfinite(rows.bottom()) || !std::isfinite(rows.left())
@@ -709,9 +706,13 @@ bool PainterTwipSurface::canUseSprites() const
     // Exact only where a polygon's pixels are its own (no blending with what
     // lies below) and whole-pixel moves change nothing; a printed page keeps
     // true polygons.
-    return !printer_ && painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster
-        && !painter_.testRenderHint(QPainter::Antialiasing) && painter_.transform().isIdentity()
-        && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
+    return !printer_ && plainRaster() && !painter_.testRenderHint(QPainter::Antialiasing);
+}
+
+bool PainterTwipSurface::plainRaster() const
+{
+    return painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster
+        && painter_.transform().isIdentity() && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 const PainterTwipSurface::PolygonSprite* PainterTwipSurface::polygonSprite(const QList<QPoint>& devicePoints,

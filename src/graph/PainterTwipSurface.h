@@ -130,6 +130,9 @@ private:
     QPen makePen(std::uint32_t colour) const;
     bool canDraw() const;
     bool canUseSprites() const;
+    // The raster engine, untransformed, blending source over: device pixels
+    // are the drawing's own, which every shortcut below relies on.
+    bool plainRaster() const;
     const PolygonSprite* polygonSprite(const QList<QPoint>& devicePoints, std::uint32_t colour, const QRect& bounds);
     static std::optional<std::vector<PolygonSprite::Run>> inkRunsOf(const QImage& image);
     QImage* plainPicture() const;
