@@ -209,6 +209,15 @@ void ZetGraphModel::setSampleCount(int count)
     sampleCount = std::clamp(count, 0, SampleSlots);
 }
 
+std::int32_t ZetGraphModel::onSampleSpan(std::int32_t seconds) const
+{
+    if (sampleCount <= 0)
+        return seconds;
+    const std::int32_t first = xSeconds(0);
+    const std::int32_t last = xSeconds(sampleCount - 1);
+    return std::clamp(seconds, std::min(first, last), std::max(first, last));
+}
+
 float ZetGraphModel::xData(double pos) const
 {
     if (xScale == 0.0f)

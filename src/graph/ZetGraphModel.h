@@ -113,6 +113,12 @@ public:
     void setEventVisible(int s, bool visible);
 
     void setSampleCount(int count);
+    // Where an event of these seconds stands on the time axis: at its own
+    // seconds within the samples' span, else at the end of the span nearer
+    // to it. The axis begins and ends with the samples, and an event the
+    // instrument logged before the first sample (or after the last) is
+    // still one the operator has to see and read.
+    std::int32_t onSampleSpan(std::int32_t seconds) const;
 
     // Conversions between values and drawing positions, from the last layout.
     LinearMap xMap() const;
@@ -131,7 +137,9 @@ public:
     float commonRowY = 0.0f;
     // What the last paint left of its event labels: the boxes of the labels
     // and counts drawn, in twips, which the cursor's readout keeps clear of,
-    // and the events whose labels had no room, which the readout lists.
+    // and the events the readout lists: those whose labels had no room, and
+    // those drawn at an end of the samples' span, listed with their own time
+    // at the step they stand at.
     struct HiddenEventLabel {
         std::int32_t seconds = 0;
         QString text;

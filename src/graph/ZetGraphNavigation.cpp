@@ -104,7 +104,9 @@ FoundEvent searchEvent(const ZetGraphModel& model, double x, std::int32_t y)
             const QString label = record.label(k);
             if (label.isEmpty())
                 continue;
-            const double dx = std::fabs(record.entry(k).seconds - x);
+            // Where its marker stands: an event before the first sample
+            // (or after the last) is found at that end of the axis.
+            const double dx = std::fabs(model.onSampleSpan(record.entry(k).seconds) - x);
             if (dx < bestX) {
                 found = FoundEvent{record.entry(k).date, label};
                 bestX = roundedDistance(dx);

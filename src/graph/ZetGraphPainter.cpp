@@ -314,7 +314,10 @@ struct EventToDraw {
     std::uint32_t colour = 0;
     QString label;
     EventLabelPlaces::Wish wish;
-    std::int32_t seconds = 0;
+    std::int32_t seconds = 0; // where it stands on the time axis
+    // Set for an event drawn at an end of the samples' span, away from its
+    // own time: the readout of that step lists it with this time.
+    std::optional<double> ownDate;
 };
 
 // A label's own place below or above its marker, and the first line above
@@ -348,15 +351,17 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, double
         std::vector<std::pair<QString, QSizeF>> sizes;
         for (int k = 0; k < count; ++k) {
             const EventEntry entry = record.entry(k);
+            const std::int32_t seconds = model.onSampleSpan(entry.seconds);
             QString label = record.label(k);
-            if (!inShownRange(model, entry.seconds) || label.isEmpty())
+            if (!inShownRange(model, seconds) || label.isEmpty())
                 continue;
-            const double x = model.xPos(entry.seconds);
+            const double x = model.xPos(seconds);
             record.rowY = static_cast<float>(y);
             const QSizeF size = labelSize(surface, label, sizes);
             const double ownTop = above ? y - 240.0 : y + 120.0;
             found.push_back({x, y, false, colour, std::move(label),
-                             labelWish(x, size, ownTop, y - 2.2 * MarkerSize, above, lineHeight), entry.seconds});
+                             labelWish(x, size, ownTop, y - 2.2 * MarkerSize, above, lineHeight), seconds,
+                             seconds != entry.seconds ? std::optional<double>(entry.date) : std::nullopt});
         }
     }
 }
@@ -379,14 +384,16 @@ void gatherCommonEvents(ZetGraphModel& model, const TwipSurface& surface, double
         model.commonRowY = static_cast<float>(y);
         const QSizeF size = labelSize(surface, label, sizes);
         found.push_back({x, y, true, CommonMarkerColour, std::move(label),
-                         labelWish(x, size, bottom - 180.0, y, false, lineHeight), seconds});
+                         labelWish(x, size, bottom - 180.0, y, false, lineHeight), seconds, std::nullopt});
     }
 }
 
-// The events of the cursor's step, from its sample up to the next, whose
-// labels had no room on the plot: the readout is where they are read.
-void appendHiddenEvents(const ZetGraphModel& model, int c, QString& text)
+// The events the readout of the cursor's step lists, from its sample up to
+// the next: those whose labels had no room on the plot, and those drawn at
+// this end of the samples' span.
+QStringList listedEvents(const ZetGraphModel& model, int c)
 {
+    QStringList lines;
     const std::int32_t from = model.xSeconds(c);
     const bool last = c + 1 >= model.sampleCount;
     const std::int32_t to = last ? from : model.xSeconds(c + 1);
@@ -397,14 +404,15 @@ void appendHiddenEvents(const ZetGraphModel& model, int c, QString& text)
             seconds.begin() + static_cast<std::ptrdiff_t>(run + 1 < runs.size() ? runs[run + 1] : seconds.size());
         for (auto at = std::lower_bound(seconds.begin() + static_cast<std::ptrdiff_t>(runs[run]), end, from);
              at != end && (last ? *at == from : *at < to); ++at)
-            text +=
-                model.hiddenEventLabels[static_cast<std::size_t>(at - seconds.begin())].text + QStringLiteral("\r\n");
+            lines.push_back(model.hiddenEventLabels[static_cast<std::size_t>(at - seconds.begin())].text);
     }
+    return lines;
 }
 
-QString readoutText(ZetGraphModel& model, int c)
+// The step's time and the value of every visible series.
+QStringList readoutHead(ZetGraphModel& model, int c)
 {
-    QString text = QLatin1Char('[') + ZetGraphFormat::date(model.xDate(c), model.formatX) + QStringLiteral("]\r\n");
+    QStringList lines{QLatin1Char('[') + ZetGraphFormat::date(model.xDate(c), model.formatX) + QLatin1Char(']')};
     for (int s = 0; s < model.seriesCount(); ++s) {
         SeriesRecord& record = model.series[static_cast<std::size_t>(s)];
         if (!record.visible)
@@ -412,12 +420,10 @@ QString readoutText(ZetGraphModel& model, int c)
         if (record.format.isEmpty())
             record.format = QString::fromLatin1(DefaultFormatY);
         const float v = record.sample(c);
-        text += record.name + QStringLiteral(" : ")
-            + (v == NoValue ? QStringLiteral("-----") : ZetGraphFormat::number(v, record.format))
-            + QStringLiteral("\r\n");
+        lines.push_back(record.name + QStringLiteral(" : ")
+                        + (v == NoValue ? QStringLiteral("-----") : ZetGraphFormat::number(v, record.format)));
     }
-    appendHiddenEvents(model, c, text);
-    return text;
+    return lines;
 }
 
 bool leftOfFirst(const QRectF& a, const QRectF& b)
@@ -456,31 +462,77 @@ std::optional<double> nearestFreeTop(std::vector<std::pair<double, double>>& spa
     return best;
 }
 
-// Where the readout covers no event label and no count: its own place, or
-// the nearest free place up or down at its side of the cursor line, or at
-// the other side inside the plot. Where every place covers one, its own.
-QPointF readoutClearOfLabels(const ZetGraphModel& model, const QRectF& own, double otherLeft)
+// Where the readout may stand, in twips: inside the plot's border, which
+// stays whole beside it.
+struct ReadoutRoom {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
+
+// The start of a box `size` long inside [least, most]: `wanted`, moved in as
+// far as needed; `least` where the box is longer than the room.
+double startInside(double wanted, double size, double least, double most)
 {
-    const double top = model.plotTop;
-    const double bottom = static_cast<double>(model.plotTop) + model.plotHeight;
-    const double right = static_cast<double>(model.plotLeft) + model.plotWidth;
-    std::vector<double> lefts{own.left()};
-    if (otherLeft >= model.plotLeft && otherLeft + own.width() <= right)
-        lefts.push_back(otherLeft);
+    return std::max(least, std::min(wanted, most - size));
+}
+
+// The top nearest `own` (inside the room) at which a box at `left` covers
+// no event label and no count; none when every top covers one.
+std::optional<double> freeTopAt(const ZetGraphModel& model, const ReadoutRoom& room, double left, const QSizeF& size,
+                                double own)
+{
     std::vector<std::pair<double, double>> spans;
-    for (const double left : lefts) {
-        spans.clear();
-        const std::vector<QRectF>& boxes = model.eventLabelBoxes;
-        const QRectF from(left - model.eventLabelWidest, 0.0, 0.0, 0.0);
-        for (auto box = std::lower_bound(boxes.begin(), boxes.end(), from, leftOfFirst);
-             box != boxes.end() && box->left() < left + own.width(); ++box)
-            if (box->right() > left)
-                spans.emplace_back(box->top(), box->bottom());
-        if (const std::optional<double> free =
-                nearestFreeTop(spans, own.top(), own.height(), top, bottom - own.height()))
-            return QPointF(left, *free);
-    }
-    return own.topLeft();
+    const std::vector<QRectF>& boxes = model.eventLabelBoxes;
+    const QRectF from(left - model.eventLabelWidest, 0.0, 0.0, 0.0);
+    for (auto box = std::lower_bound(boxes.begin(), boxes.end(), from, leftOfFirst);
+         box != boxes.end() && box->left() < left + size.width(); ++box)
+        if (box->right() > left)
+            spans.emplace_back(box->top(), box->bottom());
+    if (room.bottom - room.top < size.height())
+        return spans.empty() ? std::optional<double>(room.top) : std::nullopt;
+    return nearestFreeTop(spans, own, size.height(), room.top, room.bottom - size.height());
+}
+
+double readoutHeight(const ReadoutStyle& style, qsizetype lines)
+{
+    return lines > 0 ? static_cast<double>(lines - 1) * style.lineStep + style.lineHeight : 0.0;
+}
+
+// The most lines a readout `height` high holds.
+qsizetype linesWithin(const ReadoutStyle& style, double height, qsizetype most)
+{
+    if (!(height >= style.lineHeight))
+        return 0;
+    if (!(style.lineStep > 0.0))
+        return most;
+    const double lines = std::floor((height - style.lineHeight) / style.lineStep) + 1.0;
+    return lines >= static_cast<double>(most) ? most : static_cast<qsizetype>(lines);
+}
+
+// A readout's lines and the size of its box: its head, the first `events`
+// of the events it lists, and when some are left out, a last line that
+// counts them and says where they are read.
+struct ReadoutBox {
+    QStringList lines;
+    QSizeF size;
+};
+
+ReadoutBox readoutBox(const QStringList& head, const QStringList& listed, qsizetype events, const ReadoutStyle& style)
+{
+    ReadoutBox box{head, QSizeF()};
+    box.lines.reserve(head.size() + events + 1);
+    for (qsizetype k = 0; k < events; ++k)
+        box.lines.push_back(listed[k]);
+    if (events < listed.size() && style.moreLine)
+        box.lines.push_back(style.moreLine(static_cast<int>(listed.size() - events)));
+    double widest = 0.0;
+    if (style.lineWidth)
+        for (const QString& line : box.lines)
+            widest = std::max(widest, style.lineWidth(line));
+    box.size = QSizeF(widest, readoutHeight(style, box.lines.size()));
+    return box;
 }
 
 // The widest time label under the X axis; every label has the same form,
@@ -731,8 +783,12 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* ke
         if (places[k].shown) {
             surface.printTextAt(places[k].left, places[k].top, event.label);
             model.eventLabelBoxes.emplace_back(places[k].left, places[k].top, event.wish.width, event.wish.height);
-        } else {
-            model.hiddenEventLabels.push_back({event.seconds, event.label});
+        }
+        if (!places[k].shown || event.ownDate) {
+            model.hiddenEventLabels.push_back(
+                {event.seconds,
+                 event.ownDate ? ZetGraphFormat::date(*event.ownDate, model.formatX) + QLatin1Char(' ') + event.label
+                               : event.label});
             if (model.hiddenEventSeconds.empty() || event.seconds < model.hiddenEventSeconds.back())
                 model.hiddenEventRuns.push_back(model.hiddenEventSeconds.size());
             model.hiddenEventSeconds.push_back(event.seconds);
@@ -767,7 +823,7 @@ int lastSampleAtOrBefore(const ZetGraphModel& model, double x)
     return i;
 }
 
-CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, const LabelMeasure& measureLabel)
+CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, const ReadoutStyle& style)
 {
     int c = std::clamp(roundToInt(model.cursorIndex), 0, MaxSampleIndex);
     const std::int32_t seconds = model.xSeconds(c);
@@ -785,7 +841,8 @@ CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, c
         static_cast<float>(static_cast<double>(model.plotTop) + model.plotHeight - screen.twipsPerPixelY);
 
     model.formatX = QString::fromLatin1(DefaultFormatX);
-    placement.readout = readoutText(model, c);
+    const QStringList head = readoutHead(model, c);
+    const QStringList listed = listedEvents(model, c);
 
     double lowest = -std::numeric_limits<double>::infinity();
     for (int s = 0; s < model.seriesCount(); ++s)
@@ -796,17 +853,68 @@ CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, c
     if (lowest > bottom)
         lowest = bottom;
 
-    placement.labelSize = measureLabel ? measureLabel(placement.readout) : QSizeF();
-    placement.labelTop =
-        static_cast<float>(lowest - placement.labelSize.height() + model.labelOffset * screen.twipsPerPixelY);
+    const ReadoutRoom room{model.plotLeft + screen.twipsPerPixelX, model.plotTop + screen.twipsPerPixelY,
+                           static_cast<double>(model.plotLeft) + model.plotWidth, bottom};
     const bool leftHalf = cursorSeconds <= model.minX + (static_cast<double>(model.maxX) - model.minX) / 2.0;
-    const double rightOfLine = placement.lineX + 2.0 * screen.twipsPerPixelX;
-    const double leftOfLine = placement.lineX - placement.labelSize.width() - 2.0 * screen.twipsPerPixelX;
-    const QRectF own(leftHalf ? rightOfLine : leftOfLine, placement.labelTop, placement.labelSize.width(),
-                     placement.labelSize.height());
-    const QPointF clear = readoutClearOfLabels(model, own, leftHalf ? leftOfLine : rightOfLine);
-    placement.labelLeft = static_cast<float>(clear.x());
-    placement.labelTop = static_cast<float>(clear.y());
+    // The readout rests on the lowest point of the step, above it where it
+    // fits there and else below it, moved by the operator's offset, and
+    // always inside the plot: its time and values are never cut.
+    struct Spot {
+        QPointF own;
+        std::optional<QPointF> free;
+    };
+    const auto spotFor = [&](const QSizeF& size) {
+        const double above = lowest - size.height();
+        const double natural = above >= room.top || lowest + size.height() > room.bottom ? above : lowest;
+        const double top =
+            startInside(natural + model.labelOffset * screen.twipsPerPixelY, size.height(), room.top, room.bottom);
+        const double rightOfLine = placement.lineX + 2.0 * screen.twipsPerPixelX;
+        const double leftOfLine = placement.lineX - size.width() - 2.0 * screen.twipsPerPixelX;
+        const double left = startInside(leftHalf ? rightOfLine : leftOfLine, size.width(), room.left, room.right);
+        Spot spot{QPointF(left, top), std::nullopt};
+        if (const std::optional<double> free = freeTopAt(model, room, left, size, top)) {
+            spot.free = QPointF(left, *free);
+            return spot;
+        }
+        // At the other side of the line, where it is inside the plot.
+        const double other = leftHalf ? leftOfLine : rightOfLine;
+        if (other >= room.left && other + size.width() <= room.right)
+            if (const std::optional<double> free = freeTopAt(model, room, other, size, top))
+                spot.free = QPointF(other, *free);
+        return spot;
+    };
+
+    // As many of its events as the plot's height holds under the time and
+    // the values, with the line that counts the rest.
+    qsizetype events = listed.size();
+    const qsizetype lines = linesWithin(style, room.bottom - room.top, head.size() + listed.size());
+    if (head.size() + listed.size() > lines)
+        events = std::clamp<qsizetype>(lines - head.size() - 1, 0, listed.size());
+    ReadoutBox box = readoutBox(head, listed, events, style);
+    Spot spot = spotFor(box.size);
+    QPointF at = spot.free.value_or(spot.own);
+    // Where that covers a label or a count wherever it goes, fewer events
+    // (the rest counted) where that finds a free place: the most that do.
+    if (!spot.free && events > 0) {
+        qsizetype fewest = 0;
+        qsizetype most = events - 1;
+        while (fewest <= most) {
+            const qsizetype tried = fewest + (most - fewest) / 2;
+            ReadoutBox smaller = readoutBox(head, listed, tried, style);
+            const Spot found = spotFor(smaller.size);
+            if (found.free) {
+                box = std::move(smaller);
+                at = *found.free;
+                fewest = tried + 1;
+            } else {
+                most = tried - 1;
+            }
+        }
+    }
+    placement.readout = box.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    placement.labelSize = box.size;
+    placement.labelLeft = static_cast<float>(at.x());
+    placement.labelTop = static_cast<float>(at.y());
     return placement;
 }
 

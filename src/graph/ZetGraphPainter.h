@@ -73,14 +73,26 @@ constexpr double ReadoutOpacity = 0.6;
 void drawReadout(TwipSurface& surface, const QRectF& box, const QStringList& lines, double lineStep,
                  std::uint32_t backColour, std::uint32_t textColour);
 
-// Size in twips of the readout label for a readout text.
-using LabelMeasure = std::function<QSizeF(const QString& readout)>;
+// How the readout's lines measure, in twips: each line's width, the step
+// from one line's top to the next and the height of a line's ink; and the
+// last line of a readout whose events do not all fit, which counts those
+// left out and says where they are read.
+struct ReadoutStyle {
+    std::function<double(const QString& line)> lineWidth;
+    double lineStep = 0.0;
+    double lineHeight = 0.0;
+    std::function<QString(int leftOut)> moreLine;
+};
 
 // Pulls the cursor into the shown range, builds the readout (filling empty
 // series formats with the default, and listing the events of the cursor's
-// step whose labels the last paint hid) and places line and label, the
-// label where it covers none of the event labels and counts drawn.
-CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, const LabelMeasure& measureLabel);
+// step whose labels the last paint hid or that stand at an end of the
+// samples' span) and places line and label. The label shows its time and
+// values whole inside the plot, above the step's lowest point or below it,
+// with as many of its events as the plot holds; it covers none of the
+// event labels and counts drawn where a place clear of them exists, with
+// fewer events where only that finds one.
+CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, const ReadoutStyle& style);
 
 // The last sample whose seconds are at or before x (0 when none is).
 int lastSampleAtOrBefore(const ZetGraphModel& model, double x);

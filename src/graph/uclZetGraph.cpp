@@ -1,5 +1,7 @@
 #include "graph/uclZetGraph.h"
 
+#include "common/MessageCatalog.h"
+#include "graph/GraphTexts.h"
 #include "graph/LongRgb.h"
 #include "graph/PainterTwipSurface.h"
 #include "graph/ZetGraphCanvas.h"
@@ -700,10 +702,8 @@ void uclZetGraph::followFont()
     readoutWidths_.clear();
 }
 
-QSizeF uclZetGraph::measureReadout(const QString& readout) const
+double uclZetGraph::readoutLineWidth(const QString& line) const
 {
-    const QFontMetricsF metrics(labelFont_, canvas_);
-    const QStringList lines = readoutLines(readout);
     // Shaping a line is the dear part of a cursor move, and the lines recur
     // (a series' value, the events of a step) as the cursor goes to and fro:
     // their widths are kept while the face and the screen's resolution stay.
@@ -712,20 +712,26 @@ QSizeF uclZetGraph::measureReadout(const QString& readout) const
         readoutWidths_.clear();
         readoutWidthsDpi_ = dpi;
     }
-    double widest = 0.0;
-    for (const QString& line : lines) {
-        auto kept = readoutWidths_.constFind(line);
-        if (kept == readoutWidths_.cend())
-            kept = readoutWidths_.insert(line, metrics.horizontalAdvance(line));
-        widest = std::max(widest, *kept);
-    }
-    return QSizeF(widest * screenTwipsPerPixelX(),
-                  ZetGraphCanvas::readoutHeight(metrics, int(lines.size())) * screenTwipsPerPixelY());
+    auto kept = readoutWidths_.constFind(line);
+    if (kept == readoutWidths_.cend())
+        kept = readoutWidths_.insert(line, QFontMetricsF(labelFont_, canvas_).horizontalAdvance(line));
+    return *kept * screenTwipsPerPixelX();
+}
+
+ZetGraph::ReadoutStyle uclZetGraph::readoutStyle() const
+{
+    const QFontMetricsF metrics(labelFont_, canvas_);
+    ZetGraph::ReadoutStyle style;
+    style.lineWidth = [this](const QString& line) { return readoutLineWidth(line); };
+    style.lineStep = ZetGraphCanvas::readoutLineStep(metrics) * screenTwipsPerPixelY();
+    style.lineHeight = ZetGraphCanvas::readoutHeight(metrics, 1) * screenTwipsPerPixelY();
+    style.moreLine = [](int leftOut) { return modMain::LoadResText(GraphTexts::TextMoreEventsInTable, {leftOut}); };
+    return style;
 }
 
 void uclZetGraph::moveCursor()
 {
-    cursor_ = ZetGraph::placeCursor(model_, screen(), [this](const QString& text) { return measureReadout(text); });
+    cursor_ = ZetGraph::placeCursor(model_, screen(), readoutStyle());
     const double tppX = screenTwipsPerPixelX();
     const double tppY = screenTwipsPerPixelY();
     ZetGraphCanvas::CursorOverlay overlay;

@@ -195,7 +195,8 @@ private:
     void moveCursor();
     void onScroll(int value);
     ZetGraph::ScreenMetrics screen() const;
-    QSizeF measureReadout(const QString& readout) const;
+    double readoutLineWidth(const QString& line) const;
+    ZetGraph::ReadoutStyle readoutStyle() const;
     void followFont();
 
     void pictureMousePress(QMouseEvent* event);
@@ -221,7 +222,7 @@ private:
     QPixmap mouseIcon_;
     QFont labelFont_;
     // The width of each readout line measured in labelFont_ at this
-    // resolution (see measureReadout).
+    // resolution (see readoutLineWidth).
     static constexpr qsizetype MaxKeptReadoutWidths = 1024;
     mutable QHash<QString, double> readoutWidths_;
     mutable int readoutWidthsDpi_ = 0;

@@ -1,4 +1,4 @@
-// Every text id named in the code's two id headers is in both string tables:
+// Every text id named in the code's id headers is in both string tables:
 // a mistyped or forgotten id would show an empty caption, line or question at
 // the moment the operator needs it. The headers are read as they stand in the
 // source tree, so a new name is checked the day it is written.
@@ -52,8 +52,9 @@ std::vector<NamedId> namedIds(const QString& header)
 TEST(NamedTexts, EveryNamedIdAndEveryQuestionsTitleIsInBothStringTables)
 {
     std::vector<NamedId> ids = namedIds(QStringLiteral("app/UiTexts.h"));
-    for (NamedId& n : namedIds(QStringLiteral("download/DownloadTexts.h")))
-        ids.push_back(n);
+    for (const char* header : {"download/DownloadTexts.h", "graph/GraphTexts.h"})
+        for (NamedId& n : namedIds(QString::fromLatin1(header)))
+            ids.push_back(n);
     for (const auto language : {MessageCatalog::Language::Japanese, MessageCatalog::Language::English}) {
         MessageCatalog::setLanguage(language);
         for (const NamedId& n : ids) {

@@ -59,6 +59,12 @@ inline ComposedImage everyLogKind(const QByteArray& serialNo)
 // apart on the graph.
 ComposedImage closeEvents(const LogIdentity& who);
 
+// One interval trend of an hour with two crowds of events on a high plateau,
+// 25 and 30 events within ten seconds each, and two events before its first
+// reading: the graph counts most of their labels, and its cursor readout
+// lists them.
+ComposedImage crowdedEvents(const LogIdentity& who);
+
 // Every area as full as the fast copy reads it: the power events' first half,
 // all ten alarm trends, all snapshot slots, an interval ring filled to its
 // top, and the first half of the alarm-event, trouble-event and history areas.

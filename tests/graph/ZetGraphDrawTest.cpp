@@ -38,6 +38,19 @@ std::ostream& operator<<(std::ostream& out, const Segment& s)
     return out << "(" << s.x1 << "," << s.y1 << ")-(" << s.x2 << "," << s.y2 << ")";
 }
 
+// A readout whose every line is `width` twips across, `step` twips below the
+// one before it and `height` high; the line that counts events left out
+// reads "+<n> more".
+ReadoutStyle linesOf(double width, double step, double height)
+{
+    ReadoutStyle style;
+    style.lineWidth = [width](const QString&) { return width; };
+    style.lineStep = step;
+    style.lineHeight = height;
+    style.moreLine = [](int leftOut) { return QStringLiteral("+%1 more").arg(leftOut); };
+    return style;
+}
+
 std::vector<Segment> segments(const RecordingTwipSurface& surface)
 {
     std::vector<Segment> found;
@@ -653,8 +666,9 @@ TEST(ZetGraphCursor, ReadoutPlacement)
 {
     // Ten samples a minute apart; S0 reads i (scale 0 to 20), S1 reads 5
     // (scale 0 to 10), so S0 is the lower point up to sample 4. The label
-    // measures 1000 x 400 twips; screen pixels are 15 twips.
-    enum class RestsOn { LowestPoint, PlotTop, PlotBottom };
+    // is 1000 twips wide and its lines 150 twips apart, 100 high: three
+    // lines measure 400 twips. Screen pixels are 15 twips.
+    enum class RestsOn { LowestPoint, BelowPlotTop, PlotBottom };
     const float none = -1000.0f;
     const struct {
         const char* what;
@@ -677,7 +691,8 @@ TEST(ZetGraphCursor, ReadoutPlacement)
          RestsOn::LowestPoint},
         {"beyond the window: its last sample", 9, 0, 300, 0, false, none, none, 5, false, RestsOn::LowestPoint},
         {"a hidden series still carries the label", 2, 0, 540, 0, true, none, none, 2, true, RestsOn::LowestPoint},
-        {"every point above the scale: raised to the top", 2, 0, 540, 0, false, 100, 50, 2, true, RestsOn::PlotTop},
+        {"every point above the scale: below the plot's top, inside it", 2, 0, 540, 0, false, 100, 50, 2, true,
+         RestsOn::BelowPlotTop},
         {"a point below the scale: lowered to the bottom", 2, 0, 540, 0, false, -5, none, 2, true, RestsOn::PlotBottom},
         {"three Up presses: three pixels higher", 2, 0, 540, -3, false, none, none, 2, true, RestsOn::LowestPoint},
     };
@@ -701,26 +716,35 @@ TEST(ZetGraphCursor, ReadoutPlacement)
         if (c.s1Value != none)
             model.setValueY(1, c.expected, c.s1Value);
 
-        const CursorPlacement p = placeCursor(model, ScreenMetrics{}, [](const QString&) { return QSizeF(1000, 400); });
+        const CursorPlacement p = placeCursor(model, ScreenMetrics{}, linesOf(1000, 150, 100));
         EXPECT_EQ(model.cursorIndex, static_cast<float>(c.expected)) << c.what;
         const float lineX = model.xPos(model.xSeconds(c.expected));
         EXPECT_EQ(p.lineX, lineX) << c.what;
         EXPECT_EQ(p.lineTop, model.plotTop + 15) << c.what;
         EXPECT_EQ(p.lineBottom, model.plotTop + model.plotHeight - 15) << c.what;
-        EXPECT_EQ(p.labelLeft, c.rightOfLine ? lineX + 30 : lineX - 1000 - 30) << c.what;
-        double rest = 0;
+        // Beside the line, moved in where that would stand outside the plot
+        // (a line left of a window that starts between samples).
+        const double beside = c.rightOfLine ? lineX + 30 : lineX - 1000 - 30;
+        EXPECT_FLOAT_EQ(
+            p.labelLeft,
+            static_cast<float>(std::clamp(beside, model.plotLeft + 15.0, model.plotLeft + model.plotWidth - 1000.0)))
+            << c.what;
+        const double height = c.hideS0 ? 250 : 400;
+        EXPECT_DOUBLE_EQ(p.labelSize.height(), height) << c.what;
+        double top = 0;
         switch (c.restsOn) {
         case RestsOn::LowestPoint:
-            rest = std::max(model.yPos(model.sample(0, c.expected), 0), model.yPos(model.sample(1, c.expected), 1));
+            top = std::max(model.yPos(model.sample(0, c.expected), 0), model.yPos(model.sample(1, c.expected), 1))
+                - height + c.labelOffset * 15;
             break;
-        case RestsOn::PlotTop:
-            rest = model.plotTop;
+        case RestsOn::BelowPlotTop:
+            top = model.plotTop + 15;
             break;
         case RestsOn::PlotBottom:
-            rest = model.plotTop + model.plotHeight;
+            top = model.plotTop + model.plotHeight - height;
             break;
         }
-        EXPECT_FLOAT_EQ(p.labelTop, static_cast<float>(rest - 400 + c.labelOffset * 15)) << c.what;
+        EXPECT_FLOAT_EQ(p.labelTop, static_cast<float>(top)) << c.what;
         EXPECT_EQ(p.readout.contains("S0 : "), !c.hideS0) << c.what;
     }
 }
@@ -799,16 +823,16 @@ TEST(ZetGraphCursor, ReadoutCoversNoLabelAndListsTheHiddenOnes)
         double surfaceHeight;
         std::vector<std::pair<int, QString>> events;
         int cursor;
-        QSizeF readout;
+        ReadoutStyle readout;
         bool someHidden;
     } cases[] = {
         {"the first events' labels under its own place",
          6000,
          {{0, "CAL ON"}, {2, "CAL OFF"}, {60, "WARNING"}},
          0,
-         QSizeF(1200, 3000),
+         linesOf(1200, 1400, 200),
          false},
-        {"thirty at one step on a low plot", 2400, thirtyAtOneStep(), 3, QSizeF(900, 600), true},
+        {"thirty at one step on a low plot", 2400, thirtyAtOneStep(), 3, linesOf(900, 20, 20), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -817,7 +841,7 @@ TEST(ZetGraphCursor, ReadoutCoversNoLabelAndListsTheHiddenOnes)
         ASSERT_FALSE(model.eventLabelBoxes.empty());
         EXPECT_EQ(!model.hiddenEventLabels.empty(), c.someHidden);
         model.cursorIndex = static_cast<float>(c.cursor);
-        const CursorPlacement p = placeCursor(model, ScreenMetrics{}, [&c](const QString&) { return c.readout; });
+        const CursorPlacement p = placeCursor(model, ScreenMetrics{}, c.readout);
         const QRectF readout(p.labelLeft, p.labelTop, p.labelSize.width(), p.labelSize.height());
         for (const QRectF& box : model.eventLabelBoxes)
             EXPECT_FALSE(readout.intersects(box)) << box.left() << "," << box.top();

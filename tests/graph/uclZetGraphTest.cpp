@@ -2,6 +2,8 @@
 // zoom and scrolling, and drawing on another surface.
 #include "GraphFixtures.h"
 
+#include "common/MessageCatalog.h"
+#include "graph/GraphTexts.h"
 #include "graph/LongRgb.h"
 #include "graph/RecordingTwipSurface.h"
 #include "graph/ZetGraphFormat.h"
@@ -238,6 +240,194 @@ TEST_F(ZetGraphControl, ReadoutLetsThePlotAndItsLabelsShowThrough)
         ASSERT_GT(plotColoured, 0) << "the plot under the readout carries a series' line";
         EXPECT_GT(showing, plotColoured / 2) << "seen through the readout, fainter";
     }
+}
+
+namespace {
+
+// A trend as Log Browse shows it: one series, a sample a minute from 07:00
+// to 08:00 with a plateau from 07:05 to 07:40, high or at zero (where the
+// readout rests on the plot's bottom, by the event labels' row), and `crowd`
+// events from 07:12:00 to 07:12:09 on it, too many for their labels: most
+// are counted.
+void fillCrowdedPlateau(uclZetGraph& graph, int crowd, bool high)
+{
+    const double seven = Day0 + 7 * 3600 * OneSecond;
+    graph.Clear();
+    graph.AddSample("CH4", LongRgb::make(0, 0, 128), "##0.0");
+    for (int i = 0; i <= 60; ++i) {
+        graph.setValueX(i, seven + i * 60 * OneSecond);
+        graph.setValueY(0, i, i >= 5 && i <= 40 ? (high ? 100.0f : 0.0f) : 20.0f);
+    }
+    const QString labels[] = {"WARNING", "ALARM", "Fail(Air)", "CAL ON", "CAL OFF"};
+    for (int k = 0; k < crowd; ++k) {
+        graph.setEventX(0, k, seven + (12 * 60 + k * 10 / crowd) * OneSecond);
+        graph.setEventFlag(0, k, labels[k % 5]);
+    }
+    graph.setEventCount(0, crowd);
+    graph.setEventVisible(0, true);
+    graph.setSampleCount(61);
+    graph.setZoom(1);
+    graph.setMinX(0);
+    graph.setMaxX(0);
+    graph.Refresh();
+}
+
+bool covers(const QRectF& readout, const QRectF& box)
+{
+    // Boxes that only touch along an edge cover nothing of one another.
+    constexpr double Touch = 0.5;
+    return readout.adjusted(Touch, Touch, -Touch, -Touch).intersects(box);
+}
+
+} // namespace
+
+// A step with more hidden events than the plot holds lines, at the sizes
+// the Log Browse graph has on the operators' screens and their fonts: the
+// readout stands inside the plot with its time and value whole, lists as
+// many events as fit and counts the rest with where to read them, and
+// covers no event label or count. The click on the crowd's markers puts the
+// cursor on the next sample; Left brings it back to the crowd's step.
+TEST_F(ZetGraphControl, AStepWithManyHiddenEventsReadsWholeInsideThePlot)
+{
+    const struct {
+        const char* what;
+        QSize graphSize; // pixels, as the page gives it on that screen
+        double points;
+        MessageCatalog::Language language;
+        int crowd;
+        bool high;
+    } cases[] = {
+        {"1280 x 1024, 14 pt", QSize(1236, 640), 14, MessageCatalog::Language::English, 25, true},
+        {"1280 x 1024, 12 pt", QSize(1236, 680), 12, MessageCatalog::Language::English, 25, true},
+        {"1920 x 1080, 9 pt", QSize(1876, 760), 9, MessageCatalog::Language::English, 25, true},
+        {"1366 x 768, 14 pt, Japanese", QSize(1322, 400), 14, MessageCatalog::Language::Japanese, 30, true},
+        {"1366 x 768, 14 pt, 25 events", QSize(1322, 400), 14, MessageCatalog::Language::English, 25, true},
+        {"1280 x 1024, 9 pt, Japanese", QSize(1236, 740), 9, MessageCatalog::Language::Japanese, 30, true},
+        {"at zero, 1366 x 768, 14 pt, Japanese", QSize(1322, 400), 14, MessageCatalog::Language::Japanese, 30, false},
+        {"at zero, 1280 x 1024, 12 pt", QSize(1236, 680), 12, MessageCatalog::Language::English, 25, false},
+        {"at zero, 1920 x 1080, 9 pt", QSize(1876, 760), 9, MessageCatalog::Language::English, 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageCatalog::setLanguage(c.language);
+        QFont face(QStringLiteral("Arial"));
+        face.setPointSizeF(c.points);
+        graph.picture()->setFont(face);
+        face.setBold(true);
+        graph.setFont(face);
+        graph.resize(c.graphSize);
+        fillCrowdedPlateau(graph, c.crowd, c.high);
+        const ZetGraph::ZetGraphModel& model = graph.model();
+        const std::int32_t step = 12 * 60;
+        const auto hidden = std::count_if(model.hiddenEventLabels.begin(), model.hiddenEventLabels.end(),
+                                          [step](const auto& h) { return h.seconds >= step && h.seconds < step + 60; });
+        ASSERT_GT(hidden, 12) << "the crowd's labels are mostly counted";
+
+        QTest::mouseClick(graph.picture(), Qt::LeftButton, {},
+                          QPoint(qRound(graph.xPos(step + 5) / tpp()), graph.picture()->height() / 2));
+        QTest::keyClick(graph.picture(), Qt::Key_Left);
+        ASSERT_EQ(cursor(), 12);
+        const ZetGraph::CursorPlacement& p = graph.cursorPlacement();
+        const QRectF readout(p.labelLeft, p.labelTop, p.labelSize.width(), p.labelSize.height());
+        constexpr double Tolerance = 0.5; // twips
+        EXPECT_GE(readout.left(), model.plotLeft - Tolerance);
+        EXPECT_GE(readout.top(), model.plotTop - Tolerance);
+        EXPECT_LE(readout.right(), model.plotLeft + model.plotWidth + Tolerance);
+        EXPECT_LE(readout.bottom(), model.plotTop + model.plotHeight + Tolerance);
+
+        QStringList lines = p.readout.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.takeLast(), QString()) << "every line ends with CR LF";
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0], "[03/15 07:12:00]") << "the time first";
+        EXPECT_EQ(lines[1], c.high ? "CH4 : 100.0" : "CH4 : 0.0") << "then the value";
+        const QStringList labels{"WARNING", "ALARM", "Fail(Air)", "CAL ON", "CAL OFF"};
+        const auto listed = std::count_if(lines.begin() + 2, lines.end(),
+                                          [&labels](const QString& line) { return labels.contains(line); });
+        EXPECT_GT(listed, 0) << "the events that fit are listed";
+        // The lines of the time, the value and every hidden event, measured
+        // in the readout's face (never bold), against the plot's height.
+        QFont readoutFace = face;
+        readoutFace.setBold(false);
+        const QFontMetricsF metrics(readoutFace, graph.picture());
+        const double everyLine = ((2 + hidden - 1) * metrics.lineSpacing() + metrics.height()) * tpp();
+        if (everyLine > model.plotHeight) {
+            EXPECT_LT(listed, hidden) << "not every line fits the plot";
+        }
+        if (listed < hidden) {
+            EXPECT_EQ(lines.size(), 2 + listed + 1);
+            EXPECT_EQ(lines.last(), modMain::LoadResText(GraphTexts::TextMoreEventsInTable, {int(hidden - listed)}))
+                << "the events left out, counted, and where to read them";
+        } else {
+            EXPECT_EQ(lines.size(), 2 + hidden);
+        }
+
+        for (const QRectF& box : model.eventLabelBoxes)
+            EXPECT_FALSE(covers(readout, box)) << "covers the label or count at " << box.left() << "," << box.top();
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// Events the instrument logged before the first sample (or after the
+// last) stand at that end of the time axis: each is drawn with its marker
+// and its label or a count, and the readout of that end's step lists it
+// with its own time, in the picture and on a printed page alike.
+TEST_F(ZetGraphControl, EventsOutsideTheSamplesStandAtTheNearerEndAndAreListedThere)
+{
+    const double seven = Day0 + 7 * 3600 * OneSecond;
+    graph.Clear();
+    graph.AddSample("CH4", LongRgb::make(0, 0, 128), "##0.0");
+    for (int i = 0; i < 10; ++i) {
+        graph.setValueX(i, seven + (10 + i * 60) * OneSecond); // 07:00:10 to 07:09:10
+        graph.setValueY(0, i, 5.0f);
+    }
+    const std::pair<int, QString> events[] = {{0, "CAL ON"}, {1, "CAL OFF"}, {300, "WARNING"}, {9 * 60 + 40, "ALARM"}};
+    int k = 0;
+    for (const auto& [second, label] : events) {
+        graph.setEventX(0, k, seven + second * OneSecond);
+        graph.setEventFlag(0, k++, label);
+    }
+    graph.setEventCount(0, k);
+    graph.setEventVisible(0, true);
+    graph.setSampleCount(10);
+    graph.setZoom(1);
+    graph.setMinX(0);
+    graph.setMaxX(0);
+
+    RecordingTwipSurface page(12000, 8000);
+    graph.setDrawObj(&page);
+    graph.Refresh();
+    graph.setDrawObj(nullptr);
+    const QList<RecordedOp> markers = page.opsOf(RecordedOp::Kind::Polygon);
+    ASSERT_EQ(markers.size(), 4) << "every event has its marker";
+    const double firstX = graph.xPos(0);
+    const double lastX = graph.xPos(9 * 60);
+    const std::vector<double> expectedX{firstX, firstX, graph.xPos(290), lastX};
+    for (qsizetype m = 0; m < markers.size(); ++m)
+        EXPECT_NEAR(markers[m].points[0].x() * page.twipsPerPixelX(), expectedX[static_cast<std::size_t>(m)],
+                    page.twipsPerPixelX())
+            << "marker " << m << ", within a pixel";
+    int counted = 0;
+    for (const RecordedOp& text : page.opsOf(RecordedOp::Kind::Text))
+        if (text.text.startsWith(QLatin1Char('+')))
+            counted += text.text.mid(1).toInt();
+    int labelled = 0;
+    for (const auto& [second, label] : events)
+        labelled += page.findText(label) ? 1 : 0;
+    EXPECT_EQ(labelled + counted, 4) << "each labelled or counted";
+
+    graph.Refresh();
+    QTest::mouseClick(graph.picture(), Qt::LeftButton, {}, QPoint(2, 100));
+    ASSERT_EQ(cursor(), 0);
+    EXPECT_EQ(graph.cursorPlacement().readout,
+              "[03/15 07:00:10]\r\nCH4 : 5.0\r\n03/15 07:00:00 CAL ON\r\n03/15 07:00:01 CAL OFF\r\n");
+    QTest::mouseClick(graph.picture(), Qt::LeftButton, {}, QPoint(graph.picture()->width() - 2, 100));
+    ASSERT_EQ(cursor(), 9);
+    EXPECT_EQ(graph.cursorPlacement().readout, "[03/15 07:09:10]\r\nCH4 : 5.0\r\n03/15 07:09:40 ALARM\r\n");
+
+    double date = 0.0;
+    QString name;
+    graph.SearchEvent(0.0f, qRound(graph.model().events[0].rowY), date, name);
+    EXPECT_EQ(name, "CAL ON") << "found at its marker";
 }
 
 TEST_F(ZetGraphControl, EmptyFormatsGetTheDefaultAtTheFirstReadout)

@@ -1,11 +1,14 @@
 // mv4820-sample-image: writes a memory image (MV4820.DAT) for the simulator to
 // serve, so the program can be tried without an instrument:
 //
-//   mv4820-sample-image FILE [--full | --close-events] [--serial TEXT] [--user TEXT] [--station TEXT]
+//   mv4820-sample-image FILE [--full | --close-events | --crowded-events] [--serial TEXT] [--user TEXT]
+//                            [--station TEXT]
 //
 // The image holds a few logs of every kind (with --full: every log area as
 // full as a download reads it; with --close-events: one interval trend whose
-// events come in pairs a few seconds apart), all of the instrument with that
+// events come in pairs a few seconds apart; with --crowded-events: one
+// interval trend of an hour with two crowds of 25 and 30 events within ten
+// seconds, and two events before its first reading), all of the instrument with that
 // serial number; serve it with the same --serial. The few logs carry the user
 // and station given (at most 16 characters each).
 #include "MemoryImages.h"
@@ -34,7 +37,9 @@ int main(int argc, char** argv)
     const QCommandLineOption stationOption(QStringLiteral("station"),
                                            QStringLiteral("Station ID the few logs carry (default TANK-7)."),
                                            QStringLiteral("text"), QStringLiteral("TANK-7"));
-    parser.addOptions({fullOption, closeOption, serialOption, userOption, stationOption});
+    const QCommandLineOption crowdedOption(QStringLiteral("crowded-events"),
+                                           QStringLiteral("One interval trend with crowds of events."));
+    parser.addOptions({fullOption, closeOption, crowdedOption, serialOption, userOption, stationOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -46,6 +51,7 @@ int main(int argc, char** argv)
                           parser.value(stationOption).toLatin1().left(16)};
     const ComposedImage composed = parser.isSet(fullOption) ? MemoryImages::fullMemory(serial)
         : parser.isSet(closeOption)                         ? MemoryImages::closeEvents(who)
+        : parser.isSet(crowdedOption)                       ? MemoryImages::crowdedEvents(who)
                                                             : MemoryImages::everyLogKind(who);
     const QString path = parser.positionalArguments().first();
     if (!composed.image.write(path)) {
