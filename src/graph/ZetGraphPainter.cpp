@@ -479,7 +479,9 @@ double startInside(double wanted, double size, double least, double most)
 }
 
 // The top nearest `own` (inside the room) at which a box at `left` covers
-// no event label and no count; none when every top covers one.
+// no event label and no count, and keeps a screen pixel's room above and
+// below them (the readout's last line would otherwise run into the label
+// row under it); none when every top covers one.
 std::optional<double> freeTopAt(const ZetGraphModel& model, const ReadoutRoom& room, double left, const QSizeF& size,
                                 double own)
 {
@@ -489,7 +491,7 @@ std::optional<double> freeTopAt(const ZetGraphModel& model, const ReadoutRoom& r
     for (auto box = std::lower_bound(boxes.begin(), boxes.end(), from, leftOfFirst);
          box != boxes.end() && box->left() < left + size.width(); ++box)
         if (box->right() > left)
-            spans.emplace_back(box->top(), box->bottom());
+            spans.emplace_back(box->top() - LabelInset, box->bottom() + LabelInset);
     if (room.bottom - room.top < size.height())
         return spans.empty() ? std::optional<double>(room.top) : std::nullopt;
     return nearestFreeTop(spans, own, size.height(), room.top, room.bottom - size.height());

@@ -11,6 +11,7 @@
 #include "platform/OleDate.h"
 
 #include <QLocale>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,29 @@ TEST_F(BrowseTablesTest, IntervalGraphThinsRunsAndLabelsEvents)
         flood.push_back({i, -104});
     auto busy = interval({{0, 1}, {5000, 2}}, flood);
     EXPECT_EQ(BrowseGraph::FillInterval(graph, *busy, {}).eventCount, graph.MaxEvents());
+}
+
+// An instrument may log events before the trend's first reading (a
+// calibration's start and end at 10:20:00 and :01, the first reading at
+// 10:20:10): the graph draws them at its first step and the readout there
+// lists each with its own time, as it lists one logged after the last.
+TEST_F(BrowseTablesTest, IntervalGraphShowsEventsBeforeTheFirstSampleAtItsFirstStep)
+{
+    uclZetGraph graph;
+    graph.resize(800, 400);
+    auto r = interval({{10, 5}, {20, 6}, {30, 7}, {40, 8}, {50, 9}, {60, 9}}, {{0, -103}, {1, -104}, {75, -103}});
+    BrowseGraph::FillInterval(graph, *r, {});
+    ASSERT_EQ(graph.EventCount(0), 3);
+    QStringList readout = graph.cursorPlacement().readout.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(readout.size(), 4) << readout.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readout[0], "[06/23 10:20:10]");
+    EXPECT_EQ(readout[2], "06/23 10:20:00 " + graph.EventFlag(0, 0));
+    EXPECT_EQ(readout[3], "06/23 10:20:01 " + graph.EventFlag(0, 1));
+
+    for (int step = 1; step < graph.SampleCount(); ++step)
+        QTest::keyClick(graph.picture(), Qt::Key_Right);
+    readout = graph.cursorPlacement().readout.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(readout.last(), "06/23 10:21:15 " + graph.EventFlag(0, 2));
 }
 
 // The bottom title's dates are the medium dates of the user's language.

@@ -87,34 +87,39 @@ std::vector<QByteArray> shiftWithClosePairs()
     return items;
 }
 
-// An hour of readings every ten seconds with a high plateau of the first gas
-// from the fifth minute to the fortieth, and on it two crowds of events ten
-// seconds long: 25 from 07:12:00 and 30 from 07:25:00, far more than their
+// Half an hour of readings every ten seconds with a high plateau of the
+// first gas from the fifth minute to the twenty-fifth, and on it two crowds
+// of events ten seconds long: 25 from 07:12:00 and 30 from 07:18:00, far more than their
 // labels have room for. A calibration's start and end at 07:00:00 and
 // 07:00:01 come before the first reading, at 07:00:10.
 constexpr int FirstCrowd = 25;
 constexpr int SecondCrowd = 30;
 constexpr int CrowdedEvents = 2 + FirstCrowd + SecondCrowd;
-std::vector<QByteArray> hourWithCrowds()
+std::vector<QByteArray> shiftWithCrowds()
 {
     using namespace IntervalItem;
     constexpr quint8 Codes[] = {1, 2, 7, 16, 48, 49};
-    std::vector<QByteArray> items{event(0, 0, 48), event(1, 0, 49)};
+    std::vector<QByteArray> items;
     const auto crowd = [&items, &Codes](int count) {
         for (int k = 0; k < count; ++k)
             items.push_back(event(static_cast<quint16>(k * 10 / count), 0, Codes[k % 6]));
     };
-    for (int minute = 0; minute < 60; ++minute) {
-        const bool plateau = minute >= 5 && minute < 40;
-        items.push_back(run(static_cast<quint16>(plateau ? 450 : 30 + minute % 4), 0, 6));
+    for (int minute = 0; minute < 30; ++minute) {
+        const bool plateau = minute >= 5 && minute < 25;
         items.push_back(run(209, 1, 6));
+        if (minute == 0) {
+            // Timed by the first gas's readings, of which none is logged yet.
+            items.push_back(event(0, 0, 48));
+            items.push_back(event(1, 0, 49));
+        }
+        items.push_back(run(static_cast<quint16>(plateau ? 450 : 30 + minute % 4), 0, 6));
         // A reading that changes every minute keeps every minute's samples
         // apart on the graph.
         items.push_back(run(static_cast<quint16>(minute % 3), 2, 6));
         items.push_back(run(4, 3, 6));
         if (minute == 11)
             crowd(FirstCrowd);
-        if (minute == 24)
+        if (minute == 17)
             crowd(SecondCrowd);
     }
     return items;
@@ -235,7 +240,7 @@ ComposedImage crowdedEvents(const LogIdentity& who)
 {
     ComposedImage c;
     const QDateTime when = at(2021, 3, 4, 7, 0);
-    c.image.ring().header(header(who, 1, when)).data(hourWithCrowds()).trailer(trailer(0x20, when.addSecs(3600)));
+    c.image.ring().header(header(who, 1, when)).data(shiftWithCrowds()).trailer(trailer(0x20, when.addSecs(1800)));
     c.logsByKind[IntervalTrend] = 1;
     c.detailRows[QStringLiteral("Interval_Event")] = CrowdedEvents;
     c.trendFiles << trendFile("iv", when, who.serialNo);

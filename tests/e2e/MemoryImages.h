@@ -59,7 +59,7 @@ inline ComposedImage everyLogKind(const QByteArray& serialNo)
 // apart on the graph.
 ComposedImage closeEvents(const LogIdentity& who);
 
-// One interval trend of an hour with two crowds of events on a high plateau,
+// One interval trend of half an hour with two crowds of events on a high plateau,
 // 25 and 30 events within ten seconds each, and two events before its first
 // reading: the graph counts most of their labels, and its cursor readout
 // lists them.

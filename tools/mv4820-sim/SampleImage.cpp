@@ -7,7 +7,7 @@
 // The image holds a few logs of every kind (with --full: every log area as
 // full as a download reads it; with --close-events: one interval trend whose
 // events come in pairs a few seconds apart; with --crowded-events: one
-// interval trend of an hour with two crowds of 25 and 30 events within ten
+// interval trend of half an hour with two crowds of 25 and 30 events within ten
 // seconds, and two events before its first reading), all of the instrument with that
 // serial number; serve it with the same --serial. The few logs carry the user
 // and station given (at most 16 characters each).
