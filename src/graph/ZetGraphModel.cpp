@@ -209,13 +209,18 @@ void ZetGraphModel::setSampleCount(int count)
     sampleCount = std::clamp(count, 0, SampleSlots);
 }
 
-std::int32_t ZetGraphModel::onSampleSpan(std::int32_t seconds) const
+ZetGraphModel::SampleSpan ZetGraphModel::sampleSpan() const
 {
     if (sampleCount <= 0)
-        return seconds;
+        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
     const std::int32_t first = xSeconds(0);
     const std::int32_t last = xSeconds(sampleCount - 1);
-    return std::clamp(seconds, std::min(first, last), std::max(first, last));
+    return {std::min(first, last), std::max(first, last)};
+}
+
+std::int32_t ZetGraphModel::onSampleSpan(std::int32_t seconds) const
+{
+    return sampleSpan().clamp(seconds);
 }
 
 float ZetGraphModel::xData(double pos) const

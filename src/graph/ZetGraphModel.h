@@ -119,6 +119,17 @@ public:
     // instrument logged before the first sample (or after the last) is
     // still one the operator has to see and read.
     std::int32_t onSampleSpan(std::int32_t seconds) const;
+    // The seconds of the samples' span, first and last; without samples,
+    // every second.
+    struct SampleSpan {
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+        std::int32_t clamp(std::int32_t seconds) const
+        {
+            return seconds < first ? first : seconds > last ? last : seconds;
+        }
+    };
+    SampleSpan sampleSpan() const;
 
     // Conversions between values and drawing positions, from the last layout.
     LinearMap xMap() const;

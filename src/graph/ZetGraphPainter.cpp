@@ -338,6 +338,7 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, double
                         std::vector<EventToDraw>& found)
 {
     const int h = model.halfSeriesCount();
+    const ZetGraphModel::SampleSpan span = model.sampleSpan();
     for (int i = 0; i < model.seriesCount(); ++i) {
         EventRecord& record = model.events[static_cast<std::size_t>(i)];
         if (!record.visible)
@@ -351,7 +352,7 @@ void gatherSeriesEvents(ZetGraphModel& model, const TwipSurface& surface, double
         std::vector<std::pair<QString, QSizeF>> sizes;
         for (int k = 0; k < count; ++k) {
             const EventEntry entry = record.entry(k);
-            const std::int32_t seconds = model.onSampleSpan(entry.seconds);
+            const std::int32_t seconds = span.clamp(entry.seconds);
             QString label = record.label(k);
             if (!inShownRange(model, seconds) || label.isEmpty())
                 continue;
