@@ -24,7 +24,11 @@
 # Browse in the Graph view with the Event box ticked) first stores an
 # interval trend whose events come in pairs a few seconds apart (a warning
 # and a failed air calibration, a calibration's start and end), the same
-# way. PAGES="0 4d" takes only the pages named. The language
+# way. The crowded log's graph ("3c": Event and Cursor ticked) first stores
+# an interval trend with two crowds of 25 and 30 events within ten seconds
+# and two events before its first reading (mv4820-sample-image
+# --crowded-events); the cursor stands on the first sample, whose readout
+# lists those two. PAGES="0 4d" takes only the pages named. The language
 # follows LANG:
 #   LANG=ja_JP.UTF-8 tools/screenshot.sh
 # The trend search window (trendsearch-table.png, trendsearch-graph.png) is
@@ -164,7 +168,7 @@ seed_from_simulator() {
 }
 
 declare -A names=([0]=download [1]=instruments [2]=data [2d]=data-filled [3]=browse-table [3g]=browse-graph
-    [3e]=browse-graph-events [4]=history [4d]=history-filled [5]=options)
+    [3e]=browse-graph-events [3c]=browse-graph-crowded [4]=history [4d]=history-filled [5]=options)
 declare -A locales=([en]=en_US.UTF-8 [ja]=ja_JP.UTF-8)
 if [ -n "${BOTH_LANGUAGES:-}" ]; then languages="en ja"; else languages="-"; fi
 for language in $languages; do
@@ -178,8 +182,8 @@ for page in ${PAGES:-0 1 2 2d 3 3g 4 4d 5}; do
         continue
     fi
     show_log=()
-    if [ "$page" = 3e ]; then
-        image_options=(--close-events)
+    if [ "$page" = 3e ] || [ "$page" = 3c ]; then
+        if [ "$page" = 3e ]; then image_options=(--close-events); else image_options=(--crowded-events); fi
         seeded=0
         seed_from_simulator "$folder" "$runtime" && seeded=1
         image_options=()
@@ -193,6 +197,7 @@ for page in ${PAGES:-0 1 2 2d 3 3g 4 4d 5}; do
         fi
         rm -f "$folder/MV4820.LCK"
         show_log=(MV4820_SHOW_LOG="1:$seq_no:ge")
+        [ "$page" = 3c ] && show_log=(MV4820_SHOW_LOG="1:$seq_no:gec")
     fi
     if [ -n "${MINIMUM:-}" ]; then
         # The smallest window (twips); a count above 1 keeps the size.

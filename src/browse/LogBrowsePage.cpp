@@ -156,7 +156,8 @@ namespace {
 // Looking at a stored log without the data page (tools/screenshot.sh):
 // MV4820_SHOW_LOG="kind:seqNo" opens it in the Table view, with ":g" in
 // the Graph view, with ":s" with its summary, with ":ge" in the Graph view
-// with its Event box ticked, once the window is first shown.
+// with its Event box ticked (":gec" also its Cursor box, which gives the
+// graph the keys), once the window is first shown.
 class ShowLogOnFirstShow : public QObject {
 public:
     ShowLogOnFirstShow(frmMain& window, int kind, qint64 seqNo, const QString& flags)
@@ -167,6 +168,7 @@ public:
         , graph_(flags.contains(QLatin1Char('g')))
         , summary_(flags.contains(QLatin1Char('s')))
         , events_(flags.contains(QLatin1Char('e')))
+        , cursor_(flags.contains(QLatin1Char('c')))
     {
         window.installEventFilter(this);
     }
@@ -174,27 +176,29 @@ public:
     {
         if (watched == &window_ && event->type() == QEvent::Show) {
             window_.removeEventFilter(this);
-            QTimer::singleShot(
-                300, &window_,
-                [w = &window_, kind = kind_, seqNo = seqNo_, graph = graph_, summary = summary_, events = events_] {
-                    w->CurrentKind = kind;
-                    w->CurrentSeqNo = seqNo;
-                    {
-                        const QSignalBlocker block(w->optBrowse[0]);
-                        w->optBrowse[0]->setChecked(true);
-                    }
-                    w->LoadBrowseData();
-                    if (summary)
-                        w->vfgSummary->setVisible(true);
-                    for (QGroupBox* frame : w->fraMenu)
-                        frame->setVisible(false);
-                    w->fraMenu[frmMain::PageBrowse]->setVisible(true);
-                    w->ArrangeControls();
-                    if (graph && w->optBrowse[1]->isEnabled())
-                        w->optBrowse[1]->setChecked(true);
-                    if (events && w->optBrowse[1]->isChecked())
-                        w->chkBrowse[5]->setChecked(true);
-                });
+            QTimer::singleShot(300, &window_,
+                               [w = &window_, kind = kind_, seqNo = seqNo_, graph = graph_, summary = summary_,
+                                events = events_, cursor = cursor_] {
+                                   w->CurrentKind = kind;
+                                   w->CurrentSeqNo = seqNo;
+                                   {
+                                       const QSignalBlocker block(w->optBrowse[0]);
+                                       w->optBrowse[0]->setChecked(true);
+                                   }
+                                   w->LoadBrowseData();
+                                   if (summary)
+                                       w->vfgSummary->setVisible(true);
+                                   for (QGroupBox* frame : w->fraMenu)
+                                       frame->setVisible(false);
+                                   w->fraMenu[frmMain::PageBrowse]->setVisible(true);
+                                   w->ArrangeControls();
+                                   if (graph && w->optBrowse[1]->isEnabled())
+                                       w->optBrowse[1]->setChecked(true);
+                                   if (events && w->optBrowse[1]->isChecked())
+                                       w->chkBrowse[5]->setChecked(true);
+                                   if (cursor && w->optBrowse[1]->isChecked())
+                                       w->chkBrowse[6]->setChecked(true);
+                               });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -206,6 +210,7 @@ private:
     bool graph_;
     bool summary_;
     bool events_;
+    bool cursor_;
 };
 } // namespace
 
