@@ -538,6 +538,87 @@ ReadoutBox readoutBox(const QStringList& head, const QStringList& listed, qsizet
     return box;
 }
 
+// Where a cursor's readout rests: on the lowest point of the step
+// (`lowest`), beside the cursor line, at its right in the left half of the
+// range, moved up or down by the operator's offset (twips).
+struct ReadoutAnchor {
+    double lowest = 0.0;
+    double lineX = 0.0;
+    bool leftHalf = true;
+    double offset = 0.0;
+    double gap = 0.0; // between the line and the readout
+};
+
+// A readout's own place, and the nearest place clear of the labels and
+// counts, where there is one.
+struct ReadoutSpot {
+    QPointF own;
+    std::optional<QPointF> free;
+};
+
+// Above the lowest point where the readout fits there, else below it, and
+// always inside the plot, so that its time and values are never cut; then
+// the nearest place up or down at its side of the line that covers no label
+// or count, or else at the other side.
+ReadoutSpot readoutSpot(const ZetGraphModel& model, const ReadoutRoom& room, const ReadoutAnchor& anchor,
+                        const QSizeF& size)
+{
+    const double above = anchor.lowest - size.height();
+    const double natural = above >= room.top || anchor.lowest + size.height() > room.bottom ? above : anchor.lowest;
+    const double top = startInside(natural + anchor.offset, size.height(), room.top, room.bottom);
+    const double rightOfLine = anchor.lineX + anchor.gap;
+    const double leftOfLine = anchor.lineX - size.width() - anchor.gap;
+    const double left = startInside(anchor.leftHalf ? rightOfLine : leftOfLine, size.width(), room.left, room.right);
+    ReadoutSpot spot{QPointF(left, top), std::nullopt};
+    if (const std::optional<double> free = freeTopAt(model, room, left, size, top)) {
+        spot.free = QPointF(left, *free);
+        return spot;
+    }
+    const double other = anchor.leftHalf ? leftOfLine : rightOfLine;
+    if (other >= room.left && other + size.width() <= room.right)
+        if (const std::optional<double> free = freeTopAt(model, room, other, size, top))
+            spot.free = QPointF(other, *free);
+    return spot;
+}
+
+// The readout's lines and where it goes: as many of its events as the
+// plot's height holds under the time and the values, with the line that
+// counts the rest; where that covers a label or a count wherever it goes,
+// the most events (the rest counted) that find a place clear of them; where
+// none does, the first at its own place.
+std::pair<ReadoutBox, QPointF> fitReadout(const ZetGraphModel& model, const ReadoutRoom& room,
+                                          const ReadoutAnchor& anchor, const QStringList& head,
+                                          const QStringList& listed, const ReadoutStyle& style)
+{
+    qsizetype events = listed.size();
+    const qsizetype lines = linesWithin(style, room.bottom - room.top, head.size() + listed.size());
+    if (head.size() + listed.size() > lines)
+        events = std::clamp<qsizetype>(lines - head.size() - 1, 0, listed.size());
+    ReadoutBox box = readoutBox(head, listed, events, style);
+    const ReadoutSpot spot = readoutSpot(model, room, anchor, box.size);
+    if (spot.free)
+        return {std::move(box), *spot.free};
+    // A place clear for some events is clear for fewer: the most are
+    // looked for by halves.
+    std::optional<std::pair<ReadoutBox, QPointF>> best;
+    qsizetype fewest = 0;
+    qsizetype most = events - 1;
+    while (fewest <= most) {
+        const qsizetype tried = fewest + (most - fewest) / 2;
+        ReadoutBox smaller = readoutBox(head, listed, tried, style);
+        const ReadoutSpot found = readoutSpot(model, room, anchor, smaller.size);
+        if (found.free) {
+            best.emplace(std::move(smaller), *found.free);
+            fewest = tried + 1;
+        } else {
+            most = tried - 1;
+        }
+    }
+    if (best)
+        return std::move(*best);
+    return {std::move(box), spot.own};
+}
+
 // The widest time label under the X axis; every label has the same form,
 // so the first and the last sample stand for all.
 double widestXLabel(const ZetGraphModel& model, const TwipSurface& surface)
@@ -845,7 +926,6 @@ CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, c
 
     model.formatX = QString::fromLatin1(DefaultFormatX);
     const QStringList head = readoutHead(model, c);
-    const QStringList listed = listedEvents(model, c);
 
     double lowest = -std::numeric_limits<double>::infinity();
     for (int s = 0; s < model.seriesCount(); ++s)
@@ -858,62 +938,10 @@ CursorPlacement placeCursor(ZetGraphModel& model, const ScreenMetrics& screen, c
 
     const ReadoutRoom room{model.plotLeft + screen.twipsPerPixelX, model.plotTop + screen.twipsPerPixelY,
                            static_cast<double>(model.plotLeft) + model.plotWidth, bottom};
-    const bool leftHalf = cursorSeconds <= model.minX + (static_cast<double>(model.maxX) - model.minX) / 2.0;
-    // The readout rests on the lowest point of the step, above it where it
-    // fits there and else below it, moved by the operator's offset, and
-    // always inside the plot: its time and values are never cut.
-    struct Spot {
-        QPointF own;
-        std::optional<QPointF> free;
-    };
-    const auto spotFor = [&](const QSizeF& size) {
-        const double above = lowest - size.height();
-        const double natural = above >= room.top || lowest + size.height() > room.bottom ? above : lowest;
-        const double top =
-            startInside(natural + model.labelOffset * screen.twipsPerPixelY, size.height(), room.top, room.bottom);
-        const double rightOfLine = placement.lineX + 2.0 * screen.twipsPerPixelX;
-        const double leftOfLine = placement.lineX - size.width() - 2.0 * screen.twipsPerPixelX;
-        const double left = startInside(leftHalf ? rightOfLine : leftOfLine, size.width(), room.left, room.right);
-        Spot spot{QPointF(left, top), std::nullopt};
-        if (const std::optional<double> free = freeTopAt(model, room, left, size, top)) {
-            spot.free = QPointF(left, *free);
-            return spot;
-        }
-        // At the other side of the line, where it is inside the plot.
-        const double other = leftHalf ? leftOfLine : rightOfLine;
-        if (other >= room.left && other + size.width() <= room.right)
-            if (const std::optional<double> free = freeTopAt(model, room, other, size, top))
-                spot.free = QPointF(other, *free);
-        return spot;
-    };
-
-    // As many of its events as the plot's height holds under the time and
-    // the values, with the line that counts the rest.
-    qsizetype events = listed.size();
-    const qsizetype lines = linesWithin(style, room.bottom - room.top, head.size() + listed.size());
-    if (head.size() + listed.size() > lines)
-        events = std::clamp<qsizetype>(lines - head.size() - 1, 0, listed.size());
-    ReadoutBox box = readoutBox(head, listed, events, style);
-    Spot spot = spotFor(box.size);
-    QPointF at = spot.free.value_or(spot.own);
-    // Where that covers a label or a count wherever it goes, fewer events
-    // (the rest counted) where that finds a free place: the most that do.
-    if (!spot.free && events > 0) {
-        qsizetype fewest = 0;
-        qsizetype most = events - 1;
-        while (fewest <= most) {
-            const qsizetype tried = fewest + (most - fewest) / 2;
-            ReadoutBox smaller = readoutBox(head, listed, tried, style);
-            const Spot found = spotFor(smaller.size);
-            if (found.free) {
-                box = std::move(smaller);
-                at = *found.free;
-                fewest = tried + 1;
-            } else {
-                most = tried - 1;
-            }
-        }
-    }
+    const ReadoutAnchor anchor{lowest, placement.lineX,
+                               cursorSeconds <= model.minX + (static_cast<double>(model.maxX) - model.minX) / 2.0,
+                               model.labelOffset * screen.twipsPerPixelY, 2.0 * screen.twipsPerPixelX};
+    const auto [box, at] = fitReadout(model, room, anchor, head, listedEvents(model, c), style);
     placement.readout = box.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     placement.labelSize = box.size;
     placement.labelLeft = static_cast<float>(at.x());

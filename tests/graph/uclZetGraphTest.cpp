@@ -291,21 +291,22 @@ TEST_F(ZetGraphControl, AStepWithManyHiddenEventsReadsWholeInsideThePlot)
 {
     const struct {
         const char* what;
-        QSize graphSize; // pixels, as the page gives it on that screen
+        QSize graphSize; // pixels, as the page gives it on that screen at that size
         double points;
         MessageCatalog::Language language;
         int crowd;
         bool high;
     } cases[] = {
-        {"1280 x 1024, 14 pt", QSize(1236, 640), 14, MessageCatalog::Language::English, 25, true},
-        {"1280 x 1024, 12 pt", QSize(1236, 680), 12, MessageCatalog::Language::English, 25, true},
-        {"1920 x 1080, 9 pt", QSize(1876, 760), 9, MessageCatalog::Language::English, 25, true},
-        {"1366 x 768, 14 pt, Japanese", QSize(1322, 400), 14, MessageCatalog::Language::Japanese, 30, true},
-        {"1366 x 768, 14 pt, 25 events", QSize(1322, 400), 14, MessageCatalog::Language::English, 25, true},
-        {"1280 x 1024, 9 pt, Japanese", QSize(1236, 740), 9, MessageCatalog::Language::Japanese, 30, true},
-        {"at zero, 1366 x 768, 14 pt, Japanese", QSize(1322, 400), 14, MessageCatalog::Language::Japanese, 30, false},
-        {"at zero, 1280 x 1024, 12 pt", QSize(1236, 680), 12, MessageCatalog::Language::English, 25, false},
-        {"at zero, 1920 x 1080, 9 pt", QSize(1876, 760), 9, MessageCatalog::Language::English, 30, false},
+        {"1280 x 1024, 14 pt", QSize(1066, 813), 14, MessageCatalog::Language::English, 25, true},
+        {"1280 x 1024, 12 pt", QSize(909, 722), 12, MessageCatalog::Language::English, 25, true},
+        {"1920 x 1080, 9 pt", QSize(682, 540), 9, MessageCatalog::Language::English, 25, true},
+        {"1366 x 768, 14 pt, Japanese", QSize(852, 594), 14, MessageCatalog::Language::Japanese, 30, true},
+        {"1366 x 768, 14 pt, 25 events", QSize(852, 594), 14, MessageCatalog::Language::English, 25, true},
+        {"1280 x 1024, 9 pt, Japanese", QSize(682, 540), 9, MessageCatalog::Language::Japanese, 30, true},
+        {"a low graph, 14 pt, Japanese", QSize(1322, 400), 14, MessageCatalog::Language::Japanese, 30, true},
+        {"at zero, 1366 x 768, 14 pt, Japanese", QSize(852, 594), 14, MessageCatalog::Language::Japanese, 30, false},
+        {"at zero, 1280 x 1024, 12 pt", QSize(909, 722), 12, MessageCatalog::Language::English, 25, false},
+        {"at zero, a low graph, 14 pt", QSize(1322, 400), 14, MessageCatalog::Language::English, 30, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
