@@ -122,10 +122,18 @@ bool uclHlif::dataClear(const QByteArray& code)
         const int delay = qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay));
         for (;;) {
             waitBeforeClearCheck(start, delay);
+            const qint64 ran = clockTicks_ - start;
+            // A Cancel stops the checks (an answer would be dropped anyway);
+            // the instrument's last word was that it clears.
+            if (cancel_) {
+                writeSerialLog(QStringLiteral("Data clear check cancelled after %1 s.").arg(ran / kTicksPerSecond));
+                break;
+            }
             tellClearRunning(start, 0);
             if (!Exchange(code + ",C,", StatusWrite)) {
-                // Unanswered or refused, the instrument is silent or lost;
-                // a check the stopping program never sent says nothing new.
+                // Unanswered or refused, the instrument is silent or lost. A
+                // check cancelled or never sent (the program stopping) says
+                // nothing new of it.
                 stillClearing = status_ == StatusCancelled;
                 break;
             }
@@ -134,11 +142,9 @@ bool uclHlif::dataClear(const QByteArray& code)
                 stillClearing = false;
                 break;
             }
-            const qint64 ran = clockTicks_ - start;
-            if (cancel_ || ran >= kClearBoundTicks || wallBound.hasExpired()) {
-                writeSerialLog(QStringLiteral("Data clear still running after %1 s%2: no longer checked.")
-                                   .arg(ran / kTicksPerSecond)
-                                   .arg(cancel_ ? QStringLiteral(" (cancelled)") : QString()));
+            if (clockTicks_ - start >= kClearBoundTicks || wallBound.hasExpired()) {
+                writeSerialLog(QStringLiteral("Data clear still busy after %1 s: no longer checked.")
+                                   .arg((clockTicks_ - start) / kTicksPerSecond));
                 break;
             }
         }

@@ -246,6 +246,11 @@ TEST_F(OperationsTest, AClearStillBusyWhenTheLinkStopsAskingIsToldAsStillClearin
         EXPECT_TRUE(serialLog().contains(QStringLiteral("still clearing its memory")));
         sl->tick(20); // a late answer comes and goes
     }
+    // What a clear says is its own: one after a copy that is never sent (no
+    // copy to prove) keeps nothing of the last.
+    ASSERT_TRUE(link().ClearStillRunning());
+    EXPECT_FALSE(link().ClearAfterCopy());
+    EXPECT_FALSE(link().ClearStillRunning());
 }
 
 TEST_F(OperationsTest, FactoryDefaultsWaitBetweenChecks)
