@@ -122,8 +122,8 @@ TEST_F(OperationsTest, DataClearTellsHowLongItHasRunAndWhenItChecksNext)
         const qint64 ran = sl->ticks().elapsedTicks() - start;
         EXPECT_EQ(sim().countReceived("XC,C"), c.busyChecks + 1);
         ASSERT_GE(ran, c.leastSeconds * 10);
-        // Every second of the clear, in order, none skipped or told again
-        // with a countdown that went up.
+        // Every second of the clear, in order: none skipped, nothing told
+        // twice over.
         ASSERT_FALSE(told.isEmpty());
         EXPECT_EQ(told.front().first, 0);
         EXPECT_GE(told.back().first, c.leastSeconds);
