@@ -128,6 +128,11 @@ bool AutomaticMode::removeData()
         link_.AddLog(res(SerialRemovalFinished));
         return true;
     }
+    if (outcome == DataClear::Outcome::StillClearing) {
+        stillClearing_ = true;
+        DataClear::TellStillClearing(link_, view_);
+        return false;
+    }
     // The copy could not be proven against the instrument (a late answer,
     // bytes nobody asked for): one of its blocks may hold another's bytes,
     // so the memory stays as it is.
@@ -150,6 +155,7 @@ void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolde
         : where == Where::StoredErasedOutOfStep      ? BoxLogsStoredErasedOutOfStep
         : where == Where::StoredAndKept              ? BoxLogsStoredAndKept
         : where == Where::StoredPerhapsErased        ? BoxLogsStoredPerhapsErased
+        : where == Where::StoredStillClearing        ? BoxLogsStoredStillClearing
                                                      : BoxLogsOnlyOnInstrument;
     const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     // A linked trend folder fails every download alike: downloading again
@@ -174,6 +180,7 @@ bool AutomaticMode::RunAutomaticMode()
     view_.CollectFailureLines(&failures);
     storeInDoubt_ = false;
     clearUnconfirmed_ = false;
+    stillClearing_ = false;
     clearOutOfStep_ = false;
     // No click started the run: until the copy names itself, the window
     // says what is going on.
@@ -218,7 +225,14 @@ bool AutomaticMode::RunAutomaticMode()
     // A program that is ending leaves the instrument on: it is not switched
     // off, and the window is not made ready for the next instrument.
     bool emptied = false;
-    if (waitUnlessStopping(SerialPowerOffSkippedEnding)) {
+    if (stillClearing_) {
+        // Switched off in the middle of its clear, the instrument could be
+        // left with its memory half erased: it stays on, connected, and the
+        // box keeps every line of the run.
+        const QString line = res(BoxPowerOffSkippedStillClearing);
+        view_.AppendLogLine(line, LogBoxColor::Failure);
+        link_.AddLog(line);
+    } else if (waitUnlessStopping(SerialPowerOffSkippedEnding)) {
         link_.BodyPowerOff();
         view_.FinishPowerOff();
         emptied = true;
@@ -242,6 +256,7 @@ bool AutomaticMode::RunAutomaticMode()
     tellWhereTheLogsAre(erased                  ? Where::StoredAndErased
                             : clearOutOfStep_   ? Where::StoredErasedOutOfStep
                             : !stored           ? Where::OnlyOnInstrument
+                            : stillClearing_    ? Where::StoredStillClearing
                             : clearUnconfirmed_ ? Where::StoredPerhapsErased
                                                 : Where::StoredAndKept,
                         copied && !refused.empty() ? *refused.begin() : QString());

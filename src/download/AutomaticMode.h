@@ -3,7 +3,8 @@
 // it, its information and logger memory are downloaded and stored, its data
 // is removed when that is chosen, and it is switched off, all without a
 // click. The instrument's memory is removed only when every log of the copy
-// is safely in the database; the power off follows in every case.
+// is safely in the database; the power off follows unless the instrument
+// says it is still clearing its memory.
 //
 // Also the two check boxes that choose the mode, with their questions.
 #include <QString>
@@ -31,7 +32,14 @@ public:
     static void CheckBoxClick(DownloadPageView& view, int index, bool& armed);
 
 private:
-    enum class Where { StoredAndErased, StoredErasedOutOfStep, StoredAndKept, StoredPerhapsErased, OnlyOnInstrument };
+    enum class Where {
+        StoredAndErased,
+        StoredErasedOutOfStep,
+        StoredAndKept,
+        StoredPerhapsErased,
+        StoredStillClearing,
+        OnlyOnInstrument
+    };
 
     bool removeData();
     // The removal keeps the instrument's data: the box tells `why` (when
@@ -59,6 +67,8 @@ private:
     bool storeInDoubt_ = false;
     // The clear was sent and never confirmed: the memory may be erased.
     bool clearUnconfirmed_ = false;
+    // The instrument said it was still clearing when the link stopped asking.
+    bool stillClearing_ = false;
     // The clear was confirmed, but bytes nobody asked for came in front of
     // its answers: the copy may have been out of step.
     bool clearOutOfStep_ = false;

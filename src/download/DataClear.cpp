@@ -16,14 +16,20 @@ Outcome Run(LinkOperations& link, DownloadReport& report, Path path)
     report.OpenProgress(modMain::LoadResText(ProgressRemoval));
     report.ShowProgressText(modMain::LoadResText(ProgressRemovalKeepConnected));
     report.setBusy(true);
-    const LinkOperations::ClearWait told = [&report](int secondsLeft) {
-        report.ShowProgressText(modMain::LoadResText(ProgressRemovalSecondsLeft, {secondsLeft}));
+    // Only what is known: how long the clear has run, and when the next
+    // check comes; how long it will take, nobody knows before it has ended.
+    const LinkOperations::ClearWait told = [&report](int secondsRunning, int secondsToCheck) {
+        report.ShowProgressText(secondsToCheck > 0
+                                    ? modMain::LoadResText(ProgressRemovalNextCheck, {secondsRunning, secondsToCheck})
+                                    : modMain::LoadResText(ProgressRemovalChecking, {secondsRunning}));
     };
     const bool cleared = path == Path::AfterStoredCopy ? link.ClearAfterCopy(told) : link.BodyDataClear(told);
     report.setBusy(false);
     report.CloseProgress();
     if (cleared)
         return Outcome::Cleared;
+    if (link.ClearStillRunning())
+        return Outcome::StillClearing;
     if (link.ClearUnconfirmed())
         return Outcome::Unconfirmed;
     return link.ClearRefused() ? Outcome::Refused : Outcome::Kept;
@@ -46,6 +52,11 @@ void TellUnconfirmed(LinkOperations& link, DownloadReport& report)
 void TellRefused(LinkOperations& link, DownloadReport& report)
 {
     tell(link, report, DownloadTexts::BoxRemovalRefused);
+}
+
+void TellStillClearing(LinkOperations& link, DownloadReport& report)
+{
+    tell(link, report, DownloadTexts::BoxRemovalStillClearing);
 }
 
 } // namespace DataClear

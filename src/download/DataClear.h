@@ -3,9 +3,10 @@
 // page's "Clear Logger Data" and the automatic mode's data removal). The
 // clear runs for half a minute and more with nothing on the line, and an
 // instrument unplugged meanwhile may be left half erased: the log box says to
-// keep it connected, the progress window shows that it runs and counts the
-// seconds down to the check whether it has finished. Afterwards a clear the
-// instrument never confirmed is told as what it is: perhaps erased.
+// keep it connected, the progress window shows how long it has run and when
+// the link next asks whether it has finished. Afterwards a clear the
+// instrument never confirmed is told as what it is: perhaps erased, or still
+// running when it kept saying so.
 class DownloadReport;
 class LinkOperations;
 
@@ -16,6 +17,10 @@ enum class Outcome {
     Kept,        // not sent: the memory is as it was
     Refused,     // refused by the instrument: the memory is as it was
     Unconfirmed, // sent and never confirmed: the memory may be erased
+    // Sent, and the instrument said it was still clearing until the link
+    // stopped asking: the memory may be partly erased, and the instrument is
+    // not to be switched off.
+    StillClearing,
 };
 
 enum class Path {
@@ -32,5 +37,7 @@ Outcome Run(LinkOperations& link, DownloadReport& report, Path path = Path::Aske
 void TellUnconfirmed(LinkOperations& link, DownloadReport& report);
 // The same of a Refused one, with how the memory can be cleared later.
 void TellRefused(LinkOperations& link, DownloadReport& report);
+// The same of a StillClearing one, with what the operator is to do.
+void TellStillClearing(LinkOperations& link, DownloadReport& report);
 
 } // namespace DataClear

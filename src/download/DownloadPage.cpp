@@ -229,6 +229,12 @@ bool DownloadPage::clearData()
             RestoreDownloadButtons();
             return true;
         }
+        if (outcome == DataClear::Outcome::StillClearing) {
+            // It answered all along: neither "no response" nor a plain failure.
+            DataClear::TellStillClearing(link_, view_);
+            RestoreDownloadButtons();
+            return true;
+        }
         // An erase the instrument did not confirm is shown as failed,
         // whatever reply data came meanwhile.
         line = modMain::LoadResText(DownloadTexts::BoxRemovalFailed);

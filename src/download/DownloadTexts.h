@@ -65,17 +65,24 @@ constexpr int SerialRemovalNoResponse = 5559;
 constexpr int SerialRemovalSkippedUnstored = 21409;
 constexpr int SerialRemovalSkipped = 21410; // ~1: why
 // While the clear runs (half a minute and more): the log box says to keep the
-// instrument connected, the progress window counts the seconds (~1) down to
-// the check whether it has finished.
+// instrument connected, the progress window how long the clear has run (~1,
+// seconds) and, while the link waits before the check whether it has
+// finished, the seconds to that check (~2).
 constexpr int BoxRemovalRunning = 21570;
 constexpr int ProgressRemoval = 21571;
 constexpr int ProgressRemovalKeepConnected = 21572;
-constexpr int ProgressRemovalSecondsLeft = 21573;
+constexpr int ProgressRemovalNextCheck = 21579;
+constexpr int ProgressRemovalChecking = 21583;
 // A clear whose command may have been carried out without an answer: the
 // memory may be erased.
 constexpr int BoxRemovalUnconfirmed = 21574;
 // The instrument refused the clear; how to clear it later.
 constexpr int BoxRemovalRefused = 21613;
+// The instrument was still clearing when the link stopped asking: not
+// confirmed, not silent; what to do. The automatic mode does not switch it
+// off then, and says so.
+constexpr int BoxRemovalStillClearing = 21576;
+constexpr int BoxPowerOffSkippedStillClearing = 21577;
 // Bytes nobody asked for came in front of the answers of the clear after a
 // copy: the copy may have been out of step (~1 the date in the serial line).
 constexpr int BoxCopyOutOfStepAtClear = 21610;
@@ -130,6 +137,7 @@ constexpr int BoxLogsStoredAndErased = 21500;
 constexpr int BoxLogsStoredAndKept = 21501;
 constexpr int BoxLogsOnlyOnInstrument = 21502;
 constexpr int BoxLogsStoredPerhapsErased = 21575;
+constexpr int BoxLogsStoredStillClearing = 21578;
 constexpr int BoxLogsStoredErasedOutOfStep = 21612;
 // Only on the instrument because a trend folder is a link or no folder:
 // ~1 the log database, ~2 that folder.

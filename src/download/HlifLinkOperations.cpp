@@ -204,10 +204,11 @@ bool HlifLinkOperations::ClearAfterCopy(const ClearWait& waiting)
 
 bool HlifLinkOperations::withClearWaiting(const ClearWait& waiting, const std::function<bool()>& clear)
 {
-    const QMetaObject::Connection told = connect(&link_, &uclHlif::ClearWaiting, this, [&waiting](int secondsLeft) {
-        if (waiting)
-            waiting(secondsLeft);
-    });
+    const QMetaObject::Connection told =
+        connect(&link_, &uclHlif::ClearWaiting, this, [&waiting](int secondsRunning, int secondsToCheck) {
+            if (waiting)
+                waiting(secondsRunning, secondsToCheck);
+        });
     const bool cleared = clear();
     disconnect(told);
     return cleared;
@@ -221,6 +222,11 @@ bool HlifLinkOperations::ClearUnconfirmed() const
 bool HlifLinkOperations::ClearRefused() const
 {
     return link_.ClearRefused();
+}
+
+bool HlifLinkOperations::ClearStillRunning() const
+{
+    return link_.ClearStillRunning();
 }
 
 bool HlifLinkOperations::ProveCopy()

@@ -47,6 +47,7 @@ public:
     bool BodyDataClear(const ClearWait& waiting) override;
     bool ClearUnconfirmed() const override;
     bool ClearRefused() const override;
+    bool ClearStillRunning() const override;
     bool ProveCopy() override;
     bool ClearAfterCopy(const ClearWait& waiting) override;
     bool CopyOutOfStepAtClear() const override;

@@ -91,9 +91,11 @@ public:
     // an unknown outcome is never shown as a success.
     virtual bool NothingToUpload() const { return false; }
     virtual bool SetDateTime(double oleDate) = 0;
-    // Told while the instrument erases its memory, once a second: the seconds
-    // until the link asks whether it has finished.
-    using ClearWait = std::function<void(int secondsLeft)>;
+    // Told while the instrument erases its memory, each time either changes:
+    // how long the clear has run, and the seconds until the link next asks
+    // whether it has finished (0 while it asks, or when the checks follow one
+    // another without a wait to count down).
+    using ClearWait = std::function<void(int secondsRunning, int secondsToCheck)>;
     virtual bool BodyDataClear(const ClearWait& waiting) = 0;
     // After a BodyDataClear that answered false: true when the clear may have
     // been carried out all the same (its command left and the instrument did
@@ -103,6 +105,11 @@ public:
     // After a BodyDataClear that answered false: true when the instrument
     // answered the clear and refused it, so that its memory is as it was.
     virtual bool ClearRefused() const { return false; }
+    // After a BodyDataClear that answered false: the instrument took the
+    // clear and answered at every check that it was still clearing, until
+    // the link stopped asking. Neither silent nor refused: its memory may be
+    // partly erased, and it must not be switched off meanwhile.
+    virtual bool ClearStillRunning() const { return false; }
     // Before the clear after a download's copy: proves the copy against the
     // instrument (no answer of it is still on its way, whatever its delay).
     // False, with CopyInDoubt(), when it cannot be proven.

@@ -633,6 +633,7 @@ void uclHlif::runFrameLoop()
 void uclHlif::onTimerTick()
 {
     ++tickCount_;
+    ++clockTicks_;
     if (quietTicks_ < 1000000)
         ++quietTicks_;
     // Qt tells no modem-line change; the serial control looks on every tick.

@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class clsInstrument;
 class QDateTime;
@@ -251,6 +252,11 @@ public:
     // After a data clear that failed: the instrument answered its command
     // and refused it, so its memory is as it was.
     bool ClearRefused() const { return clearRefused_; }
+    // After a data clear that failed: the instrument took its command and
+    // said it was still clearing at every check until the link stopped
+    // asking (the clear's time ran out, a Cancel, a stop). It answered all
+    // along, so it is not silent; its memory may be partly erased.
+    bool ClearStillRunning() const { return clearStillRunning_; }
     bool DefaultInstrument();
     bool BodyPowerOff();
     bool SetPump(bool Values);
@@ -285,9 +291,11 @@ signals:
     void StsIdle();
     // A memory copy or range read failed; the window sounds it.
     void Beep();
-    // A data clear waits for the instrument to erase its memory: the seconds
-    // until it asks whether the instrument has finished, once a second.
-    void ClearWaiting(int secondsLeft);
+    // A data clear waits for the instrument to erase its memory: how long
+    // the clear has run and the seconds until the next check whether the
+    // instrument has finished (0 while a check is on its way or the checks
+    // follow one another), each time either changes, on the link's clock.
+    void ClearWaiting(int secondsRunning, int secondsToCheck);
 
 private:
     friend class LinkReplyDecoder;
@@ -380,6 +388,11 @@ private:
     bool ReadOne(const QByteArray& Command, clsInstrument* iObj);
     void SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote);
     bool dataClear(const QByteArray& code);
+    // The wait before a clear's completion check (begun at clock tick
+    // `clearStart`), told as it runs; a Cancel ends it, so that the check
+    // after it says how the clear stands.
+    void waitBeforeClearCheck(qint64 clearStart, int ticks);
+    void tellClearRunning(qint64 clearStart, int ticksToCheck);
     // The clear that follows a copy is refused when the copy is in doubt.
     bool refuseClearOfCopyInDoubt(const QByteArray& body);
     bool readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed);
@@ -424,6 +437,9 @@ private:
     int timeoutTicks_ = 30;
     int replyCountdown_ = 0;
     qint64 tickCount_ = 0;
+    // Ticks of the link clock since the link was made; never reset, so that
+    // a wait of many exchanges (a data clear) can be measured on it.
+    qint64 clockTicks_ = 0;
     bool cancel_ = false;
     bool stopRequested_ = false;
     int operationDepth_ = 0;
@@ -474,6 +490,9 @@ private:
     bool ackFlag_ = false;
     bool clearUnconfirmed_ = false;
     bool clearRefused_ = false;
+    bool clearStillRunning_ = false;
+    // What the running clear last told (seconds run, seconds to the check).
+    std::pair<int, int> clearTold_{-1, -1};
     QString zeroResult_;
     QString spanResult_;
 

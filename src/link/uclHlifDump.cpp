@@ -194,6 +194,7 @@ bool uclHlif::ClearAfterCopy()
 {
     clearRefused_ = false;
     clearUnconfirmed_ = false;
+    clearStillRunning_ = false;
     if (!ProveCopy()) {
         writeSerialLog(QStringLiteral("<<< memory copy in doubt: XC,W not sent >>>"));
         status_ = StatusFailure;

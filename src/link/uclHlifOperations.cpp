@@ -8,6 +8,7 @@
 #include "link/LinkFrame.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 
 namespace {
 
@@ -25,8 +26,9 @@ constexpr int TextPowerOffConfirmed = 21404;
 constexpr int TextPowerOffCancelled = 21405;
 constexpr int TextPowerOffUnconfirmed = 21406;
 
-// An instrument that keeps answering "busy" is given up after this many
-// completion checks; a real clear or calibration ends long before.
+// A factory default or a zero calibration that keeps answering "busy" is
+// given up after this many completion checks (each follows a wait of a
+// second or more); a real one ends long before.
 constexpr int kMaxBusyChecks = 2000;
 constexpr int kGasChannels = 5;
 // Ticks of the link clock (100 ms each).
@@ -34,6 +36,19 @@ constexpr int kDefaultCheckTicks = 50;
 constexpr int kZeroCheckTicks = 10;
 constexpr int kPowerOffTicks = 50;
 constexpr int kTicksPerSecond = 10;
+// How long a data clear is followed while the instrument answers that it is
+// still clearing: five minutes of the link clock. The instrument clears a
+// full memory in about half a minute (the default wait of 300 ticks before
+// the first check is meant to cover it; the simulator is as quick as it is
+// told to be), so this is ten times that, and five times the longest wait the
+// settings allow between two checks. Measured in time, not in checks: without
+// a Delay line the checks follow one another as fast as the instrument
+// answers, and any count of them runs out in seconds. A clear still running
+// then is told as still running, never as silent.
+constexpr qint64 kClearBoundTicks = 5 * 60 * kTicksPerSecond;
+// The same bound on the wall clock, behind the link clock's, as behind every
+// wait of the link: twice as long, and the slack of a slow machine.
+constexpr qint64 kClearBoundMs = kClearBoundTicks * 100 * 2 + 5000;
 
 // One character per gas channel; anything else could change the command.
 bool validGasFlag(const QString& flag)
@@ -45,18 +60,6 @@ bool validGasFlag(const QString& flag)
             return false;
     }
     return true;
-}
-
-// The wait before a data clear's completion check. The clear runs for half
-// a minute with the default delay and nothing on the line shows it: the
-// window is told the seconds left once a second, so that the operator sees
-// it run and keeps the instrument connected.
-void waitForClear(uclHlif& link, int ticks)
-{
-    for (int left = ticks; left > 0 && !link.StopRequested(); left -= kTicksPerSecond) {
-        emit link.ClearWaiting((left + kTicksPerSecond - 1) / kTicksPerSecond);
-        link.WaitTicks(qMin(left, kTicksPerSecond));
-    }
 }
 
 // The instrument answered the clear's command and did not accept it.
@@ -93,6 +96,7 @@ bool uclHlif::dataClear(const QByteArray& code)
 {
     clearUnconfirmed_ = false;
     clearRefused_ = false;
+    clearStillRunning_ = false;
     // A stop is never cleared here: the erase must not follow it.
     if (refuseWhenStopping(code + ",W,"))
         return false;
@@ -103,21 +107,44 @@ bool uclHlif::dataClear(const QByteArray& code)
     lastFrame_.clear();
     lastReply_.clear();
     bool done = false;
+    // The instrument said it clears (it took the command, then answered
+    // "busy") and was not heard to fall silent since.
+    bool stillClearing = false;
     const bool accepted = Exchange(code + ",W,", StatusWrite);
     if (accepted) {
         ackFlag_ = false;
-        for (int check = 0;; ++check) {
-            if (cancel_ || check >= kMaxBusyChecks) {
-                writeSerialLog(cancel_ ? QStringLiteral("Data clear check cancelled.")
-                                       : QStringLiteral("Data clear still busy after %1 checks.").arg(check));
+        stillClearing = true;
+        const qint64 start = clockTicks_;
+        const QDeadlineTimer wallBound(kClearBoundMs);
+        clearTold_ = {-1, -1};
+        // Bounded as the settings file bounds it; 0 checks again as soon as
+        // each answer has come.
+        const int delay = qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay));
+        for (;;) {
+            waitBeforeClearCheck(start, delay);
+            const qint64 ran = clockTicks_ - start;
+            // A Cancel stops the checks (an answer would be dropped anyway);
+            // the instrument's last word was that it clears.
+            if (cancel_) {
+                writeSerialLog(QStringLiteral("Data clear check cancelled after %1 s.").arg(ran / kTicksPerSecond));
                 break;
             }
-            // Bounded as the settings file bounds it; 0 checks again at once.
-            waitForClear(*this, qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay)));
-            if (!Exchange(code + ",C,", StatusWrite))
+            tellClearRunning(start, 0);
+            if (!Exchange(code + ",C,", StatusWrite)) {
+                // Unanswered or refused, the instrument is silent or lost. A
+                // check cancelled or never sent (the program stopping) says
+                // nothing new of it.
+                stillClearing = status_ == StatusCancelled;
                 break;
+            }
             if (ackFlag_) {
                 done = true;
+                stillClearing = false;
+                break;
+            }
+            if (clockTicks_ - start >= kClearBoundTicks || wallBound.hasExpired()) {
+                writeSerialLog(QStringLiteral("Data clear still busy after %1 s: no longer checked.")
+                                   .arg((clockTicks_ - start) / kTicksPerSecond));
                 break;
             }
         }
@@ -126,11 +153,37 @@ bool uclHlif::dataClear(const QByteArray& code)
     // answer lost, or the checks after it): only one never sent or refused
     // by the instrument keeps the memory for sure.
     clearRefused_ = !accepted && !lastFrame_.isEmpty() && refusedBy(lastReply_, code + ",W");
-    clearUnconfirmed_ = !done && (accepted || (!lastFrame_.isEmpty() && !clearRefused_));
+    clearStillRunning_ = stillClearing;
+    clearUnconfirmed_ = !done && !stillClearing && (accepted || (!lastFrame_.isEmpty() && !clearRefused_));
     writeSerialLog(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
+    if (clearStillRunning_)
+        writeSerialLog(QStringLiteral("--- Data clear not confirmed: the instrument is still clearing its memory ---"));
     if (clearUnconfirmed_)
         writeSerialLog(QStringLiteral("--- Data clear not confirmed: the instrument's memory may be erased ---"));
     return done;
+}
+
+void uclHlif::waitBeforeClearCheck(qint64 clearStart, int ticks)
+{
+    // A wait shorter than a second has no seconds to count down: the checks
+    // then follow one another, and only the time the clear has run is told.
+    const bool countdown = ticks >= kTicksPerSecond;
+    // One tick at a time: the window is told each second the clear runs,
+    // whatever the wait's phase against the clear's start.
+    for (int left = ticks; left > 0 && !cancel_ && !stopRequested_; --left) {
+        tellClearRunning(clearStart, countdown ? left : 0);
+        WaitTicks(1);
+    }
+}
+
+void uclHlif::tellClearRunning(qint64 clearStart, int ticksToCheck)
+{
+    const int toCheck = (ticksToCheck + kTicksPerSecond - 1) / kTicksPerSecond;
+    const std::pair<int, int> told{int((clockTicks_ - clearStart) / kTicksPerSecond), toCheck};
+    if (told == clearTold_)
+        return;
+    clearTold_ = told;
+    emit ClearWaiting(told.first, told.second);
 }
 
 bool uclHlif::BodyDataClear()

@@ -197,8 +197,9 @@ TEST_F(ProgressWindowTest, ProgressTextKeepsTheLabelHeight)
 
 // At every size the program takes, in both languages, with and without the
 // button: the button keeps the height its caption needs, the text and the
-// button end inside the window, and the clear's countdown keeps each of its
-// sentences on one line ("About 6 s left." never breaks before its "s").
+// button end inside the window, and the clear's progress keeps each of its
+// lines whole (the time run and the next check never break before an "s"),
+// at its longest numbers too.
 TEST_F(ProgressWindowTest, EveryControlKeepsItsNaturalHeightAtEverySize)
 {
     const AppSettingsData saved = AppSettings();
@@ -210,8 +211,10 @@ TEST_F(ProgressWindowTest, EveryControlKeepsItsNaturalHeightAtEverySize)
                 const LanguageScope scope(lang);
                 AppSettings().Font.Size = float(points);
                 openWith(opState);
-                for (const int seconds : {6, 58}) {
-                    window.ShowProgressText(modMain::LoadResText(DownloadTexts::ProgressRemovalSecondsLeft, {seconds}));
+                for (const QString& text : {modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {6, 1}),
+                                            modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {300, 60}),
+                                            modMain::LoadResText(DownloadTexts::ProgressRemovalChecking, {300})}) {
+                    window.ShowProgressText(text);
                     QApplication::processEvents();
                     const QRect label = window.lblUpload->geometry();
                     EXPECT_LE(label.bottom() + 1, window.height());

@@ -161,7 +161,8 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
 // The clear runs for half a minute with nothing on the line: on every path
 // that clears the instrument (the automatic mode's removal and the page's
 // "Clear Logger Data") the log box says to keep it connected before the
-// clear starts, and the progress window runs with the seconds left.
+// clear starts, and the progress window runs with the time the clear has run
+// and the seconds to its next check.
 TEST_F(AutoFixture, TheClearIsSeenWhileItRuns)
 {
     const QString running = res(21570);
@@ -178,7 +179,7 @@ TEST_F(AutoFixture, TheClearIsSeenWhileItRuns)
         link.during.clear();
         view.log.lines.clear();
         view.log.progress.clear();
-        link.clearWaits = {3, 2, 1};
+        link.clearWaits = {{0, 2}, {1, 1}, {2, 0}};
         QStringList progressBefore;
         bool toldBefore = false;
         link.during[QStringLiteral("BodyDataClear")] = [&] {
@@ -194,9 +195,9 @@ TEST_F(AutoFixture, TheClearIsSeenWhileItRuns)
         const QStringList during = view.log.progress.mid(opened);
         EXPECT_EQ(during.mid(0, 5),
                   (QStringList{QStringLiteral("open ") + res(21571), QStringLiteral("text ") + res(21572),
-                               QStringLiteral("text ") + modMain::LoadResText(21573, {3}),
-                               QStringLiteral("text ") + modMain::LoadResText(21573, {2}),
-                               QStringLiteral("text ") + modMain::LoadResText(21573, {1})}));
+                               QStringLiteral("text ") + modMain::LoadResText(21579, {0, 2}),
+                               QStringLiteral("text ") + modMain::LoadResText(21579, {1, 1}),
+                               QStringLiteral("text ") + modMain::LoadResText(21583, {2})}));
         EXPECT_EQ(during.value(5), QStringLiteral("close"));
     }
     link.clearWaits.clear();
@@ -885,4 +886,43 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
             EXPECT_TRUE(link.serial.contains(res(5558)));
         }
     }
+}
+
+// An instrument that still says it is clearing when the link stops asking is
+// not switched off in the middle of its clear: the run ends with it on, the
+// box keeps every line and says what to do, and the last line where the logs
+// are. One that fell silent is switched off as before.
+TEST_F(AutoFixture, AnInstrumentStillClearingIsNotSwitchedOff)
+{
+    const struct {
+        const char* name;
+        bool stillClearing;
+    } cases[] = {{"still clearing", true}, {"no answer to the clear", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.serial.clear();
+        view.log.lines.clear();
+        view.finished = 0;
+        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        link.answers[QStringLiteral("BodyDataClear")] = false;
+        link.clearStillRunning = c.stillClearing;
+        link.clearUnconfirmed = !c.stillClearing;
+
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), !c.stillClearing);
+        EXPECT_EQ(view.finished, c.stillClearing ? 0 : 1);
+        EXPECT_EQ(view.log.has(res(21576), LogBoxColor::Failure), c.stillClearing);
+        EXPECT_EQ(view.log.has(res(21577), LogBoxColor::Failure), c.stillClearing);
+        EXPECT_EQ(link.serial.contains(res(21577)), c.stillClearing);
+        // Never told as silent while it answered.
+        EXPECT_EQ(view.log.count(res(21574)) > 0, !c.stillClearing);
+        ASSERT_FALSE(view.log.lines.empty());
+        EXPECT_EQ(view.log.lines.back().first, whereLine(c.stillClearing ? 21578 : 21575));
+        EXPECT_TRUE(view.autoEnabled[0]);
+    }
+    link.clearStillRunning = false;
+    link.clearUnconfirmed = false;
+    link.answers.clear();
 }

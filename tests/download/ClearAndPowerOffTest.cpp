@@ -90,19 +90,23 @@ TEST_F(ClearFixture, DataClearOutcomes)
     struct Case {
         const char* name;
         bool connected, cleared;
-        bool unconfirmed; // the clear left and was never answered
-        bool refused;     // the instrument answered the clear with a refusal
+        bool unconfirmed;   // the clear left and was never answered
+        bool refused;       // the instrument answered the clear with a refusal
+        bool stillClearing; // it answered "busy" until the link stopped asking
         int line;
         std::uint32_t colour;
         bool serialFailed;
     } const cases[] = {
-        {"confirmed", true, true, false, false, 5434, LogBoxColor::Step, false},
+        {"confirmed", true, true, false, false, false, 5434, LogBoxColor::Step, false},
         // Reply data came, yet the erase was not confirmed: red, never complete.
-        {"refused", true, false, false, true, 5435, LogBoxColor::Failure, true},
-        {"failed and not sent", true, false, false, false, 5435, LogBoxColor::Failure, true},
+        {"refused", true, false, false, true, false, 5435, LogBoxColor::Failure, true},
+        {"failed and not sent", true, false, false, false, false, 5435, LogBoxColor::Failure, true},
         // No answer to the clear: its memory may be erased, and the box says so.
-        {"not answered", true, false, true, false, 5435, LogBoxColor::Failure, true},
-        {"not connected", false, false, false, false, 5436, LogBoxColor::Failure, true},
+        {"not answered", true, false, true, false, false, 5435, LogBoxColor::Failure, true},
+        // It answered all along that it was clearing: not "no response", not
+        // "no answer", but still clearing and what to do.
+        {"still clearing", true, false, false, false, true, 21576, LogBoxColor::Failure, false},
+        {"not connected", false, false, false, false, false, 5436, LogBoxColor::Failure, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +117,7 @@ TEST_F(ClearFixture, DataClearOutcomes)
         link.answers[QStringLiteral("BodyDataClear")] = c.cleared;
         link.clearUnconfirmed = c.unconfirmed;
         link.clearRefused = c.refused;
+        link.clearStillRunning = c.stillClearing;
         page.cmdDown_Click(DownloadPage::ClearData);
         // A refusal says so, and how to clear the memory later.
         EXPECT_EQ(view.log.has(res(21613), LogBoxColor::Failure), c.refused);
@@ -120,6 +125,8 @@ TEST_F(ClearFixture, DataClearOutcomes)
         EXPECT_TRUE(view.log.has(res(c.line), c.colour));
         EXPECT_EQ(view.log.has(res(21574), LogBoxColor::Failure), c.unconfirmed);
         EXPECT_EQ(link.serial.contains(res(21574)), c.unconfirmed);
+        EXPECT_EQ(link.serial.contains(res(21576)), c.stillClearing);
+        EXPECT_EQ(view.log.count(res(5435)), c.line == 5435 ? 1 : 0);
         EXPECT_EQ(view.log.count(res(5434)), c.cleared ? 1 : 0);
         EXPECT_EQ(link.serial.contains(res(5559)), c.serialFailed);
         // Without the line the buttons stay off until the instrument connects again.

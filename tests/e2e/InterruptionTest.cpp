@@ -152,3 +152,27 @@ TEST_F(EndToEndTest, DataClearCompletesAfterTheInstrumentAnswersBusy)
     EXPECT_EQ(indexOfPrefix(p.serialLog(), lead(5559)), -1);
     EXPECT_TRUE(w.cmdDown[0]->isEnabled());
 }
+
+// Without a Delay line the checks follow one another as fast as the
+// instrument answers: an instrument that answers "busy" to more checks than
+// any count the program could set (thousands, in a few seconds) is followed
+// to the end of its clear, and never told as one that gave no answer.
+TEST_F(EndToEndTest, ABusyInstrumentIsFollowedPastAnyCountOfChecksWithoutADelayLine)
+{
+    constexpr int BusyAnswers = 3000;
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes(), {QStringLiteral("--fault"), QStringLiteral("XC:busy:%1").arg(BusyAnswers)});
+    ASSERT_FALSE(HasFatalFailure());
+    LiveProgram& p = startConnected();
+    frmMain& w = p.window();
+    LiveProgram::click(w.cmdDown[1]);
+    ASSERT_TRUE(boxHas(p, 5415, LogBoxColor::Step));
+
+    p.answerQuestions(true);
+    LiveProgram::click(w.cmdDown[3]);
+
+    EXPECT_EQ(sim.count("XC,C,"), BusyAnswers + 1);
+    EXPECT_TRUE(inOrder(p.logBox(), {{5433, LogBoxColor::Step}, {5434, LogBoxColor::Step}}));
+    EXPECT_FALSE(boxHasColour(p, LogBoxColor::Failure));
+    EXPECT_EQ(indexOfPrefix(p.serialLog(), lead(5559)), -1);
+}

@@ -89,20 +89,77 @@ TEST_F(OperationsTest, DataClearFailures)
     EXPECT_EQ(sim().dataClears(), 1);
 }
 
-// The wait before each completion check is told once a second, so that the
-// window can show the clear running and the seconds left.
-TEST_F(OperationsTest, DataClearTellsTheSecondsLeftOfEachWait)
+// The window is told how long the clear has run and, while the link waits
+// before a check, the seconds to that check: every second of the clear, on
+// the link's clock, whatever the delay. A delay under a second has no
+// countdown (none that would say "1 s left" all along), and a long one counts
+// down to its check and again to the next while the time run goes on rising.
+TEST_F(OperationsTest, DataClearTellsHowLongItHasRunAndWhenItChecksNext)
 {
-    AppSettings().Delay = 25;
-    sim().setClearBusyChecks(1);
-    QList<int> told;
-    QObject::connect(&link(), &uclHlif::ClearWaiting, &link(), [&](int secondsLeft) { told << secondsLeft; });
-    const qint64 start = sl->ticks().elapsedTicks();
+    const struct {
+        const char* name;
+        qint16 delay;
+        int busyChecks;
+        int leastSeconds; // the clear lasts at least this long
+        int waits;        // waits counted down to their check
+    } cases[] = {
+        {"Delay 5, a clear of some 24 s", 5, 48, 24, 0},
+        {"Delay 300, two waits", 300, 1, 60, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings().Delay = c.delay;
+        sim().clearHistory();
+        sim().setClearBusyChecks(c.busyChecks);
+        QList<std::pair<int, int>> told;
+        const QMetaObject::Connection listening =
+            QObject::connect(&link(), &uclHlif::ClearWaiting, &link(), [&](int secondsRunning, int secondsToCheck) {
+                told << std::pair{secondsRunning, secondsToCheck};
+            });
+        const qint64 start = sl->ticks().elapsedTicks();
+        EXPECT_TRUE(link().BodyDataClear());
+        QObject::disconnect(listening);
+        const qint64 ran = sl->ticks().elapsedTicks() - start;
+        EXPECT_EQ(sim().countReceived("XC,C"), c.busyChecks + 1);
+        ASSERT_GE(ran, c.leastSeconds * 10);
+        // Every second of the clear, in order: none skipped, nothing told
+        // twice over.
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.front().first, 0);
+        EXPECT_GE(told.back().first, c.leastSeconds);
+        EXPECT_LE(told.back().first, ran / 10);
+        QList<int> countdown;
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            if (i > 0) {
+                EXPECT_GE(told[i].first, told[i - 1].first) << "told " << i;
+                EXPECT_LE(told[i].first, told[i - 1].first + 1) << "told " << i;
+                EXPECT_NE(told[i], told[i - 1]) << "told " << i;
+            }
+            if (told[i].second > 0)
+                countdown << told[i].second;
+        }
+        QList<int> expected;
+        for (int wait = 0; wait < c.waits; ++wait)
+            for (int second = c.delay / 10; second > 0; --second)
+                expected << second;
+        EXPECT_EQ(countdown, expected);
+    }
+}
+
+// Without a Delay line the checks follow one another as fast as the
+// instrument answers; an instrument that keeps answering "busy" is followed
+// for as many checks as its clear takes, and its end is a confirmed clear,
+// never a silent instrument.
+TEST_F(OperationsTest, BusyAnswersWithoutADelayAreFollowedPastAnyCountOfChecks)
+{
+    AppSettings().Delay = 0;
+    sim().setClearBusyChecks(5000);
     EXPECT_TRUE(link().BodyDataClear());
-    EXPECT_EQ(told, (QList<int>{3, 2, 1, 3, 2, 1}));
-    EXPECT_EQ(sim().countReceived("XC,C"), 2);
-    // The wait is the delay's, told or not.
-    EXPECT_GE(sl->ticks().elapsedTicks() - start, 50);
+    EXPECT_EQ(sim().countReceived("XC,C"), 5001);
+    EXPECT_FALSE(link().ClearUnconfirmed());
+    EXPECT_FALSE(link().ClearStillRunning());
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("--- Data Remove Finished---.")));
+    EXPECT_FALSE(serialLog().contains(QStringLiteral("may be erased")));
 }
 
 // After a failed clear: whether its command may have been carried out. Only
@@ -131,6 +188,7 @@ TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
         EXPECT_EQ(link().BodyDataClear(), c.cleared);
         EXPECT_EQ(link().ClearUnconfirmed(), c.unconfirmed);
         EXPECT_EQ(link().ClearRefused(), !c.cleared && !c.unconfirmed) << "only the refusal keeps the memory for sure";
+        EXPECT_FALSE(link().ClearStillRunning()) << "no busy answer came after the clear was taken";
         sl->tick(80); // a late answer comes and goes
     }
     // A clear the stopping program never sent.
@@ -143,11 +201,56 @@ TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
     EXPECT_FALSE(link().ClearUnconfirmed());
 }
 
-TEST_F(OperationsTest, EndlessBusyIsGivenUp)
+// An instrument that keeps answering "busy" is followed for five minutes of
+// the link's clock, whatever the delay and however many checks that takes,
+// and so is one whose clear the operator cancels: afterwards it is told as
+// still clearing (it answered all along), never as silent or as erased.
+TEST_F(OperationsTest, AClearStillBusyWhenTheLinkStopsAskingIsToldAsStillClearing)
 {
-    sim().setClearBusyChecks(1000000);
-    EXPECT_FALSE(link().BodyDataClear());
-    EXPECT_TRUE(serialLog().contains(QStringLiteral("still busy")));
+    constexpr qint64 FiveMinutes = 3000;
+    const struct {
+        const char* name;
+        qint16 delay;
+        int answerTicks;    // each check's answer comes this late
+        int cancelAtSecond; // the operator's Cancel (-1: none)
+        qint64 leastTicks, mostTicks;
+    } cases[] = {
+        // Half a second a check: some 600 checks, far fewer than any count
+        // that runs out in seconds without a delay.
+        {"no Delay line, answers half a second late", 0, 5, -1, FiveMinutes, FiveMinutes + 5},
+        {"Delay 50", 50, 0, -1, FiveMinutes, FiveMinutes + 50},
+        {"cancelled after 12 s", 50, 0, 12, 120, 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings().Delay = c.delay;
+        sim().clearHistory();
+        sim().clearFaults();
+        sim().setClearBusyChecks(1000000);
+        if (c.answerTicks > 0)
+            sim().addFault({"XC,C", Kind::Slow, -1, c.answerTicks});
+        const QMetaObject::Connection cancelling =
+            QObject::connect(&link(), &uclHlif::ClearWaiting, &link(), [&](int secondsRunning, int) {
+                if (c.cancelAtSecond >= 0 && secondsRunning >= c.cancelAtSecond)
+                    link().setCancel(true);
+            });
+        const qint64 start = sl->ticks().elapsedTicks();
+        EXPECT_FALSE(link().BodyDataClear());
+        QObject::disconnect(cancelling);
+        const qint64 ran = sl->ticks().elapsedTicks() - start;
+        EXPECT_GE(ran, c.leastTicks);
+        EXPECT_LE(ran, c.mostTicks);
+        EXPECT_TRUE(link().ClearStillRunning());
+        EXPECT_FALSE(link().ClearUnconfirmed()) << "it answered: not told as silent";
+        EXPECT_FALSE(link().ClearRefused());
+        EXPECT_TRUE(serialLog().contains(QStringLiteral("still clearing its memory")));
+        sl->tick(20); // a late answer comes and goes
+    }
+    // What a clear says is its own: one after a copy that is never sent (no
+    // copy to prove) keeps nothing of the last.
+    ASSERT_TRUE(link().ClearStillRunning());
+    EXPECT_FALSE(link().ClearAfterCopy());
+    EXPECT_FALSE(link().ClearStillRunning());
 }
 
 TEST_F(OperationsTest, FactoryDefaultsWaitBetweenChecks)

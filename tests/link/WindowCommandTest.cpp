@@ -4,6 +4,7 @@
 
 #include "support/FakePageView.h"
 
+#include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "download/DownloadPage.h"
@@ -102,3 +103,51 @@ TEST_F(WindowCommandTest, EachScanProblemReachesTheSerialLogOnce)
 }
 
 } // namespace
+
+// "Clear Logger Data" over the link: the window says how long the clear has
+// run, never a time left that stays put; an instrument that keeps answering
+// "busy" until the link stops asking is told as still clearing, with what to
+// do, and never as one that gave no answer.
+TEST_F(WindowCommandTest, ClearLoggerDataTellsWhatIsKnownOfTheClear)
+{
+    const qint16 delayBefore = AppSettings().Delay;
+    model.setCommFlags(true);
+    model.setReadConnection(link().ConnectionNumber());
+    DownloadPage page(*ops, view, model, folder.path());
+    const auto res = [](int id, const QVariantList& values = {}) { return modMain::LoadResText(id, values); };
+    const struct {
+        const char* name;
+        qint16 delay;
+        int busyChecks;
+        int answerTicks; // each check's answer comes this late
+        bool confirmed;
+    } cases[] = {
+        {"Delay 5, a clear of some 24 s", 5, 48, 0, true},
+        {"no Delay line, busy beyond the clear's time", 0, 1000000, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings().Delay = c.delay;
+        sim().clearFaults();
+        sim().setClearBusyChecks(c.busyChecks);
+        if (c.answerTicks > 0)
+            sim().addFault({"XC,C", Mv4820Simulator::FaultKind::Slow, -1, c.answerTicks});
+        view.log.lines.clear();
+        view.log.progress.clear();
+        page.cmdDown_Click(DownloadPage::ClearData);
+        sl->tick(20); // a late answer comes and goes
+
+        // The time run, second by second, up to the clear's end.
+        const QString ranLong = QStringLiteral("text ") + res(21583, {c.confirmed ? 24 : 299});
+        EXPECT_TRUE(view.log.progress.contains(ranLong)) << view.log.progress.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(view.log.progress.contains(QStringLiteral("text ") + res(21583, {1})));
+        EXPECT_EQ(view.log.has(res(5434), LogBoxColor::Step), c.confirmed);
+        EXPECT_EQ(view.log.has(res(21576), LogBoxColor::Failure), !c.confirmed);
+        // Never silent: neither "no response" nor "gave no answer".
+        EXPECT_EQ(view.log.count(res(5436)), 0);
+        EXPECT_EQ(view.log.count(res(21574)), 0);
+        EXPECT_FALSE(serialLog().contains(QStringLiteral("No response")));
+        EXPECT_EQ(serialLog().contains(res(21576)), !c.confirmed);
+    }
+    AppSettings().Delay = delayBefore;
+}

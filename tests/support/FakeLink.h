@@ -91,13 +91,14 @@ public:
     bool SetInstrument(clsInstrument&) override { return op(QStringLiteral("SetInstrument")); }
     bool NothingToUpload() const override { return nothingToUpload; }
     bool SetDateTime(double) override { return op(QStringLiteral("SetDateTime")); }
-    // A clear tells the seconds of its wait as the real link does.
-    std::vector<int> clearWaits;
+    // A clear tells how long it has run and the seconds to its next check,
+    // as the real link does.
+    std::vector<std::pair<int, int>> clearWaits;
     bool BodyDataClear(const ClearWait& waiting) override
     {
-        for (const int secondsLeft : clearWaits) {
+        for (const auto& [secondsRunning, secondsToCheck] : clearWaits) {
             if (waiting)
-                waiting(secondsLeft);
+                waiting(secondsRunning, secondsToCheck);
         }
         return op(QStringLiteral("BodyDataClear"));
     }
@@ -107,6 +108,9 @@ public:
     // A failed clear the instrument answered with a refusal.
     bool clearRefused = false;
     bool ClearRefused() const override { return clearRefused; }
+    // A failed clear the instrument still said it was carrying out.
+    bool clearStillRunning = false;
+    bool ClearStillRunning() const override { return clearStillRunning; }
     // A confirmed clear with bytes nobody asked for in front of its answers.
     bool outOfStepAtClear = false;
     bool CopyOutOfStepAtClear() const override { return outOfStepAtClear; }
