@@ -6,6 +6,8 @@
 // keep it connected, the progress window shows that it runs and counts the
 // seconds down to the check whether it has finished. Afterwards a clear the
 // instrument never confirmed is told as what it is: perhaps erased.
+#include <functional>
+
 class DownloadReport;
 class LinkOperations;
 
@@ -16,6 +18,7 @@ enum class Outcome {
     Kept,        // not sent: the memory is as it was
     Refused,     // refused by the instrument: the memory is as it was
     Unconfirmed, // sent and never confirmed: the memory may be erased
+    Withheld,    // not sent: another instrument answers (the check told the operator)
 };
 
 enum class Path {
@@ -23,10 +26,16 @@ enum class Path {
     AfterStoredCopy, // the automatic removal: only after the copy is proven against the instrument
 };
 
+// Asked just before the clear would go out: true when the instrument that
+// answers is the one the operator's pages were read from (IdentityCheck).
+// False withholds the clear; the check has told the operator why.
+using SameInstrument = std::function<bool()>;
+
 // Runs the link's clear with the window showing it; writes no outcome line.
-// After a copy, a copy that cannot be proven keeps the memory, and nothing
-// says that a clear begins.
-Outcome Run(LinkOperations& link, DownloadReport& report, Path path = Path::Asked);
+// Every clear first asks `sameInstrument`. After a copy, a copy that cannot
+// be proven keeps the memory, and nothing says that a clear begins.
+Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
+            Path path = Path::Asked);
 
 // The log box and serial log line of an Unconfirmed clear.
 void TellUnconfirmed(LinkOperations& link, DownloadReport& report);

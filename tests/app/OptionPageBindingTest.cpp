@@ -58,6 +58,7 @@ protected:
         w.Instrument().ClearChangeFlags();
         w.Instrument().setCommFlags(true);
         w.Instrument().setReadConnection(link.connection);
+        w.Instrument().setReadIdentity(InstrumentIdentity::of(w.Instrument()));
         return w;
     }
     // The grid's "Use" box of gas 0: its state, and the operator's click.

@@ -103,8 +103,9 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         // failed, removal or not.
         {"store failure without removal", false,
          [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); }, false, false, 0},
+        // Not sent on purpose: the box says so, not that it failed.
         {"store failure keeps the data", true,
-         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); }, false, false, 5435},
+         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); }, false, false, 21740},
         {"copy failed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("GetBinDump")] = false; }, false,
          false, 0},
         {"cancel during the instrument read", true,
@@ -288,7 +289,7 @@ TEST_F(AutoFixture, DamagedDatabaseStopsTheRemoval)
     bool named = false, failedLine = false;
     for (const auto& [text, colour] : beforePowerOff) {
         named = named || (text.contains(modMain::DatabasePath()) && colour == LogBoxColor::Failure);
-        failedLine = failedLine || (text == res(5435) && colour == LogBoxColor::Failure);
+        failedLine = failedLine || (text == res(21740) && colour == LogBoxColor::Failure);
     }
     EXPECT_TRUE(named);
     EXPECT_TRUE(failedLine);
@@ -454,7 +455,7 @@ TEST_F(AutoFixture, ATriggerThatTakesTheStoredRowsOutStopsTheRemoval)
     EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
     EXPECT_EQ(DataRoot::count(QStringLiteral("Log_Head")), 0);
     EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QDir::toNativeSeparators(modMain::DatabasePath())));
-    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(5435)));
+    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
     EXPECT_TRUE(link.serial.contains(res(5558)));
 }
 
@@ -592,7 +593,7 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
         EXPECT_FALSE(mode.RunAutomaticMode());
         EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
-        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(5435)));
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
         EXPECT_TRUE(link.serial.contains(res(5558)));
     }
     // Nothing taken out: the same download erases.
@@ -715,7 +716,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
          },
          [] { return QDir::toNativeSeparators(modMain::DatabasePath()); }, OnlyOnInstrument},
         {"failed store step", true, [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
-         [] { return res(5435); }, OnlyOnInstrument},
+         [] { return res(21740); }, OnlyOnInstrument},
         {"removal refused", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("BodyDataClear")] = false; },
          [] { return res(5435); }, Kept},
         // The clear left and its answer never came: the instrument may have
@@ -881,7 +882,7 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), erases);
         if (!erases) {
             EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
-            EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(5435)));
+            EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
             EXPECT_TRUE(link.serial.contains(res(5558)));
         }
     }

@@ -42,6 +42,7 @@ protected:
         // The gases are the connected instrument's, read since it connected.
         instrument.setCommFlags(true);
         instrument.setReadConnection(link.connection);
+        instrument.setReadIdentity(InstrumentIdentity::of(instrument));
         commands.setButtonsEnabled = [this](bool on) { buttons.push_back(on); };
     }
     void TearDown() override { Notifier::install(nullptr); }
@@ -66,7 +67,9 @@ TEST_F(CalFixture, ZeroReportsEveryGasInUse)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("O2(")) && lines[1].endsWith(QStringLiteral(") Failed")));
     EXPECT_EQ(told.texts, QStringList{result});
     EXPECT_EQ(buttons, (std::vector<bool>{false, true}));
-    EXPECT_EQ(link.calls, (QStringList{"RunDensty=0", "ZeroCal", "RunDensty=1"}));
+    // The instrument's identity is read after the readings stopped, just
+    // before the adjustment.
+    EXPECT_EQ(link.calls, (QStringList{"RunDensty=0", "GetRomNo", "ZeroCal", "RunDensty=1"}));
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
 }
 

@@ -51,6 +51,7 @@ protected:
         // The instrument's information was read in this connection.
         instrument.setCommFlags(true);
         instrument.setReadConnection(link.connection);
+        instrument.setReadIdentity(InstrumentIdentity::of(instrument));
     }
     void TearDown() override
     {

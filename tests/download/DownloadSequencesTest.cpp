@@ -156,7 +156,12 @@ TEST_F(SequenceFixture, LogDataReadsAModelNotReadInThisConnectionBeforeTheCopy)
         QStringList firstCalls; // the link's calls up to the copy
         bool copied;
     } cases[] = {
-        {"read in this connection", Read::ThisConnection, true, {QStringLiteral("GetFastBinDump")}, true},
+        // Only the identity is read again, to hold it against the model's.
+        {"read in this connection",
+         Read::ThisConnection,
+         true,
+         {QStringLiteral("GetRomNo"), QStringLiteral("GetFastBinDump")},
+         true},
         {"not read yet",
          Read::Never,
          true,

@@ -44,6 +44,7 @@ protected:
         // The page shows the connected instrument, read since it connected.
         instrument.setCommFlags(true);
         instrument.setReadConnection(link.connection);
+        instrument.setReadIdentity(InstrumentIdentity::of(instrument));
     }
     void TearDown() override
     {
