@@ -887,3 +887,31 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         }
     }
 }
+
+// The cable moved to another instrument in the pause before the removal: the
+// logs stored are the first one's, and the one there now is not erased. The
+// box says the removal was not sent and which instrument is there.
+TEST_F(AutoFixture, TheRemovalAfterTheCableMovedErasesNothing)
+{
+    AppSettings().AutoRemove = true;
+    InstrumentIdentity b = InstrumentIdentity::of(instrument);
+    b.serialNo = QStringLiteral("4820B00077");
+    bool moved = false;
+    link.during[QStringLiteral("WaitTicks")] = [&] {
+        if (!std::exchange(moved, true))
+            link.identity = b;
+    };
+    std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+    link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+    EXPECT_FALSE(mode.RunAutomaticMode());
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
+    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, b.serialNo));
+    EXPECT_FALSE(toldBeforePowerOff(beforePowerOff, res(5435)));
+    // The logs stored stay where they are told to be: in the database, and
+    // on the instrument they came from.
+    EXPECT_EQ(view.log.lines.back().first,
+              modMain::LoadResText(21501, {QDir::toNativeSeparators(modMain::DatabasePath())}));
+}

@@ -112,3 +112,31 @@ TEST_F(CalFixture, NoAdjustmentOnAModelReadBeforeTheLineWasLost)
     EXPECT_TRUE(buttons.empty());
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
 }
+
+// Another instrument at the cable, the connection unchanged (no line moved):
+// neither adjustment is sent, the latest calibration is not read under the
+// gases shown, the operator is told which instrument is there and its
+// information is read anew; the live readings go on.
+TEST_F(CalFixture, NoAdjustmentOfAnotherInstrumentBehindTheSameConnection)
+{
+    const InstrumentIdentity a = *instrument.ReadIdentity();
+    InstrumentIdentity b = a;
+    b.serialNo = QStringLiteral("4820B00077");
+    const QString why = modMain::LoadResText(21745, {b.serialNo, a.serialNo});
+    for (const bool zero : {true, false}) {
+        SCOPED_TRACE(zero ? "zero" : "span");
+        instrument.setReadIdentity(a);
+        link.identity = b;
+        link.calls.clear();
+        told.texts.clear();
+        EXPECT_TRUE((zero ? commands.Zero() : commands.Span(true)).isEmpty());
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("ZeroCal")));
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("SpanCal")));
+        EXPECT_EQ(link.calls.count(QStringLiteral("GetLatestHistory")), 1) << "only that of the information read anew";
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("GetInstrument")));
+        EXPECT_EQ(link.calls.last(), QStringLiteral("RunDensty=1"));
+        EXPECT_EQ(told.texts, QStringList{modMain::LoadResText(21749, {res(21742), why})});
+        EXPECT_TRUE(view.log.has(why, LogBoxColor::Failure));
+        EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+    }
+}
