@@ -750,7 +750,11 @@ void uclHlif::onReadingTick()
     // reading asked for there would be answered into the next block.
     if (copy_.running())
         return;
-    if (status_ == StatusReady || status_ == StatusSuccess) {
+    // While the instrument is taken as gone the readings go on, whatever a
+    // step refused meanwhile left as the status: their next answer is what
+    // finds the instrument there now.
+    const bool idle = status_ == StatusReady || status_ == StatusSuccess;
+    if (idle || (presence_.lost() && !exchangePending())) {
         dropPendingInput("before the request", false);
         status_ = StatusRead;
         retryCount_ = 0;

@@ -91,7 +91,8 @@ TEST(IdentityCheck, ARefusalNamesTheInstrumentConnectedNowAndReadsItAnew)
         link.identity = b;
         int readAnew = 0;
         QString why;
-        EXPECT_FALSE(IdentityCheck::Confirm(link, report, model, IdentityCheck::Step::Clear, [&] { ++readAnew; }, &why));
+        EXPECT_FALSE(IdentityCheck::Confirm(
+            link, report, model, IdentityCheck::Step::Clear, [&] { ++readAnew; }, &why));
         const QString because = modMain::LoadResText(21745, {b.serialNo, instrumentA().serialNo});
         ASSERT_EQ(report.lines.size(), 2u);
         EXPECT_EQ(report.lines[0], std::make_pair(modMain::LoadResText(21740), LogBoxColor::Failure));
