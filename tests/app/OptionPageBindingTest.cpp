@@ -34,6 +34,8 @@ public:
         if (nothingToUpload)
             return false;
         model.setChange_StationID(false);
+        // The instrument gives the station it took from now on.
+        identity = InstrumentIdentity::of(model);
         return true;
     }
 };
