@@ -8,6 +8,7 @@
 #include "download/DataClear.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadTexts.h"
+#include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "logbook/StoredLogCheck.h"
@@ -75,14 +76,20 @@ QString AutomaticMode::unstoredLogs() const
     return res(BoxRemovalLogsMissing, {database, logs});
 }
 
-bool AutomaticMode::keepData(const QString& why, const QString& serialWhy)
+bool AutomaticMode::withhold(const QString& why, const QString& serialWhy)
 {
-    if (!why.isEmpty())
-        view_.AppendLogLine(why, LogBoxColor::Failure);
-    view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
+    view_.AppendLogLine(res(BoxRemovalNotSent), LogBoxColor::Failure);
+    view_.AppendLogLine(why, LogBoxColor::Failure);
     link_.AddLog(res(SerialRemovalFailed));
     if (!serialWhy.isEmpty())
         link_.AddLog(serialWhy);
+    return false;
+}
+
+bool AutomaticMode::failed()
+{
+    view_.AppendLogLine(res(BoxRemovalFailed), LogBoxColor::Failure);
+    link_.AddLog(res(SerialRemovalFailed));
     return false;
 }
 
@@ -91,10 +98,10 @@ bool AutomaticMode::removeData()
     // The memory is erased only when its logs are in the database: a failed
     // copy or store step leaves the data on the instrument.
     if (!page_.Sequences().LogsSafelyStored())
-        return keepData({}, res(SerialRemovalSkippedUnstored));
+        return withhold(res(BoxRemovalUnstored), res(SerialRemovalSkippedUnstored));
     // A stop before or during the wait keeps the instrument's data.
     if (!waitUnlessStopping(SerialRemovalSkippedEnding))
-        return keepData({}, {});
+        return withhold(res(BoxRemovalEnding), {});
     // The database is the only copy once the memory is cleared: a file that
     // the engine cannot read whole (or that is gone) keeps the instrument's data.
     const DatabaseCheck check = modMain::CheckDatabase(modMain::DatabasePath(), modMain::EraseCheckMilliseconds);
@@ -106,15 +113,21 @@ bool AutomaticMode::removeData()
             : check.message.isEmpty()     ? res(BoxDatabaseMissing, {database})
                                           : check.message;
         storeInDoubt_ = true;
-        return keepData(why, res(SerialRemovalSkipped, {why}));
+        return withhold(why, res(SerialRemovalSkipped, {why}));
     }
     // The rows must be there, not only have been reported stored: a trigger,
     // another program or a lost write could have taken them out since.
     if (const QString missing = unstoredLogs(); !missing.isEmpty()) {
         storeInDoubt_ = true;
-        return keepData(missing, res(SerialRemovalSkipped, {missing}));
+        return withhold(missing, res(SerialRemovalSkipped, {missing}));
     }
-    const DataClear::Outcome outcome = DataClear::Run(link_, view_, DataClear::Path::AfterStoredCopy);
+    // The memory is erased only while the instrument whose logs were stored
+    // answers, read again after the wait.
+    const DataClear::Outcome outcome = DataClear::Run(
+        link_, view_, [this] { return page_.SameInstrument(IdentityCheck::Step::Clear); },
+        DataClear::Path::AfterStoredCopy);
+    if (outcome == DataClear::Outcome::Withheld)
+        return false;
     if (outcome == DataClear::Outcome::Cleared && link_.CopyOutOfStepAtClear()) {
         // Erased, but bytes came unasked in front of the clear's answers: a
         // late answer of the copy may have been among them.
@@ -136,10 +149,9 @@ bool AutomaticMode::removeData()
     // The copy could not be proven against the instrument (a late answer,
     // bytes nobody asked for): one of its blocks may hold another's bytes,
     // so the memory stays as it is.
-    if (link_.CopyInDoubt())
-        keepData(res(BoxCopyInDoubtAfterIt), res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
-    else
-        keepData({}, {});
+    if (outcome == DataClear::Outcome::Kept && link_.CopyInDoubt())
+        return withhold(res(BoxCopyInDoubtAfterIt), res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
+    failed();
     if (outcome == DataClear::Outcome::Unconfirmed) {
         clearUnconfirmed_ = true;
         DataClear::TellUnconfirmed(link_, view_);

@@ -42,10 +42,11 @@ private:
     };
 
     bool removeData();
-    // The removal keeps the instrument's data: the box tells `why` (when
-    // given) and that the removal failed; the serial log the failure and
-    // `serialWhy` (when given). Always false.
-    bool keepData(const QString& why, const QString& serialWhy);
+    // The removal is not sent, on purpose: the box says so and `why`; the
+    // serial log the failure and `serialWhy` (when given). Always false.
+    bool withhold(const QString& why, const QString& serialWhy);
+    // The removal was sent and failed. Always false.
+    bool failed();
     // The run's last line: where the logs of the instrument are now;
     // `refusedFolder`, a trend folder this run's store met as a link or no
     // folder, is what keeps them there.

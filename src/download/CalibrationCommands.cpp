@@ -5,7 +5,9 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
 #include "download/DownloadTexts.h"
+#include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "model/clsInstrument.h"
@@ -40,6 +42,18 @@ bool CalibrationCommands::modelOfThisConnection() const
     return false;
 }
 
+bool CalibrationCommands::sameInstrument()
+{
+    QString why;
+    const auto readAnew = [this] { DownloadSequences(link_, view_, instrument_, QString()).DownloadInstrument(); };
+    if (IdentityCheck::Confirm(link_, view_, instrument_, IdentityCheck::Step::Calibration, readAnew, &why))
+        return true;
+    view_.CloseProgress();
+    Notifier::current().inform(res(TellIdentityRefused, {res(BoxCalibrationNotSent), why}),
+                               res(TellCalibrationNotRead + 1), NoticeIcon::Error);
+    return false;
+}
+
 QString CalibrationCommands::resultLine(int gas, bool adjusted) const
 {
     const QString name = instrument_.GasName(gas);
@@ -71,6 +85,10 @@ QString CalibrationCommands::Zero()
         return {};
     const LinkOperationScope running(link_);
     begin(Globals::OpZeroCal, ProgressZero);
+    if (!sameInstrument()) {
+        end();
+        return {};
+    }
     const bool ok = link_.ZeroCal(QStringLiteral("1111"));
     view_.CloseProgress();
     QString result;
@@ -102,6 +120,10 @@ QString CalibrationCommands::Span(bool gas0Selected)
     const LinkOperationScope running(link_);
     begin(Globals::OpSpanCal, ProgressSpan);
     link_.AddLog(res(SerialCalibrationStart, {StepTexts::Now()}));
+    if (!sameInstrument()) {
+        end();
+        return {};
+    }
     const bool ok = link_.SpanCal(QStringLiteral("1"));
     QString result;
     if (ok)

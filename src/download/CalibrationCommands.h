@@ -30,6 +30,10 @@ private:
     // False (and the operator told) when the model was not read in the
     // link's present connection.
     bool modelOfThisConnection() const;
+    // Just before the adjustment (the live readings stopped): the instrument
+    // answering is the one the model was read from. Otherwise the progress
+    // window closes, the operator is told and the model read anew; false.
+    bool sameInstrument();
     QString resultLine(int gas, bool adjusted) const;
     void begin(int opState, int titleId);
     void end();

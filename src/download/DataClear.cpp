@@ -7,9 +7,13 @@
 
 namespace DataClear {
 
-Outcome Run(LinkOperations& link, DownloadReport& report, Path path)
+Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument, Path path)
 {
     using namespace DownloadTexts;
+    // Another instrument behind the cable would be the one erased. Checked
+    // before the proof, which would only find its memory unlike the copy.
+    if (!sameInstrument || !sameInstrument())
+        return Outcome::Withheld;
     if (path == Path::AfterStoredCopy && !link.ProveCopy())
         return Outcome::Kept;
     report.AppendLogLine(modMain::LoadResText(BoxRemovalRunning), LogBoxColor::Step);

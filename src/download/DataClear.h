@@ -7,6 +7,8 @@
 // the link next asks whether it has finished. Afterwards a clear the
 // instrument never confirmed is told as what it is: perhaps erased, or still
 // running when it kept saying so.
+#include <functional>
+
 class DownloadReport;
 class LinkOperations;
 
@@ -21,6 +23,7 @@ enum class Outcome {
     // stopped asking: the memory may be partly erased, and the instrument is
     // not to be switched off.
     StillClearing,
+    Withheld,    // not sent: another instrument answers (the check told the operator)
 };
 
 enum class Path {
@@ -28,10 +31,16 @@ enum class Path {
     AfterStoredCopy, // the automatic removal: only after the copy is proven against the instrument
 };
 
+// Asked just before the clear would go out: true when the instrument that
+// answers is the one the operator's pages were read from (IdentityCheck).
+// False withholds the clear; the check has told the operator why.
+using SameInstrument = std::function<bool()>;
+
 // Runs the link's clear with the window showing it; writes no outcome line.
-// After a copy, a copy that cannot be proven keeps the memory, and nothing
-// says that a clear begins.
-Outcome Run(LinkOperations& link, DownloadReport& report, Path path = Path::Asked);
+// Every clear first asks `sameInstrument`. After a copy, a copy that cannot
+// be proven keeps the memory, and nothing says that a clear begins.
+Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
+            Path path = Path::Asked);
 
 // The log box and serial log line of an Unconfirmed clear.
 void TellUnconfirmed(LinkOperations& link, DownloadReport& report);

@@ -223,7 +223,9 @@ bool DownloadPage::clearData()
     DataClear::Outcome outcome = DataClear::Outcome::Kept;
     if (link_.Connected()) {
         view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalStart), LogBoxColor::Step);
-        outcome = DataClear::Run(link_, view_);
+        // The question was open while the link ran: the cable may lead to
+        // another instrument by now.
+        outcome = DataClear::Run(link_, view_, [this] { return SameInstrument(IdentityCheck::Step::Clear); });
         if (outcome == DataClear::Outcome::Cleared) {
             view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalComplete), LogBoxColor::Step);
             RestoreDownloadButtons();
@@ -232,6 +234,11 @@ bool DownloadPage::clearData()
         if (outcome == DataClear::Outcome::StillClearing) {
             // It answered all along: neither "no response" nor a plain failure.
             DataClear::TellStillClearing(link_, view_);
+            RestoreDownloadButtons();
+            return true;
+        }
+        // Not sent on purpose: the check said so and why.
+        if (outcome == DataClear::Outcome::Withheld) {
             RestoreDownloadButtons();
             return true;
         }
@@ -247,6 +254,11 @@ bool DownloadPage::clearData()
         DataClear::TellRefused(link_, view_);
     RestoreDownloadButtons();
     return true;
+}
+
+bool DownloadPage::SameInstrument(IdentityCheck::Step step)
+{
+    return IdentityCheck::Confirm(link_, view_, instrument_, step, [this] { sequences_.DownloadInstrument(); });
 }
 
 bool DownloadPage::powerOff()

@@ -7,6 +7,7 @@
 // page is left in the state that fits the result.
 #include "download/DownloadReport.h"
 #include "download/DownloadSequences.h"
+#include "download/IdentityCheck.h"
 
 #include <QString>
 
@@ -69,6 +70,10 @@ public:
     bool TreeDirty() const { return treeDirty_; }
     void setTreeDirty(bool dirty) { treeDirty_ = dirty; }
     DownloadSequences& Sequences() { return sequences_; }
+    // Just before `step`: the instrument answering now is the one the page's
+    // model was read from. Otherwise the operator is told which instrument
+    // is connected, its information is read anew, and false.
+    bool SameInstrument(IdentityCheck::Step step);
 
 private:
     void allDownload();

@@ -11,6 +11,7 @@
 #include "download/DownloadTexts.h"
 #include "download/ErrorSerialLog.h"
 #include "download/FactoryRecords.h"
+#include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "model/clsInstrument.h"
@@ -82,9 +83,13 @@ bool DownloadSequences::DownloadInstrument()
     // connection made meanwhile has it read again).
     const quint64 connection = link_.ConnectionNumber();
     instrument_.setReadConnection(0);
+    instrument_.setReadIdentity(std::nullopt);
     if (link_.GetInstrument(instrument_)) {
         instrument_.setCommFlags(true);
         instrument_.setReadConnection(connection);
+        // What later steps hold the instrument's answers against, whatever
+        // the pages edit.
+        instrument_.setReadIdentity(InstrumentIdentity::of(instrument_));
         report_.RefreshInstrumentViews();
         // The latest rows are written only from a good calibration read; the
         // bump-test read and the row update do not decide the outcome.
@@ -134,6 +139,12 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     // connection (a line lost since may have brought another instrument) is
     // read first, and nothing is copied or stored when the read fails.
     if (!instrument_.ReadInConnection(link_.ConnectionNumber()) && !DownloadInstrument())
+        return false;
+    // The model shown may stand for an instrument the cable has since left:
+    // nothing is copied unless the instrument answering is the one it was read
+    // from.
+    const auto readAnew = [this] { DownloadInstrument(); };
+    if (!IdentityCheck::Confirm(link_, report_, instrument_, IdentityCheck::Step::Copy, readAnew))
         return false;
     report_.AppendLogLine(res(BoxLogDataStart), LogBoxColor::Step);
     link_.AddLog(res(SerialIntervalTrendStart, {StepTexts::Now()}));
@@ -196,8 +207,16 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     if (copyFailed)
         keepSerialLog();
 
+    // The copy took minutes and another instrument may answer now: its logs
+    // are stored only while the instrument the copy began with still answers,
+    // and filed under the identity it gives, not under the pages' unsent edits.
+    if (complete && !IdentityCheck::Confirm(link_, report_, instrument_, IdentityCheck::Step::Store, readAnew))
+        return false;
     if (complete) {
-        LogStore store(link_, report_, instrument_, image, startFolder_);
+        clsInstrument filedUnder = instrument_;
+        if (const std::optional<InstrumentIdentity> read = instrument_.ReadIdentity())
+            read->applyTo(filedUnder);
+        LogStore store(link_, report_, filedUnder, image, startFolder_);
         store.setCopiedImage(link_.CopiedImage());
         safelyStored_ = store.StoreAll();
         storedLogs_ = store.StoredLogs();

@@ -27,7 +27,10 @@ public:
     // A model not read from the instrument in the link's present connection
     // is read first, as DownloadInstrument does; when that read fails nothing
     // is copied.
-    // True when the copy was complete. `wholeMemory` reads all blocks whatever
+    // Before the copy and again before storing, the instrument answering must
+    // be the one the model was read from (IdentityCheck); when it is not,
+    // nothing is copied or stored and its information is read anew.
+    // True when the copy was complete and was not refused so. `wholeMemory` reads all blocks whatever
     // the settings say: the memory is to be cleared afterwards, and the clear
     // erases blocks that the fast copy's probes took for unused.
     bool DownloadLogData(bool wholeMemory = false);

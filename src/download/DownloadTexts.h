@@ -191,4 +191,22 @@ constexpr int TellAutoCalRange = 5380;
 constexpr int TellUpdateNotRead = 21680;
 constexpr int TellCalibrationNotRead = 21682;
 
+// A step refused because the instrument that answers now is not the one the
+// pages were read from: what was not done (log box and serial log), then why,
+// with ~1 the serial number the instrument gave now (and ~2 the one shown).
+constexpr int BoxRemovalNotSent = 21740;
+constexpr int BoxUploadNotSent = 21741;
+constexpr int BoxCalibrationNotSent = 21742;
+constexpr int BoxLogDataNotCopied = 21743;
+constexpr int BoxLogDataNotStored = 21744;
+constexpr int BoxIdentityOtherSerial = 21745;
+constexpr int BoxIdentityOtherValues = 21746;
+constexpr int BoxIdentityNotRead = 21747;
+constexpr int BoxIdentitySilent = 21748;
+// The same as a message on the option page: ~1 what was not done, ~2 why.
+constexpr int TellIdentityRefused = 21749;
+// Why the automatic mode's removal was not sent (after BoxRemovalNotSent).
+constexpr int BoxRemovalUnstored = 21750;
+constexpr int BoxRemovalEnding = 21751;
+
 } // namespace DownloadTexts

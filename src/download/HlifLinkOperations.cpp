@@ -142,6 +142,16 @@ bool HlifLinkOperations::GetInstrument(clsInstrument& model)
 {
     return link_.GetInstrument(&model);
 }
+bool HlifLinkOperations::GetRomNo(clsInstrument& model)
+{
+    // The link keeps the model a read binds; a model read only for its
+    // identity lives shorter than the link, and the readings that follow
+    // belong to the one the pages show.
+    clsInstrument* const bound = link_.Instrument();
+    const bool read = link_.GetRomNo(&model);
+    link_.setInstrument(bound);
+    return read;
+}
 bool HlifLinkOperations::GetLatestHistory(clsInstrument& model)
 {
     return link_.GetLatestHistory(&model);

@@ -35,6 +35,7 @@ public:
     bool SpanStatus(int index) const override;
     void AddLog(const QString& text) override;
     bool GetInstrument(clsInstrument& model) override;
+    bool GetRomNo(clsInstrument& model) override;
     bool GetLatestHistory(clsInstrument& model) override;
     bool GetLatestBumpHistory(clsInstrument& model) override;
     bool GetBinDump(QString& filePath, int firstBlock, int lastBlock) override;

@@ -69,6 +69,10 @@ public:
 
     // ---- Operations ----------------------------------------------------------
     virtual bool GetInstrument(clsInstrument& model) = 0;
+    // Reads only what identifies the instrument (ROM number, user, station,
+    // serial and manufacture number) into `model`, nothing else of it
+    // touched; the link's live readings stay with the model they went to.
+    virtual bool GetRomNo(clsInstrument& model) = 0;
     virtual bool GetLatestHistory(clsInstrument& model) = 0;
     virtual bool GetLatestBumpHistory(clsInstrument& model) = 0;
     virtual bool GetBinDump(QString& filePath, int firstBlock, int lastBlock) = 0;

@@ -4,7 +4,9 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
 #include "download/DownloadTexts.h"
+#include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "model/OptionChecks.h"
@@ -86,9 +88,20 @@ bool OptionCommands::Update()
     if (!Notifier::current().askYesNo(res(AskUpdate), res(AskUpdate + 1)))
         return false;
     const LinkOperationScope running(link_);
-    openProgress();
     link_.setCancel(false);
+    // The question was open while the link ran: the cable may lead to
+    // another instrument by now, whose settings these would overwrite.
+    QString why;
+    const auto readAnew = [this] { DownloadSequences(link_, view_, instrument_, QString()).DownloadInstrument(); };
+    if (!IdentityCheck::Confirm(link_, view_, instrument_, IdentityCheck::Step::Upload, readAnew, &why)) {
+        Notifier::current().inform(res(TellIdentityRefused, {res(BoxUploadNotSent), why}), res(TellUpdateNotRead + 1),
+                                   NoticeIcon::Error);
+        return false;
+    }
+    openProgress();
+    const IdentityCheck::PendingIdentity sending = IdentityCheck::PendingIdentity::of(instrument_);
     const bool ok = link_.SetInstrument(instrument_);
+    IdentityCheck::NoteUploaded(instrument_, sending);
     if (ok && Globals::FactoryMode)
         view_.AppendSettingsRecord(instrument_);
     const Outcome outcome = ok ? Outcome::Accepted : (link_.NothingToUpload() ? Outcome::NothingSent : Outcome::Failed);

@@ -25,6 +25,8 @@ namespace {
 constexpr int TextConnectStarted = 5512;
 constexpr int TextNoResponse = 5405;
 constexpr int TextReadingTimeout = 5560;
+// The instrument left its live readings unanswered: taken as gone.
+constexpr int TextReadingsUnanswered = 21752;
 constexpr int TextIrConnected = 5550;
 constexpr int TextFrameRead = 5549;    // "R : ~1"
 constexpr int TextFrameWritten = 5552; // "W : ~1"
@@ -478,7 +480,7 @@ void uclHlif::onInfraredEvent(int eventCode)
         if (linkState_ != StateNone)
             return;
         writeSerialLog(modMain::LoadResText(TextIrConnected, {modMain::GeneralDateNow()}));
-        lineLost_ = false;
+        presence_.back();
         retryCount_ = 0;
         receiveText_.clear();
         tickCount_ = 0;
@@ -749,7 +751,11 @@ void uclHlif::onReadingTick()
     // reading asked for there would be answered into the next block.
     if (copy_.running())
         return;
-    if (status_ == StatusReady || status_ == StatusSuccess) {
+    // While the instrument is taken as gone the readings go on, whatever a
+    // step refused meanwhile left as the status: their next answer is what
+    // finds the instrument there now.
+    const bool idle = status_ == StatusReady || status_ == StatusSuccess;
+    if (idle || (presence_.lost() && !exchangePending())) {
         dropPendingInput("before the request", false);
         status_ = StatusRead;
         retryCount_ = 0;
@@ -757,6 +763,14 @@ void uclHlif::onReadingTick()
     } else if (status_ == StatusRead) {
         writeSerialLog(modMain::LoadResText(TextReadingTimeout, {modMain::GeneralDateNow()}));
         status_ = StatusReady;
+        // No line changes when the cable is moved to another instrument: the
+        // readings left unanswered are all that says this one has gone.
+        if (linkState_ == StateConnected && presence_.readingUnanswered()) {
+            const QString gone = modMain::LoadResText(TextReadingsUnanswered);
+            writeSerialLog(gone);
+            emit AlarmMessage(gone);
+            loseInstrument();
+        }
     }
 }
 
@@ -765,7 +779,7 @@ void uclHlif::onLineChange()
     const int lines = serial_->LineStatus();
     if (lines & (PortControl::LineCts | PortControl::LineDsr)) {
         // Probing starts (again), also from a connected link.
-        lineLost_ = false;
+        presence_.back();
         linkState_ = StateConnecting;
         retryCount_ = 0;
     } else {
@@ -776,7 +790,7 @@ void uclHlif::onLineChange()
 void uclHlif::loseInstrument()
 {
     linkState_ = StateNone;
-    lineLost_ = true;
+    presence_.lose();
     // A line lost in the middle of an exchange ends it as a failure: the
     // caller must never take a half-answered read for a good one.
     status_ = exchangePending() ? StatusFailure : StatusSuccess;
@@ -927,7 +941,7 @@ bool uclHlif::refuseWhenStopping(const QByteArray& body)
 
 bool uclHlif::refuseWhileLineLost(const QByteArray& body)
 {
-    if (!lineLost_)
+    if (!presence_.lost())
         return false;
     writeSerialLog(QStringLiteral("<<< line lost: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
     status_ = StatusFailure;

@@ -10,6 +10,7 @@
 // inside that pumping. Every wait is bounded, by the link's own time-outs and
 // by a wall-clock limit behind them.
 #include "common/MemoryMap.h"
+#include "link/LinePresence.h"
 #include "link/MemoryCopy.h"
 #include "platform/PortControl.h"
 #include "platform/TickSource.h"
@@ -472,9 +473,10 @@ private:
     // Connection and properties.
     int linkState_ = StateNone;
     quint64 connectionNumber_ = 0;
-    // The instrument's lines dropped and have not come back: nothing is sent
-    // until they do, so no exchange waits out its bound for a gone instrument.
-    bool lineLost_ = false;
+    // Whether the instrument is gone (its lines dropped, it left the beam, its
+    // readings went unanswered): nothing is sent until it is back, so no
+    // exchange waits out its bound for a gone instrument.
+    LinePresence presence_;
     // The last reply the parser refused, with why ("reply to IN,R refused: ...").
     QString lastRefusal_;
     void noteRefusedReply(const QByteArray& code, const QByteArray& fields);

@@ -779,6 +779,12 @@ bool LinkReplyDecoder::liveReadings()
             m_.setLimitValue(n, *value);
     }
     emit link_.Densty(m_.LimitValue(0), m_.LimitValue(1), m_.LimitValue(2), m_.LimitValue(3), m_.LimitValue(4));
+    // An answer after the readings had stopped comes from whatever instrument
+    // is at the line now: it is probed, and connects as a new one.
+    if (link_.presence_.readingAnswered() && link_.linkState_ == uclHlif::StateNone) {
+        link_.linkState_ = uclHlif::StateConnecting;
+        link_.retryCount_ = 0;
+    }
     return true;
 }
 
@@ -789,7 +795,7 @@ bool LinkReplyDecoder::probe()
     if (link_.linkState_ != uclHlif::StateConnected) {
         link_.linkState_ = uclHlif::StateConnected;
         ++link_.connectionNumber_;
-        link_.lineLost_ = false;
+        link_.presence_.back();
         emit link_.OnConnect();
         log(modMain::LoadResText(TextConnectFinished));
     }

@@ -3,11 +3,14 @@
 // tests, identity dashes, change flags) live in clsInstrument and its member
 // table, never here. Shared implicitly so that copying a model is O(1) and the
 // first write after a copy detaches.
+#include "model/InstrumentIdentity.h"
+
 #include <QSharedData>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // One gas channel of the instrument.
 struct GasSlot {
@@ -92,6 +95,8 @@ struct InstrumentData : QSharedData {
     bool CommFlags = false;
     // The link's connection the model was read in (0: none).
     quint64 ReadConnection = 0;
+    // The identity the instrument gave in that read (none: not read).
+    std::optional<InstrumentIdentity> ReadIdentity;
     qint16 ImportFlag = 0;
     qint32 RomNumber = 0;
     QString SUM;

@@ -273,6 +273,7 @@ void clsInstrument::ClearDatas()
     x.MessageString.clear();
     x.CommFlags = false;
     x.ReadConnection = 0;
+    x.ReadIdentity.reset();
 
     x.UserID = modMain::BlankToDashes(QStringLiteral(" "), modMain::UserIdKind);
     x.StationID = modMain::BlankToDashes(QStringLiteral(" "), modMain::StationIdKind);
@@ -415,6 +416,16 @@ void clsInstrument::setReadConnection(quint64 connection)
 bool clsInstrument::ReadInConnection(quint64 connection) const
 {
     return connection != 0 && CommFlags() && d->ReadConnection == connection;
+}
+
+std::optional<InstrumentIdentity> clsInstrument::ReadIdentity() const
+{
+    return d->ReadIdentity;
+}
+
+void clsInstrument::setReadIdentity(const std::optional<InstrumentIdentity>& identity)
+{
+    d->ReadIdentity = identity;
 }
 
 // --- Typed accessors -----------------------------------------------------------

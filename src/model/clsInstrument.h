@@ -72,6 +72,12 @@ public:
     void setReadConnection(quint64 connection);
     // Read from the instrument within this connection of the link.
     bool ReadInConnection(quint64 connection) const;
+    // The identity the instrument gave when the model was read from it (none
+    // until then; cleared with the model). Edits on the pages change the
+    // model's identity, never this: a fresh read of the instrument is held
+    // against it to tell whether the same instrument still answers.
+    std::optional<InstrumentIdentity> ReadIdentity() const;
+    void setReadIdentity(const std::optional<InstrumentIdentity>& identity);
     qint16 ImportFlag() const;
     void setImportFlag(qint16 v);
     qint32 RomNumber() const;

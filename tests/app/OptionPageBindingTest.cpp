@@ -34,6 +34,8 @@ public:
         if (nothingToUpload)
             return false;
         model.setChange_StationID(false);
+        // The instrument gives the station it took from now on.
+        identity = InstrumentIdentity::of(model);
         return true;
     }
 };
@@ -58,6 +60,7 @@ protected:
         w.Instrument().ClearChangeFlags();
         w.Instrument().setCommFlags(true);
         w.Instrument().setReadConnection(link.connection);
+        w.Instrument().setReadIdentity(InstrumentIdentity::of(w.Instrument()));
         return w;
     }
     // The grid's "Use" box of gas 0: its state, and the operator's click.

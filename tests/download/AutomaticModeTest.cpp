@@ -103,8 +103,9 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         // failed, removal or not.
         {"store failure without removal", false,
          [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); }, false, false, 0},
+        // Not sent on purpose: the box says so, not that it failed.
         {"store failure keeps the data", true,
-         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); }, false, false, 5435},
+         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); }, false, false, 21740},
         {"copy failed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("GetBinDump")] = false; }, false,
          false, 0},
         {"cancel during the instrument read", true,
@@ -289,7 +290,7 @@ TEST_F(AutoFixture, DamagedDatabaseStopsTheRemoval)
     bool named = false, failedLine = false;
     for (const auto& [text, colour] : beforePowerOff) {
         named = named || (text.contains(modMain::DatabasePath()) && colour == LogBoxColor::Failure);
-        failedLine = failedLine || (text == res(5435) && colour == LogBoxColor::Failure);
+        failedLine = failedLine || (text == res(21740) && colour == LogBoxColor::Failure);
     }
     EXPECT_TRUE(named);
     EXPECT_TRUE(failedLine);
@@ -455,7 +456,7 @@ TEST_F(AutoFixture, ATriggerThatTakesTheStoredRowsOutStopsTheRemoval)
     EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
     EXPECT_EQ(DataRoot::count(QStringLiteral("Log_Head")), 0);
     EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QDir::toNativeSeparators(modMain::DatabasePath())));
-    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(5435)));
+    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
     EXPECT_TRUE(link.serial.contains(res(5558)));
 }
 
@@ -593,7 +594,7 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
         EXPECT_FALSE(mode.RunAutomaticMode());
         EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
-        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(5435)));
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
         EXPECT_TRUE(link.serial.contains(res(5558)));
     }
     // Nothing taken out: the same download erases.
@@ -716,7 +717,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
          },
          [] { return QDir::toNativeSeparators(modMain::DatabasePath()); }, OnlyOnInstrument},
         {"failed store step", true, [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
-         [] { return res(5435); }, OnlyOnInstrument},
+         [] { return res(21740); }, OnlyOnInstrument},
         {"removal refused", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("BodyDataClear")] = false; },
          [] { return res(5435); }, Kept},
         // The clear left and its answer never came: the instrument may have
@@ -882,7 +883,7 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), erases);
         if (!erases) {
             EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
-            EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(5435)));
+            EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
             EXPECT_TRUE(link.serial.contains(res(5558)));
         }
     }
@@ -925,4 +926,30 @@ TEST_F(AutoFixture, AnInstrumentStillClearingIsNotSwitchedOff)
     link.clearStillRunning = false;
     link.clearUnconfirmed = false;
     link.answers.clear();
+// The cable moved to another instrument in the pause before the removal: the
+// logs stored are the first one's, and the one there now is not erased. The
+// box says the removal was not sent and which instrument is there.
+TEST_F(AutoFixture, TheRemovalAfterTheCableMovedErasesNothing)
+{
+    AppSettings().AutoRemove = true;
+    InstrumentIdentity b = InstrumentIdentity::of(instrument);
+    b.serialNo = QStringLiteral("4820B00077");
+    bool moved = false;
+    link.during[QStringLiteral("WaitTicks")] = [&] {
+        if (!std::exchange(moved, true))
+            link.identity = b;
+    };
+    std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+    link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+    EXPECT_FALSE(mode.RunAutomaticMode());
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
+    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, b.serialNo));
+    EXPECT_FALSE(toldBeforePowerOff(beforePowerOff, res(5435)));
+    // The logs stored stay where they are told to be: in the database, and
+    // on the instrument they came from.
+    EXPECT_EQ(view.log.lines.back().first,
+              modMain::LoadResText(21501, {QDir::toNativeSeparators(modMain::DatabasePath())}));
 }

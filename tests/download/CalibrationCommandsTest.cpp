@@ -42,6 +42,7 @@ protected:
         // The gases are the connected instrument's, read since it connected.
         instrument.setCommFlags(true);
         instrument.setReadConnection(link.connection);
+        instrument.setReadIdentity(InstrumentIdentity::of(instrument));
         commands.setButtonsEnabled = [this](bool on) { buttons.push_back(on); };
     }
     void TearDown() override { Notifier::install(nullptr); }
@@ -66,7 +67,9 @@ TEST_F(CalFixture, ZeroReportsEveryGasInUse)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("O2(")) && lines[1].endsWith(QStringLiteral(") Failed")));
     EXPECT_EQ(told.texts, QStringList{result});
     EXPECT_EQ(buttons, (std::vector<bool>{false, true}));
-    EXPECT_EQ(link.calls, (QStringList{"RunDensty=0", "ZeroCal", "RunDensty=1"}));
+    // The instrument's identity is read after the readings stopped, just
+    // before the adjustment.
+    EXPECT_EQ(link.calls, (QStringList{"RunDensty=0", "GetRomNo", "ZeroCal", "RunDensty=1"}));
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
 }
 
@@ -108,4 +111,32 @@ TEST_F(CalFixture, NoAdjustmentOnAModelReadBeforeTheLineWasLost)
     EXPECT_EQ(told.texts, (QStringList{res(21682), res(21682)}));
     EXPECT_TRUE(buttons.empty());
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+}
+
+// Another instrument at the cable, the connection unchanged (no line moved):
+// neither adjustment is sent, the latest calibration is not read under the
+// gases shown, the operator is told which instrument is there and its
+// information is read anew; the live readings go on.
+TEST_F(CalFixture, NoAdjustmentOfAnotherInstrumentBehindTheSameConnection)
+{
+    const InstrumentIdentity a = *instrument.ReadIdentity();
+    InstrumentIdentity b = a;
+    b.serialNo = QStringLiteral("4820B00077");
+    const QString why = modMain::LoadResText(21745, {b.serialNo, a.serialNo});
+    for (const bool zero : {true, false}) {
+        SCOPED_TRACE(zero ? "zero" : "span");
+        instrument.setReadIdentity(a);
+        link.identity = b;
+        link.calls.clear();
+        told.texts.clear();
+        EXPECT_TRUE((zero ? commands.Zero() : commands.Span(true)).isEmpty());
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("ZeroCal")));
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("SpanCal")));
+        EXPECT_EQ(link.calls.count(QStringLiteral("GetLatestHistory")), 1) << "only that of the information read anew";
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("GetInstrument")));
+        EXPECT_EQ(link.calls.last(), QStringLiteral("RunDensty=1"));
+        EXPECT_EQ(told.texts, QStringList{modMain::LoadResText(21749, {res(21742), why})});
+        EXPECT_TRUE(view.log.has(why, LogBoxColor::Failure));
+        EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+    }
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QString res(int id)
@@ -22,9 +24,13 @@ public:
     bool answer = true;
     QStringList asked;
     void inform(const QString&, const QString&, NoticeIcon) override {}
+    // Runs while the question is open (the link runs meanwhile).
+    std::function<void()> whileAsked;
     bool askYesNo(const QString& text, const QString& title) override
     {
         asked << title + "|" + text;
+        if (whileAsked)
+            whileAsked();
         return answer;
     }
     bool askYesNoDefaultNo(const QString& text, const QString& title) override
@@ -51,6 +57,7 @@ protected:
         // The instrument's information was read in this connection.
         instrument.setCommFlags(true);
         instrument.setReadConnection(link.connection);
+        instrument.setReadIdentity(InstrumentIdentity::of(instrument));
     }
     void TearDown() override
     {
@@ -162,6 +169,31 @@ TEST_F(ClearFixture, DataClearNeedsTheInformationReadInThisConnection)
         after[DownloadPage::ClearData] = !c.newConnection;
         EXPECT_EQ(view.down, after);
     }
+}
+
+// The cable moved to another instrument while the question was open: no line
+// changed and the connection is the same, but the instrument that answers
+// now is not the one read. Nothing is erased; the box says the removal was
+// not sent and which instrument is there, and its information is read anew.
+TEST_F(ClearFixture, AClearAfterTheCableMovedErasesNothingAndNamesTheInstrumentThere)
+{
+    const InstrumentIdentity a = *instrument.ReadIdentity();
+    InstrumentIdentity b = a;
+    b.serialNo = QStringLiteral("4820B00077");
+    notifier.whileAsked = [&] { link.identity = b; };
+    view.down = Before;
+    page.cmdDown_Click(DownloadPage::ClearData);
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    // Read after the answer, then the information of the one now there.
+    EXPECT_EQ(link.calls.mid(0, 2), (QStringList{"GetRomNo", "GetInstrument"}));
+    EXPECT_TRUE(view.log.has(res(21740), LogBoxColor::Failure));
+    EXPECT_TRUE(view.log.has(modMain::LoadResText(21745, {b.serialNo, a.serialNo}), LogBoxColor::Failure));
+    EXPECT_TRUE(link.serial.contains(res(21740)));
+    // Neither complete nor failed: it was not sent.
+    EXPECT_EQ(view.log.count(res(5434)), 0);
+    EXPECT_EQ(view.log.count(res(5435)), 0);
+    EXPECT_EQ(instrument.ReadIdentity(), b);
+    EXPECT_EQ(view.down, Before);
 }
 
 TEST_F(ClearFixture, PowerOffResetsTheWindowAndKeepsTheButtonsForTheNextConnection)

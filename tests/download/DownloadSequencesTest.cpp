@@ -156,7 +156,12 @@ TEST_F(SequenceFixture, LogDataReadsAModelNotReadInThisConnectionBeforeTheCopy)
         QStringList firstCalls; // the link's calls up to the copy
         bool copied;
     } cases[] = {
-        {"read in this connection", Read::ThisConnection, true, {QStringLiteral("GetFastBinDump")}, true},
+        // Only the identity is read again, to hold it against the model's.
+        {"read in this connection",
+         Read::ThisConnection,
+         true,
+         {QStringLiteral("GetRomNo"), QStringLiteral("GetFastBinDump")},
+         true},
         {"not read yet",
          Read::Never,
          true,
@@ -460,4 +465,46 @@ TEST_F(SequenceFixture, ACopyThatCouldNotWriteItsImageSaysWhy)
     EXPECT_TRUE(report.has(res(5466), LogBoxColor::Failure));
     EXPECT_TRUE(report.has(line, LogBoxColor::Failure));
     EXPECT_TRUE(link.serial.contains(line));
+}
+
+// "Download Logger Data" after the cable moved to another instrument, the
+// connection unchanged: the instrument is asked who it is before the copy
+// and again before the store, and its logs are never filed under the model
+// shown. Nothing is copied (or stored), the box says which instrument is
+// there, and its information is read anew.
+TEST_F(SequenceFixture, LogsOfAnotherInstrumentAreNeitherCopiedNorStoredUnderTheModelShown)
+{
+    const struct {
+        const char* name;
+        const char* movedDuring; // the link call during which the cable moves
+        int notDone;
+        bool copied;
+    } cases[] = {
+        {"moved before the copy", "GetRomNo", 21743, false},
+        {"moved during the copy", "GetFastBinDump", 21744, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        instrument.ClearDatas();
+        instrument.setSerialNo(QStringLiteral("4820A00011"));
+        link.identity.reset();
+        link.during.clear();
+        link.calls.clear();
+        report.lines.clear();
+        auto s = sequences();
+        ASSERT_TRUE(s.DownloadInstrument());
+        const InstrumentIdentity a = *instrument.ReadIdentity();
+        InstrumentIdentity b = a;
+        b.serialNo = QStringLiteral("4820B00077");
+        link.during[QString::fromLatin1(c.movedDuring)] = [&] { link.identity = b; };
+        link.calls.clear();
+        EXPECT_FALSE(s.DownloadLogData());
+        EXPECT_EQ(link.calls.contains(QStringLiteral("GetFastBinDump")), c.copied);
+        EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 0);
+        EXPECT_FALSE(s.LogsSafelyStored());
+        EXPECT_TRUE(s.StoredLogs().empty());
+        EXPECT_TRUE(report.has(res(c.notDone), LogBoxColor::Failure));
+        EXPECT_TRUE(report.has(modMain::LoadResText(21745, {b.serialNo, a.serialNo}), LogBoxColor::Failure));
+        EXPECT_EQ(instrument.ReadIdentity(), b);
+    }
 }

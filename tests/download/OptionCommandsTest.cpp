@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QString res(int id)
@@ -27,9 +29,13 @@ public:
         told << text;
         titles << title;
     }
+    // Runs while the question is open (the link runs meanwhile).
+    std::function<void()> whileAsked;
     bool askYesNo(const QString&, const QString&) override
     {
         ++asked;
+        if (whileAsked)
+            whileAsked();
         return answer;
     }
 };
@@ -44,6 +50,7 @@ protected:
         // The page shows the connected instrument, read since it connected.
         instrument.setCommFlags(true);
         instrument.setReadConnection(link.connection);
+        instrument.setReadIdentity(InstrumentIdentity::of(instrument));
     }
     void TearDown() override
     {
@@ -203,4 +210,28 @@ TEST_F(OptionFixture, UpdateSendsOnlyAModelReadInThisConnection)
         EXPECT_EQ(notifier.asked, c.sent ? 1 : 0);
         EXPECT_EQ(notifier.told.contains(res(21680)), !c.sent);
     }
+}
+
+// The cable moved to another instrument while the question was open: the
+// edits were made on the first one's settings and are not written to the
+// one there now. Its information is read anew, and a box on the option page
+// says why nothing was sent.
+TEST_F(OptionFixture, UpdateAfterTheCableMovedWritesNothing)
+{
+    commands.CheckAlarmOrder = [](int) { return true; };
+    commands.CheckAutoCalRange = [](int, float) { return true; };
+    const InstrumentIdentity a = *instrument.ReadIdentity();
+    InstrumentIdentity b = a;
+    b.serialNo = QStringLiteral("4820B00077");
+    b.stationId = QStringLiteral("STATION-B");
+    instrument.setAlarm(0, 25); // an operator's change
+    notifier.whileAsked = [&] { link.identity = b; };
+    EXPECT_FALSE(commands.Update());
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("SetInstrument")));
+    EXPECT_EQ(link.calls.mid(0, 2), (QStringList{"GetRomNo", "GetInstrument"}));
+    const QString why = modMain::LoadResText(21745, {b.serialNo, a.serialNo});
+    EXPECT_TRUE(view.log.has(res(21741), LogBoxColor::Failure));
+    EXPECT_TRUE(view.log.has(why, LogBoxColor::Failure));
+    EXPECT_EQ(notifier.told, QStringList{modMain::LoadResText(21749, {res(21741), why})});
+    EXPECT_EQ(instrument.ReadIdentity(), b);
 }

@@ -7,6 +7,7 @@
 namespace {
 const QByteArray CommandMark = "< ";
 const QByteArray BytesMark = "= received ";
+const QByteArray MovedMark = "= moved";
 // Bound of the round trip that brings the simulator's output up to date.
 constexpr int SyncWaitMs = 10000;
 } // namespace
@@ -57,6 +58,8 @@ void SimulatorProcess::readOutput()
         pending_.remove(0, end + 1);
         if (line.startsWith(CommandMark)) {
             commands_.append(line.mid(CommandMark.size()));
+        } else if (line == MovedMark) {
+            ++moves_;
         } else if (line.startsWith(BytesMark)) {
             // "= received N sent M"
             const QList<QByteArray> words = line.mid(BytesMark.size()).split(' ');
@@ -106,6 +109,16 @@ qsizetype SimulatorProcess::lastIndexOf(const QByteArray& head)
             return i;
     }
     return -1;
+}
+
+bool SimulatorProcess::moveCable(int silentTicks, int waitMs)
+{
+    readOutput();
+    if (process_.state() != QProcess::Running)
+        return false;
+    const int before = moves_;
+    process_.write("move " + QByteArray::number(silentTicks) + '\n');
+    return QTest::qWaitFor([&] { return readOutput(), moves_ > before; }, waitMs);
 }
 
 std::optional<SimulatorProcess::LineBytes> SimulatorProcess::lineBytes(int waitMs)

@@ -48,6 +48,11 @@ public:
     // within the wait.
     std::optional<LineBytes> lineBytes(int waitMs);
 
+    // Moves the cable to its second instrument (--other-*) with the terminal
+    // left open and no line changed, `silentTicks` ticks of 100 ms in
+    // between; true once that instrument answers.
+    bool moveCable(int silentTicks, int waitMs);
+
     // Closes its standard input (it ends) and waits; kills it when it does
     // not end.
     void stop(int waitMs);
@@ -69,5 +74,6 @@ private:
     QByteArray pending_;
     QList<QByteArray> commands_;
     QList<LineBytes> answers_;
+    int moves_ = 0;
     QByteArray errors_;
 };

@@ -239,6 +239,46 @@ TEST_F(ConnectionTest, LiveReadingsGoOutEverySecondWhileOn)
     EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
 }
 
+// The cable moved to another instrument with the converter plugged in: no
+// line changes, only the readings go unanswered. Two in a row take the
+// instrument as gone (told, and nothing sent to it); the first reading
+// answered after that is probed as a new connection.
+TEST_F(ConnectionTest, ReadingsLeftUnansweredLoseTheInstrumentAndTheNextAnswerConnectsAnew)
+{
+    QSignalSpy connected(&link(), &uclHlif::OnConnect);
+    QSignalSpy disconnected(&link(), &uclHlif::OnDisconnect);
+    QSignalSpy told(&link(), &uclHlif::AlarmMessage);
+    ASSERT_TRUE(sl->connect());
+    link().setRunDensty(true);
+    auto reading = [this] {
+        sl->ticks().tickReading();
+        sl->settle();
+    };
+    reading();
+    ASSERT_EQ(link().Status(), uclHlif::StatusSuccess);
+
+    sim().addFault({"DN,R", Kind::NoAnswer, 2, 0});
+    reading(); // asked, unanswered
+    reading(); // one left unanswered: a reading may be lost to the line
+    EXPECT_TRUE(link().Connected());
+    reading(); // asked again, unanswered
+    reading(); // the second in a row
+    EXPECT_FALSE(link().Connected());
+    EXPECT_EQ(disconnected.count(), 1);
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.at(0).at(0).toString(), modMain::LoadResText(21752));
+    EXPECT_TRUE(serialLog().contains(modMain::LoadResText(21752).trimmed()));
+    EXPECT_FALSE(link().Exchange("XZ,R,", uclHlif::StatusRead));
+    EXPECT_EQ(sim().countReceived("XZ,R"), 0);
+
+    // Another instrument answers the next reading.
+    sim().setSerialNo(QStringLiteral("4820B00077"));
+    reading();
+    EXPECT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 30));
+    EXPECT_EQ(connected.count(), 2);
+    EXPECT_EQ(link().ConnectionNumber(), 2u);
+}
+
 TEST_F(ConnectionTest, InfraredEventsStartProbingAndReportErrors)
 {
     Mv4820Simulator irSim;

@@ -121,4 +121,30 @@ TEST_F(SimProgramTest, ServesTheStateFileAndItsFaults)
     EXPECT_TRUE(QTest::qWaitFor([&] { return (said += sim.readAllStandardError()).contains("line lost"); }, kWaitMs));
 }
 
+// The cable moved to a second instrument once the first one's serial number
+// was read: the terminal stays open and no line changes, and the next read
+// is answered by the second one.
+TEST_F(SimProgramTest, MovesTheCableToTheSecondInstrumentBehindTheOpenTerminal)
+{
+    const QString device =
+        startSimulator({QStringLiteral("--serial"), QStringLiteral("SIM-A"), QStringLiteral("--other-serial"),
+                        QStringLiteral("SIM-B"), QStringLiteral("--move-after"), QStringLiteral("IN,R:1")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    uclHlif* link = connectTo(device);
+    ASSERT_TRUE(link);
+    QSignalSpy disconnected(link, &uclHlif::OnDisconnect);
+    QSignalSpy connected(link, &uclHlif::OnConnect);
+
+    EXPECT_TRUE(link->Exchange("IN,R,", uclHlif::StatusRead));
+    EXPECT_EQ(model.SerialNo(), QStringLiteral("SIM-A"));
+    QByteArray said;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (said += sim.readAllStandardOutput()).contains("= moved"); }, kWaitMs));
+    EXPECT_TRUE(link->Exchange("IN,R,", uclHlif::StatusRead));
+    EXPECT_EQ(model.SerialNo(), QStringLiteral("SIM-B"));
+    EXPECT_TRUE(link->Connected());
+    EXPECT_TRUE(link->PortOpen());
+    EXPECT_EQ(disconnected.count(), 0);
+    EXPECT_EQ(connected.count(), 0);
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 // does (so moving the log can be checked).
 #include "download/DownloadReport.h"
 #include "download/LinkOperations.h"
+#include "model/InstrumentIdentity.h"
+#include "model/clsInstrument.h"
 #include "records/LogCollection.h"
 
 #include <QDir>
@@ -68,7 +70,27 @@ public:
             file.write((text + QStringLiteral("\r\n")).toUtf8());
     }
 
-    bool GetInstrument(clsInstrument&) override { return op(QStringLiteral("GetInstrument")); }
+    // The identity the scripted instrument gives: GetRomNo answers it, and
+    // GetInstrument reads it into the model. Unset, the instrument is what
+    // the model held when GetInstrument last read it (a model's defaults
+    // before any read).
+    std::optional<InstrumentIdentity> identity;
+    bool GetInstrument(clsInstrument& model) override
+    {
+        const bool ok = op(QStringLiteral("GetInstrument"));
+        if (ok && identity)
+            identity->applyTo(model);
+        else if (ok)
+            readIdentity_ = InstrumentIdentity::of(model);
+        return ok;
+    }
+    bool GetRomNo(clsInstrument& model) override
+    {
+        const bool ok = op(QStringLiteral("GetRomNo"));
+        if (ok)
+            identity.value_or(readIdentity_).applyTo(model);
+        return ok;
+    }
     bool GetLatestHistory(clsInstrument&) override { return op(QStringLiteral("GetLatestHistory")); }
     bool GetLatestBumpHistory(clsInstrument&) override { return op(QStringLiteral("GetLatestBumpHistory")); }
     // A copy takes as the instrument's memory the image the test laid at the
@@ -144,6 +166,7 @@ private:
         return it == answers.end() ? true : it->second;
     }
     QString startFolder_;
+    InstrumentIdentity readIdentity_ = InstrumentIdentity::of(clsInstrument());
 };
 
 // The log box as a list of lines with their colours.

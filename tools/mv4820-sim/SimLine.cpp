@@ -124,6 +124,9 @@ void SimLine::onReadable()
 
 bool SimLine::deliver(const QByteArray& bytes)
 {
+    // Between two instruments the bytes reach no one.
+    if (!attached_)
+        return true;
     const qsizetype before = simulator_->receivedBodies().size();
     receiving_ = true;
     simulator_->receive(bytes);
@@ -135,7 +138,47 @@ bool SimLine::deliver(const QByteArray& bytes)
         return false;
     }
     release(answer);
+    if (moveTriggered(before))
+        moveTo(move_.next, move_.silentMs);
     return true;
+}
+
+void SimLine::moveTo(Mv4820Simulator* next, int silentMs)
+{
+    if (!next)
+        return;
+    disconnect(simulator_, &Mv4820Simulator::output, this, &SimLine::onOutput);
+    attached_ = false;
+    if (silentMs <= 0) {
+        attach(next);
+        return;
+    }
+    QTimer::singleShot(silentMs, this, [this, next] { attach(next); });
+}
+
+void SimLine::attach(Mv4820Simulator* simulator)
+{
+    simulator_ = simulator;
+    connect(simulator_, &Mv4820Simulator::output, this, &SimLine::onOutput);
+    attached_ = true;
+    emit moved();
+}
+
+void SimLine::setMoveTrigger(Mv4820Simulator* next, const QByteArray& code, int after, int silentMs)
+{
+    move_ = {next, code, after, silentMs};
+}
+
+bool SimLine::moveTriggered(qsizetype firstNewBody)
+{
+    if (!move_.next || move_.after <= 0)
+        return false;
+    const QList<QByteArray>& bodies = simulator_->receivedBodies();
+    for (qsizetype i = qMax<qsizetype>(0, firstNewBody); i < bodies.size(); ++i) {
+        if ((move_.code.isEmpty() || bodies.at(i).startsWith(move_.code)) && --move_.after == 0)
+            return true;
+    }
+    return false;
 }
 
 qint64 SimLine::nsPerByte() const

@@ -26,6 +26,13 @@ public:
     // 0: as fast as the terminal takes them.
     void setBaud(int baud) { baud_ = baud > 0 ? baud : 0; }
     void setLostLines(const QList<SimFaultPlan::LostLine>& triggers) { lostLines_ = triggers; }
+    // Moves the cable to `next` (another instrument) without closing the
+    // terminal: for `silentMs` the line leads nowhere (what the program sends
+    // is lost, nothing answers), then `next` answers. No modem line changes.
+    void moveTo(Mv4820Simulator* next, int silentMs);
+    // The same once the after-th command starting with `code` (empty: any)
+    // has been answered.
+    void setMoveTrigger(Mv4820Simulator* next, const QByteArray& code, int after, int silentMs);
 
     bool open();
     void close();
@@ -39,6 +46,8 @@ public:
 signals:
     // The line was closed by a lost-line trigger.
     void lineLost();
+    // The cable now leads to the instrument given to moveTo.
+    void moved();
 
 private:
     struct Piece {
@@ -57,9 +66,19 @@ private:
     void flushQueuesPrecisely();
     void writeNow(const QByteArray& bytes);
     bool lostLineTriggered(qsizetype firstNewBody);
+    bool moveTriggered(qsizetype firstNewBody);
+    void attach(Mv4820Simulator* simulator);
     qint64 nsPerByte() const;
 
     Mv4820Simulator* simulator_;
+    // False while the cable is between two instruments.
+    bool attached_ = true;
+    struct MoveTrigger {
+        Mv4820Simulator* next = nullptr;
+        QByteArray code;
+        int after = 0;
+        int silentMs = 0;
+    } move_;
     int baud_ = 0;
     QList<SimFaultPlan::LostLine> lostLines_;
     int master_ = -1;

@@ -7,7 +7,11 @@
 //   --trace          "< " and the body of every frame received, one a line
 //                    (control bytes as <06>), so the order of commands shows;
 //   "stats" on stdin (with --stdin-watch): "= received N sent M", the bytes
-//                    that crossed the line in each direction so far.
+//                    that crossed the line in each direction so far;
+//   "move [ticks]" on stdin (with --stdin-watch): the cable is moved to the
+//                    second instrument (--other-*), silent ticks of 100 ms in
+//                    between (default 0), the terminal left open; "= moved"
+//                    once the second instrument answers.
 #include "Mv4820Simulator.h"
 #include "SimFaults.h"
 #include "SimLine.h"
@@ -113,8 +117,24 @@ int main(int argc, char** argv)
                        "(bytes from and to the program so far)."));
     const QCommandLineOption traceOption(QStringLiteral("trace"),
                                          QStringLiteral("Print \"< \" and the body of every frame received."));
+    // A second instrument the cable can be moved to behind the open
+    // terminal, as an operator moves it with the converter plugged in.
+    const QCommandLineOption otherStateOption(
+        QStringLiteral("other-state"), QStringLiteral("State of the second instrument (JSON; see example-state.json)."),
+        QStringLiteral("file"));
+    const QCommandLineOption otherImageOption(QStringLiteral("other-image"),
+                                              QStringLiteral("Memory image of the second instrument."),
+                                              QStringLiteral("file"));
+    const QCommandLineOption otherSerialOption(QStringLiteral("other-serial"),
+                                               QStringLiteral("Serial number of the second instrument."),
+                                               QStringLiteral("text"));
+    const QCommandLineOption moveOption(
+        QStringLiteral("move-after"),
+        QStringLiteral("Move the cable to the second instrument once the times-th CODE command was answered, "
+                       "silent ticks of 100 ms in between: CODE[:times[:ticks]]."),
+        QStringLiteral("spec"));
     parser.addOptions({stateOption, imageOption, serialOption, delayOption, silentOption, faultOption, baudOption,
-                       watchOption, traceOption});
+                       watchOption, traceOption, otherStateOption, otherImageOption, otherSerialOption, moveOption});
     parser.process(app);
 
     Mv4820Simulator sim;
@@ -143,6 +163,23 @@ int main(int argc, char** argv)
     if (parser.isSet(silentOption))
         sim.addFault({QByteArray(), Mv4820Simulator::FaultKind::NoAnswer, -1, 0});
 
+    Mv4820Simulator other;
+    if (parser.isSet(otherStateOption)) {
+        QString error;
+        const QString path = parser.value(otherStateOption);
+        const auto state = SimStateFile::load(path, &error);
+        if (!state || !state->applyTo(other, &error)) {
+            std::fprintf(stderr, "mv4820-sim: state file %s: %s\n", qPrintable(path), qPrintable(error));
+            return kExitInput;
+        }
+    }
+    if (parser.isSet(otherImageOption) && !other.loadImageFile(parser.value(otherImageOption))) {
+        std::fprintf(stderr, "mv4820-sim: cannot read %s\n", qPrintable(parser.value(otherImageOption)));
+        return kExitInput;
+    }
+    if (parser.isSet(otherSerialOption))
+        other.setSerialNo(parser.value(otherSerialOption).left(20));
+
     SimFaultPlan plan;
     for (const QString& spec : parser.values(faultOption)) {
         QString error;
@@ -162,6 +199,17 @@ int main(int argc, char** argv)
     SimLine line(&sim);
     line.setBaud(baud);
     line.setLostLines(plan.lostLines);
+    if (parser.isSet(moveOption)) {
+        const QStringList parts = parser.value(moveOption).split(QLatin1Char(':'));
+        bool timesOk = true;
+        bool ticksOk = true;
+        const int times = parts.size() > 1 ? parts.at(1).toInt(&timesOk) : 1;
+        const int ticks = parts.size() > 2 ? parts.at(2).toInt(&ticksOk) : 0;
+        if (parts.size() > 3 || parts.at(0).isEmpty() || !timesOk || !ticksOk || times < 1 || ticks < 0
+            || ticks > 100000)
+            return usageError(QStringLiteral("--move-after must be CODE[:times[:ticks]]"));
+        line.setMoveTrigger(&other, parts.at(0).toLatin1(), times, ticks * 100);
+    }
     if (!line.open()) {
         std::fprintf(stderr, "mv4820-sim: no pseudo-terminal: %s\n", qPrintable(line.errorString()));
         return kExitNoTerminal;
@@ -171,15 +219,19 @@ int main(int argc, char** argv)
     printLine(line.slavePath().toLocal8Bit());
 
     qint64 bytesSent = 0;
-    QObject::connect(&sim, &Mv4820Simulator::output, &app,
-                     [&bytesSent](const QByteArray& bytes) { bytesSent += bytes.size(); });
-    if (parser.isSet(traceOption)) {
-        QObject::connect(&sim, &Mv4820Simulator::frameReceived, &app,
-                         [](const QByteArray& body) { printLine("< " + printable(body)); });
+    for (Mv4820Simulator* instrument : {&sim, &other}) {
+        QObject::connect(instrument, &Mv4820Simulator::output, &app,
+                         [&bytesSent](const QByteArray& bytes) { bytesSent += bytes.size(); });
+        if (parser.isSet(traceOption)) {
+            QObject::connect(instrument, &Mv4820Simulator::frameReceived, &app,
+                             [](const QByteArray& body) { printLine("< " + printable(body)); });
+        }
     }
+    QObject::connect(&line, &SimLine::moved, &app, [] { printLine("= moved"); });
 
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, &sim, &Mv4820Simulator::tick);
+    QObject::connect(&clock, &QTimer::timeout, &other, &Mv4820Simulator::tick);
     clock.start(100);
 
     std::unique_ptr<QSocketNotifier> stdinWatch;
@@ -200,9 +252,16 @@ int main(int argc, char** argv)
                         stdinLine += bytes[i];
                     continue;
                 }
-                if (stdinLine.trimmed() == "stats")
-                    printLine("= received " + QByteArray::number(sim.bytesReceived()) + " sent "
+                const QList<QByteArray> words = stdinLine.simplified().split(' ');
+                if (words.at(0) == "stats") {
+                    printLine("= received " + QByteArray::number(sim.bytesReceived() + other.bytesReceived()) + " sent "
                               + QByteArray::number(bytesSent));
+                } else if (words.at(0) == "move" && words.size() <= 2) {
+                    bool ok = true;
+                    const int ticks = words.size() == 2 ? words.at(1).toInt(&ok) : 0;
+                    if (ok && ticks >= 0 && ticks <= 100000)
+                        line.moveTo(&other, ticks * 100);
+                }
                 stdinLine.clear();
             }
         });

@@ -1,0 +1,123 @@
+#include "download/IdentityCheck.h"
+
+#include "common/MessageCatalog.h"
+#include "download/DownloadReport.h"
+#include "download/DownloadTexts.h"
+#include "download/LinkOperations.h"
+#include "model/clsInstrument.h"
+
+namespace IdentityCheck {
+
+namespace {
+
+using namespace DownloadTexts;
+
+int stepText(Step step)
+{
+    switch (step) {
+    case Step::Clear:
+        return BoxRemovalNotSent;
+    case Step::Upload:
+        return BoxUploadNotSent;
+    case Step::Calibration:
+        return BoxCalibrationNotSent;
+    case Step::Copy:
+        return BoxLogDataNotCopied;
+    case Step::Store:
+        return BoxLogDataNotStored;
+    }
+    return BoxRemovalNotSent;
+}
+
+QString reason(Verdict verdict, const clsInstrument& model, const std::optional<InstrumentIdentity>& now)
+{
+    const QString serialNow = now ? now->serialNo : QString();
+    switch (verdict) {
+    case Verdict::Silent:
+        return modMain::LoadResText(BoxIdentitySilent);
+    case Verdict::OtherSerial: {
+        const std::optional<InstrumentIdentity> read = model.ReadIdentity();
+        return modMain::LoadResText(BoxIdentityOtherSerial, {serialNow, read ? read->serialNo : model.SerialNo()});
+    }
+    case Verdict::OtherIdentity:
+        return modMain::LoadResText(BoxIdentityOtherValues, {serialNow});
+    case Verdict::NotRead:
+    case Verdict::Same:
+        break;
+    }
+    return modMain::LoadResText(BoxIdentityNotRead, {serialNow});
+}
+
+} // namespace
+
+Verdict Compare(const clsInstrument& model, quint64 connection, const std::optional<InstrumentIdentity>& now)
+{
+    if (!now)
+        return Verdict::Silent;
+    const std::optional<InstrumentIdentity> read = model.ReadIdentity();
+    // Compared with the identity as the instrument gave it, never with the
+    // pages' unsent edits of user, station or serial number. All five must
+    // agree: the logs are filed under user and station as well.
+    if (read && now->serialNo != read->serialNo)
+        return Verdict::OtherSerial;
+    if (read && *now != *read)
+        return Verdict::OtherIdentity;
+    // A model read in an earlier connection (or never) says nothing of what
+    // answers now, even under the same identity: its settings may have
+    // changed meanwhile.
+    if (!read || !model.ReadInConnection(connection))
+        return Verdict::NotRead;
+    return Verdict::Same;
+}
+
+std::optional<InstrumentIdentity> ReadNow(LinkOperations& link)
+{
+    clsInstrument answered;
+    if (!link.GetRomNo(answered))
+        return std::nullopt;
+    return InstrumentIdentity::of(answered);
+}
+
+bool Confirm(LinkOperations& link, DownloadReport& report, const clsInstrument& model, Step step,
+             const std::function<void()>& readAnew, QString* why)
+{
+    const std::optional<InstrumentIdentity> now = ReadNow(link);
+    const Verdict verdict = Compare(model, link.ConnectionNumber(), now);
+    if (verdict == Verdict::Same)
+        return true;
+    const QString notDone = modMain::LoadResText(stepText(step));
+    const QString because = reason(verdict, model, now);
+    report.AppendLogLine(notDone, LogBoxColor::Failure);
+    report.AppendLogLine(because, LogBoxColor::Failure);
+    link.AddLog(notDone);
+    link.AddLog(because);
+    if (why)
+        *why = because;
+    // The program's stop sends nothing more; the pages are not read again.
+    if (readAnew && !link.StopRequested())
+        readAnew();
+    return false;
+}
+
+PendingIdentity PendingIdentity::of(const clsInstrument& model)
+{
+    return {model.Change_UserID(), model.Change_StationID(), model.Change_SerialNo(), model.Change_DummySerial()};
+}
+
+void NoteUploaded(clsInstrument& model, const PendingIdentity& before)
+{
+    std::optional<InstrumentIdentity> read = model.ReadIdentity();
+    if (!read)
+        return;
+    if (before.userId && !model.Change_UserID())
+        read->userId = model.UserID();
+    if (before.stationId && !model.Change_StationID())
+        read->stationId = model.StationID();
+    if (before.serialNo && !model.Change_SerialNo())
+        read->serialNo = model.SerialNo();
+    if (before.manufactureNo && !model.Change_DummySerial())
+        read->manufactureNo = model.DummySerial();
+    model.setReadIdentity(read);
+}
+
+} // namespace IdentityCheck
