@@ -1,6 +1,7 @@
 #include "graph/PainterTwipSurface.h"
 
 #include "graph/LongRgb.h"
+#include "graph/TextMeasure.h"
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -368,7 +369,7 @@ PainterTwipSurface::ShapedText* PainterTwipSurface::shaped(const QString& text) 
         forgetRecentTexts();
     }
     ShapedText entry;
-    entry.advance = font.metrics->horizontalAdvance(text);
+    entry.advance = TextMeasure::Advance(text, *font.metrics);
     entry.glyphs.setText(text);
     entry.glyphs.setTextFormat(Qt::PlainText);
     entry.glyphs.prepare(painter_.transform(), font.font);
@@ -392,14 +393,15 @@ void PainterTwipSurface::forgetRecentTexts() const
 
 double PainterTwipSurface::textWidth(const QString& text) const
 {
+    // A text is drawn from a point, and what follows is placed by the pen's
+    // advance on this device: on a printer its letters are hinted at the
+    // printer's resolution, so a page measures a few twips apart from the
+    // screen's picture (see TextMeasure).
     if (!painter_.device())
         return 0.0;
     if (const ShapedText* one = shaped(text))
         return one->advance * twipsPerPixelX_;
-    double widest = 0.0;
-    for (const QString& line : splitLines(text))
-        widest = std::max(widest, metrics().horizontalAdvance(line));
-    return widest * twipsPerPixelX_;
+    return TextMeasure::Advance(text, metrics()) * twipsPerPixelX_;
 }
 
 double PainterTwipSurface::textHeight(const QString& text) const
