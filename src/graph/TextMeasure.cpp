@@ -31,12 +31,15 @@ double Room::width(const QString& line) const
     // glyph that reaches past it. Where the last letter is a plain one of a
     // Latin face (or a digit or a sign), that part is the letter's own
     // negative right bearing, which the metrics give at a fraction of a
-    // layout's cost; anything else is laid out.
+    // layout's cost; anything else is laid out. So is a letter after an
+    // "f": the faces join "ff", "fi" and "fl" into one glyph, whose bearing
+    // is not the last letter's ("Power Off" measured a pixel off).
     auto known = widths_.constFind(line);
     if (known != widths_.constEnd())
         return *known;
     const QChar last = line.isEmpty() ? QChar() : line.back();
-    const bool plain = !line.isEmpty() && !last.isSpace() && !last.isSurrogate()
+    const bool joined = line.size() >= 2 && line.at(line.size() - 2) == QLatin1Char('f');
+    const bool plain = !line.isEmpty() && !joined && !last.isSpace() && !last.isSurrogate()
         && (last.script() == QChar::Script_Latin || last.script() == QChar::Script_Common);
     const double width = plain ? metrics_.horizontalAdvance(line) + std::max(0.0, -metrics_.rightBearing(last))
                                : LaidOutRoom(line, font_);
