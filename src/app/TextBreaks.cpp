@@ -1,10 +1,8 @@
 #include "app/TextBreaks.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QPainter>
 #include <QStyle>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -12,59 +10,8 @@
 namespace TextBreaks {
 
 namespace {
-// Wider than any text a cell holds, and within the layout's fixed-point range.
-constexpr double UnboundedRoom = 1.0e6;
 
-double laidOutWidth(const QString& text, const QFont& font)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double width = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        // Not broken: any room lays the whole line out.
-        line.setLineWidth(UnboundedRoom);
-        width = std::max(width, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return width;
-}
-
-// One face's measure of the texts of a cell.
-class Measure {
-public:
-    explicit Measure(const QFont& font) : font_(font), metrics_(font) {}
-
-    double width(const QString& text) const
-    {
-        // A laid-out line is as wide as its advance and the part of its last
-        // glyph that reaches past it. Where the last letter is a plain one
-        // of a Latin face (or a digit or a sign), that part is the letter's
-        // own negative right bearing, which the metrics give at a fraction
-        // of a layout's cost; anything else is laid out.
-        // The narrowest room of a text tries the same lines at several
-        // widths: each is measured once.
-        auto known = widths_.constFind(text);
-        if (known != widths_.constEnd())
-            return *known;
-        const QChar last = text.isEmpty() ? QChar() : text.back();
-        const bool plain = !text.isEmpty() && !last.isSpace() && !last.isSurrogate()
-            && (last.script() == QChar::Script_Latin || last.script() == QChar::Script_Common);
-        const double width = plain ? metrics_.horizontalAdvance(text) + std::max(0.0, -metrics_.rightBearing(last))
-                                   : laidOutWidth(text, font_);
-        widths_.insert(text, width);
-        return width;
-    }
-
-private:
-    QFont font_;
-    QFontMetricsF metrics_;
-    mutable QHash<QString, double> widths_;
-};
-
-QStringList linesOf(const QString& text, const Measure& measure, double room, CellBreak rule)
+QStringList linesOf(const QString& text, const TextMeasure::Room& measure, double room, CellBreak rule)
 {
     if (rule == CellBreak::Never || measure.width(text) <= room)
         return {text};
@@ -89,17 +36,17 @@ double Width(const QString& text, const QFont& font)
 {
     // The style lays a cell's text out in a QTextLayout and takes the room
     // its line needs, not the advance font metrics give.
-    return Measure(font).width(text);
+    return TextMeasure::Room(font).width(text);
 }
 
 double LaidOutWidth(const QString& text, const QFont& font)
 {
-    return laidOutWidth(text, font);
+    return TextMeasure::LaidOutRoom(text, font);
 }
 
 QStringList Lines(const QString& text, const QFont& font, double room, CellBreak rule)
 {
-    return linesOf(text, Measure(font), room, rule);
+    return linesOf(text, TextMeasure::Room(font), room, rule);
 }
 
 int Height(int lines, const QFontMetricsF& metrics)
@@ -110,7 +57,7 @@ int Height(int lines, const QFontMetricsF& metrics)
 
 int NarrowestRoom(const QString& text, const QFont& font, int maxLines, CellBreak rule)
 {
-    const Measure measure(font);
+    const TextMeasure::Room measure(font);
     const int whole = int(std::ceil(measure.width(text)));
     if (rule == CellBreak::Never || maxLines <= 1)
         return whole;

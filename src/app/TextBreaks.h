@@ -7,6 +7,7 @@
 // before its time, and a heading between its words; nothing breaks inside a
 // word.
 #include "app/CellBreak.h"
+#include "graph/TextMeasure.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -22,10 +23,10 @@ class QWidget;
 
 namespace TextBreaks {
 
-// The width of `text` on one line as the style lays out a cell's text: its
-// advance, and the part of its last letter that reaches past it (a "t" or
-// a "W" of some faces at some sizes), which the style makes room for too.
-// Measured by any other rule, a column one pixel narrow draws its text cut.
+// The width of `text` on one line as the style lays out a cell's text: the
+// room a widget needs to show it whole (TextMeasure::Room), its advance and
+// the part of its last letter that reaches past it (a "t" or a "W" of some
+// faces at some sizes), which the style makes room for too.
 double Width(const QString& text, const QFont& font);
 // The same, always by laying the text out as the style does.
 double LaidOutWidth(const QString& text, const QFont& font);

@@ -1,7 +1,8 @@
 #include "app/WholeIdentity.h"
 
+#include "graph/TextMeasure.h"
+
 #include <QComboBox>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,17 +41,14 @@ double TextWidth(const QFont& font, int length)
     const QString key = font.key() + QLatin1Char('/') + QString::number(length);
     if (const auto found = known.constFind(key); found != known.constEnd())
         return *found;
-    const QFontMetricsF metrics(font);
     double widest = 0;
     // The run of one character, not one character times the length: a face
-    // may kern a pair of the same letters.
-    // The laid-out width can pass the sum of the advances by a fraction of a
-    // pixel, and a fraction too many cuts the last letter.
-    const QRectF room(0, 0, 100000, 100000);
-    for (const QChar c : identityCharacters()) {
-        const QString run(length, c);
-        widest = std::max({widest, metrics.horizontalAdvance(run), metrics.boundingRect(room, 0, run).width()});
-    }
+    // may kern a pair of the same letters. The room a box lays its text out
+    // in, as a cell's: it can pass the sum of the advances by a fraction of a
+    // pixel, and a fraction too many cuts the last letter. Laid out each,
+    // as the few runs are measured once a font.
+    for (const QChar c : identityCharacters())
+        widest = std::max(widest, TextMeasure::LaidOutRoom(QString(length, c), font));
     known.insert(key, widest);
     return widest;
 }

@@ -1,6 +1,7 @@
 #include "graph/PainterTwipSurface.h"
 
 #include "graph/LongRgb.h"
+#include "graph/TextMeasure.h"
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -29,7 +30,10 @@ QStringList splitLines(const QString& text)
 // one vertical stroke: a trace of sixteen thousand samples on a picture two
 // thousand pixels wide then costs a few strokes a column instead of one a
 // sample. With a one-pixel pen the picture differs at most by a stray pixel
-// where a trace turns inside a column.
+// where a trace turns inside a column. Only where a pixel column of the
+// drawing is one of the device: through a window or a viewport, or at two
+// device pixels to one of the drawing, the segments of a column would cover
+// other device columns than the one stroke.
 class ColumnMerger {
 public:
     explicit ColumnMerger(std::vector<QLineF>& out) : out_(out) {}
@@ -95,11 +99,20 @@ private:
     double bottom_ = 0.0;
 };
 
+// A device pixel coordinate within a million pixels of the origin: beyond
+// any picture, and far enough inside an int's range that a sprite's size
+// and margins added to it stay there. False for a NaN.
+bool nearThePicture(double pixels)
+{
+    constexpr double Far = 1e6;
+    return std::fabs(pixels) <= Far;
+}
+
 // Whether two dots of a thin pen set the same pixel: the one each rounds to.
+// Dots far beyond any picture are all kept.
 bool onePixel(const QPointF& a, const QPointF& b)
 {
-    constexpr double Far = 1e6; // beyond any picture; such dots are all kept
-    const auto near = [](const QPointF& p) { return std::fabs(p.x()) < Far && std::fabs(p.y()) < Far; };
+    const auto near = [](const QPointF& p) { return nearThePicture(p.x()) && nearThePicture(p.y()); };
     return near(a) && near(b) && qRound(a.x()) == qRound(b.x()) && qRound(a.y()) == qRound(b.y());
 }
 
@@ -136,14 +149,16 @@ QImage cropToInk(const QImage& image, QPoint& origin)
 // general span filling, pixel for pixel the same but a good deal slower. A
 // clip as large as the device, set only where the host has none and taken
 // away again, changes nothing else. Only thin aliased lines are sent this
-// way: they are what the direct writing serves.
+// way: they are what the direct writing serves. The clip is given in the
+// drawing's coordinates, so it covers the device only where those are the
+// device's pixels: a window, a viewport or a pixel ratio would move it.
 class DeviceClip {
 public:
     DeviceClip(QPainter& painter, double penPixels)
         : painter_(painter)
         , set_(penPixels <= 1.0 && !painter.testRenderHint(QPainter::Antialiasing) && !painter.hasClipping()
                && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
-               && painter.transform().isIdentity())
+               && painter.deviceTransform().isIdentity())
     {
         if (set_)
             painter_.setClipRect(QRect(0, 0, painter_.device()->width(), painter_.device()->height()));
@@ -196,7 +211,7 @@ void PainterTwipSurface::takeFrom(Keep& keep)
         keptTexts += font.texts.size();
     if (!keep.filled_ || keptTexts > MaxKeptTexts || keep.dpiX_ != device->logicalDpiX()
         || keep.dpiY_ != device->logicalDpiY() || keep.renderHints_ != static_cast<int>(painter_.renderHints())
-        || keep.transform_ != painter_.transform())
+        || keep.transform_ != painter_.deviceTransform())
         return;
     fonts_ = std::move(keep.fonts_);
     currentFont_ = keep.currentFont_;
@@ -217,7 +232,7 @@ void PainterTwipSurface::leaveIn(Keep& keep)
     keep.dpiX_ = device->logicalDpiX();
     keep.dpiY_ = device->logicalDpiY();
     keep.renderHints_ = static_cast<int>(painter_.renderHints());
-    keep.transform_ = painter_.transform();
+    keep.transform_ = painter_.deviceTransform();
     keep.fonts_ = std::move(fonts_);
     keep.currentFont_ = currentFont_;
     keep.sprites_ = std::move(sprites_);
@@ -354,7 +369,7 @@ PainterTwipSurface::ShapedText* PainterTwipSurface::shaped(const QString& text) 
         forgetRecentTexts();
     }
     ShapedText entry;
-    entry.advance = font.metrics->horizontalAdvance(text);
+    entry.advance = TextMeasure::Advance(text, *font.metrics);
     entry.glyphs.setText(text);
     entry.glyphs.setTextFormat(Qt::PlainText);
     entry.glyphs.prepare(painter_.transform(), font.font);
@@ -378,14 +393,15 @@ void PainterTwipSurface::forgetRecentTexts() const
 
 double PainterTwipSurface::textWidth(const QString& text) const
 {
+    // A text is drawn from a point, and what follows is placed by the pen's
+    // advance on this device: on a printer its letters are hinted at the
+    // printer's resolution, so a page measures a few twips apart from the
+    // screen's picture (see TextMeasure).
     if (!painter_.device())
         return 0.0;
     if (const ShapedText* one = shaped(text))
         return one->advance * twipsPerPixelX_;
-    double widest = 0.0;
-    for (const QString& line : splitLines(text))
-        widest = std::max(widest, metrics().horizontalAdvance(line));
-    return widest * twipsPerPixelX_;
+    return TextMeasure::Advance(text, metrics()) * twipsPerPixelX_;
 }
 
 double PainterTwipSurface::textHeight(const QString& text) const
@@ -447,8 +463,7 @@ const PainterTwipSurface::TextSprite* PainterTwipSurface::textSprite(ShapedText&
 
 bool PainterTwipSurface::drawTextSprite(ShapedText& text, const QString& content, const QPointF& at)
 {
-    if (!canUseSprites() || !std::isfinite(at.x()) || !std::isfinite(at.y()) || std::fabs(at.x()) > 1e6
-        || std::fabs(at.y()) > 1e6)
+    if (!canUseSprites() || !nearThePicture(at.x()) || !nearThePicture(at.y()))
         return false;
     // Across, to the nearest quarter pixel, as finely as glyphs are placed
     // along a line (an eighth of a pixel is beyond what shows); down, on the
@@ -535,7 +550,7 @@ void PainterTwipSurface::drawLines(const std::vector<TwipLine>& lines, std::uint
     dots_.clear();
     // Wide pens (printed pages) keep every segment: their caps would show
     // the difference, and a page is drawn once.
-    const bool merge = penWidth() <= 1.0;
+    const bool merge = penWidth() <= 1.0 && drawsDevicePixels();
     ColumnMerger merged(segments_);
     for (const TwipLine& line : lines) {
         const QPointF from(line.x1 / twipsPerPixelX_, line.y1 / twipsPerPixelY_);
@@ -571,7 +586,7 @@ void PainterTwipSurface::drawTrace(const TwipTrace& trace, std::uint32_t colour)
             traceColumns_[j] = std::floor(tracePoints_[j].x());
         }
     }
-    const bool thin = penWidth() <= 1.0;
+    const bool thin = penWidth() <= 1.0 && drawsDevicePixels();
     ColumnMerger merged(segments_);
     for (std::size_t k = 0; k < trace.stepCount; ++k) {
         const auto j = static_cast<std::size_t>(trace.steps[k]);
@@ -641,10 +656,12 @@ void PainterTwipSurface::writeColumns()
         const double bottom = std::max(line.y1(), line.y2());
         if (!(top >= 0.0) || !(bottom <= height - 1) || bottom - top < 1.0)
             return false;
-        const int column = static_cast<int>(line.x1() * 64.0) >> 6;
-        const int first = static_cast<int>(top * 64.0) >> 6;
-        const int end = std::min((static_cast<int>(bottom * 64.0) + 64) >> 6, height);
-        for (int y = first; y < end; ++y)
+        // In 64 bits: the fixed-point value of a column of a wide picture
+        // passes what an int holds long before the picture's own size does.
+        const qint64 column = static_cast<qint64>(line.x1() * 64.0) >> 6;
+        const qint64 first = static_cast<qint64>(top * 64.0) >> 6;
+        const qint64 end = std::min((static_cast<qint64>(bottom * 64.0) + 64) >> 6, static_cast<qint64>(height));
+        for (qint64 y = first; y < end; ++y)
             reinterpret_cast<QRgb*>(bits + y * stride)[column] = ink;
         return true;
     };
@@ -684,19 +701,22 @@ bool PainterTwipSurface::fillInBands(const QRectF& box, const QColor& fill)
     if (fill.alpha() == 255 || painter_.hasClipping() || !plainRaster())
         return false;
     const QRectF rows = box.normalized();
-    if (!std::isfinite(rows.top()) || !std::isfinite(rows.bottom()) || !std::isfinite(rows.left())
-        || !std::isfinite(rows.right()) || rows.height() < BandRows || rows.height() > 1e6 || rows.width() > 1e6)
+    if (!nearThePicture(rows.left()) || !nearThePicture(rows.right()) || !nearThePicture(rows.top())
+        || !nearThePicture(rows.bottom()) || rows.height() < BandRows)
         return false;
     // A pixel more on every side than the box's own: whichever way the
-    // engine rounds the box's edges, its rows all lie in the bands.
-    const int first = static_cast<int>(std::floor(rows.top())) - 1;
-    const int end = static_cast<int>(std::ceil(rows.bottom())) + 1;
-    const int left = static_cast<int>(std::floor(rows.left())) - 1;
-    const int width = static_cast<int>(std::ceil(rows.right())) + 1 - left;
-    for (int top = first; top < end; top += BandRows) {
-        painter_.setClipRect(QRect(left, top, width, std::min(BandRows, end - top)));
-        painter_.fillRect(box, fill);
-    }
+    // engine rounds the box's edges, its rows all lie in the bands. Bands
+    // beyond the device would only be clipped away.
+    const QPaintDevice* device = painter_.device();
+    const int first = std::max(static_cast<int>(std::floor(rows.top())) - 1, 0);
+    const int end = std::min(static_cast<int>(std::ceil(rows.bottom())) + 1, device->height());
+    const int left = std::max(static_cast<int>(std::floor(rows.left())) - 1, 0);
+    const int right = std::min(static_cast<int>(std::ceil(rows.right())) + 1, device->width());
+    if (left < right)
+        for (int top = first; top < end; top += BandRows) {
+            painter_.setClipRect(QRect(left, top, right - left, std::min(BandRows, end - top)));
+            painter_.fillRect(box, fill);
+        }
     painter_.setClipping(false);
     return true;
 }
@@ -709,19 +729,24 @@ bool PainterTwipSurface::canUseSprites() const
     return !printer_ && plainRaster() && !painter_.testRenderHint(QPainter::Antialiasing);
 }
 
+bool PainterTwipSurface::drawsDevicePixels() const
+{
+    // The whole way from the drawing's coordinates to the device's pixels:
+    // besides the world transform, a window, a viewport and the device's
+    // pixel ratio each move and scale them.
+    return painter_.deviceTransform().isIdentity();
+}
+
 bool PainterTwipSurface::plainRaster() const
 {
-    return painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster
-        && painter_.transform().isIdentity() && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
+    return painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster && drawsDevicePixels()
+        && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 const PainterTwipSurface::PolygonSprite* PainterTwipSurface::polygonSprite(const QList<QPoint>& devicePoints,
                                                                            std::uint32_t colour, const QRect& bounds)
 {
-    constexpr int MaxSpriteSide = 64;
     constexpr std::size_t MaxSprites = 64;
-    if (bounds.width() > MaxSpriteSide || bounds.height() > MaxSpriteSide)
-        return nullptr;
     const auto sameShape = [&](const QList<QPoint>& shape) {
         if (shape.size() != devicePoints.size())
             return false;
@@ -792,11 +817,13 @@ QImage* PainterTwipSurface::plainPicture() const
     return plain && picture->isDetached() ? picture : nullptr;
 }
 
-bool PainterTwipSurface::copySprite(const PolygonSprite& sprite, QPoint at)
+bool PainterTwipSurface::copySprite(const PolygonSprite& sprite, qint64 left, qint64 top)
 {
     // A sprite of whole ink on a plain picture lands as its ink pixels
     // copied: what the painter's blend of it gives, at a small part of the
     // cost of a call to it, which ten thousand markers of a full trend pay.
+    // Places are worked out in 64 bits, where a sprite's corner plus its
+    // runs cannot pass the range.
     if (!sprite.solid)
         return false;
     QImage* picture = plainPicture();
@@ -804,25 +831,52 @@ bool PainterTwipSurface::copySprite(const PolygonSprite& sprite, QPoint at)
         return false;
     uchar* bits = picture->bits();
     const qsizetype stride = picture->bytesPerLine();
-    if (picture->rect().contains(QRect(at, sprite.image.size()))) {
+    const qint64 width = picture->width();
+    const qint64 height = picture->height();
+    if (left >= 0 && top >= 0 && left + sprite.image.width() <= width && top + sprite.image.height() <= height) {
         for (const PolygonSprite::Run& run : sprite.inkRuns) {
-            auto* line = reinterpret_cast<QRgb*>(bits + (at.y() + run.y) * stride) + at.x() + run.x;
+            auto* line = reinterpret_cast<QRgb*>(bits + (top + run.y) * stride) + left + run.x;
             std::fill(line, line + run.length, run.ink);
         }
         return true;
     }
-    const int width = picture->width();
-    const int height = picture->height();
     for (const PolygonSprite::Run& run : sprite.inkRuns) {
-        const int y = at.y() + run.y;
-        const int from = std::max(at.x() + run.x, 0);
-        const int to = std::min(at.x() + run.x + run.length, width);
+        const qint64 y = top + run.y;
+        const qint64 from = std::max<qint64>(left + run.x, 0);
+        const qint64 to = std::min<qint64>(left + run.x + run.length, width);
         if (y < 0 || y >= height || from >= to)
             continue;
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         std::fill(line + from, line + to, run.ink);
     }
     return true;
+}
+
+std::optional<QRect> PainterTwipSurface::spriteBounds(const QList<QPoint>& devicePoints)
+{
+    // Larger shapes are rare and not worth a picture. Far beyond any picture
+    // the painter's own drawing takes the polygon, as it does far texts:
+    // there a corner moved by the sprite's margin would pass what an int
+    // holds.
+    constexpr qint64 MaxSpriteSide = 64;
+    if (devicePoints.isEmpty())
+        return std::nullopt;
+    qint64 left = devicePoints.front().x();
+    qint64 right = left;
+    qint64 top = devicePoints.front().y();
+    qint64 bottom = top;
+    for (const QPoint& point : devicePoints) {
+        left = std::min<qint64>(left, point.x());
+        right = std::max<qint64>(right, point.x());
+        top = std::min<qint64>(top, point.y());
+        bottom = std::max<qint64>(bottom, point.y());
+    }
+    if (right - left >= MaxSpriteSide || bottom - top >= MaxSpriteSide || !nearThePicture(static_cast<double>(left))
+        || !nearThePicture(static_cast<double>(right)) || !nearThePicture(static_cast<double>(top))
+        || !nearThePicture(static_cast<double>(bottom)))
+        return std::nullopt;
+    return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                 QPoint(static_cast<int>(right), static_cast<int>(bottom)));
 }
 
 void PainterTwipSurface::drawPolygon(const QList<QPoint>& devicePoints, std::uint32_t colour)
@@ -832,10 +886,10 @@ void PainterTwipSurface::drawPolygon(const QList<QPoint>& devicePoints, std::uin
     // A plot may carry ten thousand event markers of a handful of shapes:
     // each shape is filled once and then copied, pixel for pixel the same.
     if (canUseSprites()) {
-        const QRect bounds = QPolygon(devicePoints).boundingRect();
-        if (const PolygonSprite* sprite = polygonSprite(devicePoints, colour, bounds)) {
-            const QPoint at = bounds.topLeft() - sprite->origin;
-            if (!copySprite(*sprite, at))
+        const std::optional<QRect> bounds = spriteBounds(devicePoints);
+        if (const PolygonSprite* sprite = bounds ? polygonSprite(devicePoints, colour, *bounds) : nullptr) {
+            const QPoint at = bounds->topLeft() - sprite->origin;
+            if (!copySprite(*sprite, at.x(), at.y()))
                 painter_.drawImage(at, sprite->image);
             return;
         }

@@ -130,13 +130,19 @@ private:
     QPen makePen(std::uint32_t colour) const;
     bool canDraw() const;
     bool canUseSprites() const;
-    // The raster engine, untransformed, blending source over: device pixels
-    // are the drawing's own, which every shortcut below relies on.
+    // Whether a pixel of the drawing is one of the device, in the same
+    // place: strokes merged by their pixel column rely on it.
+    bool drawsDevicePixels() const;
+    // The raster engine drawing device pixels, blending source over: what
+    // every shortcut that writes or copies pixels itself relies on.
     bool plainRaster() const;
     const PolygonSprite* polygonSprite(const QList<QPoint>& devicePoints, std::uint32_t colour, const QRect& bounds);
     static std::optional<std::vector<PolygonSprite::Run>> inkRunsOf(const QImage& image);
     QImage* plainPicture() const;
-    bool copySprite(const PolygonSprite& sprite, QPoint at);
+    bool copySprite(const PolygonSprite& sprite, qint64 left, qint64 top);
+    // The bounding box of a marker that may be pictured: small, and near
+    // the picture.
+    static std::optional<QRect> spriteBounds(const QList<QPoint>& devicePoints);
     bool fillInBands(const QRectF& box, const QColor& fill);
     const QFontMetricsF& metrics() const;
     FontTexts& currentFont() const; // brought up to the painter's font

@@ -72,6 +72,8 @@ public:
 
     // Size of a text in the current font; a text of several lines ("\n" or
     // "\r\n") is as high as its lines, and an empty text is one line high.
+    // Its width is where its widest line drawn from a point ends, on this
+    // surface's device (TextMeasure::Advance).
     virtual double textWidth(const QString& text) const = 0;
     virtual double textHeight(const QString& text) const = 0;
 

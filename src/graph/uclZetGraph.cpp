@@ -4,6 +4,7 @@
 #include "graph/GraphTexts.h"
 #include "graph/LongRgb.h"
 #include "graph/PainterTwipSurface.h"
+#include "graph/TextMeasure.h"
 #include "graph/ZetGraphCanvas.h"
 #include "graph/ZetGraphNavigation.h"
 
@@ -579,13 +580,13 @@ float uclZetGraph::CurrentY() const
 
 float uclZetGraph::TextWidth(const QString& text) const
 {
+    // As the surface it draws on measures: on the host's surface (a printed
+    // page) in that device's pixels, else in the picture's, by the advance of
+    // a text drawn from a point (see TextMeasure).
     if (drawObj_)
         return static_cast<float>(drawObj_->textWidth(text));
     const QFontMetricsF metrics(canvas_->font(), &canvas_->image());
-    double widest = 0.0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return static_cast<float>(widest * screenTwipsPerPixelX());
+    return static_cast<float>(TextMeasure::Advance(text, metrics) * screenTwipsPerPixelX());
 }
 
 float uclZetGraph::TextHeight(const QString& text) const
@@ -714,7 +715,9 @@ double uclZetGraph::readoutLineWidth(const QString& line) const
     }
     auto kept = readoutWidths_.constFind(line);
     if (kept == readoutWidths_.cend())
-        kept = readoutWidths_.insert(line, QFontMetricsF(labelFont_, canvas_).horizontalAdvance(line));
+        // The surface draws each line from a point on the veil: its advance,
+        // as every text of the graph is measured (see TextMeasure).
+        kept = readoutWidths_.insert(line, TextMeasure::Advance(line, QFontMetricsF(labelFont_, canvas_)));
     return *kept * screenTwipsPerPixelX();
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QPolygon>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -456,4 +458,214 @@ TEST(PainterTwipSurface, StrokesDownAColumnSetThePixelsThePainterSets)
     }
     ASSERT_GT(inkPixels(written), 1000);
     EXPECT_EQ(differingPixels(written, painted.convertToFormat(QImage::Format_RGB32)), 0);
+}
+
+namespace {
+
+// A marker as the plot draws one: a small triangle hanging from (x, y).
+QList<QPoint> markerAt(int x, int y)
+{
+    return {QPoint(x, y + 6), QPoint(x - 3, y), QPoint(x + 3, y)};
+}
+
+QColor translucent(std::uint32_t colour, double opacity)
+{
+    QColor fill = LongRgb::toQColor(colour);
+    fill.setAlphaF(static_cast<float>(opacity));
+    return fill;
+}
+
+} // namespace
+
+// Positions far outside the picture, or no number at all, reach the surface
+// only through a fault elsewhere. The shortcuts must then leave the picture
+// as the painter's own drawing leaves it, and never count past an int.
+TEST(PainterTwipSurface, PositionsFarOutsideThePictureDrawAsThePainterDraws)
+{
+    constexpr double Huge = 1e300;
+    constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    // Translucent boxes tall enough to be filled in bands, in twips; the
+    // last lies in the picture.
+    const struct {
+        double x1, y1, x2, y2;
+    } boxes[] = {{-Huge, 300, -Huge, 2000}, {Huge, 300, Huge, 2000},    {-Huge, 300, Huge, 2000},
+                 {300, -Huge, 900, Huge},   {Nan, 300, 900, 2000},      {-Inf, 300, Inf, 2000},
+                 {3e10, 300, 3e10, 2000},   {300, -3e10, 900, -2.9e10}, {300, 300, 4500, 2400}};
+    // Markers at the ends of an int, one across its whole range, and one in
+    // the picture.
+    const std::vector<QList<QPoint>> markers = {markerAt(Max - 3, 40),
+                                                markerAt(Min + 3, 40),
+                                                markerAt(40, Max - 6),
+                                                markerAt(40, Min),
+                                                markerAt(Max - 3, Max - 6),
+                                                markerAt(Min + 3, Min),
+                                                {QPoint(Min, 40), QPoint(Max, 46), QPoint(Min, 46)},
+                                                markerAt(150, 60)};
+    // Strokes down a column that reach far beyond the picture.
+    const std::vector<TwipLine> lines = {
+        {450, -Huge, 450, Huge}, {Huge, 300, Huge, 900}, {Nan, 300, Nan, 900}, {600, 300, 600, Inf}};
+    const std::uint32_t boxColour = LongRgb::make(255, 255, 224);
+    const std::uint32_t markerColour = LongRgb::make(128, 0, 0);
+    const std::uint32_t lineColour = LongRgb::make(0, 0, 128);
+    const auto background = [](QPainter& painter) { painter.fillRect(QRect(0, 100, 400, 60), Qt::darkCyan); };
+    const QImage surfaceDrawn = drawn(400, 200, [&](QPainter& painter) {
+        background(painter);
+        PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+        // Twice each: the second marker and label of a kind come from a picture of it.
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& box : boxes)
+                surface.fillBox(box.x1, box.y1, box.x2, box.y2, boxColour, 0.6);
+            for (const QList<QPoint>& marker : markers)
+                surface.drawPolygon(marker, markerColour);
+            surface.drawLines(lines, lineColour);
+        }
+    });
+    const QImage painterDrawn = drawn(400, 200, [&](QPainter& painter) {
+        background(painter);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& box : boxes)
+                painter.fillRect(QRectF(QPointF(box.x1 / Tpp, box.y1 / Tpp), QPointF(box.x2 / Tpp, box.y2 / Tpp)),
+                                 translucent(boxColour, 0.6));
+            painter.setPen(cosmeticPen(markerColour, 1.0));
+            painter.setBrush(LongRgb::toQColor(markerColour));
+            for (const QList<QPoint>& marker : markers)
+                painter.drawPolygon(QPolygon(marker));
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(cosmeticPen(lineColour, 1.0));
+            for (const TwipLine& line : lines)
+                painter.drawLine(QPointF(line.x1 / Tpp, line.y1 / Tpp), QPointF(line.x2 / Tpp, line.y2 / Tpp));
+        }
+    });
+    EXPECT_GT(inkPixels(painterDrawn), 5000);
+    EXPECT_EQ(differingPixels(surfaceDrawn, painterDrawn), 0);
+}
+
+namespace {
+
+// How a host maps its painter's coordinates to the picture's pixels.
+struct PainterMapping {
+    const char* name;
+    QRect window;   // none where null
+    QRect viewport; // none where null
+    double pixelRatio;
+};
+
+QImage drawnThrough(const PainterMapping& mapping, const std::function<void(QPainter&)>& draw)
+{
+    QImage image = blankPicture(600, 200);
+    image.setDevicePixelRatio(mapping.pixelRatio);
+    QPainter painter(&image);
+    if (!mapping.window.isNull())
+        painter.setWindow(mapping.window);
+    if (!mapping.viewport.isNull())
+        painter.setViewport(mapping.viewport);
+    draw(painter);
+    return image;
+}
+
+} // namespace
+
+// A host may paint through a window or a viewport, or onto a picture of a
+// screen with two device pixels to a point: each puts the drawing's
+// coordinates on other pixels of the device, and every stroke, marker,
+// label and box must land where the painter itself puts it.
+TEST(PainterTwipSurface, ShortcutsDrawWhereThePainterDrawsThroughAWindowAViewportOrAPixelRatio)
+{
+    const PainterMapping mappings[] = {{"window", QRect(0, 0, 1200, 400), QRect(), 1.0},
+                                       {"viewport", QRect(), QRect(40, 20, 500, 150), 1.0},
+                                       {"window and viewport", QRect(-50, -20, 600, 200), QRect(0, 0, 300, 100), 1.0},
+                                       {"pixel ratio 2", QRect(), QRect(), 2.0}};
+    // Strokes straight down a column, of many lengths.
+    std::vector<TwipLine> strokes;
+    for (int k = 0; k < 150; ++k) {
+        const double x = (10 + 3.5 * k) * Tpp;
+        strokes.push_back({x, (8 + k % 5) * Tpp, x, (60 + k % 40 + 0.3 * (k % 3)) * Tpp});
+    }
+    // A dense wavy trace, a dozen joined steps to a pixel column.
+    std::vector<TwipLine> trace;
+    const auto traceX = [](int j) { return (10 + j * 560.0 / 6000) * Tpp; };
+    const auto traceY = [](int j) { return (50 + 38 * std::sin(j / 47.0) + 3 * std::sin(j * 1.7)) * Tpp; };
+    for (int j = 0; j < 6000; ++j)
+        trace.push_back({traceX(j), traceY(j), traceX(j + 1), traceY(j + 1)});
+    std::vector<QList<QPoint>> markers;
+    for (int k = 0; k < 80; ++k)
+        markers.push_back(markerAt(12 + 7 * k, 40 + (k % 6) * 9));
+    const std::uint32_t colour = LongRgb::make(0, 0, 128);
+    const QString label = QStringLiteral("ALARM");
+    const auto labelAt = [](int k) { return QPointF((20 + 57 * k) * Tpp, (20 + (k % 4) * 37) * Tpp); };
+    const QRectF box(QPointF(30.25, 12.5), QPointF(420.5, 170.75)); // pixels of the drawing
+    const auto background = [](QPainter& painter) {
+        for (int y = 0; y < 400; y += 3)
+            painter.fillRect(QRect(0, y, 1200, 2), QColor::fromHsv(y % 360, 200, 200));
+    };
+    const struct {
+        const char* what;
+        std::function<void(PainterTwipSurface&)> bySurface;
+        std::function<void(QPainter&)> byPainter;
+        int levels; // a label from a picture may round an edge pixel one level apart
+    } kinds[] = {
+        {"strokes", [&](PainterTwipSurface& surface) { surface.drawLines(strokes, colour); },
+         [&](QPainter& painter) {
+             painter.setPen(cosmeticPen(colour, 1.0));
+             for (const TwipLine& line : strokes)
+                 painter.drawLine(QPointF(line.x1 / Tpp, line.y1 / Tpp), QPointF(line.x2 / Tpp, line.y2 / Tpp));
+         },
+         0},
+        {"a dense trace", [&](PainterTwipSurface& surface) { surface.drawLines(trace, colour); },
+         [&](QPainter& painter) {
+             painter.setPen(cosmeticPen(colour, 1.0));
+             for (const TwipLine& line : trace)
+                 painter.drawLine(QPointF(line.x1 / Tpp, line.y1 / Tpp), QPointF(line.x2 / Tpp, line.y2 / Tpp));
+         },
+         0},
+        {"markers",
+         [&](PainterTwipSurface& surface) {
+             for (const QList<QPoint>& marker : markers)
+                 surface.drawPolygon(marker, colour);
+         },
+         [&](QPainter& painter) {
+             painter.setPen(cosmeticPen(colour, 1.0));
+             painter.setBrush(LongRgb::toQColor(colour));
+             for (const QList<QPoint>& marker : markers)
+                 painter.drawPolygon(QPolygon(marker));
+         },
+         0},
+        {"labels",
+         [&](PainterTwipSurface& surface) {
+             surface.setForeColor(colour);
+             for (int k = 0; k < 10; ++k)
+                 surface.printTextAt(labelAt(k).x(), labelAt(k).y(), label);
+         },
+         [&](QPainter& painter) {
+             painter.setPen(LongRgb::toQColor(colour));
+             const QFontMetricsF metrics(painter.font(), painter.device());
+             for (int k = 0; k < 10; ++k)
+                 painter.drawText(labelAt(k) / Tpp + QPointF(0, metrics.ascent()), label);
+         },
+         1},
+        {"translucent box",
+         [&](PainterTwipSurface& surface) {
+             surface.fillBox(box.left() * Tpp, box.top() * Tpp, box.right() * Tpp, box.bottom() * Tpp,
+                             LongRgb::make(255, 255, 224), 0.6);
+         },
+         [&](QPainter& painter) { painter.fillRect(box, translucent(LongRgb::make(255, 255, 224), 0.6)); }, 0},
+    };
+    for (const PainterMapping& mapping : mappings)
+        for (const auto& kind : kinds) {
+            const QImage bySurface = drawnThrough(mapping, [&](QPainter& painter) {
+                background(painter);
+                PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+                kind.bySurface(surface);
+            });
+            const QImage byPainter = drawnThrough(mapping, [&](QPainter& painter) {
+                background(painter);
+                kind.byPainter(painter);
+            });
+            EXPECT_GT(differingPixels(byPainter, drawnThrough(mapping, background)), 100)
+                << mapping.name << ": " << kind.what;
+            EXPECT_EQ(differingPixels(bySurface, byPainter, kind.levels), 0) << mapping.name << ": " << kind.what;
+        }
 }
