@@ -926,6 +926,8 @@ TEST_F(AutoFixture, AnInstrumentStillClearingIsNotSwitchedOff)
     link.clearStillRunning = false;
     link.clearUnconfirmed = false;
     link.answers.clear();
+}
+
 // The cable moved to another instrument in the pause before the removal: the
 // logs stored are the first one's, and the one there now is not erased. The
 // box says the removal was not sent and which instrument is there.
