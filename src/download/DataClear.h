@@ -23,7 +23,7 @@ enum class Outcome {
     // stopped asking: the memory may be partly erased, and the instrument is
     // not to be switched off.
     StillClearing,
-    Withheld,    // not sent: another instrument answers (the check told the operator)
+    Withheld, // not sent: another instrument answers (the check told the operator)
 };
 
 enum class Path {

@@ -11,8 +11,8 @@
 TEST(TextMeasure, ALineEndingInJoinedLettersTakesItsLaidOutRoom)
 {
     // The faces draw "ff", "fi" and "fl" as one glyph (and "ffi", "ffl").
-    const QString texts[] = {QStringLiteral("Power Off"), QStringLiteral("Sensor On/Off"), QStringLiteral("Diff"),
-                             QStringLiteral("Staff"),     QStringLiteral("Profi"),         QStringLiteral("Waffl"),
+    const QString texts[] = {QStringLiteral("Power Off"), QStringLiteral("Sensor On/Off"),   QStringLiteral("Diff"),
+                             QStringLiteral("Staff"),     QStringLiteral("Profi"),           QStringLiteral("Waffl"),
                              QStringLiteral("Baffi"),     QStringLiteral("ffffffffffffffff")};
     for (const char* family : {"Arial", "DejaVu Sans", "Liberation Serif"})
         for (const double points : {7.5, 8.0, 9.0, 11.0, 14.0})

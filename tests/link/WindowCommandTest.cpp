@@ -112,7 +112,10 @@ TEST_F(WindowCommandTest, ClearLoggerDataTellsWhatIsKnownOfTheClear)
 {
     const qint16 delayBefore = AppSettings().Delay;
     model.setCommFlags(true);
+    // The clear is sent only to the instrument the page was read from.
+    ASSERT_TRUE(link().GetRomNo(&model));
     model.setReadConnection(link().ConnectionNumber());
+    model.setReadIdentity(InstrumentIdentity::of(model));
     DownloadPage page(*ops, view, model, folder.path());
     const auto res = [](int id, const QVariantList& values = {}) { return modMain::LoadResText(id, values); };
     const struct {
