@@ -5,6 +5,7 @@
 #include "app/UiShared.h"
 #include "browse/AlarmTrendSearch.h"
 #include "browse/LogBrowsePage.h"
+#include "common/FileFailureText.h"
 #include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
 #include "records/trend/clsInterval.h"
@@ -638,6 +639,58 @@ TEST_F(BrowsePageTest, AnUnreadableTrendFileIsNamedWithWhy)
                 words.remove(QDir::toNativeSeparators(file)).remove(QDir::toNativeSeparators(c.whyPath));
                 EXPECT_FALSE(words.contains(englishWord)) << text.toStdString();
             }
+        }
+        MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    }
+}
+
+// A database copied to another computer without its Data folder, or a trend
+// file lost on its own: the log still opens as what the database holds, and
+// the operator is told, in their language, which file its samples were to
+// come from and why they could not.
+TEST_F(BrowsePageTest, ALogWhoseSamplesAreGoneSaysSoWhenOpened)
+{
+    const qint64 interval = storeMainInterval();
+    const qint64 alarm = storeAlarm(w->Instrument(), {1.5f, 2.5f, 600.0f, -101.0f, 4.0f}, combustible(), at(0),
+                                    QStringLiteral("al23102000_SN00000001"));
+    const QString intervalFile =
+        TrendStore::trendFilePath(QStringLiteral("06/15"), QStringLiteral("iv23102000_SN00000001"));
+    const QString alarmFile =
+        TrendStore::trendFilePath(QStringLiteral("06/15"), QStringLiteral("al23102000_SN00000001"));
+    struct Case {
+        const char* name;
+        std::function<bool()> lose;
+    };
+    const std::vector<Case> cases = {
+        {"the files gone", [&] { return QFile::remove(intervalFile) && QFile::remove(alarmFile); }},
+        {"the Data folder gone", [] { return QDir(modMain::DataFolder()).removeRecursively(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.lose());
+        for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            MessageCatalog::setLanguage(language);
+            const struct {
+                int kind;
+                qint64 seqNo;
+                const LogRecord& record;
+                QString file;
+            } logs[] = {{1, interval, w->IntervalRec(), intervalFile}, {2, alarm, w->AlarmRec(), alarmFile}};
+            for (const auto& log : logs) {
+                notifier.notices.clear();
+                open(log.kind, log.seqNo);
+                ASSERT_EQ(notifier.notices.size(), 1u);
+                EXPECT_EQ(log.record.UnreadTrendFile(), log.file);
+                EXPECT_EQ(notifier.notices[0].text,
+                          modMain::LoadResText(21443,
+                                               {QDir::toNativeSeparators(log.file),
+                                                modMain::FileFailureText(log.record.UnreadTrendFileFailure())}))
+                    << notifier.notices[0].text.toStdString();
+                EXPECT_FALSE(w->optBrowse[1]->isEnabled()) << "no graph without samples";
+            }
+            // What the database holds stays readable: the interval's events.
+            open(1, interval);
+            EXPECT_GT(w->vfgBrowse->Rows(), 1);
         }
         MessageCatalog::setLanguage(MessageCatalog::Language::English);
     }
