@@ -45,6 +45,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <cerrno>
 #include <cmath>
 
 using namespace UiTexts;
@@ -59,6 +60,22 @@ Q_LOGGING_CATEGORY(lcLogBrowse, "mv4820.browse")
 void informReadFailure(const QString& text)
 {
     Notifier::current().inform(text, LoadResText(TextDataView), NoticeIcon::Error);
+}
+
+// An export file that could not be written, with the system's reason (taken
+// right after the failing call; a call that left none is an input/output
+// error).
+FileFailure notWritten(const QString& fileName, int systemError)
+{
+    return {FileFailure::Kind::NotWritten, fileName, systemError != 0 ? systemError : EIO};
+}
+
+// The file's own fault in the operator's words, the path within them; an
+// export that failed on the log's reading names the file alone.
+void informNotWritten(const QString& fileName, const FileFailure& failure)
+{
+    const QString what = failure.failed() ? modMain::FileFailureText(failure) : QDir::toNativeSeparators(fileName);
+    Notifier::current().inform(LoadResText(TextFileNotWritten, {what}), LoadResText(TextExport), NoticeIcon::Error);
 }
 
 // The hourglass while a fill or search runs; restored however the work ends.
@@ -896,6 +913,9 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
     options.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 
     QString why;
+    // Set when the file was at fault (not the log's reading): the operator
+    // reads why in their language.
+    FileFailure failure;
     bool ok = false;
     {
         // The new text goes to a temporary file beside the old one and takes
@@ -906,6 +926,7 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
         // only meets it while closing, and then renames a cut file into
         // place).
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            failure = notWritten(fileName, errno);
             why = file.errorString();
         } else {
             LogbookHandle database;
@@ -913,14 +934,19 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
             const bool needsDatabase = LogKinds::IsEventKind(kind);
             if (needsDatabase)
                 database = LogQueries::Open(modMain::DatabasePath(), &why);
+            int writeError = 0;
             if ((!needsDatabase || database)
-                && BrowseExport::Write(file, kind, records(), w_.CurrentSeqNo, database.get(), options, &why)) {
+                && BrowseExport::Write(file, kind, records(), w_.CurrentSeqNo, database.get(), options, &why,
+                                       &writeError)) {
                 ok = file.error() == QFileDevice::NoError && file.commit();
                 if (!ok) {
+                    failure = notWritten(fileName, errno);
                     why = file.errorString();
                     file.cancelWriting();
                 }
             } else {
+                if (writeError != 0)
+                    failure = notWritten(fileName, writeError);
                 file.cancelWriting();
             }
         }
@@ -930,8 +956,7 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
     exporting_ = false;
     if (!ok) {
         qCWarning(lcLogBrowse).noquote() << "Log Browse: export to" << fileName << "failed:" << why;
-        Notifier::current().inform(LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName)}),
-                                   LoadResText(TextExport), NoticeIcon::Error);
+        informNotWritten(fileName, failure);
         return false;
     }
     w_.ExportPath = fileName;
@@ -941,27 +966,35 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
 bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
 {
     QString why;
+    FileFailure failure;
     bool ok = false;
     {
         QSaveFile file(fileName);
         if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             QImageWriter writer(&file, "bmp");
             ok = writer.write(w_.zetGraph->Picture());
-            if (!ok)
+            if (!ok) {
                 why = writer.errorString();
-            ok = ok && file.error() == QFileDevice::NoError && file.commit();
-            if (!ok && why.isEmpty())
+                // The picture is made in memory: a writer that failed failed
+                // on the file.
+                if (writer.error() == QImageWriter::DeviceError)
+                    failure = notWritten(fileName, errno);
+            }
+            if (ok && !(file.error() == QFileDevice::NoError && file.commit())) {
+                ok = false;
+                failure = notWritten(fileName, errno);
                 why = file.errorString();
+            }
             if (!ok)
                 file.cancelWriting();
         } else {
+            failure = notWritten(fileName, errno);
             why = file.errorString();
         }
     }
     if (!ok) {
         qCWarning(lcLogBrowse).noquote() << "Log Browse: bitmap" << fileName << "could not be written:" << why;
-        Notifier::current().inform(LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName)}),
-                                   LoadResText(TextExport), NoticeIcon::Error);
+        informNotWritten(fileName, failure);
         return false;
     }
     w_.ExportPath = fileName;

@@ -277,18 +277,34 @@ TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(readAll(path), QByteArray("old text\r\n"));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("kept.csv*")}, QDir::Files), QStringList{"kept.csv"});
     ASSERT_EQ(notifier.notices.size(), 1u);
-    // The operator reads the table's text and the file; the system's reason,
-    // as the file system gave it when it took no more, goes to the log.
-    EXPECT_EQ(notifier.notices[0].text, modMain::LoadResText(5165, {QDir::toNativeSeparators(path)}));
+    // The operator reads the file and why, as the file system gave it when
+    // it took no more, in the words of the file-failure texts; the log keeps
+    // the system's own.
+    EXPECT_EQ(notifier.notices[0].text,
+              modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotWritten, path, EFBIG})}));
     ASSERT_EQ(log.messages().size(), 1);
     EXPECT_TRUE(log.messages()[0].endsWith(qt_error_string(EFBIG))) << log.messages()[0].toStdString();
     EXPECT_EQ(Globals::OpState, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->ExportPath.isEmpty());
 
-    // A folder that does not exist: nothing is made, the operator is told.
-    EXPECT_FALSE(page->WriteTextFile(folder.file(QStringLiteral("missing/x.csv")), 1));
-    EXPECT_EQ(notifier.notices.size(), 2u);
+    // A folder that does not exist: nothing is made, the operator is told
+    // why, for the table and the picture alike, in their language.
+    const QString missing = folder.file(QStringLiteral("missing/x.csv"));
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        const QString expected =
+            modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotWritten, missing, ENOENT})});
+        notifier.notices.clear();
+        EXPECT_FALSE(page->WriteTextFile(missing, 1));
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].text, expected);
+        notifier.notices.clear();
+        EXPECT_FALSE(page->WriteBitmapFile(missing));
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].text, expected);
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 TEST_F(BrowsePageTest, SaveProposesNamesAndAsksBeforeReplacing)
