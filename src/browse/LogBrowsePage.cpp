@@ -1,5 +1,6 @@
 #include "browse/LogBrowsePage.h"
 
+#include "app/ExportFailure.h"
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
@@ -62,20 +63,9 @@ void informReadFailure(const QString& text)
     Notifier::current().inform(text, LoadResText(TextDataView), NoticeIcon::Error);
 }
 
-// An export file that could not be written, with the system's reason (taken
-// right after the failing call; a call that left none is an input/output
-// error).
-FileFailure notWritten(const QString& fileName, int systemError)
-{
-    return {FileFailure::Kind::NotWritten, fileName, systemError != 0 ? systemError : EIO};
-}
-
-// The file's own fault in the operator's words, the path within them; an
-// export that failed on the log's reading names the file alone.
 void informNotWritten(const QString& fileName, const FileFailure& failure)
 {
-    const QString what = failure.failed() ? modMain::FileFailureText(failure) : QDir::toNativeSeparators(fileName);
-    Notifier::current().inform(LoadResText(TextFileNotWritten, {what}), LoadResText(TextExport), NoticeIcon::Error);
+    Notifier::current().inform(ExportFailure::message(fileName, failure), LoadResText(TextExport), NoticeIcon::Error);
 }
 
 // The hourglass while a fill or search runs; restored however the work ends.
@@ -925,8 +915,9 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
         // must reach the file's state before commit (a buffered QSaveFile
         // only meets it while closing, and then renames a cut file into
         // place).
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            failure = notWritten(fileName, errno);
+            failure = ExportFailure::of(fileName, errno);
             why = file.errorString();
         } else {
             LogbookHandle database;
@@ -940,13 +931,13 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
                                        &writeError)) {
                 ok = file.error() == QFileDevice::NoError && file.commit();
                 if (!ok) {
-                    failure = notWritten(fileName, errno);
+                    failure = ExportFailure::of(fileName, errno);
                     why = file.errorString();
                     file.cancelWriting();
                 }
             } else {
                 if (writeError != 0)
-                    failure = notWritten(fileName, writeError);
+                    failure = ExportFailure::of(fileName, writeError);
                 file.cancelWriting();
             }
         }
@@ -970,6 +961,7 @@ bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
     bool ok = false;
     {
         QSaveFile file(fileName);
+        errno = 0;
         if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             QImageWriter writer(&file, "bmp");
             ok = writer.write(w_.zetGraph->Picture());
@@ -978,17 +970,17 @@ bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
                 // The picture is made in memory: a writer that failed failed
                 // on the file.
                 if (writer.error() == QImageWriter::DeviceError)
-                    failure = notWritten(fileName, errno);
+                    failure = ExportFailure::of(fileName, errno);
             }
             if (ok && !(file.error() == QFileDevice::NoError && file.commit())) {
                 ok = false;
-                failure = notWritten(fileName, errno);
+                failure = ExportFailure::of(fileName, errno);
                 why = file.errorString();
             }
             if (!ok)
                 file.cancelWriting();
         } else {
-            failure = notWritten(fileName, errno);
+            failure = ExportFailure::of(fileName, errno);
             why = file.errorString();
         }
     }
