@@ -33,6 +33,8 @@ public:
 private:
     enum class Where { StoredAndErased, StoredErasedOutOfStep, StoredAndKept, StoredPerhapsErased, OnlyOnInstrument };
 
+    // False, with why in the log box, when the logs could not be stored.
+    bool dataFolderWritable();
     bool removeData();
     // The removal keeps the instrument's data: the box tells `why` (when
     // given) and that the removal failed; the serial log the failure and

@@ -120,6 +120,10 @@ constexpr int BoxPowerOffNoResponse = 5409;
 
 // The automatic mode.
 constexpr int BoxAutoStart = 5401;
+// A connection while the data folder cannot be written: the mode does not
+// start (nothing downloaded, stored, erased or switched off); the folder's
+// own line follows and says which folder and why.
+constexpr int BoxAutoNotStarted = 21741;
 constexpr int BoxAutoComplete = 5410;
 constexpr int BoxAutoFailed = 5411;
 constexpr int SerialAutoStart = 5501;
