@@ -105,6 +105,9 @@ constexpr int BoxNotAFolder = 21462;
 // second to put the system's cause right.
 constexpr int BoxTrendFileBlocked = 21620;
 constexpr int BoxTrendFileNotStored = 21621;
+// A folder on the way to the trend files (Data, a year or month folder) is a
+// link or no folder: ~1 the folder, ~2 why.
+constexpr int BoxTrendFolderBlocked = 21742;
 
 // The serial log of a failed download could not be kept in ErrorLogs:
 // ~1 the folder ErrorLogs, then (Unusable) ~2 the system's reason; the
