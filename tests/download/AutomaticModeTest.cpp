@@ -427,7 +427,7 @@ TEST_F(AutoFixture, AnUnwritableDataFolderKeepsTheAutomaticModeFromStarting)
         EXPECT_FALSE(mode.RunAutomaticMode());
         EXPECT_TRUE(link.calls.empty());
         ASSERT_EQ(view.log.lines.size(), 2u);
-        EXPECT_EQ(view.log.lines[0].first, res(21741));
+        EXPECT_EQ(view.log.lines[0].first, res(21761));
         EXPECT_EQ(view.log.lines[0].second, LogBoxColor::Failure);
         EXPECT_TRUE(view.log.lines[1].first.contains(QDir::toNativeSeparators(data)))
             << view.log.lines[1].first.toStdString();

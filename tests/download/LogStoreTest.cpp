@@ -491,7 +491,7 @@ TEST_F(StoreFixture, ALinkedDataFolderIsNamedAsAFolder)
         // Where the folder's own line was not given, the store's names it so.
         const FileFailure linked{FileFailure::Kind::LinkedFolder, data};
         EXPECT_EQ(StepTexts::TrendFileNotStored(linked),
-                  modMain::LoadResText(21742, {QDir::toNativeSeparators(data), modMain::FileFailureText(linked)}));
+                  modMain::LoadResText(21762, {QDir::toNativeSeparators(data), modMain::FileFailureText(linked)}));
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }

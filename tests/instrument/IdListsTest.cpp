@@ -239,7 +239,7 @@ TEST(IdListModelTest, ARefusedOrCutIdSaysTheLimit)
 {
     for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
         MessageCatalog::setLanguage(language);
-        const QString limit = modMain::LoadResText(21743, {IdLists::IdWidth});
+        const QString limit = modMain::LoadResText(21763, {IdLists::IdWidth});
         ASSERT_TRUE(limit.contains(QStringLiteral("16")));
         IdListModel model;
         model.Fill(freshStationList());

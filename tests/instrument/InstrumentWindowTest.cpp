@@ -198,7 +198,7 @@ TEST_F(InstrumentWindowTest, AnIdentityEntryCutToItsWidthSaysTheLimit)
     w.show();
     w.ShowOptionPage();
     const int widths[] = {20, 16, 16};
-    EXPECT_EQ(w.txtOption[1]->toolTip(), modMain::LoadResText(21744, {16}));
+    EXPECT_EQ(w.txtOption[1]->toolTip(), modMain::LoadResText(21764, {16}));
     for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
         MessageCatalog::setLanguage(language);
         w.ApplyCaptions();
@@ -206,7 +206,7 @@ TEST_F(InstrumentWindowTest, AnIdentityEntryCutToItsWidthSaysTheLimit)
             SCOPED_TRACE(i);
             QLineEdit* box = w.txtOption[i];
             const QString accessible = box->accessibleName();
-            const QString limit = modMain::LoadResText(21744, {widths[i]});
+            const QString limit = modMain::LoadResText(21764, {widths[i]});
             QToolTip::hideText();
             box->clear();
             box->insert(QString(200, QLatin1Char('S'))); // a paste
