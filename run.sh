@@ -12,6 +12,11 @@ fi
 # Only what the program needs: no test toolchain, no tests or benchmarks
 # configured (test.sh turns them on again in the same build folder).
 "$ROOT/scripts/setup.sh" --program
+# Said once, before the one build that compiles everything: no program built yet.
+if [ ! -x "$ROOT/build/mv4820" ]; then
+  echo "run.sh: the first build compiles the whole program and takes a while (often several minutes);"
+  echo "run.sh: later starts rebuild only what changed."
+fi
 TARGET=mv4820 "$ROOT/scripts/build.sh" -DMV4820_TESTS=OFF -DMV4820_BENCH=OFF
 DATA="${MV4820_HOME:-$HOME/MV4820}"
 mkdir -p "$DATA"

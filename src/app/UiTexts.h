@@ -368,5 +368,10 @@ constexpr int TextGasSelectTitle = 24209;
 constexpr int TextGasSelectList = 24210;
 constexpr int MsgDeleteFailed = 24211;
 constexpr int MsgLinesIgnored = 24212;
+// What an ID of the station and user lists may hold (~1 the most characters),
+// on a cell that breaks the rule and where typing or a paste is cut.
+constexpr int TextIdListLimit = 21763;
+// The same for the option page's identity boxes (~1 the most characters).
+constexpr int TextIdentityBoxLimit = 21764;
 
 } // namespace UiTexts

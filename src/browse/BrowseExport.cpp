@@ -17,6 +17,7 @@
 #include <QFileDevice>
 #include <QIODevice>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -71,6 +72,7 @@ public:
     // Why the text could not be written: the device's reason, or the full
     // disk when the device took only part of it and gave none.
     QString failure() const { return failure_; }
+    int systemError() const { return systemError_; }
 
 private:
     // A file system that fills up takes part of a write without an error;
@@ -81,8 +83,11 @@ private:
         while (done < buffer_.size()) {
             const qint64 written = out_.write(buffer_.constData() + done, buffer_.size() - done);
             if (written <= 0) {
+                const int error = errno;
                 ok_ = false;
-                failure_ = written < 0 && deviceGaveReason() ? out_.errorString() : LoadResText(TextDiskFull);
+                const bool gaveReason = written < 0 && deviceGaveReason();
+                failure_ = gaveReason ? out_.errorString() : LoadResText(TextDiskFull);
+                systemError_ = gaveReason && error != 0 ? error : ENOSPC;
                 return;
             }
             done += qsizetype(written);
@@ -100,6 +105,7 @@ private:
     QByteArray buffer_;
     bool ok_ = true;
     QString failure_;
+    int systemError_ = 0;
 };
 
 bool fail(QString* error, const QString& why)
@@ -378,10 +384,11 @@ QString field(const QString& text, QChar separator)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-bool Write(QIODevice& out, LogKind kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
-           const Options& options, QString* error)
+namespace {
+
+bool writeLog(LineWriter& w, LogKind kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
+              const Options& options, QString* error)
 {
-    LineWriter w(out, options.separator);
     switch (kind) {
     case KindInterval:
     case KindBarHole: {
@@ -420,6 +427,18 @@ bool Write(QIODevice& out, LogKind kind, const BrowseTables::Records& records, q
     if (!w.flush())
         return fail(error, w.failure());
     return true;
+}
+
+} // namespace
+
+bool Write(QIODevice& out, LogKind kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
+           const Options& options, QString* error, int* systemError)
+{
+    LineWriter w(out, options.separator);
+    const bool written = writeLog(w, kind, records, seqNo, database, options, error);
+    if (systemError)
+        *systemError = written ? 0 : w.systemError();
+    return written;
 }
 
 } // namespace BrowseExport

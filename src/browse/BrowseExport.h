@@ -38,8 +38,11 @@ QString field(const QString& text, QChar separator);
 // Writes the whole file content of the log (kind, records, and for kinds 5
 // to 8 the database) to `out`. False, with the reason, when the log cannot
 // be read (a missing head row of an event log, a failing statement) or a
-// write fails; what was written so far is then not a complete file.
+// write fails; what was written so far is then not a complete file. A write
+// that failed also gives the system's error number (ENOSPC for a device
+// that took only part of the text), so the operator reads why in their
+// language; 0 when the log could not be read.
 bool Write(QIODevice& out, LogKind kind, const BrowseTables::Records& records, qint64 seqNo, LogDatabase* database,
-           const Options& options, QString* error = nullptr);
+           const Options& options, QString* error = nullptr, int* systemError = nullptr);
 
 } // namespace BrowseExport

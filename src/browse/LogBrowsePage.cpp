@@ -1,5 +1,6 @@
 #include "browse/LogBrowsePage.h"
 
+#include "app/ExportFailure.h"
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
@@ -45,6 +46,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <cerrno>
 #include <cmath>
 
 using namespace UiTexts;
@@ -59,6 +61,11 @@ Q_LOGGING_CATEGORY(lcLogBrowse, "mv4820.browse")
 void informReadFailure(const QString& text)
 {
     Notifier::current().inform(text, LoadResText(TextDataView), NoticeIcon::Error);
+}
+
+void informNotWritten(const QString& fileName, const FileFailure& failure)
+{
+    Notifier::current().inform(ExportFailure::message(fileName, failure), LoadResText(TextExport), NoticeIcon::Error);
 }
 
 // The hourglass while a fill or search runs; restored however the work ends.
@@ -901,6 +908,9 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
     options.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 
     QString why;
+    // Set when the file was at fault (not the log's reading): the operator
+    // reads why in their language.
+    FileFailure failure;
     bool ok = false;
     {
         // The new text goes to a temporary file beside the old one and takes
@@ -910,7 +920,9 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
         // must reach the file's state before commit (a buffered QSaveFile
         // only meets it while closing, and then renames a cut file into
         // place).
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            failure = ExportFailure::of(fileName, errno);
             why = file.errorString();
         } else {
             LogbookHandle database;
@@ -918,14 +930,19 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
             const bool needsDatabase = LogKinds::IsEventKind(kind);
             if (needsDatabase)
                 database = LogQueries::Open(modMain::DatabasePath(), &why);
+            int writeError = 0;
             if ((!needsDatabase || database)
-                && BrowseExport::Write(file, kind, records(), w_.CurrentSeqNo, database.get(), options, &why)) {
+                && BrowseExport::Write(file, kind, records(), w_.CurrentSeqNo, database.get(), options, &why,
+                                       &writeError)) {
                 ok = file.error() == QFileDevice::NoError && file.commit();
                 if (!ok) {
+                    failure = ExportFailure::of(fileName, errno);
                     why = file.errorString();
                     file.cancelWriting();
                 }
             } else {
+                if (writeError != 0)
+                    failure = ExportFailure::of(fileName, writeError);
                 file.cancelWriting();
             }
         }
@@ -935,8 +952,7 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
     exporting_ = false;
     if (!ok) {
         qCWarning(lcLogBrowse).noquote() << "Log Browse: export to" << fileName << "failed:" << why;
-        Notifier::current().inform(LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName)}),
-                                   LoadResText(TextExport), NoticeIcon::Error);
+        informNotWritten(fileName, failure);
         return false;
     }
     w_.ExportPath = fileName;
@@ -946,27 +962,36 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
 bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
 {
     QString why;
+    FileFailure failure;
     bool ok = false;
     {
         QSaveFile file(fileName);
+        errno = 0;
         if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             QImageWriter writer(&file, "bmp");
             ok = writer.write(w_.zetGraph->Picture());
-            if (!ok)
+            if (!ok) {
                 why = writer.errorString();
-            ok = ok && file.error() == QFileDevice::NoError && file.commit();
-            if (!ok && why.isEmpty())
+                // The picture is made in memory: a writer that failed failed
+                // on the file.
+                if (writer.error() == QImageWriter::DeviceError)
+                    failure = ExportFailure::of(fileName, errno);
+            }
+            if (ok && !(file.error() == QFileDevice::NoError && file.commit())) {
+                ok = false;
+                failure = ExportFailure::of(fileName, errno);
                 why = file.errorString();
+            }
             if (!ok)
                 file.cancelWriting();
         } else {
+            failure = ExportFailure::of(fileName, errno);
             why = file.errorString();
         }
     }
     if (!ok) {
         qCWarning(lcLogBrowse).noquote() << "Log Browse: bitmap" << fileName << "could not be written:" << why;
-        Notifier::current().inform(LoadResText(TextFileNotWritten, {QDir::toNativeSeparators(fileName)}),
-                                   LoadResText(TextExport), NoticeIcon::Error);
+        informNotWritten(fileName, failure);
         return false;
     }
     w_.ExportPath = fileName;

@@ -37,6 +37,7 @@ int textOf(FileFailure::Kind kind)
     using Kind = FileFailure::Kind;
     switch (kind) {
     case Kind::None:
+    case Kind::Count:
         return 0;
     case Kind::Link:
         return LinkText;

@@ -268,12 +268,24 @@ bool take(const std::optional<T>& value, U& target)
     return true;
 }
 
-// A value of the link, bounded to what the link can work with.
-bool takeBounded(const std::optional<qint16>& value, qint16 (*bound)(qint16), qint16& target)
+// A value of the link, bounded to what the link can work with. A value moved
+// into its range is taken, and `note` says so for the program's log: the
+// operator who wrote `Retry 20` finds why the link tries ten times.
+bool takeBounded(const std::optional<qint16>& value, qint16 (*bound)(qint16), qint16 low, qint16 high, const char* name,
+                 qint16& target, QString& note)
 {
     if (!value)
         return false;
     target = bound(*value);
+    // 0 is "not set", as the writer has always written it, and takes the
+    // default without a word.
+    if (*value != 0 && target != *value)
+        note = QStringLiteral("%1 %2 is outside %3 to %4; %5 is used")
+                   .arg(QLatin1StringView(name))
+                   .arg(*value)
+                   .arg(low)
+                   .arg(high)
+                   .arg(target);
     return true;
 }
 
@@ -560,6 +572,8 @@ bool applyFactoryRecordSuffix(const LineValues& v, QString& reason)
     return true;
 }
 
+// `reason`: why the line is left out (false), or what of its value was
+// changed to take it (true).
 using Apply = bool (*)(const LineValues&, QString& reason);
 
 struct SettingRow {
@@ -585,16 +599,19 @@ const SettingRow kRows[] = {
     {"IRCOMM NUM", &writtenOnly},
     {"COMM SETTINGS", &writtenOnly},
     {"DELAY",
-     [](const LineValues& v, QString&) {
-         return takeBounded(v.integer(1, 100), LinkSettingBounds::delay, AppSettings().Delay);
+     [](const LineValues& v, QString& note) {
+         return takeBounded(v.integer(1, 100), LinkSettingBounds::delay, LinkSettingBounds::MinDelay,
+                            LinkSettingBounds::MaxDelay, "Delay", AppSettings().Delay, note);
      }},
     {"TIMEOUT",
-     [](const LineValues& v, QString&) {
-         return takeBounded(v.integer(1, 3), LinkSettingBounds::timeout, AppSettings().Timeout);
+     [](const LineValues& v, QString& note) {
+         return takeBounded(v.integer(1, 3), LinkSettingBounds::timeout, LinkSettingBounds::MinTimeout,
+                            LinkSettingBounds::MaxTimeout, "Timeout", AppSettings().Timeout, note);
      }},
     {"RETRY",
-     [](const LineValues& v, QString&) {
-         return takeBounded(v.integer(1, 3), LinkSettingBounds::retry, AppSettings().Retry);
+     [](const LineValues& v, QString& note) {
+         return takeBounded(v.integer(1, 3), LinkSettingBounds::retry, LinkSettingBounds::MinRetry,
+                            LinkSettingBounds::MaxRetry, "Retry", AppSettings().Retry, note);
      }},
     {"AUTO LOAD MODE",
      [](const LineValues& v, QString&) {
@@ -677,9 +694,10 @@ bool fitsTokenizer(QStringView text, clsToken& tokens)
 // setting, else why it was left out (never a value of the line). `content`
 // tells a line that holds anything but blanks and a comment.
 std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineValues& values, bool& applied,
-                                 bool& content)
+                                 bool& content, QString& note)
 {
     applied = false;
+    note.clear();
     content = !text.trimmed().isEmpty();
     if (text.size() > MaxLineChars)
         return QStringLiteral("line too long");
@@ -695,6 +713,8 @@ std::optional<QString> applyLine(QStringView text, clsToken& tokens, const LineV
     if (!row->apply(values, reason))
         return reason.isEmpty() ? QStringLiteral("value too large for its setting") : reason;
     applied = true;
+    // A line applied with a change of its value says what it took.
+    note = reason;
     return std::nullopt;
 }
 
@@ -727,12 +747,15 @@ SettingsReadResult readContent(QByteArrayView bytes, SettingsReadResult result, 
         result.linesRead = number;
         bool applied = false;
         bool content = false;
-        if (const std::optional<QString> reason = applyLine(lines.at(i), tokens, values, applied, content)) {
+        QString note;
+        if (const std::optional<QString> reason = applyLine(lines.at(i), tokens, values, applied, content, note)) {
             result.skippedLines << number;
             if (result.skippedLines.size() <= MaxLoggedLines)
                 qCWarning(lcSettings).noquote()
                     << QStringLiteral("Settings file line %1 left out: %2").arg(number).arg(*reason);
         }
+        if (!note.isEmpty())
+            qCWarning(lcSettings).noquote() << QStringLiteral("Settings file line %1: %2").arg(number).arg(note);
         result.linesApplied += applied ? 1 : 0;
         if (content && contentLines)
             ++*contentLines;

@@ -2,6 +2,7 @@
 
 #include "common/AppSettings.h"
 #include "common/DatabaseFile.h"
+#include "common/FolderAccess.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
@@ -179,8 +180,26 @@ void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolde
     link_.AddLog(line);
 }
 
+bool AutomaticMode::dataFolderWritable()
+{
+    // Unattended, the mode would copy the memory, store nothing, and switch
+    // the instrument off, perhaps behind the start's own box about the
+    // folder: it waits for a folder that can take the logs.
+    const QString folder = FolderAccess::UnwritableDataFolder();
+    if (folder.isEmpty())
+        return true;
+    const QString line = res(BoxAutoNotStarted);
+    view_.AppendLogLine(line, LogBoxColor::Failure);
+    link_.AddLog(line);
+    view_.AppendLogLine(StepTexts::UnwritableFolder(folder), LogBoxColor::Failure);
+    link_.AddLog(StepTexts::UnwritableFolder(folder));
+    return false;
+}
+
 bool AutomaticMode::RunAutomaticMode()
 {
+    if (!dataFolderWritable())
+        return false;
     const LinkOperationScope running(link_);
     link_.setCancel(false);
     view_.setAutoLoadEnabled(0, false);

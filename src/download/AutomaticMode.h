@@ -41,6 +41,8 @@ private:
         OnlyOnInstrument
     };
 
+    // False, with why in the log box, when the logs could not be stored.
+    bool dataFolderWritable();
     bool removeData();
     // The removal is not sent, on purpose: the box says so and `why`; the
     // serial log the failure and `serialWhy` (when given). Always false.

@@ -112,6 +112,9 @@ constexpr int BoxNotAFolder = 21462;
 // second to put the system's cause right.
 constexpr int BoxTrendFileBlocked = 21620;
 constexpr int BoxTrendFileNotStored = 21621;
+// A folder on the way to the trend files (Data, a year or month folder) is a
+// link or no folder: ~1 the folder, ~2 why.
+constexpr int BoxTrendFolderBlocked = 21762;
 
 // The serial log of a failed download could not be kept in ErrorLogs:
 // ~1 the folder ErrorLogs, then (Unusable) ~2 the system's reason; the
@@ -127,6 +130,10 @@ constexpr int BoxPowerOffNoResponse = 5409;
 
 // The automatic mode.
 constexpr int BoxAutoStart = 5401;
+// A connection while the data folder cannot be written: the mode does not
+// start (nothing downloaded, stored, erased or switched off); the folder's
+// own line follows and says which folder and why.
+constexpr int BoxAutoNotStarted = 21761;
 constexpr int BoxAutoComplete = 5410;
 constexpr int BoxAutoFailed = 5411;
 constexpr int SerialAutoStart = 5501;

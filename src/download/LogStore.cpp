@@ -119,6 +119,10 @@ void LogStore::tellRefusedFolders(const Collection& collection)
 
 void LogStore::tellTrendFileFailure(const FileFailure& failure)
 {
+    // A folder on the way that is a link or no folder has its own line
+    // already (tellRefusedFolders): the same folder is not told twice.
+    if (failure.kind == FileFailure::Kind::LinkedFolder && toldRefused_.count(failure.path) > 0)
+        return;
     if (!failure.failed() || !toldTrendFiles_.insert(failure.path).second)
         return;
     const QString line = StepTexts::TrendFileNotStored(failure);

@@ -56,6 +56,11 @@ QString TrendFileNotStored(const FileFailure& why)
     // until someone takes it away; the system's other reasons may pass.
     const bool blocked = why.kind == Kind::Link || why.kind == Kind::LinkedFolder || why.kind == Kind::Folder
         || why.kind == Kind::NotPlainFile || why.kind == Kind::OtherNames;
+    // The path of a folder on the way (Data, a year or month folder) names
+    // that folder, not a trend file.
+    if (why.kind == Kind::LinkedFolder)
+        return modMain::LoadResText(DownloadTexts::BoxTrendFolderBlocked,
+                                    {QDir::toNativeSeparators(why.path), modMain::FileFailureText(why)});
     return modMain::LoadResText(blocked ? DownloadTexts::BoxTrendFileBlocked : DownloadTexts::BoxTrendFileNotStored,
                                 {QDir::toNativeSeparators(why.path), modMain::FileFailureText(why)});
 }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QToolTip>
 #include <QValidator>
 
 #include <algorithm>
@@ -16,6 +17,9 @@
 using namespace UiTexts;
 
 namespace {
+
+// Set on an editor whose limit was just shown in answer to a key.
+constexpr char LimitPending[] = "mv4820LimitPending";
 
 QColor toColor(std::uint32_t longRgb)
 {
@@ -38,6 +42,7 @@ public:
             return Acceptable;
         }
         QApplication::beep();
+        IdLists::ShowLimit(qobject_cast<QWidget*>(parent()));
         // A typed key (also one replacing a selection) changes the length
         // by at most one: it is refused whole and the text stays.
         if (input.size() <= last_.size() + 1)
@@ -65,6 +70,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyRelease) {
+            auto* shown = qobject_cast<QLineEdit*>(watched);
+            if (shown && shown->property(LimitPending).toBool()) {
+                IdLists::ShowLimit(shown);
+                shown->setProperty(LimitPending, false);
+            }
+            return QObject::eventFilter(watched, event);
+        }
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         const auto* key = static_cast<const QKeyEvent*>(event);
@@ -75,6 +88,7 @@ protected:
             || box->text().size() - box->selectedText().size() < IdLists::IdWidth)
             return QObject::eventFilter(watched, event);
         QApplication::beep();
+        IdLists::ShowLimit(qobject_cast<QWidget*>(watched));
         return true;
     }
 };
@@ -82,6 +96,21 @@ protected:
 } // namespace
 
 namespace IdLists {
+
+QString LimitText()
+{
+    return modMain::LoadResText(UiTexts::TextIdListLimit, {IdWidth});
+}
+
+void ShowLimit(QWidget* box)
+{
+    if (!box)
+        return;
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), LimitText(), box);
+    // A tooltip goes at the next key event, the release of the very key it
+    // answers among them: FullIdKeyFilter shows it again then.
+    box->setProperty(LimitPending, true);
+}
 
 bool IsValidId(const QString& id)
 {
@@ -286,8 +315,10 @@ QVariant IdListModel::data(const QModelIndex& index, int role) const
             break;
         }
     }
-    if (role == Qt::AccessibleDescriptionRole && index.column() == 1 && marks_[size_t(r)] == Mark::Invalid)
-        return QStringLiteral("improper");
+    // A red cell says why, to the eye and to a screen reader alike.
+    if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && index.column() == 1
+        && marks_[size_t(r)] == Mark::Invalid)
+        return IdLists::LimitText();
     return {};
 }
 
@@ -315,6 +346,7 @@ QWidget* IdListDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     auto* box = new QLineEdit(parent);
     box->setObjectName(QStringLiteral("IdEditor"));
     box->setAccessibleName(QStringLiteral("ID"));
+    box->setToolTip(IdLists::LimitText());
     box->setValidator(new IdValidator(box));
     box->installEventFilter(new FullIdKeyFilter(box));
     connect(box, &QLineEdit::textChanged, this, &IdListDelegate::editTextChanged);

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+class QWidget;
+
 #include <array>
 #include <cstdint>
 
@@ -26,6 +28,12 @@ constexpr int IdWidth = 16;
 constexpr int MaxLineLength = 256;
 // The tokenizer the list files were made for holds 50 readable fields.
 constexpr int MaxFields = 50;
+
+// What an ID may hold, in the operator's language: on a red cell, on the
+// editor, and shown at the editor (ShowLimit) where a key or paste is
+// refused or cut.
+QString LimitText();
+void ShowLimit(QWidget* box);
 
 // Name characters only (blank, "-", "_", "/", digits, letters) and at most
 // 16 of them; "" is valid.

@@ -599,25 +599,15 @@ void uclHlif::runFrameLoop()
             continue;
         }
         frame.remove(0, start);
-        if (hasBadChecksum(frame)) {
-            // Counted as not received: the time-out resends.
-            writeSerialLog(QStringLiteral("<<< Checksum error >>>"));
-            continue;
-        }
-        if (!answersLastFrame(frame)) {
-            writeSerialLog(QStringLiteral("<<< Reply to another command, discarded >>>"));
-            continue;
-        }
-        const bool blockFrame = frame.endsWith(ETB);
         const int headLength = lastFrame_.contains("IH") ? 7 : 5;
-        if (ParseReply(frame)) {
-            if (blockFrame)
-                DataSend(blockAnswer(lastFrame_, ACK, headLength), true);
-            else
-                status_ = StatusSuccess;
-        } else if (retryCount_ >= retry_) {
-            status_ = StatusFailure;
-        } else {
+        // A whole frame that cannot be used is asked for again at once,
+        // within the retries: waiting out the time-out would tell the
+        // instrument nothing more.
+        const auto askAgain = [&] {
+            if (retryCount_ >= retry_) {
+                status_ = StatusFailure;
+                return;
+            }
             ++retryCount_;
             if (status_ == StatusRead || status_ == StatusWrite) {
                 if (!isNeverResent())
@@ -625,6 +615,25 @@ void uclHlif::runFrameLoop()
             } else {
                 DataSend(blockAnswer(lastFrame_, NAK, headLength), false);
             }
+        };
+        if (hasBadChecksum(frame)) {
+            // Spoilt on the line: what it answers cannot be told from it.
+            writeSerialLog(QStringLiteral("<<< Checksum error >>>"));
+            askAgain();
+            continue;
+        }
+        if (!answersLastFrame(frame)) {
+            writeSerialLog(QStringLiteral("<<< Reply to another command, discarded >>>"));
+            continue;
+        }
+        const bool blockFrame = frame.endsWith(ETB);
+        if (ParseReply(frame)) {
+            if (blockFrame)
+                DataSend(blockAnswer(lastFrame_, ACK, headLength), true);
+            else
+                status_ = StatusSuccess;
+        } else {
+            askAgain();
         }
     }
 }

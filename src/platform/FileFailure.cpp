@@ -7,6 +7,7 @@ QString FileFailure::logText() const
     const QString reason = SystemReason(systemError);
     switch (kind) {
     case Kind::None:
+    case Kind::Count:
         return {};
     case Kind::Link:
         return QStringLiteral("%1 is a symbolic link; it is not followed").arg(path);

@@ -28,6 +28,9 @@ struct FileFailure {
         NotRead,
         NotSynced,
         NotLocked, // a plain file the system does not let lock
+        // Not a kind: the number of kinds, kept last so that a kind added
+        // above is counted wherever every kind must have its words.
+        Count,
     };
 
     FileFailure() = default;

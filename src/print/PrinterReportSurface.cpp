@@ -1,5 +1,6 @@
 #include "print/PrinterReportSurface.h"
 
+#include "app/ExportFailure.h"
 #include "graph/PainterTwipSurface.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 
 PrinterReportSurface::PrinterReportSurface(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
@@ -20,7 +22,7 @@ PrinterReportSurface::~PrinterReportSurface()
 }
 
 std::unique_ptr<PrinterReportSurface> PrinterReportSurface::begin(std::unique_ptr<QPrinter> printer, int orientation,
-                                                                  QString* error)
+                                                                  QString* error, FileFailure* fileFailure)
 {
     if (!printer) {
         if (error)
@@ -31,9 +33,12 @@ std::unique_ptr<PrinterReportSurface> PrinterReportSurface::begin(std::unique_pt
     // then print smaller on a portrait page.
     printer->setPageOrientation(orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     std::unique_ptr<PrinterReportSurface> surface(new PrinterReportSurface(std::move(printer)));
-    if (!surface->writeBesideTarget(error))
+    if (!surface->writeBesideTarget(error, fileFailure))
         return nullptr;
+    errno = 0;
     if (!surface->painter_.begin(surface->printer_.get())) {
+        if (fileFailure && !surface->targetFile_.isEmpty())
+            *fileFailure = ExportFailure::of(surface->targetFile_, errno);
         surface->finished_ = true;
         surface->removePartFile();
         if (error)
@@ -55,7 +60,7 @@ std::unique_ptr<PrinterReportSurface> PrinterReportSurface::begin(std::unique_pt
     return surface;
 }
 
-bool PrinterReportSurface::writeBesideTarget(QString* error)
+bool PrinterReportSurface::writeBesideTarget(QString* error, FileFailure* fileFailure)
 {
     if (printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty())
         return true;
@@ -64,7 +69,11 @@ bool PrinterReportSurface::writeBesideTarget(QString* error)
     // Beside the target, so that the last step is a rename on one disk.
     QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
     part.setAutoRemove(false);
+    errno = 0;
     if (!part.open()) {
+        // The operator named the target: the fault is told of it.
+        if (fileFailure)
+            *fileFailure = ExportFailure::of(targetFile_, errno);
         finished_ = true;
         if (error)
             *error = QStringLiteral("the file %1 could not be written: %2").arg(targetFile_, part.errorString());
@@ -88,8 +97,10 @@ bool PrinterReportSurface::moveOntoTarget()
     // file under the name, the old one or the new one.
     const bool moved =
         std::rename(QFile::encodeName(partFile_).constData(), QFile::encodeName(targetFile_).constData()) == 0;
-    if (!moved)
+    if (!moved) {
+        fileFailure_ = {FileFailure::Kind::NotPlaced, targetFile_, errno != 0 ? errno : EIO, partFile_};
         removePartFile();
+    }
     partFile_.clear();
     return moved;
 }
@@ -136,7 +147,10 @@ bool PrinterReportSurface::EndDoc()
     if (finished_)
         return false;
     finished_ = true;
+    errno = 0;
     if (!painter_.end()) {
+        if (!targetFile_.isEmpty())
+            fileFailure_ = ExportFailure::of(targetFile_, errno);
         removePartFile();
         return false;
     }

@@ -16,9 +16,10 @@ class QPrinter;
 class PrinterReportSurface : public ReportSurface {
 public:
     // Sets the orientation (a device may keep its own) and begins the
-    // document; nullptr with the reason in error when it cannot begin.
+    // document; nullptr with the reason in error when it cannot begin, and
+    // in fileFailure too when the PDF file could not be written.
     static std::unique_ptr<PrinterReportSurface> begin(std::unique_ptr<QPrinter> printer, int orientation,
-                                                       QString* error = nullptr);
+                                                       QString* error = nullptr, FileFailure* fileFailure = nullptr);
     // A document neither ended nor aborted is aborted.
     ~PrinterReportSurface() override;
 
@@ -32,12 +33,13 @@ public:
     // to replace stays as it was.
     void Abort() override;
     int pageNumber() const override { return page_; }
+    FileFailure fileFailure() const override { return fileFailure_; }
 
     QPrinter& printer() { return *printer_; }
 
 private:
     explicit PrinterReportSurface(std::unique_ptr<QPrinter> printer);
-    bool writeBesideTarget(QString* error);
+    bool writeBesideTarget(QString* error, FileFailure* fileFailure);
     bool moveOntoTarget();
     void removePartFile();
 
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<PainterTwipSurface> surface_;
     QString targetFile_; // the PDF file the operator named
     QString partFile_;   // where it is written until complete
+    FileFailure fileFailure_;
     bool finished_ = false;
     int page_ = 1;
 };

@@ -2,6 +2,8 @@
 // What a report draws on: a twip surface that is one document of pages (a
 // printer, a PDF file, or a recording of one in tests), with the page
 // orientation the device took and the face of its font.
+#include "platform/FileFailure.h"
+
 #include <QString>
 
 class TwipSurface;
@@ -25,6 +27,9 @@ public:
     virtual void Abort() = 0;
     // 1-based number of the page being drawn.
     virtual int pageNumber() const = 0;
+    // After an EndDoc that failed on the file written (a PDF file): which
+    // file and why; none otherwise.
+    virtual FileFailure fileFailure() const { return {}; }
 
     bool isPrinter() const;
 };

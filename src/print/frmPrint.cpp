@@ -5,6 +5,7 @@
 #include "app/UiTexts.h"
 #include "app/frmUpload.h"
 #include "common/DatabaseFile.h"
+#include "common/FileFailureText.h"
 #include "common/FontSizes.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
@@ -67,7 +68,7 @@ QString askPdfFile()
 }
 
 std::unique_ptr<ReportSurface> openPrinter(const QString& printerName, const QString& pdfFile, int orientation,
-                                           QString* error)
+                                           QString* error, FileFailure* fileFailure)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(QStringLiteral("MV-4820 Data Logger"));
@@ -83,7 +84,7 @@ std::unique_ptr<ReportSurface> openPrinter(const QString& printerName, const QSt
         printer->setResolution(PdfResolution);
         printer->setOutputFileName(pdfFile);
     }
-    return PrinterReportSurface::begin(std::move(printer), orientation, error);
+    return PrinterReportSurface::begin(std::move(printer), orientation, error, fileFailure);
 }
 
 const frmPrint::Devices& devices()
@@ -164,6 +165,7 @@ void frmPrint::unload()
 PrintOutcome frmPrint::GoPrinter()
 {
     lastError_.clear();
+    lastFileFailure_ = {};
     PrintOutcome outcome = PrintOutcome::Failed;
     try {
         if (GraphLayout())
@@ -177,7 +179,10 @@ PrintOutcome frmPrint::GoPrinter()
     unload();
     if (outcome == PrintOutcome::Failed) {
         qWarning().noquote() << "Report of kind" << dataType_.number() << "was not printed:" << lastError_;
-        Notifier::current().inform(modMain::LoadResText(TextPrintingFailed, {lastError_}),
+        // A PDF file that could not be written is told in the operator's
+        // words, as every file fault of the program.
+        const QString why = lastFileFailure_.failed() ? modMain::FileFailureText(lastFileFailure_) : lastError_;
+        Notifier::current().inform(modMain::LoadResText(TextPrintingFailed, {why}),
                                    modMain::LoadResText(TextPrintTitle), NoticeIcon::Warning);
     }
     return outcome;
@@ -198,7 +203,8 @@ PrintOutcome frmPrint::cmdPrint_Click()
     }
     PrinterList::setCurrentPrinterName(entries[selNo]);
     const int orientation = dataType_.isList() ? ReportSurface::Landscape : ReportSurface::Portrait;
-    std::unique_ptr<ReportSurface> surface = device.open(entries[selNo], pdfFile, orientation, &lastError_);
+    std::unique_ptr<ReportSurface> surface =
+        device.open(entries[selNo], pdfFile, orientation, &lastError_, &lastFileFailure_);
     if (!surface)
         return PrintOutcome::Failed;
     const bool printed = PrintDocument(*surface);
@@ -210,6 +216,7 @@ PrintOutcome frmPrint::cmdPrint_Click()
     }
     if (!surface->EndDoc()) {
         lastError_ = QStringLiteral("the document could not be finished");
+        lastFileFailure_ = surface->fileFailure();
         return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;

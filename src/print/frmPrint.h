@@ -36,9 +36,10 @@ public:
         // The PDF file to write; empty: no printing.
         std::function<QString()> askPdfFileName;
         // The document on the chosen printer (or PDF file, when pdfFile is
-        // not empty); nullptr with the reason in error.
+        // not empty); nullptr with the reason in error, and in fileFailure
+        // when the PDF file could not be written.
         std::function<std::unique_ptr<ReportSurface>(const QString& printerName, const QString& pdfFile,
-                                                     int orientation, QString* error)>
+                                                     int orientation, QString* error, FileFailure* fileFailure)>
             open;
         // Told each new page of a long job; answers false when the operator
         // stopped it. Empty: the job runs to its end.
@@ -110,6 +111,8 @@ private:
     const FlexGridModel* historyGrid_ = nullptr;
     QString databasePath_;
     QString lastError_;
+    // The file a PDF job could not write, and why: what the operator reads.
+    FileFailure lastFileFailure_;
     int savedPrinterIndex_ = -1;
     QStringList savedEntries_;
     bool unloaded_ = false;

@@ -64,7 +64,7 @@ protected:
     bool failTrendFileRead(const QString& path, qint64 record, QString* error);
     // Something stands at the trend file's path, or a link or no folder on
     // its way: a file that cannot be opened there is a failure, while no
-    // file at all is a log without samples.
+    // file at all is one only when the log's head counts samples.
     static bool trendFileStandsAt(const QString& path);
 
     QString unreadTrendFile_;

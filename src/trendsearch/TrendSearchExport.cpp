@@ -1,5 +1,6 @@
 #include "trendsearch/TrendSearchExport.h"
 
+#include "app/ExportFailure.h"
 #include "app/UiTexts.h"
 #include "common/GasCommon.h"
 #include "common/MessageCatalog.h"
@@ -9,8 +10,11 @@
 #include "records/trend/clsAlarm.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace TrendSearchExport {
 
@@ -46,17 +50,28 @@ bool fail(const QString& path, const QString& why, QString* error)
     return false;
 }
 
-bool commit(QSaveFile& file, const QByteArray& bytes, QString* error)
+// The file at fault, with the system's reason taken right after the call
+// that failed.
+bool failWithFile(const QSaveFile& file, int systemError, QString* error, FileFailure* failure)
 {
+    if (failure)
+        *failure = ExportFailure::of(file.fileName(), systemError);
+    return fail(file.fileName(), file.errorString(), error);
+}
+
+bool commit(QSaveFile& file, const QByteArray& bytes, QString* error, FileFailure* failure)
+{
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.fileName(), file.errorString(), error);
+        return failWithFile(file, errno, error, failure);
     if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
+        const int systemError = errno;
+        failWithFile(file, systemError, error, failure);
         file.cancelWriting();
-        return fail(file.fileName(), why, error);
+        return false;
     }
     if (!file.commit())
-        return fail(file.fileName(), file.errorString(), error);
+        return failWithFile(file, errno, error, failure);
     return true;
 }
 
@@ -124,13 +139,13 @@ QString ProposedName(const QString& exportPath, const QString& startFolder, bool
     return exportPath.left(exportPath.size() - 3) + extension;
 }
 
-bool WriteText(const QString& path, const QString& text, QString* error)
+bool WriteText(const QString& path, const QString& text, QString* error, FileFailure* failure)
 {
     QSaveFile file(path);
-    return commit(file, (text + LineEnd).toUtf8(), error);
+    return commit(file, (text + LineEnd).toUtf8(), error, failure);
 }
 
-bool WriteBitmap(const QString& path, const QImage& image, QString* error)
+bool WriteBitmap(const QString& path, const QImage& image, QString* error, FileFailure* failure)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -138,7 +153,14 @@ bool WriteBitmap(const QString& path, const QImage& image, QString* error)
     if (image.isNull() || !image.save(&buffer, "BMP"))
         return fail(path, QStringLiteral("the graph could not be made into a bitmap"), error);
     QSaveFile file(path);
-    return commit(file, bytes, error);
+    return commit(file, bytes, error, failure);
+}
+
+QString FailureMessage(const QString& path, const FileFailure& failure)
+{
+    if (!failure.failed())
+        return modMain::LoadResText(MsgExportFailed, {QDir::toNativeSeparators(path)});
+    return ExportFailure::message(path, failure);
 }
 
 } // namespace TrendSearchExport

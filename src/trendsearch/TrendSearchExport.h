@@ -2,6 +2,8 @@
 // The trend search window's export: the text of its alarm trend as comma- or
 // tab-separated lines, the name proposed in the save dialog, and writing a
 // file so that a failure leaves any former file as it was.
+#include "platform/FileFailure.h"
+
 #include <QString>
 
 class QImage;
@@ -30,8 +32,13 @@ QString ProposedName(const QString& exportPath, const QString& startFolder, bool
 
 // Writes the text and one more line end, or the image as a bitmap, through
 // a save file: the target is replaced only once everything is written. False
-// and *error set when it could not be.
-bool WriteText(const QString& path, const QString& text, QString* error = nullptr);
-bool WriteBitmap(const QString& path, const QImage& image, QString* error = nullptr);
+// and *error set (for the program's log) when it could not be; *failure set
+// too when the file was at fault, with the system's reason.
+bool WriteText(const QString& path, const QString& text, QString* error = nullptr, FileFailure* failure = nullptr);
+bool WriteBitmap(const QString& path, const QImage& image, QString* error = nullptr, FileFailure* failure = nullptr);
+
+// What the operator reads when the export to `path` failed: the file and why
+// in their language, or the file alone when the file was not at fault.
+QString FailureMessage(const QString& path, const FileFailure& failure);
 
 } // namespace TrendSearchExport

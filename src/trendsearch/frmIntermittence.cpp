@@ -512,18 +512,19 @@ bool frmIntermittence::exportFile(bool bitmap)
         return false;
 
     QString error;
+    FileFailure failure;
     bool written = false;
     if (bitmap) {
-        written = TrendSearchExport::WriteBitmap(choice->FileName, zetGraph->Picture(), &error);
+        written = TrendSearchExport::WriteBitmap(choice->FileName, zetGraph->Picture(), &error, &failure);
     } else {
         const int filterIndex = choice->FilterIndex;
         const QString text =
             TrendSearchExport::MakeExportText(*alarmRec_, TrendSearchExport::SeparatorFor(filterIndex), filterIndex);
-        written = TrendSearchExport::WriteText(choice->FileName, text, &error);
+        written = TrendSearchExport::WriteText(choice->FileName, text, &error, &failure);
     }
     if (!written) {
         qWarning().noquote() << "Trend search export failed:" << error;
-        Notifier::current().inform(modMain::LoadResText(MsgExportFailed, {choice->FileName}),
+        Notifier::current().inform(TrendSearchExport::FailureMessage(choice->FileName, failure),
                                    modMain::LoadResText(TextExport), NoticeIcon::Error);
         return false;
     }

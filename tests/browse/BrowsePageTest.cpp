@@ -5,6 +5,7 @@
 #include "app/UiShared.h"
 #include "browse/AlarmTrendSearch.h"
 #include "browse/LogBrowsePage.h"
+#include "common/FileFailureText.h"
 #include "common/SharedFunctions.h"
 #include "graph/uclZetGraph.h"
 #include "records/trend/clsInterval.h"
@@ -276,18 +277,34 @@ TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(readAll(path), QByteArray("old text\r\n"));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("kept.csv*")}, QDir::Files), QStringList{"kept.csv"});
     ASSERT_EQ(notifier.notices.size(), 1u);
-    // The operator reads the table's text and the file; the system's reason,
-    // as the file system gave it when it took no more, goes to the log.
-    EXPECT_EQ(notifier.notices[0].text, modMain::LoadResText(5165, {QDir::toNativeSeparators(path)}));
+    // The operator reads the file and why, as the file system gave it when
+    // it took no more, in the words of the file-failure texts; the log keeps
+    // the system's own.
+    EXPECT_EQ(notifier.notices[0].text,
+              modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotWritten, path, EFBIG})}));
     ASSERT_EQ(log.messages().size(), 1);
     EXPECT_TRUE(log.messages()[0].endsWith(qt_error_string(EFBIG))) << log.messages()[0].toStdString();
     EXPECT_EQ(Globals::OpState, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->ExportPath.isEmpty());
 
-    // A folder that does not exist: nothing is made, the operator is told.
-    EXPECT_FALSE(page->WriteTextFile(folder.file(QStringLiteral("missing/x.csv")), 1));
-    EXPECT_EQ(notifier.notices.size(), 2u);
+    // A folder that does not exist: nothing is made, the operator is told
+    // why, for the table and the picture alike, in their language.
+    const QString missing = folder.file(QStringLiteral("missing/x.csv"));
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        const QString expected =
+            modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotWritten, missing, ENOENT})});
+        notifier.notices.clear();
+        EXPECT_FALSE(page->WriteTextFile(missing, 1));
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].text, expected);
+        notifier.notices.clear();
+        EXPECT_FALSE(page->WriteBitmapFile(missing));
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].text, expected);
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 TEST_F(BrowsePageTest, SaveProposesNamesAndAsksBeforeReplacing)
@@ -638,6 +655,58 @@ TEST_F(BrowsePageTest, AnUnreadableTrendFileIsNamedWithWhy)
                 words.remove(QDir::toNativeSeparators(file)).remove(QDir::toNativeSeparators(c.whyPath));
                 EXPECT_FALSE(words.contains(englishWord)) << text.toStdString();
             }
+        }
+        MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    }
+}
+
+// A database copied to another computer without its Data folder, or a trend
+// file lost on its own: the log still opens as what the database holds, and
+// the operator is told, in their language, which file its samples were to
+// come from and why they could not.
+TEST_F(BrowsePageTest, ALogWhoseSamplesAreGoneSaysSoWhenOpened)
+{
+    const qint64 interval = storeMainInterval();
+    const qint64 alarm = storeAlarm(w->Instrument(), {1.5f, 2.5f, 600.0f, -101.0f, 4.0f}, combustible(), at(0),
+                                    QStringLiteral("al23102000_SN00000001"));
+    const QString intervalFile =
+        TrendStore::trendFilePath(QStringLiteral("06/15"), QStringLiteral("iv23102000_SN00000001"));
+    const QString alarmFile =
+        TrendStore::trendFilePath(QStringLiteral("06/15"), QStringLiteral("al23102000_SN00000001"));
+    struct Case {
+        const char* name;
+        std::function<bool()> lose;
+    };
+    const std::vector<Case> cases = {
+        {"the files gone", [&] { return QFile::remove(intervalFile) && QFile::remove(alarmFile); }},
+        {"the Data folder gone", [] { return QDir(modMain::DataFolder()).removeRecursively(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.lose());
+        for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+            MessageCatalog::setLanguage(language);
+            const struct {
+                int kind;
+                qint64 seqNo;
+                const LogRecord& record;
+                QString file;
+            } logs[] = {{1, interval, w->IntervalRec(), intervalFile}, {2, alarm, w->AlarmRec(), alarmFile}};
+            for (const auto& log : logs) {
+                notifier.notices.clear();
+                open(log.kind, log.seqNo);
+                ASSERT_EQ(notifier.notices.size(), 1u);
+                EXPECT_EQ(log.record.UnreadTrendFile(), log.file);
+                EXPECT_EQ(notifier.notices[0].text,
+                          modMain::LoadResText(21443,
+                                               {QDir::toNativeSeparators(log.file),
+                                                modMain::FileFailureText(log.record.UnreadTrendFileFailure())}))
+                    << notifier.notices[0].text.toStdString();
+                EXPECT_FALSE(w->optBrowse[1]->isEnabled()) << "no graph without samples";
+            }
+            // What the database holds stays readable: the interval's events.
+            open(1, interval);
+            EXPECT_GT(w->vfgBrowse->Rows(), 1);
         }
         MessageCatalog::setLanguage(MessageCatalog::Language::English);
     }

@@ -17,8 +17,6 @@ namespace {
 
 using Kind = FileFailure::Kind;
 
-constexpr Kind LastKind = Kind::NotLocked;
-
 bool systemRefused(Kind kind)
 {
     return kind >= Kind::NotOpened;
@@ -44,7 +42,7 @@ TEST_F(FileFailureTextTest, EveryKindNamesThePathAndTheSystemsReasonInBothLangua
     const QString reason = SystemReason(EACCES);
     for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
         MessageCatalog::setLanguage(language);
-        for (int k = int(Kind::None) + 1; k <= int(LastKind); ++k) {
+        for (int k = int(Kind::None) + 1; k < int(Kind::Count); ++k) {
             const Kind kind = Kind(k);
             SCOPED_TRACE(testing::Message() << "kind " << k << ", language " << int(language));
             const FileFailure failure(kind, path, EACCES, kind == Kind::NotPlaced ? from : QString());

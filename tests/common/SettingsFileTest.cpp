@@ -607,27 +607,44 @@ TEST_F(SettingsFile, AFullDiskKeepsTheOldFile)
 
 // The link's values are bounded to what it can work with, the same way when
 // read and when written: what is saved is what the link used.
-TEST_F(SettingsFile, LinkSettingsAreBoundedAlikeWhenReadAndWritten)
+// A value moved into the link's range is said in the program's log, by its
+// line, as written and as used; "not set" (0) and a value not read as a
+// number (left at its default) are not moved.
+TEST_F(SettingsFile, LinkSettingsAreBoundedAlikeWhenReadAndWrittenAndAMovedValueIsLogged)
 {
     const struct {
         const char* key;
         const char* inFile;
         qint16 AppSettingsData::*field;
         qint16 used;
+        bool moved;
     } cases[] = {
-        {"Retry", "0", &AppSettingsData::Retry, 3},        {"Retry", "-4", &AppSettingsData::Retry, 1},
-        {"Retry", "250", &AppSettingsData::Retry, 10},     {"Retry", "7", &AppSettingsData::Retry, 7},
-        {"Timeout", "0", &AppSettingsData::Timeout, 3},    {"Timeout", "-1", &AppSettingsData::Timeout, 1},
-        {"Timeout", "900", &AppSettingsData::Timeout, 60}, {"Timeout", "5", &AppSettingsData::Timeout, 5},
-        {"Delay", "0", &AppSettingsData::Delay, 300},      {"Delay", "30000", &AppSettingsData::Delay, 600},
-        {"Delay", "-3", &AppSettingsData::Delay, 1},       {"Delay", "abc", &AppSettingsData::Delay, 100},
+        {"Retry", "0", &AppSettingsData::Retry, 3, false},       {"Retry", "-4", &AppSettingsData::Retry, 1, true},
+        {"Retry", "20", &AppSettingsData::Retry, 10, true},      {"Retry", "7", &AppSettingsData::Retry, 7, false},
+        {"Timeout", "0", &AppSettingsData::Timeout, 3, false},   {"Timeout", "-1", &AppSettingsData::Timeout, 1, true},
+        {"Timeout", "900", &AppSettingsData::Timeout, 60, true}, {"Timeout", "5", &AppSettingsData::Timeout, 5, false},
+        {"Delay", "0", &AppSettingsData::Delay, 300, false},     {"Delay", "30000", &AppSettingsData::Delay, 600, true},
+        {"Delay", "-3", &AppSettingsData::Delay, 1, true},       {"Delay", "abc", &AppSettingsData::Delay, 100, false},
+        {"Delay", "600", &AppSettingsData::Delay, 600, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.inFile);
         resetState();
-        writeRaw(QByteArray(c.key) + '\t' + c.inFile);
-        modMain::ReadSettingsFile(path);
+        writeRaw(QByteArray("; link\n") + c.key + '\t' + c.inFile);
+        LogCapture log;
+        const SettingsReadResult result = modMain::ReadSettingsFile(path);
+        EXPECT_TRUE(result.skippedLines.isEmpty());
         EXPECT_EQ(S().*c.field, c.used);
+        const QString logged = log.all();
+        if (c.moved) {
+            EXPECT_TRUE(logged.contains(QStringLiteral("line 2"))) << logged.toStdString();
+            EXPECT_TRUE(
+                logged.contains(QStringLiteral("%1 %2").arg(QLatin1StringView(c.key), QLatin1StringView(c.inFile))))
+                << logged.toStdString();
+            EXPECT_TRUE(logged.contains(QStringLiteral("%1 is used").arg(c.used))) << logged.toStdString();
+        } else {
+            EXPECT_TRUE(logged.isEmpty()) << logged.toStdString();
+        }
         ASSERT_TRUE(modMain::WriteSettingsFile(path).ok);
         EXPECT_EQ(valueOf(QString::fromLatin1(c.key)), QString::number(c.used));
     }

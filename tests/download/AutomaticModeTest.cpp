@@ -409,6 +409,40 @@ TEST_F(AutoFixture, AConnectionDuringTheRunStartsNoSecondRunInsideIt)
     EXPECT_EQ(link.operationDepth, 0);
 }
 
+// A data folder that cannot take the logs (here a file where the trend folder
+// should be; a read-only mount likewise): a connection starts no automatic
+// run, so nothing is copied, erased or switched off, and the log box says
+// why in the operator's language. Once the folder is usable the mode runs.
+TEST_F(AutoFixture, AnUnwritableDataFolderKeepsTheAutomaticModeFromStarting)
+{
+    AppSettings().AutoLoad = true;
+    const QString data = modMain::DataFolder();
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    {
+        QFile blocking(data);
+        ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+    }
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        link.calls.clear();
+        view.log.lines.clear();
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_TRUE(link.calls.empty());
+        ASSERT_EQ(view.log.lines.size(), 2u);
+        EXPECT_EQ(view.log.lines[0].first, res(21761));
+        EXPECT_EQ(view.log.lines[0].second, LogBoxColor::Failure);
+        EXPECT_TRUE(view.log.lines[1].first.contains(QDir::toNativeSeparators(data)))
+            << view.log.lines[1].first.toStdString();
+        EXPECT_TRUE(view.log.progress.isEmpty());
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+
+    ASSERT_TRUE(QFile::remove(data));
+    ASSERT_TRUE(QDir().mkpath(data));
+    EXPECT_TRUE(mode.RunAutomaticMode());
+    EXPECT_EQ(link.calls.count(QStringLiteral("BodyPowerOff")), 1);
+}
+
 namespace {
 
 // An alarm trend (with its trend file) and an alarm event log in the image.

@@ -1,4 +1,5 @@
 #include "download/LogStore.h"
+#include "download/StepTexts.h"
 
 #include "records/JournalSyncFailure.h"
 #include "support/DataRoot.h"
@@ -8,6 +9,7 @@
 #include "support/TempFolder.h"
 
 #include "common/DatabaseFile.h"
+#include "common/FileFailureText.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "logbook/SharedDatabase.h"
@@ -454,6 +456,42 @@ TEST_F(StoreFixture, ALinkedYearFolderIsNamedInTheLogBoxAndTheSerialLog)
         EXPECT_EQ(report.count(line), 1) << "told once a download";
         EXPECT_TRUE(link.serial.contains(line));
         EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "nothing is written through the link";
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// The trend folder Data itself a link: never followed, and named as the
+// folder it is, never as a trend file, in the operator's language.
+TEST_F(StoreFixture, ALinkedDataFolderIsNamedAsAFolder)
+{
+    const DenseImage dense = DenseImage::build();
+    ASSERT_TRUE(dense.image.write(dumpPath));
+    TempFolder outside;
+    const QString data = modMain::DataFolder();
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), data));
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        report.lines.clear();
+        link.serial.clear();
+        EXPECT_FALSE(store().StoreAll());
+        const QString folderLine = modMain::LoadResText(21442, {QDir::toNativeSeparators(data)});
+        EXPECT_EQ(report.count(folderLine), 1);
+        EXPECT_TRUE(link.serial.contains(folderLine));
+        // Named once, as the folder it is.
+        int naming = 0;
+        for (const auto& line : report.lines)
+            naming += line.first.contains(QDir::toNativeSeparators(data) + QLatin1Char(' ')) ? 1 : 0;
+        EXPECT_EQ(naming, 1);
+        const QString asTrendFile =
+            modMain::LoadResText(21620, {QDir::toNativeSeparators(data), QString()}).section(QLatin1Char(':'), 0, 0);
+        for (const auto& line : report.lines)
+            EXPECT_FALSE(line.first.startsWith(asTrendFile)) << line.first.toStdString();
+        EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "nothing is written through the link";
+        // Where the folder's own line was not given, the store's names it so.
+        const FileFailure linked{FileFailure::Kind::LinkedFolder, data};
+        EXPECT_EQ(StepTexts::TrendFileNotStored(linked),
+                  modMain::LoadResText(21762, {QDir::toNativeSeparators(data), modMain::FileFailureText(linked)}));
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }

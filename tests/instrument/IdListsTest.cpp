@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,39 @@ TEST(IdListModelTest, EditorRefusesKeysAndCleansPastes)
     box->clear();
     box->insert("X,Y;Z\x01 W/1_2-3456789012"); // a paste
     EXPECT_EQ(box->text(), "XYZ W/1_2-345678");
+}
+
+// An ID refused or cut says what an ID may hold, in the operator's language:
+// a red cell by its tooltip (and to a screen reader), the editor where a key
+// is refused or a paste cut. The accessible name stays.
+TEST(IdListModelTest, ARefusedOrCutIdSaysTheLimit)
+{
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        const QString limit = modMain::LoadResText(21763, {IdLists::IdWidth});
+        ASSERT_TRUE(limit.contains(QStringLiteral("16")));
+        IdListModel model;
+        model.Fill(freshStationList());
+        model.Import({"A", QString(200, QLatin1Char('B'))});
+        EXPECT_TRUE(model.index(0, 1).data(Qt::ToolTipRole).isNull());
+        EXPECT_EQ(model.index(1, 1).data(Qt::ToolTipRole).toString(), limit);
+        EXPECT_EQ(model.index(1, 1).data(Qt::AccessibleDescriptionRole).toString(), limit);
+
+        IdListDelegate delegate;
+        auto parent = std::make_unique<QWidget>();
+        parent->show();
+        auto* box =
+            qobject_cast<QLineEdit*>(delegate.createEditor(parent.get(), QStyleOptionViewItem(), model.index(0, 1)));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->accessibleName(), "ID");
+        EXPECT_EQ(box->toolTip(), limit);
+        QToolTip::hideText();
+        box->clear();
+        box->insert(QString(200, QLatin1Char('C'))); // a paste of 200
+        EXPECT_EQ(box->text(), QString(16, QLatin1Char('C')));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), limit);
+        QToolTip::hideText();
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }

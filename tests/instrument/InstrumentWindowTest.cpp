@@ -189,6 +189,45 @@ TEST_F(InstrumentWindowTest, IdentityBoxesFilterKeysAndStoreOnLeaving)
     EXPECT_TRUE(w.Instrument().Change_StationID());
 }
 
+// A 200-character paste into an identity box is cut to the box's width, and
+// the box says what it takes, in the operator's language; the accessible
+// name stays.
+TEST_F(InstrumentWindowTest, AnIdentityEntryCutToItsWidthSaysTheLimit)
+{
+    frmMain& w = connected();
+    w.show();
+    w.ShowOptionPage();
+    const int widths[] = {20, 16, 16};
+    EXPECT_EQ(w.txtOption[1]->toolTip(), modMain::LoadResText(21764, {16}));
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        w.ApplyCaptions();
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            QLineEdit* box = w.txtOption[i];
+            const QString accessible = box->accessibleName();
+            const QString limit = modMain::LoadResText(21764, {widths[i]});
+            QToolTip::hideText();
+            box->clear();
+            box->insert(QString(200, QLatin1Char('S'))); // a paste
+            EXPECT_EQ(box->text(), QString(widths[i], QLatin1Char('S')));
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), limit);
+            EXPECT_EQ(box->toolTip(), limit);
+            EXPECT_EQ(box->accessibleName(), accessible);
+            // A key refused at the limit: the tip outlives the key's release.
+            QToolTip::hideText();
+            QTest::keyClick(box, Qt::Key_X);
+            EXPECT_EQ(box->text(), QString(widths[i], QLatin1Char('S')));
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), limit);
+            QToolTip::hideText();
+        }
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    w.ApplyCaptions();
+}
+
 TEST_F(InstrumentWindowTest, RefusedGridEntryKeepsItsEditorWithTheRulesText)
 {
     struct Case {

@@ -165,7 +165,9 @@ TEST_F(LateReplyTest, RepliesAfterTheExchangeEndedAreDiscarded)
     EXPECT_EQ(model.RomNumber(), 1);
 }
 
-TEST_F(LateReplyTest, WrongChecksumCountsAsNoReply)
+// Spoilt on the line, a reply is asked for again as soon as it has come, as a
+// refused one is: the clock does not move, so no time-out resends it.
+TEST_F(LateReplyTest, WrongChecksumIsAskedForAgainAtOnce)
 {
     sendUnanswered("VP,R,", uclHlif::StatusRead);
     QByteArray spoiled = reply("VP,R,77");
@@ -173,14 +175,9 @@ TEST_F(LateReplyTest, WrongChecksumCountsAsNoReply)
     spoiled[digit] = spoiled[digit] == '0' ? '1' : '0';
     port().inject(spoiled);
     sl->settle();
-    EXPECT_EQ(link().Status(), uclHlif::StatusRead);
-    EXPECT_NE(model.RomNumber(), 77);
     EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Checksum error >>>")));
-    // Not resent at once: the time-out does it, and the resend is answered.
-    EXPECT_EQ(sim().countReceived("VP,R"), 1);
-    EXPECT_TRUE(sl->tickUntil([this] { return link().Status() != uclHlif::StatusRead; }, 40));
-    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
     EXPECT_EQ(sim().countReceived("VP,R"), 2);
+    EXPECT_EQ(link().Status(), uclHlif::StatusSuccess);
     EXPECT_EQ(model.RomNumber(), 482010);
 }
 

@@ -40,11 +40,22 @@ TEST_F(TransportTest, ReplyInPiecesIsTakenWhenItsTerminatorArrives)
     sim().addFault({"VP,R", Kind::Split, 1, 3});
     EXPECT_TRUE(link().Exchange("VP,R,", uclHlif::StatusRead));
     EXPECT_EQ(sim().countReceived("VP,R"), 1);
-    // A reply with wrong checksum digits counts as not received: the
-    // time-out sends the command again.
-    sim().addFault({"VP,R", Kind::BadChecksum, 1, 0});
-    EXPECT_TRUE(link().Exchange("VP,R,", uclHlif::StatusRead));
-    EXPECT_EQ(sim().countReceived("VP,R"), 3);
+}
+
+// A block frame spoilt on the line, or one the parser refuses, is answered
+// with NAK, and the instrument sends it again.
+TEST_F(TransportTest, SpoiltOrRefusedBlockFrameIsAnsweredWithNak)
+{
+    for (const Kind kind : {Kind::Garbage, Kind::BadChecksum}) {
+        SCOPED_TRACE(int(kind));
+        sim().clearFaults();
+        sim().clearHistory();
+        sim().setMemoryListFrames(2);
+        sim().addFault({"EF,R", kind, 1, 0});
+        EXPECT_TRUE(link().Exchange("EF,R,", uclHlif::StatusMultiRead));
+        const QList<QByteArray> expected{"EF,R,", "EF,R,\x15", "EF,R,\x06"};
+        EXPECT_EQ(sim().receivedBodies(), expected);
+    }
 }
 
 TEST_F(TransportTest, PieceWithCrButNoTerminatorResendsTheCommand)
@@ -100,23 +111,19 @@ TEST_F(TransportTest, MultiFrameReadAcknowledgesEveryBlockWithTheCommandHead)
     EXPECT_EQ(sim().receivedBodies(), expected);
 }
 
-TEST_F(TransportTest, RefusedBlockFrameIsAnsweredWithNak)
-{
-    sim().setMemoryListFrames(2);
-    sim().addFault({"EF,R", Kind::Garbage, 1, 0});
-    EXPECT_TRUE(link().Exchange("EF,R,", uclHlif::StatusMultiRead));
-    const QList<QByteArray> expected{"EF,R,", "EF,R,\x15", "EF,R,\x06"};
-    EXPECT_EQ(sim().receivedBodies(), expected);
-}
-
-TEST_F(TransportTest, RefusedReplyIsResentUpToTheRetryLimit)
+TEST_F(TransportTest, RefusedOrSpoiltReplyIsResentUpToTheRetryLimit)
 {
     link().setRetry(2);
-    sim().addFault({"AP,R", Kind::Refuse, -1, 0});
-    EXPECT_FALSE(link().Exchange("AP,R,", uclHlif::StatusRead));
-    EXPECT_EQ(link().Status(), uclHlif::StatusFailure);
-    EXPECT_EQ(sim().countReceived("AP,R"), 3);
-    EXPECT_TRUE(Globals::ReplyReceived); // answered, but refused
+    for (const Kind kind : {Kind::Refuse, Kind::BadChecksum}) {
+        SCOPED_TRACE(int(kind));
+        sim().clearFaults();
+        sim().clearHistory();
+        sim().addFault({"AP,R", kind, -1, 0});
+        EXPECT_FALSE(link().Exchange("AP,R,", uclHlif::StatusRead));
+        EXPECT_EQ(link().Status(), uclHlif::StatusFailure);
+        EXPECT_EQ(sim().countReceived("AP,R"), 3);
+        EXPECT_TRUE(Globals::ReplyReceived); // answered, but not usable
+    }
 
     // A resend that is answered well ends the exchange well.
     sim().clearFaults();

@@ -3,8 +3,12 @@
 #include "PrintTestSupport.h"
 #include "RecordFixtures.h"
 
+#include "common/FileFailureText.h"
+#include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "graph/uclZetGraph.h"
+
+#include <cerrno>
 
 using namespace PrintTest;
 using namespace RecordFixtures;
@@ -169,8 +173,8 @@ TEST_F(PrintJobTest, FailureAbortsRestoresThePrinterAndSaysSo)
     // The device refuses the second page.
     frmPrint::Devices refusing = script.devices();
     auto open = refusing.open;
-    refusing.open = [&, open](const QString& n, const QString& f, int o, QString* e) {
-        auto surface = open(n, f, o, e);
+    refusing.open = [&, open](const QString& n, const QString& f, int o, QString* e, FileFailure* ff) {
+        auto surface = open(n, f, o, e, ff);
         script.lastRecording->refuseNewPage = true;
         return surface;
     };
@@ -190,16 +194,26 @@ TEST_F(PrintJobTest, FailureAbortsRestoresThePrinterAndSaysSo)
     EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
 }
 
+// A PDF file that cannot be written names the file and why, in the words of
+// the file-failure texts and the operator's language.
 TEST_F(PrintJobTest, DeviceThatCannotBeginFailsWithAMessage)
 {
     script.choice = 2;
     script.recordInstead = false;
     script.pdfFile = "/nonexistent-folder/report.pdf";
-    frmPrint form;
-    form.setDataType(9);
-    EXPECT_EQ(run(form), PrintOutcome::Failed);
-    EXPECT_EQ(notifier.notices.size(), 1);
-    EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        notifier.notices.clear();
+        frmPrint form;
+        form.setDataType(9);
+        EXPECT_EQ(run(form), PrintOutcome::Failed);
+        ASSERT_EQ(notifier.notices.size(), 1);
+        const FileFailure failure{FileFailure::Kind::NotWritten, script.pdfFile, ENOENT};
+        EXPECT_EQ(notifier.notices.value(0), modMain::LoadResText(9201, {modMain::FileFailureText(failure)}))
+            << notifier.notices.value(0).toStdString();
+        EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 TEST_F(PrintJobTest, StoppingALongJobAbortsItQuietly)

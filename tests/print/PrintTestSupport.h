@@ -169,8 +169,8 @@ struct ScriptedDevices {
             pagesBegun << page;
             return stopAtPage == 0 || page < stopAtPage;
         };
-        d.open = [this](const QString& name, const QString& pdf, int orientation,
-                        QString* error) -> std::unique_ptr<ReportSurface> {
+        d.open = [this](const QString& name, const QString& pdf, int orientation, QString* error,
+                        FileFailure* fileFailure) -> std::unique_ptr<ReportSurface> {
             orientationAsked = orientation;
             openedName = name;
             if (recordInstead) {
@@ -181,7 +181,7 @@ struct ScriptedDevices {
                 lastRecording = surface.get();
                 return std::make_unique<Forwarding>(*surface, keep, std::move(surface));
             }
-            return frmPrint::platformDevices().open(name, pdf, orientation, error);
+            return frmPrint::platformDevices().open(name, pdf, orientation, error, fileFailure);
         };
         return d;
     }

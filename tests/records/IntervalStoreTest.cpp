@@ -257,11 +257,14 @@ TEST(IntervalStore, NullColumnsAndAMissingTrendFile)
     root.db()->exec(QStringLiteral("UPDATE Log_Head SET Gas1Enable=NULL, FolderID=NULL, Gas1MaxDate=NULL"));
     clsInterval r;
     r.setSeqNo(seq);
-    EXPECT_TRUE(r.ReLoad());
+    // The head counts samples that are not where it says: the load tells it.
+    EXPECT_FALSE(r.ReLoad());
     EXPECT_TRUE(r.GasListInfo(0, GasInfoIndex::Enable).toBool());
     EXPECT_EQ(r.GasBaseInfo(BaseInfoIndex::FolderID).toString(), "00/00");
     EXPECT_EQ(r.GasListInfo(0, GasInfoIndex::MaxDate).toDouble(), -101.0);
     EXPECT_EQ(r.DataCount(), 0); // its samples would be in folder 00/00
+    EXPECT_EQ(r.UnreadTrendFile(),
+              TrendStore::trendFilePath(QStringLiteral("00/00"), QStringLiteral("iv23102030_SN00000001")));
     EXPECT_FALSE(QDir(modMain::DataFolder() + "/00").exists());
 }
 

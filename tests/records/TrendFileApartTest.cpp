@@ -231,6 +231,76 @@ TEST(TrendFileApart, PendingFilesOfACrashAreNeverReadAndGoAtTheNextStore)
     EXPECT_EQ(storedLogs<clsInterval>(root).back().gas1, std::vector<float>(4, 10.0f));
 }
 
+// A database copied to another computer without its Data folder, or a trend
+// file lost on its own: the log's head counts samples that are not there. The
+// load says which file it could not read, and still gives what the database
+// holds (an interval trend's events).
+TEST(TrendFileApart, ATrendFileGoneWhileTheHeadCountsSamplesIsTold)
+{
+    const auto reloaded = [](auto& record, const QString& gone, bool wholeFolder) {
+        record.setSeqNo(1);
+        const QString file = TrendStore::trendFilePath(record.GasBaseInfo(BaseInfoIndex::FolderID).toString(),
+                                                       record.GasBaseInfo(BaseInfoIndex::Names).toString());
+        EXPECT_EQ(file, gone);
+        if (wholeFolder)
+            EXPECT_TRUE(QDir(modMain::DataFolder()).removeRecursively());
+        else
+            EXPECT_TRUE(QFile::remove(gone));
+        QString why;
+        EXPECT_FALSE(record.ReLoad(&why));
+        EXPECT_EQ(record.DataCount(), 0);
+        EXPECT_EQ(record.UnreadTrendFile(), gone);
+        EXPECT_TRUE(record.UnreadTrendFileFailure().failed());
+        EXPECT_TRUE(why.contains(gone)) << why.toStdString();
+    };
+    for (const bool wholeFolder : {false, true}) {
+        SCOPED_TRACE(wholeFolder ? "Data folder gone" : "trend file gone");
+        {
+            TrendDataRoot root;
+            ImageBuilder image;
+            auto ring = image.ring();
+            HeaderSpec h;
+            h.serialNo = "SN00000001";
+            h.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
+            GasBlockSpec g;
+            g.code = 0x02;
+            h.gases = {g};
+            TrailerSpec t;
+            t.sections[0].code = 0x20;
+            t.sections[0].average = 5;
+            t.endCode = 0x26;
+            ring.header(h).data({IntervalItem::run(100, 0, 4), IntervalItem::event(5, 0, 2)}).trailer(t);
+            ASSERT_EQ(storeAll<clsIntervals>(image, root),
+                      std::vector<TrendStore::Outcome>{TrendStore::Outcome::Stored});
+            clsInterval r;
+            r.setSeqNo(1);
+            ASSERT_TRUE(r.ReLoad());
+            ASSERT_EQ(r.DataCount(), 4);
+            clsInterval again;
+            again.setSeqNo(1);
+            ASSERT_TRUE(again.ReLoad());
+            reloaded(again, TrendStore::trendFilePath(Folder, Natural), wholeFolder);
+            EXPECT_EQ(again.EventCount(), 1);
+        }
+        {
+            TrendDataRoot root;
+            ImageBuilder image;
+            HeaderSpec h;
+            h.logNo = 0;
+            image.alarmBlock(0, h, ImageBuilder::alarmRows(100));
+            ASSERT_EQ(storeAll<clsAlarms>(image, root), std::vector<TrendStore::Outcome>{TrendStore::Outcome::Stored});
+            clsAlarm r;
+            r.setSeqNo(1);
+            ASSERT_TRUE(r.ReLoad());
+            ASSERT_EQ(r.DataCount(), 720);
+            reloaded(r,
+                     TrendStore::trendFilePath(r.GasBaseInfo(BaseInfoIndex::FolderID).toString(),
+                                               r.GasBaseInfo(BaseInfoIndex::Names).toString()),
+                     wholeFolder);
+        }
+    }
+}
+
 TEST(TrendFileApart, LogsOfACollectionAreStoredOneByOneOverOneConnection)
 {
     using O = TrendStore::Outcome;

@@ -1,6 +1,7 @@
 #include "TrendSearchFixtures.h"
 #include "support/TempFolder.h"
 
+#include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
 #include "trendsearch/SaveFileChooser.h"
 #include "trendsearch/TrendSearchExport.h"
@@ -10,6 +11,8 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace TrendSearchFixtures;
 using namespace TrendSearchExport;
@@ -164,6 +167,33 @@ TEST_F(TrendSearchExportTest, FailedWriteLeavesTheTargetAlone)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0); // no temporary file left
     EXPECT_FALSE(WriteText(folder.file("no/such/folder/x.csv"), "x", &error));
     EXPECT_FALSE(WriteBitmap(folder.file("x.bmp"), QImage(), &error));
+}
+
+// The operator reads the file and why in their language, for the text and
+// the picture alike; a picture that could not be made is no fault of the
+// file, and names the file alone.
+TEST_F(TrendSearchExportTest, AFailureIsToldWithTheFilesReasonInTheOperatorsLanguage)
+{
+    TempFolder folder;
+    const QString missing = folder.file("no/such/folder/x.csv");
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        const QString expected =
+            modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotWritten, missing, ENOENT})});
+        FileFailure failure;
+        EXPECT_FALSE(WriteText(missing, "x", nullptr, &failure));
+        EXPECT_EQ(FailureMessage(missing, failure), expected);
+        failure = {};
+        EXPECT_FALSE(WriteBitmap(missing, QImage(4, 4, QImage::Format_RGB32), nullptr, &failure));
+        EXPECT_EQ(FailureMessage(missing, failure), expected);
+
+        failure = {};
+        const QString unmade = folder.file("x.bmp");
+        EXPECT_FALSE(WriteBitmap(unmade, QImage(), nullptr, &failure));
+        EXPECT_FALSE(failure.failed());
+        EXPECT_EQ(FailureMessage(unmade, failure), modMain::LoadResText(9102, {QDir::toNativeSeparators(unmade)}));
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 // The same in a folder the user may not write to (not run as root).

@@ -5,6 +5,7 @@
 
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
+#include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
 #include "graph/uclZetGraph.h"
 #include "logbook/TrendStore.h"
@@ -369,7 +370,9 @@ TEST_F(TrendSearchWindowTest, FailedExportIsToldAndForgotten)
     notifier.answers = {true};
     w.cmdBrowse[2]->click();
     ASSERT_EQ(notifier.notices.size(), 2u);
-    EXPECT_TRUE(notifier.notices[1].text.startsWith("The file could not be written: "));
+    // The file and why, in the words of the file-failure texts.
+    EXPECT_EQ(notifier.notices[1].text,
+              modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::Folder, blocked})}));
     EXPECT_EQ(notifier.notices[1].icon, NoticeIcon::Error);
     EXPECT_EQ(frmIntermittence::ExportPath(), root->file("before.csv"));
     EXPECT_TRUE(QFileInfo(blocked + "/inner").isDir());

@@ -225,11 +225,14 @@ bool clsAlarm::ReLoad(QString* error)
     }
     bool ok = true;
     const auto head = StoredHeads::Read(*db, seqNo_, &why);
+    // The samples the head counts (an alarm trend's Dcount counts nothing else).
+    qint32 storedSamples = 0;
     if (!head) {
         ok = fail(why, error);
     } else if (*head) {
         HeadFields::applyLogHead(**head, header_);
         HeadFields::applyGas((*head)->gases[0], gases_[0]);
+        storedSamples = HeadFields::dcountOf(**head);
     }
 
     dataCount_ = 0;
@@ -254,7 +257,9 @@ bool clsAlarm::ReLoad(QString* error)
             s.Values[0] = modTrendFile::ReadValue(record.values[0]);
             dataCount_ = k;
         }
-    } else if (!path.isEmpty() && trendFileStandsAt(path)) {
+    } else if (!path.isEmpty() && (trendFileStandsAt(path) || storedSamples > 0)) {
+        // A file gone while its head counts samples (a database copied
+        // without its Data folder) is said, not shown as a trend without any.
         ok = failTrendFile(path, unopened, error);
     }
 

@@ -87,6 +87,10 @@ bool clsInterval::ReLoad(QString* error)
         dataCount_ = 0;
         unreadTrendFile_.clear();
         unreadTrendFileFailure_ = {};
+        // No file at the trend file's path: told below once the events show
+        // whether the head counts samples.
+        QString absentFile;
+        FileFailure absentWhy;
         if (!header_.Names.isEmpty()) {
             const QString path = trendFilePath();
             FileFailure unopened;
@@ -124,6 +128,9 @@ bool clsInterval::ReLoad(QString* error)
                                          << "rows; the rest is not shown";
             } else if (!path.isEmpty() && trendFileStandsAt(path)) {
                 ok = failTrendFile(path, unopened, error);
+            } else if (!path.isEmpty()) {
+                absentFile = path;
+                absentWhy = unopened;
             }
         }
         valueCount_ = dataCount_;
@@ -145,6 +152,12 @@ bool clsInterval::ReLoad(QString* error)
                 e.Codes[0] = HeadFields::readingOf(stored.gas1);
             }
         }
+        // Dcount counts the samples and the events: a head that counts more
+        // rows than the events it holds had samples, and their file is gone
+        // (a database copied without its Data folder). Said, not shown as a
+        // log that recorded none.
+        if (!absentFile.isEmpty() && events && header_.Dcount > qint64(events->size()))
+            ok = failTrendFile(absentFile, absentWhy, error);
     } else if (QFileInfo::exists(databasePath_)) {
         ok = fail(why, error);
     }
