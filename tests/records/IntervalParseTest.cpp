@@ -434,7 +434,7 @@ TEST(IntervalParse, DataSectionsThatOpenWithAnEvent)
         while (rows && rows->next())
             stored << rows->value(QStringLiteral("Names")).toString() + QLatin1Char(' ')
                     + rows->value(QStringLiteral("Dcount")).toString();
-        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(stored.join(QStringLiteral(", ")).toStdString(), c.stored.join(QStringLiteral(", ")).toStdString());
         EXPECT_EQ(root.count("Interval_Event"), c.eventRows);
         EXPECT_FALSE(QDir(modMain::DataFolder()).exists(QStringLiteral("00"))); // no folder of a 1900 log
     }
