@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const double Start = *OleDate::make(2015, 6, 23, 10, 20, 30);
@@ -347,5 +349,93 @@ TEST(IntervalParse, RingWithLogsOnlyAboveItsErasedBottomOrWithoutErasedPage)
         EXPECT_EQ(w->logs.Item(1)->SampleCounter(0), items);
         EXPECT_EQ(w->logs.Item(1)->Last(), OleDate::Empty); // no trailer: stored without end date
         EXPECT_EQ(w->logs.Item(1)->Store(), TrendStore::Outcome::Stored);
+    }
+}
+
+// A data section's type byte is its first item's slot byte: an event of any
+// gas but the first may open one, even before the log's first reading. An
+// event of the first gas there reads as a log header; no log may be filed
+// from it, nor the log whose data it interrupts, which would lack the rest
+// of its data. A good log after it is stored all the same.
+TEST(IntervalParse, DataSectionsThatOpenWithAnEvent)
+{
+    using namespace IntervalItem;
+    const QString first = QStringLiteral("iv01102030_SN00000001");
+    const QString good = QStringLiteral("iv02102030_SN00000001 2");
+    struct Case {
+        const char* what;
+        std::function<void(ImageBuilder::RingWriter&)> lay;
+        ScanResult result;
+        QStringList stored; // name and Dcount (trend file records and events)
+        qint64 eventRows;
+    };
+    const std::vector<QByteArray> thirteenRuns(13, run(1, 0, 1));
+    const Case cases[] = {
+        {"the first section opens with events of other gases",
+         [](auto& w) {
+             w.data({event(0, 1, 48), event(0, 15, 49), run(100, 0, 3), run(50, 1, 2)}).trailer(trailer());
+         },
+         ScanResult::Parsed,
+         {first + " 5", good},
+         2},
+        {"a later section opens with an event of another gas",
+         [](auto& w) {
+             w.data({run(100, 0, 3)}).data({event(30, 4, 2), run(5, 4, 2), run(100, 0, 1)}).trailer(trailer());
+         },
+         ScanResult::Parsed,
+         {first + " 5", good},
+         1},
+        {"events and no reading",
+         [](auto& w) {
+             w.data({event(0, 15, 48), event(10, 1, 2)}).trailer(trailer());
+         },
+         ScanResult::Parsed,
+         {first + " 2", good},
+         2},
+        {"the first section opens with an event of the first gas",
+         [](auto& w) {
+             w.data({event(0, 0, 48), run(100, 0, 3), event(5, 1, 2), run(50, 1, 3)}).trailer(trailer());
+         },
+         ScanResult::Failed,
+         {good},
+         0},
+        {"a later section opens with an event of the first gas",
+         [](auto& w) {
+             w.data({run(100, 0, 3)}).data({event(0, 0, 48), run(100, 0, 2)}).trailer(trailer());
+         },
+         ScanResult::Failed,
+         {good},
+         0},
+        {"such a section too near its page's end to hold a header",
+         // The second marker lies at 0xC8 of the header's page.
+         [&](auto& w) {
+             w.data(thirteenRuns).data({event(0, 0, 48), run(100, 0, 2)}).trailer(trailer());
+         },
+         ScanResult::Failed,
+         {good},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrendDataRoot root;
+        ImageBuilder image;
+        auto writer = image.ring();
+        writer.header(header(1));
+        c.lay(writer);
+        writer.nextPage().header(header(2)).data({run(7, 0, 2)}).trailer(trailer());
+
+        auto w = walk(image, root);
+        EXPECT_EQ(w->result, c.result);
+        EXPECT_EQ(w->logs.ScanProblems().isEmpty(), c.result != ScanResult::Failed);
+        for (clsInterval* r : w->logs)
+            r->Store();
+        QStringList stored;
+        auto rows = root.db()->query(QStringLiteral("SELECT Names, Dcount FROM Log_Head ORDER BY Names"));
+        while (rows && rows->next())
+            stored << rows->value(QStringLiteral("Names")).toString() + QLatin1Char(' ')
+                    + rows->value(QStringLiteral("Dcount")).toString();
+        EXPECT_EQ(stored.join(QStringLiteral(", ")).toStdString(), c.stored.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(root.count("Interval_Event"), c.eventRows);
+        EXPECT_FALSE(QDir(modMain::DataFolder()).exists(QStringLiteral("00"))); // no folder of a 1900 log
     }
 }

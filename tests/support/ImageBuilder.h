@@ -132,7 +132,8 @@ public:
         qint64 address() const { return at_; }
         RingWriter& header(const HeaderSpec& spec);
         // A data section: the marker EE EE, then the items (the first item's
-        // slot byte is the section's type byte, so it must be a run).
+        // slot byte is the section's type byte, so it must be a run or an
+        // event of a slot other than 0, or the walk reads a header there).
         RingWriter& data(const std::vector<QByteArray>& items);
         RingWriter& trailer(const TrailerSpec& spec);
         // Leaves the rest of the current page erased and goes to the next one.

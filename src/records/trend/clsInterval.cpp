@@ -363,6 +363,10 @@ bool clsInterval::SetHeader(const QByteArray& page, int& position)
     if (!applyLogBlockHeader(page, position, header_, gases_))
         return false;
     nameLog();
+    // A start that is no date names no log (the walk refuses it): no folder
+    // of the year 1900 is made for it.
+    if (header_.Dates == OleDate::Empty)
+        return true;
     if (!modTrendFile::CreateTrendFolders(modMain::DataFolder(), header_.FolderID))
         qWarning().noquote() << "trend folders of" << header_.Names << "could not be made";
     return true;

@@ -131,8 +131,9 @@ public:
 
     // ---- parsing from the memory image ----------------------------------
     // Decodes the log block header at `position` of the page, names the log
-    // and makes its trend folders; position ends after the header. False
-    // (nothing changed) when the header runs past the page.
+    // and makes its trend folders (none when its start is no date); position
+    // ends after the header. False (nothing changed) when the header runs
+    // past the page.
     bool SetHeader(const QByteArray& page, int& position);
     // Opens the log's pending trend file for a data section: the first time
     // after ClearDatas it starts empty, later sections add to it.

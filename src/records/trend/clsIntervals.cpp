@@ -6,6 +6,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "logbook/TrendStore.h"
+#include "platform/OleDate.h"
 #include "records/UiPacer.h"
 
 namespace {
@@ -41,6 +42,19 @@ bool markerStartsAt(const QByteArray& page, int position)
 bool pageEndsAt(const QByteArray& page, int position)
 {
     return position >= PageSize || modBinaryDump::ByteAt(page, position) == Erased;
+}
+
+// Why the header at the position names no log, or empty when it does. The
+// instrument dates every log it begins, so a start that is no date marks
+// bytes that only look like a header; taken, they would file a log under
+// 1900-01-01 (and a second one would be dropped as its duplicate).
+QString readHeader(clsInterval& record, const QByteArray& page, int& position)
+{
+    if (!record.SetHeader(page, position))
+        return QStringLiteral("its header runs past the end of its page");
+    if (record.header().Dates == OleDate::Empty)
+        return QStringLiteral("its start date is not a valid date");
+    return {};
 }
 
 } // namespace
@@ -90,8 +104,10 @@ ScanResult clsIntervals::scanImage(const ImageBuffer& image)
         if (markerAt(page, position)) {
             const quint8 type = modBinaryDump::ByteAt(page, position + 4);
             if (isHeaderType(type)) {
+                clsInterval* interrupted = open;
                 if (open)
                     open->CloseTrendFile();
+                open = nullptr;
                 const QString key = blockKey(address + position);
                 clsInterval* record = Item(key);
                 if (!record)
@@ -99,11 +115,20 @@ ScanResult clsIntervals::scanImage(const ImageBuffer& image)
                 record->ClearDatas();
                 record->setError(false);
                 anyLog = true;
-                if (record->SetHeader(page, position)) {
+                const QString unreadable = readHeader(*record, page, position);
+                if (unreadable.isEmpty()) {
                     open = record;
                 } else {
-                    open = nullptr;
-                    failLog(record, QStringLiteral("its header runs past the end of its page"));
+                    failLog(record, unreadable);
+                    // The type byte of a data section is its first item's
+                    // slot byte, so data can look like a header here. The
+                    // open log's data may go on behind it: stored, the log
+                    // would lack it, and being on file already, it would
+                    // never be stored whole from a later download.
+                    if (interrupted && interrupted != record)
+                        failLog(interrupted,
+                                QStringLiteral("a log header that cannot be read (%1) follows its data at %2")
+                                    .arg(unreadable, key));
                     nextPage();
                 }
             } else if (isTrailerCode(type)) {

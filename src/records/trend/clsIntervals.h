@@ -4,8 +4,9 @@
 //
 // A log runs from its header through data sections, which may cross page
 // ends, to its trailer. A log whose header or trailer cannot be read is kept
-// in error (never stored) and the walk goes on; items of a data section that
-// cannot be read are passed over.
+// in error (never stored) and the walk goes on; so is the log whose data such
+// a header follows, as where that log's data ends is then unknown. Items of a
+// data section that cannot be read are passed over.
 #include "records/LogCollection.h"
 #include "records/trend/clsInterval.h"
 
