@@ -128,10 +128,14 @@ bool AutomaticMode::removeData()
         link_.AddLog(res(SerialRemovalFinished));
         return true;
     }
-    // The copy could not be proven against the instrument (a late answer,
-    // bytes nobody asked for): one of its blocks may hold another's bytes,
-    // so the memory stays as it is.
-    if (link_.CopyInDoubt())
+    // The copy could not be proven against the instrument (a block read
+    // otherwise, a late answer, bytes nobody asked for): one of its blocks
+    // may hold another's bytes, so the memory stays as it is. An instrument
+    // that left during the proof is told as gone, not as out of step.
+    if (link_.CopyInDoubt() && link_.InstrumentGoneInProof())
+        keepData(res(BoxInstrumentGoneInProof, {QDir::toNativeSeparators(modMain::DatabasePath())}),
+                 res(SerialInstrumentGoneInProof, {StepTexts::Now()}));
+    else if (link_.CopyInDoubt())
         keepData(res(BoxCopyInDoubtAfterIt), res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
     else
         keepData({}, {});

@@ -48,6 +48,7 @@ public:
     bool ClearUnconfirmed() const override;
     bool ClearRefused() const override;
     bool ProveCopy() override;
+    bool InstrumentGoneInProof() const override;
     bool ClearAfterCopy(const ClearWait& waiting) override;
     bool CopyOutOfStepAtClear() const override;
     bool BodyPowerOff() override;

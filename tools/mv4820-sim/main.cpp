@@ -86,7 +86,8 @@ int main(int argc, char** argv)
                        "  stall     at the times-th such command no answer for param ticks of 100 ms (default 100),\n"
                        "            then all answers held back, in order\n"
                        "  otherfirst at the times-th such block request the block before it first, the right one\n"
-                       "            param ticks of 100 ms later (default 20)"));
+                       "            param ticks of 100 ms later (default 20)\n"
+                       "  drop      the times-th such command's answer lost on the line"));
     parser.addHelpOption();
     const QCommandLineOption stateOption(QStringLiteral("state"),
                                          QStringLiteral("Instrument state to serve (JSON; see example-state.json)."),
@@ -98,6 +99,10 @@ int main(int argc, char** argv)
     const QCommandLineOption delayOption(QStringLiteral("delay"),
                                          QStringLiteral("Answer every command after N ticks of 100 ms."),
                                          QStringLiteral("ticks"));
+    const QCommandLineOption inOrderOption(
+        QStringLiteral("in-order"),
+        QStringLiteral("Answer one command at a time, in order: an answer held back (otherfirst, delay) holds back "
+                       "the ones after it, each a tick after the one before."));
     const QCommandLineOption silentOption(QStringLiteral("silent"),
                                           QStringLiteral("Never answer (an instrument switched off)."));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
@@ -113,8 +118,8 @@ int main(int argc, char** argv)
                        "(bytes from and to the program so far)."));
     const QCommandLineOption traceOption(QStringLiteral("trace"),
                                          QStringLiteral("Print \"< \" and the body of every frame received."));
-    parser.addOptions({stateOption, imageOption, serialOption, delayOption, silentOption, faultOption, baudOption,
-                       watchOption, traceOption});
+    parser.addOptions({stateOption, imageOption, serialOption, delayOption, inOrderOption, silentOption, faultOption,
+                       baudOption, watchOption, traceOption});
     parser.process(app);
 
     Mv4820Simulator sim;
@@ -140,6 +145,7 @@ int main(int argc, char** argv)
             return usageError(QStringLiteral("--delay must be 0 to 100000 ticks"));
         sim.addFault({QByteArray(), Mv4820Simulator::FaultKind::Slow, -1, ticks});
     }
+    sim.setAnswersInOrder(parser.isSet(inOrderOption));
     if (parser.isSet(silentOption))
         sim.addFault({QByteArray(), Mv4820Simulator::FaultKind::NoAnswer, -1, 0});
 
