@@ -284,15 +284,18 @@ void Mv4820Simulator::handleFrame(const QByteArray& body, char terminator)
 
 Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head)
 {
+    // A fault that counts commands down to the one it spoils counts every
+    // matching command, also one that another such fault spoils.
+    Fault* counted = nullptr;
     for (Fault& fault : faults_) {
         if (fault.times == 0 || !(fault.code.isEmpty() || fault.code == head))
             continue;
         if (fault.kind == FaultKind::OtherBlockFirst || fault.kind == FaultKind::LostAnswer) {
-            // Counts matching commands down to the one whose answer it spoils.
-            if (fault.times < 0 || --fault.times > 0)
+            if (fault.times < 0 || --fault.times > 0 || counted)
                 continue;
             current_ = fault;
-            return &current_;
+            counted = &current_;
+            continue;
         }
         if (fault.kind == FaultKind::Stall) {
             // Counts matching commands down to the one it stalls on; the
@@ -302,12 +305,14 @@ Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head)
             stallUntil_ = qMax(stallUntil_, now_ + qMax(fault.param, 1));
             continue;
         }
+        if (counted)
+            continue;
         if (fault.times > 0)
             --fault.times;
         current_ = fault;
         return &current_;
     }
-    return nullptr;
+    return counted;
 }
 
 void Mv4820Simulator::handleCommand(const QByteArray& body)
