@@ -9,7 +9,11 @@
 // Phases come from the log box as the sequences write it: instrument
 // information, memory copy, and storing.
 //
-// The copy is also set against its own line time (copy_ratio). After each run
+// The copy is also set against its own line time (copy_ratio). After the
+// download the copy is proven against the simulator as before the clear of
+// the automatic removal (proof_s, and proof_ratio against copy_s): every block
+// it stored read again. Both channels: the serial control, and the infrared
+// control on the same terminal. After each run
 // a bare client repeats every exchange of the download on the same simulator
 // with plain write and read calls: bare_ratio for all of them, bare_copy_ratio
 // for the block exchanges of the copy. They are the floor that the
@@ -184,7 +188,7 @@ private:
     QList<std::pair<QString, double>> seen_;
 };
 
-void runAllDownload(benchmark::State& state, const ComposedImage& composed)
+void runAllDownload(benchmark::State& state, const ComposedImage& composed, bool infrared)
 {
     TempFolder instrumentFolder;
     const QString imagePath = instrumentFolder.file(QStringLiteral("full.DAT"));
@@ -197,6 +201,8 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     double bareSeconds = 0;      // every exchange, bare
     double bareCopySeconds = 0;  // the block exchanges among them, bare
     double bareOtherSeconds = 0; // the other exchanges, bare
+    double proofSeconds = 0;     // the proof of the copy before a clear
+    qint64 proofBlocks = 0;
     qint64 bytes = 0;
     qint64 blocks = 0;
     Phases phases;
@@ -214,7 +220,7 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
         }
         auto live = std::make_optional<LiveProgram>(startFolder.path());
         LiveProgram& program = *live;
-        frmMain& window = program.start(sim.device());
+        frmMain& window = infrared ? program.startInfrared(sim.device()) : program.start(sim.device());
         const auto before = program.waitConnected(WaitMs) ? sim.lineBytes(WaitMs) : std::nullopt;
         if (!before) {
             state.SkipWithError("the program did not connect to the simulator");
@@ -236,9 +242,23 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
             state.SkipWithError("the download was not complete");
             return;
         }
+        const QList<QByteArray> commands = sim.commands().mid(commandsBefore);
+        // The proof the clear after this copy would rest on.
+        QElapsedTimer proofClock;
+        proofClock.start();
+        const bool proven = window.uclHL6130().ProveCopy();
+        const double proofElapsed = proofClock.nsecsElapsed() / 1e9;
+        if (!proven) {
+            state.SkipWithError("the copy was not proven");
+            return;
+        }
+        proofSeconds += proofElapsed;
+        for (const QByteArray& command : sim.commands().mid(commandsBefore + commands.size())) {
+            if (command.startsWith("EP,R,"))
+                ++proofBlocks;
+        }
         seconds += elapsed;
         bytes += after->total() - before->total();
-        const QList<QByteArray> commands = sim.commands().mid(commandsBefore);
         for (const QByteArray& command : commands) {
             if (command.startsWith("EP,R,"))
                 ++blocks;
@@ -282,6 +302,9 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
     // program around them. ratio - bare_ratio is what the program adds.
     state.counters["bare_ratio"] = bareSeconds / runs / lineLimit;
     state.counters["store_s"] = phases.store / runs;
+    state.counters["proof_s"] = proofSeconds / runs;
+    state.counters["proof_blocks"] = double(proofBlocks) / runs;
+    state.counters["proof_ratio"] = phases.copy > 0 ? proofSeconds / phases.copy : 0;
     QString label = QStringLiteral("store s:");
     for (size_t i = 0; i < steps.size(); ++i)
         label += QStringLiteral(" %1 %2").arg(QLatin1String(StoreSteps[i].name)).arg(steps[i] / runs, 0, 'f', 3);
@@ -290,18 +313,32 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed)
 void AllDownloadFullMemoryAt921600(benchmark::State& state)
 {
     static const ComposedImage composed = MemoryImages::fullMemory(SerialNo);
-    runAllDownload(state, composed);
+    runAllDownload(state, composed, false);
 }
 BENCHMARK(AllDownloadFullMemoryAt921600)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+void AllDownloadFullMemoryInfrared(benchmark::State& state)
+{
+    static const ComposedImage composed = MemoryImages::fullMemory(SerialNo);
+    runAllDownload(state, composed, true);
+}
+BENCHMARK(AllDownloadFullMemoryInfrared)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 // A memory with a few logs of every kind: the fast copy reads only a small
 // part of the blocks, so the per-exchange turnaround weighs most here.
 void AllDownloadFewLogsAt921600(benchmark::State& state)
 {
     static const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
-    runAllDownload(state, composed);
+    runAllDownload(state, composed, false);
 }
 BENCHMARK(AllDownloadFewLogsAt921600)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+void AllDownloadFewLogsInfrared(benchmark::State& state)
+{
+    static const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    runAllDownload(state, composed, true);
+}
+BENCHMARK(AllDownloadFewLogsInfrared)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

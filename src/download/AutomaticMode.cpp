@@ -147,9 +147,13 @@ bool AutomaticMode::removeData()
         DataClear::TellStillClearing(link_, view_);
         return false;
     }
-    // The copy could not be proven against the instrument (a late answer,
-    // bytes nobody asked for): one of its blocks may hold another's bytes,
-    // so the memory stays as it is.
+    // The copy could not be proven against the instrument (a block read
+    // otherwise, a late answer, bytes nobody asked for): one of its blocks
+    // may hold another's bytes, so the memory stays as it is. An instrument
+    // that left during the proof is told as gone, not as out of step.
+    if (outcome == DataClear::Outcome::Kept && link_.CopyInDoubt() && link_.InstrumentGoneInProof())
+        return withhold(res(BoxInstrumentGoneInProof, {QDir::toNativeSeparators(modMain::DatabasePath())}),
+                        res(SerialInstrumentGoneInProof, {StepTexts::Now()}));
     if (outcome == DataClear::Outcome::Kept && link_.CopyInDoubt())
         return withhold(res(BoxCopyInDoubtAfterIt), res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
     failed();

@@ -14,8 +14,14 @@ Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& 
     // before the proof, which would only find its memory unlike the copy.
     if (!sameInstrument || !sameInstrument())
         return Outcome::Withheld;
-    if (path == Path::AfterStoredCopy && !link.ProveCopy())
-        return Outcome::Kept;
+    if (path == Path::AfterStoredCopy) {
+        if (!link.ProveCopy())
+            return Outcome::Kept;
+        // The proof reads the whole copy again, as long as the copy took: the
+        // instrument is asked once more who it is, just before the clear.
+        if (!sameInstrument())
+            return Outcome::Withheld;
+    }
     report.AppendLogLine(modMain::LoadResText(BoxRemovalRunning), LogBoxColor::Step);
     report.OpenProgress(modMain::LoadResText(ProgressRemoval));
     report.ShowProgressText(modMain::LoadResText(ProgressRemovalKeepConnected));

@@ -44,6 +44,11 @@ constexpr int SerialCopyOutOfStep = 21431; // ~1: the date
 // instrument is not cleared.
 constexpr int BoxCopyInDoubtAfterIt = 21436;
 constexpr int SerialCopyInDoubtAfterIt = 21437; // ~1: the date
+// The instrument left the line while the copy was read again to prove it:
+// nothing is erased (~1 the log database, where the logs are; the date in
+// the serial line).
+constexpr int BoxInstrumentGoneInProof = 21438;
+constexpr int SerialInstrumentGoneInProof = 21439;
 // The interval trend's start line, which opens the log data download too.
 constexpr int SerialIntervalTrendStart = 5523;
 constexpr int SerialLogDataNoResponse = 5528;

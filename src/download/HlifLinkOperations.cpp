@@ -244,6 +244,11 @@ bool HlifLinkOperations::ProveCopy()
     return link_.ProveCopy();
 }
 
+bool HlifLinkOperations::InstrumentGoneInProof() const
+{
+    return link_.InstrumentGoneInProof();
+}
+
 bool HlifLinkOperations::CopyOutOfStepAtClear() const
 {
     return link_.CopyOutOfStepAtClear();

@@ -50,6 +50,7 @@ public:
     bool ClearRefused() const override;
     bool ClearStillRunning() const override;
     bool ProveCopy() override;
+    bool InstrumentGoneInProof() const override;
     bool ClearAfterCopy(const ClearWait& waiting) override;
     bool CopyOutOfStepAtClear() const override;
     bool BodyPowerOff() override;

@@ -115,14 +115,20 @@ public:
     // partly erased, and it must not be switched off meanwhile.
     virtual bool ClearStillRunning() const { return false; }
     // Before the clear after a download's copy: proves the copy against the
-    // instrument (no answer of it is still on its way, whatever its delay).
-    // False, with CopyInDoubt(), when it cannot be proven.
-    virtual bool ProveCopy() { return !CopyInDoubt(); }
-    // The clear after a download's copy whose logs were stored: refused, with
-    // CopyInDoubt(), when the copy is not proven or bytes came from the
-    // instrument unasked since its last block (a late answer one of its
-    // blocks may stand for).
-    virtual bool ClearAfterCopy(const ClearWait& waiting) { return BodyDataClear(waiting); }
+    // instrument, every block it stored read again and the same. False, with
+    // CopyInDoubt(), when it cannot be proven. Every link proves it its own
+    // way: none is taken as proven by default.
+    virtual bool ProveCopy() = 0;
+    // After a ProveCopy that failed: the instrument left the line before
+    // every block was read again (told as a disconnection, not as answers
+    // out of step).
+    virtual bool InstrumentGoneInProof() const = 0;
+    // The clear after a download's copy whose logs were stored, the only
+    // clear that may follow a copy: refused, with CopyInDoubt(), when the
+    // copy is not proven or bytes came from the instrument unasked since its
+    // last block (a late answer one of its blocks may stand for). No link
+    // gets it as a plain BodyDataClear by default.
+    virtual bool ClearAfterCopy(const ClearWait& waiting) = 0;
     // After ClearAfterCopy sent the clear: bytes nobody asked for came in
     // front of its answers, so the copy may have been out of step.
     virtual bool CopyOutOfStepAtClear() const { return false; }

@@ -23,7 +23,8 @@ void MemoryCopy::beginDownload()
     blocksRead_.clear();
     inDoubt_ = false;
     watching_ = false;
-    proven_ = false;
+    proof_ = Proof::NotTried;
+    clearAsked_ = false;
     clearing_ = false;
     outOfStepAtClear_ = false;
 }
@@ -74,7 +75,9 @@ bool MemoryCopy::begin(const QString& path, Pass pass)
     watching_ = false;
     running_ = false;
     lastBlock_ = -1;
-    proven_ = false;
+    storedBlocks_.clear();
+    proof_ = Proof::NotTried;
+    clearAsked_ = false;
     clearing_ = false;
     outOfStepAtClear_ = false;
     lateAnswerPossible_ = pass.lateAnswerPossible;
@@ -169,14 +172,6 @@ FileFailure MemoryCopy::swappedEntry(const QString& name, const QString& entryPa
     return {FileFailure::Kind::NotPlaced, path_, EEXIST, entryPath};
 }
 
-bool MemoryCopy::proves(QByteArrayView block)
-{
-    const qint64 offset = qint64(lastBlock_) * BlockBytes;
-    proven_ = lastBlock_ >= 0 && block.size() == BlockBytes && offset + BlockBytes <= image_.size()
-        && QByteArrayView(image_).sliced(offset, BlockBytes) == block;
-    return proven_;
-}
-
 void MemoryCopy::clearSent()
 {
     watching_ = false;
@@ -211,8 +206,10 @@ MemoryCopy::Block MemoryCopy::store(qint64 offset, QByteArrayView block)
         if (!FolderWrite::writeAll(staging_, bytes, offset, &writeFailure_))
             return Block::NotWritten;
         std::copy_n(bytes.data(), bytes.size(), image_.data() + offset);
-        if (inImage == BlockBytes && offset % BlockBytes == 0)
+        if (inImage == BlockBytes && offset % BlockBytes == 0) {
             lastBlock_ = int(offset / BlockBytes);
+            storedBlocks_.append(lastBlock_);
+        }
     }
     blockDone_ = true;
     return Block::Stored;

@@ -73,21 +73,32 @@ public:
     bool lateAnswerPossible() const { return lateAnswerPossible_; }
 
     // A complete pass is watched from its end until the clear that may follow
-    // it (or the next copy): only a watched copy still in step, whose last
-    // block read the same when asked for again, may be cleared.
+    // it (or the next copy): only a watched copy still in step, whose every
+    // stored block read the same when asked for again (CopyProof), may be
+    // cleared.
     bool watching() const { return watching_; }
-    bool soundForClear() const { return watching_ && !inDoubt_ && proven_; }
+    bool soundForClear() const { return watching_ && !inDoubt_ && proof_ == Proof::Proven; }
     // The block of the image the pass read last; -1 before one.
     int lastBlock() const { return lastBlock_; }
-    // The last block as the instrument answered it once more: the proof that
-    // no answer of the copy is still on its way (a late one lands in this
-    // request's place and reads otherwise). False when it reads otherwise.
-    bool proves(QByteArrayView block);
-    bool proven() const { return proven_; }
+    // The blocks whose bytes the pass stored whole, in the order it read them.
+    const QList<int>& storedBlocks() const { return storedBlocks_; }
+    // The proof of the complete pass against the instrument, once per pass.
+    enum class Proof { NotTried, Proven, Failed, InstrumentGone };
+    void proofEnded(Proof proof) { proof_ = proof; }
+    Proof proof() const { return proof_; }
+    bool proven() const { return proof_ == Proof::Proven; }
+    // The clear that follows the copy is asked for (until clearEnded): it
+    // leaves only while the copy is sound for it.
+    void clearAsked() { clearAsked_ = true; }
+    bool clearIsAsked() const { return clearAsked_; }
     // The clear leaves now; bytes that come unasked until it has ended
     // (clearEnded) are told by outOfStepAtClear().
     void clearSent();
-    void clearEnded() { clearing_ = false; }
+    void clearEnded()
+    {
+        clearing_ = false;
+        clearAsked_ = false;
+    }
     bool outOfStepAtClear() const { return outOfStepAtClear_; }
 
     // The image as the last pass made it; empty before one has.
@@ -126,7 +137,9 @@ private:
     bool lateAnswerPossible_ = false;
     bool watching_ = false;
     int lastBlock_ = -1;
-    bool proven_ = false;
+    QList<int> storedBlocks_;
+    Proof proof_ = Proof::NotTried;
+    bool clearAsked_ = false;
     bool clearing_ = false;
     bool outOfStepAtClear_ = false;
 };

@@ -439,13 +439,10 @@ void uclHlif::writeBlockBytes(const QByteArray& bytes)
 
 bool uclHlif::storeBlock()
 {
-    // The proof of a copy is held against it, never written.
-    if (proving_) {
-        if (!copy_.proves(blockBytes_))
-            doubtCopy(QStringLiteral("block %1 read otherwise when asked for again")
-                          .arg(QLatin1String(LinkFrame::blockNumber(int(dumpOffset_ / BlockBytes)))));
-        return true;
-    }
+    // A read that took the block for itself (the proof of a copy) writes
+    // nothing.
+    if (blockSink_)
+        return blockSink_(blockBytes_);
     // The block goes to the image in one write once the whole of it is here
     // (it comes in many small pieces, or whole from the infrared control);
     // one cut short by its time-out leaves the image as it was.
@@ -969,7 +966,7 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
     return waitExchange(statusCode);
 }
 
-bool uclHlif::ReadMemoryBlock(int block)
+bool uclHlif::ReadMemoryBlock(int block, const std::function<bool(QByteArrayView)>& sink)
 {
     // The refusals name the command only ("EP,R"), not the block.
     static const QByteArray command = QByteArrayLiteral("EP,R,");
@@ -996,7 +993,11 @@ bool uclHlif::ReadMemoryBlock(int block)
     DataSend(BuildFrame(command + LinkFrame::blockNumber(block), LinkFrame::EOT), true);
     copy_.blockRequested();
     status_ = StatusDumpBlock;
+    // The sink belongs to this read alone: whatever comes after it goes to
+    // the image as before.
+    blockSink_ = sink;
     waitExchange(StatusDumpBlock);
+    blockSink_ = nullptr;
     // What the port already holds behind a whole block is more than the one
     // answer the request asked for.
     if (status_ == StatusSuccess)

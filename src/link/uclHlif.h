@@ -16,6 +16,7 @@
 #include "platform/TickSource.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -93,18 +94,21 @@ public:
     // or a block that read differently the second time): a late answer may
     // have been taken for another block, so nothing of that copy may be used.
     bool CopyInDoubt() const { return copy_.inDoubt(); }
-    // Proves the last memory copy against the instrument before its clear:
-    // the block it read last is asked for once more and must read as the
-    // copy holds it. An answer of the copy still on its way, however late,
-    // lands in this request's place and reads otherwise, or comes as bytes
-    // nobody asked for: either puts the copy in doubt (CopyInDoubt). True
-    // when the copy is proven (once per copy).
+    // Proves the last memory copy against the instrument before its clear
+    // (CopyProof): every block whose bytes it stored is asked for once more,
+    // the last first, and must read as the copy holds it. A block that reads
+    // otherwise, bytes nobody asked for, or a block not read again put the
+    // copy in doubt (CopyInDoubt). True when the copy is proven (once per
+    // copy).
     bool ProveCopy();
+    // After a ProveCopy that failed: the instrument left the line (unplugged,
+    // out of the beam) before every block was read again.
+    bool InstrumentGoneInProof() const { return copy_.proof() == MemoryCopy::Proof::InstrumentGone; }
     // Clears the logger memory ("XC,W") after the memory copy whose logs were
-    // stored, only while that copy still stands and is proven (ProveCopy):
-    // bytes that came from the instrument unasked since its last block (an
-    // answer one of its blocks may have taken the place of) put it in doubt,
-    // and then nothing is sent.
+    // stored: the one way to clear after a copy. Only while that copy still
+    // stands and is proven (ProveCopy): bytes that came from the instrument
+    // unasked since its last block (an answer one of its blocks may have
+    // taken the place of) put it in doubt, and then nothing is sent.
     bool ClearAfterCopy();
     // After ClearAfterCopy sent the clear: bytes nobody asked for came before
     // the clear ended (in front of its answers), so the copy may have been
@@ -213,8 +217,9 @@ public:
     bool WaitTicks(int ticks);
     // Requests memory block 0-1023 ("EP,R,") and waits until its 512 bytes
     // are in the image (the running copy's, else BinDumpPath) at the block's
-    // place; true on success (6). Ends early when Cancel is set.
-    bool ReadMemoryBlock(int block);
+    // place, or handed whole to `sink` when one is given (nothing written);
+    // true on success (6). Ends early when Cancel is set.
+    bool ReadMemoryBlock(int block, const std::function<bool(QByteArrayView)>& sink = {});
 
     // --- Settings download ------------------------------------------------
     // The read bodies of the settings download, in the order they are sent.
@@ -314,8 +319,9 @@ private:
     // The running block's bytes, from either channel: checked against the
     // copy's rules and stored once whole.
     void writeBlockBytes(const QByteArray& bytes);
-    // The whole block into the image, on either channel; false (told in the
-    // serial log) when it is out of step or could not be written.
+    // The whole block to the running read's sink, else into the image, on
+    // either channel; false (told in the serial log) when it is out of step
+    // or could not be written.
     bool storeBlock();
     void runFrameLoop();
     void brokenFrame();
@@ -464,11 +470,9 @@ private:
     qint64 owedBlockBytes_ = -1;
     // The memory copy (GetBinDump, GetFastBinDump): its image, its checks.
     MemoryCopy copy_;
-    // The clear on its way follows a copy (ClearAfterCopy).
-    bool clearFollowsCopy_ = false;
-    // The block being read is the copy's proof (ProveCopy): compared with the
-    // copy, never written.
-    bool proving_ = false;
+    // Where the running block read hands its whole block instead of the
+    // image (the proof of a copy holds it against the copy, never writes it).
+    std::function<bool(QByteArrayView)> blockSink_;
 
     // Connection and properties.
     int linkState_ = StateNone;

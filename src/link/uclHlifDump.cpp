@@ -5,6 +5,7 @@
 #include "common/BinaryDump.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
+#include "link/CopyProof.h"
 #include "link/LinkFrame.h"
 
 #include <QDateTime>
@@ -168,26 +169,43 @@ bool uclHlif::endCopyPass(bool complete)
 
 bool uclHlif::ProveCopy()
 {
-    if (copy_.proven() || !copy_.watching() || copy_.inDoubt())
+    if (copy_.proof() != MemoryCopy::Proof::NotTried || !copy_.watching() || copy_.inDoubt())
         return copy_.soundForClear();
-    const int block = copy_.lastBlock();
-    if (block < 0) {
-        doubtCopy(QStringLiteral("no block to read again"));
-        return false;
-    }
-    // The read leaves the operator's Cancel and the copy's time-out record
-    // as they were: it belongs to the clear, not to the copy.
+    // The reads leave the operator's Cancel and the copy's time-out record
+    // as they were: they belong to the clear, not to the copy. A Cancel or a
+    // stop during them ends the proof unproven.
     const bool cancelBefore = cancel_;
     const bool retryBefore = binaryRetry_;
     cancel_ = false;
-    proving_ = true;
-    const bool read = ReadMemoryBlock(block);
-    proving_ = false;
+    QByteArray answer;
+    const auto takeAnswer = [&answer](QByteArrayView block) {
+        answer = block.toByteArray();
+        return true;
+    };
+    const CopyProof::Result result =
+        CopyProof::Run(copy_.image(), copy_.storedBlocks(), copy_.lastBlock(), [&](int block) {
+            using Kind = CopyProof::Answer::Kind;
+            answer.clear();
+            const bool read = ReadMemoryBlock(block, takeAnswer);
+            // Bytes nobody asked for, before, during or beyond this block.
+            if (copy_.inDoubt())
+                return CopyProof::Answer{Kind::OutOfStep, {}};
+            if (read)
+                return CopyProof::Answer{Kind::Block, answer};
+            const bool gone = lineLost_ || linkState_ != StateConnected || !activePort()->PortOpen();
+            return CopyProof::Answer{gone ? Kind::InstrumentGone : Kind::Unread, {}};
+        });
     cancel_ = cancelBefore;
     binaryRetry_ = retryBefore;
-    if (!read && !copy_.inDoubt())
-        doubtCopy(QStringLiteral("block %1 not read again").arg(QLatin1String(LinkFrame::blockNumber(block))));
-    return copy_.soundForClear();
+    if (result.proven()) {
+        copy_.proofEnded(MemoryCopy::Proof::Proven);
+        return copy_.soundForClear();
+    }
+    copy_.proofEnded(result.outcome == CopyProof::Outcome::InstrumentGone ? MemoryCopy::Proof::InstrumentGone
+                                                                          : MemoryCopy::Proof::Failed);
+    if (copy_.doubt())
+        writeSerialLog(QStringLiteral("<<< Memory copy not proven: %1 >>>").arg(result.why()));
+    return false;
 }
 
 bool uclHlif::ClearAfterCopy()
@@ -200,9 +218,8 @@ bool uclHlif::ClearAfterCopy()
         status_ = StatusFailure;
         return false;
     }
-    clearFollowsCopy_ = true;
+    copy_.clearAsked();
     const bool cleared = BodyDataClear();
-    clearFollowsCopy_ = false;
     copy_.clearEnded();
     if (copy_.outOfStepAtClear())
         writeSerialLog(
@@ -212,7 +229,7 @@ bool uclHlif::ClearAfterCopy()
 
 bool uclHlif::refuseClearOfCopyInDoubt(const QByteArray& body)
 {
-    if (!clearFollowsCopy_ || !body.startsWith("XC,W"))
+    if (!copy_.clearIsAsked() || !body.startsWith("XC,W"))
         return false;
     // The clear leaves now: from here on nothing can put the copy in doubt.
     if (copy_.soundForClear()) {

@@ -788,6 +788,11 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
              };
          },
          [] { return res(21436); }, Kept},
+        // The instrument left the line while the copy was read again: told
+        // as gone, with where the stored logs are, not as answers out of step.
+        {"instrument gone while the copy was read again", true,
+         [](AutoFixture& f) { f.link.instrumentGoneInProof = true; },
+         [] { return modMain::LoadResText(21438, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
         {"clear refused by the instrument", true,
          [](AutoFixture& f) {
              f.link.answers[QStringLiteral("BodyDataClear")] = false;
@@ -805,6 +810,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.during.clear();
         link.connected = true;
         link.copyInDoubt = false;
+        link.instrumentGoneInProof = false;
         link.clearUnconfirmed = false;
         link.clearRefused = false;
         link.outOfStepAtClear = false;
@@ -830,6 +836,9 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         EXPECT_EQ(toldClearing, link.calls.contains(QStringLiteral("BodyDataClear")));
         if (link.copyInDoubt) {
             EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        }
+        if (link.instrumentGoneInProof) {
+            EXPECT_FALSE(toldBeforePowerOff(beforePowerOff, res(21436))) << "not told as bytes nobody asked for";
         }
         const QString told = c.told();
         if (!told.isEmpty()) {

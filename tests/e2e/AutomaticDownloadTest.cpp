@@ -4,6 +4,7 @@
 // switched off.
 #include "EndToEndFixture.h"
 
+#include "app/LogBox.h"
 #include "app/TerminationSignal.h"
 #include "app/frmMain.h"
 #include "common/DatabaseFile.h"
@@ -227,6 +228,101 @@ TEST_P(LateLastBlockTest, PutsTheClearOffWhateverItsDelay)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDelay, LateLastBlockTest, ::testing::ValuesIn(lateBlocks()), lateBlockName);
+
+namespace {
+
+class CopyProofTest : public EndToEndTest, public ::testing::WithParamInterface<bool> {
+protected:
+    LiveProgram& launchOnChannel() { return GetParam() ? launchInfrared() : launch(); }
+};
+
+std::string channelName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Infrared" : "Serial";
+}
+
+} // namespace
+
+// A copy shifted in the middle: the request for block 0x300 (the trouble
+// events' first block) is answered first with block 0x2FF's bytes and its
+// own block comes 0.3 s later; the instrument answers in order, so block
+// 0x301 holds 0x300's events, until the answer to 0x302 is lost and the line
+// is in step again. The copy sees no fault and its last block is right; the
+// trouble events are not in it. Read again before the clear, the copy is not
+// proven: nothing is erased, and the box says the copy is in doubt.
+TEST_P(CopyProofTest, ACopyShiftedInTheMiddleKeepsTheInstrumentsData)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes(),
+          {QStringLiteral("--in-order"), QStringLiteral("--fault"),
+           QStringLiteral("EP,R:otherfirst:%1:3").arg(0x300 + 1), QStringLiteral("--fault"),
+           QStringLiteral("EP,R:drop:%1").arg(0x302 + 1)});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    LiveProgram& p = launchOnChannel();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_NE(p.memoryImageFile().mid(0x301 * 512, 512), composed.image.bytes().mid(0x301 * 512, 512))
+        << "the copy was shifted";
+    EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
+    EXPECT_EQ(sim.count("RO,W,"), 1);
+    EXPECT_TRUE(inOrder(p.logBox(),
+                        {{5411, LogBoxColor::Failure}, {DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure}}));
+    EXPECT_TRUE(p.logBox().last().text.startsWith(lead(21501)));
+    const QStringList serial = wholeSerialLog();
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialCopyInDoubtAfterIt), lead(5511)}));
+    EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
+}
+
+// The line is lost while the copy is read again (the converter or the
+// instrument unplugged at the proof's third block): nothing is erased, and
+// the box says the instrument was disconnected and where the stored logs
+// are, never that it sent bytes nobody asked for. (The line comes back
+// afterwards and a new run starts: the run checked is the one that lost it.
+// Over infrared the beam's loss is the link tests' case: a lost adapter
+// there is a port fault of its own, with its own box.)
+TEST_F(EndToEndTest, ALineLostDuringTheProofIsToldAsADisconnection)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes(), {QStringLiteral("--fault"), QStringLiteral("EP,R:lost:%1").arg(1024 + 3)});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    LiveProgram& p = launch();
+    QList<LogBoxLine> box;
+    QStringList serial;
+    // The line that says where the logs are ends the run (the port's own
+    // lines may come before its final line).
+    QObject::connect(p.window().rtbLog, &LogBox::textChanged, p.window().rtbLog, [&] {
+        const QList<LogBoxLine> now = p.logBox();
+        if (!box.isEmpty() || now.isEmpty())
+            return;
+        for (const int where : {21500, 21501, 21502, 21575, 21612}) {
+            if (now.last().text.startsWith(lead(where))) {
+                box = now;
+                serial = wholeSerialLog();
+            }
+        }
+    });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isEmpty(); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    const QString gone =
+        modMain::LoadResText(DownloadTexts::BoxInstrumentGoneInProof, {database}) + QStringLiteral("\r\n");
+    EXPECT_TRUE(std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
+        return line.text == gone && line.colour == LogBoxColor::Failure;
+    })) << "the box says the instrument was disconnected";
+    EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
+    EXPECT_TRUE(box.last().text.startsWith(lead(21501))) << "stored, and still on the instrument";
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialInstrumentGoneInProof), lead(5511)}));
+    EXPECT_EQ(indexOfPrefix(serial, lead(DownloadTexts::SerialCopyInDoubtAfterIt)), -1);
+    EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothChannels, CopyProofTest, ::testing::Bool(), channelName);
 
 // SIGTERM while the last store step runs (or just after it): the program
 // ends without erasing the instrument or switching it off, whatever the run

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -183,6 +184,10 @@ protected:
         return blocks;
     }
     QList<int> requestedBlocks() const { return requestedBlocks(sim); }
+    QString serialLogText() const
+    {
+        return QString::fromUtf8(imageBytes(folder.file(QStringLiteral("SerialLog.log"))));
+    }
     struct Line;
     // The fixture's infrared link, or a serial link made afresh.
     Line line(bool infrared);
@@ -225,6 +230,8 @@ struct InfraredDumpTest::Line {
     Mv4820Simulator* sim = nullptr;
     std::function<void(int)> tick;
     std::function<void(const QByteArray&)> inject;
+    // The instrument leaves the line: unplugged, or out of the beam.
+    std::function<void()> lose;
 };
 
 InfraredDumpTest::Line InfraredDumpTest::line(bool infrared)
@@ -240,6 +247,7 @@ InfraredDumpTest::Line InfraredDumpTest::line(bool infrared)
             }
         };
         l.inject = [this](const QByteArray& bytes) { ir->inject(bytes); };
+        l.lose = [this] { ir->raiseOutOfRange(); };
         return l;
     }
     serial_.emplace();
@@ -250,6 +258,10 @@ InfraredDumpTest::Line InfraredDumpTest::line(bool infrared)
     l.sim = &s->sim();
     l.tick = [s](int count) { s->tick(count); };
     l.inject = [s](const QByteArray& bytes) { s->port().inject(bytes); };
+    l.lose = [s] {
+        s->port().setLines(0);
+        s->port().raiseEvent(PortControl::DsrChanged);
+    };
     return l;
 }
 
@@ -635,40 +647,169 @@ TEST_F(InfraredDumpTest, ALateBlockOrANoiseBurstIsNeverTakenForAnotherBlock)
     }
 }
 
-// Bytes the copy did not ask for on the infrared channel: past a block (the
-// control keeps them for the next one), between two blocks, after the last.
+// Bytes the copy did not ask for, on either channel: past a block (the
+// infrared control keeps them for the next one), between two blocks, after
+// the last. The copy fails in doubt, without a time-out, and the next copy
+// starts afresh.
 TEST_F(InfraredDumpTest, BytesTheCopyDidNotAskForPutItInDoubt)
 {
-    sim.setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x33)));
     const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    const QByteArray memory(Mv4820Simulator::ImageSize, char(0x33));
     const struct {
         const char* name;
         QByteArray request; // just before its answer, bytes nobody asked for
         int extraBytes;
+        char extra;
     } cases[] = {
-        {"beyond a block", "EP,R,0002", 200},
-        {"between two blocks", "EP,R,0001", kBlock},
-        {"after the last block", "EP,R,0003", kBlock},
+        {"88 bytes beyond a block", "EP,R,0002", 88, char(0x33)},
+        {"200 bytes beyond a block", "EP,R,0002", 200, char(0x44)},
+        {"between two blocks", "EP,R,0001", kBlock, char(0x33)},
+        {"a block of other bytes between two blocks", "EP,R,0001", kBlock, char(0x44)},
+        {"after the last block", "EP,R,0003", kBlock, char(0x33)},
+        {"a block of other bytes after the last block", "EP,R,0003", kBlock, char(0x44)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto more = QObject::connect(&sim, &Mv4820Simulator::frameReceived, ir, [&](const QByteArray& body) {
-            if (body == c.request)
-                ir->inject(QByteArray(c.extraBytes, char(0x44)));
-        });
-        link->BeginMemoryCopy();
-        EXPECT_FALSE(link->GetBinDump(image, 0, 3));
-        EXPECT_TRUE(link->CopyInDoubt());
-        EXPECT_FALSE(link->BinaryRetry());
-        QObject::disconnect(more);
-        for (int tick = 0; tick < 10; ++tick) {
-            clock->tick();
-            QCoreApplication::processEvents();
+    for (const Channel& channel : Channels) {
+        Line l = line(channel.infrared);
+        l.sim->setImage(memory);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(channel.name) + ", " + c.name);
+            const qsizetype logBefore = serialLogText().size();
+            const auto more =
+                QObject::connect(l.sim, &Mv4820Simulator::frameReceived, l.sim, [&](const QByteArray& body) {
+                    if (body == c.request)
+                        l.inject(QByteArray(c.extraBytes, c.extra));
+                });
+            l.link->BeginMemoryCopy();
+            EXPECT_FALSE(l.link->GetBinDump(image, 0, 3));
+            EXPECT_TRUE(l.link->CopyInDoubt());
+            EXPECT_FALSE(l.link->BinaryRetry());
+            EXPECT_TRUE(serialLogText().mid(logBefore).contains(QStringLiteral("<<< Memory copy out of step: ")));
+            QObject::disconnect(more);
+            l.tick(10);
+            // The next copy starts afresh.
+            l.link->BeginMemoryCopy();
+            EXPECT_TRUE(l.link->GetBinDump(image, 0, 3));
+            EXPECT_FALSE(l.link->CopyInDoubt());
+            EXPECT_EQ(imageBytes(image).left(4 * kBlock), memory.left(4 * kBlock));
         }
-        // The next copy starts afresh.
-        link->BeginMemoryCopy();
-        EXPECT_TRUE(link->GetBinDump(image, 0, 3));
-        EXPECT_FALSE(link->CopyInDoubt());
-        EXPECT_EQ(imageBytes(image).left(4 * kBlock), QByteArray(4 * kBlock, char(0x33)));
+    }
+}
+
+namespace {
+
+QList<int> descending(int high, int low)
+{
+    QList<int> blocks;
+    for (int block = high; block >= low; --block)
+        blocks.append(block);
+    return blocks;
+}
+
+} // namespace
+
+// A copy shifted in the middle: the request for block 0x200 is answered
+// first with block 0x1FF's bytes and its own block comes 0.3 s later; the
+// instrument answers in order, so from there every block holds the one
+// before, until the answer to 0x300 is lost and the line is in step again.
+// Nothing came unasked, nothing timed out and the last block is right: only
+// every block read again shows it. Nothing is erased, on either channel. A
+// copy in step is read again whole, from its last block down, and cleared.
+TEST_F(InfraredDumpTest, ACopyShiftedInTheMiddleIsNeverCleared)
+{
+    using Kind = Mv4820Simulator::FaultKind;
+    const QByteArray memory = numberedMemory();
+    const QString path = folder.file(QStringLiteral("MV4820.DAT"));
+    constexpr int kShifted = 0x200;
+    constexpr int kLost = 0x300;
+    auto blockOf = [](const QByteArray& bytes, int block) { return bytes.mid(qint64(block) * kBlock, kBlock); };
+    for (const Channel& channel : Channels) {
+        SCOPED_TRACE(channel.name);
+        Line l = line(channel.infrared);
+        l.sim->setImage(memory);
+        l.sim->setAnswersInOrder(true);
+        l.sim->addFault({"EP,R", Kind::OtherBlockFirst, kShifted + 1, 3});
+        l.sim->addFault({"EP,R", Kind::LostAnswer, kLost + 1, 0});
+        l.link->BeginMemoryCopy();
+        ASSERT_TRUE(l.link->GetBinDump(path, 0, 1023));
+        EXPECT_FALSE(l.link->CopyInDoubt()) << "the copy itself shows nothing";
+        const QByteArray copy = l.link->CopiedImage();
+        EXPECT_EQ(blockOf(copy, kShifted), blockOf(memory, kShifted - 1));
+        EXPECT_EQ(blockOf(copy, kLost), blockOf(memory, kLost - 1));
+        EXPECT_EQ(copy.mid(qint64(kLost + 1) * kBlock), memory.mid(qint64(kLost + 1) * kBlock));
+        l.tick(10);
+        const qsizetype logBefore = serialLogText().size();
+        l.sim->clearHistory();
+        EXPECT_FALSE(l.link->ClearAfterCopy());
+        EXPECT_EQ(l.sim->countReceived("XC,W"), 0);
+        EXPECT_EQ(l.sim->dataClears(), 0);
+        EXPECT_TRUE(l.link->CopyInDoubt());
+        EXPECT_FALSE(l.link->InstrumentGoneInProof());
+        // From the last block down, up to the first block that reads otherwise.
+        EXPECT_EQ(requestedBlocks(*l.sim), descending(1023, kLost));
+        EXPECT_TRUE(serialLogText().mid(logBefore).contains(
+            QStringLiteral("<<< Memory copy not proven: block 0300 read otherwise when asked for again >>>")));
+
+        // The same memory copied in step.
+        l.link->BeginMemoryCopy();
+        ASSERT_TRUE(l.link->GetBinDump(path, 0, 1023));
+        l.sim->clearHistory();
+        EXPECT_TRUE(l.link->ClearAfterCopy());
+        EXPECT_EQ(requestedBlocks(*l.sim), descending(1023, 0));
+        EXPECT_EQ(l.sim->dataClears(), 1);
+    }
+}
+
+// The fast copy reads only the blocks its probes call for: exactly those are
+// read again, the one read last first, then the others from the highest down.
+TEST_F(InfraredDumpTest, TheProofOfAFastCopyReadsExactlyTheBlocksItRead)
+{
+    const QString path = folder.file(QStringLiteral("MV4820.DAT"));
+    for (const Channel& channel : Channels) {
+        SCOPED_TRACE(channel.name);
+        Line l = line(channel.infrared);
+        l.sim->setImage(QByteArray(Mv4820Simulator::ImageSize, char(0xFF)));
+        l.link->BeginMemoryCopy();
+        ASSERT_TRUE(l.link->GetFastBinDump(path));
+        const QList<int> copied = requestedBlocks(*l.sim);
+        ASSERT_FALSE(copied.isEmpty());
+        l.sim->clearHistory();
+        EXPECT_TRUE(l.link->ClearAfterCopy());
+        QList<int> expected = copied;
+        std::sort(expected.begin(), expected.end(), std::greater<int>());
+        ASSERT_EQ(expected.first(), copied.last()) << "the fast copy reads its highest block last";
+        EXPECT_EQ(requestedBlocks(*l.sim), expected);
+        EXPECT_EQ(l.sim->dataClears(), 1);
+    }
+}
+
+// The instrument leaves the line (unplugged, out of the beam) while its
+// memory is read again: nothing is erased, and the link tells that the
+// instrument went, not that its answers were out of step.
+TEST_F(InfraredDumpTest, AnInstrumentGoneDuringTheProofKeepsItsDataAndIsToldAsGone)
+{
+    const QString path = folder.file(QStringLiteral("MV4820.DAT"));
+    for (const Channel& channel : Channels) {
+        SCOPED_TRACE(channel.name);
+        Line l = line(channel.infrared);
+        l.sim->setImage(numberedMemory());
+        l.link->BeginMemoryCopy();
+        ASSERT_TRUE(l.link->GetBinDump(path, 0, 1023));
+        l.sim->clearHistory();
+        int proofReads = 0;
+        const auto gone = QObject::connect(l.sim, &Mv4820Simulator::frameReceived, l.sim, [&](const QByteArray& body) {
+            if (body.startsWith("EP,R,") && ++proofReads == 3) {
+                l.sim->addFault({QByteArray(), Mv4820Simulator::FaultKind::NoAnswer, -1, 0});
+                l.lose();
+            }
+        });
+        const qsizetype logBefore = serialLogText().size();
+        EXPECT_FALSE(l.link->ClearAfterCopy());
+        QObject::disconnect(gone);
+        EXPECT_EQ(l.sim->countReceived("XC,W"), 0);
+        EXPECT_TRUE(l.link->CopyInDoubt());
+        EXPECT_TRUE(l.link->InstrumentGoneInProof());
+        EXPECT_EQ(proofReads, 3);
+        EXPECT_TRUE(serialLogText().mid(logBefore).contains(
+            QStringLiteral("<<< Memory copy not proven: the instrument left the line, block 03FD not read again >>>")));
     }
 }

@@ -125,8 +125,8 @@ TEST_F(MemoryCopyTest, ItsChecksTellALateAnswerFromTheRightOne)
     EXPECT_EQ(copy.store(0, other), MemoryCopy::Block::ReadOtherwise);
     EXPECT_EQ(copy.store(0, first), MemoryCopy::Block::Stored);
     EXPECT_TRUE(copy.end(true));
-    EXPECT_FALSE(copy.soundForClear()) << "not before its last block read the same once more";
-    EXPECT_TRUE(copy.proves(first));
+    EXPECT_FALSE(copy.soundForClear()) << "not before it is proven against the instrument";
+    copy.proofEnded(MemoryCopy::Proof::Proven);
     EXPECT_TRUE(copy.soundForClear());
     EXPECT_FALSE(copy.unaskedBytes(3).isEmpty()) << "after the last block, before the clear";
     EXPECT_TRUE(copy.doubt());
@@ -148,34 +148,41 @@ TEST_F(MemoryCopyTest, ItsChecksTellALateAnswerFromTheRightOne)
     EXPECT_FALSE(copy.outOfStepAtClear());
 }
 
-// The proof before a clear: the block the copy read last, asked for once
-// more, must read as the copy holds it. Any other block, a block cut short
-// or one that reads otherwise proves nothing.
-TEST_F(MemoryCopyTest, OnlyTheLastBlockReadTheSameAgainProvesTheCopy)
+// What the proof before a clear reads again: the blocks the complete pass
+// stored whole, in the order it read them, and the one it read last. A new
+// pass forgets them, and only a proven copy is sound for the clear.
+TEST_F(MemoryCopyTest, ItKeepsTheBlocksThePassStoredForItsProof)
 {
-    const QByteArray earlier(kBlock, char(0x10));
-    const QByteArray last(kBlock, char(0x20));
+    const QByteArray block(kBlock, char(0x10));
     const struct {
         const char* name;
-        QByteArray again;
-        bool proven;
+        MemoryCopy::Proof proof;
+        bool sound;
     } cases[] = {
-        {"the same bytes", last, true},
-        {"the block before it (a late answer's place)", earlier, false},
-        {"one byte otherwise", QByteArray(last).replace(kBlock - 1, 1, "\x21"), false},
-        {"cut short", last.left(kBlock - 1), false},
-        {"erased memory", QByteArray(kBlock, char(0xFF)), false},
+        {"not proven yet", MemoryCopy::Proof::NotTried, false},
+        {"proven", MemoryCopy::Proof::Proven, true},
+        {"a block read otherwise", MemoryCopy::Proof::Failed, false},
+        {"the instrument gone during the proof", MemoryCopy::Proof::InstrumentGone, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         copy.beginDownload();
         ASSERT_TRUE(copy.begin(path, {}));
-        EXPECT_EQ(copy.store(6 * kBlock, earlier), MemoryCopy::Block::Stored);
-        EXPECT_EQ(copy.store(7 * kBlock, last), MemoryCopy::Block::Stored);
+        // As the fast copy reads: an area's last block, then its first ones.
+        for (const int stored : {511, 384, 385, 7})
+            EXPECT_EQ(copy.store(qint64(stored) * kBlock, block), MemoryCopy::Block::Stored);
+        // Cut short at the image's end: no whole block stored.
+        EXPECT_EQ(copy.store(MemoryCopy::ImageBytes - 100, block), MemoryCopy::Block::Stored);
         ASSERT_TRUE(copy.end(true));
+        EXPECT_EQ(copy.storedBlocks(), QList<int>({511, 384, 385, 7}));
         EXPECT_EQ(copy.lastBlock(), 7);
-        EXPECT_EQ(copy.proves(c.again), c.proven);
-        EXPECT_EQ(copy.soundForClear(), c.proven);
+        copy.proofEnded(c.proof);
+        EXPECT_EQ(copy.soundForClear(), c.sound);
+
+        ASSERT_TRUE(copy.begin(path, {}));
+        EXPECT_TRUE(copy.storedBlocks().isEmpty());
+        EXPECT_EQ(copy.proof(), MemoryCopy::Proof::NotTried);
+        copy.end(false);
     }
 }
 

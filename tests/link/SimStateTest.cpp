@@ -136,6 +136,8 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
         {"AP,W:echo", "AP,W", K::EchoMismatch, 1, 0},
         {"EP,R:stall:257", "EP,R", K::Stall, 257, 100},
         {"EP:stall:3:95", "EP,R", K::Stall, 3, 95},
+        {"EP,R:otherfirst:513:3", "EP,R", K::OtherBlockFirst, 513, 3},
+        {"EP:drop:769", "EP,R", K::LostAnswer, 769, 0},
     };
     for (const auto& c : cases) {
         SimFaultPlan plan;
@@ -165,9 +167,9 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
 
 TEST(SimFaultPlan, MalformedSpecsAreRefused)
 {
-    for (const char* spec :
-         {"", "HC", "HC:", "HC:none:1:2:3", "HCX:none", "H,R:none", "hc;r:none", "HC:melt", "HC:none:x", "HC:none:1:0",
-          "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all", "EP:stall:0", "EP:stall:all"}) {
+    for (const char* spec : {"", "HC", "HC:", "HC:none:1:2:3", "HCX:none", "H,R:none", "hc;r:none", "HC:melt",
+                             "HC:none:x", "HC:none:1:0", "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all",
+                             "EP:stall:0", "EP:stall:all", "EP:drop:0", "EP:drop:all"}) {
         SimFaultPlan plan;
         QString error;
         EXPECT_FALSE(plan.add(QString::fromLatin1(spec), &error)) << spec;
@@ -204,3 +206,32 @@ TEST(SimulatorStall, HeldAnswersComeOutInOrderWhenTheStallEnds)
 }
 
 } // namespace
+
+// An instrument that answers in order: the block asked for at the third
+// request comes late, behind the block before it, and the answers after it
+// wait behind it, so each request gets the answer to the one before, until
+// the answer to the sixth request is lost and they are in step again.
+TEST(SimulatorInOrder, ALateBlockShiftsTheAnswersUntilOneIsLost)
+{
+    Mv4820Simulator sim;
+    QByteArray memory;
+    for (int block = 0; block < Mv4820Simulator::BlockCount; ++block)
+        memory += QByteArray(Mv4820Simulator::BlockSize, char(block));
+    sim.setImage(memory);
+    sim.setAnswersInOrder(true);
+    sim.addFault({"EP,R", Mv4820Simulator::FaultKind::OtherBlockFirst, 3, 2});
+    sim.addFault({"EP,R", Mv4820Simulator::FaultKind::LostAnswer, 6, 0});
+    QByteArray received;
+    QObject::connect(&sim, &Mv4820Simulator::output, [&](const QByteArray& bytes) { received += bytes; });
+    QList<int> answered;
+    for (int block = 0; block < 8; ++block) {
+        received.clear();
+        sim.receive(LinkFrame::build("EP,R," + LinkFrame::blockNumber(block), LinkFrame::EOT));
+        for (int tick = 0; tick < 10 && received.size() < Mv4820Simulator::BlockSize; ++tick)
+            sim.tick();
+        ASSERT_EQ(received.size(), Mv4820Simulator::BlockSize) << block;
+        answered << int(received.at(0));
+    }
+    EXPECT_EQ(answered, QList<int>({0, 1, 1, 2, 3, 4, 6, 7}));
+    EXPECT_FALSE(sim.hasDelayedOutput());
+}

@@ -151,41 +151,6 @@ TEST_F(StalledCopyTest, OnlyTheRetryIsHeldToWhatTheFirstCopyRead)
     EXPECT_EQ(fileBytes(image).left(8 * kBlock), memory.left(8 * kBlock));
 }
 
-// Answers running one behind the requests show as bytes beyond a block, after
-// a whole block or after the last one, even where the blocks read alike.
-TEST_F(StalledCopyTest, BytesTheCopyDidNotAskForPutItInDoubt)
-{
-    sim().setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x33)));
-    const struct {
-        const char* name;
-        QByteArray request; // just before its answer, bytes nobody asked for
-        int extraBytes;
-    } cases[] = {
-        {"beyond a block", "EP,R,0002", 88},
-        {"between two blocks", "EP,R,0001", kBlock},
-        {"after the last block", "EP,R,0003", kBlock},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto more =
-            QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &port(), [&](const QByteArray& body) {
-                if (body == c.request)
-                    port().inject(QByteArray(c.extraBytes, char(0x33)));
-            });
-        link().BeginMemoryCopy();
-        EXPECT_FALSE(link().GetBinDump(image, 0, 3));
-        EXPECT_TRUE(link().CopyInDoubt());
-        EXPECT_FALSE(link().BinaryRetry());
-        EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Memory copy out of step: ")));
-        QObject::disconnect(more);
-        sl->tick(10);
-        // The next copy starts afresh.
-        link().BeginMemoryCopy();
-        EXPECT_TRUE(link().GetBinDump(image, 0, 3));
-        EXPECT_FALSE(link().CopyInDoubt());
-    }
-}
-
 // The wait for a quiet line at the end of a copy is for a copy whose answers
 // may have run out of step: one that follows a block's time-out or met bytes
 // nobody asked for. A clean copy ends with its last block.

@@ -133,6 +133,17 @@ public:
     // A failed clear the instrument still said it was carrying out.
     bool clearStillRunning = false;
     bool ClearStillRunning() const override { return clearStillRunning; }
+    // The proof of the copy as the test scripts it: a copy in doubt (or an
+    // instrument gone during the proof, which puts it in doubt) is never
+    // proven, and its clear is refused as the real link refuses it.
+    bool instrumentGoneInProof = false;
+    bool ProveCopy() override
+    {
+        copyInDoubt = copyInDoubt || instrumentGoneInProof;
+        return !copyInDoubt;
+    }
+    bool InstrumentGoneInProof() const override { return instrumentGoneInProof; }
+    bool ClearAfterCopy(const ClearWait& waiting) override { return ProveCopy() && BodyDataClear(waiting); }
     // A confirmed clear with bytes nobody asked for in front of its answers.
     bool outOfStepAtClear = false;
     bool CopyOutOfStepAtClear() const override { return outOfStepAtClear; }

@@ -284,15 +284,18 @@ void Mv4820Simulator::handleFrame(const QByteArray& body, char terminator)
 
 Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head)
 {
+    // A fault that counts commands down to the one it spoils counts every
+    // matching command, also one that another such fault spoils.
+    Fault* counted = nullptr;
     for (Fault& fault : faults_) {
         if (fault.times == 0 || !(fault.code.isEmpty() || fault.code == head))
             continue;
-        if (fault.kind == FaultKind::OtherBlockFirst) {
-            // Counts matching commands down to the one whose answer it spoils.
-            if (fault.times < 0 || --fault.times > 0)
+        if (fault.kind == FaultKind::OtherBlockFirst || fault.kind == FaultKind::LostAnswer) {
+            if (fault.times < 0 || --fault.times > 0 || counted)
                 continue;
             current_ = fault;
-            return &current_;
+            counted = &current_;
+            continue;
         }
         if (fault.kind == FaultKind::Stall) {
             // Counts matching commands down to the one it stalls on; the
@@ -302,12 +305,14 @@ Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head)
             stallUntil_ = qMax(stallUntil_, now_ + qMax(fault.param, 1));
             continue;
         }
+        if (counted)
+            continue;
         if (fault.times > 0)
             --fault.times;
         current_ = fault;
         return &current_;
     }
-    return nullptr;
+    return counted;
 }
 
 void Mv4820Simulator::handleCommand(const QByteArray& body)
@@ -320,7 +325,7 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
         return;
     const QByteArray head = body.left(4);
     Fault* fault = takeFault(head);
-    if (fault && fault->kind == FaultKind::NoAnswer)
+    if (fault && (fault->kind == FaultKind::NoAnswer || fault->kind == FaultKind::LostAnswer))
         return;
 
     if (head == "EF,R") {
@@ -338,8 +343,8 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
             reply.chop(12);
         if (fault && fault->kind == FaultKind::OtherBlockFirst) {
             const int block = hexIndex(body.mid(5)).value_or(0);
-            emitOutput(image_.mid(qint64(qMax(block - 1, 0)) * BlockSize, BlockSize));
-            delayed_.append({now_ + qMax(fault->param, 1), reply});
+            emitInOrder(image_.mid(qint64(qMax(block - 1, 0)) * BlockSize, BlockSize));
+            holdBack(reply, qMax(fault->param, 1));
             return;
         }
         send(reply, fault);
@@ -553,15 +558,33 @@ void Mv4820Simulator::sendFramed(const QByteArray& body, char terminator, const 
 void Mv4820Simulator::send(const QByteArray& bytes, const Fault* fault)
 {
     if (fault && fault->kind == FaultKind::Slow && fault->param > 0) {
-        delayed_.append({now_ + fault->param, bytes});
+        holdBack(bytes, fault->param);
         return;
     }
     if (fault && fault->kind == FaultKind::Split && fault->param > 0) {
         for (qsizetype at = 0; at < bytes.size(); at += fault->param)
-            emitOutput(bytes.mid(at, fault->param));
+            emitInOrder(bytes.mid(at, fault->param));
+        return;
+    }
+    emitInOrder(bytes);
+}
+
+void Mv4820Simulator::emitInOrder(const QByteArray& bytes)
+{
+    if (answersInOrder_ && !delayed_.isEmpty()) {
+        holdBack(bytes, 0);
         return;
     }
     emitOutput(bytes);
+}
+
+void Mv4820Simulator::holdBack(const QByteArray& bytes, int ticks)
+{
+    qint64 due = now_ + ticks;
+    // One at a time: a tick after the answer before it.
+    if (answersInOrder_ && !delayed_.isEmpty())
+        due = qMax(due, delayed_.last().due + 1);
+    delayed_.append({due, bytes});
 }
 
 void Mv4820Simulator::emitOutput(const QByteArray& bytes)

@@ -47,6 +47,9 @@ public:
         // one asked for is sent first (an answer of the right length that is
         // not this one's), the one asked for param ticks later.
         OtherBlockFirst,
+        // The times-th matching command's answer is lost on the line; the
+        // ones before and after it are answered.
+        LostAnswer,
     };
     struct Fault {
         QByteArray code; // "HC,R" (code and access letter); empty: any command
@@ -105,6 +108,11 @@ public:
     void setAnswerWhenOff(bool answer) { answerWhenOff_ = answer; }
 
     // --- Faults -------------------------------------------------------------
+    // Answers leave in the order their commands came, as from an instrument
+    // that answers one command at a time: while one is held back (a block of
+    // OtherBlockFirst, a Slow reply) the answers after it wait behind it and
+    // leave a tick after the one before. Off, a held answer is overtaken.
+    void setAnswersInOrder(bool inOrder) { answersInOrder_ = inOrder; }
     void addFault(const Fault& fault) { faults_.append(fault); }
     void clearFaults() { faults_.clear(); }
 
@@ -156,6 +164,12 @@ private:
     Fault* takeFault(const QByteArray& head);
     // Every byte to the PC leaves here: held back while stalled.
     void emitOutput(const QByteArray& bytes);
+    // An answer that would leave now: behind the ones held back when the
+    // answers keep their order, at once otherwise.
+    void emitInOrder(const QByteArray& bytes);
+    // An answer held back for `ticks`, and behind those held before it when
+    // the answers keep their order.
+    void holdBack(const QByteArray& bytes, int ticks);
     void endStall();
 
     QHash<QByteArray, QByteArray> registers_;
@@ -185,6 +199,7 @@ private:
     QByteArray input_;
     qint64 now_ = 0;
     QList<Delayed> delayed_;
+    bool answersInOrder_ = false;
     qint64 stallUntil_ = 0;
     QList<QByteArray> stallHeld_;
 };

@@ -82,11 +82,12 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
                                                     {QStringLiteral("short"), K::ShortFrame},
                                                     {QStringLiteral("echo"), K::EchoMismatch},
                                                     {QStringLiteral("stall"), K::Stall},
-                                                    {QStringLiteral("otherfirst"), K::OtherBlockFirst}};
+                                                    {QStringLiteral("otherfirst"), K::OtherBlockFirst},
+                                                    {QStringLiteral("drop"), K::LostAnswer}};
     for (const auto& [name, k] : kinds) {
         if (kind != name)
             continue;
-        if ((k == K::Stall || k == K::OtherBlockFirst) && times < 1)
+        if ((k == K::Stall || k == K::OtherBlockFirst || k == K::LostAnswer) && times < 1)
             return fail(error, QStringLiteral("fault \"%1\": %2 needs a count of 1 or more").arg(spec.left(60), kind));
         // A stall of ten seconds by default: longer than the link's reply
         // time-out and its wait for a quiet line together.

@@ -24,7 +24,12 @@
 //             answer, then the answers to what arrived during the stall
 //   otherfirst  at the times-th such memory block request the block before
 //             the one asked for comes first, the right one param ticks of
-//             100 ms later (default 20)
+//             100 ms later (default 20); with the program's --in-order the
+//             answers after it wait behind it, each a tick after the one
+//             before, so they run one behind the requests from there on
+//   drop      the times-th such command's answer is lost on the line (those
+//             before and after it are answered): after an otherfirst with
+//             --in-order, the answers are in step with the requests again
 #include "Mv4820Simulator.h"
 
 #include <QByteArray>

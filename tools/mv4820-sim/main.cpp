@@ -90,7 +90,8 @@ int main(int argc, char** argv)
                        "  stall     at the times-th such command no answer for param ticks of 100 ms (default 100),\n"
                        "            then all answers held back, in order\n"
                        "  otherfirst at the times-th such block request the block before it first, the right one\n"
-                       "            param ticks of 100 ms later (default 20)"));
+                       "            param ticks of 100 ms later (default 20)\n"
+                       "  drop      the times-th such command's answer lost on the line"));
     parser.addHelpOption();
     const QCommandLineOption stateOption(QStringLiteral("state"),
                                          QStringLiteral("Instrument state to serve (JSON; see example-state.json)."),
@@ -102,6 +103,10 @@ int main(int argc, char** argv)
     const QCommandLineOption delayOption(QStringLiteral("delay"),
                                          QStringLiteral("Answer every command after N ticks of 100 ms."),
                                          QStringLiteral("ticks"));
+    const QCommandLineOption inOrderOption(
+        QStringLiteral("in-order"),
+        QStringLiteral("Answer one command at a time, in order: an answer held back (otherfirst, delay) holds back "
+                       "the ones after it, each a tick after the one before."));
     const QCommandLineOption silentOption(QStringLiteral("silent"),
                                           QStringLiteral("Never answer (an instrument switched off)."));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
@@ -133,8 +138,9 @@ int main(int argc, char** argv)
         QStringLiteral("Move the cable to the second instrument once the times-th CODE command was answered, "
                        "silent ticks of 100 ms in between: CODE[:times[:ticks]]."),
         QStringLiteral("spec"));
-    parser.addOptions({stateOption, imageOption, serialOption, delayOption, silentOption, faultOption, baudOption,
-                       watchOption, traceOption, otherStateOption, otherImageOption, otherSerialOption, moveOption});
+    parser.addOptions({stateOption, imageOption, serialOption, delayOption, inOrderOption, silentOption, faultOption,
+                       baudOption, watchOption, traceOption, otherStateOption, otherImageOption, otherSerialOption,
+                       moveOption});
     parser.process(app);
 
     Mv4820Simulator sim;
@@ -160,6 +166,7 @@ int main(int argc, char** argv)
             return usageError(QStringLiteral("--delay must be 0 to 100000 ticks"));
         sim.addFault({QByteArray(), Mv4820Simulator::FaultKind::Slow, -1, ticks});
     }
+    sim.setAnswersInOrder(parser.isSet(inOrderOption));
     if (parser.isSet(silentOption))
         sim.addFault({QByteArray(), Mv4820Simulator::FaultKind::NoAnswer, -1, 0});
 
