@@ -192,7 +192,7 @@ bool uclHlif::ProveCopy()
                 return CopyProof::Answer{Kind::OutOfStep, {}};
             if (read)
                 return CopyProof::Answer{Kind::Block, answer};
-            const bool gone = lineLost_ || linkState_ != StateConnected || !activePort()->PortOpen();
+            const bool gone = presence_.lost() || linkState_ != StateConnected || !activePort()->PortOpen();
             return CopyProof::Answer{gone ? Kind::InstrumentGone : Kind::Unread, {}};
         });
     cancel_ = cancelBefore;
