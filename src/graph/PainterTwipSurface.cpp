@@ -698,7 +698,11 @@ bool PainterTwipSurface::fillInBands(const QRectF& box, const QColor& fill)
     // of rows at a time, each band through a clip of its rows, the box is
     // blended on this thread, pixel for pixel as one fill blends it.
     constexpr int BandRows = 64;
-    if (fill.alpha() == 255 || painter_.hasClipping() || !plainRaster())
+    // The bands are the painter's own clip and fill, so a move of the whole
+    // drawing (a widget painted at its place in its window) changes nothing;
+    // a scale would change how many device rows a band holds.
+    if (fill.alpha() == 255 || painter_.hasClipping() || !rasterSourceOver()
+        || painter_.deviceTransform().type() > QTransform::TxTranslate)
         return false;
     const QRectF rows = box.normalized();
     if (!nearThePicture(rows.left()) || !nearThePicture(rows.right()) || !nearThePicture(rows.top())
@@ -737,10 +741,15 @@ bool PainterTwipSurface::drawsDevicePixels() const
     return painter_.deviceTransform().isIdentity();
 }
 
+bool PainterTwipSurface::rasterSourceOver() const
+{
+    return painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster
+        && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
 bool PainterTwipSurface::plainRaster() const
 {
-    return painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster && drawsDevicePixels()
-        && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
+    return rasterSourceOver() && drawsDevicePixels();
 }
 
 const PainterTwipSurface::PolygonSprite* PainterTwipSurface::polygonSprite(const QList<QPoint>& devicePoints,

@@ -133,8 +133,10 @@ private:
     // Whether a pixel of the drawing is one of the device, in the same
     // place: strokes merged by their pixel column rely on it.
     bool drawsDevicePixels() const;
-    // The raster engine drawing device pixels, blending source over: what
-    // every shortcut that writes or copies pixels itself relies on.
+    // The raster engine blending source over, whatever the transform.
+    bool rasterSourceOver() const;
+    // The same drawing device pixels: what every shortcut that writes or
+    // copies pixels itself relies on.
     bool plainRaster() const;
     const PolygonSprite* polygonSprite(const QList<QPoint>& devicePoints, std::uint32_t colour, const QRect& bounds);
     static std::optional<std::vector<PolygonSprite::Run>> inkRunsOf(const QImage& image);
