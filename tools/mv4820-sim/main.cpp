@@ -64,6 +64,30 @@ void printLine(const QByteArray& line)
     std::fflush(stdout);
 }
 
+// One instrument from its state file, memory image and serial number, each
+// when given (the first instrument and the one the cable can be moved to
+// alike); false, told, when a file cannot be used.
+bool loadInstrument(Mv4820Simulator& sim, const QCommandLineParser& parser, const QCommandLineOption& stateOption,
+                    const QCommandLineOption& imageOption, const QCommandLineOption& serialOption)
+{
+    if (parser.isSet(stateOption)) {
+        QString error;
+        const QString path = parser.value(stateOption);
+        const auto state = SimStateFile::load(path, &error);
+        if (!state || !state->applyTo(sim, &error)) {
+            std::fprintf(stderr, "mv4820-sim: state file %s: %s\n", qPrintable(path), qPrintable(error));
+            return false;
+        }
+    }
+    if (parser.isSet(imageOption) && !sim.loadImageFile(parser.value(imageOption))) {
+        std::fprintf(stderr, "mv4820-sim: cannot read %s\n", qPrintable(parser.value(imageOption)));
+        return false;
+    }
+    if (parser.isSet(serialOption))
+        sim.setSerialNo(parser.value(serialOption).left(20));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,21 +168,8 @@ int main(int argc, char** argv)
     parser.process(app);
 
     Mv4820Simulator sim;
-    if (parser.isSet(stateOption)) {
-        QString error;
-        const QString path = parser.value(stateOption);
-        const auto state = SimStateFile::load(path, &error);
-        if (!state || !state->applyTo(sim, &error)) {
-            std::fprintf(stderr, "mv4820-sim: state file %s: %s\n", qPrintable(path), qPrintable(error));
-            return kExitInput;
-        }
-    }
-    if (parser.isSet(imageOption) && !sim.loadImageFile(parser.value(imageOption))) {
-        std::fprintf(stderr, "mv4820-sim: cannot read %s\n", qPrintable(parser.value(imageOption)));
+    if (!loadInstrument(sim, parser, stateOption, imageOption, serialOption))
         return kExitInput;
-    }
-    if (parser.isSet(serialOption))
-        sim.setSerialNo(parser.value(serialOption).left(20));
     if (parser.isSet(delayOption)) {
         bool ok = false;
         const int ticks = parser.value(delayOption).toInt(&ok);
@@ -171,21 +182,8 @@ int main(int argc, char** argv)
         sim.addFault({QByteArray(), Mv4820Simulator::FaultKind::NoAnswer, -1, 0});
 
     Mv4820Simulator other;
-    if (parser.isSet(otherStateOption)) {
-        QString error;
-        const QString path = parser.value(otherStateOption);
-        const auto state = SimStateFile::load(path, &error);
-        if (!state || !state->applyTo(other, &error)) {
-            std::fprintf(stderr, "mv4820-sim: state file %s: %s\n", qPrintable(path), qPrintable(error));
-            return kExitInput;
-        }
-    }
-    if (parser.isSet(otherImageOption) && !other.loadImageFile(parser.value(otherImageOption))) {
-        std::fprintf(stderr, "mv4820-sim: cannot read %s\n", qPrintable(parser.value(otherImageOption)));
+    if (!loadInstrument(other, parser, otherStateOption, otherImageOption, otherSerialOption))
         return kExitInput;
-    }
-    if (parser.isSet(otherSerialOption))
-        other.setSerialNo(parser.value(otherSerialOption).left(20));
 
     SimFaultPlan plan;
     for (const QString& spec : parser.values(faultOption)) {
