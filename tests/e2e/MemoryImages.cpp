@@ -142,6 +142,19 @@ QDateTime nth(int k, int year = 2020)
     return at(year + k / 336, 1 + (k / 28) % 12, 1 + k % 28, 8, k % 60, k % 50);
 }
 
+// One interval trend of half an hour from 07:00 on 2021-03-04, its data
+// sections as given, holding `events` events.
+ComposedImage halfHourShift(const LogIdentity& who, const std::vector<QByteArray>& data, int events)
+{
+    ComposedImage c;
+    const QDateTime when = at(2021, 3, 4, 7, 0);
+    c.image.ring().header(header(who, 1, when)).data(data).trailer(trailer(0x20, when.addSecs(1800)));
+    c.logsByKind[IntervalTrend] = 1;
+    c.detailRows[QStringLiteral("Interval_Event")] = events;
+    c.trendFiles << trendFile("iv", when, who.serialNo);
+    return c;
+}
+
 } // namespace
 
 qint64 ComposedImage::logCount() const
@@ -227,24 +240,12 @@ ComposedImage everyLogKind(const LogIdentity& who)
 
 ComposedImage closeEvents(const LogIdentity& who)
 {
-    ComposedImage c;
-    const QDateTime when = at(2021, 3, 4, 7, 0);
-    c.image.ring().header(header(who, 1, when)).data(shiftWithClosePairs()).trailer(trailer(0x20, when.addSecs(1800)));
-    c.logsByKind[IntervalTrend] = 1;
-    c.detailRows[QStringLiteral("Interval_Event")] = 2 * CloseEventPairs;
-    c.trendFiles << trendFile("iv", when, who.serialNo);
-    return c;
+    return halfHourShift(who, shiftWithClosePairs(), 2 * CloseEventPairs);
 }
 
 ComposedImage crowdedEvents(const LogIdentity& who)
 {
-    ComposedImage c;
-    const QDateTime when = at(2021, 3, 4, 7, 0);
-    c.image.ring().header(header(who, 1, when)).data(shiftWithCrowds()).trailer(trailer(0x20, when.addSecs(1800)));
-    c.logsByKind[IntervalTrend] = 1;
-    c.detailRows[QStringLiteral("Interval_Event")] = CrowdedEvents;
-    c.trendFiles << trendFile("iv", when, who.serialNo);
-    return c;
+    return halfHourShift(who, shiftWithCrowds(), CrowdedEvents);
 }
 
 ComposedImage fullMemory(const QByteArray& serialNo)
