@@ -641,7 +641,7 @@ void uclHlif::runFrameLoop()
 void uclHlif::onTimerTick()
 {
     ++tickCount_;
-    ++clockTicks_;
+    clearFollow_.tick();
     if (quietTicks_ < 1000000)
         ++quietTicks_;
     // Qt tells no modem-line change; the serial control looks on every tick.

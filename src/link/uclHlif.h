@@ -10,6 +10,7 @@
 // inside that pumping. Every wait is bounded, by the link's own time-outs and
 // by a wall-clock limit behind them.
 #include "common/MemoryMap.h"
+#include "link/ClearFollow.h"
 #include "link/LinePresence.h"
 #include "link/MemoryCopy.h"
 #include "platform/PortControl.h"
@@ -24,7 +25,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <utility>
 
 class clsInstrument;
 class QDateTime;
@@ -254,15 +254,15 @@ public:
     // After a data clear that failed: true when its command may have reached
     // the instrument and been carried out (sent, and not refused), so that
     // its memory may be erased although the clear was never confirmed.
-    bool ClearUnconfirmed() const { return clearUnconfirmed_; }
+    bool ClearUnconfirmed() const { return clearFollow_.unconfirmed(); }
     // After a data clear that failed: the instrument answered its command
     // and refused it, so its memory is as it was.
-    bool ClearRefused() const { return clearRefused_; }
+    bool ClearRefused() const { return clearFollow_.refused(); }
     // After a data clear that failed: the instrument took its command and
     // said it was still clearing at every check until the link stopped
     // asking (the clear's time ran out, a Cancel, a stop). It answered all
     // along, so it is not silent; its memory may be partly erased.
-    bool ClearStillRunning() const { return clearStillRunning_; }
+    bool ClearStillRunning() const { return clearFollow_.stillRunning(); }
     bool DefaultInstrument();
     bool BodyPowerOff();
     bool SetPump(bool Values);
@@ -395,11 +395,6 @@ private:
     bool ReadOne(const QByteArray& Command, clsInstrument* iObj);
     void SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote);
     bool dataClear(const QByteArray& code);
-    // The wait before a clear's completion check (begun at clock tick
-    // `clearStart`), told as it runs; a Cancel ends it, so that the check
-    // after it says how the clear stands.
-    void waitBeforeClearCheck(qint64 clearStart, int ticks);
-    void tellClearRunning(qint64 clearStart, int ticksToCheck);
     // The clear that follows a copy is refused when the copy is in doubt.
     bool refuseClearOfCopyInDoubt(const QByteArray& body);
     bool readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed);
@@ -444,9 +439,6 @@ private:
     int timeoutTicks_ = 30;
     int replyCountdown_ = 0;
     qint64 tickCount_ = 0;
-    // Ticks of the link clock since the link was made; never reset, so that
-    // a wait of many exchanges (a data clear) can be measured on it.
-    qint64 clockTicks_ = 0;
     bool cancel_ = false;
     bool stopRequested_ = false;
     int operationDepth_ = 0;
@@ -494,11 +486,9 @@ private:
     // Reply results.
     bool nothingToUpload_ = false;
     bool ackFlag_ = false;
-    bool clearUnconfirmed_ = false;
-    bool clearRefused_ = false;
-    bool clearStillRunning_ = false;
-    // What the running clear last told (seconds run, seconds to the check).
-    std::pair<int, int> clearTold_{-1, -1};
+    // The data clear on its way or last run: the link's clock it is
+    // measured on, what it told, what it came to.
+    ClearFollow clearFollow_;
     QString zeroResult_;
     QString spanResult_;
 

@@ -210,9 +210,7 @@ bool uclHlif::ProveCopy()
 
 bool uclHlif::ClearAfterCopy()
 {
-    clearRefused_ = false;
-    clearUnconfirmed_ = false;
-    clearStillRunning_ = false;
+    clearFollow_.reset();
     if (!ProveCopy()) {
         writeSerialLog(QStringLiteral("<<< memory copy in doubt: XC,W not sent >>>"));
         status_ = StatusFailure;

@@ -8,7 +8,6 @@
 #include "link/LinkFrame.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 
 namespace {
 
@@ -35,20 +34,6 @@ constexpr int kGasChannels = 5;
 constexpr int kDefaultCheckTicks = 50;
 constexpr int kZeroCheckTicks = 10;
 constexpr int kPowerOffTicks = 50;
-constexpr int kTicksPerSecond = 10;
-// How long a data clear is followed while the instrument answers that it is
-// still clearing: five minutes of the link clock. The instrument clears a
-// full memory in about half a minute (the default wait of 300 ticks before
-// the first check is meant to cover it; the simulator is as quick as it is
-// told to be), so this is ten times that, and five times the longest wait the
-// settings allow between two checks. Measured in time, not in checks: without
-// a Delay line the checks follow one another as fast as the instrument
-// answers, and any count of them runs out in seconds. A clear still running
-// then is told as still running, never as silent.
-constexpr qint64 kClearBoundTicks = 5 * 60 * kTicksPerSecond;
-// The same bound on the wall clock, behind the link clock's, as behind every
-// wait of the link: twice as long, and the slack of a slow machine.
-constexpr qint64 kClearBoundMs = kClearBoundTicks * 100 * 2 + 5000;
 
 // One character per gas channel; anything else could change the command.
 bool validGasFlag(const QString& flag)
@@ -94,9 +79,7 @@ bool uclHlif::SetDateTime(const QDateTime& vData)
 
 bool uclHlif::dataClear(const QByteArray& code)
 {
-    clearUnconfirmed_ = false;
-    clearRefused_ = false;
-    clearStillRunning_ = false;
+    clearFollow_.reset();
     // A stop is never cleared here: the erase must not follow it.
     if (refuseWhenStopping(code + ",W,"))
         return false;
@@ -106,84 +89,48 @@ bool uclHlif::dataClear(const QByteArray& code)
     // the instrument said to it.
     lastFrame_.clear();
     lastReply_.clear();
-    bool done = false;
-    // The instrument said it clears (it took the command, then answered
-    // "busy") and was not heard to fall silent since.
-    bool stillClearing = false;
     const bool accepted = Exchange(code + ",W,", StatusWrite);
     if (accepted) {
         ackFlag_ = false;
-        stillClearing = true;
-        const qint64 start = clockTicks_;
-        const QDeadlineTimer wallBound(kClearBoundMs);
-        clearTold_ = {-1, -1};
         // Bounded as the settings file bounds it; 0 checks again as soon as
         // each answer has come.
-        const int delay = qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay));
+        clearFollow_.taken(qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay)));
+        const ClearFollow::Tell tell = [this](int secondsRunning, int secondsToCheck) {
+            emit ClearWaiting(secondsRunning, secondsToCheck);
+        };
         for (;;) {
-            waitBeforeClearCheck(start, delay);
-            const qint64 ran = clockTicks_ - start;
+            clearFollow_.waitBeforeCheck([this] { return !cancel_ && !stopRequested_; }, [this] { WaitTicks(1); },
+                                         tell);
             // A Cancel stops the checks (an answer would be dropped anyway);
             // the instrument's last word was that it clears.
             if (cancel_) {
-                writeSerialLog(QStringLiteral("Data clear check cancelled after %1 s.").arg(ran / kTicksPerSecond));
+                writeSerialLog(QStringLiteral("Data clear check cancelled after %1 s.").arg(clearFollow_.secondsRun()));
                 break;
             }
-            tellClearRunning(start, 0);
+            clearFollow_.checkLeaves(tell);
             if (!Exchange(code + ",C,", StatusWrite)) {
-                // Unanswered or refused, the instrument is silent or lost. A
-                // check cancelled or never sent (the program stopping) says
-                // nothing new of it.
-                stillClearing = status_ == StatusCancelled;
+                clearFollow_.checkFailed(status_ == StatusCancelled);
                 break;
             }
             if (ackFlag_) {
-                done = true;
-                stillClearing = false;
+                clearFollow_.finished();
                 break;
             }
-            if (clockTicks_ - start >= kClearBoundTicks || wallBound.hasExpired()) {
+            if (clearFollow_.runOut()) {
                 writeSerialLog(QStringLiteral("Data clear still busy after %1 s: no longer checked.")
-                                   .arg((clockTicks_ - start) / kTicksPerSecond));
+                                   .arg(clearFollow_.secondsRun()));
                 break;
             }
         }
     }
-    // A command that left may have been carried out, answered or not (its
-    // answer lost, or the checks after it): only one never sent or refused
-    // by the instrument keeps the memory for sure.
-    clearRefused_ = !accepted && !lastFrame_.isEmpty() && refusedBy(lastReply_, code + ",W");
-    clearStillRunning_ = stillClearing;
-    clearUnconfirmed_ = !done && !stillClearing && (accepted || (!lastFrame_.isEmpty() && !clearRefused_));
+    clearFollow_.settle(!lastFrame_.isEmpty(), refusedBy(lastReply_, code + ",W"));
+    const bool done = clearFollow_.confirmed();
     writeSerialLog(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
-    if (clearStillRunning_)
+    if (clearFollow_.stillRunning())
         writeSerialLog(QStringLiteral("--- Data clear not confirmed: the instrument is still clearing its memory ---"));
-    if (clearUnconfirmed_)
+    if (clearFollow_.unconfirmed())
         writeSerialLog(QStringLiteral("--- Data clear not confirmed: the instrument's memory may be erased ---"));
     return done;
-}
-
-void uclHlif::waitBeforeClearCheck(qint64 clearStart, int ticks)
-{
-    // A wait shorter than a second has no seconds to count down: the checks
-    // then follow one another, and only the time the clear has run is told.
-    const bool countdown = ticks >= kTicksPerSecond;
-    // One tick at a time: the window is told each second the clear runs,
-    // whatever the wait's phase against the clear's start.
-    for (int left = ticks; left > 0 && !cancel_ && !stopRequested_; --left) {
-        tellClearRunning(clearStart, countdown ? left : 0);
-        WaitTicks(1);
-    }
-}
-
-void uclHlif::tellClearRunning(qint64 clearStart, int ticksToCheck)
-{
-    const int toCheck = (ticksToCheck + kTicksPerSecond - 1) / kTicksPerSecond;
-    const std::pair<int, int> told{int((clockTicks_ - clearStart) / kTicksPerSecond), toCheck};
-    if (told == clearTold_)
-        return;
-    clearTold_ = told;
-    emit ClearWaiting(told.first, told.second);
 }
 
 bool uclHlif::BodyDataClear()

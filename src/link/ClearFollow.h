@@ -1,0 +1,98 @@
+#pragma once
+// How a data clear is followed once the instrument took its command: the
+// clear runs on the link's clock from that tick, the window is told how long
+// it has run and how long until the next check whether the instrument has
+// finished, and the checks stop at a bound. What the clear comes to
+// (confirmed, refused, unconfirmed, still running) is decided here from what
+// the instrument answered, so that the operator is never told a clear that
+// answered all along as silent, nor one that may have erased as refused.
+#include <QDeadlineTimer>
+#include <QtGlobal>
+
+#include <functional>
+#include <utility>
+
+class ClearFollow {
+public:
+    // Ticks of the link clock (100 ms each) in a second.
+    static constexpr int TicksPerSecond = 10;
+    // How long a clear is followed while the instrument answers that it is
+    // still clearing: five minutes of the link clock. The instrument clears a
+    // full memory in about half a minute (the default wait of 300 ticks before
+    // the first check is meant to cover it; the simulator is as quick as it is
+    // told to be), so this is ten times that, and five times the longest wait
+    // the settings allow between two checks. Measured in time, not in checks:
+    // without a Delay line the checks follow one another as fast as the
+    // instrument answers, and any count of them runs out in seconds. A clear
+    // still running then is told as still running, never as silent.
+    static constexpr qint64 BoundTicks = 5 * 60 * TicksPerSecond;
+    // The same bound on the wall clock, behind the link clock's, as behind
+    // every wait of the link: twice as long, and the slack of a slow machine.
+    static constexpr qint64 BoundMs = BoundTicks * 100 * 2 + 5000;
+
+    // What the window is told: the seconds the clear has run and the seconds
+    // until the next check (0 while a check is on its way or the checks follow
+    // one another).
+    using Tell = std::function<void(int secondsRunning, int secondsToCheck)>;
+
+    // One tick of the link clock. Never reset, so that a clear of many
+    // exchanges can be measured on it.
+    void tick() { ++clockTicks_; }
+
+    // A clear begins: nothing of an earlier clear's outcome stands.
+    void reset();
+    // The instrument took the command: the clear runs from this tick, with
+    // `checkWaitTicks` before each completion check.
+    void taken(int checkWaitTicks);
+    // The wait before a completion check, one tick at a time (`waitTick`), so
+    // that the window is told each second the clear runs, whatever the wait's
+    // phase against the clear's start. It ends early once `goesOn` says no (a
+    // Cancel, a stop), so that the check after it says how the clear stands.
+    void waitBeforeCheck(const std::function<bool()>& goesOn, const std::function<void()>& waitTick,
+                         const Tell& tell);
+    // A completion check leaves.
+    void checkLeaves(const Tell& tell);
+    int secondsRun() const { return int((clockTicks_ - start_) / TicksPerSecond); }
+    // The clear has been followed as long as it may be.
+    bool runOut() const;
+
+    // The instrument said the clear has finished.
+    void finished();
+    // A check went unanswered or was refused: the instrument is silent or
+    // lost. A check cancelled or never sent (`saysNothing`: the program
+    // stopping) says nothing new of it.
+    void checkFailed(bool saysNothing);
+    // The clear ends: `sent` when its command left, `refusedByReply` when the
+    // instrument's answer to it refused it.
+    void settle(bool sent, bool refusedByReply);
+
+    bool confirmed() const { return confirmed_; }
+    // The instrument answered the command and refused it: its memory is as
+    // it was.
+    bool refused() const { return refused_; }
+    // The command may have reached the instrument and been carried out (sent,
+    // and not refused), though the clear was never confirmed.
+    bool unconfirmed() const { return unconfirmed_; }
+    // The instrument took the command and said it was still clearing at every
+    // check until the link stopped asking (the bound, a Cancel, a stop).
+    bool stillRunning() const { return stillRunning_; }
+
+private:
+    void tellIfChanged(int ticksToCheck, const Tell& tell);
+
+    qint64 clockTicks_ = 0;
+    qint64 start_ = 0;
+    QDeadlineTimer wallBound_;
+    int checkWaitTicks_ = 0;
+    // What the running clear last told (seconds run, seconds to the check).
+    std::pair<int, int> told_{-1, -1};
+    // The command was taken, and the instrument said it clears and was not
+    // heard to fall silent since.
+    bool taken_ = false;
+    bool clearing_ = false;
+
+    bool confirmed_ = false;
+    bool refused_ = false;
+    bool unconfirmed_ = false;
+    bool stillRunning_ = false;
+};

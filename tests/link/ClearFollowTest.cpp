@@ -1,0 +1,173 @@
+// The follow of a data clear on its own: what the window is told while the
+// instrument clears, when the checks stop, and what a clear comes to from
+// what the instrument answered. The link's clock is ticked by hand; each
+// check's exchange takes as many ticks as the case says.
+#include "link/ClearFollow.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Told = std::pair<int, int>;
+
+// How a completion check goes, as the link would see it.
+enum class Check {
+    Busy,           // answered: still clearing
+    Done,           // answered: finished
+    Unanswered,     // no answer, or a refusal
+    NeverSent,      // cancelled or never sent (the program stopping)
+    CancelInWait,   // the operator's Cancel during the wait before it
+    BusyUntilBound, // "busy" at every check until the follow runs out
+};
+
+struct Follower {
+    ClearFollow follow;
+    std::vector<Told> told;
+    int exchangeTicks = 0;
+
+    ClearFollow::Tell tell()
+    {
+        return [this](int secondsRunning, int secondsToCheck) { told.emplace_back(secondsRunning, secondsToCheck); };
+    }
+    void exchange()
+    {
+        for (int tick = 0; tick < exchangeTicks; ++tick)
+            follow.tick();
+    }
+    // The wait and the check as the link runs them; false when the follow ends.
+    bool check(Check how)
+    {
+        const bool cancel = how == Check::CancelInWait;
+        follow.waitBeforeCheck([cancel] { return !cancel; }, [this] { follow.tick(); }, tell());
+        if (cancel)
+            return false;
+        follow.checkLeaves(tell());
+        exchange();
+        switch (how) {
+        case Check::Busy:
+        case Check::BusyUntilBound:
+            return !follow.runOut();
+        case Check::Done:
+            follow.finished();
+            return false;
+        case Check::Unanswered:
+            follow.checkFailed(false);
+            return false;
+        case Check::NeverSent:
+            follow.checkFailed(true);
+            return false;
+        case Check::CancelInWait:
+            break;
+        }
+        return false;
+    }
+};
+
+struct Outcome {
+    bool confirmed, refused, unconfirmed, stillRunning;
+};
+
+// One follow for every case, as the link keeps one: nothing of a clear's
+// outcome may stay for the next.
+TEST(ClearFollowTest, AClearComesToWhatTheInstrumentAnswered)
+{
+    const struct {
+        const char* name;
+        bool sent;           // the command left
+        bool refusedByReply; // the instrument's answer to it refused it
+        bool taken;          // the instrument took it
+        std::vector<Check> checks;
+        Outcome outcome;
+    } cases[] = {
+        {"busy, then finished", true, false, true, {Check::Busy, Check::Busy, Check::Done}, {true, false, false, false}},
+        {"busy until the bound", true, false, true, {Check::BusyUntilBound}, {false, false, false, true}},
+        {"a check unanswered", true, false, true, {Check::Busy, Check::Unanswered}, {false, false, true, false}},
+        {"a check never sent", true, false, true, {Check::Busy, Check::NeverSent}, {false, false, false, true}},
+        {"cancelled while waiting", true, false, true, {Check::Busy, Check::CancelInWait}, {false, false, false, true}},
+        {"the command never sent", false, false, false, {}, {false, false, false, false}},
+        {"the command refused", true, true, false, {}, {false, true, false, false}},
+        {"the command unanswered", true, false, false, {}, {false, false, true, false}},
+        {"taken, then finished at once", true, false, true, {Check::Done}, {true, false, false, false}},
+    };
+    Follower f;
+    f.exchangeTicks = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.follow.reset();
+        if (c.taken) {
+            f.follow.taken(300);
+            for (const Check how : c.checks) {
+                bool goesOn = f.check(how);
+                while (goesOn && how == Check::BusyUntilBound)
+                    goesOn = f.check(how);
+                if (!goesOn)
+                    break;
+            }
+        }
+        if (!c.checks.empty() && c.checks.back() == Check::BusyUntilBound) {
+            // Followed five minutes of the link's clock, and not a check more.
+            EXPECT_GE(f.follow.secondsRun(), 300);
+            EXPECT_LT(f.follow.secondsRun(), 300 + 31);
+        }
+        f.follow.settle(c.sent, c.refusedByReply);
+        EXPECT_EQ(f.follow.confirmed(), c.outcome.confirmed);
+        EXPECT_EQ(f.follow.refused(), c.outcome.refused);
+        EXPECT_EQ(f.follow.unconfirmed(), c.outcome.unconfirmed);
+        EXPECT_EQ(f.follow.stillRunning(), c.outcome.stillRunning);
+    }
+}
+
+// While the instrument clears, the window is told the seconds the clear has
+// run and the seconds to the next check, each time either changes and never
+// twice the same. A wait of a second or more counts down to its check (told
+// as 0 when the check leaves); a shorter one, or none, tells only the seconds
+// run.
+TEST(ClearFollowTest, TheWindowIsToldTheSecondsRunAndToTheNextCheck)
+{
+    // Delay 300, answers at once: each check's wait counts down from 30
+    // while the clear's seconds go on from the last.
+    std::vector<Told> twoLongWaits;
+    for (int check = 0; check < 2; ++check) {
+        for (int second = 0; second < 30; ++second)
+            twoLongWaits.emplace_back(30 * check + second, 30 - second);
+        twoLongWaits.emplace_back(30 * (check + 1), 0);
+    }
+    const struct {
+        const char* name;
+        int delay;
+        int exchangeTicks;
+        int checks;
+        std::vector<Told> told;
+    } cases[] = {
+        {"Delay 5, answers 0.3 s late", 5, 3, 3, {{0, 0}, {1, 0}, {2, 0}}},
+        {"Delay 300, answers at once", 300, 0, 2, twoLongWaits},
+        {"Delay 0, answers 0.4 s late", 0, 4, 6, {{0, 0}, {1, 0}, {2, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Follower f;
+        f.exchangeTicks = c.exchangeTicks;
+        f.follow.taken(c.delay);
+        for (int check = 0; check < c.checks; ++check)
+            ASSERT_TRUE(f.check(Check::Busy));
+        EXPECT_EQ(f.told, c.told);
+    }
+    // Delay 300, answers 0.3 s late: the second wait is out of phase with
+    // the clear's seconds, which then change at other ticks than its
+    // countdown, each change told.
+    Follower f;
+    f.exchangeTicks = 3;
+    f.follow.taken(300);
+    ASSERT_TRUE(f.check(Check::Busy));
+    ASSERT_TRUE(f.check(Check::Busy));
+    ASSERT_GE(f.told.size(), 34u);
+    EXPECT_EQ(f.told[30], Told(30, 0)) << "the first check leaves";
+    EXPECT_EQ(std::vector<Told>(f.told.begin() + 31, f.told.begin() + 34),
+              (std::vector<Told>{{30, 30}, {31, 30}, {31, 29}}));
+    EXPECT_EQ(f.told.back(), Told(60, 0));
+}
+
+} // namespace
