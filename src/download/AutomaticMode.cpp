@@ -12,6 +12,7 @@
 #include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
+#include "link/LinkFrame.h"
 #include "logbook/StoredLogCheck.h"
 
 #include <QDir>
@@ -100,9 +101,12 @@ bool AutomaticMode::removeData()
     // copy or store step leaves the data on the instrument.
     if (!page_.Sequences().LogsSafelyStored())
         return withhold(res(BoxRemovalUnstored), res(SerialRemovalSkippedUnstored));
-    // A stop before or during the wait keeps the instrument's data.
+    // A stop before or during the wait keeps the instrument's data, and so
+    // does the operator's Cancel.
     if (!waitUnlessStopping(SerialRemovalSkippedEnding))
         return withhold(res(BoxRemovalEnding), {});
+    if (view_.ProgressCanceled())
+        return withholdCanceled();
     // The database is the only copy once the memory is cleared: a file that
     // the engine cannot read whole (or that is gone) keeps the instrument's data.
     const DatabaseCheck check = modMain::CheckDatabase(modMain::DatabasePath(), modMain::EraseCheckMilliseconds);
@@ -147,15 +151,10 @@ bool AutomaticMode::removeData()
         DataClear::TellStillClearing(link_, view_);
         return false;
     }
-    // The copy could not be proven against the instrument (a block read
-    // otherwise, a late answer, bytes nobody asked for): one of its blocks
-    // may hold another's bytes, so the memory stays as it is. An instrument
-    // that left during the proof is told as gone, not as out of step.
-    if (outcome == DataClear::Outcome::Kept && link_.CopyInDoubt() && link_.InstrumentGoneInProof())
-        return withhold(res(BoxInstrumentGoneInProof, {QDir::toNativeSeparators(modMain::DatabasePath())}),
-                        res(SerialInstrumentGoneInProof, {StepTexts::Now()}));
+    // The copy could not be proven against the instrument: the memory stays
+    // as it is, and the operator is told why as it happened.
     if (outcome == DataClear::Outcome::Kept && link_.CopyInDoubt())
-        return withhold(res(BoxCopyInDoubtAfterIt), res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
+        return withholdUnproven();
     failed();
     if (outcome == DataClear::Outcome::Unconfirmed) {
         clearUnconfirmed_ = true;
@@ -164,6 +163,46 @@ bool AutomaticMode::removeData()
         DataClear::TellRefused(link_, view_);
     }
     return false;
+}
+
+bool AutomaticMode::withholdCanceled()
+{
+    return withhold(res(BoxRemovalCanceled, {QDir::toNativeSeparators(modMain::DatabasePath())}),
+                    res(SerialRemovalCanceled, {StepTexts::Now()}));
+}
+
+bool AutomaticMode::withholdUnproven()
+{
+    using Kind = LinkOperations::ProofEnd::Kind;
+    const LinkOperations::ProofEnd end = link_.CopyProofEnd();
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    // The block as the copy's progress named it ("Get FLASH Image 01A3").
+    const QString block = QString::fromLatin1(LinkFrame::blockNumber(qMax(end.block, 0)));
+    switch (end.kind) {
+    case Kind::InstrumentGone:
+        return withhold(res(BoxInstrumentGoneInProof, {database}),
+                        res(SerialInstrumentGoneInProof, {StepTexts::Now()}));
+    case Kind::Differs:
+        // Shifted, or changed since it was copied: no answer came out of its
+        // place, so it is not told as one.
+        return withhold(res(BoxCopyDiffersInProof, {block, database}),
+                        res(SerialCopyDiffersInProof, {block, StepTexts::Now()}));
+    case Kind::Unread:
+        return withhold(res(BoxProofUnanswered, {block, database}),
+                        res(SerialProofUnanswered, {block, StepTexts::Now()}));
+    case Kind::Canceled:
+        // A stop is the program ending, not the operator's Cancel.
+        if (link_.StopRequested())
+            return withhold(res(BoxRemovalEnding), res(SerialRemovalSkippedEnding));
+        return withholdCanceled();
+    case Kind::NotTried:
+    case Kind::Proven:
+    case Kind::OutOfStep:
+        break;
+    }
+    // Bytes nobody asked for, after the copy or during its proof: one of its
+    // blocks may hold another's bytes.
+    return withhold(res(BoxCopyInDoubtAfterIt), res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
 }
 
 void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolder)

@@ -47,6 +47,11 @@ private:
     // The removal is not sent, on purpose: the box says so and `why`; the
     // serial log the failure and `serialWhy` (when given). Always false.
     bool withhold(const QString& why, const QString& serialWhy);
+    // The removal is not sent because the copy could not be proven against
+    // the instrument: the box says why, as the proof ended. Always false.
+    bool withholdUnproven();
+    // The same after the operator's Cancel. Always false.
+    bool withholdCanceled();
     // The removal was sent and failed. Always false.
     bool failed();
     // The run's last line: where the logs of the instrument are now;

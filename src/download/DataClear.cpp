@@ -15,7 +15,13 @@ Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& 
     if (!sameInstrument || !sameInstrument())
         return Outcome::Withheld;
     if (path == Path::AfterStoredCopy) {
-        if (!link.ProveCopy())
+        // The proof reads the whole copy again: the window says so and how
+        // far it is, and its Cancel ends the proof with nothing erased.
+        report.OpenProgress(modMain::LoadResText(ProgressProof));
+        const bool proven = link.ProveCopy([&report](int nth, int blocks) {
+            report.ShowProgressText(modMain::LoadResText(ProgressProofBlock, {nth, blocks}));
+        });
+        if (!proven)
             return Outcome::Kept;
         // The proof reads the whole copy again, as long as the copy took: the
         // instrument is asked once more who it is, just before the clear.

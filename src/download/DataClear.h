@@ -37,8 +37,10 @@ enum class Path {
 using SameInstrument = std::function<bool()>;
 
 // Runs the link's clear with the window showing it; writes no outcome line.
-// Every clear first asks `sameInstrument`. After a copy, a copy that cannot
-// be proven keeps the memory, and nothing says that a clear begins.
+// Every clear first asks `sameInstrument`. After a copy, the window shows how
+// far the proof of the copy is while it runs; a copy that cannot be proven
+// (a Cancel of the proof too) keeps the memory, and nothing says that a
+// clear begins: LinkOperations::CopyProofEnd says why.
 Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
             Path path = Path::Asked);
 

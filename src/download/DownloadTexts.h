@@ -49,6 +49,24 @@ constexpr int SerialCopyInDoubtAfterIt = 21437; // ~1: the date
 // the serial line).
 constexpr int BoxInstrumentGoneInProof = 21438;
 constexpr int SerialInstrumentGoneInProof = 21439;
+// A block read again to prove the copy differs from the copy (shifted, or the
+// memory changed since): nothing is erased (~1 the block, ~2 the log
+// database; in the serial line ~2 the date).
+constexpr int BoxCopyDiffersInProof = 21432;
+constexpr int SerialCopyDiffersInProof = 21433;
+// The operator's Cancel before the clear left (during the proof of the copy
+// or the pause before it): nothing is erased (~1 the log database; the date
+// in the serial line).
+constexpr int BoxRemovalCanceled = 21434;
+constexpr int SerialRemovalCanceled = 21435;
+// A block read again to prove the copy was not answered in time: nothing is
+// erased (~1 the block, ~2 the log database; in the serial line ~2 the date).
+constexpr int BoxProofUnanswered = 21446;
+constexpr int SerialProofUnanswered = 21447;
+// While the copy is read again before the clear: the progress window's title
+// and how far it is (~1 the block it reads, counted from 1, ~2 of how many).
+constexpr int ProgressProof = 21444;
+constexpr int ProgressProofBlock = 21445;
 // The interval trend's start line, which opens the log data download too.
 constexpr int SerialIntervalTrendStart = 5523;
 constexpr int SerialLogDataNoResponse = 5528;

@@ -239,14 +239,40 @@ bool HlifLinkOperations::ClearStillRunning() const
     return link_.ClearStillRunning();
 }
 
-bool HlifLinkOperations::ProveCopy()
+bool HlifLinkOperations::ProveCopy(const ProofProgress& told)
 {
-    return link_.ProveCopy();
+    return link_.ProveCopy(told);
 }
 
-bool HlifLinkOperations::InstrumentGoneInProof() const
+LinkOperations::ProofEnd HlifLinkOperations::CopyProofEnd() const
 {
-    return link_.InstrumentGoneInProof();
+    using Kind = ProofEnd::Kind;
+    const MemoryCopy::ProofEnd& end = link_.CopyProofEnd();
+    Kind kind = Kind::NotTried;
+    switch (end.proof) {
+    case MemoryCopy::Proof::NotTried:
+        kind = Kind::NotTried;
+        break;
+    case MemoryCopy::Proof::Proven:
+        kind = Kind::Proven;
+        break;
+    case MemoryCopy::Proof::Differs:
+        kind = Kind::Differs;
+        break;
+    case MemoryCopy::Proof::OutOfStep:
+        kind = Kind::OutOfStep;
+        break;
+    case MemoryCopy::Proof::Unread:
+        kind = Kind::Unread;
+        break;
+    case MemoryCopy::Proof::Canceled:
+        kind = Kind::Canceled;
+        break;
+    case MemoryCopy::Proof::InstrumentGone:
+        kind = Kind::InstrumentGone;
+        break;
+    }
+    return {kind, end.block};
 }
 
 bool HlifLinkOperations::CopyOutOfStepAtClear() const

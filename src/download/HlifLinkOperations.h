@@ -49,8 +49,8 @@ public:
     bool ClearUnconfirmed() const override;
     bool ClearRefused() const override;
     bool ClearStillRunning() const override;
-    bool ProveCopy() override;
-    bool InstrumentGoneInProof() const override;
+    bool ProveCopy(const ProofProgress& told) override;
+    ProofEnd CopyProofEnd() const override;
     bool ClearAfterCopy(const ClearWait& waiting) override;
     bool CopyOutOfStepAtClear() const override;
     bool BodyPowerOff() override;

@@ -114,15 +114,32 @@ public:
     // the link stopped asking. Neither silent nor refused: its memory may be
     // partly erased, and it must not be switched off meanwhile.
     virtual bool ClearStillRunning() const { return false; }
+    // Told before each block the proof reads again: it is the nth (from 1)
+    // of `blocks`. The proof takes as long as the copy did.
+    using ProofProgress = std::function<void(int nth, int blocks)>;
     // Before the clear after a download's copy: proves the copy against the
     // instrument, every block it stored read again and the same. False, with
-    // CopyInDoubt(), when it cannot be proven. Every link proves it its own
-    // way: none is taken as proven by default.
-    virtual bool ProveCopy() = 0;
-    // After a ProveCopy that failed: the instrument left the line before
-    // every block was read again (told as a disconnection, not as answers
-    // out of step).
-    virtual bool InstrumentGoneInProof() const = 0;
+    // CopyInDoubt(), when it cannot be proven; a Cancel during it (Cancel())
+    // ends it unproven. Every link proves it its own way: none is taken as
+    // proven by default.
+    virtual bool ProveCopy(const ProofProgress& told) = 0;
+    // How the last ProveCopy ended: the operator is told why nothing was
+    // erased as it was, never a disconnection or a Cancel as answers out of
+    // step.
+    struct ProofEnd {
+        enum class Kind {
+            NotTried,       // no proof ran (the copy was in doubt before it)
+            Proven,         // every block read again was the same
+            Differs,        // a block read again differs from the copy
+            OutOfStep,      // bytes nobody asked for came
+            Unread,         // a block was not answered in time
+            Canceled,       // the operator's Cancel or the program's stop ended it
+            InstrumentGone, // the instrument left the line
+        };
+        Kind kind = Kind::NotTried;
+        int block = -1; // the block it ended at; -1 when none
+    };
+    virtual ProofEnd CopyProofEnd() const = 0;
     // The clear after a download's copy whose logs were stored, the only
     // clear that may follow a copy: refused, with CopyInDoubt(), when the
     // copy is not proven or bytes came from the instrument unasked since its

@@ -31,6 +31,8 @@ QString Result::why() const
         return QStringLiteral("bytes came unasked while block %1 was read again").arg(name);
     case Outcome::Unread:
         return QStringLiteral("block %1 not read again").arg(name);
+    case Outcome::Canceled:
+        return QStringLiteral("canceled, block %1 not read again").arg(name);
     case Outcome::InstrumentGone:
         return QStringLiteral("the instrument left the line, block %1 not read again").arg(name);
     case Outcome::NothingToProve:
@@ -55,11 +57,15 @@ QList<int> ReadingOrder(const QList<int>& stored, int last)
     return order;
 }
 
-Result Run(const QByteArray& image, const QList<int>& stored, int last, const Reader& read)
+Result Run(const QByteArray& image, const QList<int>& stored, int last, const Reader& read, const Progress& told)
 {
     Result result;
-    for (const int block : ReadingOrder(stored, last)) {
+    const QList<int> order = ReadingOrder(stored, last);
+    for (qsizetype nth = 0; nth < order.size(); ++nth) {
+        const int block = order[nth];
         result.block = block;
+        if (told)
+            told(int(nth) + 1, int(order.size()));
         const qint64 offset = qint64(block) * kBlockBytes;
         const Answer answer = read(block);
         switch (answer.kind) {
@@ -68,6 +74,9 @@ Result Run(const QByteArray& image, const QList<int>& stored, int last, const Re
             return result;
         case Answer::Kind::Unread:
             result.outcome = Outcome::Unread;
+            return result;
+        case Answer::Kind::Canceled:
+            result.outcome = Outcome::Canceled;
             return result;
         case Answer::Kind::InstrumentGone:
             result.outcome = Outcome::InstrumentGone;

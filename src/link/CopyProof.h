@@ -28,7 +28,8 @@ struct Answer {
     enum class Kind {
         Block,          // the whole block came: `bytes`
         OutOfStep,      // bytes came that no request asked for (the copy is in doubt)
-        Unread,         // no whole answer: a time-out, a cancel, a stop
+        Unread,         // no whole answer in time
+        Canceled,       // the operator's Cancel or the program's stop ended the read
         InstrumentGone, // the instrument left the line (unplugged, out of the beam)
     };
     Kind kind = Kind::Unread;
@@ -40,6 +41,7 @@ enum class Outcome {
     Differs,        // a block read otherwise than the copy holds it
     OutOfStep,      // bytes nobody asked for came during the proof
     Unread,         // a block could not be read again
+    Canceled,       // a Cancel or a stop ended the proof before every block was read again
     InstrumentGone, // the instrument left before every block was read again
     NothingToProve, // the copy stored no block
 };
@@ -61,10 +63,14 @@ struct Result {
 QList<int> ReadingOrder(const QList<int>& stored, int last);
 
 using Reader = std::function<Answer(int block)>;
+// Told before each block is asked for: it is the nth (from 1) of `blocks`
+// the proof reads again. The proof lasts as long as the copy did, so the
+// operator sees how far it is.
+using Progress = std::function<void(int nth, int blocks)>;
 
 // Reads every block of `stored` again through `read`, in ReadingOrder, and
 // holds each against the same block of `image` (the copy). Ends at the first
 // block that does not prove the copy.
-Result Run(const QByteArray& image, const QList<int>& stored, int last, const Reader& read);
+Result Run(const QByteArray& image, const QList<int>& stored, int last, const Reader& read, const Progress& told = {});
 
 } // namespace CopyProof

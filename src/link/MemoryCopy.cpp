@@ -23,7 +23,7 @@ void MemoryCopy::beginDownload()
     blocksRead_.clear();
     inDoubt_ = false;
     watching_ = false;
-    proof_ = Proof::NotTried;
+    proofEnd_ = {};
     clearAsked_ = false;
     clearing_ = false;
     outOfStepAtClear_ = false;
@@ -76,7 +76,7 @@ bool MemoryCopy::begin(const QString& path, Pass pass)
     running_ = false;
     lastBlock_ = -1;
     storedBlocks_.clear();
-    proof_ = Proof::NotTried;
+    proofEnd_ = {};
     clearAsked_ = false;
     clearing_ = false;
     outOfStepAtClear_ = false;

@@ -77,16 +77,30 @@ public:
     // stored block read the same when asked for again (CopyProof), may be
     // cleared.
     bool watching() const { return watching_; }
-    bool soundForClear() const { return watching_ && !inDoubt_ && proof_ == Proof::Proven; }
+    bool soundForClear() const { return watching_ && !inDoubt_ && proven(); }
     // The block of the image the pass read last; -1 before one.
     int lastBlock() const { return lastBlock_; }
     // The blocks whose bytes the pass stored whole, in the order it read them.
     const QList<int>& storedBlocks() const { return storedBlocks_; }
-    // The proof of the complete pass against the instrument, once per pass.
-    enum class Proof { NotTried, Proven, Failed, InstrumentGone };
-    void proofEnded(Proof proof) { proof_ = proof; }
-    Proof proof() const { return proof_; }
-    bool proven() const { return proof_ == Proof::Proven; }
+    // The proof of the complete pass against the instrument, once per pass,
+    // and how it ended: the operator is told why nothing was erased.
+    enum class Proof {
+        NotTried,
+        Proven,
+        Differs,        // a block read again differs from the copy
+        OutOfStep,      // bytes nobody asked for came
+        Unread,         // a block not answered in time
+        Canceled,       // the operator's Cancel or the program's stop
+        InstrumentGone, // the instrument left the line
+    };
+    struct ProofEnd {
+        Proof proof = Proof::NotTried;
+        int block = -1; // where it ended; -1 when at none
+    };
+    void proofEnded(Proof proof, int block = -1) { proofEnd_ = {proof, block}; }
+    Proof proof() const { return proofEnd_.proof; }
+    const ProofEnd& proofEnd() const { return proofEnd_; }
+    bool proven() const { return proof() == Proof::Proven; }
     // The clear that follows the copy is asked for (until clearEnded): it
     // leaves only while the copy is sound for it.
     void clearAsked() { clearAsked_ = true; }
@@ -138,7 +152,7 @@ private:
     bool watching_ = false;
     int lastBlock_ = -1;
     QList<int> storedBlocks_;
-    Proof proof_ = Proof::NotTried;
+    ProofEnd proofEnd_;
     bool clearAsked_ = false;
     bool clearing_ = false;
     bool outOfStepAtClear_ = false;

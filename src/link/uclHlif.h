@@ -98,12 +98,14 @@ public:
     // (CopyProof): every block whose bytes it stored is asked for once more,
     // the last first, and must read as the copy holds it. A block that reads
     // otherwise, bytes nobody asked for, or a block not read again put the
-    // copy in doubt (CopyInDoubt). True when the copy is proven (once per
-    // copy).
-    bool ProveCopy();
-    // After a ProveCopy that failed: the instrument left the line (unplugged,
-    // out of the beam) before every block was read again.
-    bool InstrumentGoneInProof() const { return copy_.proof() == MemoryCopy::Proof::InstrumentGone; }
+    // copy in doubt (CopyInDoubt), and so does a Cancel during it. True when
+    // the copy is proven (once per copy). `told` hears, before each block,
+    // that it is the nth of the blocks read again.
+    bool ProveCopy(const std::function<void(int nth, int blocks)>& told = {});
+    // After a ProveCopy that failed: how it ended (a block read otherwise,
+    // bytes nobody asked for, a block not answered, a Cancel or a stop, the
+    // instrument gone from the line) and at which block.
+    const MemoryCopy::ProofEnd& CopyProofEnd() const { return copy_.proofEnd(); }
     // Clears the logger memory ("XC,W") after the memory copy whose logs were
     // stored: the one way to clear after a copy. Only while that copy still
     // stands and is proven (ProveCopy): bytes that came from the instrument

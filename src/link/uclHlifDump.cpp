@@ -108,6 +108,28 @@ QString blockProgressText(int block)
     return text;
 }
 
+// How the proof of a copy ended, as the copy keeps it until its clear.
+MemoryCopy::Proof proofOf(CopyProof::Outcome outcome)
+{
+    switch (outcome) {
+    case CopyProof::Outcome::Proven:
+        return MemoryCopy::Proof::Proven;
+    case CopyProof::Outcome::Differs:
+        return MemoryCopy::Proof::Differs;
+    case CopyProof::Outcome::Unread:
+    // A copy with no block to read again proves nothing either.
+    case CopyProof::Outcome::NothingToProve:
+        return MemoryCopy::Proof::Unread;
+    case CopyProof::Outcome::Canceled:
+        return MemoryCopy::Proof::Canceled;
+    case CopyProof::Outcome::InstrumentGone:
+        return MemoryCopy::Proof::InstrumentGone;
+    case CopyProof::Outcome::OutOfStep:
+        break;
+    }
+    return MemoryCopy::Proof::OutOfStep;
+}
+
 // 1 all records erased, 2 all used, 3 mixed; the test stops at the first
 // erased record when stopAtEmpty, and always once both kinds are seen.
 int recordTest(QByteArrayView block, int recsize, bool stopAtEmpty)
@@ -167,23 +189,26 @@ bool uclHlif::endCopyPass(bool complete)
     return false;
 }
 
-bool uclHlif::ProveCopy()
+bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
 {
     if (copy_.proof() != MemoryCopy::Proof::NotTried || !copy_.watching() || copy_.inDoubt())
         return copy_.soundForClear();
     // The reads leave the operator's Cancel and the copy's time-out record
     // as they were: they belong to the clear, not to the copy. A Cancel or a
-    // stop during them ends the proof unproven.
+    // stop during them ends the proof unproven. A block that times out sets
+    // the Cancel too, and BinaryRetry with it: that one is no operator's.
     const bool cancelBefore = cancel_;
     const bool retryBefore = binaryRetry_;
     cancel_ = false;
+    binaryRetry_ = false;
     QByteArray answer;
     const auto takeAnswer = [&answer](QByteArrayView block) {
         answer = block.toByteArray();
         return true;
     };
-    const CopyProof::Result result =
-        CopyProof::Run(copy_.image(), copy_.storedBlocks(), copy_.lastBlock(), [&](int block) {
+    const CopyProof::Result result = CopyProof::Run(
+        copy_.image(), copy_.storedBlocks(), copy_.lastBlock(),
+        [&](int block) {
             using Kind = CopyProof::Answer::Kind;
             answer.clear();
             const bool read = ReadMemoryBlock(block, takeAnswer);
@@ -192,17 +217,24 @@ bool uclHlif::ProveCopy()
                 return CopyProof::Answer{Kind::OutOfStep, {}};
             if (read)
                 return CopyProof::Answer{Kind::Block, answer};
-            const bool gone = presence_.lost() || linkState_ != StateConnected || !activePort()->PortOpen();
-            return CopyProof::Answer{gone ? Kind::InstrumentGone : Kind::Unread, {}};
-        });
+            if (presence_.lost() || linkState_ != StateConnected || !activePort()->PortOpen())
+                return CopyProof::Answer{Kind::InstrumentGone, {}};
+            const bool canceled = stopRequested_ || (cancel_ && !binaryRetry_);
+            return CopyProof::Answer{canceled ? Kind::Canceled : Kind::Unread, {}};
+        },
+        told);
+    // A read ended before its answer came (a Cancel, a time-out): that answer
+    // may still come, and must be no answer of the next request.
+    if (status_ == StatusDumpBlock) {
+        lineUnsettled_ = true;
+        owedBlockBytes_ = qMax<qint64>(0, blockSize_ - blockReceived_);
+        status_ = StatusReady;
+    }
     cancel_ = cancelBefore;
     binaryRetry_ = retryBefore;
-    if (result.proven()) {
-        copy_.proofEnded(MemoryCopy::Proof::Proven);
+    copy_.proofEnded(proofOf(result.outcome), result.block);
+    if (result.proven())
         return copy_.soundForClear();
-    }
-    copy_.proofEnded(result.outcome == CopyProof::Outcome::InstrumentGone ? MemoryCopy::Proof::InstrumentGone
-                                                                          : MemoryCopy::Proof::Failed);
     if (copy_.doubt())
         writeSerialLog(QStringLiteral("<<< Memory copy not proven: %1 >>>").arg(result.why()));
     return false;

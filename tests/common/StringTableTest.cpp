@@ -190,9 +190,10 @@ TEST(StringTable, JapaneseDataSafetyTextsAreWhollyJapanese)
 {
     static const QRegularExpression asciiWord(QStringLiteral("[A-Za-z]{2,}"));
     QStringList mixed;
-    for (const int id : {21430, 21431, 21436, 21437, 21440, 21441, 21442, 21443, 21500, 21501, 21502, 21503,
-                         21504, 21505, 21506, 21507, 21508, 21590, 21591, 21592, 21593, 21594, 21595, 21596,
-                         21597, 21598, 21599, 21600, 21601, 21602, 21603, 21604, 21610, 21611, 21612, 21613}) {
+    for (const int id :
+         {21430, 21431, 21432, 21433, 21434, 21435, 21436, 21437, 21440, 21441, 21442, 21443, 21444, 21445, 21446,
+          21447, 21500, 21501, 21502, 21503, 21504, 21505, 21506, 21507, 21508, 21590, 21591, 21592, 21593, 21594,
+          21595, 21596, 21597, 21598, 21599, 21600, 21601, 21602, 21603, 21604, 21610, 21611, 21612, 21613}) {
         const QString ja = japanese().texts.value(id);
         EXPECT_FALSE(ja.isEmpty()) << "id " << id;
         if (ja.contains(asciiWord) || ja.contains(QStringLiteral("機器")))

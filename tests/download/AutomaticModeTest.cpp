@@ -204,6 +204,26 @@ TEST_F(AutoFixture, TheClearIsSeenWhileItRuns)
     link.clearWaits.clear();
 }
 
+// Before the removal the whole copy is read again to prove it, as long as the
+// copy took: the progress window says so and how far it is, before the
+// clear's own window opens.
+TEST_F(AutoFixture, TheProofOfTheCopyIsSeenWhileItRuns)
+{
+    link.proofSteps = {{1, 3}, {2, 3}, {3, 3}};
+    QStringList progressBefore;
+    link.during[QStringLiteral("BodyDataClear")] = [&] { progressBefore = view.log.progress; };
+    EXPECT_TRUE(mode.RunAutomaticMode());
+    const qsizetype opened = progressBefore.indexOf(QStringLiteral("open ") + res(21444));
+    ASSERT_GE(opened, 0) << progressBefore.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(progressBefore.mid(opened, 5),
+              (QStringList{QStringLiteral("open ") + res(21444),
+                           QStringLiteral("text ") + modMain::LoadResText(21445, {1, 3}),
+                           QStringLiteral("text ") + modMain::LoadResText(21445, {2, 3}),
+                           QStringLiteral("text ") + modMain::LoadResText(21445, {3, 3}),
+                           QStringLiteral("open ") + res(21571)}));
+    link.proofSteps.clear();
+}
+
 TEST_F(AutoFixture, CheckBoxesFollowTheAnswers)
 {
     struct Case {
@@ -791,8 +811,50 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         // The instrument left the line while the copy was read again: told
         // as gone, with where the stored logs are, not as answers out of step.
         {"instrument gone while the copy was read again", true,
-         [](AutoFixture& f) { f.link.instrumentGoneInProof = true; },
+         [](AutoFixture& f) {
+             f.link.proofEnd = {FakeLink::ProofEnd::Kind::InstrumentGone, 0x3FD};
+         },
          [] { return modMain::LoadResText(21438, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
+        // A block read again differs from the copy (a shifted copy, or memory
+        // changed since): told as that, at its block, with where the logs
+        // are; nothing came out of its place.
+        {"a block read again differs from the copy", true,
+         [](AutoFixture& f) {
+             f.link.proofEnd = {FakeLink::ProofEnd::Kind::Differs, 0x300};
+         },
+         [] {
+             return modMain::LoadResText(21432,
+                                         {QStringLiteral("0300"), QDir::toNativeSeparators(modMain::DatabasePath())});
+         },
+         Kept},
+        {"a block read again not answered", true,
+         [](AutoFixture& f) {
+             f.link.proofEnd = {FakeLink::ProofEnd::Kind::Unread, 0x1FF};
+         },
+         [] {
+             return modMain::LoadResText(21446,
+                                         {QStringLiteral("01FF"), QDir::toNativeSeparators(modMain::DatabasePath())});
+         },
+         Kept},
+        // The progress window's Cancel while the copy is read again, or in
+        // the pause before: nothing is erased, and it is told as a Cancel.
+        {"Cancel while the copy is read again", true,
+         [](AutoFixture& f) {
+             f.link.during[QStringLiteral("ProveCopy")] = [&f] {
+                 f.view.canceled = true;
+                 f.link.cancel = true;
+                 f.link.proofEnd = {FakeLink::ProofEnd::Kind::Canceled, 0x3FC};
+             };
+         },
+         [] { return modMain::LoadResText(21434, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
+        {"Cancel in the pause before the removal", true,
+         [](AutoFixture& f) {
+             f.link.during[QStringLiteral("WaitTicks")] = [&f] {
+                 f.view.canceled = true;
+                 f.link.cancel = true;
+             };
+         },
+         [] { return modMain::LoadResText(21434, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
         {"clear refused by the instrument", true,
          [](AutoFixture& f) {
              f.link.answers[QStringLiteral("BodyDataClear")] = false;
@@ -810,7 +872,8 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.during.clear();
         link.connected = true;
         link.copyInDoubt = false;
-        link.instrumentGoneInProof = false;
+        link.proofEnd = {FakeLink::ProofEnd::Kind::Proven};
+        view.canceled = false;
         link.clearUnconfirmed = false;
         link.clearRefused = false;
         link.outOfStepAtClear = false;
@@ -837,8 +900,9 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         if (link.copyInDoubt) {
             EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         }
-        if (link.instrumentGoneInProof) {
+        if (link.proofEnd.kind != FakeLink::ProofEnd::Kind::Proven || view.canceled) {
             EXPECT_FALSE(toldBeforePowerOff(beforePowerOff, res(21436))) << "not told as bytes nobody asked for";
+            EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         }
         const QString told = c.told();
         if (!told.isEmpty()) {

@@ -165,7 +165,9 @@ TEST_F(EndToEndTest, AStalledInstrumentOnTheInfraredChannelKeepsItsDataAndNothin
 // during the store, during the pause before the clear, or after the clear
 // would have left. Whatever the delay, the copy is proven against the
 // instrument before the clear: the instrument is not cleared, no clear
-// begins, and the box says the copy is in doubt. Over both channels.
+// begins, and the box says why as the program saw it: the late answer, when
+// it came before the last block was read again (bytes nobody asked for), or
+// else the last block read again unlike the copy. Over both channels.
 void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared, int ticks)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
@@ -182,11 +184,21 @@ void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared, int ticks)
 
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1);
-    EXPECT_TRUE(inOrder(p.logBox(),
-                        {{5411, LogBoxColor::Failure}, {DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure}}));
-    EXPECT_TRUE(p.logBox().last().text.startsWith(lead(21501)));
+    const QList<LogBoxLine> box = p.logBox();
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    const QString differsLine =
+        modMain::LoadResText(DownloadTexts::BoxCopyDiffersInProof, {QStringLiteral("03FF"), database})
+        + QStringLiteral("\r\n");
+    const bool differs = std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
+        return line.text == differsLine && line.colour == LogBoxColor::Failure;
+    });
+    const bool unasked = boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure);
+    EXPECT_NE(differs, unasked) << "told once, one way";
+    EXPECT_TRUE(boxHas(box, 5411, LogBoxColor::Failure));
+    EXPECT_TRUE(box.last().text.startsWith(lead(21501)));
     const QStringList serial = wholeSerialLog();
-    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialCopyInDoubtAfterIt), lead(5511)}));
+    const int serialTold = differs ? DownloadTexts::SerialCopyDiffersInProof : DownloadTexts::SerialCopyInDoubtAfterIt;
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(serialTold), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
 
@@ -249,7 +261,9 @@ std::string channelName(const ::testing::TestParamInfo<bool>& info)
 // 0x301 holds 0x300's events, until the answer to 0x302 is lost and the line
 // is in step again. The copy sees no fault and its last block is right; the
 // trouble events are not in it. Read again before the clear, the copy is not
-// proven: nothing is erased, and the box says the copy is in doubt.
+// proven: nothing is erased, and the box says that the memory read again
+// differs from the copy, at the highest block shifted (0x301), and where the
+// logs are; never that bytes came that nobody asked for.
 TEST_P(CopyProofTest, ACopyShiftedInTheMiddleKeepsTheInstrumentsData)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
@@ -268,11 +282,20 @@ TEST_P(CopyProofTest, ACopyShiftedInTheMiddleKeepsTheInstrumentsData)
         << "the copy was shifted";
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1);
-    EXPECT_TRUE(inOrder(p.logBox(),
-                        {{5411, LogBoxColor::Failure}, {DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure}}));
-    EXPECT_TRUE(p.logBox().last().text.startsWith(lead(21501)));
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_TRUE(boxHas(box, 5411, LogBoxColor::Failure));
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    const QString differs =
+        modMain::LoadResText(DownloadTexts::BoxCopyDiffersInProof, {QStringLiteral("0301"), database})
+        + QStringLiteral("\r\n");
+    EXPECT_TRUE(std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
+        return line.text == differs && line.colour == LogBoxColor::Failure;
+    })) << "the box says the memory read again differs from the copy";
+    EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
+    EXPECT_TRUE(box.last().text.startsWith(lead(21501)));
     const QStringList serial = wholeSerialLog();
-    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialCopyInDoubtAfterIt), lead(5511)}));
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialCopyDiffersInProof), lead(5511)}));
+    EXPECT_EQ(indexOfPrefix(serial, lead(DownloadTexts::SerialCopyInDoubtAfterIt)), -1);
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
 

@@ -118,10 +118,23 @@ TEST(CopyProofTest, ItReadsEveryStoredBlockOnceTheLastFirstThenDownwards)
         // The proof reads exactly those blocks, in that order.
         const QByteArray memory = numberedMemory();
         InStep instrument{memory, {}};
-        const auto result = CopyProof::Run(copied(c.stored, std::ref(instrument)), c.stored, c.last,
-                                           [&](int block) { return instrument(block); });
+        // Before each block it tells how far it is: the nth of them all.
+        QList<std::pair<int, int>> told;
+        const auto result = CopyProof::Run(
+            copied(c.stored, std::ref(instrument)), c.stored, c.last,
+            [&](int block) {
+                EXPECT_EQ(told.size(), instrument.asked.size() - c.stored.size() + 1) << "told before it is read";
+                return instrument(block);
+            },
+            [&](int nth, int blocks) {
+                told.append({nth, blocks});
+            });
         instrument.asked.remove(0, qMin(instrument.asked.size(), qsizetype(c.stored.size())));
         EXPECT_EQ(instrument.asked, c.order);
+        QList<std::pair<int, int>> counted;
+        for (int nth = 1; nth <= c.order.size(); ++nth)
+            counted.append({nth, int(c.order.size())});
+        EXPECT_EQ(told, counted);
         EXPECT_EQ(result.proven(), !c.order.isEmpty());
         EXPECT_EQ(result.blocksEqual, c.order.size());
     }
@@ -160,6 +173,11 @@ TEST(CopyProofTest, OnlyEveryBlockReadTheSameAgainProvesTheCopy)
          Outcome::OutOfStep,
          QStringLiteral("bytes came unasked while block 0009 was read again")},
         {"a block not answered", 12, {Kind::Unread, {}}, Outcome::Unread, QStringLiteral("block 000C not read again")},
+        {"a Cancel",
+         13,
+         {Kind::Canceled, {}},
+         Outcome::Canceled,
+         QStringLiteral("canceled, block 000D not read again")},
         {"the instrument gone",
          15,
          {Kind::InstrumentGone, {}},

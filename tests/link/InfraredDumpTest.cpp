@@ -743,7 +743,10 @@ TEST_F(InfraredDumpTest, ACopyShiftedInTheMiddleIsNeverCleared)
         EXPECT_EQ(l.sim->countReceived("XC,W"), 0);
         EXPECT_EQ(l.sim->dataClears(), 0);
         EXPECT_TRUE(l.link->CopyInDoubt());
-        EXPECT_FALSE(l.link->InstrumentGoneInProof());
+        // Told as a block that reads otherwise, at that block: nothing came
+        // unasked, and the instrument stayed.
+        EXPECT_EQ(l.link->CopyProofEnd().proof, MemoryCopy::Proof::Differs);
+        EXPECT_EQ(l.link->CopyProofEnd().block, kLost);
         // From the last block down, up to the first block that reads otherwise.
         EXPECT_EQ(requestedBlocks(*l.sim), descending(1023, kLost));
         EXPECT_TRUE(serialLogText().mid(logBefore).contains(
@@ -782,6 +785,47 @@ TEST_F(InfraredDumpTest, TheProofOfAFastCopyReadsExactlyTheBlocksItRead)
     }
 }
 
+// The proof reads the whole copy again, as long as the copy took: before
+// each block it tells how far it is. The progress window's Cancel (given to
+// the link as it gives it) while the fifth block is on its way ends the
+// proof there, unproven: nothing is erased, and the link tells a Cancel,
+// neither answers out of step nor a block not answered. The answer the
+// Cancel left owed is let come and go before the next request.
+TEST_F(InfraredDumpTest, TheProofTellsHowFarItIsAndItsCancelErasesNothing)
+{
+    const QString path = folder.file(QStringLiteral("MV4820.DAT"));
+    for (const Channel& channel : Channels) {
+        SCOPED_TRACE(channel.name);
+        Line l = line(channel.infrared);
+        l.sim->setImage(numberedMemory());
+        l.link->BeginMemoryCopy();
+        ASSERT_TRUE(l.link->GetBinDump(path, 0, 1023));
+        l.sim->clearHistory();
+        const auto cancel =
+            QObject::connect(l.sim, &Mv4820Simulator::frameReceived, l.sim, [&](const QByteArray& body) {
+                if (body.startsWith("EP,R,") && requestedBlocks(*l.sim).size() == 5)
+                    l.link->setCancel(true);
+            });
+        QList<std::pair<int, int>> told;
+        const qsizetype logBefore = serialLogText().size();
+        EXPECT_FALSE(l.link->ProveCopy([&](int nth, int blocks) { told.append({nth, blocks}); }));
+        QObject::disconnect(cancel);
+        EXPECT_EQ(told, (QList<std::pair<int, int>>{{1, 1024}, {2, 1024}, {3, 1024}, {4, 1024}, {5, 1024}}));
+        EXPECT_EQ(requestedBlocks(*l.sim), descending(1023, 1019));
+        EXPECT_TRUE(l.link->CopyInDoubt());
+        EXPECT_EQ(l.link->CopyProofEnd().proof, MemoryCopy::Proof::Canceled);
+        EXPECT_EQ(l.link->CopyProofEnd().block, 1019);
+        EXPECT_TRUE(serialLogText().mid(logBefore).contains(
+            QStringLiteral("<<< Memory copy not proven: canceled, block 03FB not read again >>>")));
+        EXPECT_FALSE(l.link->ClearAfterCopy());
+        EXPECT_EQ(l.sim->countReceived("XC,W"), 0);
+        EXPECT_EQ(l.sim->dataClears(), 0);
+        // The next request meets no answer of the canceled read.
+        clsInstrument model;
+        EXPECT_TRUE(l.link->GetRomNo(&model));
+    }
+}
+
 // The instrument leaves the line (unplugged, out of the beam) while its
 // memory is read again: nothing is erased, and the link tells that the
 // instrument went, not that its answers were out of step.
@@ -807,7 +851,7 @@ TEST_F(InfraredDumpTest, AnInstrumentGoneDuringTheProofKeepsItsDataAndIsToldAsGo
         QObject::disconnect(gone);
         EXPECT_EQ(l.sim->countReceived("XC,W"), 0);
         EXPECT_TRUE(l.link->CopyInDoubt());
-        EXPECT_TRUE(l.link->InstrumentGoneInProof());
+        EXPECT_EQ(l.link->CopyProofEnd().proof, MemoryCopy::Proof::InstrumentGone);
         EXPECT_EQ(proofReads, 3);
         EXPECT_TRUE(serialLogText().mid(logBefore).contains(
             QStringLiteral("<<< Memory copy not proven: the instrument left the line, block 03FD not read again >>>")));

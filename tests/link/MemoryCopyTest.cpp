@@ -161,7 +161,7 @@ TEST_F(MemoryCopyTest, ItKeepsTheBlocksThePassStoredForItsProof)
     } cases[] = {
         {"not proven yet", MemoryCopy::Proof::NotTried, false},
         {"proven", MemoryCopy::Proof::Proven, true},
-        {"a block read otherwise", MemoryCopy::Proof::Failed, false},
+        {"a block read otherwise", MemoryCopy::Proof::Differs, false},
         {"the instrument gone during the proof", MemoryCopy::Proof::InstrumentGone, false},
     };
     for (const auto& c : cases) {

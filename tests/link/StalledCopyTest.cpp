@@ -303,10 +303,13 @@ TEST_F(StalledDownloadTest, AStallNeverGetsAWrongCopyStoredAndTheInstrumentClear
 // The clear after the copy waits for proof, never for a time: the last
 // block's real answer coming late, however late, never gets the instrument
 // cleared, and nothing says a clear begins; bytes nobody asked for in front
-// of the clear's answers are told, and the run is never "Complete".
+// of the clear's answers are told, and the run is never "Complete". A late
+// answer that comes before the proof has read the last block again is told
+// as bytes nobody asked for; one that has not come by then leaves the proof
+// to find the last block unlike the copy, and that is what is told.
 TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
 {
-    enum class Then { Cleared, Kept, ClearedOutOfStep };
+    enum class Then { Cleared, Kept, KeptDiffers, ClearedOutOfStep };
     // The last block's request (the whole copy's 1024th) answered first with
     // the block before it, the right one `ticks` ticks later.
     auto lateLastBlock = [](int ticks) {
@@ -321,10 +324,10 @@ TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
         {"a copy in step", {}, {}, Then::Cleared},
         {"the last block 0.3 s late", lateLastBlock(3), {}, Then::Kept},
         {"the last block 2 s late", lateLastBlock(20), {}, Then::Kept},
-        {"the last block 2.5 s late", lateLastBlock(25), {}, Then::Kept},
-        {"the last block 5 s late", lateLastBlock(50), {}, Then::Kept},
-        {"the last block 10 s late", lateLastBlock(100), {}, Then::Kept},
-        {"the last block a minute late", lateLastBlock(600), {}, Then::Kept},
+        {"the last block 2.5 s late", lateLastBlock(25), {}, Then::KeptDiffers},
+        {"the last block 5 s late", lateLastBlock(50), {}, Then::KeptDiffers},
+        {"the last block 10 s late", lateLastBlock(100), {}, Then::KeptDiffers},
+        {"the last block a minute late", lateLastBlock(600), {}, Then::KeptDiffers},
         {"bytes in front of the clear's answer", {}, "XC,W", Then::ClearedOutOfStep},
         {"bytes in front of a completion check's answer", {}, "XC,C", Then::ClearedOutOfStep},
     };
@@ -364,16 +367,21 @@ TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
         const bool ok = mode.RunAutomaticMode();
 
         const QString where = view.log.lines.empty() ? QString() : view.log.lines.back().first;
+        const bool kept = c.then == Then::Kept || c.then == Then::KeptDiffers;
+        const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
         EXPECT_EQ(ok, c.then == Then::Cleared);
-        EXPECT_EQ(sim().countReceived("XC,W"), c.then == Then::Kept ? 0 : 1);
-        EXPECT_EQ(box.contains(clearing), c.then != Then::Kept) << "the clear is told only when it is sent";
+        EXPECT_EQ(sim().countReceived("XC,W"), kept ? 0 : 1);
+        EXPECT_EQ(box.contains(clearing), !kept) << "the clear is told only when it is sent";
         EXPECT_EQ(box.contains(inDoubt), c.then == Then::Kept);
+        const QString differs =
+            modMain::LoadResText(DownloadTexts::BoxCopyDiffersInProof, {QStringLiteral("03FF"), database});
+        EXPECT_EQ(box.contains(differs), c.then == Then::KeptDiffers);
         EXPECT_EQ(box.contains(outOfStep), c.then == Then::ClearedOutOfStep);
         EXPECT_EQ(box.contains(modMain::LoadResText(DownloadTexts::BoxRemovalComplete)), c.then == Then::Cleared);
         const int whereText = c.then == Then::Cleared ? DownloadTexts::BoxLogsStoredAndErased
-            : c.then == Then::Kept                    ? DownloadTexts::BoxLogsStoredAndKept
+            : kept                                    ? DownloadTexts::BoxLogsStoredAndKept
                                                       : DownloadTexts::BoxLogsStoredErasedOutOfStep;
-        EXPECT_EQ(where, modMain::LoadResText(whereText, {QDir::toNativeSeparators(modMain::DatabasePath())}));
+        EXPECT_EQ(where, modMain::LoadResText(whereText, {database}));
         EXPECT_EQ(sim().countReceived("RO,W"), 1);
     }
 }

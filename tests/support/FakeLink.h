@@ -133,17 +133,26 @@ public:
     // A failed clear the instrument still said it was carrying out.
     bool clearStillRunning = false;
     bool ClearStillRunning() const override { return clearStillRunning; }
-    // The proof of the copy as the test scripts it: a copy in doubt (or an
-    // instrument gone during the proof, which puts it in doubt) is never
-    // proven, and its clear is refused as the real link refuses it.
-    bool instrumentGoneInProof = false;
-    bool ProveCopy() override
+    // The proof of the copy as the test scripts it: it tells `proofSteps`
+    // as it goes and runs what the test put under "ProveCopy"; a copy in
+    // doubt is never proven, and one whose `proofEnd` is not Proven is put
+    // in doubt by it; its clear is then refused as the real link refuses it.
+    std::vector<std::pair<int, int>> proofSteps;
+    ProofEnd proofEnd{ProofEnd::Kind::Proven};
+    bool ProveCopy(const ProofProgress& told) override
     {
-        copyInDoubt = copyInDoubt || instrumentGoneInProof;
+        calls << QStringLiteral("ProveCopy");
+        for (const auto& [nth, blocks] : proofSteps) {
+            if (told)
+                told(nth, blocks);
+        }
+        if (auto it = during.find(QStringLiteral("ProveCopy")); it != during.end())
+            it->second();
+        copyInDoubt = copyInDoubt || proofEnd.kind != ProofEnd::Kind::Proven;
         return !copyInDoubt;
     }
-    bool InstrumentGoneInProof() const override { return instrumentGoneInProof; }
-    bool ClearAfterCopy(const ClearWait& waiting) override { return ProveCopy() && BodyDataClear(waiting); }
+    ProofEnd CopyProofEnd() const override { return proofEnd; }
+    bool ClearAfterCopy(const ClearWait& waiting) override { return ProveCopy({}) && BodyDataClear(waiting); }
     // A confirmed clear with bytes nobody asked for in front of its answers.
     bool outOfStepAtClear = false;
     bool CopyOutOfStepAtClear() const override { return outOfStepAtClear; }
