@@ -48,8 +48,7 @@ public:
     // that the window is told each second the clear runs, whatever the wait's
     // phase against the clear's start. It ends early once `goesOn` says no (a
     // Cancel, a stop), so that the check after it says how the clear stands.
-    void waitBeforeCheck(const std::function<bool()>& goesOn, const std::function<void()>& waitTick,
-                         const Tell& tell);
+    void waitBeforeCheck(const std::function<bool()>& goesOn, const std::function<void()>& waitTick, const Tell& tell);
     // A completion check leaves.
     void checkLeaves(const Tell& tell);
     int secondsRun() const { return int((clockTicks_ - start_) / TicksPerSecond); }

@@ -82,7 +82,12 @@ TEST(ClearFollowTest, AClearComesToWhatTheInstrumentAnswered)
         std::vector<Check> checks;
         Outcome outcome;
     } cases[] = {
-        {"busy, then finished", true, false, true, {Check::Busy, Check::Busy, Check::Done}, {true, false, false, false}},
+        {"busy, then finished",
+         true,
+         false,
+         true,
+         {Check::Busy, Check::Busy, Check::Done},
+         {true, false, false, false}},
         {"busy until the bound", true, false, true, {Check::BusyUntilBound}, {false, false, false, true}},
         {"a check unanswered", true, false, true, {Check::Busy, Check::Unanswered}, {false, false, true, false}},
         {"a check never sent", true, false, true, {Check::Busy, Check::NeverSent}, {false, false, false, true}},
