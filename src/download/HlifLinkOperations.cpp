@@ -246,33 +246,7 @@ bool HlifLinkOperations::ProveCopy(const ProofProgress& told)
 
 LinkOperations::ProofEnd HlifLinkOperations::CopyProofEnd() const
 {
-    using Kind = ProofEnd::Kind;
-    const MemoryCopy::ProofEnd& end = link_.CopyProofEnd();
-    Kind kind = Kind::NotTried;
-    switch (end.proof) {
-    case MemoryCopy::Proof::NotTried:
-        kind = Kind::NotTried;
-        break;
-    case MemoryCopy::Proof::Proven:
-        kind = Kind::Proven;
-        break;
-    case MemoryCopy::Proof::Differs:
-        kind = Kind::Differs;
-        break;
-    case MemoryCopy::Proof::OutOfStep:
-        kind = Kind::OutOfStep;
-        break;
-    case MemoryCopy::Proof::Unread:
-        kind = Kind::Unread;
-        break;
-    case MemoryCopy::Proof::Canceled:
-        kind = Kind::Canceled;
-        break;
-    case MemoryCopy::Proof::InstrumentGone:
-        kind = Kind::InstrumentGone;
-        break;
-    }
-    return {kind, end.block};
+    return link_.CopyProofEnd();
 }
 
 bool HlifLinkOperations::CopyOutOfStepAtClear() const

@@ -5,6 +5,7 @@
 //
 // Every operation is synchronous for its caller: it ends when the exchange
 // has ended (the link pumps window events meanwhile).
+#include "link/CopyProofEnd.h"
 #include "platform/FileFailure.h"
 
 #include <QByteArray>
@@ -126,19 +127,7 @@ public:
     // How the last ProveCopy ended: the operator is told why nothing was
     // erased as it was, never a disconnection or a Cancel as answers out of
     // step.
-    struct ProofEnd {
-        enum class Kind {
-            NotTried,       // no proof ran (the copy was in doubt before it)
-            Proven,         // every block read again was the same
-            Differs,        // a block read again differs from the copy
-            OutOfStep,      // bytes nobody asked for came
-            Unread,         // a block was not answered in time
-            Canceled,       // the operator's Cancel or the program's stop ended it
-            InstrumentGone, // the instrument left the line
-        };
-        Kind kind = Kind::NotTried;
-        int block = -1; // the block it ended at; -1 when none
-    };
+    using ProofEnd = ::CopyProofEnd;
     virtual ProofEnd CopyProofEnd() const = 0;
     // The clear after a download's copy whose logs were stored, the only
     // clear that may follow a copy: refused, with CopyInDoubt(), when the

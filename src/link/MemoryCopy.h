@@ -11,6 +11,7 @@
 // older memory's rest. Nothing here talks to the line; the link tells it what
 // came and logs what it answers.
 #include "common/MemoryMap.h"
+#include "link/CopyProofEnd.h"
 #include "platform/NoFollowFolder.h"
 
 #include <QByteArray>
@@ -84,21 +85,10 @@ public:
     const QList<int>& storedBlocks() const { return storedBlocks_; }
     // The proof of the complete pass against the instrument, once per pass,
     // and how it ended: the operator is told why nothing was erased.
-    enum class Proof {
-        NotTried,
-        Proven,
-        Differs,        // a block read again differs from the copy
-        OutOfStep,      // bytes nobody asked for came
-        Unread,         // a block not answered in time
-        Canceled,       // the operator's Cancel or the program's stop
-        InstrumentGone, // the instrument left the line
-    };
-    struct ProofEnd {
-        Proof proof = Proof::NotTried;
-        int block = -1; // where it ended; -1 when at none
-    };
+    using Proof = CopyProofEnd::Kind;
+    using ProofEnd = CopyProofEnd;
     void proofEnded(Proof proof, int block = -1) { proofEnd_ = {proof, block}; }
-    Proof proof() const { return proofEnd_.proof; }
+    Proof proof() const { return proofEnd_.kind; }
     const ProofEnd& proofEnd() const { return proofEnd_; }
     bool proven() const { return proof() == Proof::Proven; }
     // The clear that follows the copy is asked for (until clearEnded): it

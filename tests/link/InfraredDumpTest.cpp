@@ -745,7 +745,7 @@ TEST_F(InfraredDumpTest, ACopyShiftedInTheMiddleIsNeverCleared)
         EXPECT_TRUE(l.link->CopyInDoubt());
         // Told as a block that reads otherwise, at that block: nothing came
         // unasked, and the instrument stayed.
-        EXPECT_EQ(l.link->CopyProofEnd().proof, MemoryCopy::Proof::Differs);
+        EXPECT_EQ(l.link->CopyProofEnd().kind, MemoryCopy::Proof::Differs);
         EXPECT_EQ(l.link->CopyProofEnd().block, kLost);
         // From the last block down, up to the first block that reads otherwise.
         EXPECT_EQ(requestedBlocks(*l.sim), descending(1023, kLost));
@@ -813,7 +813,7 @@ TEST_F(InfraredDumpTest, TheProofTellsHowFarItIsAndItsCancelErasesNothing)
         EXPECT_EQ(told, (QList<std::pair<int, int>>{{1, 1024}, {2, 1024}, {3, 1024}, {4, 1024}, {5, 1024}}));
         EXPECT_EQ(requestedBlocks(*l.sim), descending(1023, 1019));
         EXPECT_TRUE(l.link->CopyInDoubt());
-        EXPECT_EQ(l.link->CopyProofEnd().proof, MemoryCopy::Proof::Canceled);
+        EXPECT_EQ(l.link->CopyProofEnd().kind, MemoryCopy::Proof::Canceled);
         EXPECT_EQ(l.link->CopyProofEnd().block, 1019);
         EXPECT_TRUE(serialLogText().mid(logBefore).contains(
             QStringLiteral("<<< Memory copy not proven: canceled, block 03FB not read again >>>")));
@@ -851,7 +851,7 @@ TEST_F(InfraredDumpTest, AnInstrumentGoneDuringTheProofKeepsItsDataAndIsToldAsGo
         QObject::disconnect(gone);
         EXPECT_EQ(l.sim->countReceived("XC,W"), 0);
         EXPECT_TRUE(l.link->CopyInDoubt());
-        EXPECT_EQ(l.link->CopyProofEnd().proof, MemoryCopy::Proof::InstrumentGone);
+        EXPECT_EQ(l.link->CopyProofEnd().kind, MemoryCopy::Proof::InstrumentGone);
         EXPECT_EQ(proofReads, 3);
         EXPECT_TRUE(serialLogText().mid(logBefore).contains(
             QStringLiteral("<<< Memory copy not proven: the instrument left the line, block 03FD not read again >>>")));
