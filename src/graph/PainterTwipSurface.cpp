@@ -699,26 +699,33 @@ bool PainterTwipSurface::fillInBands(const QRectF& box, const QColor& fill)
     // blended on this thread, pixel for pixel as one fill blends it.
     constexpr int BandRows = 64;
     // The bands are the painter's own clip and fill, so a move of the whole
-    // drawing (a widget painted at its place in its window) changes nothing;
-    // a scale would change how many device rows a band holds.
+    // drawing (a widget painted at its place in its window) changes nothing
+    // but where the picture's edges lie in the drawing's terms; a scale
+    // would change how many device rows a band holds, and a move by a part
+    // of a pixel where the bands' edges fall.
+    const QTransform toDevice = painter_.deviceTransform();
     if (fill.alpha() == 255 || painter_.hasClipping() || !rasterSourceOver()
-        || painter_.deviceTransform().type() > QTransform::TxTranslate)
+        || toDevice.type() > QTransform::TxTranslate || !nearThePicture(toDevice.dx())
+        || !nearThePicture(toDevice.dy()) || toDevice.dx() != std::round(toDevice.dx())
+        || toDevice.dy() != std::round(toDevice.dy()))
         return false;
-    const QRectF rows = box.normalized();
+    const QRectF rows = toDevice.mapRect(box.normalized());
     if (!nearThePicture(rows.left()) || !nearThePicture(rows.right()) || !nearThePicture(rows.top())
         || !nearThePicture(rows.bottom()) || rows.height() < BandRows)
         return false;
     // A pixel more on every side than the box's own: whichever way the
     // engine rounds the box's edges, its rows all lie in the bands. Bands
-    // beyond the device would only be clipped away.
+    // beyond the device would only be clipped away. Worked out in the
+    // device's rows, each band clipped in the drawing's.
     const QPaintDevice* device = painter_.device();
     const int first = std::max(static_cast<int>(std::floor(rows.top())) - 1, 0);
     const int end = std::min(static_cast<int>(std::ceil(rows.bottom())) + 1, device->height());
     const int left = std::max(static_cast<int>(std::floor(rows.left())) - 1, 0);
     const int right = std::min(static_cast<int>(std::ceil(rows.right())) + 1, device->width());
+    const QPoint back(-static_cast<int>(toDevice.dx()), -static_cast<int>(toDevice.dy()));
     if (left < right)
         for (int top = first; top < end; top += BandRows) {
-            painter_.setClipRect(QRect(left, top, right - left, std::min(BandRows, end - top)));
+            painter_.setClipRect(QRect(left, top, right - left, std::min(BandRows, end - top)).translated(back));
             painter_.fillRect(box, fill);
         }
     painter_.setClipping(false);

@@ -421,6 +421,44 @@ TEST(PainterTwipSurface, ATranslucentBoxBlendsAsOneFillAtEveryHeightAndFraction)
         }
 }
 
+// A widget painted at its place in its window draws through a move: the
+// box's part inside the picture is filled wherever the move takes it, the
+// picture's edges counted where the move puts them, not at the drawing's
+// own zero.
+TEST(PainterTwipSurface, AMovedTranslucentBoxBlendsAsOneFill)
+{
+    const auto background = [](QPainter& painter) {
+        for (int y = 0; y < 300; y += 3)
+            painter.fillRect(QRect(0, y, 240, 2), QColor::fromHsv(y % 360, 200, 200));
+    };
+    const QColor fill = [] {
+        QColor colour = LongRgb::toQColor(LongRgb::make(255, 255, 224));
+        colour.setAlphaF(0.6f);
+        return colour;
+    }();
+    // Moves up and left (a scrolled widget: the box lies past the picture's
+    // size in its own terms) and down and right (the box starts before its
+    // zero), and boxes partly outside the picture.
+    for (const QPoint move : {QPoint(-60, -150), QPoint(40, 90), QPoint(-30, 70), QPoint(0, -200)})
+        for (const QRectF box : {QRectF(QPointF(-50.25, -80.5), QSizeF(330.5, 420.0)),
+                                 QRectF(QPointF(150.5, 160.25), QSizeF(120.0, 180.75)),
+                                 QRectF(QPointF(-20.0, 200.0), QSizeF(100.0, 96.0))}) {
+            const QImage banded = drawn(240, 300, [&](QPainter& painter) {
+                background(painter);
+                painter.translate(move);
+                PainterTwipSurface surface(painter, Tpp, Tpp, false, LongRgb::White);
+                surface.fillBox(box.left() * Tpp, box.top() * Tpp, box.right() * Tpp, box.bottom() * Tpp,
+                                LongRgb::make(255, 255, 224), 0.6);
+            });
+            const QImage whole = drawn(240, 300, [&](QPainter& painter) {
+                background(painter);
+                painter.translate(move);
+                painter.fillRect(box, fill);
+            });
+            EXPECT_EQ(differingPixels(banded, whole), 0) << move.x() << "," << move.y() << " " << box.left();
+        }
+}
+
 // A trace's strokes straight down a pixel column are written into a plain
 // picture directly: they must set the pixels the painter sets for them,
 // whatever fractions their ends fall on, drawn downwards or upwards.
