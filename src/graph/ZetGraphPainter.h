@@ -3,6 +3,7 @@
 // the layout with the automatic Y scales, the frame with its titles, scales
 // and grid, the series lines, the event markers and the cursor placement.
 #include "graph/EventLabelPlaces.h"
+#include "graph/ReadoutPlace.h"
 #include "graph/ZetGraphModel.h"
 
 #include <QRectF>
@@ -72,17 +73,6 @@ constexpr double ReadoutOpacity = 0.6;
 // from the top.
 void drawReadout(TwipSurface& surface, const QRectF& box, const QStringList& lines, double lineStep,
                  std::uint32_t backColour, std::uint32_t textColour);
-
-// How the readout's lines measure, in twips: each line's width, the step
-// from one line's top to the next and the height of a line's ink; and the
-// last line of a readout whose events do not all fit, which counts those
-// left out and says where they are read.
-struct ReadoutStyle {
-    std::function<double(const QString& line)> lineWidth;
-    double lineStep = 0.0;
-    double lineHeight = 0.0;
-    std::function<QString(int leftOut)> moreLine;
-};
 
 // Pulls the cursor into the shown range, builds the readout (filling empty
 // series formats with the default, and listing the events of the cursor's
