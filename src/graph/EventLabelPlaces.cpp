@@ -8,12 +8,24 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace ZetGraph {
 
 namespace {
+
+// The gap to the labels beside: the full one first, then the narrow one,
+// neither less than a space at the labels' face; a face whose space is
+// wider than the full gap keeps its space both times.
+enum Gap : std::size_t { Full = 0, Narrow = 1 };
+using Gaps = std::array<double, 2>;
+Gaps gapsOf(const LabelArea& area)
+{
+    const double word = std::isfinite(area.wordGap) ? area.wordGap : 0.0;
+    return Gaps{std::max(LabelMargin, word), std::max(NarrowLabelMargin, word)};
+}
 
 // Where the event labels of one paint went, so that no label covers
 // another: two events close in time ("CAL ON", "CAL OFF", "WARNING",
@@ -41,11 +53,13 @@ public:
     };
 
     // labels: how many labels may be placed, each by its index.
-    LabelPlaces(const LabelArea& area, double widestLabel, std::size_t labels) : area_(area)
+    LabelPlaces(const LabelArea& area, double widestLabel, std::size_t labels)
+        : area_(area)
+        , gaps_(gapsOf(area))
     {
         constexpr double MaxCells = 1 << 16;
         const double line = finiteSpan(area.lineHeight);
-        double cellWidth = std::max({finiteSpan(widestLabel) + LabelMargin, line, 1.0});
+        double cellWidth = std::max({finiteSpan(widestLabel) + gaps_[Full], line, 1.0});
         double cellHeight = std::max(line, 1.0);
         const double width = finiteSpan(area.right - area.left);
         const double height = finiteSpan(area.bottom - area.top);
@@ -128,16 +142,16 @@ public:
     std::vector<std::int32_t> boxesUnder(const Box& place, bool counts)
     {
         std::vector<std::int32_t> found;
-        const auto [firstColumn, lastColumn] =
-            columnsOf(place.left - NarrowLabelMargin, place.right + NarrowLabelMargin);
+        const double gap = gaps_[Narrow];
+        const auto [firstColumn, lastColumn] = columnsOf(place.left - gap, place.right + gap);
         const auto [firstRow, lastRow] = rowsOf(place.top, place.bottom);
         for (int row = firstRow; row <= lastRow; ++row)
             for (int column = firstColumn; column <= lastColumn; ++column)
                 for (std::int32_t e = newestOf(column, row); e != NoEntry;
                      e = entries_[static_cast<std::size_t>(e)].older) {
                     const Box& box = entries_[static_cast<std::size_t>(e)].box;
-                    if ((box.owner < 0) == counts && box.left < place.right + NarrowLabelMargin
-                        && box.right + NarrowLabelMargin > place.left && box.top < place.bottom
+                    if ((box.owner < 0) == counts && box.left < place.right + gap
+                        && box.right + gap > place.left && box.top < place.bottom
                         && box.bottom > place.top && std::find(found.begin(), found.end(), box.owner) == found.end())
                         found.push_back(box.owner);
                 }
@@ -182,8 +196,6 @@ private:
         int lastColumn;
     };
 
-    // The gap to the labels beside: the full one first, then the narrow one.
-    static constexpr std::array<double, 2> Gaps{LabelMargin, NarrowLabelMargin};
 
     // Why the last label that found no room with a gap had none: the labels
     // in the way of each place it tried. In a thick run the next label, one
@@ -239,12 +251,12 @@ private:
     {
         std::array<NoRoom, 2>& noRoom =
             noRoom_[of == NoRoomOf::Counts ? std::size_t{2} : static_cast<std::size_t>(reach)];
-        if (noRoom[1].rulesOut(wish, left, NarrowLabelMargin))
+        if (noRoom[Narrow].rulesOut(wish, left, gaps_[Narrow]))
             return std::nullopt;
-        for (std::size_t g = 0; g < Gaps.size(); ++g) {
-            if (noRoom[g].rulesOut(wish, left, Gaps[g]))
+        for (std::size_t g = 0; g < gaps_.size(); ++g) {
+            if (noRoom[g].rulesOut(wish, left, gaps_[g]))
                 continue;
-            const Span span = spanOf(left, wish.width, Gaps[g]);
+            const Span span = spanOf(left, wish.width, gaps_[g]);
             inTheWay_.clear();
             const std::optional<double> top = reach == Near ? nearPlace(wish, span) : anyRow(wish, span);
             if (top)
@@ -404,6 +416,7 @@ private:
     }
 
     LabelArea area_;
+    Gaps gaps_;
     double perColumn_ = 1.0;
     double perRow_ = 1.0;
     int columns_ = 1;
@@ -423,7 +436,7 @@ private:
     std::vector<Box> countBoxes_;
     // The labels in the way of the places tried for the label being placed.
     std::vector<Box> inTheWay_;
-    std::array<std::array<NoRoom, Gaps.size()>, 3> noRoom_; // near, whole, counts near
+    std::array<std::array<NoRoom, std::tuple_size_v<Gaps>>, 3> noRoom_; // near, whole, counts near
 };
 
 using Wish = EventLabelPlaces::Wish;
@@ -554,6 +567,7 @@ public:
         , placed_(placed)
         // Every count is as wide as the largest it could become.
         , width_(countWidth(area, wishes.size()))
+        , fullGap_(gapsOf(area)[Full])
     {
     }
 
@@ -592,8 +606,8 @@ public:
     std::optional<std::size_t> countAt(std::size_t k) const
     {
         const double marker = markerX(wishes_[k]);
-        // Counts of one row then stand apart along it.
-        const double reach = width_ + LabelMargin;
+        // Counts of one row then stand apart along it, by the full gap.
+        const double reach = width_ + fullGap_;
         const std::vector<std::size_t>& ofRow = countsOfRow_[crowds_.rowOf[k]];
         for (auto c = ofRow.rbegin(); c != ofRow.rend(); ++c) {
             const EventLabelPlaces::Count& count = counts_[*c];
@@ -650,6 +664,7 @@ private:
     std::vector<std::vector<std::size_t>> countsOfRow_;
     std::vector<EventLabelPlaces::Place>& placed_;
     double width_;
+    double fullGap_;
     std::vector<EventLabelPlaces::Count> counts_;
     std::vector<std::size_t> countOf_; // by label, while hidden
     // The labels still to hide in one hide(), kept for the next: most
@@ -663,7 +678,8 @@ private:
 bool LabelArea::operator==(const LabelArea& other) const
 {
     return left == other.left && top == other.top && right == other.right && bottom == other.bottom
-        && lineHeight == other.lineHeight && plusWidth == other.plusWidth && digitWidth == other.digitWidth;
+        && lineHeight == other.lineHeight && plusWidth == other.plusWidth && digitWidth == other.digitWidth
+        && wordGap == other.wordGap;
 }
 
 bool EventLabelPlaces::Wish::operator==(const Wish& other) const

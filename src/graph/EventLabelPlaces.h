@@ -9,7 +9,7 @@ namespace ZetGraph {
 
 // Least room between two event labels on the same lines, and between a
 // label moved lower and the plot's bottom border; where no place keeps it,
-// the narrow room.
+// the narrow room. Neither is ever less than the labels' word gap.
 constexpr double LabelMargin = 60.0;
 constexpr double NarrowLabelMargin = 15.0;
 // Least room between an event label and the plot's border (a screen pixel).
@@ -17,7 +17,8 @@ constexpr double LabelInset = 15.0;
 
 // Where event labels may go, in twips: inside the plot, moved by lines of
 // this height. A count of hidden labels ("+12") is as wide as its plus and
-// its digits.
+// its digits. The word gap is a space's width at the labels' face: two
+// labels side by side any nearer ("ALARMWARNING") read as one word.
 struct LabelArea {
     double left = 0.0;
     double top = 0.0;
@@ -26,6 +27,7 @@ struct LabelArea {
     double lineHeight = 0.0;
     double plusWidth = 0.0;
     double digitWidth = 0.0;
+    double wordGap = 0.0;
     bool operator==(const LabelArea& other) const;
 };
 

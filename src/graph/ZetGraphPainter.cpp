@@ -659,7 +659,8 @@ void drawEvents(ZetGraphModel& model, TwipSurface& surface, EventLabelPlaces* ke
                          static_cast<double>(model.plotTop) + model.plotHeight,
                          lineHeight,
                          surface.textWidth(QStringLiteral("+")),
-                         surface.textWidth(QStringLiteral("0"))};
+                         surface.textWidth(QStringLiteral("0")),
+                         surface.textWidth(QStringLiteral(" "))};
     EventLabelPlaces fresh;
     EventLabelPlaces& placing = kept ? *kept : fresh;
     const std::vector<EventLabelPlaces::Place>& places = placing.placesFor(wishes, area);

@@ -195,15 +195,12 @@ void addCrowd(std::vector<Wish>& wishes, const Row& row, double marker, int coun
     }
 }
 
-// Every pair of boxes apart by at least the narrow gap across, or on
-// other lines.
-void expectApart(const std::vector<QRectF>& boxes)
+// Every pair of boxes apart by at least the gap across, or on other lines.
+void expectApart(const std::vector<QRectF>& boxes, double gap = NarrowLabelMargin)
 {
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (std::size_t k = i + 1; k < boxes.size(); ++k)
-            EXPECT_FALSE(
-                boxes[i].adjusted(-NarrowLabelMargin + 0.01, 0, NarrowLabelMargin - 0.01, 0).intersects(boxes[k]))
-                << i << " and " << k;
+            EXPECT_FALSE(boxes[i].adjusted(-gap + 0.01, 0, gap - 0.01, 0).intersects(boxes[k])) << i << " and " << k;
 }
 
 } // namespace
@@ -323,4 +320,66 @@ TEST(EventLabelPlaces, LabelsWithNoRoomAreCountedAtTheirMarkers)
         }
         expectApart(boxes);
     }
+}
+
+// Labels side by side read apart as words only with a space's width between
+// them at their face ("ALARM ALARM", not "ALARMALARM"): a label that would
+// stand nearer goes elsewhere or is counted, and counts keep it too. The
+// word gaps are a space's at the labels' face at 9 and 14 points, and one
+// wider than the full gap (a large face on a printed page).
+TEST(EventLabelPlaces, LabelsSideBySideKeepASpacesWidthApart)
+{
+    const struct {
+        const char* what;
+        std::function<void(std::vector<Wish>&)> fill;
+    } cases[] = {
+        {"two wished a screen pixel apart",
+         [](std::vector<Wish>& w) {
+             w.push_back({1000.0, UpperRow.top, 325.0, Line, UpperRow.firstAbove});
+             w.push_back({1340.0, UpperRow.top, 455.0, Line, UpperRow.firstAbove});
+         }},
+        {"a pair at each of many moments",
+         [](std::vector<Wish>& w) {
+             for (int k = 0; k < 40; ++k) {
+                 w.push_back({1000.0 + k * 700.0, SecondRow.top, 455.0, Line, SecondRow.firstAbove});
+                 w.push_back({1000.0 + k * 700.0 + 470.0, SecondRow.top, 325.0, Line, SecondRow.firstAbove});
+             }
+         }},
+        {"a thick run", [](std::vector<Wish>& w) { addRun(w, UpperRow, 1000, 13, 400); }},
+        {"a crowd", [](std::vector<Wish>& w) { addCrowd(w, FarRow, 5000, 30); }},
+        {"two rows sharing lines",
+         [](std::vector<Wish>& w) {
+             addRun(w, UpperRow, 1000, 200, 60);
+             addRun(w, SecondRow, 1100, 200, 60);
+         }},
+    };
+    for (const double wordGap : {30.0, 58.0, 90.0})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " word gap " + std::to_string(wordGap));
+            LabelArea area = ThickRunArea;
+            area.plusWidth = 60.0;
+            area.digitWidth = 60.0;
+            area.wordGap = wordGap;
+            std::vector<Wish> wishes;
+            c.fill(wishes);
+            const std::vector<Wish> asked = wishes;
+            EventLabelPlaces places;
+            const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, area);
+            ASSERT_EQ(found.size(), asked.size());
+            std::vector<QRectF> boxes;
+            int hidden = 0;
+            for (std::size_t k = 0; k < found.size(); ++k) {
+                if (found[k].shown)
+                    boxes.emplace_back(found[k].left, found[k].top, asked[k].width, asked[k].height);
+                else
+                    ++hidden;
+            }
+            int counted = 0;
+            for (const EventLabelPlaces::Count& count : places.counts()) {
+                counted += count.hidden;
+                boxes.emplace_back(count.left, count.top, count.width, count.height);
+            }
+            EXPECT_EQ(counted, hidden);
+            expectApart(boxes, wordGap);
+        }
 }
