@@ -1,12 +1,16 @@
-// Series lines, event markers and labels on the recording surface.
+// Series lines, event markers and labels on the recording surface, and on
+// a picture where what is seen is in its pixels.
 #include "GraphFixtures.h"
 
 #include "graph/LongRgb.h"
+#include "graph/PainterTwipSurface.h"
 #include "graph/RecordingTwipSurface.h"
 #include "graph/ZetGraphPainter.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QRectF>
 
 #include <algorithm>
@@ -853,4 +857,90 @@ TEST(ZetGraphCursor, ReadoutCoversNoLabelAndListsTheHiddenOnes)
             EXPECT_EQ(p.readout.contains(label), hidden) << label.toStdString() << " listed only when hidden";
         }
     }
+}
+
+namespace {
+
+// A thick run of events on one series over a trace flat at `value`, drawn
+// as the control draws it (trace, then events) on a white picture of
+// 1000 x 600 pixels at 15 twips a pixel; the counts' places in `places`.
+QImage paintedRun(double value, bool withTrace, EventLabelPlaces& places)
+{
+    QImage picture(1000, 600, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    PainterTwipSurface surface(painter, 15.0, 15.0, false, LongRgb::White);
+    surface.setFontSize(14.0);
+    LabelCase run{"", 1, thickRun(300, 60), 0, false, false};
+    ZetGraphModel model;
+    GraphFixtures::addSeries(model, 1);
+    GraphFixtures::fillTimeAxis(model, 200, 10);
+    for (int i = 0; i < 200; ++i)
+        model.setValueY(0, i, static_cast<float>(value));
+    model.series[0].minY = 0.0f;
+    model.series[0].maxY = 100.0f;
+    int k = 0;
+    for (const auto& [seconds, label] : run.events) {
+        model.setEventX(0, k, GraphFixtures::Day0 + seconds * GraphFixtures::OneSecond);
+        model.setEventFlag(0, k++, label);
+    }
+    model.setEventCount(0, k);
+    model.setEventVisible(0, true);
+    layoutPlot(model, surface, true);
+    if (withTrace)
+        drawDataLines(model, surface);
+    drawEvents(model, surface, &places);
+    return picture;
+}
+
+} // namespace
+
+// Where the trace runs low it runs through the label rows of the lower
+// band: a count of labels left out ("+12"), in the trace's own colour,
+// would be struck through and read as something else. The trace shows
+// only faintly through a count's room, never at its full colour.
+TEST(ZetGraphEvents, ACountIsNotStruckThroughByTheTrace)
+{
+    EventLabelPlaces found;
+    paintedRun(50.0, false, found);
+    ASSERT_FALSE(found.counts().empty());
+    const EventLabelPlaces::Count count = found.counts().front();
+    // The value whose trace runs through the middle of the count's row.
+    EventLabelPlaces withoutTrace;
+    EventLabelPlaces withTrace;
+    const auto valueAt = [&](double y) {
+        // The plot is the same in every paint of the run: its top and height
+        // from the count's own paint.
+        QImage probe(1000, 600, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&probe);
+        PainterTwipSurface surface(painter, 15.0, 15.0, false, LongRgb::White);
+        surface.setFontSize(14.0);
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, 1);
+        GraphFixtures::fillTimeAxis(model, 200, 10);
+        model.series[0].minY = 0.0f;
+        model.series[0].maxY = 100.0f;
+        layoutPlot(model, surface, true);
+        return static_cast<double>(model.yData(y, 0));
+    };
+    const double middle = count.top + count.height / 2.0;
+    const double value = valueAt(middle);
+    const QImage events = paintedRun(value, false, withoutTrace);
+    const QImage crossed = paintedRun(value, true, withTrace);
+    ASSERT_FALSE(withTrace.counts().empty());
+    const QRgb trace = LongRgb::toQColor(0x000080u).rgb();
+    const QRect box(static_cast<int>(std::ceil(count.left / 15.0)), static_cast<int>(std::ceil(count.top / 15.0)),
+                    static_cast<int>(count.width / 15.0) - 1, static_cast<int>(count.height / 15.0) - 1);
+    int traceRows = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        bool crossedHere = false;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (events.pixel(x, y) != qRgb(255, 255, 255))
+                continue; // the count's own ink
+            EXPECT_NE(crossed.pixel(x, y), trace) << x << "," << y;
+            crossedHere = crossedHere || crossed.pixel(x, y) != events.pixel(x, y);
+        }
+        traceRows += crossedHere ? 1 : 0;
+    }
+    EXPECT_GT(traceRows, 0) << "the trace runs through the count";
 }
