@@ -53,9 +53,7 @@ public:
     };
 
     // labels: how many labels may be placed, each by its index.
-    LabelPlaces(const LabelArea& area, double widestLabel, std::size_t labels)
-        : area_(area)
-        , gaps_(gapsOf(area))
+    LabelPlaces(const LabelArea& area, double widestLabel, std::size_t labels) : area_(area), gaps_(gapsOf(area))
     {
         constexpr double MaxCells = 1 << 16;
         const double line = finiteSpan(area.lineHeight);
@@ -150,9 +148,9 @@ public:
                 for (std::int32_t e = newestOf(column, row); e != NoEntry;
                      e = entries_[static_cast<std::size_t>(e)].older) {
                     const Box& box = entries_[static_cast<std::size_t>(e)].box;
-                    if ((box.owner < 0) == counts && box.left < place.right + gap
-                        && box.right + gap > place.left && box.top < place.bottom
-                        && box.bottom > place.top && std::find(found.begin(), found.end(), box.owner) == found.end())
+                    if ((box.owner < 0) == counts && box.left < place.right + gap && box.right + gap > place.left
+                        && box.top < place.bottom && box.bottom > place.top
+                        && std::find(found.begin(), found.end(), box.owner) == found.end())
                         found.push_back(box.owner);
                 }
         return found;
@@ -195,7 +193,6 @@ private:
         int firstColumn;
         int lastColumn;
     };
-
 
     // Why the last label that found no room with a gap had none: the labels
     // in the way of each place it tried. In a thick run the next label, one

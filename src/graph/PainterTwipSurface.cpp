@@ -705,9 +705,8 @@ bool PainterTwipSurface::fillInBands(const QRectF& box, const QColor& fill)
     // of a pixel where the bands' edges fall.
     const QTransform toDevice = painter_.deviceTransform();
     if (fill.alpha() == 255 || painter_.hasClipping() || !rasterSourceOver()
-        || toDevice.type() > QTransform::TxTranslate || !nearThePicture(toDevice.dx())
-        || !nearThePicture(toDevice.dy()) || toDevice.dx() != std::round(toDevice.dx())
-        || toDevice.dy() != std::round(toDevice.dy()))
+        || toDevice.type() > QTransform::TxTranslate || !nearThePicture(toDevice.dx()) || !nearThePicture(toDevice.dy())
+        || toDevice.dx() != std::round(toDevice.dx()) || toDevice.dy() != std::round(toDevice.dy()))
         return false;
     const QRectF rows = toDevice.mapRect(box.normalized());
     if (!nearThePicture(rows.left()) || !nearThePicture(rows.right()) || !nearThePicture(rows.top())
