@@ -47,6 +47,29 @@ namespace {
 
 using Wish = EventLabelPlaces::Wish;
 
+// A case of a table: the labels it wishes for, filled in.
+struct WishCase {
+    const char* what;
+    std::function<void(std::vector<Wish>&)> fill;
+};
+
+// A case's labels placed on an area: the wishes asked, the places found and
+// the counts.
+struct Placed {
+    std::vector<Wish> asked;
+    EventLabelPlaces places;
+    std::vector<EventLabelPlaces::Place> found;
+};
+
+Placed placed(const WishCase& c, const LabelArea& area)
+{
+    Placed result;
+    c.fill(result.asked);
+    std::vector<Wish> wishes = result.asked;
+    result.found = result.places.placesFor(wishes, area);
+    return result;
+}
+
 // The rows labels are wished on, in twips: the plot is 27000 x 1300, ten
 // lines of 130.
 constexpr double PlotRight = 27000.0;
@@ -117,6 +140,20 @@ bool hadAFreePlace(const Wish& wish, const LabelArea& area, const std::vector<QR
     return false;
 }
 
+// The boxes of the labels shown, and then of the counts when asked for.
+std::vector<QRectF> shownBoxes(const std::vector<EventLabelPlaces::Place>& found, const std::vector<Wish>& asked,
+                               const std::vector<EventLabelPlaces::Count>* counts = nullptr)
+{
+    std::vector<QRectF> shown;
+    for (std::size_t k = 0; k < found.size() && k < asked.size(); ++k)
+        if (found[k].shown)
+            shown.emplace_back(found[k].left, found[k].top, asked[k].width, asked[k].height);
+    if (counts)
+        for (const EventLabelPlaces::Count& count : *counts)
+            shown.emplace_back(count.left, count.top, count.width, count.height);
+    return shown;
+}
+
 } // namespace
 
 // Labels of a thick run (thousands of events over a whole trend) mostly find
@@ -126,10 +163,7 @@ bool hadAFreePlace(const Wish& wish, const LabelArea& area, const std::vector<QR
 // right to left, a run at the plot's left end, two rows sharing lines.
 TEST(EventLabelPlaces, ALabelLeftOutHadNoFreePlace)
 {
-    const struct {
-        const char* what;
-        std::function<void(std::vector<Wish>&)> fill;
-    } cases[] = {
+    const WishCase cases[] = {
         {"a thick run on one row", [](std::vector<Wish>& w) { addRun(w, UpperRow, 1000, 13, 400); }},
         {"then labels of another row with the same first line above",
          [](std::vector<Wish>& w) {
@@ -157,19 +191,13 @@ TEST(EventLabelPlaces, ALabelLeftOutHadNoFreePlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Wish> wishes;
-        c.fill(wishes);
-        const std::vector<Wish> asked = wishes;
-        EventLabelPlaces places;
-        const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, ThickRunArea);
+        const Placed run = placed(c, ThickRunArea);
+        const std::vector<Wish>& asked = run.asked;
+        const EventLabelPlaces& places = run.places;
+        const std::vector<EventLabelPlaces::Place>& found = run.found;
         ASSERT_EQ(found.size(), asked.size());
-        std::vector<QRectF> shown;
-        for (std::size_t k = 0; k < found.size(); ++k)
-            if (found[k].shown)
-                shown.emplace_back(found[k].left, found[k].top, asked[k].width, asked[k].height);
-        ASSERT_LT(shown.size(), asked.size()) << "some are left out";
-        for (const EventLabelPlaces::Count& count : places.counts())
-            shown.emplace_back(count.left, count.top, count.width, count.height);
+        ASSERT_LT(shownBoxes(found, asked).size(), asked.size()) << "some are left out";
+        const std::vector<QRectF> shown = shownBoxes(found, asked, &places.counts());
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t k = i + 1; k < shown.size(); ++k)
                 ASSERT_FALSE(shown[i].intersects(shown[k])) << i << " and " << k;
@@ -213,10 +241,7 @@ void expectApart(const std::vector<QRectF>& boxes, double gap = NarrowLabelMargi
 TEST(EventLabelPlaces, ACrowdTakesEveryFreeRowOfThePlotBeforeAnyIsHidden)
 {
     const LabelArea tall{0.0, 0.0, PlotRight, 10000.0, Line, 60.0, 60.0};
-    const struct {
-        const char* what;
-        std::function<void(std::vector<Wish>&)> fill;
-    } cases[] = {
+    const WishCase cases[] = {
         {"five and one a minute later, at the top",
          [](std::vector<Wish>& w) {
              addCrowd(w, UpperRow, 5000, 5);
@@ -235,11 +260,10 @@ TEST(EventLabelPlaces, ACrowdTakesEveryFreeRowOfThePlotBeforeAnyIsHidden)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Wish> wishes;
-        c.fill(wishes);
-        const std::vector<Wish> asked = wishes;
-        EventLabelPlaces places;
-        const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, tall);
+        const Placed run = placed(c, tall);
+        const std::vector<Wish>& asked = run.asked;
+        const EventLabelPlaces& places = run.places;
+        const std::vector<EventLabelPlaces::Place>& found = run.found;
         ASSERT_EQ(found.size(), asked.size());
         std::vector<QRectF> boxes;
         for (std::size_t k = 0; k < found.size(); ++k) {
@@ -265,10 +289,7 @@ TEST(EventLabelPlaces, LabelsWithNoRoomAreCountedAtTheirMarkers)
     const LabelArea low{0.0, 0.0, PlotRight, 4 * Line + 60.0, Line, 60.0, 60.0};
     const Row lowRow{60.0, -70.0, Line};
     const Row otherRow{190.0, 60.0, Line};
-    const struct {
-        const char* what;
-        std::function<void(std::vector<Wish>&)> fill;
-    } cases[] = {
+    const WishCase cases[] = {
         {"twelve at once", [&](std::vector<Wish>& w) { addCrowd(w, lowRow, 5000, 12); }},
         {"a thick run along a row", [&](std::vector<Wish>& w) { addRun(w, lowRow, 1000, 13, 400); }},
         {"two rows sharing lines",
@@ -280,11 +301,10 @@ TEST(EventLabelPlaces, LabelsWithNoRoomAreCountedAtTheirMarkers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Wish> wishes;
-        c.fill(wishes);
-        const std::vector<Wish> asked = wishes;
-        EventLabelPlaces places;
-        const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, low);
+        const Placed run = placed(c, low);
+        const std::vector<Wish>& asked = run.asked;
+        const EventLabelPlaces& places = run.places;
+        const std::vector<EventLabelPlaces::Place>& found = run.found;
         ASSERT_EQ(found.size(), asked.size());
         std::vector<QRectF> boxes;
         std::vector<std::size_t> hidden;
@@ -329,10 +349,7 @@ TEST(EventLabelPlaces, LabelsWithNoRoomAreCountedAtTheirMarkers)
 // wider than the full gap (a large face on a printed page).
 TEST(EventLabelPlaces, LabelsSideBySideKeepASpacesWidthApart)
 {
-    const struct {
-        const char* what;
-        std::function<void(std::vector<Wish>&)> fill;
-    } cases[] = {
+    const WishCase cases[] = {
         {"two wished a screen pixel apart",
          [](std::vector<Wish>& w) {
              w.push_back({1000.0, UpperRow.top, 325.0, Line, UpperRow.firstAbove});
@@ -360,26 +377,16 @@ TEST(EventLabelPlaces, LabelsSideBySideKeepASpacesWidthApart)
             area.plusWidth = 60.0;
             area.digitWidth = 60.0;
             area.wordGap = wordGap;
-            std::vector<Wish> wishes;
-            c.fill(wishes);
-            const std::vector<Wish> asked = wishes;
-            EventLabelPlaces places;
-            const std::vector<EventLabelPlaces::Place>& found = places.placesFor(wishes, area);
+            const Placed run = placed(c, area);
+            const std::vector<Wish>& asked = run.asked;
+            const EventLabelPlaces& places = run.places;
+            const std::vector<EventLabelPlaces::Place>& found = run.found;
             ASSERT_EQ(found.size(), asked.size());
-            std::vector<QRectF> boxes;
-            int hidden = 0;
-            for (std::size_t k = 0; k < found.size(); ++k) {
-                if (found[k].shown)
-                    boxes.emplace_back(found[k].left, found[k].top, asked[k].width, asked[k].height);
-                else
-                    ++hidden;
-            }
+            const auto hidden = std::count_if(found.begin(), found.end(), [](const auto& p) { return !p.shown; });
             int counted = 0;
-            for (const EventLabelPlaces::Count& count : places.counts()) {
+            for (const EventLabelPlaces::Count& count : places.counts())
                 counted += count.hidden;
-                boxes.emplace_back(count.left, count.top, count.width, count.height);
-            }
             EXPECT_EQ(counted, hidden);
-            expectApart(boxes, wordGap);
+            expectApart(shownBoxes(found, asked, &places.counts()), wordGap);
         }
 }

@@ -392,17 +392,30 @@ TEST(PainterTwipSurface, ATracePaintsAsTheLinesOfItsSteps)
 }
 
 // The cursor's readout is filled translucent over the plot at every step.
+namespace {
+
+// Stripes of many colours under a translucent box: a pixel blended twice, or
+// not at all, shows.
+void stripes(QPainter& painter, int width, int height)
+{
+    for (int y = 0; y < height; y += 3)
+        painter.fillRect(QRect(0, y, width, 2), QColor::fromHsv(y % 360, 200, 200));
+}
+
+// The readout's fill as one fill of the painter draws it.
+QColor readoutFill()
+{
+    QColor colour = LongRgb::toQColor(LongRgb::make(255, 255, 224));
+    colour.setAlphaF(0.6f);
+    return colour;
+}
+
+} // namespace
+
 TEST(PainterTwipSurface, ATranslucentBoxBlendsAsOneFillAtEveryHeightAndFraction)
 {
-    const auto background = [](QPainter& painter) {
-        for (int y = 0; y < 480; y += 3)
-            painter.fillRect(QRect(0, y, 200, 2), QColor::fromHsv(y % 360, 200, 200));
-    };
-    const QColor fill = [] {
-        QColor colour = LongRgb::toQColor(LongRgb::make(255, 255, 224));
-        colour.setAlphaF(0.6f);
-        return colour;
-    }();
+    const auto background = [](QPainter& painter) { stripes(painter, 200, 480); };
+    const QColor fill = readoutFill();
     for (const double height : {30.0, 95.5, 96.0, 150.25, 400.75})
         for (const double fraction : {0.0, 0.25, 0.49, 0.5, 0.51, 0.75}) {
             const QRectF box(QPointF(10 + fraction, 20 + fraction), QSizeF(120.5, height));
@@ -427,15 +440,8 @@ TEST(PainterTwipSurface, ATranslucentBoxBlendsAsOneFillAtEveryHeightAndFraction)
 // own zero.
 TEST(PainterTwipSurface, AMovedTranslucentBoxBlendsAsOneFill)
 {
-    const auto background = [](QPainter& painter) {
-        for (int y = 0; y < 300; y += 3)
-            painter.fillRect(QRect(0, y, 240, 2), QColor::fromHsv(y % 360, 200, 200));
-    };
-    const QColor fill = [] {
-        QColor colour = LongRgb::toQColor(LongRgb::make(255, 255, 224));
-        colour.setAlphaF(0.6f);
-        return colour;
-    }();
+    const auto background = [](QPainter& painter) { stripes(painter, 240, 300); };
+    const QColor fill = readoutFill();
     // Moves up and left (a scrolled widget: the box lies past the picture's
     // size in its own terms) and down and right (the box starts before its
     // zero), and boxes partly outside the picture.
