@@ -493,18 +493,21 @@ void keepLabelBoxesInOrder(ZetGraphModel& model)
 
 // Each count in the colour of the row it counts, centred in the room it
 // keeps for its largest number. The room is laid over with the back colour
-// first, as the readout's box is: a trace running low crosses the label
-// rows, and in the count's own colour it would strike the number through
-// ("+12" read as "+1Z" or "+"); under the room it still shows, faintly.
+// first: a trace running low crosses the label rows, and in the count's own
+// colour it would strike the number through ("+12" read as "+1Z"). A count
+// is a few digits in a small face, so its room takes more of the back
+// colour than the readout's box, which lies over far more of the plot; the
+// trace still shows through, just.
 void drawHiddenCounts(ZetGraphModel& model, TwipSurface& surface, const std::vector<EventToDraw>& events,
                       const std::vector<EventLabelPlaces::Count>& counts)
 {
+    constexpr double CountOpacity = 0.85;
     const std::uint32_t back = surface.isPrinter() ? LongRgb::White : surface.backColor();
     for (const EventLabelPlaces::Count& count : counts) {
         const QString text = QLatin1Char('+') + QString::number(count.hidden);
         const double width = surface.textWidth(text);
         surface.fillBox(count.left, count.top, count.left + count.width, count.top + count.height, back,
-                        ReadoutOpacity);
+                        CountOpacity);
         surface.setForeColor(events[count.firstLabel].colour);
         surface.printTextAt(count.left + (count.width - width) / 2.0, count.top, text);
         model.eventLabelBoxes.emplace_back(count.left, count.top, count.width, count.height);

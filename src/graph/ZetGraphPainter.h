@@ -62,10 +62,10 @@ struct CursorPlacement {
     QSizeF labelSize;
 };
 
-// How much of the back colour the readout's box, and a count's room, lay
-// over the plot: enough that the lines and event labels under them no
-// longer compete with their text, little enough that they still show, so
-// that neither hides the trace nor a label.
+// How much of the back colour the readout's box lays over the plot: enough
+// that the lines and event labels under it no longer compete with its text,
+// little enough that they still show, so that it hides neither the trace
+// nor a label.
 constexpr double ReadoutOpacity = 0.6;
 
 // Draws the cursor's readout in its box (twips): the box filled with the
