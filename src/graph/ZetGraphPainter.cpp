@@ -506,8 +506,7 @@ void drawHiddenCounts(ZetGraphModel& model, TwipSurface& surface, const std::vec
     for (const EventLabelPlaces::Count& count : counts) {
         const QString text = QLatin1Char('+') + QString::number(count.hidden);
         const double width = surface.textWidth(text);
-        surface.fillBox(count.left, count.top, count.left + count.width, count.top + count.height, back,
-                        CountOpacity);
+        surface.fillBox(count.left, count.top, count.left + count.width, count.top + count.height, back, CountOpacity);
         surface.setForeColor(events[count.firstLabel].colour);
         surface.printTextAt(count.left + (count.width - width) / 2.0, count.top, text);
         model.eventLabelBoxes.emplace_back(count.left, count.top, count.width, count.height);
