@@ -17,11 +17,11 @@
 #include "common/SharedFunctions.h"
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
+#include "graph/TextMeasure.h"
 #include "model/clsInstrument.h"
 
 #include <QFile>
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -590,13 +590,12 @@ double frmFsDialog::widenListsForWholeIds(TwipGeometry& geometry)
 
 int frmFsDialog::listPixelsForWholeIds(const QTableView* grid, const QFont& font, double twipsPerPixel) const
 {
-    const QFontMetricsF metrics(font);
     QStyle* style = grid->style();
     // A cell's text stands inside the item margins and the grid line.
     const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
     const int id = int(std::ceil(WholeIdentity::TextWidth(font, IdLists::IdWidth))) + cellMargins;
     const int number = std::max(int(std::lround(NumberColumnWidth / twipsPerPixel)),
-                                int(std::ceil(metrics.horizontalAdvance(QStringLiteral("128")))) + cellMargins);
+                                int(std::ceil(TextMeasure::LaidOutRoom(QStringLiteral("128"), font))) + cellMargins);
     const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     return number + id + scrollBar + 2 * grid->frameWidth();
 }
@@ -769,11 +768,9 @@ void frmFsDialog::cmdOK_Click()
         Activate();
     // Both lists go into command frames: neither is taken with an improper
     // entry in it.
-    for (const auto& [valid, list] :
-         {std::pair{StationGridValid(), TextStationList}, std::pair{UserGridValid(), TextUserList}}) {
-        if (!valid) {
-            Notifier::current().inform(modMain::LoadResText(MsgImproperData, {modMain::LoadResText(list)}),
-                                       modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
+    for (const bool stationList : {true, false}) {
+        if (!(stationList ? StationGridValid() : UserGridValid())) {
+            tellImproperList(stationList);
             return;
         }
     }
@@ -783,6 +780,16 @@ void frmFsDialog::cmdOK_Click()
     if (instrument_)
         DetailSettings::CopyInstrument(*instrument_, *work_, true);
     accept();
+}
+
+void frmFsDialog::tellImproperList(bool stationList)
+{
+    // The system's words first, then each red entry with why, and the rule.
+    const int list = stationList ? TextStationList : TextUserList;
+    const IdListModel& model = stationList ? *stationModel_ : *userModel_;
+    const QString text = modMain::LoadResText(MsgImproperData, {modMain::LoadResText(list)}) + QStringLiteral("\n\n")
+        + IdLists::ListedLines(model.Faults()) + QStringLiteral("\n\n") + IdLists::LimitText();
+    Notifier::current().inform(text, modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
 }
 
 void frmFsDialog::cmdCancel_Click()
@@ -807,9 +814,7 @@ void frmFsDialog::ExportClicked(bool stationList)
 {
     const bool valid = stationList ? StationGridValid() : UserGridValid();
     if (!valid) {
-        const int list = stationList ? TextStationList : TextUserList;
-        Notifier::current().inform(modMain::LoadResText(MsgImproperData, {modMain::LoadResText(list)}),
-                                   modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
+        tellImproperList(stationList);
         return;
     }
     const QString path = ChooseFile

@@ -185,6 +185,8 @@ private:
     // scale of `twipsPerPixel`.
     int listPixelsForWholeIds(const QTableView* grid, const QFont& font, double twipsPerPixel) const;
     void showSpaceCount(QTableView* grid);
+    // "Improper data found" for a list with a red cell, each with why.
+    void tellImproperList(bool stationList);
     QString defaultChooseFile(bool save, const QString& suggestedName);
 
     clsInstrument* instrument_ = nullptr;
