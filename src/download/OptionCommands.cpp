@@ -8,6 +8,7 @@
 #include "download/DownloadTexts.h"
 #include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
+#include "download/SetPointRules.h"
 #include "download/StepTexts.h"
 #include "model/OptionChecks.h"
 #include "model/clsInstrument.h"
@@ -74,7 +75,10 @@ bool OptionCommands::Update()
         return false;
     }
     if (!CheckAlarmOrder(0)) {
-        tell(TellAlarmOrder, NoticeIcon::Error);
+        // The system's words, then which points break which rule.
+        const QString why = SetPointRules::AlarmOrderFault(instrument_, 0);
+        Notifier::current().inform(why.isEmpty() ? res(TellAlarmOrder) : res(TellAlarmOrder) + "\n\n" + why,
+                                   res(TellAlarmOrder + 1), NoticeIcon::Error);
         return false;
     }
     if (!CheckAutoCalRange(0, instrument_.AutoCalib(0))) {

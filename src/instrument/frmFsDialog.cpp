@@ -65,6 +65,24 @@ bool holdsMoreText(QFile& file)
     return false;
 }
 
+// A cell's text stands inside the item margins and the grid line.
+int cellMargins(const QTableView* grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1)
+        + (grid->showGrid() ? 1 : 0);
+}
+
+// The room of the widest entry number in a cell of a list: a cell cuts what
+// passes it, the part of a last digit that leans past the pen included.
+int numberPixels(const QTableView* grid, const QFont& font)
+{
+    const TextMeasure::Room room(font);
+    double widest = 0;
+    for (int n = 1; n <= IdLists::Entries; ++n)
+        widest = std::max(widest, room.width(QString::number(n)));
+    return int(std::ceil(widest)) + cellMargins(grid);
+}
+
 // ---- The settings rows -------------------------------------------------------
 
 // How a list row's text turns back into its code.
@@ -591,11 +609,8 @@ double frmFsDialog::widenListsForWholeIds(TwipGeometry& geometry)
 int frmFsDialog::listPixelsForWholeIds(const QTableView* grid, const QFont& font, double twipsPerPixel) const
 {
     QStyle* style = grid->style();
-    // A cell's text stands inside the item margins and the grid line.
-    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
-    const int id = int(std::ceil(WholeIdentity::TextWidth(font, IdLists::IdWidth))) + cellMargins;
-    const int number = std::max(int(std::lround(NumberColumnWidth / twipsPerPixel)),
-                                int(std::ceil(TextMeasure::LaidOutRoom(QStringLiteral("128"), font))) + cellMargins);
+    const int id = int(std::ceil(WholeIdentity::TextWidth(font, IdLists::IdWidth))) + cellMargins(grid);
+    const int number = std::max(int(std::lround(NumberColumnWidth / twipsPerPixel)), numberPixels(grid, font));
     const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     return number + id + scrollBar + 2 * grid->frameWidth();
 }
@@ -604,17 +619,8 @@ void frmFsDialog::fitListGrid(QTableView* grid)
 {
     // The design width holds two digits of the narrow faces it was drawn
     // for; entries 100 to 128 must not lose their last digit.
-    int number = DialogSupport::toPixels(NumberColumnWidth, this);
-    QStyleOptionViewItem option;
-    option.initFrom(grid);
-    option.widget = grid;
-    const int gridLine = grid->showGrid() ? 1 : 0;
-    const QAbstractItemModel* model = grid->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        number = std::max(number, grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + gridLine);
-    }
-    grid->setColumnWidth(0, number);
+    grid->setColumnWidth(0,
+                         std::max(DialogSupport::toPixels(NumberColumnWidth, this), numberPixels(grid, grid->font())));
     // The ID column takes what the number column and the scroll bar leave,
     // also after an import brought longer texts.
     grid->horizontalHeader()->setStretchLastSection(true);
