@@ -329,10 +329,8 @@ TEST_F(DetailSettingsTest, ABadStationFileSaysWhichLineAndFieldBreakWhichRule)
         notifier.notices.clear();
         EXPECT_TRUE(dialog->ImportList(true, path));
         EXPECT_TRUE(notifier.notices.empty());
-        const QString tooLong = IdLists::IdFault(QString(33, QLatin1Char('N')));
-        const QString badCharacters = IdLists::IdFault("bad*chars!");
-        EXPECT_TRUE(tooLong.contains("33"));
-        EXPECT_TRUE(badCharacters.contains("* !"));
+        const QString tooLong = modMain::LoadResText(22401, {33, 16});
+        const QString badCharacters = modMain::LoadResText(22402, {"* !"});
         const QAbstractItemModel* grid = dialog->vfgStation->model();
         EXPECT_EQ(grid->index(1, 1).data(Qt::ToolTipRole).toString(), tooLong + "\n" + IdLists::LimitText());
         EXPECT_EQ(grid->index(2, 1).data(Qt::AccessibleDescriptionRole).toString(),
