@@ -20,6 +20,7 @@
 #include "graph/TextMeasure.h"
 #include "model/clsInstrument.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -33,6 +34,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -677,9 +679,39 @@ void frmFsDialog::attach(frmMain& window)
     // The option page's display buttons own the click and show the page again.
     if (auto* buttons = window.findChild<OptionDisplayButtons*>())
         buttons->openFactorySettings = [&window] { EditInstrument(window.Instrument(), &window); };
-    // For looking at the dialog without an instrument (tools/screenshot.sh).
-    if (qEnvironmentVariable("MV4820_SHOW_DIALOG").trimmed() == QLatin1String("detail"))
-        QTimer::singleShot(4000, &window, [button] { button->click(); });
+    // For looking at the dialog without an instrument (tools/screenshot.sh):
+    // "detail" opens it; "detail-import" also imports the station list file
+    // MV4820_IMPORT_LIST and points at its first red cell, "detail-import-ok"
+    // then presses OK.
+    const QString asked = qEnvironmentVariable("MV4820_SHOW_DIALOG").trimmed();
+    if (!asked.startsWith(QLatin1String("detail")))
+        return;
+    QTimer::singleShot(4000, &window, [button] { button->click(); });
+    if (asked == QLatin1String("detail-import") || asked == QLatin1String("detail-import-ok"))
+        QTimer::singleShot(5000, &window, [pressOk = asked.endsWith(QLatin1String("-ok"))] {
+            if (auto* dialog = qobject_cast<frmFsDialog*>(QApplication::activeModalWidget()))
+                dialog->importForLooking(qEnvironmentVariable("MV4820_IMPORT_LIST"), pressOk);
+        });
+}
+
+void frmFsDialog::importForLooking(const QString& path, bool pressOk)
+{
+    if (!ImportList(true, path))
+        return;
+    if (pressOk) {
+        cmdOK_Click();
+        return;
+    }
+    for (int row = 0; row < IdLists::Entries; ++row) {
+        if (stationModel_->MarkAt(row) != IdListModel::Mark::Invalid)
+            continue;
+        const QModelIndex cell = stationModel_->index(row, 1);
+        vfgStation->scrollTo(cell);
+        const QRect rect = vfgStation->visualRect(cell);
+        QToolTip::showText(vfgStation->viewport()->mapToGlobal(rect.center()), cell.data(Qt::ToolTipRole).toString(),
+                           vfgStation->viewport());
+        return;
+    }
 }
 
 void frmFsDialog::showEvent(QShowEvent* event)

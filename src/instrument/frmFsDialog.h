@@ -153,6 +153,9 @@ public:
     void cmdCancel_Click();
     void ExportClicked(bool stationList);
     void ImportClicked(bool stationList);
+    // Imports a station list file and points at its first red cell, or
+    // presses OK after it: for looking at the answers (tools/screenshot.sh).
+    void importForLooking(const QString& path, bool pressOk);
 
     IdListModel& StationModel() { return *stationModel_; }
     IdListModel& UserModel() { return *userModel_; }
