@@ -29,6 +29,13 @@ void tell(int id, NoticeIcon icon)
     Notifier::current().inform(res(id), res(id + 1), icon);
 }
 
+// Message `id`, titled as tell() does, with the rule broken under it.
+void tellWhy(int id, const QString& why)
+{
+    Notifier::current().inform(why.isEmpty() ? res(id) : res(id) + QStringLiteral("\n\n") + why, res(id + 1),
+                               NoticeIcon::Error);
+}
+
 } // namespace
 
 OptionCommands::OptionCommands(LinkOperations& link, DownloadPageView& view, clsInstrument& instrument)
@@ -74,15 +81,13 @@ bool OptionCommands::Update()
         tell(TellUpdateNotRead, NoticeIcon::Error);
         return false;
     }
+    // The system's words, then which values break which rule.
     if (!CheckAlarmOrder(0)) {
-        // The system's words, then which points break which rule.
-        const QString why = SetPointRules::AlarmOrderFault(instrument_, 0);
-        Notifier::current().inform(why.isEmpty() ? res(TellAlarmOrder) : res(TellAlarmOrder) + "\n\n" + why,
-                                   res(TellAlarmOrder + 1), NoticeIcon::Error);
+        tellWhy(TellAlarmOrder, SetPointRules::AlarmOrderFault(instrument_, 0));
         return false;
     }
     if (!CheckAutoCalRange(0, instrument_.AutoCalib(0))) {
-        tell(TellAutoCalRange, NoticeIcon::Error);
+        tellWhy(TellAutoCalRange, SetPointRules::AutoCalCellRule(instrument_, 0));
         return false;
     }
     if (!instrument_.GasEnabled(0)) {

@@ -218,7 +218,8 @@ TEST_F(OptionFixture, UpdateUsesTheModelsOwnChecksByDefault)
     notifier.told.clear();
     EXPECT_FALSE(commands.Update());
     ASSERT_EQ(notifier.told.size(), 1);
-    EXPECT_EQ(notifier.told[0], res(5380));
+    EXPECT_EQ(notifier.told[0].toStdString(),
+              (res(5380) + "\n\nThe auto calibration value must not be below 10.").toStdString());
     EXPECT_EQ(notifier.asked, 0);
 }
 
