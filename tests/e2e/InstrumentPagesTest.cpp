@@ -5,6 +5,7 @@
 // are also saved there as pictures to look at.
 #include "EndToEndFixture.h"
 #include "support/CaptionsFit.h"
+#include "support/CellTyping.h"
 
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"
@@ -75,13 +76,7 @@ void warningAboveTheAlarm(LiveProgram& p, frmMain& w)
     FlexGrid& grid = *w.vfgOption;
     const QModelIndex warning = grid.model().index(2, 1);
     const QString original = grid.TextMatrix(2, 1);
-    grid.setCurrentIndex(warning);
-    grid.edit(warning);
-    auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(warning));
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("150"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_TRUE(celltyping::TypeIntoCell(grid, warning, QStringLiteral("150")));
     EXPECT_FALSE(warning.data(Qt::ToolTipRole).toString().isEmpty());
     const QString folder = qEnvironmentVariable("MV4820_PAGE_PICTURES");
     if (!folder.isEmpty())

@@ -17,6 +17,7 @@
 #include "model/DefaultInstrument.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
+#include "support/CellTyping.h"
 #include "support/OperatorSight.h"
 
 #include <QAccessible>
@@ -185,13 +186,7 @@ TEST_F(InstrumentWindowTest, AWarningAboveTheAlarmIsMarkedWhereTypedAndSaysItsRu
         QApplication::processEvents();
         FlexGrid& view = *w.vfgOption;
         const QModelIndex warning = view.model().index(2, 1);
-        view.setCurrentIndex(warning);
-        view.edit(warning);
-        auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(warning));
-        ASSERT_NE(editor, nullptr);
-        editor->setText(QStringLiteral("150"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
+        ASSERT_TRUE(celltyping::TypeIntoCell(view, warning, QStringLiteral("150")));
         ASSERT_EQ(view.TextMatrix(2, 1), QStringLiteral("150"));
         ASSERT_EQ(view.currentIndex(), warning);
 
