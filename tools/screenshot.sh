@@ -14,7 +14,10 @@
 # history, "5" options) once its splash has gone. Dialogs follow the pages:
 # MV4820_SHOW_DIALOG opens one over the options page ("detail" the
 # detail-settings dialog with the station list, "gassel" the gas select
-# dialog, "font" the Font button's dialog; DIALOGS="font" takes only the
+# dialog, "font" the Font button's dialog; "detail-names" the station list
+# after importing a file with two bad names, the first one's tooltip shown,
+# "detail-names-ok" the box OK answers with then, "detail-number" the box
+# refusing a file with a line numbered "x"; DIALOGS="font" takes only the
 # dialogs named). The filled data page ("2d":
 # tree expanded, a stored log selected, its detail grid) and the filled
 # calibration history page ("4d": the lists as their button shows them) first
@@ -57,7 +60,11 @@
 # The instrument pages (Instruments, Option, Calibration History) are also
 # saved with data: before and after a download from the instrument simulator,
 # taken by the end-to-end test program (build/tests/test_e2e) when it is
-# built, in English and in Japanese (instrument-*.png, instrument-ja-*.png).
+# built, in English and in Japanese (instrument-*.png, instrument-ja-*.png),
+# at FONT_SIZE in a window of SCREEN_SIZE. Among them the option page with a
+# warning point typed above the alarm point (options-red-cell: the cell's
+# tooltip drawn in) and the box its Update answers with
+# (options-update-refused).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -276,9 +283,17 @@ if start_sim; then
         echo "screenshot.sh: no alarm trend was stored; the trend search window is left out" >&2
     fi
 fi
-declare -A dialogs=([detail]=detail-settings [gassel]=gas-select [font]=font)
+declare -A dialogs=([detail]=detail-settings [gassel]=gas-select [font]=font
+    [detail-names]=detail-settings-bad-names [detail-names-ok]=detail-settings-bad-names-ok
+    [detail-number]=detail-settings-bad-number)
+# The station list files imported by the bad-file pictures: a name of 33
+# characters and one with "*" and "!" (red cells, and OK's box), and the
+# same with a line whose number is "x" (the import's refusal).
+bad_names=$'1,TANK-01\r\n2,NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\r\n3,bad*chars!\r\n4,TANK-04\r\n'
+declare -A import_files=([detail-names]="$bad_names" [detail-names-ok]="$bad_names"
+    [detail-number]="$bad_names"$'x,TANK-05\r\n6,TANK-06\r\n')
 for language in $languages; do
-for dialog in ${DIALOGS:-detail gassel font}; do
+for dialog in ${DIALOGS:-detail gassel font detail-names detail-names-ok detail-number}; do
     folder="$work/start-$dialog-$language"
     runtime="$work/runtime-$dialog-$language"
     mkdir -p "$folder" "$runtime"
@@ -291,11 +306,20 @@ for dialog in ${DIALOGS:-detail gassel font}; do
     if [ -n "${WIDE_IDS:-}" ] && start_sim; then
         port_setting=(MV4820_SERIAL_PORT="$sim_device")
     fi
+    shown_dialog=$dialog
+    import_setting=()
+    if [ -n "${import_files[$dialog]:-}" ]; then
+        printf '%s' "${import_files[$dialog]}" >"$folder/import.csv"
+        import_setting=(MV4820_IMPORT_LIST="$folder/import.csv")
+        shown_dialog=detail-import
+        [ "$dialog" = detail-names-ok ] && shown_dialog=detail-import-ok
+    fi
     (cd "$folder" && exec env DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
-        LANG="$lang" LANGUAGE="" LC_ALL="" MV4820_SHOW_PAGE=5 MV4820_SHOW_DIALOG="$dialog" "${port_setting[@]}" \
-        "$program") >"$work/app-$dialog.log" 2>&1 &
+        LANG="$lang" LANGUAGE="" LC_ALL="" MV4820_SHOW_PAGE=5 MV4820_SHOW_DIALOG="$shown_dialog" \
+        "${import_setting[@]}" "${port_setting[@]}" "$program") >"$work/app-$dialog.log" 2>&1 &
     app_pid=$!
-    sleep "$((wait_seconds + 2))"
+    # An import waits for the dialog to stand.
+    sleep "$((wait_seconds + 2 + ${#import_setting[@]} * 2))"
     file="$out/dialog-${dialogs[$dialog]}$font_suffix$suffix.png"
     DISPLAY=":$display" import -window root "$file"
     echo "$file"
@@ -334,6 +358,7 @@ if [ -x "$e2e" ]; then
         pictures="$work/pictures-$lang"
         mkdir -p "$pictures"
         env QT_QPA_PLATFORM=offscreen MV4820_PAGE_PICTURES="$pictures" MV4820_PAGE_LANGUAGE="$lang" \
+            MV4820_PAGE_POINTS="$font_size" MV4820_PAGE_SIZE="${SCREEN_SIZE:-}" \
             "$e2e" --gtest_filter='*InstrumentPagesShowTheDownloadedInstrument' >"$work/e2e-$lang.log" 2>&1 || {
             echo "screenshot.sh: the instrument pages run failed ($lang)" >&2
             continue

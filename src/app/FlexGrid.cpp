@@ -25,6 +25,8 @@ constexpr int DefaultColumnTwips = 960;
 // Rows looked at for a column's widest text: a long table repeats the same
 // few forms of text, and measuring all of its rows would cost a refill.
 constexpr int MeasuredRows = 1000;
+// The frame that shows a marked cell as the current one.
+constexpr int MarkedFrameWidth = 2;
 } // namespace
 
 // Hands the editor's value to the model and remembers whether it was taken:
@@ -53,6 +55,29 @@ public:
             editor->setProperty(name.constData(), grid ? QVariant(grid->RefusedEditText()) : typed);
         }
     }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // A cell marked by a failed check keeps its colour while it is the
+        // current one: the highlight would hide the very cell just typed.
+        // The current cell shows by a frame in the highlight colour then.
+        if (!(option.state & QStyle::State_Selected) || index.data(Qt::ToolTipRole).toString().isEmpty()
+            || !index.data(Qt::BackgroundRole).isValid()) {
+            TextBreaks::Delegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem marked(option);
+        marked.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        TextBreaks::Delegate::paint(painter, marked, index);
+        painter->save();
+        const int width = MarkedFrameWidth;
+        QPen pen(option.palette.color(QPalette::Highlight), width);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(width / 2.0, width / 2.0, -width / 2.0 - 1, -width / 2.0 - 1));
+        painter->restore();
+    }
+
     // Whether the last entry was refused; asking clears it.
     bool takeRefused() const
     {

@@ -248,6 +248,20 @@ void FlexGridModel::setCellForeColorAt(int row, int col, std::optional<std::uint
     cellChanged(row, col);
 }
 
+QString FlexGridModel::CellNoteAt(int row, int col) const
+{
+    const CellFormat* f = format(row, col);
+    return f ? f->note : QString();
+}
+
+void FlexGridModel::setCellNoteAt(int row, int col, const QString& note)
+{
+    if (!inside(row, col))
+        return;
+    formatFor(row, col).note = note;
+    cellChanged(row, col);
+}
+
 int FlexGridModel::CellAlignmentAt(int row, int col) const
 {
     const CellFormat* f = format(row, col);
@@ -407,6 +421,11 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
                                               : (Qt::AlignLeft | Qt::AlignVCenter));
         }
         return QVariant::fromValue(qtAlignment(alignment));
+    }
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        const QString note = CellNoteAt(r, c);
+        return note.isEmpty() ? QVariant() : QVariant(note);
     }
     case Qt::CheckStateRole: {
         const int state = CellCheckedAt(r, c);

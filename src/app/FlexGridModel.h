@@ -90,6 +90,11 @@ public:
     void setCellBackColorAt(int row, int col, std::optional<std::uint32_t> colour);
     std::optional<std::uint32_t> CellForeColorAt(int row, int col) const;
     void setCellForeColorAt(int row, int col, std::optional<std::uint32_t> colour);
+    // Why a cell is marked (a check it fails), for the operator's eye and a
+    // screen reader alike: the cell's tooltip and accessible description.
+    // "" marks nothing.
+    QString CellNoteAt(int row, int col) const;
+    void setCellNoteAt(int row, int col, const QString& note);
     int CellAlignmentAt(int row, int col) const;
     void setCellAlignmentAt(int row, int col, int alignment);
     // A check box in the cell, as the grid numbers its states: 0 none,
@@ -152,6 +157,7 @@ private:
         std::optional<std::uint32_t> fore;
         int alignment = -1;
         int checked = NoCheckBox;
+        QString note;
     };
     bool inside(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
     void resize(int rows, int cols);

@@ -373,5 +373,12 @@ constexpr int MsgLinesIgnored = 24212;
 constexpr int TextIdListLimit = 21763;
 // The same for the option page's identity boxes (~1 the most characters).
 constexpr int TextIdentityBoxLimit = 21764;
+// Why a line of a list file or an ID of a list is refused.
+constexpr int MsgLineNotANumber = 22400; // ~1 line, ~2 its number field, ~3 the last entry
+constexpr int TextIdTooLong = 22401;     // ~1 characters, ~2 the most
+constexpr int TextIdBadCharacters = 22402;
+constexpr int TextIdEntryFault = 22403; // ~1 entry number, ~2 why
+constexpr int TextListedMore = 22404;
+constexpr int MsgNothingImported = 22405;
 
 } // namespace UiTexts

@@ -8,6 +8,7 @@
 #include "download/DownloadTexts.h"
 #include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
+#include "download/SetPointRules.h"
 #include "download/StepTexts.h"
 #include "model/OptionChecks.h"
 #include "model/clsInstrument.h"
@@ -26,6 +27,13 @@ QString res(int id, const QVariantList& args = {})
 void tell(int id, NoticeIcon icon)
 {
     Notifier::current().inform(res(id), res(id + 1), icon);
+}
+
+// Message `id`, titled as tell() does, with the rule broken under it.
+void tellWhy(int id, const QString& why)
+{
+    Notifier::current().inform(why.isEmpty() ? res(id) : res(id) + QStringLiteral("\n\n") + why, res(id + 1),
+                               NoticeIcon::Error);
 }
 
 } // namespace
@@ -73,12 +81,13 @@ bool OptionCommands::Update()
         tell(TellUpdateNotRead, NoticeIcon::Error);
         return false;
     }
+    // The system's words, then which values break which rule.
     if (!CheckAlarmOrder(0)) {
-        tell(TellAlarmOrder, NoticeIcon::Error);
+        tellWhy(TellAlarmOrder, SetPointRules::AlarmOrderFault(instrument_, 0));
         return false;
     }
     if (!CheckAutoCalRange(0, instrument_.AutoCalib(0))) {
-        tell(TellAutoCalRange, NoticeIcon::Error);
+        tellWhy(TellAutoCalRange, SetPointRules::AutoCalCellRule(instrument_, 0));
         return false;
     }
     if (!instrument_.GasEnabled(0)) {

@@ -20,6 +20,59 @@ namespace {
 
 // Set on an editor whose limit was just shown in answer to a key.
 constexpr char LimitPending[] = "mv4820LimitPending";
+// A refused character or number field is named, never reprinted whole: the
+// box stays readable whatever the file held.
+constexpr int NamedCharacters = 8;
+constexpr int ShownFieldLength = 20;
+
+// A character as the operator can read it: a control or other invisible one
+// by its code.
+QString readable(QChar ch)
+{
+    if (ch.isPrint() && !ch.isSpace())
+        return QString(ch);
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString shownField(const QString& field)
+{
+    QString shown;
+    for (const QChar ch : field.left(ShownFieldLength))
+        shown += ch.isPrint() ? QString(ch) : readable(ch);
+    if (field.size() > ShownFieldLength)
+        shown += QChar(0x2026);
+    return shown;
+}
+
+// The entry number of a list line: a whole number from 1 to the last entry,
+// blanks around it allowed.
+bool isEntryNumber(const QString& field)
+{
+    const QString number = field.trimmed();
+    if (number.isEmpty() || number.size() > 8)
+        return false;
+    for (const QChar ch : number) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    }
+    const int n = number.toInt();
+    return n >= 1 && n <= IdLists::Entries;
+}
+
+QString faultText(const IdLists::LineFault& fault)
+{
+    switch (fault.error) {
+    case IdLists::ImportError::LineTooLong:
+        return modMain::LoadResText(MsgLineTooLong, {fault.line});
+    case IdLists::ImportError::TooManyFields:
+        return modMain::LoadResText(MsgTooManyFields, {fault.line});
+    case IdLists::ImportError::NotANumber:
+        return modMain::LoadResText(MsgLineNotANumber, {fault.line, shownField(fault.number), IdLists::Entries});
+    case IdLists::ImportError::None:
+        break;
+    }
+    return {};
+}
 
 QColor toColor(std::uint32_t longRgb)
 {
@@ -117,6 +170,40 @@ bool IsValidId(const QString& id)
     return id.size() <= IdWidth && modMain::IsNameText(id);
 }
 
+QString IdFault(const QString& id)
+{
+    QStringList why;
+    if (id.size() > IdWidth)
+        why << modMain::LoadResText(TextIdTooLong, {int(id.size()), IdWidth});
+    QStringList refused;
+    bool moreRefused = false;
+    for (const QChar ch : id) {
+        if (modMain::IsNameText(QString(ch)))
+            continue;
+        const QString named = readable(ch);
+        if (refused.contains(named))
+            continue;
+        if (refused.size() == NamedCharacters) {
+            moreRefused = true;
+            break;
+        }
+        refused << named;
+    }
+    if (!refused.isEmpty())
+        why << modMain::LoadResText(
+            TextIdBadCharacters,
+            {refused.join(QLatin1Char(' ')) + (moreRefused ? QStringLiteral(" ") + QChar(0x2026) : QString())});
+    return why.join(QLatin1Char(' '));
+}
+
+QString ListedLines(const QStringList& lines)
+{
+    QStringList shown = lines.mid(0, MaxListed);
+    if (lines.size() > MaxListed)
+        shown << modMain::LoadResText(TextListedMore, {int(lines.size() - MaxListed)});
+    return shown.join(QLatin1Char('\n'));
+}
+
 QString KeepIdCharacters(const QString& text)
 {
     QString kept;
@@ -158,7 +245,9 @@ ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn)
     QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        start = 3;
+    for (qsizetype i = start; i < size; ++i) {
         const char c = bytes.at(i);
         if (c != '\r' && c != '\n')
             continue;
@@ -184,17 +273,26 @@ ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn)
     for (int n = 0; n < lines.size(); ++n) {
         const QByteArray& line = lines.at(n);
         if (line.size() > MaxLineLength) {
-            result.error = ImportError::LineTooLong;
-            result.line = n + 1;
-            return result;
+            result.faults.append({ImportError::LineTooLong, n + 1, {}});
+            continue;
         }
         const QStringList fields = QString::fromLatin1(line).split(separators, Qt::SkipEmptyParts);
         if (fields.size() > MaxFields) {
-            result.error = ImportError::TooManyFields;
-            result.line = n + 1;
-            return result;
+            result.faults.append({ImportError::TooManyFields, n + 1, {}});
+            continue;
+        }
+        // A line that is not "number, ID" would fill its entry by its place
+        // alone with whatever it holds.
+        if (!fields.isEmpty() && !isEntryNumber(fields.first())) {
+            result.faults.append({ImportError::NotANumber, n + 1, fields.first()});
+            continue;
         }
         ids.append(fields.size() < 2 ? QString() : fields.mid(1).join(QLatin1Char(',')));
+    }
+    if (!result.faults.isEmpty()) {
+        result.error = result.faults.first().error;
+        result.line = result.faults.first().line;
+        return result;
     }
     result.ids = ids;
     return result;
@@ -202,15 +300,14 @@ ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn)
 
 QString ImportErrorText(const ImportResult& result)
 {
-    switch (result.error) {
-    case ImportError::LineTooLong:
-        return modMain::LoadResText(MsgLineTooLong, {result.line});
-    case ImportError::TooManyFields:
-        return modMain::LoadResText(MsgTooManyFields, {result.line});
-    case ImportError::None:
-        break;
-    }
-    return {};
+    if (result.ok())
+        return {};
+    QStringList lines;
+    for (const LineFault& fault : result.faults)
+        lines << faultText(fault);
+    if (lines.isEmpty())
+        lines << faultText({result.error, result.line, {}});
+    return modMain::LoadResText(MsgNothingImported) + QLatin1Char('\n') + ListedLines(lines);
 }
 
 QString IgnoredLinesText(const QString& listName)
@@ -288,6 +385,16 @@ bool IdListModel::Valid() const
     return true;
 }
 
+QStringList IdListModel::Faults() const
+{
+    QStringList lines;
+    for (int r = 0; r < IdLists::Entries; ++r) {
+        if (marks_[size_t(r)] == Mark::Invalid)
+            lines << modMain::LoadResText(UiTexts::TextIdEntryFault, {r + 1, IdLists::IdFault(ids_[size_t(r)])});
+    }
+    return lines;
+}
+
 int IdListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : IdLists::Entries;
@@ -315,10 +422,11 @@ QVariant IdListModel::data(const QModelIndex& index, int role) const
             break;
         }
     }
-    // A red cell says why, to the eye and to a screen reader alike.
+    // A red cell says why and what an ID may hold, to the eye and to a
+    // screen reader alike.
     if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && index.column() == 1
         && marks_[size_t(r)] == Mark::Invalid)
-        return IdLists::LimitText();
+        return IdLists::IdFault(ids_[size_t(r)]) + QLatin1Char('\n') + IdLists::LimitText();
     return {};
 }
 

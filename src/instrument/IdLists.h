@@ -28,6 +28,8 @@ constexpr int IdWidth = 16;
 constexpr int MaxLineLength = 256;
 // The tokenizer the list files were made for holds 50 readable fields.
 constexpr int MaxFields = 50;
+// Lines of faults a message box lists before it says how many more there are.
+constexpr int MaxListed = 8;
 
 // What an ID may hold, in the operator's language: on a red cell, on the
 // editor, and shown at the editor (ShowLimit) where a key or paste is
@@ -38,6 +40,12 @@ void ShowLimit(QWidget* box);
 // Name characters only (blank, "-", "_", "/", digits, letters) and at most
 // 16 of them; "" is valid.
 bool IsValidId(const QString& id);
+// Why an ID breaks the rule, in the operator's language: how far it runs
+// past the most characters, which characters it may not hold; "" for a
+// valid ID.
+QString IdFault(const QString& id);
+// Lines for a message box: the first MaxListed, then how many more.
+QString ListedLines(const QStringList& lines);
 // What typing or pasting may leave of a text: name characters only, cut to
 // 16. Letters keep their case.
 QString KeepIdCharacters(const QString& text);
@@ -52,18 +60,27 @@ QString SpaceCountCaption(const QString& text);
 QByteArray ExportText(const QStringList& ids);
 
 // Why an import was refused (None when it was read).
-enum class ImportError { None, LineTooLong, TooManyFields };
-struct ImportResult {
+enum class ImportError { None, LineTooLong, TooManyFields, NotANumber };
+struct LineFault {
     ImportError error = ImportError::None;
-    int line = 0;    // 1-based line of the fault
-    QStringList ids; // one per line read, entry 0 first
+    int line = 0;   // 1-based
+    QString number; // the number field, for NotANumber
+};
+struct ImportResult {
+    ImportError error = ImportError::None; // the first fault
+    int line = 0;                          // 1-based line of the first fault
+    QList<LineFault> faults;               // every line refused, in file order
+    QStringList ids;                       // one per line read, entry 0 first
     // The file held lines after the 128th; they were not read.
     bool linesIgnored = false;
     bool ok() const { return error == ImportError::None; }
 };
 // Reads a whole list file. Lines end with CR LF, LF or CR; each is split at
-// commas and TABs, runs of them counting as one; the first field (the number)
-// is not used: the n-th line fills entry n - 1. The ID is the second field
+// commas and TABs, runs of them counting as one; the first field is the
+// entry number, a whole number from 1 to 128 (blanks around it allowed), but
+// the n-th line fills entry n - 1 whatever its number. A line whose number
+// is not one is no line of a list file and refuses the import; an empty line
+// has no number and gives an empty ID. The ID is the second field
 // with any further fields joined to it by commas; fewer than two fields give
 // an empty ID. Blanks stay. Bytes are taken one character each (the system
 // code page of the list files is a superset of ASCII, and a valid ID is
@@ -72,9 +89,11 @@ struct ImportResult {
 // no lines of the list (editors and spreadsheets end a file with one).
 // `fileGoesOn` tells that the file holds further text after `bytes`.
 // Refused whole when one of the lines read is longer than MaxLineLength
-// bytes or has more than MaxFields fields.
+// bytes, has more than MaxFields fields or a number that is not one. A byte
+// order mark in front of the first line is no part of it.
 ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn = false);
-// Short message for the operator about a refused import.
+// The message for the operator about a refused import: that nothing was
+// imported and each line refused with its reason (MaxListed of them).
 QString ImportErrorText(const ImportResult& result);
 // The log box line of an import whose file went on after the 128th line;
 // `listName` is the caption of the list.
@@ -106,6 +125,9 @@ public:
     void Import(const QStringList& ids);
     // True while no cell is painted red.
     bool Valid() const;
+    // One line per red cell, its entry number and why (IdFault), in entry
+    // order.
+    QStringList Faults() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -3,6 +3,7 @@
 #include "app/FlexGridModel.h"
 #include "app/UiTexts.h"
 #include "common/MessageCatalog.h"
+#include "download/SetPointRules.h"
 #include "instrument/DueDates.h"
 #include "instrument/InstrumentGrids.h"
 #include "model/OptionChecks.h"
@@ -43,6 +44,21 @@ void markStelTwaReadOnly(FlexGridModel& grid, bool factory)
         grid.setCellBackColorAt(GasRow, column, FlexGridModel::FixedBackColor);
         grid.setColHidden(column, true);
     }
+}
+
+// A cell that fails a check is red and says which rule it breaks; one that
+// passes takes the grid's own colour and says nothing.
+void mark(FlexGridModel& grid, int row, int column, const QString& rule)
+{
+    grid.setCellBackColorAt(row, column, rule.isEmpty() ? std::nullopt : std::optional<std::uint32_t>(DueDates::Red));
+    grid.setCellNoteAt(row, column, rule);
+}
+
+void markOrder(FlexGridModel& grid, const clsInstrument& model, int row, bool factory)
+{
+    const int gas = GasOfRow(row);
+    mark(grid, row, ValueColumn(OptionChecks::WarningKind, factory), SetPointRules::WarningCellRule(model, gas));
+    mark(grid, row, ValueColumn(OptionChecks::AlarmKind, factory), SetPointRules::AlarmCellRule(model, gas));
 }
 
 } // namespace
@@ -93,28 +109,19 @@ void Fill(FlexGridModel& grid, const clsInstrument& model, const clsInstrument& 
         if (input.gas0Locked)
             grid.setCellBackColorAt(GasRow, EnableColumn, FlexGridModel::FixedBackColor);
     }
-    if (input.dataPresent && !OptionChecks::CheckAlarmOrder(model, 0)) {
-        grid.setCellBackColorAt(GasRow, ValueColumn(OptionChecks::WarningKind, factory), DueDates::Red);
-        grid.setCellBackColorAt(GasRow, ValueColumn(OptionChecks::AlarmKind, factory), DueDates::Red);
-    }
+    if (input.dataPresent)
+        markOrder(grid, model, GasRow, factory);
     grid.Cell(FlexGridModel::SettingAlignment, 1, 1, grid.Rows() - 1, grid.Cols() - 1,
               FlexGridModel::AlignCenterCenter);
 }
 
 void Color(FlexGridModel& grid, const clsInstrument& model, bool factory)
 {
-    const int warning = ValueColumn(OptionChecks::WarningKind, factory);
-    const int alarm = ValueColumn(OptionChecks::AlarmKind, factory);
     const int autoCal = ValueColumn(AutoCalKind, factory);
     for (int row = GasRow; row < grid.Rows(); ++row) {
         const int gas = GasOfRow(row);
-        const bool ordered = OptionChecks::CheckAlarmOrder(model, gas);
-        const std::optional<std::uint32_t> orderColour =
-            ordered ? std::nullopt : std::optional<std::uint32_t>(DueDates::Red);
-        grid.setCellBackColorAt(row, warning, orderColour);
-        grid.setCellBackColorAt(row, alarm, orderColour);
-        const bool spanOk = OptionChecks::CheckAutoCalRange(model, gas, model.AutoCalib(gas));
-        grid.setCellBackColorAt(row, autoCal, spanOk ? std::nullopt : std::optional<std::uint32_t>(DueDates::Red));
+        markOrder(grid, model, row, factory);
+        mark(grid, row, autoCal, SetPointRules::AutoCalCellRule(model, gas));
         grid.setRow(row);
         grid.setCol(autoCal);
     }

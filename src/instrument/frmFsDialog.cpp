@@ -17,11 +17,12 @@
 #include "common/SharedFunctions.h"
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
+#include "graph/TextMeasure.h"
 #include "model/clsInstrument.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -33,6 +34,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +65,24 @@ bool holdsMoreText(QFile& file)
         }
     }
     return false;
+}
+
+// A cell's text stands inside the item margins and the grid line.
+int cellMargins(const QTableView* grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1)
+        + (grid->showGrid() ? 1 : 0);
+}
+
+// The room of the widest entry number in a cell of a list: a cell cuts what
+// passes it, the part of a last digit that leans past the pen included.
+int numberPixels(const QTableView* grid, const QFont& font)
+{
+    const TextMeasure::Room room(font);
+    double widest = 0;
+    for (int n = 1; n <= IdLists::Entries; ++n)
+        widest = std::max(widest, room.width(QString::number(n)));
+    return int(std::ceil(widest)) + cellMargins(grid);
 }
 
 // ---- The settings rows -------------------------------------------------------
@@ -590,13 +610,9 @@ double frmFsDialog::widenListsForWholeIds(TwipGeometry& geometry)
 
 int frmFsDialog::listPixelsForWholeIds(const QTableView* grid, const QFont& font, double twipsPerPixel) const
 {
-    const QFontMetricsF metrics(font);
     QStyle* style = grid->style();
-    // A cell's text stands inside the item margins and the grid line.
-    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
-    const int id = int(std::ceil(WholeIdentity::TextWidth(font, IdLists::IdWidth))) + cellMargins;
-    const int number = std::max(int(std::lround(NumberColumnWidth / twipsPerPixel)),
-                                int(std::ceil(metrics.horizontalAdvance(QStringLiteral("128")))) + cellMargins);
+    const int id = int(std::ceil(WholeIdentity::TextWidth(font, IdLists::IdWidth))) + cellMargins(grid);
+    const int number = std::max(int(std::lround(NumberColumnWidth / twipsPerPixel)), numberPixels(grid, font));
     const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     return number + id + scrollBar + 2 * grid->frameWidth();
 }
@@ -605,17 +621,8 @@ void frmFsDialog::fitListGrid(QTableView* grid)
 {
     // The design width holds two digits of the narrow faces it was drawn
     // for; entries 100 to 128 must not lose their last digit.
-    int number = DialogSupport::toPixels(NumberColumnWidth, this);
-    QStyleOptionViewItem option;
-    option.initFrom(grid);
-    option.widget = grid;
-    const int gridLine = grid->showGrid() ? 1 : 0;
-    const QAbstractItemModel* model = grid->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        number = std::max(number, grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + gridLine);
-    }
-    grid->setColumnWidth(0, number);
+    grid->setColumnWidth(0,
+                         std::max(DialogSupport::toPixels(NumberColumnWidth, this), numberPixels(grid, grid->font())));
     // The ID column takes what the number column and the scroll bar leave,
     // also after an import brought longer texts.
     grid->horizontalHeader()->setStretchLastSection(true);
@@ -672,9 +679,39 @@ void frmFsDialog::attach(frmMain& window)
     // The option page's display buttons own the click and show the page again.
     if (auto* buttons = window.findChild<OptionDisplayButtons*>())
         buttons->openFactorySettings = [&window] { EditInstrument(window.Instrument(), &window); };
-    // For looking at the dialog without an instrument (tools/screenshot.sh).
-    if (qEnvironmentVariable("MV4820_SHOW_DIALOG").trimmed() == QLatin1String("detail"))
-        QTimer::singleShot(4000, &window, [button] { button->click(); });
+    // For looking at the dialog without an instrument (tools/screenshot.sh):
+    // "detail" opens it; "detail-import" also imports the station list file
+    // MV4820_IMPORT_LIST and points at its first red cell, "detail-import-ok"
+    // then presses OK.
+    const QString asked = qEnvironmentVariable("MV4820_SHOW_DIALOG").trimmed();
+    if (!asked.startsWith(QLatin1String("detail")))
+        return;
+    QTimer::singleShot(4000, &window, [button] { button->click(); });
+    if (asked == QLatin1String("detail-import") || asked == QLatin1String("detail-import-ok"))
+        QTimer::singleShot(5000, &window, [pressOk = asked.endsWith(QLatin1String("-ok"))] {
+            if (auto* dialog = qobject_cast<frmFsDialog*>(QApplication::activeModalWidget()))
+                dialog->importForLooking(qEnvironmentVariable("MV4820_IMPORT_LIST"), pressOk);
+        });
+}
+
+void frmFsDialog::importForLooking(const QString& path, bool pressOk)
+{
+    if (!ImportList(true, path))
+        return;
+    if (pressOk) {
+        cmdOK_Click();
+        return;
+    }
+    for (int row = 0; row < IdLists::Entries; ++row) {
+        if (stationModel_->MarkAt(row) != IdListModel::Mark::Invalid)
+            continue;
+        const QModelIndex cell = stationModel_->index(row, 1);
+        vfgStation->scrollTo(cell);
+        const QRect rect = vfgStation->visualRect(cell);
+        QToolTip::showText(vfgStation->viewport()->mapToGlobal(rect.center()), cell.data(Qt::ToolTipRole).toString(),
+                           vfgStation->viewport());
+        return;
+    }
 }
 
 void frmFsDialog::showEvent(QShowEvent* event)
@@ -769,11 +806,9 @@ void frmFsDialog::cmdOK_Click()
         Activate();
     // Both lists go into command frames: neither is taken with an improper
     // entry in it.
-    for (const auto& [valid, list] :
-         {std::pair{StationGridValid(), TextStationList}, std::pair{UserGridValid(), TextUserList}}) {
-        if (!valid) {
-            Notifier::current().inform(modMain::LoadResText(MsgImproperData, {modMain::LoadResText(list)}),
-                                       modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
+    for (const bool stationList : {true, false}) {
+        if (!(stationList ? StationGridValid() : UserGridValid())) {
+            tellImproperList(stationList);
             return;
         }
     }
@@ -783,6 +818,16 @@ void frmFsDialog::cmdOK_Click()
     if (instrument_)
         DetailSettings::CopyInstrument(*instrument_, *work_, true);
     accept();
+}
+
+void frmFsDialog::tellImproperList(bool stationList)
+{
+    // The system's words first, then each red entry with why, and the rule.
+    const int list = stationList ? TextStationList : TextUserList;
+    const IdListModel& model = stationList ? *stationModel_ : *userModel_;
+    const QString text = modMain::LoadResText(MsgImproperData, {modMain::LoadResText(list)}) + QStringLiteral("\n\n")
+        + IdLists::ListedLines(model.Faults()) + QStringLiteral("\n\n") + IdLists::LimitText();
+    Notifier::current().inform(text, modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
 }
 
 void frmFsDialog::cmdCancel_Click()
@@ -807,9 +852,7 @@ void frmFsDialog::ExportClicked(bool stationList)
 {
     const bool valid = stationList ? StationGridValid() : UserGridValid();
     if (!valid) {
-        const int list = stationList ? TextStationList : TextUserList;
-        Notifier::current().inform(modMain::LoadResText(MsgImproperData, {modMain::LoadResText(list)}),
-                                   modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
+        tellImproperList(stationList);
         return;
     }
     const QString path = ChooseFile

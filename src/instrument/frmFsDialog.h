@@ -153,6 +153,9 @@ public:
     void cmdCancel_Click();
     void ExportClicked(bool stationList);
     void ImportClicked(bool stationList);
+    // Imports a station list file and points at its first red cell, or
+    // presses OK after it: for looking at the answers (tools/screenshot.sh).
+    void importForLooking(const QString& path, bool pressOk);
 
     IdListModel& StationModel() { return *stationModel_; }
     IdListModel& UserModel() { return *userModel_; }
@@ -185,6 +188,8 @@ private:
     // scale of `twipsPerPixel`.
     int listPixelsForWholeIds(const QTableView* grid, const QFont& font, double twipsPerPixel) const;
     void showSpaceCount(QTableView* grid);
+    // "Improper data found" for a list with a red cell, each with why.
+    void tellImproperList(bool stationList);
     QString defaultChooseFile(bool save, const QString& suggestedName);
 
     clsInstrument* instrument_ = nullptr;

@@ -1,4 +1,5 @@
 #include "download/OptionCommands.h"
+#include "download/SetPointRules.h"
 
 #include "support/FakePageView.h"
 
@@ -148,6 +149,44 @@ TEST_F(OptionFixture, ClockOffsetResetOnlyWhenTheInstrumentTookTheTime)
     EXPECT_DOUBLE_EQ(instrument.SysDateOffset(), 0.0);
 }
 
+// The operator's case: a warning of 150 over an alarm of 60 is refused by
+// Update with the two points and the rule, in the operator's language; a
+// falling-oxygen channel names its own, reversed rule.
+TEST_F(OptionFixture, UpdateRefusalNamesThePointsAndTheirRule)
+{
+    struct Case {
+        MessageCatalog::Language language;
+        int gas, alarmO2;
+        float warning, alarm;
+        const char* why;
+    } const cases[] = {
+        {MessageCatalog::Language::English, 0, 0, 150, 60,
+         "Warning 150 is above alarm 60: the warning point must not be above the alarm point."},
+        {MessageCatalog::Language::Japanese, 0, 0, 150, 60,
+         "注意値 150 が警報値 60 を超えています。注意値は警報値以下にしてください。"},
+        {MessageCatalog::Language::English, 1, 1, 18, 19,
+         "Warning 18 is below alarm 19: for a falling oxygen alarm the warning point must not be below the alarm "
+         "point."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MessageCatalog::setLanguage(c.language);
+        instrument.setGasPoint(c.gas, 0);
+        instrument.setAlarmO2(c.alarmO2);
+        instrument.setWarning(c.gas, c.warning);
+        instrument.setAlarm(c.gas, c.alarm);
+        EXPECT_EQ(SetPointRules::AlarmOrderFault(instrument, c.gas).toStdString(), c.why);
+        if (c.gas != 0)
+            continue;
+        notifier.told.clear();
+        EXPECT_FALSE(commands.Update());
+        ASSERT_EQ(notifier.told.size(), 1);
+        EXPECT_EQ(notifier.told[0].toStdString(), (res(5361) + "\n\n" + QString::fromUtf8(c.why)).toStdString());
+    }
+    EXPECT_TRUE(link.calls.isEmpty());
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
 TEST_F(OptionFixture, NoSendsNothing)
 {
     notifier.answer = false;
@@ -167,7 +206,10 @@ TEST_F(OptionFixture, UpdateUsesTheModelsOwnChecksByDefault)
     instrument.setAutoCalib(0, 60);
     EXPECT_FALSE(commands.Update());
     ASSERT_EQ(notifier.told.size(), 1);
-    EXPECT_EQ(notifier.told[0], res(5361));
+    // The system's words, then which points break which rule.
+    EXPECT_EQ(notifier.told[0].toStdString(),
+              (res(5361) + "\n\nWarning 50 is above alarm 10: the warning point must not be above the alarm point.")
+                  .toStdString());
 
     // In order, but a span gas below the warning point.
     instrument.setWarning(0, 10);
@@ -176,7 +218,8 @@ TEST_F(OptionFixture, UpdateUsesTheModelsOwnChecksByDefault)
     notifier.told.clear();
     EXPECT_FALSE(commands.Update());
     ASSERT_EQ(notifier.told.size(), 1);
-    EXPECT_EQ(notifier.told[0], res(5380));
+    EXPECT_EQ(notifier.told[0].toStdString(),
+              (res(5380) + "\n\nThe auto calibration value must not be below 10.").toStdString());
     EXPECT_EQ(notifier.asked, 0);
 }
 

@@ -5,6 +5,7 @@
 // are also saved there as pictures to look at.
 #include "EndToEndFixture.h"
 #include "support/CaptionsFit.h"
+#include "support/CellTyping.h"
 
 #include "app/FlexGrid.h"
 #include "app/frmMain.h"
@@ -18,8 +19,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QToolTip>
 
 #include <functional>
 #include <string>
@@ -45,6 +50,55 @@ void picture(frmMain& window, const QString& name)
     window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
+// A cell's tooltip drawn where the operator sees it, over the window's picture.
+QImage withToolTip(frmMain& window, const FlexGrid& grid, const QModelIndex& cell)
+{
+    QImage shown = window.grab().toImage();
+    const QRect rect = grid.visualRect(cell);
+    QToolTip::showText(grid.viewport()->mapToGlobal(rect.bottomLeft()), cell.data(Qt::ToolTipRole).toString(),
+                       grid.viewport());
+    QApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            QPainter painter(&shown);
+            painter.drawPixmap(window.mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), top->grab());
+        }
+    }
+    QToolTip::hideText();
+    return shown;
+}
+
+// The operator types a warning of 150 over the alarm: the typed cell is red
+// while it is the current one, and says the rule; Update refuses, naming
+// the points and the rule, in a box as the program shows it.
+void warningAboveTheAlarm(LiveProgram& p, frmMain& w)
+{
+    FlexGrid& grid = *w.vfgOption;
+    const QModelIndex warning = grid.model().index(2, 1);
+    const QString original = grid.TextMatrix(2, 1);
+    ASSERT_TRUE(celltyping::TypeIntoCell(grid, warning, QStringLiteral("150")));
+    EXPECT_FALSE(warning.data(Qt::ToolTipRole).toString().isEmpty());
+    const QString folder = qEnvironmentVariable("MV4820_PAGE_PICTURES");
+    if (!folder.isEmpty())
+        withToolTip(w, grid, warning).save(QDir(folder).filePath(QStringLiteral("options-red-cell.png")));
+
+    const qsizetype before = p.notices().size();
+    LiveProgram::click(w.cmdOption[0]);
+    ASSERT_EQ(p.notices().size(), before + 1);
+    const QString refusal = p.notices().constLast();
+    EXPECT_TRUE(refusal.startsWith(res(5361) + QStringLiteral("\n\n"))) << refusal.toStdString();
+    if (!folder.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, res(5362), refusal, QMessageBox::Ok, &w);
+        box.setTextFormat(Qt::PlainText);
+        box.setFont(w.cmdOption[0]->font()); // the operator's font, as the program's boxes take it
+        box.show();
+        QApplication::processEvents();
+        box.grab().save(QDir(folder).filePath(QStringLiteral("options-update-refused.png")));
+    }
+    // Back as it was, for the pages that follow.
+    EXPECT_TRUE(grid.model().setData(warning, original, Qt::EditRole));
+}
+
 } // namespace
 
 TEST_F(EndToEndTest, InstrumentPagesShowTheDownloadedInstrument)
@@ -52,8 +106,17 @@ TEST_F(EndToEndTest, InstrumentPagesShowTheDownloadedInstrument)
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
     serve(composed.image.bytes());
     ASSERT_FALSE(HasFatalFailure());
+    // MV4820_PAGE_POINTS and MV4820_PAGE_SIZE ("1366x768"): the operator's
+    // font and the window's outer size, for looking at the pages.
+    const double points = qEnvironmentVariable("MV4820_PAGE_POINTS").toDouble();
+    if (points > 0) {
+        ASSERT_TRUE(program->writeSettings({captionsfit::FontLine(points)}));
+    }
     LiveProgram& p = startConnected();
     frmMain& w = p.window();
+    const QStringList size = qEnvironmentVariable("MV4820_PAGE_SIZE").split(QLatin1Char('x'));
+    if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
+        w.setOuterSize(size[0].toInt(), size[1].toInt());
     // MV4820_PAGE_LANGUAGE=ja: the pages in Japanese, for looking at them.
     const bool japanese = qEnvironmentVariable("MV4820_PAGE_LANGUAGE") == QLatin1String("ja");
     if (japanese) {
@@ -84,6 +147,7 @@ TEST_F(EndToEndTest, InstrumentPagesShowTheDownloadedInstrument)
     EXPECT_EQ(w.cmbInterval->currentText(), QString::number(model.Intervals()));
     EXPECT_FALSE(model.Change_StationID());
     EXPECT_FALSE(model.Change_Interval());
+    warningAboveTheAlarm(p, w);
 
     for (int view : {1, 2, 0}) {
         w.optHistory[view]->setChecked(true);

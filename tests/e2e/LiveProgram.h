@@ -51,6 +51,7 @@ public:
     // Answer to every Yes/No question from now on.
     void answerQuestions(bool yes) { notifier_.yes = yes; }
     QStringList questions() const { return notifier_.asked; }
+    QStringList notices() const { return notifier_.told; }
 
     QList<LogBoxLine> logBox() const;
     // The lines of SerialLog.log without their time of day.

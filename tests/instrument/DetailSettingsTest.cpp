@@ -4,6 +4,7 @@
 #include "app/frmMainTestSupport.h"
 
 #include "app/FlexGrid.h"
+#include "common/MessageCatalog.h"
 #include "instrument/frmFsDialog.h"
 #include "model/clsInstrument.h"
 #include "support/OperatorSight.h"
@@ -246,8 +247,11 @@ TEST_F(DetailSettingsTest, ImproperListsKeepOkFromClosing)
         dialog->cmdOK_Click();
         EXPECT_NE(dialog->result(), QDialog::Accepted);
         ASSERT_EQ(notifier.notices.size(), 1u);
-        EXPECT_EQ(notifier.notices[0].text,
-                  station ? "Improper data found  ( Station List )" : "Improper data found  ( User List )");
+        // The system's words, then the entry and why, then the rule.
+        EXPECT_EQ(notifier.notices[0].text.toStdString(),
+                  std::string(station ? "Improper data found  ( Station List )" : "Improper data found  ( User List )")
+                      + "\n\nNo. 2: These characters may not be used: ,\n\n"
+                        "At most 16 characters: letters, digits, blanks, - _ and /.");
         EXPECT_EQ(notifier.notices[0].title, "MV-4820  - Data Logger Management Program");
         EXPECT_EQ(shared.StationList(5), before.StationList(5));
         EXPECT_EQ(shared.UserList(1), before.UserList(1));
@@ -271,7 +275,7 @@ TEST_F(DetailSettingsTest, ImportThroughTheDialogIsAllOrNothing)
     notifier.notices.clear();
     EXPECT_FALSE(dialog->ImportList(true, bad));
     ASSERT_EQ(notifier.notices.size(), 1u);
-    EXPECT_EQ(notifier.notices[0].text, "Line 2 is too long.");
+    EXPECT_EQ(notifier.notices[0].text.toStdString(), "The file was not imported:\nLine 2 is too long.");
     EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01"); // the shared model's entry, untouched
     EXPECT_FALSE(dialog->WorkInstrument()->Change_StationList(0));
 
@@ -290,6 +294,75 @@ TEST_F(DetailSettingsTest, ImportThroughTheDialogIsAllOrNothing)
     EXPECT_TRUE(shared.Change_StationList(2));
     EXPECT_FALSE(shared.Change_StationList(3));
     EXPECT_EQ(shared.StationList(1), "TANK 2");
+}
+
+// The operator's bad file: a name of 33 characters, one with "*" and "!",
+// and a line numbered "x". The line is refused with its reason and fills no
+// entry by its place; once it is mended the names are marked red, each says
+// why, and OK's box lists them after the system's words.
+TEST_F(DetailSettingsTest, ABadStationFileSaysWhichLineAndFieldBreakWhichRule)
+{
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        SCOPED_TRACE(int(language));
+        MessageCatalog::setLanguage(language);
+        auto dialog = open();
+        const QString path = folder.file("bad-names.csv");
+        const auto write = [&](const QByteArray& bytes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+        const QByteArray names = "1,OK-1\r\n2," + QByteArray(33, 'N') + "\r\n3,bad*chars!\r\n4,OK-4\r\n";
+        write(names + "x,PLACED-BY-POSITION\r\n");
+        const QString before = dialog->StationModel().Id(4);
+        notifier.notices.clear();
+        EXPECT_FALSE(dialog->ImportList(true, path));
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+        EXPECT_EQ(notifier.notices[0].text.toStdString(),
+                  (modMain::LoadResText(22405) + "\n" + modMain::LoadResText(22400, {5, "x", 128})).toStdString());
+        EXPECT_EQ(dialog->StationModel().Id(4), before);
+        EXPECT_NE(dialog->StationModel().Id(1), QString(33, QLatin1Char('N')));
+        EXPECT_FALSE(dialog->WorkInstrument()->Change_StationList(4));
+
+        write(names + "5,PLACED\r\n");
+        notifier.notices.clear();
+        EXPECT_TRUE(dialog->ImportList(true, path));
+        EXPECT_TRUE(notifier.notices.empty());
+        const QString tooLong = modMain::LoadResText(22401, {33, 16});
+        const QString badCharacters = modMain::LoadResText(22402, {"* !"});
+        const QAbstractItemModel* grid = dialog->vfgStation->model();
+        EXPECT_EQ(grid->index(1, 1).data(Qt::ToolTipRole).toString(), tooLong + "\n" + IdLists::LimitText());
+        EXPECT_EQ(grid->index(2, 1).data(Qt::AccessibleDescriptionRole).toString(),
+                  badCharacters + "\n" + IdLists::LimitText());
+        EXPECT_TRUE(grid->index(3, 1).data(Qt::ToolTipRole).isNull());
+
+        notifier.notices.clear();
+        dialog->cmdOK_Click();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        const QString improper = modMain::LoadResText(8056, {modMain::LoadResText(8038)});
+        EXPECT_EQ(notifier.notices[0].text.toStdString(),
+                  (improper + "\n\n" + modMain::LoadResText(22403, {2, tooLong}) + "\n"
+                   + modMain::LoadResText(22403, {3, badCharacters}) + "\n\n" + IdLists::LimitText())
+                      .toStdString());
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// A file of 128 bad names gives a box the operator can read: the first
+// entries and how many more.
+TEST_F(DetailSettingsTest, TheImproperListBoxStaysShort)
+{
+    auto dialog = open();
+    dialog->StationModel().Import(QStringList(IdLists::Entries, QString(40, QLatin1Char('*'))));
+    notifier.notices.clear();
+    dialog->ExportClicked(true);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    const QStringList lines = notifier.notices[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 2 + IdLists::MaxListed + 1 + 2);
+    EXPECT_EQ(lines[2].toStdString(), "No. 1: 40 characters, more than 16. These characters may not be used: *");
+    EXPECT_EQ(lines[2 + IdLists::MaxListed].toStdString(), "and 120 more.");
 }
 
 TEST_F(DetailSettingsTest, ControlsOutOfSightTakeNoFocus)

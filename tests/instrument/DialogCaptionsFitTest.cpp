@@ -63,6 +63,31 @@ TEST_F(DialogCaptionsFitTest, DetailSettingsWithItsStationList)
     }
 }
 
+// An italic face leans its last digit past where the pen stops: the entry
+// numbers and the IDs are measured by the room a cell lays them out in, so
+// neither is cut at any size.
+TEST_F(DialogCaptionsFitTest, DetailSettingsStationListInItalicFaces)
+{
+    clsInstrument instrument;
+    for (int n = 0; n < 128; ++n)
+        instrument.setStationList(n, captionsfit::WideId);
+    for (const char* face : {"DejaVu Serif", "Liberation Serif", "Liberation Sans"}) {
+        for (double points : {9.0, 12.0, captionsfit::LargePoints, captionsfit::LargestPoints}) {
+            SCOPED_TRACE(testing::Message() << face << " " << points << "pt");
+            AppSettings().Font.Name = QString::fromLatin1(face);
+            AppSettings().Font.Italic = true;
+            AppSettings().Font.Size = float(points);
+            frmFsDialog dialog;
+            dialog.setInstrument(&instrument);
+            dialog.show();
+            QApplication::processEvents();
+            dialog.vfgStation->scrollToBottom();
+            QApplication::processEvents();
+            EXPECT_EQ(captionsfit::Report(&dialog), "");
+        }
+    }
+}
+
 // The ID lists' rows grow with the operator's font as the settings grid's
 // do, so a lower-case ID keeps its descenders at every size.
 TEST_F(DialogCaptionsFitTest, DetailSettingsListRowsHoldTheirTextAtEveryFontSize)

@@ -143,6 +143,23 @@ TEST(IdListFile, ImportTable)
         {"over-long line", "1," + QByteArray(300, 'A') + "\r\n", IdLists::ImportError::LineTooLong, {}},
         {"50 fields", fiftyFields, IdLists::ImportError::None, {QStringList(49, "F").join(',')}},
         {"51 fields", fiftyOneFields, IdLists::ImportError::TooManyFields, {}},
+        // The number field: a whole number from 1 to 128; the line's place
+        // still decides its entry.
+        {"a number that is not one", "1,A\r\n2,B\r\n3,C\r\n4,D\r\nx,E\r\n", IdLists::ImportError::NotANumber, {}},
+        {"number 0", "0,A\r\n", IdLists::ImportError::NotANumber, {}},
+        {"number past the last entry", "129,A\r\n", IdLists::ImportError::NotANumber, {}},
+        {"a huge number", "99999999999999999999,A\r\n", IdLists::ImportError::NotANumber, {}},
+        {"a signed number", "+5,A\r\n", IdLists::ImportError::NotANumber, {}},
+        {"a decimal number", "1.5,A\r\n", IdLists::ImportError::NotANumber, {}},
+        {"no number before the ID", ",TANK\r\n", IdLists::ImportError::NotANumber, {}},
+        {"blanks around the number", " 7 ,A\r\n007,B\r\n", IdLists::ImportError::None, {"A", "B"}},
+        {"the same number twice: by place", "1,A\r\n1,B\r\n", IdLists::ImportError::None, {"A", "B"}},
+        {"a separator-only line is empty", "1,A\r\n,\t,\r\n", IdLists::ImportError::None, {"A", ""}},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "1,A\r\n2,B\r\n",
+         IdLists::ImportError::None,
+         {"A", "B"}},
     };
     for (const Case& c : cases) {
         const IdLists::ImportResult r = IdLists::ParseImport(c.bytes, c.fileGoesOn);
@@ -160,7 +177,41 @@ TEST(IdListFile, RefusalNamesTheLine)
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
     const IdLists::ImportResult r = IdLists::ParseImport("1,A\r\n2," + QByteArray(300, 'B') + "\r\n");
     EXPECT_EQ(r.line, 2);
-    EXPECT_EQ(IdLists::ImportErrorText(r), "Line 2 is too long.");
+    EXPECT_EQ(IdLists::ImportErrorText(r).toStdString(), "The file was not imported:\nLine 2 is too long.");
+}
+
+// Every refused line is named with its reason, so one look at the box
+// tells what to mend; a file of nothing but faults gives a box of a few
+// lines and how many more.
+TEST(IdListFile, RefusalNamesEachLineAndStaysShort)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    IdLists::ImportResult r = IdLists::ParseImport("1,A\r\n2,B\r\n3,C\r\n4,D\r\nx,E\r\n6,F\r\n7" + QByteArray(60, ',')
+                                                   + "\r\n129,H\r\n" + QByteArray(300, 'Z') + "\r\n");
+    EXPECT_EQ(r.line, 5);
+    EXPECT_EQ(IdLists::ImportErrorText(r).toStdString(),
+              "The file was not imported:\n"
+              "Line 5: \"x\" is not an entry number from 1 to 128.\n"
+              "Line 8: \"129\" is not an entry number from 1 to 128.\n"
+              "Line 9 is too long.");
+
+    QByteArray bad;
+    for (int k = 1; k <= 128; ++k)
+        bad += "N" + QByteArray(40, 'o') + "\x01,ID\r\n";
+    r = IdLists::ParseImport(bad);
+    ASSERT_EQ(r.faults.size(), 128);
+    const QString text = IdLists::ImportErrorText(r);
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 1 + IdLists::MaxListed);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nand 120 more."))) << text.toStdString();
+    // A long or unprintable number field is named, not reprinted.
+    EXPECT_TRUE(text.contains(QStringLiteral("Line 1: \"N") + QString(19, QLatin1Char('o')) + QChar(0x2026) + "\""))
+        << text.toStdString();
+
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    r = IdLists::ParseImport("x,E\r\n");
+    EXPECT_EQ(IdLists::ImportErrorText(r).toStdString(),
+              "ファイルは読み込まれませんでした:\n1行目: 「x」は1から128までの番号ではありません。");
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 TEST(IdListModelTest, FillPaintsNothingEditAndImportPaint)
@@ -245,8 +296,8 @@ TEST(IdListModelTest, ARefusedOrCutIdSaysTheLimit)
         model.Fill(freshStationList());
         model.Import({"A", QString(200, QLatin1Char('B'))});
         EXPECT_TRUE(model.index(0, 1).data(Qt::ToolTipRole).isNull());
-        EXPECT_EQ(model.index(1, 1).data(Qt::ToolTipRole).toString(), limit);
-        EXPECT_EQ(model.index(1, 1).data(Qt::AccessibleDescriptionRole).toString(), limit);
+        EXPECT_TRUE(model.index(1, 1).data(Qt::ToolTipRole).toString().endsWith(QLatin1Char('\n') + limit));
+        EXPECT_TRUE(model.index(1, 1).data(Qt::AccessibleDescriptionRole).toString().endsWith(limit));
 
         IdListDelegate delegate;
         auto parent = std::make_unique<QWidget>();
@@ -263,6 +314,43 @@ TEST(IdListModelTest, ARefusedOrCutIdSaysTheLimit)
         EXPECT_TRUE(QToolTip::isVisible());
         EXPECT_EQ(QToolTip::text(), limit);
         QToolTip::hideText();
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// A red cell says which rule its ID breaks, not only what an ID may hold:
+// the length it runs to, the characters it may not hold, or both; on the
+// cell (tooltip and screen reader) and as a line of the list's faults.
+TEST(IdListModelTest, ARedCellSaysWhichRuleItsIdBreaks)
+{
+    struct Case {
+        MessageCatalog::Language language;
+        QString id;
+        const char* why;
+    };
+    const QString name33 = QString(33, QLatin1Char('N'));
+    const Case cases[] = {
+        {MessageCatalog::Language::English, name33, "33 characters, more than 16."},
+        {MessageCatalog::Language::English, "bad*chars!", "These characters may not be used: * !"},
+        {MessageCatalog::Language::English, "a.b.c\td,e.f;g:h<i>j?k=l",
+         "23 characters, more than 16. "
+         "These characters may not be used: . U+0009 , ; : < > ? \u2026"},
+        {MessageCatalog::Language::Japanese, name33, "33 文字あり、16 文字を超えています。"},
+        {MessageCatalog::Language::Japanese, "bad*chars!", "使えない文字があります: * !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        MessageCatalog::setLanguage(c.language);
+        IdListModel model;
+        model.Fill(freshStationList());
+        model.Import({"GOOD", c.id, "FINE"});
+        const QString why = QString::fromUtf8(c.why);
+        EXPECT_EQ(IdLists::IdFault(c.id).toStdString(), why.toStdString());
+        EXPECT_EQ(model.index(1, 1).data(Qt::ToolTipRole).toString().toStdString(),
+                  (why + QLatin1Char('\n') + IdLists::LimitText()).toStdString());
+        EXPECT_EQ(model.index(1, 1).data(Qt::AccessibleDescriptionRole), model.index(1, 1).data(Qt::ToolTipRole));
+        const QString entry = c.language == MessageCatalog::Language::English ? "No. 2: " : "2番: ";
+        EXPECT_EQ(model.Faults(), QStringList{entry + why});
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }

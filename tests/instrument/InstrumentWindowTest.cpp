@@ -17,6 +17,7 @@
 #include "model/DefaultInstrument.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
+#include "support/CellTyping.h"
 #include "support/OperatorSight.h"
 
 #include <QAccessible>
@@ -165,6 +166,68 @@ TEST_F(InstrumentWindowTest, GridEditsReachTheModelAndRecolour)
     w.OptionGridBusy = true;
     EXPECT_FALSE(grid.flags(grid.index(2, 1)) & Qt::ItemIsEditable);
     w.OptionGridBusy = false;
+}
+
+// The operator types a warning of 150 over an alarm of 50: the grid takes
+// it (the order is Update's to refuse), and the typed cell is red where the
+// operator looks, also while it is the current cell, and says which rule
+// it breaks; so do the alarm and span gas cells it put out of order.
+TEST_F(InstrumentWindowTest, AWarningAboveTheAlarmIsMarkedWhereTypedAndSaysItsRule)
+{
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        SCOPED_TRACE(int(language));
+        MessageCatalog::setLanguage(language);
+        frmMain& w = connected();
+        clsInstrument& m = w.Instrument();
+        setGas0(m);
+        w.show();
+        w.ShowPageAsIs(frmMain::PageOption);
+        w.ShowOptionPage();
+        QApplication::processEvents();
+        FlexGrid& view = *w.vfgOption;
+        const QModelIndex warning = view.model().index(2, 1);
+        ASSERT_TRUE(celltyping::TypeIntoCell(view, warning, QStringLiteral("150")));
+        ASSERT_EQ(view.TextMatrix(2, 1), QStringLiteral("150"));
+        ASSERT_EQ(view.currentIndex(), warning);
+
+        const QString warningRule = modMain::LoadResText(22410, {QStringLiteral("50")});
+        const QString alarmRule = modMain::LoadResText(22411, {QStringLiteral("150")});
+        const QString spanRule = modMain::LoadResText(22414, {QStringLiteral("150")});
+        const struct {
+            int col;
+            QString rule;
+        } marked[] = {{1, warningRule}, {2, alarmRule}, {5, spanRule}};
+        const QImage shown = view.viewport()->grab().toImage();
+        for (const auto& cell : marked) {
+            SCOPED_TRACE(cell.col);
+            const QModelIndex index = view.model().index(2, cell.col);
+            EXPECT_EQ(view.model().CellBackColorAt(2, cell.col), DueDates::Red);
+            EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(), cell.rule.toStdString());
+            EXPECT_EQ(index.data(Qt::AccessibleDescriptionRole).toString(), cell.rule);
+            // Red where the operator looks: the middle of the cell's first
+            // text-free strip, the typed (current) cell too.
+            const QRect rect = view.visualRect(index);
+            const QColor pixel = shown.pixelColor(rect.left() + 4, rect.center().y());
+            EXPECT_EQ(pixel, QColor(255, 0, 0)) << pixel.name().toStdString();
+        }
+        // The accessible cell of the typed value says the rule as well.
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&view);
+        ASSERT_NE(table, nullptr);
+        QAccessibleTableInterface* cells = table->tableInterface();
+        ASSERT_NE(cells, nullptr);
+        QAccessibleInterface* typed = cells->cellAt(2, 1);
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(typed->text(QAccessible::Description), warningRule);
+
+        // Back in order: the marks and their words go.
+        EXPECT_TRUE(view.model().setData(view.model().index(2, 1), QStringLiteral("10"), Qt::EditRole));
+        EXPECT_TRUE(view.model().index(2, 1).data(Qt::ToolTipRole).isNull());
+        EXPECT_TRUE(view.model().index(2, 2).data(Qt::ToolTipRole).isNull());
+        EXPECT_FALSE(view.model().CellBackColorAt(2, 1).has_value());
+        window.reset();
+        modMain::CloseLogDatabase();
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 TEST_F(InstrumentWindowTest, IdentityBoxesFilterKeysAndStoreOnLeaving)

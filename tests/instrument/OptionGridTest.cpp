@@ -64,6 +64,11 @@ TEST_F(OptionGridTest, DataLayoutShowsTheModelAndMarksOutOfOrderPoints)
     OptionGrid::Fill(grid, live, defaults, input);
     EXPECT_EQ(grid.CellBackColorAt(2, 1), DueDates::Red);
     EXPECT_EQ(grid.CellBackColorAt(2, 2), DueDates::Red);
+    // Each red cell says the rule it breaks, naming the other point.
+    EXPECT_EQ(grid.index(2, 1).data(Qt::ToolTipRole).toString().toStdString(),
+              "The warning point must not be above the alarm point (500).");
+    EXPECT_EQ(grid.index(2, 2).data(Qt::ToolTipRole).toString().toStdString(),
+              "The alarm point must not be below the warning point (600).");
     // The auto-calibration cell is coloured only after an edit.
     live.setAutoCalib(0, 100);
     OptionGrid::Fill(grid, live, defaults, input);
@@ -74,6 +79,7 @@ TEST_F(OptionGridTest, DataLayoutShowsTheModelAndMarksOutOfOrderPoints)
     OptionGrid::Fill(grid, live, defaults, input);
     EXPECT_EQ(grid.TextMatrix(2, 1), D);
     EXPECT_FALSE(grid.CellBackColorAt(2, 1).has_value());
+    EXPECT_TRUE(grid.index(2, 1).data(Qt::ToolTipRole).isNull());
 }
 
 TEST_F(OptionGridTest, ColourFollowsTheChecksBothWays)
