@@ -558,6 +558,13 @@ void uclHlif::brokenFrame()
         return;
     }
     ++retryCount_;
+    answerSpoilt_ = true;
+    // Broken or not, the command was heard: one never sent twice is not
+    // resent for it, and the piece is dropped (the time-out ends the wait).
+    if (isNeverResent()) {
+        receiveText_.clear();
+        return;
+    }
     if (retryCount_ > 1)
         emit ConnectRetry(retryCount_);
     DataSend(lastFrame_, false);
@@ -616,6 +623,7 @@ void uclHlif::runFrameLoop()
         if (hasBadChecksum(frame)) {
             // Spoilt on the line: what it answers cannot be told from it.
             writeSerialLog(QStringLiteral("<<< Checksum error >>>"));
+            answerSpoilt_ = true;
             askAgain();
             continue;
         }
@@ -896,6 +904,11 @@ bool uclHlif::waitExchange(int statusCode)
     return status_ == StatusSuccess;
 }
 
+bool uclHlif::instrumentGone() const
+{
+    return presence_.lost() || linkState_ != StateConnected || !activePort()->PortOpen();
+}
+
 bool uclHlif::refuseUnconnected()
 {
     if (linkState_ == StateConnected)
@@ -962,6 +975,7 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
     if (refuseClearOfCopyInDoubt(body))
         return false;
     status_ = statusCode;
+    answerSpoilt_ = false;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     return waitExchange(statusCode);
 }

@@ -260,11 +260,13 @@ public:
     // After a data clear that failed: the instrument answered its command
     // and refused it, so its memory is as it was.
     bool ClearRefused() const { return clearFollow_.refused(); }
-    // After a data clear that failed: the instrument took its command and
-    // said it was still clearing at every check until the link stopped
-    // asking (the clear's time ran out, a Cancel, a stop). It answered all
-    // along, so it is not silent; its memory may be partly erased.
+    // After a data clear that failed: the instrument took its command (or a
+    // check said it clears) and never said it had finished: "busy" until the
+    // link stopped asking, silent since, not checked before a stop, or its
+    // line lost. It may still be clearing; its memory may be partly erased.
     bool ClearStillRunning() const { return clearFollow_.stillRunning(); }
+    // How the last data clear ended, from what the instrument said last.
+    ClearEnd ClearEnded() const { return clearFollow_.end(); }
     bool DefaultInstrument();
     bool BodyPowerOff();
     bool SetPump(bool Values);
@@ -363,6 +365,9 @@ private:
     void settleLine();
     // Operations need the connection; without it they fail at once.
     bool refuseUnconnected();
+    // The instrument left the line (lines dropped, out of the beam, readings
+    // unanswered), or the port closed: nothing it says can come.
+    bool instrumentGone() const;
     // True, with the status set to cancelled, once the program is stopping.
     bool refuseWhenStopping(const QByteArray& body);
 
@@ -488,6 +493,9 @@ private:
     // Reply results.
     bool nothingToUpload_ = false;
     bool ackFlag_ = false;
+    // A frame came during the running exchange that could not be read (a
+    // wrong checksum, a frame cut short): the request was heard.
+    bool answerSpoilt_ = false;
     // The data clear on its way or last run: the link's clock it is
     // measured on, what it told, what it came to.
     ClearFollow clearFollow_;
