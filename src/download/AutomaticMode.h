@@ -7,7 +7,11 @@
 // says it is still clearing its memory.
 //
 // Also the two check boxes that choose the mode, with their questions.
+#include "model/InstrumentIdentity.h"
+
 #include <QString>
+
+#include <optional>
 
 class DownloadPage;
 class DownloadPageView;
@@ -61,6 +65,13 @@ private:
     // The logs of this download that are not in the database (or why it
     // could not be read back), for the operator; empty when all are there.
     QString unstoredLogs() const;
+    // The power off, only while the instrument whose logs were downloaded
+    // answers (read just before it); true when it was sent.
+    bool powerOff();
+    // The run leaves the instrument switched on: the operator gets the
+    // commands, at once when `answering` (the instrument gave its identity),
+    // else once an instrument answers the probes the link goes on with.
+    void leaveOn(bool answering);
     // True, with the serial log line (text id) that the step is skipped, once
     // the program is ending.
     bool stopping(int skippedLine);
@@ -80,4 +91,10 @@ private:
     // The clear was confirmed, but bytes nobody asked for came in front of
     // its answers: the copy may have been out of step.
     bool clearOutOfStep_ = false;
+    // A run left an instrument clearing: the next connection is handed to
+    // the operator's buttons, not run (no erase or power off by itself on a
+    // memory perhaps half erased).
+    bool handBackNext_ = false;
+    // The instrument this run downloaded; none when its information was not read.
+    std::optional<InstrumentIdentity> downloaded_;
 };

@@ -48,7 +48,8 @@ Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& 
 void TellUnconfirmed(LinkOperations& link, DownloadReport& report);
 // The same of a Refused one, with how the memory can be cleared later.
 void TellRefused(LinkOperations& link, DownloadReport& report);
-// The same of a StillClearing one, with what the operator is to do.
+// The same of a StillClearing one as the instrument was last heard of (busy,
+// fallen silent, not checked, disconnected), with what the operator is to do.
 void TellStillClearing(LinkOperations& link, DownloadReport& report);
 
 } // namespace DataClear

@@ -676,6 +676,10 @@ void uclHlif::connectStep()
         return;
     if (status_ != StatusRead) {
         writeSerialLog(modMain::LoadResText(TextConnectStarted));
+        // Looking for an instrument left clearing, the probes go on: it
+        // answers again only once it has finished, minutes later perhaps.
+        if (retryCount_ >= retry_ && probeUntilAnswered_)
+            retryCount_ = 0;
         if (retryCount_ < retry_) {
             ++retryCount_;
             if (retryCount_ % 5 == 0)
@@ -902,6 +906,18 @@ bool uclHlif::waitExchange(int statusCode)
         failBeyondWaitLimit();
     }
     return status_ == StatusSuccess;
+}
+
+void uclHlif::ProbeUntilAnswered()
+{
+    if (stopRequested_)
+        return;
+    writeSerialLog(QStringLiteral("= looking for the instrument: probed until one answers ="));
+    probeUntilAnswered_ = true;
+    linkState_ = StateConnecting;
+    retryCount_ = 0;
+    if (!exchangePending())
+        status_ = StatusIdle;
 }
 
 bool uclHlif::instrumentGone() const

@@ -82,6 +82,12 @@ public:
     void BeginOperation() { ++operationDepth_; }
     void EndOperation() { operationDepth_ = qMax(0, operationDepth_ - 1); }
     bool OperationRunning() const { return operationDepth_ > 0; }
+    // The connection is given up and probed for anew, with no end to the
+    // probes until an instrument answers (then OnConnect, a new connection):
+    // after an instrument was left clearing its memory, it answers again
+    // only once it has finished, and another one may be put on the line
+    // meanwhile. Nothing is sent after a stop.
+    void ProbeUntilAnswered();
     bool BinaryRetry() const { return binaryRetry_; }
     void setBinaryRetry(bool on) { binaryRetry_ = on; }
     // A download's memory copy begins: what the copies of earlier downloads
@@ -485,6 +491,8 @@ private:
     void noteRefusedReply(const QByteArray& code, const QByteArray& fields);
     bool refuseWhileLineLost(const QByteArray& body);
     int pollCountdown_ = 5;
+    // The probes go on until an instrument answers (ProbeUntilAnswered).
+    bool probeUntilAnswered_ = false;
     bool serialComm_ = false;
     bool portClosedOnPurpose_ = false;
     bool enabled_ = true;

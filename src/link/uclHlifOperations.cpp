@@ -231,6 +231,7 @@ bool uclHlif::BodyPowerOff()
     infrared_->setPortOpen(false);
     WaitTicks(kPowerOffTicks);
     linkState_ = StateNone;
+    probeUntilAnswered_ = false;
     status_ = StatusIdle;
     if (!serialComm_)
         infrared_->setPortOpen(true);
