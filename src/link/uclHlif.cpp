@@ -76,6 +76,7 @@ uclHlif::uclHlif(std::unique_ptr<PortControl> serial, std::unique_ptr<PortContro
 uclHlif::~uclHlif()
 {
     flushPendingLog();
+    SerialLog::endRepeats();
     ticks_->setLinkTimerRunning(false);
     ticks_->setReadingTimerRunning(false);
     serial_->disconnect(this);
@@ -275,6 +276,7 @@ QByteArray uclHlif::BuildFrame(const QByteArray& body, char terminator)
 
 void uclHlif::RequestStop()
 {
+    SerialLog::endRepeats();
     if (!stopRequested_)
         writeSerialLog(QStringLiteral("= Program stopping: nothing more is sent to the instrument ="));
     stopRequested_ = true;
@@ -306,7 +308,10 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
     replyCountdown_ = timeoutTicks_;
     if (InitFlag)
         retryCount_ = 0;
-    writeSerialLog(modMain::LoadResText(TextFrameWritten, {LinkFrame::showControlChars(lastFrame_)}));
+    // The request opens an exchange: one repeated line for line is counted,
+    // not written again.
+    flushPendingLog();
+    SerialLog::writeRequestLine(modMain::LoadResText(TextFrameWritten, {LinkFrame::showControlChars(lastFrame_)}));
 }
 
 // ---------------------------------------------------------------------------

@@ -118,8 +118,8 @@ bool uclHlif::dataClear(const QByteArray& code)
     // command again, a second erase, so the command is never resent; the
     // completion checks only ask how the clear stands, and their answers
     // tell what the instrument made of it.
-    const bool spoilt = !accepted && answerSpoilt_ && !stopRequested_ && status_ != StatusCancelled
-        && !instrumentGone() && !refusedBy(lastReply_, code + ",W");
+    const bool spoilt = !accepted && answerSpoilt_ && !stopRequested_ && status_ != StatusCancelled && !instrumentGone()
+        && !refusedBy(lastReply_, code + ",W");
     if (accepted || spoilt) {
         ackFlag_ = false;
         // Bounded as the settings file bounds it; 0 checks again as soon as
@@ -128,9 +128,10 @@ bool uclHlif::dataClear(const QByteArray& code)
         if (accepted) {
             clearFollow_.taken(checkWait);
         } else {
-            writeSerialLog(QStringLiteral("<<< answer to %1,W spoilt: not sent again, the completion checks tell how the "
-                                          "clear stands >>>")
-                               .arg(QString::fromLatin1(code)));
+            writeSerialLog(
+                QStringLiteral("<<< answer to %1,W spoilt: not sent again, the completion checks tell how the "
+                               "clear stands >>>")
+                    .arg(QString::fromLatin1(code)));
             clearFollow_.answerSpoilt(checkWait);
         }
         const ClearFollow::Tell tell = [this](int secondsRunning, int secondsToCheck) {

@@ -4,6 +4,7 @@
 
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
+#include "link/ExchangeRepeats.h"
 
 #include <functional>
 
@@ -158,8 +159,16 @@ TEST_F(OperationsTest, BusyAnswersWithoutADelayAreFollowedPastAnyCountOfChecks)
     EXPECT_EQ(sim().countReceived("XC,C"), 5001);
     EXPECT_FALSE(link().ClearUnconfirmed());
     EXPECT_FALSE(link().ClearStillRunning());
-    EXPECT_TRUE(serialLog().contains(QStringLiteral("--- Data Remove Finished---.")));
-    EXPECT_FALSE(serialLog().contains(QStringLiteral("may be erased")));
+    const QString log = serialLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("--- Data Remove Finished---.")));
+    EXPECT_FALSE(log.contains(QStringLiteral("may be erased")));
+    // Every check is made, but the serial log holds the first busy exchange,
+    // the count of its repeats and the last exchange, in that order.
+    EXPECT_EQ(log.count(QStringLiteral("XC,C,")), 4) << log.right(800).toStdString();
+    const qsizetype counted = log.indexOf(ExchangeRepeats::countText(4999));
+    EXPECT_GT(counted, log.indexOf(QStringLiteral("XC,C,")));
+    EXPECT_LT(counted, log.lastIndexOf(QStringLiteral("XC,C,")));
+    EXPECT_LT(log.lastIndexOf(QStringLiteral("XC,C,")), log.indexOf(QStringLiteral("--- Data Remove Finished---.")));
 }
 
 // After a failed clear: whether its command may have been carried out. Only
@@ -531,19 +540,59 @@ TEST_F(OperationsTest, AClearIsToldFromWhatTheInstrumentSaidLast)
     } cases[] = {
         {"its answer spoilt, then busy and done",
          {{"XC,W", Kind::BadChecksum, 1, 0}},
-         0, 2, -1, -1, true, false, false, 3, "--- Data Remove Finished---."},
+         0,
+         2,
+         -1,
+         -1,
+         true,
+         false,
+         false,
+         3,
+         "--- Data Remove Finished---."},
         {"its answer spoilt, then its checks unanswered",
          {{"XC,W", Kind::BadChecksum, 1, 0}, {"XC,C", Kind::NoAnswer, -1, 0}},
-         0, 2, -1, -1, false, false, true, -1, "may be erased"},
+         0,
+         2,
+         -1,
+         -1,
+         false,
+         false,
+         true,
+         -1,
+         "may be erased"},
         {"busy, then silent",
          {{"XC,C", Kind::Stall, 3, 600}},
-         0, 1000000, -1, -1, false, true, false, -1, "stopped answering while it cleared"},
+         0,
+         1000000,
+         -1,
+         -1,
+         false,
+         true,
+         false,
+         -1,
+         "stopped answering while it cleared"},
         {"taken, then the line lost while waiting",
          {},
-         50, 2, 2, -1, false, true, false, 0, "line was lost while it cleared"},
+         50,
+         2,
+         2,
+         -1,
+         false,
+         true,
+         false,
+         0,
+         "line was lost while it cleared"},
         {"taken, then the program stopping before the first check",
          {},
-         50, 2, -1, 2, false, true, false, 0, "no completion check was answered"},
+         50,
+         2,
+         -1,
+         2,
+         false,
+         true,
+         false,
+         0,
+         "no completion check was answered"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -138,7 +138,7 @@ public:
     std::optional<ClearEnd> clearEnd;
     ClearEnd ClearEnded() const override
     {
-        return clearEnd.value_or(clearStillRunning ? ClearEnd::Busy
+        return clearEnd.value_or(clearStillRunning      ? ClearEnd::Busy
                                      : clearUnconfirmed ? ClearEnd::Unanswered
                                      : clearRefused     ? ClearEnd::Refused
                                                         : ClearEnd::NotSent);
