@@ -16,7 +16,9 @@ QStringList folded(const QStringList& input)
     QStringList out;
     const ExchangeRepeats::Write write = [&out](const QString& line) { out << line; };
     int now = 0;
-    const ExchangeRepeats::Stamp stamp = [&now](const QString& text) { return QStringLiteral("%1 %2").arg(now).arg(text); };
+    const ExchangeRepeats::Stamp stamp = [&now](const QString& text) {
+        return QStringLiteral("%1 %2").arg(now).arg(text);
+    };
     for (const QString& line : input) {
         ++now;
         if (line == QLatin1String("!"))
@@ -44,13 +46,17 @@ TEST(ExchangeRepeatsTest, RepeatedExchangesAreWrittenOnceWithTheirCount)
          {"W c", "R busy", "W c", "R busy", "W c", "R busy", "W c", "R busy", "W c", "R done"},
          // The last one opened like the others: held, then written whole.
          {"1 W c", "2 R busy", count(10, 3), "9 W c", "10 R done"}},
-        {"repeats ended by a line of their own", {"W c", "R busy", "W c", "R busy", "note"},
+        {"repeats ended by a line of their own",
+         {"W c", "R busy", "W c", "R busy", "note"},
          {"1 W c", "2 R busy", count(5, 1), "5 note"}},
-        {"repeats ended by the log closing", {"W c", "R busy", "W c", "R busy", "W c", "R busy", "!"},
+        {"repeats ended by the log closing",
+         {"W c", "R busy", "W c", "R busy", "W c", "R busy", "!"},
          {"1 W c", "2 R busy", count(7, 2)}},
-        {"a repeat cut short by the log closing", {"W c", "R busy", "W c", "R busy", "W c", "!"},
+        {"a repeat cut short by the log closing",
+         {"W c", "R busy", "W c", "R busy", "W c", "!"},
          {"1 W c", "2 R busy", count(6, 1), "5 W c"}},
-        {"an exchange that grows a line", {"W c", "R busy", "W c", "R busy", "late", "W c", "R busy", "late", "!"},
+        {"an exchange that grows a line",
+         {"W c", "R busy", "W c", "R busy", "late", "W c", "R busy", "late", "!"},
          {"1 W c", "2 R busy", count(5, 1), "5 late", count(9, 1)}},
         {"an unanswered request repeated", {"W p", "W p", "W p", "W q"}, {"1 W p", count(4, 2), "4 W q"}},
         {"lines before any request", {"start", "start", "W a", "R a"}, {"1 start", "2 start", "3 W a", "4 R a"}},
