@@ -3,8 +3,11 @@
 // it, its information and logger memory are downloaded and stored, its data
 // is removed when that is chosen, and it is switched off, all without a
 // click. The instrument's memory is removed only when every log of the copy
-// is safely in the database; the power off follows unless the instrument
-// says it is still clearing its memory.
+// is safely in the database; the power off follows unless the instrument's
+// clear may still be running, and only while the instrument the run
+// downloaded answers (its identity read just before). An instrument left on
+// for its clear is looked for until it answers; it then gets the buttons,
+// not another run.
 //
 // Also the two check boxes that choose the mode, with their questions.
 #include "model/InstrumentIdentity.h"

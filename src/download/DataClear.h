@@ -6,7 +6,8 @@
 // keep it connected, the progress window shows how long it has run and when
 // the link next asks whether it has finished. Afterwards a clear the
 // instrument never confirmed is told as what it is: perhaps erased, or still
-// running when it kept saying so.
+// running as it was last heard of (busy, fallen silent, not checked,
+// disconnected), from LinkOperations::ClearEnded.
 #include <functional>
 
 class DownloadReport;
