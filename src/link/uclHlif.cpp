@@ -542,7 +542,9 @@ void uclHlif::onInfraredData()
 
 bool uclHlif::isNeverResent() const
 {
-    // Factory defaults, data clear, zero and span calibration must not run twice.
+    // Factory defaults, data clear, zero and span calibration must not run
+    // twice. A refused or spoilt answer to one is not asked for again: the
+    // clear goes on with its completion checks, which only ask how it stands.
     return lastFrame_.contains("UX,W") || lastFrame_.contains("XC,W") || lastFrame_.contains("SZ,W")
         || lastFrame_.contains("S1,W");
 }
