@@ -38,8 +38,9 @@ TEST_F(EndToEndTest, AnInstrumentSilentWhileClearingIsLeftOnAndFoundAgain)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
     // "Busy" to every check; at the third one it stops answering for 20 s.
-    serve(composed.image.bytes(), {QStringLiteral("--fault"), QStringLiteral("XC:busy:1000000"),
-                                   QStringLiteral("--fault"), QStringLiteral("XC,C:stall:3:200")});
+    serve(composed.image.bytes(),
+          {QStringLiteral("--fault"), QStringLiteral("XC:busy:1000000"), QStringLiteral("--fault"),
+           QStringLiteral("XC,C:stall:3:200")});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(program->writeSettings({QStringLiteral("Auto Load Mode\tTrue\tTrue")}));
     LiveProgram& p = launch();
@@ -49,11 +50,12 @@ TEST_F(EndToEndTest, AnInstrumentSilentWhileClearingIsLeftOnAndFoundAgain)
     EXPECT_EQ(sim.count("XC,W,"), 1);
     EXPECT_EQ(sim.count("RO,W,"), 0) << "not switched off in the middle of its clear";
     const QList<LogBoxLine> box = p.logBox();
-    EXPECT_TRUE(inOrder(box, {{22200, LogBoxColor::Failure},
-                              {21577, LogBoxColor::Failure},
-                              {22204, LogBoxColor::Failure},
-                              {5411, LogBoxColor::Failure},
-                              {22205, LogBoxColor::Failure}}));
+    EXPECT_TRUE(inOrder(box,
+                        {{22200, LogBoxColor::Failure},
+                         {21577, LogBoxColor::Failure},
+                         {22204, LogBoxColor::Failure},
+                         {5411, LogBoxColor::Failure},
+                         {22205, LogBoxColor::Failure}}));
     EXPECT_FALSE(boxHas(box, 21574, LogBoxColor::Failure)) << "not told as no answer";
     EXPECT_FALSE(boxHas(box, 21576, LogBoxColor::Failure)) << "not told as busy to every check";
     EXPECT_TRUE(std::any_of(box.begin(), box.end(), [](const LogBoxLine& l) { return l.text.startsWith(lead(21578)); }))
