@@ -239,8 +239,53 @@ bool AutomaticMode::dataFolderWritable()
     return false;
 }
 
+bool AutomaticMode::powerOff()
+{
+    // Whichever instrument answers now would be switched off: only the one
+    // whose logs this run downloaded is. A step refused for another one has
+    // read the pages anew for it, so the pages alone do not say so.
+    const std::optional<InstrumentIdentity> shown = page_.ReadIdentity();
+    if (downloaded_ && shown && *shown != *downloaded_) {
+        const QString notSent = res(BoxPowerOffNotSent);
+        const QString because = res(BoxPowerOffOtherThanDownloaded, {shown->serialNo, downloaded_->serialNo});
+        for (const QString& line : {notSent, because}) {
+            view_.AppendLogLine(line, LogBoxColor::Failure);
+            link_.AddLog(line);
+        }
+        return false;
+    }
+    if (!page_.SameInstrument(IdentityCheck::Step::PowerOff))
+        return false;
+    link_.BodyPowerOff();
+    view_.FinishPowerOff();
+    return true;
+}
+
+void AutomaticMode::leaveOn(bool answering)
+{
+    if (link_.StopRequested())
+        return;
+    if (answering) {
+        DownloadPage::EnableConnectedCommands(view_);
+        return;
+    }
+    const QString line = res(BoxLeftOnProbing);
+    view_.AppendLogLine(line, LogBoxColor::Failure);
+    link_.AddLog(line);
+    handBackNext_ = true;
+    link_.ProbeUntilAnswered();
+}
+
 bool AutomaticMode::RunAutomaticMode()
 {
+    if (handBackNext_) {
+        handBackNext_ = false;
+        const QString line = res(BoxAnswersAfterUnconfirmedClear);
+        view_.AppendLogLine(line, LogBoxColor::Failure);
+        link_.AddLog(line);
+        DownloadPage::EnableConnectedCommands(view_);
+        return false;
+    }
     if (!dataFolderWritable())
         return false;
     const LinkOperationScope running(link_);
@@ -264,6 +309,7 @@ bool AutomaticMode::RunAutomaticMode()
 
     DownloadSequences& sequences = page_.Sequences();
     bool ok = sequences.DownloadInstrument();
+    downloaded_ = ok ? page_.ReadIdentity() : std::nullopt;
     if (view_.ProgressCanceled())
         ok = false;
     // The data removal clears the whole memory, so the copy before it reads
@@ -301,15 +347,18 @@ bool AutomaticMode::RunAutomaticMode()
     bool emptied = false;
     if (stillClearing_) {
         // Switched off in the middle of its clear, the instrument could be
-        // left with its memory half erased: it stays on, connected, and the
-        // box keeps every line of the run.
+        // left with its memory half erased: it stays on, and the box keeps
+        // every line of the run.
         const QString line = res(BoxPowerOffSkippedStillClearing);
         view_.AppendLogLine(line, LogBoxColor::Failure);
         link_.AddLog(line);
+        leaveOn(false);
     } else if (waitUnlessStopping(SerialPowerOffSkippedEnding)) {
-        link_.BodyPowerOff();
-        view_.FinishPowerOff();
-        emptied = true;
+        emptied = powerOff();
+        if (!emptied) {
+            ok = false;
+            leaveOn(true);
+        }
     }
     view_.CollectFailureLines(nullptr);
 

@@ -3,11 +3,18 @@
 // it, its information and logger memory are downloaded and stored, its data
 // is removed when that is chosen, and it is switched off, all without a
 // click. The instrument's memory is removed only when every log of the copy
-// is safely in the database; the power off follows unless the instrument
-// says it is still clearing its memory.
+// is safely in the database; the power off follows unless the instrument's
+// clear may still be running, and only while the instrument the run
+// downloaded answers (its identity read just before). An instrument left on
+// for its clear is looked for until it answers; it then gets the buttons,
+// not another run.
 //
 // Also the two check boxes that choose the mode, with their questions.
+#include "model/InstrumentIdentity.h"
+
 #include <QString>
+
+#include <optional>
 
 class DownloadPage;
 class DownloadPageView;
@@ -61,6 +68,13 @@ private:
     // The logs of this download that are not in the database (or why it
     // could not be read back), for the operator; empty when all are there.
     QString unstoredLogs() const;
+    // The power off, only while the instrument whose logs were downloaded
+    // answers (read just before it); true when it was sent.
+    bool powerOff();
+    // The run leaves the instrument switched on: the operator gets the
+    // commands, at once when `answering` (the instrument gave its identity),
+    // else once an instrument answers the probes the link goes on with.
+    void leaveOn(bool answering);
     // True, with the serial log line (text id) that the step is skipped, once
     // the program is ending.
     bool stopping(int skippedLine);
@@ -80,4 +94,10 @@ private:
     // The clear was confirmed, but bytes nobody asked for came in front of
     // its answers: the copy may have been out of step.
     bool clearOutOfStep_ = false;
+    // A run left an instrument clearing: the next connection is handed to
+    // the operator's buttons, not run (no erase or power off by itself on a
+    // memory perhaps half erased).
+    bool handBackNext_ = false;
+    // The instrument this run downloaded; none when its information was not read.
+    std::optional<InstrumentIdentity> downloaded_;
 };

@@ -72,7 +72,18 @@ void TellRefused(LinkOperations& link, DownloadReport& report)
 
 void TellStillClearing(LinkOperations& link, DownloadReport& report)
 {
-    tell(link, report, DownloadTexts::BoxRemovalStillClearing);
+    using namespace DownloadTexts;
+    // As it was last heard of: "busy" only when a check said so.
+    switch (link.ClearEnded()) {
+    case ClearEnd::FellSilent:
+        return tell(link, report, BoxRemovalFellSilent);
+    case ClearEnd::Unchecked:
+        return tell(link, report, BoxRemovalUnchecked);
+    case ClearEnd::LineLost:
+        return tell(link, report, BoxRemovalLineLost);
+    default:
+        return tell(link, report, BoxRemovalStillClearing);
+    }
 }
 
 } // namespace DataClear

@@ -6,7 +6,8 @@
 // keep it connected, the progress window shows how long it has run and when
 // the link next asks whether it has finished. Afterwards a clear the
 // instrument never confirmed is told as what it is: perhaps erased, or still
-// running when it kept saying so.
+// running as it was last heard of (busy, fallen silent, not checked,
+// disconnected), from LinkOperations::ClearEnded.
 #include <functional>
 
 class DownloadReport;
@@ -48,7 +49,8 @@ Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& 
 void TellUnconfirmed(LinkOperations& link, DownloadReport& report);
 // The same of a Refused one, with how the memory can be cleared later.
 void TellRefused(LinkOperations& link, DownloadReport& report);
-// The same of a StillClearing one, with what the operator is to do.
+// The same of a StillClearing one as the instrument was last heard of (busy,
+// fallen silent, not checked, disconnected), with what the operator is to do.
 void TellStillClearing(LinkOperations& link, DownloadReport& report);
 
 } // namespace DataClear

@@ -256,6 +256,18 @@ bool DownloadPage::clearData()
     return true;
 }
 
+std::optional<InstrumentIdentity> DownloadPage::ReadIdentity() const
+{
+    return instrument_.ReadIdentity();
+}
+
+void DownloadPage::EnableConnectedCommands(DownloadPageView& view)
+{
+    for (int i : {AllDownload, InstrumentInfo, LoggerData, PowerOff})
+        view.setDownEnabled(i, true);
+    view.setDownEnabled(GetAndSave, Globals::FactoryMode);
+}
+
 bool DownloadPage::SameInstrument(IdentityCheck::Step step)
 {
     return IdentityCheck::Confirm(link_, view_, instrument_, step, [this] { sequences_.DownloadInstrument(); });

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class LinkOperations;
 class clsInstrument;
@@ -62,6 +63,10 @@ public:
     void cmdDown_Click(int index);
     void cmdInportDat_Click();
 
+    // The commands an instrument that connects may be given (clearing waits
+    // for a read of its information).
+    static void EnableConnectedCommands(DownloadPageView& view);
+
     void SaveDownloadButtons();
     void RestoreDownloadButtons();
     void EndAllDownload();
@@ -74,6 +79,8 @@ public:
     // model was read from. Otherwise the operator is told which instrument
     // is connected, its information is read anew, and false.
     bool SameInstrument(IdentityCheck::Step step);
+    // The identity the page's model was read with; none before a read.
+    std::optional<InstrumentIdentity> ReadIdentity() const;
 
 private:
     void allDownload();

@@ -106,6 +106,17 @@ constexpr int BoxRemovalRefused = 21613;
 // off then, and says so.
 constexpr int BoxRemovalStillClearing = 21576;
 constexpr int BoxPowerOffSkippedStillClearing = 21577;
+// The same, as the instrument was last heard of: it took the clear (or said
+// "busy") and then left a check unanswered; it took the clear and the program
+// stopped before a check was answered; its line went while it cleared.
+constexpr int BoxRemovalFellSilent = 22200;
+constexpr int BoxRemovalUnchecked = 22201;
+constexpr int BoxRemovalLineLost = 22202;
+// The automatic run left the instrument switched on (its clear may still
+// run): the link looks for it until one answers. The next instrument that
+// answers is handed to the operator's buttons instead of another run.
+constexpr int BoxLeftOnProbing = 22204;
+constexpr int BoxAnswersAfterUnconfirmedClear = 22205;
 // Bytes nobody asked for came in front of the answers of the clear after a
 // copy: the copy may have been out of step (~1 the date in the serial line).
 constexpr int BoxCopyOutOfStepAtClear = 21610;
@@ -229,6 +240,10 @@ constexpr int BoxUploadNotSent = 21741;
 constexpr int BoxCalibrationNotSent = 21742;
 constexpr int BoxLogDataNotCopied = 21743;
 constexpr int BoxLogDataNotStored = 21744;
+constexpr int BoxPowerOffNotSent = 22203;
+// The power off not sent because the pages show another instrument than the
+// one the automatic run downloaded: ~1 the one shown now, ~2 the downloaded one.
+constexpr int BoxPowerOffOtherThanDownloaded = 22206;
 constexpr int BoxIdentityOtherSerial = 21745;
 constexpr int BoxIdentityOtherValues = 21746;
 constexpr int BoxIdentityNotRead = 21747;

@@ -22,6 +22,8 @@ QString KeptName(const QDateTime& moment)
 
 KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment, QString* told)
 {
+    // A run of repeated exchanges still held belongs to the log kept.
+    SerialLog::endRepeats();
     const QString current = SerialLog::fileName();
     const QString keptIn = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("ErrorLogs")));
     const QString stays = QDir::toNativeSeparators(QDir(folder).filePath(current));

@@ -239,6 +239,16 @@ bool HlifLinkOperations::ClearStillRunning() const
     return link_.ClearStillRunning();
 }
 
+void HlifLinkOperations::ProbeUntilAnswered()
+{
+    link_.ProbeUntilAnswered();
+}
+
+ClearEnd HlifLinkOperations::ClearEnded() const
+{
+    return link_.ClearEnded();
+}
+
 bool HlifLinkOperations::ProveCopy(const ProofProgress& told)
 {
     return link_.ProveCopy(told);

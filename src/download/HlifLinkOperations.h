@@ -49,6 +49,8 @@ public:
     bool ClearUnconfirmed() const override;
     bool ClearRefused() const override;
     bool ClearStillRunning() const override;
+    void ProbeUntilAnswered() override;
+    ClearEnd ClearEnded() const override;
     bool ProveCopy(const ProofProgress& told) override;
     ProofEnd CopyProofEnd() const override;
     bool ClearAfterCopy(const ClearWait& waiting) override;

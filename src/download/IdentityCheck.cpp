@@ -25,6 +25,8 @@ int stepText(Step step)
         return BoxLogDataNotCopied;
     case Step::Store:
         return BoxLogDataNotStored;
+    case Step::PowerOff:
+        return BoxPowerOffNotSent;
     }
     return BoxRemovalNotSent;
 }

@@ -29,6 +29,7 @@ enum class Step {
     Calibration, // zero or span
     Copy,        // the memory copy of a logger data download
     Store,       // storing what that copy read
+    PowerOff,    // the automatic mode's power off ("RO,W")
 };
 
 enum class Verdict {

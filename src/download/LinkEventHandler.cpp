@@ -51,10 +51,7 @@ void LinkEventHandler::OnConnect()
     } else {
         // Clearing the data stays off until the instrument's information was
         // read by a download command.
-        for (int i : {DownloadPage::AllDownload, DownloadPage::InstrumentInfo, DownloadPage::LoggerData,
-                      DownloadPage::PowerOff})
-            page_.setDownEnabled(i, true);
-        page_.setDownEnabled(DownloadPage::GetAndSave, Globals::FactoryMode);
+        DownloadPage::EnableConnectedCommands(page_);
     }
     for (int i = 0; i < 3; ++i)
         view_.setOptionCommandEnabled(i, true);

@@ -5,6 +5,7 @@
 //
 // Every operation is synchronous for its caller: it ends when the exchange
 // has ended (the link pumps window events meanwhile).
+#include "link/ClearEnd.h"
 #include "link/CopyProofEnd.h"
 #include "platform/FileFailure.h"
 
@@ -115,6 +116,11 @@ public:
     // the link stopped asking. Neither silent nor refused: its memory may be
     // partly erased, and it must not be switched off meanwhile.
     virtual bool ClearStillRunning() const { return false; }
+    // After a BodyDataClear or ClearAfterCopy: how the clear ended, from what
+    // the instrument said last (so that a clear still running is told as it
+    // was last heard: busy, fallen silent, not checked, its line lost). No
+    // link can leave it out: an outcome guessed would be told as known.
+    virtual ClearEnd ClearEnded() const = 0;
     // Told before each block the proof reads again: it is the nth (from 1)
     // of `blocks`. The proof takes as long as the copy did.
     using ProofProgress = std::function<void(int nth, int blocks)>;
@@ -139,6 +145,10 @@ public:
     // front of its answers, so the copy may have been out of step.
     virtual bool CopyOutOfStepAtClear() const { return false; }
     virtual bool BodyPowerOff() = 0;
+    // The connection is given up and probed for until an instrument answers
+    // (a new connection then): the way on after an instrument was left
+    // clearing, which answers again only once it has finished.
+    virtual void ProbeUntilAnswered() = 0;
     // Waits this many ticks of the link's 100 ms clock while events run, as
     // the link's own waits for the instrument do: a stop ends it at once.
     virtual void WaitTicks(int ticks) = 0;

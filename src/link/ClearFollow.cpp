@@ -3,17 +3,26 @@
 void ClearFollow::reset()
 {
     taken_ = false;
-    clearing_ = false;
-    confirmed_ = false;
-    refused_ = false;
-    unconfirmed_ = false;
-    stillRunning_ = false;
+    busyAnswers_ = 0;
+    finished_ = false;
+    checkFailed_ = false;
+    failure_ = CheckFailure::NotSent;
+    end_ = ClearEnd::NotSent;
 }
 
 void ClearFollow::taken(int checkWaitTicks)
 {
     taken_ = true;
-    clearing_ = true;
+    follow(checkWaitTicks);
+}
+
+void ClearFollow::answerSpoilt(int checkWaitTicks)
+{
+    follow(checkWaitTicks);
+}
+
+void ClearFollow::follow(int checkWaitTicks)
+{
     start_ = clockTicks_;
     wallBound_ = QDeadlineTimer(BoundMs);
     checkWaitTicks_ = checkWaitTicks;
@@ -42,25 +51,46 @@ bool ClearFollow::runOut() const
     return clockTicks_ - start_ >= BoundTicks || wallBound_.hasExpired();
 }
 
-void ClearFollow::finished()
+void ClearFollow::busy()
 {
-    confirmed_ = true;
-    clearing_ = false;
+    taken_ = true;
+    ++busyAnswers_;
 }
 
-void ClearFollow::checkFailed(bool saysNothing)
+void ClearFollow::finished()
 {
-    clearing_ = saysNothing;
+    taken_ = true;
+    finished_ = true;
+}
+
+void ClearFollow::checkFailed(CheckFailure why)
+{
+    checkFailed_ = true;
+    failure_ = why;
 }
 
 void ClearFollow::settle(bool sent, bool refusedByReply)
 {
-    // A command that left may have been carried out, answered or not (its
-    // answer lost, or the checks after it): only one never sent or refused
-    // by the instrument keeps the memory for sure.
-    refused_ = !taken_ && sent && refusedByReply;
-    stillRunning_ = clearing_;
-    unconfirmed_ = !confirmed_ && !clearing_ && (taken_ || (sent && !refused_));
+    if (finished_) {
+        end_ = ClearEnd::Confirmed;
+    } else if (!sent) {
+        end_ = ClearEnd::NotSent;
+    } else if (!taken_) {
+        // A command that left may have been carried out, answered or not (its
+        // answer lost or spoilt, and no check told more): only one refused by
+        // the instrument keeps the memory for sure.
+        end_ = refusedByReply ? ClearEnd::Refused : ClearEnd::Unanswered;
+    } else if (checkFailed_ && failure_ == CheckFailure::Unanswered) {
+        // Its last word was that it clears: a clear does not end by falling
+        // silent, so it is taken as still running.
+        end_ = ClearEnd::FellSilent;
+    } else if (checkFailed_ && failure_ == CheckFailure::LineLost) {
+        end_ = ClearEnd::LineLost;
+    } else {
+        // The link stopped asking (the bound, a Cancel, a stop): "busy" only
+        // when a check said so.
+        end_ = busyAnswers_ > 0 ? ClearEnd::Busy : ClearEnd::Unchecked;
+    }
 }
 
 void ClearFollow::tellIfChanged(int ticksToCheck, const Tell& tell)

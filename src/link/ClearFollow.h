@@ -3,9 +3,11 @@
 // clear runs on the link's clock from that tick, the window is told how long
 // it has run and how long until the next check whether the instrument has
 // finished, and the checks stop at a bound. What the clear comes to
-// (confirmed, refused, unconfirmed, still running) is decided here from what
-// the instrument answered, so that the operator is never told a clear that
-// answered all along as silent, nor one that may have erased as refused.
+// (ClearEnd) is decided here from what the instrument said last, so that the
+// operator is never told a clear that answered all along as silent, one that
+// may have erased as refused, nor one still running as ended.
+#include "link/ClearEnd.h"
+
 #include <QDeadlineTimer>
 #include <QtGlobal>
 
@@ -44,6 +46,10 @@ public:
     // The instrument took the command: the clear runs from this tick, with
     // `checkWaitTicks` before each completion check.
     void taken(int checkWaitTicks);
+    // The command's answer came spoilt (a wrong checksum, cut short): the
+    // clear may run from this tick, followed by the checks as a taken one,
+    // and counts as taken once a check says it runs or has finished.
+    void answerSpoilt(int checkWaitTicks);
     // The wait before a completion check, one tick at a time (`waitTick`), so
     // that the window is told each second the clear runs, whatever the wait's
     // phase against the clear's start. It ends early once `goesOn` says no (a
@@ -55,29 +61,35 @@ public:
     // The clear has been followed as long as it may be.
     bool runOut() const;
 
+    // A check was answered: the clear still runs.
+    void busy();
     // The instrument said the clear has finished.
     void finished();
-    // A check went unanswered or was refused: the instrument is silent or
-    // lost. A check cancelled or never sent (`saysNothing`: the program
-    // stopping) says nothing new of it.
-    void checkFailed(bool saysNothing);
+    // Why a check ended without an answer: none came in time (or it was
+    // refused), it was never sent or cancelled (the program stopping: that
+    // says nothing new of the instrument), or the line went.
+    enum class CheckFailure { Unanswered, NotSent, LineLost };
+    void checkFailed(CheckFailure why);
     // The clear ends: `sent` when its command left, `refusedByReply` when the
     // instrument's answer to it refused it.
     void settle(bool sent, bool refusedByReply);
 
-    bool confirmed() const { return confirmed_; }
+    ClearEnd end() const { return end_; }
+    bool confirmed() const { return end_ == ClearEnd::Confirmed; }
     // The instrument answered the command and refused it: its memory is as
     // it was.
-    bool refused() const { return refused_; }
+    bool refused() const { return end_ == ClearEnd::Refused; }
     // The command may have reached the instrument and been carried out (sent,
-    // and not refused), though the clear was never confirmed.
-    bool unconfirmed() const { return unconfirmed_; }
-    // The instrument took the command and said it was still clearing at every
-    // check until the link stopped asking (the bound, a Cancel, a stop).
-    bool stillRunning() const { return stillRunning_; }
+    // and not refused), though nothing said it was taken.
+    bool unconfirmed() const { return end_ == ClearEnd::Unanswered; }
+    // The instrument took the command and never said it had finished: it may
+    // still be clearing (busy at the last check, fallen silent, not checked,
+    // its line gone).
+    bool stillRunning() const { return clearMayBeRunning(end_); }
 
 private:
     void tellIfChanged(int ticksToCheck, const Tell& tell);
+    void follow(int checkWaitTicks);
 
     qint64 clockTicks_ = 0;
     qint64 start_ = 0;
@@ -85,13 +97,14 @@ private:
     int checkWaitTicks_ = 0;
     // What the running clear last told (seconds run, seconds to the check).
     std::pair<int, int> told_{-1, -1};
-    // The command was taken, and the instrument said it clears and was not
-    // heard to fall silent since.
+    // The instrument took the command, or a check said the clear runs.
     bool taken_ = false;
-    bool clearing_ = false;
-
-    bool confirmed_ = false;
-    bool refused_ = false;
-    bool unconfirmed_ = false;
-    bool stillRunning_ = false;
+    // Checks the instrument answered with "busy".
+    int busyAnswers_ = 0;
+    bool finished_ = false;
+    // How the last check failed; none while the link stopped asking itself
+    // (the bound, a Cancel).
+    bool checkFailed_ = false;
+    CheckFailure failure_ = CheckFailure::NotSent;
+    ClearEnd end_ = ClearEnd::NotSent;
 };

@@ -1,6 +1,7 @@
 #include "link/SerialLog.h"
 
 #include "common/Globals.h"
+#include "link/ExchangeRepeats.h"
 #include "platform/FolderWrite.h"
 
 #include <QDateTime>
@@ -204,7 +205,9 @@ QString path()
     return pathIn(Globals::StartFolderOrCurrent());
 }
 
-bool writeBareLine(const QString& text)
+namespace {
+
+bool writeOut(const QString& text)
 {
     // Lines end in CR LF like the line breaks the message texts carry.
     const QString filePath = path();
@@ -212,6 +215,49 @@ bool writeBareLine(const QString& text)
     const bool written = appendLine(filePath, text.toUtf8() + "\r\n", reason);
     noteOutcome(written, filePath, reason);
     return written;
+}
+
+// The fold of repeated exchanges, one for the log. Recursive: the failure
+// observer a line brings may write a line of its own.
+struct Fold {
+    std::recursive_mutex mutex;
+    ExchangeRepeats repeats;
+    bool written = true;
+};
+
+Fold& fold()
+{
+    static Fold f;
+    return f;
+}
+
+bool foldedLine(const QString& text, bool opensExchange)
+{
+    Fold& f = fold();
+    const std::lock_guard<std::recursive_mutex> guard(f.mutex);
+    // A line held back is taken as written: its count reaches the file.
+    f.written = true;
+    f.repeats.line(
+        text, stampedLine(text), opensExchange, [&f](const QString& line) { f.written = writeOut(line) && f.written; },
+        stampedLine);
+    return f.written;
+}
+
+} // namespace
+
+void endRepeats()
+{
+    Fold& f = fold();
+    const std::lock_guard<std::recursive_mutex> guard(f.mutex);
+    f.repeats.flush([](const QString& line) { writeOut(line); }, stampedLine);
+}
+
+bool writeBareLine(const QString& text)
+{
+    Fold& f = fold();
+    const std::lock_guard<std::recursive_mutex> guard(f.mutex);
+    f.repeats.flush([](const QString& line) { writeOut(line); }, stampedLine);
+    return writeOut(text);
 }
 
 void setFailureObserver(FailureObserver observer)
@@ -229,7 +275,12 @@ QString stampedLine(const QString& text)
 
 bool writeLine(const QString& text)
 {
-    return writeBareLine(stampedLine(text));
+    return foldedLine(text, false);
+}
+
+bool writeRequestLine(const QString& text)
+{
+    return foldedLine(text, true);
 }
 
 } // namespace SerialLog

@@ -27,11 +27,18 @@ QString pathIn(const QString& folder);
 // a log was kept after a failed download).
 QString fileName(const QString& tag = {});
 // Appends "hh:mm:ss text" as one line; false when the file cannot be written.
+// A line of an exchange that repeats the one before it line for line is held
+// and counted (ExchangeRepeats), written as a count when the run ends.
 bool writeLine(const QString& text);
+// The same for the line of a request the link sends: it opens an exchange.
+bool writeRequestLine(const QString& text);
+// Ends a run of repeated exchanges now: its count (and what was held) is
+// written. At the log's close, at a stop, before the file is moved away.
+void endRepeats();
 // "hh:mm:ss text" as writeLine writes it now, for a line written a moment
 // later with writeBareLine.
 QString stampedLine(const QString& text);
-// Appends the text as it is, without the time.
+// Appends the text as it is, without the time (a run of repeats ends first).
 bool writeBareLine(const QString& text);
 
 // Told when lines stop reaching the file (a full disk, a file size limit, a

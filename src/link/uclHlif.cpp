@@ -76,6 +76,7 @@ uclHlif::uclHlif(std::unique_ptr<PortControl> serial, std::unique_ptr<PortContro
 uclHlif::~uclHlif()
 {
     flushPendingLog();
+    SerialLog::endRepeats();
     ticks_->setLinkTimerRunning(false);
     ticks_->setReadingTimerRunning(false);
     serial_->disconnect(this);
@@ -275,6 +276,7 @@ QByteArray uclHlif::BuildFrame(const QByteArray& body, char terminator)
 
 void uclHlif::RequestStop()
 {
+    SerialLog::endRepeats();
     if (!stopRequested_)
         writeSerialLog(QStringLiteral("= Program stopping: nothing more is sent to the instrument ="));
     stopRequested_ = true;
@@ -306,7 +308,10 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
     replyCountdown_ = timeoutTicks_;
     if (InitFlag)
         retryCount_ = 0;
-    writeSerialLog(modMain::LoadResText(TextFrameWritten, {LinkFrame::showControlChars(lastFrame_)}));
+    // The request opens an exchange: one repeated line for line is counted,
+    // not written again.
+    flushPendingLog();
+    SerialLog::writeRequestLine(modMain::LoadResText(TextFrameWritten, {LinkFrame::showControlChars(lastFrame_)}));
 }
 
 // ---------------------------------------------------------------------------
@@ -537,7 +542,9 @@ void uclHlif::onInfraredData()
 
 bool uclHlif::isNeverResent() const
 {
-    // Factory defaults, data clear, zero and span calibration must not run twice.
+    // Factory defaults, data clear, zero and span calibration must not run
+    // twice. A refused or spoilt answer to one is not asked for again: the
+    // clear goes on with its completion checks, which only ask how it stands.
     return lastFrame_.contains("UX,W") || lastFrame_.contains("XC,W") || lastFrame_.contains("SZ,W")
         || lastFrame_.contains("S1,W");
 }
@@ -558,6 +565,13 @@ void uclHlif::brokenFrame()
         return;
     }
     ++retryCount_;
+    answerSpoilt_ = true;
+    // Broken or not, the command was heard: one never sent twice is not
+    // resent for it, and the piece is dropped (the time-out ends the wait).
+    if (isNeverResent()) {
+        receiveText_.clear();
+        return;
+    }
     if (retryCount_ > 1)
         emit ConnectRetry(retryCount_);
     DataSend(lastFrame_, false);
@@ -616,6 +630,7 @@ void uclHlif::runFrameLoop()
         if (hasBadChecksum(frame)) {
             // Spoilt on the line: what it answers cannot be told from it.
             writeSerialLog(QStringLiteral("<<< Checksum error >>>"));
+            answerSpoilt_ = true;
             askAgain();
             continue;
         }
@@ -668,6 +683,10 @@ void uclHlif::connectStep()
         return;
     if (status_ != StatusRead) {
         writeSerialLog(modMain::LoadResText(TextConnectStarted));
+        // Looking for an instrument left clearing, the probes go on: it
+        // answers again only once it has finished, minutes later perhaps.
+        if (retryCount_ >= retry_ && probeUntilAnswered_)
+            retryCount_ = 0;
         if (retryCount_ < retry_) {
             ++retryCount_;
             if (retryCount_ % 5 == 0)
@@ -896,6 +915,23 @@ bool uclHlif::waitExchange(int statusCode)
     return status_ == StatusSuccess;
 }
 
+void uclHlif::ProbeUntilAnswered()
+{
+    if (stopRequested_)
+        return;
+    writeSerialLog(QStringLiteral("= looking for the instrument: probed until one answers ="));
+    probeUntilAnswered_ = true;
+    linkState_ = StateConnecting;
+    retryCount_ = 0;
+    if (!exchangePending())
+        status_ = StatusIdle;
+}
+
+bool uclHlif::instrumentGone() const
+{
+    return presence_.lost() || linkState_ != StateConnected || !activePort()->PortOpen();
+}
+
 bool uclHlif::refuseUnconnected()
 {
     if (linkState_ == StateConnected)
@@ -962,6 +998,7 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
     if (refuseClearOfCopyInDoubt(body))
         return false;
     status_ = statusCode;
+    answerSpoilt_ = false;
     DataSend(BuildFrame(body, LinkFrame::EOT), true);
     return waitExchange(statusCode);
 }

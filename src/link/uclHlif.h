@@ -82,6 +82,12 @@ public:
     void BeginOperation() { ++operationDepth_; }
     void EndOperation() { operationDepth_ = qMax(0, operationDepth_ - 1); }
     bool OperationRunning() const { return operationDepth_ > 0; }
+    // The connection is given up and probed for anew, with no end to the
+    // probes until an instrument answers (then OnConnect, a new connection):
+    // after an instrument was left clearing its memory, it answers again
+    // only once it has finished, and another one may be put on the line
+    // meanwhile. Nothing is sent after a stop.
+    void ProbeUntilAnswered();
     bool BinaryRetry() const { return binaryRetry_; }
     void setBinaryRetry(bool on) { binaryRetry_ = on; }
     // A download's memory copy begins: what the copies of earlier downloads
@@ -260,11 +266,13 @@ public:
     // After a data clear that failed: the instrument answered its command
     // and refused it, so its memory is as it was.
     bool ClearRefused() const { return clearFollow_.refused(); }
-    // After a data clear that failed: the instrument took its command and
-    // said it was still clearing at every check until the link stopped
-    // asking (the clear's time ran out, a Cancel, a stop). It answered all
-    // along, so it is not silent; its memory may be partly erased.
+    // After a data clear that failed: the instrument took its command (or a
+    // check said it clears) and never said it had finished: "busy" until the
+    // link stopped asking, silent since, not checked before a stop, or its
+    // line lost. It may still be clearing; its memory may be partly erased.
     bool ClearStillRunning() const { return clearFollow_.stillRunning(); }
+    // How the last data clear ended, from what the instrument said last.
+    ClearEnd ClearEnded() const { return clearFollow_.end(); }
     bool DefaultInstrument();
     bool BodyPowerOff();
     bool SetPump(bool Values);
@@ -363,6 +371,9 @@ private:
     void settleLine();
     // Operations need the connection; without it they fail at once.
     bool refuseUnconnected();
+    // The instrument left the line (lines dropped, out of the beam, readings
+    // unanswered), or the port closed: nothing it says can come.
+    bool instrumentGone() const;
     // True, with the status set to cancelled, once the program is stopping.
     bool refuseWhenStopping(const QByteArray& body);
 
@@ -480,6 +491,8 @@ private:
     void noteRefusedReply(const QByteArray& code, const QByteArray& fields);
     bool refuseWhileLineLost(const QByteArray& body);
     int pollCountdown_ = 5;
+    // The probes go on until an instrument answers (ProbeUntilAnswered).
+    bool probeUntilAnswered_ = false;
     bool serialComm_ = false;
     bool portClosedOnPurpose_ = false;
     bool enabled_ = true;
@@ -488,6 +501,9 @@ private:
     // Reply results.
     bool nothingToUpload_ = false;
     bool ackFlag_ = false;
+    // A frame came during the running exchange that could not be read (a
+    // wrong checksum, a frame cut short): the request was heard.
+    bool answerSpoilt_ = false;
     // The data clear on its way or last run: the link's clock it is
     // measured on, what it told, what it came to.
     ClearFollow clearFollow_;

@@ -217,7 +217,7 @@ bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
                 return CopyProof::Answer{Kind::OutOfStep, {}};
             if (read)
                 return CopyProof::Answer{Kind::Block, answer};
-            if (presence_.lost() || linkState_ != StateConnected || !activePort()->PortOpen())
+            if (instrumentGone())
                 return CopyProof::Answer{Kind::InstrumentGone, {}};
             const bool canceled = stopRequested_ || (cancel_ && !binaryRetry_);
             return CopyProof::Answer{canceled ? Kind::Canceled : Kind::Unread, {}};

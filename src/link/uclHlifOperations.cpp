@@ -53,6 +53,29 @@ bool refusedBy(const QByteArray& reply, const QByteArray& code)
     return reply.size() > 10 && reply.mid(5, 4) == code && reply.at(10) != LinkFrame::ACK;
 }
 
+// The serial log's words for a clear that was not confirmed; empty for one
+// that was, or that was never sent or refused (its own lines say so).
+QString notConfirmedWhy(ClearEnd end)
+{
+    switch (end) {
+    case ClearEnd::Unanswered:
+        return QStringLiteral("the instrument's memory may be erased");
+    case ClearEnd::Busy:
+        return QStringLiteral("the instrument is still clearing its memory");
+    case ClearEnd::FellSilent:
+        return QStringLiteral("the instrument stopped answering while it cleared its memory");
+    case ClearEnd::Unchecked:
+        return QStringLiteral("the instrument took the clear, and no completion check was answered");
+    case ClearEnd::LineLost:
+        return QStringLiteral("the instrument's line was lost while it cleared its memory");
+    case ClearEnd::NotSent:
+    case ClearEnd::Refused:
+    case ClearEnd::Confirmed:
+        break;
+    }
+    return {};
+}
+
 bool resultIsZero(const QString& result, int index)
 {
     return result.size() == kGasChannels && index >= 0 && index < kGasChannels && result.at(index) == QLatin1Char('0');
@@ -90,32 +113,52 @@ bool uclHlif::dataClear(const QByteArray& code)
     lastFrame_.clear();
     lastReply_.clear();
     const bool accepted = Exchange(code + ",W,", StatusWrite);
-    if (accepted) {
+    // An answer spoilt on the line is an answer: the instrument heard the
+    // command and may have taken it. Asking for it again means sending the
+    // command again, a second erase, so the command is never resent; the
+    // completion checks only ask how the clear stands, and their answers
+    // tell what the instrument made of it.
+    const bool spoilt = !accepted && answerSpoilt_ && !stopRequested_ && status_ != StatusCancelled && !instrumentGone()
+        && !refusedBy(lastReply_, code + ",W");
+    if (accepted || spoilt) {
         ackFlag_ = false;
         // Bounded as the settings file bounds it; 0 checks again as soon as
         // each answer has come.
-        clearFollow_.taken(qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay)));
+        const int checkWait = qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay));
+        if (accepted) {
+            clearFollow_.taken(checkWait);
+        } else {
+            writeSerialLog(
+                QStringLiteral("<<< answer to %1,W spoilt: not sent again, the completion checks tell how the "
+                               "clear stands >>>")
+                    .arg(QString::fromLatin1(code)));
+            clearFollow_.answerSpoilt(checkWait);
+        }
         const ClearFollow::Tell tell = [this](int secondsRunning, int secondsToCheck) {
             emit ClearWaiting(secondsRunning, secondsToCheck);
         };
         for (;;) {
-            clearFollow_.waitBeforeCheck([this] { return !cancel_ && !stopRequested_; }, [this] { WaitTicks(1); },
-                                         tell);
+            clearFollow_.waitBeforeCheck([this] { return !cancel_ && !stopRequested_ && !instrumentGone(); },
+                                         [this] { WaitTicks(1); }, tell);
             // A Cancel stops the checks (an answer would be dropped anyway);
-            // the instrument's last word was that it clears.
+            // the instrument's last word was what it said before.
             if (cancel_) {
                 writeSerialLog(QStringLiteral("Data clear check cancelled after %1 s.").arg(clearFollow_.secondsRun()));
                 break;
             }
             clearFollow_.checkLeaves(tell);
             if (!Exchange(code + ",C,", StatusWrite)) {
-                clearFollow_.checkFailed(status_ == StatusCancelled);
+                using Failure = ClearFollow::CheckFailure;
+                clearFollow_.checkFailed(instrumentGone()                                   ? Failure::LineLost
+                                             : stopRequested_ || status_ == StatusCancelled ? Failure::NotSent
+                                                                                            : Failure::Unanswered);
                 break;
             }
             if (ackFlag_) {
                 clearFollow_.finished();
                 break;
             }
+            clearFollow_.busy();
             if (clearFollow_.runOut()) {
                 writeSerialLog(QStringLiteral("Data clear still busy after %1 s: no longer checked.")
                                    .arg(clearFollow_.secondsRun()));
@@ -126,10 +169,8 @@ bool uclHlif::dataClear(const QByteArray& code)
     clearFollow_.settle(!lastFrame_.isEmpty(), refusedBy(lastReply_, code + ",W"));
     const bool done = clearFollow_.confirmed();
     writeSerialLog(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
-    if (clearFollow_.stillRunning())
-        writeSerialLog(QStringLiteral("--- Data clear not confirmed: the instrument is still clearing its memory ---"));
-    if (clearFollow_.unconfirmed())
-        writeSerialLog(QStringLiteral("--- Data clear not confirmed: the instrument's memory may be erased ---"));
+    if (const QString why = notConfirmedWhy(clearFollow_.end()); !why.isEmpty())
+        writeSerialLog(QStringLiteral("--- Data clear not confirmed: %1 ---").arg(why));
     return done;
 }
 
@@ -191,6 +232,7 @@ bool uclHlif::BodyPowerOff()
     infrared_->setPortOpen(false);
     WaitTicks(kPowerOffTicks);
     linkState_ = StateNone;
+    probeUntilAnswered_ = false;
     status_ = StatusIdle;
     if (!serialComm_)
         infrared_->setPortOpen(true);

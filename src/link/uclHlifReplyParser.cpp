@@ -794,6 +794,7 @@ bool LinkReplyDecoder::probe()
         return false;
     if (link_.linkState_ != uclHlif::StateConnected) {
         link_.linkState_ = uclHlif::StateConnected;
+        link_.probeUntilAnswered_ = false;
         ++link_.connectionNumber_;
         link_.presence_.back();
         emit link_.OnConnect();

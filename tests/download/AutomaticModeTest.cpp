@@ -96,6 +96,9 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         bool cleared; // BodyDataClear was sent
         bool result;
         int removalLine; // 0: none
+        // Switched off: not when the instrument's information was never read
+        // (which instrument answers is not known).
+        bool poweredOff = true;
     } const cases[] = {
         {"clean with removal", true, [](AutoFixture&) {}, true, true, 5434},
         {"clean without removal", false, [](AutoFixture&) {}, false, true, 0},
@@ -116,7 +119,7 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
                  f.view.canceled = true;
              };
          },
-         false, false, 0},
+         false, false, 0, false},
         {"removal not confirmed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("BodyDataClear")] = false; },
          true, false, 5435},
     };
@@ -140,12 +143,18 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         EXPECT_EQ(view.log.progress.value(0), QStringLiteral("open ") + res(6004));
 
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), c.cleared);
-        EXPECT_EQ(link.calls.last(), QStringLiteral("BodyPowerOff"));
-        EXPECT_EQ(view.finished, 1);
-        // After the power off the final line heads the emptied box.
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), c.poweredOff);
+        EXPECT_EQ(view.finished, c.poweredOff ? 1 : 0);
         ASSERT_FALSE(view.log.lines.empty());
-        EXPECT_EQ(view.log.lines[0].first, res(c.result ? 5410 : 5411));
-        EXPECT_EQ(view.log.lines[0].second, c.result ? LogBoxColor::AutoFinished : LogBoxColor::Failure);
+        if (c.poweredOff) {
+            EXPECT_EQ(link.calls.last(), QStringLiteral("BodyPowerOff"));
+            // After the power off the final line heads the emptied box.
+            EXPECT_EQ(view.log.lines[0].first, res(c.result ? 5410 : 5411));
+            EXPECT_EQ(view.log.lines[0].second, c.result ? LogBoxColor::AutoFinished : LogBoxColor::Failure);
+        } else {
+            EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure)) << "the box says the power off was not sent";
+            EXPECT_TRUE(view.log.has(res(5411), LogBoxColor::Failure));
+        }
         if (c.removalLine != 0) {
             bool seen = false;
             for (const auto& [text, colour] : beforePowerOff)
@@ -996,43 +1005,76 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
     }
 }
 
-// An instrument that still says it is clearing when the link stops asking is
-// not switched off in the middle of its clear: the run ends with it on, the
-// box keeps every line and says what to do, and the last line where the logs
-// are. One that fell silent is switched off as before.
+// An instrument that took the clear and never said it had finished is not
+// switched off in the middle of its clear, however it was last heard of: the
+// run ends with it on, the box keeps every line and says what was heard and
+// what to do, and the last line where the logs are. The link looks for the
+// instrument until one answers, and that one gets the buttons, not a run: no
+// erase or power off follows by itself. One whose clear was never taken is
+// switched off as before.
 TEST_F(AutoFixture, AnInstrumentStillClearingIsNotSwitchedOff)
 {
     const struct {
         const char* name;
-        bool stillClearing;
-    } cases[] = {{"still clearing", true}, {"no answer to the clear", false}};
+        std::optional<ClearEnd> end; // none: the clear's answer never came
+        int says;
+    } cases[] = {
+        {"no answer to the clear", std::nullopt, 21574},
+        {"still clearing", ClearEnd::Busy, 21576},
+        {"busy, then silent", ClearEnd::FellSilent, 22200},
+        {"the program stopping before a check", ClearEnd::Unchecked, 22201},
+        {"the line lost while clearing", ClearEnd::LineLost, 22202},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool stillClearing = c.end.has_value();
         link.calls.clear();
         link.serial.clear();
         view.log.lines.clear();
         view.finished = 0;
+        view.down.fill(false);
         ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
         link.answers[QStringLiteral("BodyDataClear")] = false;
-        link.clearStillRunning = c.stillClearing;
-        link.clearUnconfirmed = !c.stillClearing;
+        link.clearStillRunning = stillClearing;
+        link.clearUnconfirmed = !stillClearing;
+        link.clearEnd = c.end;
 
         EXPECT_FALSE(mode.RunAutomaticMode());
         ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
-        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), !c.stillClearing);
-        EXPECT_EQ(view.finished, c.stillClearing ? 0 : 1);
-        EXPECT_EQ(view.log.has(res(21576), LogBoxColor::Failure), c.stillClearing);
-        EXPECT_EQ(view.log.has(res(21577), LogBoxColor::Failure), c.stillClearing);
-        EXPECT_EQ(link.serial.contains(res(21577)), c.stillClearing);
-        // Never told as silent while it answered.
-        EXPECT_EQ(view.log.count(res(21574)) > 0, !c.stillClearing);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), !stillClearing);
+        EXPECT_EQ(view.finished, stillClearing ? 0 : 1);
+        EXPECT_TRUE(view.log.has(res(c.says), LogBoxColor::Failure));
+        EXPECT_EQ(view.log.has(res(21576), LogBoxColor::Failure), c.says == 21576) << "busy only when it said so";
+        EXPECT_EQ(view.log.has(res(21577), LogBoxColor::Failure), stillClearing);
+        EXPECT_EQ(link.serial.contains(res(21577)), stillClearing);
         ASSERT_FALSE(view.log.lines.empty());
-        EXPECT_EQ(view.log.lines.back().first, whereLine(c.stillClearing ? 21578 : 21575));
+        EXPECT_EQ(view.log.lines.back().first, whereLine(stillClearing ? 21578 : 21575));
         EXPECT_TRUE(view.autoEnabled[0]);
+        // The way on: the link probes, the box says so.
+        EXPECT_EQ(link.calls.contains(QStringLiteral("ProbeUntilAnswered")), stillClearing);
+        EXPECT_EQ(view.log.has(res(22204), LogBoxColor::Failure), stillClearing);
+        if (!stillClearing)
+            continue;
+        // The instrument that answers next gets the buttons back, and nothing
+        // is sent to it by itself.
+        link.calls.clear();
+        view.log.lines.clear();
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_TRUE(link.calls.isEmpty()) << link.calls.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(view.log.has(res(22205), LogBoxColor::Failure));
+        for (int button : {DownloadPage::AllDownload, DownloadPage::InstrumentInfo, DownloadPage::LoggerData,
+                           DownloadPage::PowerOff})
+            EXPECT_TRUE(view.down[size_t(button)]) << button;
+        EXPECT_FALSE(view.down[DownloadPage::ClearData]) << "clearing waits for a read of its information";
     }
+    // The connection after that one runs the mode again.
     link.clearStillRunning = false;
     link.clearUnconfirmed = false;
+    link.clearEnd.reset();
     link.answers.clear();
+    link.calls.clear();
+    EXPECT_TRUE(mode.RunAutomaticMode());
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
 }
 
 // The cable moved to another instrument in the pause before the removal: the
@@ -1048,17 +1090,53 @@ TEST_F(AutoFixture, TheRemovalAfterTheCableMovedErasesNothing)
         if (!std::exchange(moved, true))
             link.identity = b;
     };
-    std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
-    link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
     EXPECT_FALSE(mode.RunAutomaticMode());
     EXPECT_TRUE(moved);
     EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
-    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
-    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
-    EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, b.serialNo));
-    EXPECT_FALSE(toldBeforePowerOff(beforePowerOff, res(5435)));
+    // Nor is it switched off: the pages were read anew for it, but this run
+    // downloaded the first one.
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    EXPECT_TRUE(toldBeforePowerOff(view.log.lines, res(21740)));
+    EXPECT_TRUE(toldBeforePowerOff(view.log.lines, b.serialNo));
+    EXPECT_FALSE(toldBeforePowerOff(view.log.lines, res(5435)));
+    EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure));
     // The logs stored stay where they are told to be: in the database, and
     // on the instrument they came from.
     EXPECT_EQ(view.log.lines.back().first,
               modMain::LoadResText(21501, {QDir::toNativeSeparators(modMain::DatabasePath())}));
+}
+
+// The cable moved to another instrument after the clear, in the pause before
+// the power off (with and without the removal): the one there now was never
+// downloaded and is not switched off. The box says the power off was not
+// sent and which instrument is there, and the buttons come back for it.
+TEST_F(AutoFixture, ThePowerOffAfterTheCableMovedSwitchesNothingOff)
+{
+    for (const bool removal : {true, false}) {
+        SCOPED_TRACE(removal ? "with the removal" : "without the removal");
+        AppSettings().AutoRemove = removal;
+        link.identity.reset();
+        link.calls.clear();
+        view.log.lines.clear();
+        view.finished = 0;
+        view.down.fill(false);
+        InstrumentIdentity b = InstrumentIdentity::of(instrument);
+        b.serialNo = removal ? QStringLiteral("4820B00078") : QStringLiteral("4820B00079");
+        // The last pause of the run is the one before the power off.
+        int pauses = 0;
+        link.during[QStringLiteral("WaitTicks")] = [&] {
+            if (++pauses == (removal ? 2 : 1))
+                link.identity = b;
+        };
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        link.during.clear();
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), removal);
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+        EXPECT_EQ(view.finished, 0);
+        EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure));
+        EXPECT_TRUE(toldBeforePowerOff(view.log.lines, b.serialNo));
+        EXPECT_TRUE(view.log.has(res(5411), LogBoxColor::Failure));
+        EXPECT_TRUE(view.down[DownloadPage::LoggerData]) << "the buttons come back for the instrument there now";
+    }
+    link.identity.reset();
 }

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 
 using namespace e2e;
 
@@ -25,7 +26,7 @@ class InstrumentMoveTest : public EndToEndTest, public ::testing::WithParamInter
 protected:
     // The first instrument serves `first`; the second one, behind the same
     // open terminal once the cable moves, serves `second`.
-    void serveTwo(const QByteArray& first, const QByteArray& second)
+    void serveTwo(const QByteArray& first, const QByteArray& second, const QStringList& more = {})
     {
         QFile image(instrumentFolder.file(QStringLiteral("other.DAT")));
         ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.write(second) == second.size());
@@ -35,7 +36,7 @@ protected:
         state.write("{\"identity\": {\"serialNo\": \"" + OtherSerial + "\", \"userId\": \"" + OtherUser
                     + "\", \"stationId\": \"" + OtherStation + "\"}, \"image\": \"other.DAT\"}");
         state.close();
-        serve(first, {QStringLiteral("--other-state"), state.fileName()});
+        serve(first, QStringList{QStringLiteral("--other-state"), state.fileName()} + more);
     }
 
     // The program on the channel of the case, the first instrument's
@@ -126,6 +127,37 @@ TEST_P(InstrumentMoveTest, DownloadLoggerDataFilesTheLogsUnderTheInstrumentThere
     ASSERT_TRUE(powerEvents.has_value());
     EXPECT_EQ(powerEvents->toLongLong(), other.logsByKind.value(MemoryImages::PowerEvents));
     EXPECT_EQ(sim.count("XC,W,"), 0);
+}
+
+// The automatic mode with the removal, the cable moved to the second
+// instrument as soon as the first said its clear had finished, before the
+// power off: the second one, never downloaded, is not switched off. The box
+// says the power off was not sent and names the instrument there, and the
+// first one's logs are where the last line says.
+TEST_P(InstrumentMoveTest, TheAutomaticPowerOffAfterTheCableMovedSwitchesNothingOff)
+{
+    const ComposedImage first = MemoryImages::everyLogKind(SerialNo);
+    const ComposedImage other = MemoryImages::everyLogKind(LogIdentity{OtherSerial, OtherUser, OtherStation});
+    // The simulator answers the third completion check with "finished".
+    serveTwo(first.image.bytes(), other.image.bytes(), {QStringLiteral("--move-after"), QStringLiteral("XC,C:3")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings({QStringLiteral("Auto Load Mode\tTrue\tTrue")}));
+    LiveProgram& p = GetParam() ? launchInfrared() : launch();
+    const auto ended = [&] {
+        const QList<LogBoxLine> box = p.logBox();
+        return !box.isEmpty() && box.last().text.startsWith(lead(21500));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(ended, AutomaticWaitMs)) << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    EXPECT_EQ(sim.count("RO,W,"), 0) << "nothing switched off";
+    EXPECT_TRUE(boxHas(p.logBox(), 22203, LogBoxColor::Failure));
+    EXPECT_TRUE(toldOtherInstrument());
+    EXPECT_TRUE(boxHas(p.logBox(), 5411, LogBoxColor::Failure));
+    expectStored(first);
+    EXPECT_EQ(logsUnder(OtherSerial), 0);
+    // The buttons are there for the instrument at the cable now.
+    EXPECT_TRUE(p.window().cmdDown[2]->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothChannels, InstrumentMoveTest, ::testing::Bool(),

@@ -19,6 +19,7 @@ enum class Check {
     Done,           // answered: finished
     Unanswered,     // no answer, or a refusal
     NeverSent,      // cancelled or never sent (the program stopping)
+    LineLost,       // the line went before its answer
     CancelInWait,   // the operator's Cancel during the wait before it
     BusyUntilBound, // "busy" at every check until the follow runs out
 };
@@ -49,15 +50,19 @@ struct Follower {
         switch (how) {
         case Check::Busy:
         case Check::BusyUntilBound:
+            follow.busy();
             return !follow.runOut();
         case Check::Done:
             follow.finished();
             return false;
         case Check::Unanswered:
-            follow.checkFailed(false);
+            follow.checkFailed(ClearFollow::CheckFailure::Unanswered);
             return false;
         case Check::NeverSent:
-            follow.checkFailed(true);
+            follow.checkFailed(ClearFollow::CheckFailure::NotSent);
+            return false;
+        case Check::LineLost:
+            follow.checkFailed(ClearFollow::CheckFailure::LineLost);
             return false;
         case Check::CancelInWait:
             break;
@@ -66,51 +71,89 @@ struct Follower {
     }
 };
 
-struct Outcome {
-    bool confirmed, refused, unconfirmed, stillRunning;
-};
-
 // One follow for every case, as the link keeps one: nothing of a clear's
-// outcome may stay for the next.
-TEST(ClearFollowTest, AClearComesToWhatTheInstrumentAnswered)
+// outcome may stay for the next. What the instrument said last decides: a
+// clear it took and never said had finished is still running, however the
+// checks ended, and "busy" only when a check said so.
+TEST(ClearFollowTest, AClearComesToWhatTheInstrumentSaidLast)
 {
     const struct {
         const char* name;
         bool sent;           // the command left
         bool refusedByReply; // the instrument's answer to it refused it
         bool taken;          // the instrument took it
+        bool spoilt;         // its answer came spoilt (followed by the checks all the same)
         std::vector<Check> checks;
-        Outcome outcome;
+        ClearEnd end;
     } cases[] = {
-        {"busy, then finished",
+        {"busy, then finished", true, false, true, false, {Check::Busy, Check::Busy, Check::Done}, ClearEnd::Confirmed},
+        {"busy until the bound", true, false, true, false, {Check::BusyUntilBound}, ClearEnd::Busy},
+        {"busy, then a check unanswered",
          true,
          false,
          true,
-         {Check::Busy, Check::Busy, Check::Done},
-         {true, false, false, false}},
-        {"busy until the bound", true, false, true, {Check::BusyUntilBound}, {false, false, false, true}},
-        {"a check unanswered", true, false, true, {Check::Busy, Check::Unanswered}, {false, false, true, false}},
-        {"a check never sent", true, false, true, {Check::Busy, Check::NeverSent}, {false, false, false, true}},
-        {"cancelled while waiting", true, false, true, {Check::Busy, Check::CancelInWait}, {false, false, false, true}},
-        {"the command never sent", false, false, false, {}, {false, false, false, false}},
-        {"the command refused", true, true, false, {}, {false, true, false, false}},
-        {"the command unanswered", true, false, false, {}, {false, false, true, false}},
-        {"taken, then finished at once", true, false, true, {Check::Done}, {true, false, false, false}},
+         false,
+         {Check::Busy, Check::Unanswered},
+         ClearEnd::FellSilent},
+        {"taken, then the first check unanswered", true, false, true, false, {Check::Unanswered}, ClearEnd::FellSilent},
+        {"busy, then a check never sent", true, false, true, false, {Check::Busy, Check::NeverSent}, ClearEnd::Busy},
+        {"taken, then no check sent", true, false, true, false, {Check::NeverSent}, ClearEnd::Unchecked},
+        {"busy, then cancelled while waiting",
+         true,
+         false,
+         true,
+         false,
+         {Check::Busy, Check::CancelInWait},
+         ClearEnd::Busy},
+        {"taken, then cancelled before the first check",
+         true,
+         false,
+         true,
+         false,
+         {Check::CancelInWait},
+         ClearEnd::Unchecked},
+        {"busy, then the line lost", true, false, true, false, {Check::Busy, Check::LineLost}, ClearEnd::LineLost},
+        {"the command never sent", false, false, false, false, {}, ClearEnd::NotSent},
+        {"the command refused", true, true, false, false, {}, ClearEnd::Refused},
+        {"the command unanswered", true, false, false, false, {}, ClearEnd::Unanswered},
+        {"taken, then finished at once", true, false, true, false, {Check::Done}, ClearEnd::Confirmed},
+        {"its answer spoilt, then busy and finished",
+         true,
+         false,
+         false,
+         true,
+         {Check::Busy, Check::Done},
+         ClearEnd::Confirmed},
+        {"its answer spoilt, then busy and silent",
+         true,
+         false,
+         false,
+         true,
+         {Check::Busy, Check::Unanswered},
+         ClearEnd::FellSilent},
+        {"its answer spoilt, then no check answered",
+         true,
+         false,
+         false,
+         true,
+         {Check::Unanswered},
+         ClearEnd::Unanswered},
     };
     Follower f;
     f.exchangeTicks = 3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         f.follow.reset();
-        if (c.taken) {
+        if (c.taken)
             f.follow.taken(300);
-            for (const Check how : c.checks) {
-                bool goesOn = f.check(how);
-                while (goesOn && how == Check::BusyUntilBound)
-                    goesOn = f.check(how);
-                if (!goesOn)
-                    break;
-            }
+        else if (c.spoilt)
+            f.follow.answerSpoilt(300);
+        for (const Check how : c.checks) {
+            bool goesOn = f.check(how);
+            while (goesOn && how == Check::BusyUntilBound)
+                goesOn = f.check(how);
+            if (!goesOn)
+                break;
         }
         if (!c.checks.empty() && c.checks.back() == Check::BusyUntilBound) {
             // Followed five minutes of the link's clock, and not a check more.
@@ -118,10 +161,8 @@ TEST(ClearFollowTest, AClearComesToWhatTheInstrumentAnswered)
             EXPECT_LT(f.follow.secondsRun(), 300 + 31);
         }
         f.follow.settle(c.sent, c.refusedByReply);
-        EXPECT_EQ(f.follow.confirmed(), c.outcome.confirmed);
-        EXPECT_EQ(f.follow.refused(), c.outcome.refused);
-        EXPECT_EQ(f.follow.unconfirmed(), c.outcome.unconfirmed);
-        EXPECT_EQ(f.follow.stillRunning(), c.outcome.stillRunning);
+        EXPECT_EQ(f.follow.end(), c.end);
+        EXPECT_EQ(f.follow.stillRunning(), clearMayBeRunning(c.end));
     }
 }
 

@@ -378,3 +378,30 @@ TEST_F(ConnectionTest, PropertiesKeepTheirValues)
 }
 
 } // namespace
+
+// After an instrument was left clearing, the link gives the connection up and
+// probes with no end until an instrument answers (one that answers only once
+// its clear has finished, minutes later), which connects as a new one; the
+// probes the retries allow are not the end of it. Not while stopping.
+TEST_F(ConnectionTest, ProbingUntilAnsweredGoesOnPastTheRetries)
+{
+    QSignalSpy connected(&link(), &uclHlif::OnConnect);
+    ASSERT_TRUE(sl->connect());
+    const quint64 before = link().ConnectionNumber();
+    sim().addFault({"RC,R", Kind::NoAnswer, -1, 0});
+    sim().clearHistory();
+    link().ProbeUntilAnswered();
+    EXPECT_FALSE(link().Connected());
+    sl->tick(600); // a minute of the link's clock
+    EXPECT_GT(sim().countReceived("RC,R"), 4 * link().Retry()) << "the probes go on";
+    sim().clearFaults();
+    ASSERT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 30));
+    EXPECT_EQ(link().ConnectionNumber(), before + 1);
+    EXPECT_EQ(connected.count(), 2);
+
+    link().RequestStop();
+    sim().clearHistory();
+    link().ProbeUntilAnswered();
+    sl->tick(50);
+    EXPECT_EQ(sim().countReceived("RC,R"), 0);
+}

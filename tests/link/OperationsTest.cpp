@@ -4,6 +4,7 @@
 
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
+#include "link/ExchangeRepeats.h"
 
 #include <functional>
 
@@ -158,14 +159,23 @@ TEST_F(OperationsTest, BusyAnswersWithoutADelayAreFollowedPastAnyCountOfChecks)
     EXPECT_EQ(sim().countReceived("XC,C"), 5001);
     EXPECT_FALSE(link().ClearUnconfirmed());
     EXPECT_FALSE(link().ClearStillRunning());
-    EXPECT_TRUE(serialLog().contains(QStringLiteral("--- Data Remove Finished---.")));
-    EXPECT_FALSE(serialLog().contains(QStringLiteral("may be erased")));
+    const QString log = serialLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("--- Data Remove Finished---.")));
+    EXPECT_FALSE(log.contains(QStringLiteral("may be erased")));
+    // Every check is made, but the serial log holds the first busy exchange,
+    // the count of its repeats and the last exchange, in that order.
+    EXPECT_EQ(log.count(QStringLiteral("XC,C,")), 4) << log.right(800).toStdString();
+    const qsizetype counted = log.indexOf(ExchangeRepeats::countText(4999));
+    EXPECT_GT(counted, log.indexOf(QStringLiteral("XC,C,")));
+    EXPECT_LT(counted, log.lastIndexOf(QStringLiteral("XC,C,")));
+    EXPECT_LT(log.lastIndexOf(QStringLiteral("XC,C,")), log.indexOf(QStringLiteral("--- Data Remove Finished---.")));
 }
 
 // After a failed clear: whether its command may have been carried out. Only
 // a command never sent or refused by the instrument keeps the memory for
 // sure; one whose answer came too late (the instrument cleared all the same)
-// or whose completion went unanswered may have erased it.
+// may have erased it, and one the instrument took and then left its checks
+// unanswered may still be clearing.
 TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
 {
     const struct {
@@ -173,12 +183,13 @@ TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
         QList<Mv4820Simulator::Fault> faults;
         bool cleared;
         bool unconfirmed;
+        bool stillRunning;
     } cases[] = {
-        {"confirmed", {}, true, false},
-        {"its answer too late", {{"XC,W", Kind::Slow, 1, 60}}, false, true},
-        {"refused", {{"XC,W", Kind::Refuse, 1, 0}}, false, false},
-        {"completion never answered", {{"XC,C", Kind::NoAnswer, -1, 0}}, false, true},
-        {"confirmed again", {}, true, false},
+        {"confirmed", {}, true, false, false},
+        {"its answer too late", {{"XC,W", Kind::Slow, 1, 60}}, false, true, false},
+        {"refused", {{"XC,W", Kind::Refuse, 1, 0}}, false, false, false},
+        {"completion never answered", {{"XC,C", Kind::NoAnswer, -1, 0}}, false, false, true},
+        {"confirmed again", {}, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,18 +198,20 @@ TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
             sim().addFault(fault);
         EXPECT_EQ(link().BodyDataClear(), c.cleared);
         EXPECT_EQ(link().ClearUnconfirmed(), c.unconfirmed);
-        EXPECT_EQ(link().ClearRefused(), !c.cleared && !c.unconfirmed) << "only the refusal keeps the memory for sure";
-        EXPECT_FALSE(link().ClearStillRunning()) << "no busy answer came after the clear was taken";
+        EXPECT_EQ(link().ClearStillRunning(), c.stillRunning);
+        EXPECT_EQ(link().ClearRefused(), !c.cleared && !c.unconfirmed && !c.stillRunning)
+            << "only the refusal keeps the memory for sure";
         sl->tick(80); // a late answer comes and goes
     }
     // A clear the stopping program never sent.
     sim().clearFaults();
-    sim().addFault({"XC,C", Kind::NoAnswer, -1, 0});
+    sim().addFault({"XC,W", Kind::NoAnswer, -1, 0});
     EXPECT_FALSE(link().BodyDataClear());
     ASSERT_TRUE(link().ClearUnconfirmed());
     link().RequestStop();
     EXPECT_FALSE(link().BodyDataClear());
     EXPECT_FALSE(link().ClearUnconfirmed());
+    EXPECT_EQ(link().ClearEnded(), ClearEnd::NotSent);
 }
 
 // An instrument that keeps answering "busy" is followed for five minutes of
@@ -503,5 +516,113 @@ TEST_F(OperationsTest, OutcomeLinesAreWrittenInTheChosenLanguage)
         const QString log = serialLog();
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.japanese))) << log.right(400).toStdString();
         EXPECT_FALSE(log.contains(QLatin1String(c.english)));
+    }
+}
+
+// What a clear comes to is told from what the instrument said last, whatever
+// came between: an answer to the clear spoilt on the line is not silence (the
+// checks that follow say how the clear stands, and the command is never sent
+// twice), a clear last heard clearing is still running however it fell quiet
+// (the checks unanswered, the line gone, the program stopping before a check).
+TEST_F(OperationsTest, AClearIsToldFromWhatTheInstrumentSaidLast)
+{
+    const struct {
+        const char* name;
+        QList<Mv4820Simulator::Fault> faults;
+        qint16 delay;
+        int busyChecks;
+        // During the wait before a check, at this second: the line drops
+        // (lines), or the program stops (stop); -1 none.
+        int dropLinesAt, stopAt;
+        bool cleared, stillRunning, unconfirmed;
+        int checks; // completion checks the instrument heard (-1: any, resends counted)
+        const char* serialLine;
+    } cases[] = {
+        {"its answer spoilt, then busy and done",
+         {{"XC,W", Kind::BadChecksum, 1, 0}},
+         0,
+         2,
+         -1,
+         -1,
+         true,
+         false,
+         false,
+         3,
+         "--- Data Remove Finished---."},
+        {"its answer spoilt, then its checks unanswered",
+         {{"XC,W", Kind::BadChecksum, 1, 0}, {"XC,C", Kind::NoAnswer, -1, 0}},
+         0,
+         2,
+         -1,
+         -1,
+         false,
+         false,
+         true,
+         -1,
+         "may be erased"},
+        {"busy, then silent",
+         {{"XC,C", Kind::Stall, 3, 600}},
+         0,
+         1000000,
+         -1,
+         -1,
+         false,
+         true,
+         false,
+         -1,
+         "stopped answering while it cleared"},
+        {"taken, then the line lost while waiting",
+         {},
+         50,
+         2,
+         2,
+         -1,
+         false,
+         true,
+         false,
+         0,
+         "line was lost while it cleared"},
+        {"taken, then the program stopping before the first check",
+         {},
+         50,
+         2,
+         -1,
+         2,
+         false,
+         true,
+         false,
+         0,
+         "no completion check was answered"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings().Delay = c.delay;
+        sim().clearHistory();
+        sim().clearFaults();
+        sim().setClearBusyChecks(c.busyChecks);
+        for (const auto& fault : c.faults)
+            sim().addFault(fault);
+        const QMetaObject::Connection during =
+            QObject::connect(&link(), &uclHlif::ClearWaiting, &link(), [&](int secondsRunning, int) {
+                if (c.dropLinesAt >= 0 && secondsRunning >= c.dropLinesAt)
+                    port().setLines(0);
+                if (c.stopAt >= 0 && secondsRunning >= c.stopAt)
+                    link().RequestStop();
+            });
+        EXPECT_EQ(link().BodyDataClear(), c.cleared);
+        QObject::disconnect(during);
+        EXPECT_EQ(sim().countReceived("XC,W"), 1) << "the erase is never sent twice";
+        if (c.checks >= 0) {
+            EXPECT_EQ(sim().countReceived("XC,C"), c.checks);
+        }
+        EXPECT_EQ(link().ClearStillRunning(), c.stillRunning);
+        EXPECT_EQ(link().ClearUnconfirmed(), c.unconfirmed);
+        EXPECT_FALSE(link().ClearRefused());
+        EXPECT_TRUE(serialLog().contains(QString::fromLatin1(c.serialLine))) << serialLog().right(600).toStdString();
+        sl->tick(700); // a stall ends, a late answer comes and goes
+        if (c.dropLinesAt >= 0) {
+            port().setLines(PortControl::LineCts | PortControl::LineDsr);
+            ASSERT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 200));
+        }
     }
 }

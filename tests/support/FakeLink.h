@@ -133,6 +133,16 @@ public:
     // A failed clear the instrument still said it was carrying out.
     bool clearStillRunning = false;
     bool ClearStillRunning() const override { return clearStillRunning; }
+    // How that clear was last heard of; unset, it follows the flags above
+    // (a clear still running as "busy").
+    std::optional<ClearEnd> clearEnd;
+    ClearEnd ClearEnded() const override
+    {
+        return clearEnd.value_or(clearStillRunning      ? ClearEnd::Busy
+                                     : clearUnconfirmed ? ClearEnd::Unanswered
+                                     : clearRefused     ? ClearEnd::Refused
+                                                        : ClearEnd::NotSent);
+    }
     // The proof of the copy as the test scripts it: it tells `proofSteps`
     // as it goes and runs what the test put under "ProveCopy"; a copy in
     // doubt is never proven, and one whose `proofEnd` is not Proven is put
@@ -157,6 +167,7 @@ public:
     bool outOfStepAtClear = false;
     bool CopyOutOfStepAtClear() const override { return outOfStepAtClear; }
     bool BodyPowerOff() override { return op(QStringLiteral("BodyPowerOff")); }
+    void ProbeUntilAnswered() override { calls << QStringLiteral("ProbeUntilAnswered"); }
     // A wait runs what the test put under "WaitTicks" (the automatic mode
     // waits before the data removal and before the power off).
     void WaitTicks(int) override
