@@ -61,6 +61,10 @@ private:
     // The logs of this download that are not in the database (or why it
     // could not be read back), for the operator; empty when all are there.
     QString unstoredLogs() const;
+    // The logs of this download whose head, rows or trend values on file are
+    // not what the proven copy gives, each named with what to do (or why
+    // the database could not be read back); empty when all are the same.
+    QString differingLogs() const;
     // True, with the serial log line (text id) that the step is skipped, once
     // the program is ending.
     bool stopping(int skippedLine);

@@ -211,16 +211,21 @@ TEST_F(AutoFixture, TheProofOfTheCopyIsSeenWhileItRuns)
 {
     link.proofSteps = {{1, 3}, {2, 3}, {3, 3}};
     QStringList progressBefore;
-    link.during[QStringLiteral("BodyDataClear")] = [&] { progressBefore = view.log.progress; };
+    link.during[QStringLiteral("ReadBinDump")] = [&] {
+        if (progressBefore.isEmpty())
+            progressBefore = view.log.progress;
+    };
     EXPECT_TRUE(mode.RunAutomaticMode());
+    // Proven right after the copy, before its first log is stored; once only.
+    EXPECT_EQ(link.calls.count(QStringLiteral("ProveCopy")), 1);
+    EXPECT_LT(link.calls.indexOf(QStringLiteral("ProveCopy")), link.calls.indexOf(QStringLiteral("ReadBinDump")));
     const qsizetype opened = progressBefore.indexOf(QStringLiteral("open ") + res(21444));
     ASSERT_GE(opened, 0) << progressBefore.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(progressBefore.mid(opened, 5),
               (QStringList{QStringLiteral("open ") + res(21444),
                            QStringLiteral("text ") + modMain::LoadResText(21445, {1, 3}),
                            QStringLiteral("text ") + modMain::LoadResText(21445, {2, 3}),
-                           QStringLiteral("text ") + modMain::LoadResText(21445, {3, 3}),
-                           QStringLiteral("open ") + res(21571)}));
+                           QStringLiteral("text ") + modMain::LoadResText(21445, {3, 3}), QStringLiteral("close")}));
     link.proofSteps.clear();
 }
 
@@ -808,36 +813,33 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
              };
          },
          [] { return res(21436); }, Kept},
-        // The instrument left the line while the copy was read again: told
-        // as gone, with where the stored logs are, not as answers out of step.
+        // The proof runs right after the copy, before anything is stored: a
+        // copy it does not prove stores nothing, told as the proof ended.
         {"instrument gone while the copy was read again", true,
          [](AutoFixture& f) {
              f.link.proofEnd = {FakeLink::ProofEnd::Kind::InstrumentGone, 0x3FD};
          },
-         [] { return modMain::LoadResText(21438, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
+         [] { return res(22104); }, OnlyOnInstrument},
         // A block read again differs from the copy (a shifted copy, or memory
-        // changed since): told as that, at its block, with where the logs
-        // are; nothing came out of its place.
+        // changed since): told as that, at its block; nothing came out of its
+        // place.
         {"a block read again differs from the copy", true,
          [](AutoFixture& f) {
              f.link.proofEnd = {FakeLink::ProofEnd::Kind::Differs, 0x300};
          },
-         [] {
-             return modMain::LoadResText(21432,
-                                         {QStringLiteral("0300"), QDir::toNativeSeparators(modMain::DatabasePath())});
+         [] { return modMain::LoadResText(22100, {QStringLiteral("0300")}); }, OnlyOnInstrument},
+        {"a block read again differs from the copy, removal off", false,
+         [](AutoFixture& f) {
+             f.link.proofEnd = {FakeLink::ProofEnd::Kind::Differs, 0x180};
          },
-         Kept},
+         [] { return modMain::LoadResText(22100, {QStringLiteral("0180")}); }, OnlyOnInstrument},
         {"a block read again not answered", true,
          [](AutoFixture& f) {
              f.link.proofEnd = {FakeLink::ProofEnd::Kind::Unread, 0x1FF};
          },
-         [] {
-             return modMain::LoadResText(21446,
-                                         {QStringLiteral("01FF"), QDir::toNativeSeparators(modMain::DatabasePath())});
-         },
-         Kept},
-        // The progress window's Cancel while the copy is read again, or in
-        // the pause before: nothing is erased, and it is told as a Cancel.
+         [] { return modMain::LoadResText(22102, {QStringLiteral("01FF")}); }, OnlyOnInstrument},
+        // The progress window's Cancel while the copy is read again: nothing
+        // is stored; in the pause before the removal: nothing is erased.
         {"Cancel while the copy is read again", true,
          [](AutoFixture& f) {
              f.link.during[QStringLiteral("ProveCopy")] = [&f] {
@@ -846,7 +848,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
                  f.link.proofEnd = {FakeLink::ProofEnd::Kind::Canceled, 0x3FC};
              };
          },
-         [] { return modMain::LoadResText(21434, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
+         [] { return res(22106); }, OnlyOnInstrument},
         {"Cancel in the pause before the removal", true,
          [](AutoFixture& f) {
              f.link.during[QStringLiteral("WaitTicks")] = [&f] {

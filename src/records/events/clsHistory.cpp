@@ -311,7 +311,10 @@ bool clsHistory::HistoryUpdate(QString* error)
                                          .moments = StoredLogCheck::Moments(dcount_, [this](int i) {
                                              return StoredMoment{
                                                  .dates = rowIfAny(i)->Dates, .gasNo = 0, .alarmType = 0};
-                                         })});
+                                         }),
+                                         .content = {},
+                                         .samplesContent = {},
+                                         .differsOnFile = false});
     }
     return true;
 }
