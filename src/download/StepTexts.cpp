@@ -78,9 +78,9 @@ QVariantList StoredLogNaming(const StoredLogKey& key)
 {
     // The kinds' names as the Data page's tree gives them.
     static const std::map<LogKind, int> kindText{
-        {KindInterval, 5624},      {KindAlarmTrend, 5625},  {KindCalHistory, 5626}, {KindAlarmEvents, 5627},
-        {KindTroubleEvents, 5628}, {KindPowerEvents, 5629}, {KindSensorHistory, 5630}, {KindBarHole, 5677},
-        {KindSnapShot, 5679},
+        {KindInterval, 5624},      {KindAlarmTrend, 5625},    {KindCalHistory, 5626},
+        {KindAlarmEvents, 5627},   {KindTroubleEvents, 5628}, {KindPowerEvents, 5629},
+        {KindSensorHistory, 5630}, {KindBarHole, 5677},       {KindSnapShot, 5679},
     };
     const auto kind = kindText.find(key.types);
     const QString name = kind != kindText.end() ? modMain::LoadResText(kind->second) : key.names.trimmed();

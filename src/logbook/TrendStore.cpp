@@ -146,8 +146,8 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         if (log.pending) {
             if (completeDuplicate(storedName, *log.pending, &reason) == Outcome::Failed)
                 return failed(reason);
-            const QString file = storedName.names.isEmpty() ? QString()
-                                                            : trendFilePath(storedName.folderId, storedName.names);
+            const QString file =
+                storedName.names.isEmpty() ? QString() : trendFilePath(storedName.folderId, storedName.names);
             if (!held.samplesContent.isEmpty() && !file.isEmpty())
                 held.differsOnFile = held.differsOnFile
                     || StoredContent::OfTrendFile(file).value_or(QByteArray()) != held.samplesContent;

@@ -1136,7 +1136,10 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
          },
          true},
         {"its head changed",
-         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("UPDATE Log_Head SET LogNo = LogNo + 7 WHERE Types = 2"))); },
+         [] {
+             ASSERT_TRUE(
+                 DataRoot::open()->exec(QStringLiteral("UPDATE Log_Head SET LogNo = LogNo + 7 WHERE Types = 2")));
+         },
          true},
         // Stored by this download, changed before the erase: only the check
         // before the erase can find it.
@@ -1180,8 +1183,7 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
         ASSERT_TRUE(head && head->next());
         const QString serialNo = head->value(0).toString().trimmed();
         const QVariantList args = named + QVariantList{serialNo, database};
-        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, modMain::LoadResText(22112, args)))
-            << "named, with what to do";
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, modMain::LoadResText(22112, args))) << "named, with what to do";
         EXPECT_EQ(toldBeforePowerOff(beforePowerOff, modMain::LoadResText(22110, args)), c.toldByTheStore);
         EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
         bool serialTold = false;
@@ -1195,7 +1197,8 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
     link.during.clear();
     link.calls.clear();
     auto db = DataRoot::open();
-    ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM Alarm_Data WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 2)")));
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("DELETE FROM Alarm_Data WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 2)")));
     ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 2")));
     ASSERT_TRUE(QFile::remove(alarmTrendFile()));
     EXPECT_TRUE(mode.RunAutomaticMode());

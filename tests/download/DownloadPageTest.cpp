@@ -218,8 +218,12 @@ TEST_F(PageFixture, ACopyNotProvenStoresNothingOnEitherButton)
         FakeLink::ProofEnd end;
         std::function<QString()> says;
     } ends[] = {
-        {"a block differs", {Kind::Differs, 0x170}, [] { return modMain::LoadResText(22100, {QStringLiteral("0170")}); }},
-        {"a block unanswered", {Kind::Unread, 0x1FF}, [] { return modMain::LoadResText(22102, {QStringLiteral("01FF")}); }},
+        {"a block differs",
+         {Kind::Differs, 0x170},
+         [] { return modMain::LoadResText(22100, {QStringLiteral("0170")}); }},
+        {"a block unanswered",
+         {Kind::Unread, 0x1FF},
+         [] { return modMain::LoadResText(22102, {QStringLiteral("01FF")}); }},
         {"the instrument gone", {Kind::InstrumentGone, 0x10}, [] { return res(22104); }},
         {"the check canceled", {Kind::Canceled, 0x10}, [] { return res(22106); }},
         {"answers out of step", {Kind::OutOfStep, 0x200}, [] { return res(22108); }},

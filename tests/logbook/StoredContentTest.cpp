@@ -93,10 +93,10 @@ TEST_F(ContentFixture, RowsFingerprintFollowsTheLogsValuesOnly)
         const char* undo;
         bool differs;
     } cases[] = {
-        {"UPDATE Alarm_Data SET Gas1Value = 1.2500001 WHERE SeqNo = 1", "UPDATE Alarm_Data SET Gas1Value = 1.25 WHERE SeqNo = 1",
-         true},
-        {"UPDATE Alarm_Data SET Gas2Value = 0 WHERE SeqNo = 2", "UPDATE Alarm_Data SET Gas2Value = NULL WHERE SeqNo = 2",
-         true},
+        {"UPDATE Alarm_Data SET Gas1Value = 1.2500001 WHERE SeqNo = 1",
+         "UPDATE Alarm_Data SET Gas1Value = 1.25 WHERE SeqNo = 1", true},
+        {"UPDATE Alarm_Data SET Gas2Value = 0 WHERE SeqNo = 2",
+         "UPDATE Alarm_Data SET Gas2Value = NULL WHERE SeqNo = 2", true},
         {"INSERT INTO Alarm_Data (SeqNo, RelNo, Gas1Value) VALUES (3, 7, 1)", "DELETE FROM Alarm_Data WHERE SeqNo = 3",
          true},
         {"UPDATE Alarm_Data SET SeqNo = SeqNo + 10", "UPDATE Alarm_Data SET SeqNo = SeqNo - 10", false},
@@ -105,8 +105,8 @@ TEST_F(ContentFixture, RowsFingerprintFollowsTheLogsValuesOnly)
          true},
         {"UPDATE Log_Head SET Gas1Max = 12.75", "UPDATE Log_Head SET Gas1Max = 12.5", true},
         {"UPDATE Log_Head SET LogNo = 2", "UPDATE Log_Head SET LogNo = 1", true},
-        {"UPDATE Log_Head SET Names = 'al01~2', FolderID = '1507'", "UPDATE Log_Head SET Names = 'al01', FolderID = '1506'",
-         false},
+        {"UPDATE Log_Head SET Names = 'al01~2', FolderID = '1507'",
+         "UPDATE Log_Head SET Names = 'al01', FolderID = '1506'", false},
         // Another log's rows are not this one's.
         {"INSERT INTO Alarm_Data (SeqNo, RelNo, Gas1Value) VALUES (9, 8, 1)", "DELETE FROM Alarm_Data WHERE SeqNo = 9",
          false},
