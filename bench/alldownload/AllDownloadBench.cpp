@@ -39,6 +39,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QPushButton>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -284,16 +285,15 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed, bool
             return;
         }
         proofSeconds += proofElapsed;
-        // The copy reads its blocks upwards; the proof begins again at the
-        // copy's last block and reads downwards.
-        int previous = -1;
+        // The copy reads each block once; the proof begins with a block the
+        // copy read (its last).
+        QSet<QByteArray> copied;
         bool inProof = false;
         for (const QByteArray& command : sim.commands().mid(commandsBefore)) {
             if (!command.startsWith("EP,R,"))
                 continue;
-            const int block = command.mid(5, 4).toInt(nullptr, 16);
-            inProof = inProof || block <= previous;
-            previous = block;
+            inProof = inProof || copied.contains(command);
+            copied.insert(command);
             ++(inProof ? proofBlocks : blocks);
         }
         seconds += elapsed + (box.proofStarted() < 0 ? proofElapsed : 0);
