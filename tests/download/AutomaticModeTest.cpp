@@ -2,6 +2,7 @@
 #include "download/LinkEventHandler.h"
 #include "download/LogStore.h"
 
+#include "support/AlarmTrendImage.h"
 #include "support/DamagedDatabase.h"
 #include "support/DataRoot.h"
 #include "support/EventImageBuilder.h"
@@ -473,14 +474,7 @@ namespace {
 // An alarm trend (with its trend file) and an alarm event log in the image.
 void writeImageWithLogs(const QString& path)
 {
-    HeaderSpec header;
-    header.logNo = 1;
-    header.interval = 5;
-    header.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
-    EventImageBuilder image;
-    image.alarmBlock(0, header, ImageBuilder::alarmRows());
-    image.alarmEventBlock(0, header, EventBytes::event(0, 2));
-    ASSERT_TRUE(image.write(path));
+    ASSERT_TRUE(writeAlarmTrendImage(path));
 }
 
 bool toldBeforePowerOff(const std::vector<std::pair<QString, std::uint32_t>>& lines, const QString& part)
@@ -1085,20 +1079,6 @@ void flipFirstValue(const QString& trendFile)
     ASSERT_TRUE(file.putChar(char(byte ^ 0x5A)));
 }
 
-// The same logs as writeImageWithLogs, the alarm trend's samples `interval`
-// seconds apart: a copy that took its bytes from elsewhere.
-void writeImageWithAlarmInterval(const QString& path, int interval)
-{
-    HeaderSpec header;
-    header.logNo = 1;
-    header.interval = interval;
-    header.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
-    EventImageBuilder image;
-    image.alarmBlock(0, header, ImageBuilder::alarmRows());
-    image.alarmEventBlock(0, header, EventBytes::event(0, 2));
-    ASSERT_TRUE(image.write(path));
-}
-
 } // namespace
 
 // The logs on file must be what the proven copy gives, not only as many: a
@@ -1119,8 +1099,8 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
     } cases[] = {
         {"stored earlier from a wrong copy",
          [&] {
-             writeImageWithAlarmInterval(image, 6);
-             ASSERT_FALSE(HasFatalFailure());
+             // Its samples six seconds apart, not five.
+             ASSERT_TRUE(writeAlarmTrendImage(image, 6));
              AppSettings().AutoRemove = false;
              ASSERT_TRUE(mode.RunAutomaticMode());
              AppSettings().AutoRemove = true;

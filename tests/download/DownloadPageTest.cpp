@@ -1,7 +1,7 @@
 #include "download/DownloadPage.h"
 
+#include "support/AlarmTrendImage.h"
 #include "support/DataRoot.h"
-#include "support/EventImageBuilder.h"
 #include "support/FakePageView.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
@@ -180,19 +180,6 @@ TEST_F(PageFixture, LocalImportOfAnUnreadableImageSaysWhyItImportedNothing)
 
 namespace {
 
-// An alarm trend and an alarm event: rows in the database, samples in a file.
-void writeImageWithLogs(const QString& path)
-{
-    HeaderSpec header;
-    header.logNo = 1;
-    header.interval = 5;
-    header.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
-    EventImageBuilder image;
-    image.alarmBlock(0, header, ImageBuilder::alarmRows());
-    image.alarmEventBlock(0, header, EventBytes::event(0, 2));
-    ASSERT_TRUE(image.write(path));
-}
-
 qint64 storedHeads()
 {
     auto rows = DataRoot::open()->query(QStringLiteral("SELECT count(*) FROM Log_Head"));
@@ -235,8 +222,7 @@ TEST_F(PageFixture, ACopyNotProvenStoresNothingOnEitherButton)
             link.serial.clear();
             link.copyInDoubt = false;
             view.log.lines.clear();
-            writeImageWithLogs(dumpPath);
-            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(writeAlarmTrendImage(dumpPath));
             link.proofEnd = end.end;
             page.cmdDown_Click(button);
             EXPECT_TRUE(link.calls.contains(QStringLiteral("ProveCopy")));
@@ -267,8 +253,7 @@ TEST_F(PageFixture, ACopyNotProvenStoresNothingOnEitherButton)
 // another after all, and nothing is stored.
 TEST_F(PageFixture, BytesUnaskedAfterTheProofStoreNothing)
 {
-    writeImageWithLogs(dumpPath);
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(writeAlarmTrendImage(dumpPath));
     link.during[QStringLiteral("GetRomNo")] = [this] {
         if (link.calls.contains(QStringLiteral("ProveCopy")))
             link.copyInDoubt = true;
