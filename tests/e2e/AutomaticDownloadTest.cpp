@@ -185,20 +185,23 @@ void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared, int ticks)
 
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1);
+    // Proven right after the copy, the late block meets the proof before
+    // anything of the copy is stored: nothing is.
+    for (const int kind : composed.logsByKind.keys())
+        EXPECT_EQ(logs(kind), 0) << "nothing of the copy is stored, kind " << kind;
     const QList<LogBoxLine> box = p.logBox();
-    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     const QString differsLine =
-        modMain::LoadResText(DownloadTexts::BoxCopyDiffersInProof, {QStringLiteral("03FF"), database})
-        + QStringLiteral("\r\n");
+        modMain::LoadResText(DownloadTexts::BoxUnstoredCopyDiffers, {QStringLiteral("03FF")}) + QStringLiteral("\r\n");
     const bool differs = std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
         return line.text == differsLine && line.colour == LogBoxColor::Failure;
     });
-    const bool unasked = boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure);
+    const bool unasked = boxHas(box, DownloadTexts::BoxUnstoredOutOfStep, LogBoxColor::Failure);
     EXPECT_NE(differs, unasked) << "told once, one way";
+    EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
     EXPECT_TRUE(boxHas(box, 5411, LogBoxColor::Failure));
-    EXPECT_TRUE(box.last().text.startsWith(lead(21501)));
+    EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
     const QStringList serial = wholeSerialLog();
-    const int serialTold = differs ? DownloadTexts::SerialCopyDiffersInProof : DownloadTexts::SerialCopyInDoubtAfterIt;
+    const int serialTold = differs ? DownloadTexts::SerialUnstoredCopyDiffers : DownloadTexts::SerialUnstoredOutOfStep;
     EXPECT_TRUE(inOrder(serial, {lead(5501), lead(serialTold), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
