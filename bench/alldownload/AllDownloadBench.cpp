@@ -9,10 +9,12 @@
 // Phases come from the log box as the sequences write it: instrument
 // information, memory copy, and storing.
 //
-// The copy is also set against its own line time (copy_ratio). After the
-// download the copy is proven against the simulator as before the clear of
-// the automatic removal (proof_s, and proof_ratio against copy_s): every block
-// it stored read again. Both channels: the serial control, and the infrared
+// The copy is also set against its own line time (copy_ratio). The copy is
+// proven against the simulator right after it, before its logs are stored
+// (proof_s, and proof_ratio against copy_s): every block it stored read
+// again. The copy, the proof and the store are timed apart; total_s and the
+// line limit take in all three, the proof's bytes too. Both channels: the
+// serial control, and the infrared
 // control on the same terminal. After each run
 // a bare client repeats every exchange of the download on the same simulator
 // with plain write and read calls: bare_ratio for all of them, bare_copy_ratio
@@ -34,8 +36,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QPushButton>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -159,12 +163,24 @@ std::optional<BareTimes> bareExchanges(const QString& device, const QList<QByteA
     return ok ? std::optional<BareTimes>(times) : std::nullopt;
 }
 
-// Seconds at which the box first showed each line.
-class BoxClock {
+// Seconds at which the box first showed each line, and at which the proof
+// of the copy began (its progress window took its title).
+class BoxClock : public QObject {
 public:
     BoxClock(frmMain& window, const QElapsedTimer& clock) : window_(window), clock_(clock)
     {
         QObject::connect(window.rtbLog, &LogBox::textChanged, window.rtbLog, [this] { note(); });
+        qApp->installEventFilter(this);
+    }
+    ~BoxClock() override { qApp->removeEventFilter(this); }
+    // -1 when no proof ran inside the download.
+    double proofStarted() const { return proofStarted_; }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (proofStarted_ < 0 && event->type() == QEvent::WindowTitleChange && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->windowTitle() == modMain::LoadResText(ProofTitle))
+            proofStarted_ = clock_.nsecsElapsed() / 1e9;
+        return false;
     }
     double at(int id) const
     {
@@ -186,6 +202,9 @@ private:
     frmMain& window_;
     const QElapsedTimer& clock_;
     QList<std::pair<QString, double>> seen_;
+    double proofStarted_ = -1;
+    // The title of the proof's progress window.
+    static constexpr int ProofTitle = 21444;
 };
 
 void runAllDownload(benchmark::State& state, const ComposedImage& composed, bool infrared)
@@ -243,28 +262,45 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed, bool
             return;
         }
         const QList<QByteArray> commands = sim.commands().mid(commandsBefore);
-        // The proof the clear after this copy would rest on.
-        QElapsedTimer proofClock;
-        proofClock.start();
-        const bool proven = window.uclHL6130().ProveCopy();
-        const double proofElapsed = proofClock.nsecsElapsed() / 1e9;
-        if (!proven) {
+        // The proof runs inside the download, between the copy and the
+        // store; where it does not (a build that proves before the clear
+        // only), it is run here as the clear would run it, its bytes counted
+        // with the download's.
+        double proofElapsed = box.proofStarted() >= 0 ? box.at(5418) - box.proofStarted() : 0;
+        if (box.proofStarted() < 0) {
+            QElapsedTimer proofClock;
+            proofClock.start();
+            if (!window.uclHL6130().ProveCopy()) {
+                state.SkipWithError("the copy was not proven");
+                return;
+            }
+            proofElapsed = proofClock.nsecsElapsed() / 1e9;
+        } else if (!window.uclHL6130().ProveCopy()) {
             state.SkipWithError("the copy was not proven");
             return;
         }
+        const auto afterProof = sim.lineBytes(WaitMs);
+        if (!afterProof) {
+            state.SkipWithError("the line's bytes could not be read");
+            return;
+        }
         proofSeconds += proofElapsed;
-        for (const QByteArray& command : sim.commands().mid(commandsBefore + commands.size())) {
-            if (command.startsWith("EP,R,"))
-                ++proofBlocks;
+        // The copy reads each block once; the proof begins with a block the
+        // copy read (its last).
+        QSet<QByteArray> copied;
+        bool inProof = false;
+        for (const QByteArray& command : sim.commands().mid(commandsBefore)) {
+            if (!command.startsWith("EP,R,"))
+                continue;
+            inProof = inProof || copied.contains(command);
+            copied.insert(command);
+            ++(inProof ? proofBlocks : blocks);
         }
-        seconds += elapsed;
-        bytes += after->total() - before->total();
-        for (const QByteArray& command : commands) {
-            if (command.startsWith("EP,R,"))
-                ++blocks;
-        }
+        seconds += elapsed + (box.proofStarted() < 0 ? proofElapsed : 0);
+        bytes += afterProof->total() - before->total();
+        const double copyEnded = box.proofStarted() >= 0 ? box.proofStarted() : box.at(5418);
         phases.instrument += box.at(5415) - box.at(5414);
-        phases.copy += box.at(5418) - box.at(5465);
+        phases.copy += copyEnded - box.at(5465);
         phases.store += box.at(5459) - box.at(5418);
         for (size_t i = 0; i < steps.size(); ++i)
             steps[i] += box.at(StoreSteps[i].to) - box.at(StoreSteps[i].from);

@@ -78,6 +78,20 @@ QString AutomaticMode::unstoredLogs() const
     return res(BoxRemovalLogsMissing, {database, logs});
 }
 
+QString AutomaticMode::differingLogs() const
+{
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    QString why;
+    const std::optional<std::vector<StoredLogKey>> differing =
+        StoredLogCheck::Differing(modMain::DatabasePath(), page_.Sequences().StoredLogs(), &why);
+    if (!differing)
+        return res(BoxRemovalNotReadBack, {database, why});
+    QStringList lines;
+    for (const StoredLogKey& log : *differing)
+        lines << res(BoxRemovalStoredLogDiffers, StepTexts::StoredLogNaming(log) + QVariantList{database});
+    return lines.join(QLatin1Char(' '));
+}
+
 bool AutomaticMode::withhold(const QString& why, const QString& serialWhy)
 {
     view_.AppendLogLine(res(BoxRemovalNotSent), LogBoxColor::Failure);
@@ -125,6 +139,12 @@ bool AutomaticMode::removeData()
     if (const QString missing = unstoredLogs(); !missing.isEmpty()) {
         storeInDoubt_ = true;
         return withhold(missing, res(SerialRemovalSkipped, {missing}));
+    }
+    // And hold what the proven copy gives, not only as many rows: a log
+    // stored earlier from a wrong copy would otherwise be all that is left.
+    if (const QString differing = differingLogs(); !differing.isEmpty()) {
+        storeInDoubt_ = true;
+        return withhold(differing, res(SerialRemovalSkipped, {differing}));
     }
     // The memory is erased only while the instrument whose logs were stored
     // answers, read again after the wait.

@@ -75,6 +75,10 @@ private:
     // commands, at once when `answering` (the instrument gave its identity),
     // else once an instrument answers the probes the link goes on with.
     void leaveOn(bool answering);
+    // The logs of this download whose head, rows or trend values on file are
+    // not what the proven copy gives, each named with what to do (or why
+    // the database could not be read back); empty when all are the same.
+    QString differingLogs() const;
     // True, with the serial log line (text id) that the step is skipped, once
     // the program is ending.
     bool stopping(int skippedLine);

@@ -10,24 +10,15 @@ namespace DataClear {
 Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument, Path path)
 {
     using namespace DownloadTexts;
-    // Another instrument behind the cable would be the one erased. Checked
-    // before the proof, which would only find its memory unlike the copy.
+    // Another instrument behind the cable would be the one erased: asked just
+    // before the clear leaves, after every question and check of the run.
+    // After a copy the clear rests on the proof made right after that copy,
+    // before its logs were stored (one proof per download): the link refuses
+    // it when that proof failed or bytes came unasked since.
+    if (path == Path::AfterStoredCopy && link.CopyInDoubt())
+        return Outcome::Kept;
     if (!sameInstrument || !sameInstrument())
         return Outcome::Withheld;
-    if (path == Path::AfterStoredCopy) {
-        // The proof reads the whole copy again: the window says so and how
-        // far it is, and its Cancel ends the proof with nothing erased.
-        report.OpenProgress(modMain::LoadResText(ProgressProof));
-        const bool proven = link.ProveCopy([&report](int nth, int blocks) {
-            report.ShowProgressText(modMain::LoadResText(ProgressProofBlock, {nth, blocks}));
-        });
-        if (!proven)
-            return Outcome::Kept;
-        // The proof reads the whole copy again, as long as the copy took: the
-        // instrument is asked once more who it is, just before the clear.
-        if (!sameInstrument())
-            return Outcome::Withheld;
-    }
     report.AppendLogLine(modMain::LoadResText(BoxRemovalRunning), LogBoxColor::Step);
     report.OpenProgress(modMain::LoadResText(ProgressRemoval));
     report.ShowProgressText(modMain::LoadResText(ProgressRemovalKeepConnected));

@@ -29,7 +29,7 @@ enum class Outcome {
 
 enum class Path {
     Asked,           // the operator's "Clear Logger Data"
-    AfterStoredCopy, // the automatic removal: only after the copy is proven against the instrument
+    AfterStoredCopy, // the automatic removal: only after a copy proven against the instrument
 };
 
 // Asked just before the clear would go out: true when the instrument that
@@ -38,10 +38,9 @@ enum class Path {
 using SameInstrument = std::function<bool()>;
 
 // Runs the link's clear with the window showing it; writes no outcome line.
-// Every clear first asks `sameInstrument`. After a copy, the window shows how
-// far the proof of the copy is while it runs; a copy that cannot be proven
-// (a Cancel of the proof too) keeps the memory, and nothing says that a
-// clear begins: LinkOperations::CopyProofEnd says why.
+// Every clear first asks `sameInstrument`, just before it leaves. After a
+// copy it rests on the proof made before the copy's logs were stored: a copy
+// in doubt since keeps the memory (Kept, with LinkOperations::CopyInDoubt).
 Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
             Path path = Path::Asked);
 

@@ -14,6 +14,7 @@
 #include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
+#include "link/LinkFrame.h"
 #include "model/clsInstrument.h"
 
 #include <QDateTime>
@@ -200,18 +201,31 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
         report_.ShowProgressText(QStringLiteral("One more time !"));
         complete = copy();
     }
+    // Nothing of a copy is stored before the instrument's own answers prove
+    // it: a late block taken for another would go into the database for good.
+    const bool proven = complete && proveCopy();
     report_.CloseProgress();
     Globals::OpState = Globals::OpIdle;
     // The serial log of a failed field download is the only record of what
     // the line did: kept before a later start deletes it.
-    if (copyFailed)
+    if (copyFailed || (complete && !proven))
         keepSerialLog();
+    if (complete && !proven)
+        return false;
 
     // The copy took minutes and another instrument may answer now: its logs
     // are stored only while the instrument the copy began with still answers,
     // and filed under the identity it gives, not under the pages' unsent edits.
     if (complete && !IdentityCheck::Confirm(link_, report_, instrument_, IdentityCheck::Step::Store, readAnew))
         return false;
+    // Bytes nobody asked for in the answers since the proof: one of the
+    // copy's blocks may stand for another after all.
+    if (complete && link_.CopyInDoubt()) {
+        tellUnstored(LinkOperations::ProofEnd::Kind::OutOfStep, -1);
+        copyInDoubt_ = true;
+        keepSerialLog();
+        return false;
+    }
     if (complete) {
         clsInstrument filedUnder = instrument_;
         if (const std::optional<InstrumentIdentity> read = instrument_.ReadIdentity())
@@ -224,4 +238,45 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
         treeDirty_ = treeDirty_ || store.TreeDirty();
     }
     return complete;
+}
+
+bool DownloadSequences::proveCopy()
+{
+    report_.OpenProgress(res(ProgressProof));
+    const bool proven = link_.ProveCopy([this](int nth, int blocks) {
+        report_.ShowProgressText(res(ProgressProofBlock, {nth, blocks}));
+    });
+    if (proven)
+        return true;
+    copyInDoubt_ = true;
+    const LinkOperations::ProofEnd end = link_.CopyProofEnd();
+    tellUnstored(end.kind, end.block);
+    return false;
+}
+
+void DownloadSequences::tellUnstored(LinkOperations::ProofEnd::Kind kind, int block)
+{
+    using Kind = LinkOperations::ProofEnd::Kind;
+    // The block as the copy's progress named it ("Get FLASH Image 01A3").
+    const QString named = QString::fromLatin1(LinkFrame::blockNumber(qMax(block, 0)));
+    const auto tell = [this](int boxText, int serialText, const QVariantList& args) {
+        report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
+        report_.AppendLogLine(res(boxText, args), LogBoxColor::Failure);
+        link_.AddLog(res(serialText, args + QVariantList{StepTexts::Now()}));
+    };
+    switch (kind) {
+    case Kind::Differs:
+        return tell(BoxUnstoredCopyDiffers, SerialUnstoredCopyDiffers, {named});
+    case Kind::Unread:
+        return tell(BoxUnstoredProofUnanswered, SerialUnstoredProofUnanswered, {named});
+    case Kind::InstrumentGone:
+        return tell(BoxUnstoredInstrumentGone, SerialUnstoredInstrumentGone, {});
+    case Kind::Canceled:
+        return tell(BoxUnstoredProofCanceled, SerialUnstoredProofCanceled, {});
+    case Kind::NotTried:
+    case Kind::Proven:
+    case Kind::OutOfStep:
+        break;
+    }
+    tell(BoxUnstoredOutOfStep, SerialUnstoredOutOfStep, {});
 }

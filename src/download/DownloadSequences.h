@@ -3,6 +3,7 @@
 // model (with its latest calibration and bump-test rows), and the logger
 // memory into the image file and from there into the database.
 #include "download/LogStore.h"
+#include "link/CopyProofEnd.h"
 
 #include <QString>
 
@@ -30,9 +31,13 @@ public:
     // Before the copy and again before storing, the instrument answering must
     // be the one the model was read from (IdentityCheck); when it is not,
     // nothing is copied or stored and its information is read anew.
-    // True when the copy was complete and was not refused so. `wholeMemory` reads all blocks whatever
-    // the settings say: the memory is to be cleared afterwards, and the clear
-    // erases blocks that the fast copy's probes took for unused.
+    // Right after the copy, before anything of it is stored, the copy is
+    // proven against the instrument (one proof per download: the clear after
+    // it rests on the same one); a copy not proven stores nothing.
+    // True when the copy was complete, proven, and was not refused so.
+    // `wholeMemory` reads all blocks whatever the settings say: the memory is
+    // to be cleared afterwards, and the clear erases blocks that the fast
+    // copy's probes took for unused.
     bool DownloadLogData(bool wholeMemory = false);
 
     // After DownloadLogData: true only when the copy was complete and every
@@ -40,7 +45,8 @@ public:
     // instrument's memory.
     bool LogsSafelyStored() const { return safelyStored_; }
     // After DownloadLogData: the copy was refused because the instrument's
-    // answers came out of step with the requests (the operator was told).
+    // answers came out of step with the requests, or its proof did not prove
+    // it (the operator was told).
     bool CopyInDoubt() const { return copyInDoubt_; }
     // After DownloadLogData: the logs its store reported stored, to be read
     // back before the memory is cleared.
@@ -57,6 +63,13 @@ public:
 private:
     // Moves the serial log of a failed download into "ErrorLogs".
     void keepSerialLog();
+    // Proves the copy just made against the instrument (LinkOperations::
+    // ProveCopy), the progress window showing how far; false, with the
+    // operator told that nothing was stored and why, when it is not proven.
+    bool proveCopy();
+    // Nothing of the copy is stored, because its proof ended as `kind` (at
+    // `block`): the log box and the serial log say so, why, and what to do.
+    void tellUnstored(CopyProofEnd::Kind kind, int block);
 
     LinkOperations& link_;
     DownloadReport& report_;

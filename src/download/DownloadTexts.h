@@ -67,6 +67,27 @@ constexpr int SerialProofUnanswered = 21447;
 // and how far it is (~1 the block it reads, counted from 1, ~2 of how many).
 constexpr int ProgressProof = 21444;
 constexpr int ProgressProofBlock = 21445;
+// The copy could not be proven right after it: nothing of it is stored, as
+// the proof ended (a block read otherwise, ~1 the block; a block not answered,
+// ~1 the block; the instrument gone; a Cancel; answers out of step). The date
+// is the serial line's last argument.
+constexpr int BoxUnstoredCopyDiffers = 22100;
+constexpr int SerialUnstoredCopyDiffers = 22101;
+constexpr int BoxUnstoredProofUnanswered = 22102;
+constexpr int SerialUnstoredProofUnanswered = 22103;
+constexpr int BoxUnstoredInstrumentGone = 22104;
+constexpr int SerialUnstoredInstrumentGone = 22105;
+constexpr int BoxUnstoredProofCanceled = 22106;
+constexpr int SerialUnstoredProofCanceled = 22107;
+constexpr int BoxUnstoredOutOfStep = 22108;
+constexpr int SerialUnstoredOutOfStep = 22109;
+// A log found stored already whose head, rows or trend values are not what
+// the proven copy gives: ~1 its kind, ~2 its start, ~3 its serial number, ~4
+// the log database (the date in the serial line). Told by the store, and
+// again by the check before the erase, which then keeps the memory.
+constexpr int BoxStoredLogDiffers = 22110;
+constexpr int SerialStoredLogDiffers = 22111;
+constexpr int BoxRemovalStoredLogDiffers = 22112;
 // The interval trend's start line, which opens the log data download too.
 constexpr int SerialIntervalTrendStart = 5523;
 constexpr int SerialLogDataNoResponse = 5528;

@@ -1,5 +1,6 @@
 #include "download/LogStore.h"
 
+#include "common/DatabaseFile.h"
 #include "common/FolderAccess.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
@@ -19,6 +20,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 
 #include <utility>
 
@@ -194,6 +196,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             failed = true;
             problems << error;
         }
+        tellDifferingOnFile();
     }
 
     StoreOutcome outcome = StoreOutcome::Stored;
@@ -349,6 +352,21 @@ StoreOutcome LogStore::Store(LogFamily family)
         return StorePowerEvents();
     }
     return StoreOutcome::Failed;
+}
+
+void LogStore::tellDifferingOnFile()
+{
+    const std::vector<StoredLogKey>& logs = database_->storedLogs();
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    for (; toldStoredLogs_ < logs.size(); ++toldStoredLogs_) {
+        const StoredLogKey& log = logs[toldStoredLogs_];
+        if (!log.differsOnFile)
+            continue;
+        const QVariantList naming = StepTexts::StoredLogNaming(log);
+        report_.AppendLogLine(res(DownloadTexts::BoxStoredLogDiffers, naming + QVariantList{database}),
+                              LogBoxColor::Failure);
+        link_.AddLog(res(DownloadTexts::SerialStoredLogDiffers, naming + QVariantList{StepTexts::Now()}));
+    }
 }
 
 const std::vector<StoredLogKey>& LogStore::StoredLogs() const

@@ -105,6 +105,9 @@ private:
     template <class Collection>
     void tellTrendFileFailures(const Collection& collection);
     void tellTrendFileFailure(const FileFailure& failure);
+    // After a step's commit: names each log it found stored already whose
+    // content on file is not what the copy gives, and what to do.
+    void tellDifferingOnFile();
 
     LinkOperations& link_;
     DownloadReport& report_;
@@ -122,4 +125,6 @@ private:
     bool toldNotKept_ = false;
     std::set<QString> toldRefused_;
     std::set<QString> toldTrendFiles_;
+    // The stored logs looked at by tellDifferingOnFile so far.
+    size_t toldStoredLogs_ = 0;
 };

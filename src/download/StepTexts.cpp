@@ -4,10 +4,14 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "download/DownloadTexts.h"
+#include "logbook/StoredLogCheck.h"
+#include "platform/OleDate.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
+
+#include <map>
 
 namespace StepTexts {
 
@@ -68,6 +72,21 @@ QString TrendFileNotStored(const FileFailure& why)
 QString RefusedFolder(const QString& folder)
 {
     return modMain::LoadResText(DownloadTexts::BoxRefusedFolder, {QDir::toNativeSeparators(folder)});
+}
+
+QVariantList StoredLogNaming(const StoredLogKey& key)
+{
+    // The kinds' names as the Data page's tree gives them.
+    static const std::map<LogKind, int> kindText{
+        {KindInterval, 5624},      {KindAlarmTrend, 5625},    {KindCalHistory, 5626},
+        {KindAlarmEvents, 5627},   {KindTroubleEvents, 5628}, {KindPowerEvents, 5629},
+        {KindSensorHistory, 5630}, {KindBarHole, 5677},       {KindSnapShot, 5679},
+    };
+    const auto kind = kindText.find(key.types);
+    const QString name = kind != kindText.end() ? modMain::LoadResText(kind->second) : key.names.trimmed();
+    const QString start =
+        key.dates ? OleDate::format(*key.dates, QStringLiteral("yyyy/MM/dd HH:mm:ss")) : QStringLiteral("-");
+    return {name, start, key.serialNo.trimmed()};
 }
 
 } // namespace StepTexts

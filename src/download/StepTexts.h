@@ -4,8 +4,12 @@
 // lines that say why nothing can be stored in a folder.
 #include "platform/FileFailure.h"
 
+#include <QVariantList>
+
 #include <QDateTime>
 #include <QString>
+
+struct StoredLogKey;
 
 namespace StepTexts {
 QString Now();
@@ -21,4 +25,7 @@ QString ImageNotImported(const QString& image, const FileFailure& why);
 // Why a trend file could not be stored, and what to do before the next
 // download.
 QString TrendFileNotStored(const FileFailure& why);
+// A stored log as the Data page shows it, for a line's first three
+// arguments: its kind, its start, and the serial number it was stored under.
+QVariantList StoredLogNaming(const StoredLogKey& key);
 } // namespace StepTexts

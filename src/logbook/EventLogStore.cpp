@@ -69,7 +69,10 @@ bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadIns
                                         .names = row.Names,
                                         .samples = 0,
                                         .detailRows = {},
-                                        .moments = std::move(moments)});
+                                        .moments = std::move(moments),
+                                        .content = {},
+                                        .samplesContent = {},
+                                        .differsOnFile = false});
     return stored;
 }
 

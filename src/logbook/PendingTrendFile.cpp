@@ -1,6 +1,7 @@
 #include "logbook/PendingTrendFile.h"
 
 #include "common/MessageCatalog.h"
+#include "logbook/StoredContent.h"
 #include "platform/DurableFile.h"
 #include "platform/SystemReason.h"
 
@@ -251,6 +252,16 @@ bool PendingTrendFile::close()
     if (!writer_.park())
         failed_ = true;
     return !failed_;
+}
+
+std::optional<QByteArray> PendingTrendFile::samplesDigest() const
+{
+    if (!isBegun() || failed())
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = writer_.contents();
+    if (!bytes)
+        return std::nullopt;
+    return StoredContent::OfSamples(*bytes);
 }
 
 bool PendingTrendFile::writeOut(QString* error)

@@ -12,9 +12,12 @@
 #include "logbook/TrendFile.h"
 #include "platform/FileFailure.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // A log's samples handed over to a store step: written out in the pending
 // file, neither synced nor named yet. The step puts the files of all its logs
@@ -53,6 +56,10 @@ public:
     QString partPath() const { return partPath_; }
     // Records written so far (0 before begin()).
     qint64 recordCount() const { return isBegun() ? writer_.recordCount() : 0; }
+    // After close(): the samples as StoredContent fingerprints a trend file;
+    // nullopt when they cannot be read back (none were begun, or the pending
+    // file failed).
+    std::optional<QByteArray> samplesDigest() const;
 
     // Puts the samples in place of the trend file (replacing any file there)
     // and forgets them. False, with the reason, when that fails.

@@ -1,9 +1,11 @@
 #include "logbook/StoredLogCheck.h"
 
 #include "logbook/LogHeadRow.h"
+#include "logbook/StoredContent.h"
 #include "logbook/TrendStore.h"
 #include "platform/LogDatabase.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -109,6 +111,46 @@ std::optional<QStringList> Missing(const QString& path, const std::vector<Stored
             missing << QStringLiteral("%1: %2").arg(log, *rows);
     }
     return missing;
+}
+
+std::optional<std::vector<StoredLogKey>> Differing(const QString& path, const std::vector<StoredLogKey>& keys,
+                                                   QString* error)
+{
+    std::vector<StoredLogKey> differing;
+    const auto compared = [](const StoredLogKey& key) {
+        return key.dates && (!key.content.isEmpty() || !key.samplesContent.isEmpty());
+    };
+    if (std::none_of(keys.begin(), keys.end(), compared))
+        return differing;
+    auto db = LogHeadRow::openExisting(path, error);
+    if (!db)
+        return std::nullopt;
+    for (const StoredLogKey& key : keys) {
+        if (!compared(key))
+            continue;
+        TrendStore::StoredName where;
+        const auto stored =
+            TrendStore::isStored(*db, *key.dates, key.userID, key.stationID, key.serialNo, key.types, error, &where);
+        if (!stored)
+            return std::nullopt;
+        if (!*stored)
+            continue;
+        bool same = true;
+        if (!key.content.isEmpty()) {
+            const std::optional<QByteArray> rows = StoredContent::OfRows(*db, where.seqNo, key.types, error);
+            if (!rows)
+                return std::nullopt;
+            same = *rows == key.content;
+        }
+        if (same && !key.samplesContent.isEmpty()) {
+            const QString file =
+                where.names.isEmpty() ? QString() : TrendStore::trendFilePath(where.folderId, where.names);
+            same = StoredContent::OfTrendFile(file) == std::optional<QByteArray>(key.samplesContent);
+        }
+        if (!same)
+            differing.push_back(key);
+    }
+    return differing;
 }
 
 } // namespace StoredLogCheck

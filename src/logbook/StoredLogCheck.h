@@ -10,6 +10,7 @@
 // its rows; the erase would then lose them.
 #include "logbook/LogKind.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,14 @@ struct StoredLogKey {
     // The rows of an event or history log, each of which its head must hold
     // in its kind's detail table (the same row given twice is one row).
     std::vector<StoredMoment> moments;
+    // What a trend log or snapshot holds as the copy gave it (StoredContent):
+    // its head and detail rows, and its samples; empty where nothing is
+    // compared (an event or history log, whose one head gathers the rows of
+    // every download).
+    QByteArray content;
+    QByteArray samplesContent;
+    // Found stored already, and what is on file is not what the copy gave.
+    bool differsOnFile = false;
 };
 
 namespace StoredLogCheck {
@@ -66,5 +75,13 @@ std::vector<StoredMoment> Moments(int count, MomentOf momentOf)
 // hold, one text each (the log and what is missing); empty when all are
 // there. nullopt, with the reason, when the database could not be read.
 std::optional<QStringList> Missing(const QString& path, const std::vector<StoredLogKey>& keys, QString* error);
+
+// The logs of `keys` whose head, detail rows or trend values on file are not
+// what their copy gave (StoredLogKey::content, samplesContent): stored earlier
+// from a wrong copy, by an older version, or changed since. A log not found at
+// all is Missing's, not counted here. nullopt, with the reason, when the
+// database could not be read.
+std::optional<std::vector<StoredLogKey>> Differing(const QString& path, const std::vector<StoredLogKey>& keys,
+                                                   QString* error);
 
 } // namespace StoredLogCheck

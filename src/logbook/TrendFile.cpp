@@ -488,6 +488,27 @@ qint64 TrendFileWriter::recordCount() const
     return modTrendFile::RecordCount(fileBytes_);
 }
 
+std::optional<QByteArray> TrendFileWriter::contents() const
+{
+    QByteArray bytes;
+    if (fileMade() && diskBytes_ > 0) {
+        QFile disk(path_);
+        if (!disk.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        bytes = disk.read(diskBytes_);
+        if (bytes.size() != diskBytes_)
+            return std::nullopt;
+    }
+    bytes.resize(fileBytes_, '\0');
+    for (const auto& [page, cached] : pages_) {
+        const qint64 offset = page * PageBytes;
+        const qint64 length = std::min<qint64>(cached.size(), fileBytes_ - offset);
+        if (length > 0)
+            std::memcpy(bytes.data() + offset, cached.constData(), static_cast<size_t>(length));
+    }
+    return bytes;
+}
+
 bool TrendFileWriter::flushPage(qint64 page, const QByteArray& bytes)
 {
     const qint64 offset = page * PageBytes;

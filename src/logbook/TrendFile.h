@@ -164,6 +164,9 @@ public:
 
     // Records the file holds (written or present before).
     qint64 recordCount() const;
+    // The bytes the file holds once written: those on the disk with the
+    // cached samples over them. nullopt when the disk's part cannot be read.
+    std::optional<QByteArray> contents() const;
     // Writes what is cached and closes; false when any write failed. A
     // deferred file is made now, even when it holds no samples.
     bool close();

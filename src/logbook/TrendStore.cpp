@@ -7,6 +7,7 @@
 #include "logbook/LogWriteScope.h"
 #include "logbook/PendingTrendFile.h"
 #include "logbook/SharedDatabase.h"
+#include "logbook/StoredContent.h"
 #include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
@@ -21,6 +22,34 @@
 #include <set>
 
 namespace TrendStore {
+
+namespace {
+
+// What the log would hold were it stored now: its head and detail rows
+// written in a savepoint of their own, fingerprinted and taken out again.
+std::optional<QByteArray> contentAsNew(LogDatabase& db, const LogToStore& log, QString* why)
+{
+    Transaction trial(db);
+    if (!trial.isActive()) {
+        *why = db.lastError();
+        return std::nullopt;
+    }
+    const auto head = db.nextSeqNo(QStringLiteral("Log_Head"));
+    if (!head) {
+        *why = db.lastError();
+        return std::nullopt;
+    }
+    LogHeadInsert row = LogHeadRow::trendRow(*head, log.types, log.instrument->RomNumber(), log.header);
+    row.Last = log.last;
+    if (!LogHeadRow::insert(db, row, log.header, log.gases, why))
+        return std::nullopt;
+    if (log.writeRows && !log.writeRows(db, *head, why))
+        return std::nullopt;
+    return StoredContent::OfRows(db, *head, log.types, why);
+    // Never committed: the destructor rolls the trial back.
+}
+
+} // namespace
 
 QString outcomeText(Outcome outcome)
 {
@@ -64,9 +93,15 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         return failed(scope.error());
     LogDatabase& db = scope.db();
     LogHeaderFields& header = log.header;
-    // What identifies the log's head row, and the samples its trend file
-    // must hold, for the read-back before an erase.
-    const auto noteStored = [&](qint64 samples) {
+    // What identifies the log's head row, the samples its trend file must
+    // hold, and what it holds, for the read-back before an erase.
+    struct Held {
+        qint64 samples = 0;
+        QByteArray content;
+        QByteArray samplesContent;
+        bool differsOnFile = false;
+    };
+    const auto noteStored = [&](const Held& held) {
         if (shared)
             shared->noteStored(StoredLogKey{.types = log.types,
                                             .dates = header.Dates,
@@ -74,9 +109,12 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
                                             .stationID = header.StationID,
                                             .serialNo = header.SerialNo,
                                             .names = header.Names,
-                                            .samples = samples,
+                                            .samples = held.samples,
                                             .detailRows = log.detailRows,
-                                            .moments = {}});
+                                            .moments = {},
+                                            .content = held.content,
+                                            .samplesContent = held.samplesContent,
+                                            .differsOnFile = held.differsOnFile});
     };
     QString reason;
     StoredName storedName;
@@ -85,27 +123,50 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
     if (!stored)
         return failed(reason);
     if (*stored) {
-        if (!log.pending) {
-            noteStored(0);
-            return Outcome::Duplicate;
+        // Never skipped unseen: what is on file is held against what this
+        // copy gives, and a difference is noted for the operator.
+        Held held;
+        if (log.pending) {
+            log.pending->close();
+            held.samples = log.pending->recordCount();
+            held.samplesContent = log.pending->samplesDigest().value_or(QByteArray());
+            if (log.countRows)
+                log.countRows(header.Names.isEmpty() ? 0 : held.samples);
         }
-        const qint64 read = log.pending->recordCount();
-        const Outcome outcome = completeDuplicate(storedName, *log.pending, &reason);
-        if (outcome == Outcome::Failed)
+        const std::optional<QByteArray> asCopied = contentAsNew(db, log, &reason);
+        const std::optional<QByteArray> onFile =
+            asCopied ? StoredContent::OfRows(db, storedName.seqNo, log.types, &reason) : std::nullopt;
+        if (!onFile) {
+            if (log.pending)
+                log.pending->discard();
             return failed(reason);
-        noteStored(read);
-        return outcome;
+        }
+        held.content = *asCopied;
+        held.differsOnFile = *onFile != *asCopied;
+        if (log.pending) {
+            if (completeDuplicate(storedName, *log.pending, &reason) == Outcome::Failed)
+                return failed(reason);
+            const QString file =
+                storedName.names.isEmpty() ? QString() : trendFilePath(storedName.folderId, storedName.names);
+            if (!held.samplesContent.isEmpty() && !file.isEmpty())
+                held.differsOnFile = held.differsOnFile
+                    || StoredContent::OfTrendFile(file).value_or(QByteArray()) != held.samplesContent;
+        }
+        noteStored(held);
+        return Outcome::Duplicate;
     }
-    qint64 samples = 0;
+    Held held;
     if (log.pending) {
         if (!keepTrendFileApart(db, header, *log.pending, &reason))
             return failed(reason);
         log.pending->close();
-        if (!header.Names.isEmpty())
-            samples = log.pending->isBegun() ? log.pending->recordCount()
-                                             : recordsIn(trendFilePath(header.FolderID, header.Names));
+        if (!header.Names.isEmpty()) {
+            held.samples = log.pending->isBegun() ? log.pending->recordCount()
+                                                  : recordsIn(trendFilePath(header.FolderID, header.Names));
+            held.samplesContent = log.pending->samplesDigest().value_or(QByteArray());
+        }
         if (log.countRows)
-            log.countRows(samples);
+            log.countRows(held.samples);
     }
 
     const auto head = db.nextSeqNo(QStringLiteral("Log_Head"));
@@ -117,6 +178,10 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         return failed(reason);
     if (log.writeRows && !log.writeRows(db, *head, &reason))
         return failed(reason);
+    const std::optional<QByteArray> content = StoredContent::OfRows(db, *head, log.types, &reason);
+    if (!content)
+        return failed(reason);
+    held.content = *content;
 
     if (log.pending) {
         if (!commitLog(*log.pending, scope.transaction(), db, shared, &reason))
@@ -124,7 +189,7 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
     } else if (!scope.transaction().commit()) {
         return failed(db.lastError());
     }
-    noteStored(samples);
+    noteStored(held);
     return Outcome::Stored;
 }
 

@@ -2,6 +2,7 @@
 #include "download/LinkEventHandler.h"
 #include "download/LogStore.h"
 
+#include "support/AlarmTrendImage.h"
 #include "support/DamagedDatabase.h"
 #include "support/DataRoot.h"
 #include "support/EventImageBuilder.h"
@@ -220,16 +221,21 @@ TEST_F(AutoFixture, TheProofOfTheCopyIsSeenWhileItRuns)
 {
     link.proofSteps = {{1, 3}, {2, 3}, {3, 3}};
     QStringList progressBefore;
-    link.during[QStringLiteral("BodyDataClear")] = [&] { progressBefore = view.log.progress; };
+    link.during[QStringLiteral("ReadBinDump")] = [&] {
+        if (progressBefore.isEmpty())
+            progressBefore = view.log.progress;
+    };
     EXPECT_TRUE(mode.RunAutomaticMode());
+    // Proven right after the copy, before its first log is stored; once only.
+    EXPECT_EQ(link.calls.count(QStringLiteral("ProveCopy")), 1);
+    EXPECT_LT(link.calls.indexOf(QStringLiteral("ProveCopy")), link.calls.indexOf(QStringLiteral("ReadBinDump")));
     const qsizetype opened = progressBefore.indexOf(QStringLiteral("open ") + res(21444));
     ASSERT_GE(opened, 0) << progressBefore.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(progressBefore.mid(opened, 5),
               (QStringList{QStringLiteral("open ") + res(21444),
                            QStringLiteral("text ") + modMain::LoadResText(21445, {1, 3}),
                            QStringLiteral("text ") + modMain::LoadResText(21445, {2, 3}),
-                           QStringLiteral("text ") + modMain::LoadResText(21445, {3, 3}),
-                           QStringLiteral("open ") + res(21571)}));
+                           QStringLiteral("text ") + modMain::LoadResText(21445, {3, 3}), QStringLiteral("close")}));
     link.proofSteps.clear();
 }
 
@@ -477,14 +483,7 @@ namespace {
 // An alarm trend (with its trend file) and an alarm event log in the image.
 void writeImageWithLogs(const QString& path)
 {
-    HeaderSpec header;
-    header.logNo = 1;
-    header.interval = 5;
-    header.date = ImageBytes::date(2015, 6, 23, 10, 20, 30);
-    EventImageBuilder image;
-    image.alarmBlock(0, header, ImageBuilder::alarmRows());
-    image.alarmEventBlock(0, header, EventBytes::event(0, 2));
-    ASSERT_TRUE(image.write(path));
+    ASSERT_TRUE(writeAlarmTrendImage(path));
 }
 
 bool toldBeforePowerOff(const std::vector<std::pair<QString, std::uint32_t>>& lines, const QString& part)
@@ -817,36 +816,33 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
              };
          },
          [] { return res(21436); }, Kept},
-        // The instrument left the line while the copy was read again: told
-        // as gone, with where the stored logs are, not as answers out of step.
+        // The proof runs right after the copy, before anything is stored: a
+        // copy it does not prove stores nothing, told as the proof ended.
         {"instrument gone while the copy was read again", true,
          [](AutoFixture& f) {
              f.link.proofEnd = {FakeLink::ProofEnd::Kind::InstrumentGone, 0x3FD};
          },
-         [] { return modMain::LoadResText(21438, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
+         [] { return res(22104); }, OnlyOnInstrument},
         // A block read again differs from the copy (a shifted copy, or memory
-        // changed since): told as that, at its block, with where the logs
-        // are; nothing came out of its place.
+        // changed since): told as that, at its block; nothing came out of its
+        // place.
         {"a block read again differs from the copy", true,
          [](AutoFixture& f) {
              f.link.proofEnd = {FakeLink::ProofEnd::Kind::Differs, 0x300};
          },
-         [] {
-             return modMain::LoadResText(21432,
-                                         {QStringLiteral("0300"), QDir::toNativeSeparators(modMain::DatabasePath())});
+         [] { return modMain::LoadResText(22100, {QStringLiteral("0300")}); }, OnlyOnInstrument},
+        {"a block read again differs from the copy, removal off", false,
+         [](AutoFixture& f) {
+             f.link.proofEnd = {FakeLink::ProofEnd::Kind::Differs, 0x180};
          },
-         Kept},
+         [] { return modMain::LoadResText(22100, {QStringLiteral("0180")}); }, OnlyOnInstrument},
         {"a block read again not answered", true,
          [](AutoFixture& f) {
              f.link.proofEnd = {FakeLink::ProofEnd::Kind::Unread, 0x1FF};
          },
-         [] {
-             return modMain::LoadResText(21446,
-                                         {QStringLiteral("01FF"), QDir::toNativeSeparators(modMain::DatabasePath())});
-         },
-         Kept},
-        // The progress window's Cancel while the copy is read again, or in
-        // the pause before: nothing is erased, and it is told as a Cancel.
+         [] { return modMain::LoadResText(22102, {QStringLiteral("01FF")}); }, OnlyOnInstrument},
+        // The progress window's Cancel while the copy is read again: nothing
+        // is stored; in the pause before the removal: nothing is erased.
         {"Cancel while the copy is read again", true,
          [](AutoFixture& f) {
              f.link.during[QStringLiteral("ProveCopy")] = [&f] {
@@ -855,7 +851,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
                  f.link.proofEnd = {FakeLink::ProofEnd::Kind::Canceled, 0x3FC};
              };
          },
-         [] { return modMain::LoadResText(21434, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
+         [] { return res(22106); }, OnlyOnInstrument},
         {"Cancel in the pause before the removal", true,
          [](AutoFixture& f) {
              f.link.during[QStringLiteral("WaitTicks")] = [&f] {
@@ -1139,4 +1135,171 @@ TEST_F(AutoFixture, ThePowerOffAfterTheCableMovedSwitchesNothingOff)
         EXPECT_TRUE(view.down[DownloadPage::LoggerData]) << "the buttons come back for the instrument there now";
     }
     link.identity.reset();
+}
+
+namespace {
+
+// The one trend file of the alarm trend writeImageWithLogs lays down.
+QString alarmTrendFile()
+{
+    QDirIterator files(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
+    return files.hasNext() ? files.next() : QString();
+}
+
+void flipFirstValue(const QString& trendFile)
+{
+    QFile file(trendFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(8));
+    char byte = 0;
+    ASSERT_TRUE(file.getChar(&byte));
+    ASSERT_TRUE(file.seek(8));
+    ASSERT_TRUE(file.putChar(char(byte ^ 0x5A)));
+}
+
+} // namespace
+
+// The logs on file must be what the proven copy gives, not only as many: a
+// log stored earlier from a wrong copy (or changed since, or written by an
+// older version) that differs in its trend values, its rows or its head is
+// named, as the Data page shows it, with what to do, and the instrument keeps
+// its data. The store itself tells it too, rather than skipping it in silence
+// as stored already. Deleted and downloaded again, the right values are
+// stored and only then is the memory erased.
+TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrumentsData)
+{
+    instrument.setRomNumber(4820);
+    const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    const struct {
+        const char* name;
+        std::function<void()> makeItDiffer;
+        bool toldByTheStore;
+    } cases[] = {
+        {"stored earlier from a wrong copy",
+         [&] {
+             // Its samples six seconds apart, not five.
+             ASSERT_TRUE(writeAlarmTrendImage(image, 6));
+             AppSettings().AutoRemove = false;
+             ASSERT_TRUE(mode.RunAutomaticMode());
+             AppSettings().AutoRemove = true;
+             writeImageWithLogs(image);
+         },
+         true},
+        {"its trend values changed", [] { flipFirstValue(alarmTrendFile()); }, true},
+        {"a detail row more than the copy gives",
+         [] {
+             ASSERT_TRUE(DataRoot::open()->exec(
+                 QStringLiteral("INSERT INTO Alarm_Data (SeqNo, RelNo, Datetimes, Gas1Value) "
+                                "SELECT 999999, SeqNo, Dates, 1 FROM Log_Head WHERE Types = 2")));
+         },
+         true},
+        {"its head changed",
+         [] {
+             ASSERT_TRUE(
+                 DataRoot::open()->exec(QStringLiteral("UPDATE Log_Head SET LogNo = LogNo + 7 WHERE Types = 2")));
+         },
+         true},
+        // Stored by this download, changed before the erase: only the check
+        // before the erase can find it.
+        {"its trend values changed after this download stored it",
+         [&] {
+             ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
+             QDir(modMain::DataFolder()).removeRecursively();
+             int steps = 0;
+             link.during[QStringLiteral("ReadBinDump")] = [steps]() mutable {
+                 if (++steps == LogFamilyCount)
+                     flipFirstValue(alarmTrendFile());
+             };
+         },
+         false},
+    };
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    const QVariantList named{res(5625), QStringLiteral("2015/06/23 10:20:30")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
+        QDir(modMain::DataFolder()).removeRecursively();
+        QDir().mkpath(modMain::DataFolder());
+        link.during.clear();
+        writeImageWithLogs(image);
+        ASSERT_FALSE(HasFatalFailure());
+        AppSettings().AutoRemove = false;
+        if (std::string(c.name) != "stored earlier from a wrong copy") {
+            ASSERT_TRUE(mode.RunAutomaticMode());
+        }
+        AppSettings().AutoRemove = true;
+        c.makeItDiffer();
+        ASSERT_FALSE(HasFatalFailure());
+        link.calls.clear();
+        link.serial.clear();
+        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        auto head = DataRoot::open()->query(QStringLiteral("SELECT SerialNo FROM Log_Head WHERE Types = 2"));
+        ASSERT_TRUE(head && head->next());
+        const QString serialNo = head->value(0).toString().trimmed();
+        const QVariantList args = named + QVariantList{serialNo, database};
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, modMain::LoadResText(22112, args))) << "named, with what to do";
+        EXPECT_EQ(toldBeforePowerOff(beforePowerOff, modMain::LoadResText(22110, args)), c.toldByTheStore);
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
+        bool serialTold = false;
+        for (const QString& line : std::as_const(link.serial))
+            serialTold = serialTold || line.contains(modMain::LoadResText(22112, args));
+        EXPECT_TRUE(serialTold);
+    }
+
+    // The operator deletes that log on the Data page and downloads again: the
+    // values the instrument holds are stored, then the memory is erased.
+    link.during.clear();
+    link.calls.clear();
+    auto db = DataRoot::open();
+    ASSERT_TRUE(
+        db->exec(QStringLiteral("DELETE FROM Alarm_Data WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 2)")));
+    ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 2")));
+    ASSERT_TRUE(QFile::remove(alarmTrendFile()));
+    EXPECT_TRUE(mode.RunAutomaticMode());
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    for (const auto& [text, colour] : view.log.lines)
+        EXPECT_NE(colour, LogBoxColor::Failure) << text.toStdString();
+}
+
+// The instrument is asked who it is just before the clear leaves, after the
+// proof, the store and every check: a cable moved to another instrument
+// after the proof's last block erases nothing, whenever it moved.
+TEST_F(AutoFixture, TheCableMovedAfterTheProofErasesNothing)
+{
+    InstrumentIdentity b = InstrumentIdentity::of(instrument);
+    b.serialNo = QStringLiteral("4820B00078");
+    const struct {
+        const char* name;
+        const char* when;
+        int nth;
+    } moves[] = {
+        {"during the last store step", "ReadBinDump", LogFamilyCount},
+        {"in the pause before the removal", "WaitTicks", 1},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        link.calls.clear();
+        link.during.clear();
+        link.identity.reset();
+        instrument = clsInstrument();
+        ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
+        writeImageWithLogs(folder.file(QStringLiteral("MV4820.DAT")));
+        ASSERT_FALSE(HasFatalFailure());
+        int seen = 0;
+        link.during[QString::fromLatin1(m.when)] = [&] {
+            if (++seen == m.nth)
+                link.identity = b;
+        };
+        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_GE(seen, m.nth);
+        EXPECT_LT(link.calls.indexOf(QStringLiteral("ProveCopy")), link.calls.indexOf(QStringLiteral("ReadBinDump")));
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, b.serialNo));
+    }
 }

@@ -1,5 +1,6 @@
 #include "download/DownloadPage.h"
 
+#include "support/AlarmTrendImage.h"
 #include "support/DataRoot.h"
 #include "support/FakePageView.h"
 #include "support/ImageBuilder.h"
@@ -12,6 +13,7 @@
 #include "model/clsInstrument.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -174,4 +176,91 @@ TEST_F(PageFixture, LocalImportOfAnUnreadableImageSaysWhyItImportedNothing)
         EXPECT_EQ(view.log.lines[0].second, LogBoxColor::Failure);
     }
     QFile::remove(image);
+}
+
+namespace {
+
+qint64 storedHeads()
+{
+    auto rows = DataRoot::open()->query(QStringLiteral("SELECT count(*) FROM Log_Head"));
+    return rows && rows->next() ? rows->value(0).toLongLong() : -1;
+}
+
+bool anyTrendFile()
+{
+    return QDirIterator(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories).hasNext();
+}
+
+} // namespace
+
+// The copy is proven right after it, before anything of it is stored, on
+// both buttons that copy: a copy the proof does not prove stores nothing
+// (no head row, no trend file, no power event), and the box says why and to
+// download again, never that its logs are stored.
+TEST_F(PageFixture, ACopyNotProvenStoresNothingOnEitherButton)
+{
+    using Kind = FakeLink::ProofEnd::Kind;
+    const struct {
+        const char* name;
+        FakeLink::ProofEnd end;
+        std::function<QString()> says;
+    } ends[] = {
+        {"a block differs",
+         {Kind::Differs, 0x170},
+         [] { return modMain::LoadResText(22100, {QStringLiteral("0170")}); }},
+        {"a block unanswered",
+         {Kind::Unread, 0x1FF},
+         [] { return modMain::LoadResText(22102, {QStringLiteral("01FF")}); }},
+        {"the instrument gone", {Kind::InstrumentGone, 0x10}, [] { return res(22104); }},
+        {"the check canceled", {Kind::Canceled, 0x10}, [] { return res(22106); }},
+        {"answers out of step", {Kind::OutOfStep, 0x200}, [] { return res(22108); }},
+    };
+    for (const DownloadPage::Button button : {DownloadPage::LoggerData, DownloadPage::AllDownload}) {
+        for (const auto& end : ends) {
+            SCOPED_TRACE(std::string(end.name) + (button == DownloadPage::LoggerData ? ", logger data" : ", all"));
+            link.calls.clear();
+            link.serial.clear();
+            link.copyInDoubt = false;
+            view.log.lines.clear();
+            ASSERT_TRUE(writeAlarmTrendImage(dumpPath));
+            link.proofEnd = end.end;
+            page.cmdDown_Click(button);
+            EXPECT_TRUE(link.calls.contains(QStringLiteral("ProveCopy")));
+            EXPECT_FALSE(link.calls.contains(QStringLiteral("ReadBinDump")));
+            EXPECT_EQ(storedHeads(), 0);
+            EXPECT_FALSE(anyTrendFile());
+            EXPECT_TRUE(view.log.has(end.says(), LogBoxColor::Failure));
+            EXPECT_TRUE(view.log.has(res(5466), LogBoxColor::Failure));
+            EXPECT_EQ(finishedLines(), 0);
+            bool toldInSerialLog = false;
+            for (const QString& line : std::as_const(link.serial))
+                toldInSerialLog = toldInSerialLog || line.startsWith(QStringLiteral("---Memory copy not proven"));
+            EXPECT_TRUE(toldInSerialLog);
+        }
+    }
+    // Proven, the same copy is stored, after its proof.
+    link.calls.clear();
+    link.copyInDoubt = false;
+    link.proofEnd = {Kind::Proven};
+    page.cmdDown_Click(DownloadPage::LoggerData);
+    EXPECT_LT(link.calls.indexOf(QStringLiteral("ProveCopy")), link.calls.indexOf(QStringLiteral("ReadBinDump")));
+    EXPECT_EQ(storedHeads(), 2);
+    EXPECT_TRUE(anyTrendFile());
+}
+
+// Bytes nobody asked for in the answers after the proof (the identity read
+// before the store among them): one of the copy's blocks may stand for
+// another after all, and nothing is stored.
+TEST_F(PageFixture, BytesUnaskedAfterTheProofStoreNothing)
+{
+    ASSERT_TRUE(writeAlarmTrendImage(dumpPath));
+    link.during[QStringLiteral("GetRomNo")] = [this] {
+        if (link.calls.contains(QStringLiteral("ProveCopy")))
+            link.copyInDoubt = true;
+    };
+    page.cmdDown_Click(DownloadPage::LoggerData);
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("ProveCopy")));
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("ReadBinDump")));
+    EXPECT_EQ(storedHeads(), 0);
+    EXPECT_TRUE(view.log.has(res(22108), LogBoxColor::Failure));
 }

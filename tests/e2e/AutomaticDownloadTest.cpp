@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -184,20 +185,23 @@ void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared, int ticks)
 
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1);
+    // Proven right after the copy, the late block meets the proof before
+    // anything of the copy is stored: nothing is.
+    for (const int kind : composed.logsByKind.keys())
+        EXPECT_EQ(logs(kind), 0) << "nothing of the copy is stored, kind " << kind;
     const QList<LogBoxLine> box = p.logBox();
-    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     const QString differsLine =
-        modMain::LoadResText(DownloadTexts::BoxCopyDiffersInProof, {QStringLiteral("03FF"), database})
-        + QStringLiteral("\r\n");
+        modMain::LoadResText(DownloadTexts::BoxUnstoredCopyDiffers, {QStringLiteral("03FF")}) + QStringLiteral("\r\n");
     const bool differs = std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
         return line.text == differsLine && line.colour == LogBoxColor::Failure;
     });
-    const bool unasked = boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure);
+    const bool unasked = boxHas(box, DownloadTexts::BoxUnstoredOutOfStep, LogBoxColor::Failure);
     EXPECT_NE(differs, unasked) << "told once, one way";
+    EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
     EXPECT_TRUE(boxHas(box, 5411, LogBoxColor::Failure));
-    EXPECT_TRUE(box.last().text.startsWith(lead(21501)));
+    EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
     const QStringList serial = wholeSerialLog();
-    const int serialTold = differs ? DownloadTexts::SerialCopyDiffersInProof : DownloadTexts::SerialCopyInDoubtAfterIt;
+    const int serialTold = differs ? DownloadTexts::SerialUnstoredCopyDiffers : DownloadTexts::SerialUnstoredOutOfStep;
     EXPECT_TRUE(inOrder(serial, {lead(5501), lead(serialTold), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
@@ -260,10 +264,11 @@ std::string channelName(const ::testing::TestParamInfo<bool>& info)
 // own block comes 0.3 s later; the instrument answers in order, so block
 // 0x301 holds 0x300's events, until the answer to 0x302 is lost and the line
 // is in step again. The copy sees no fault and its last block is right; the
-// trouble events are not in it. Read again before the clear, the copy is not
-// proven: nothing is erased, and the box says that the memory read again
-// differs from the copy, at the highest block shifted (0x301), and where the
-// logs are; never that bytes came that nobody asked for.
+// trouble events are not in it. Proven right after the copy, before anything
+// of it is stored, the copy is not proven: nothing is stored and nothing is
+// erased, and the box says that the memory read again differs from the copy,
+// at the highest block shifted (0x301), and to download again; never that
+// bytes came that nobody asked for, nor that its logs are stored.
 TEST_P(CopyProofTest, ACopyShiftedInTheMiddleKeepsTheInstrumentsData)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
@@ -282,19 +287,19 @@ TEST_P(CopyProofTest, ACopyShiftedInTheMiddleKeepsTheInstrumentsData)
         << "the copy was shifted";
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1);
+    for (const int kind : composed.logsByKind.keys())
+        EXPECT_EQ(logs(kind), 0) << "nothing of the copy is stored, kind " << kind;
     const QList<LogBoxLine> box = p.logBox();
     EXPECT_TRUE(boxHas(box, 5411, LogBoxColor::Failure));
-    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     const QString differs =
-        modMain::LoadResText(DownloadTexts::BoxCopyDiffersInProof, {QStringLiteral("0301"), database})
-        + QStringLiteral("\r\n");
+        modMain::LoadResText(DownloadTexts::BoxUnstoredCopyDiffers, {QStringLiteral("0301")}) + QStringLiteral("\r\n");
     EXPECT_TRUE(std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
         return line.text == differs && line.colour == LogBoxColor::Failure;
     })) << "the box says the memory read again differs from the copy";
     EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
-    EXPECT_TRUE(box.last().text.startsWith(lead(21501)));
+    EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
     const QStringList serial = wholeSerialLog();
-    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialCopyDiffersInProof), lead(5511)}));
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialUnstoredCopyDiffers), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(DownloadTexts::SerialCopyInDoubtAfterIt)), -1);
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
@@ -315,6 +320,7 @@ TEST_F(EndToEndTest, ALineLostDuringTheProofIsToldAsADisconnection)
     LiveProgram& p = launch();
     QList<LogBoxLine> box;
     QStringList serial;
+    qint64 storedThen = -1;
     // The line that says where the logs are ends the run (the port's own
     // lines may come before its final line).
     QObject::connect(p.window().rtbLog, &LogBox::textChanged, p.window().rtbLog, [&] {
@@ -325,6 +331,9 @@ TEST_F(EndToEndTest, ALineLostDuringTheProofIsToldAsADisconnection)
             if (now.last().text.startsWith(lead(where))) {
                 box = now;
                 serial = wholeSerialLog();
+                storedThen = 0;
+                for (const int kind : composed.logsByKind.keys())
+                    storedThen += logs(kind);
             }
         }
     });
@@ -332,20 +341,115 @@ TEST_F(EndToEndTest, ALineLostDuringTheProofIsToldAsADisconnection)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isEmpty(); }, AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
-    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
-    const QString gone =
-        modMain::LoadResText(DownloadTexts::BoxInstrumentGoneInProof, {database}) + QStringLiteral("\r\n");
-    EXPECT_TRUE(std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
-        return line.text == gone && line.colour == LogBoxColor::Failure;
-    })) << "the box says the instrument was disconnected";
+    EXPECT_TRUE(boxHas(box, DownloadTexts::BoxUnstoredInstrumentGone, LogBoxColor::Failure))
+        << "the box says the instrument was disconnected";
     EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
-    EXPECT_TRUE(box.last().text.startsWith(lead(21501))) << "stored, and still on the instrument";
-    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialInstrumentGoneInProof), lead(5511)}));
+    EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)))
+        << "nothing stored: still on the instrument only";
+    EXPECT_EQ(storedThen, 0) << "nothing of the copy is stored";
+    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialUnstoredInstrumentGone), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(DownloadTexts::SerialCopyInDoubtAfterIt)), -1);
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothChannels, CopyProofTest, ::testing::Bool(), channelName);
+
+namespace {
+
+struct ShiftedStore {
+    bool infrared;
+    bool removal;
+};
+
+class ShiftedStoreTest : public EndToEndTest, public ::testing::WithParamInterface<ShiftedStore> {
+protected:
+    LiveProgram& launchOnChannel() { return GetParam().infrared ? launchInfrared() : launch(); }
+};
+
+std::string shiftedStoreName(const ::testing::TestParamInfo<ShiftedStore>& info)
+{
+    return std::string(info.param.infrared ? "Infrared" : "Serial") + (info.param.removal ? "Removal" : "NoRemoval");
+}
+
+// The memory request by which block `block` is asked for: the whole memory
+// block by block with the removal, without it the fast copy, which reads the
+// power events' used half (64 blocks from block 0), then the ten alarm trends
+// whole (blocks 0x080 to 0x16F), then the snapshots' probe (block 0x1FF)
+// before their blocks from 0x180.
+int requestOf(int block, bool removal)
+{
+    if (removal)
+        return block + 1;
+    if (block < 0x170)
+        return 64 + (block - 0x80) + 1;
+    return 64 + 240 + 1 + (block - 0x180) + 1;
+}
+
+} // namespace
+
+// The shift of the issue, in a memory full of logs: the request for block
+// 0x100 (inside the alarm trends) is answered first with block 0x0FF's bytes,
+// the right block 0.3 s later, and the answer to 0x180 is lost. With or
+// without the removal, nothing of the copy is stored (no log, no trend file),
+// nothing is erased, and the box says why and to download again. A later
+// download without the fault stores every log, and only then, with the
+// removal, erases the memory.
+TEST_P(ShiftedStoreTest, ACopyShiftedInTheAlarmTrendsStoresNothingAndALaterCleanOneStoresAll)
+{
+    const bool removal = GetParam().removal;
+    const QStringList settings{removal ? QStringLiteral("Auto Load Mode\tTrue\tTrue")
+                                       : QStringLiteral("Auto Load Mode\tTrue\tFalse")};
+    const ComposedImage composed = MemoryImages::fullMemory(SerialNo);
+    serve(composed.image.bytes(),
+          {QStringLiteral("--in-order"), QStringLiteral("--fault"),
+           QStringLiteral("EP,R:otherfirst:%1:3").arg(requestOf(0x100, removal)), QStringLiteral("--fault"),
+           QStringLiteral("EP,R:drop:%1").arg(requestOf(0x180, removal))});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(settings));
+    LiveProgram& p = launchOnChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, 3 * AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_NE(p.memoryImageFile().mid(0x100 * 512, 512), composed.image.bytes().mid(0x100 * 512, 512))
+        << "the copy was shifted";
+    EXPECT_EQ(sim.count("XC,W,"), 0);
+    for (const int kind : composed.logsByKind.keys())
+        EXPECT_EQ(logs(kind), 0) << "nothing of the copy is stored, kind " << kind;
+    EXPECT_FALSE(QDirIterator(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories).hasNext())
+        << "no trend file";
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_TRUE(std::any_of(box.begin(), box.end(), [](const LogBoxLine& line) {
+        return line.text.startsWith(lead(DownloadTexts::BoxUnstoredCopyDiffers)) && line.colour == LogBoxColor::Failure;
+    }));
+    EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
+    EXPECT_EQ(indexOfPrefix(wholeSerialLog(), lead(DownloadTexts::SerialUnstoredCopyDiffers)) >= 0, true);
+
+    // The instrument connected again, the line clean.
+    program.reset();
+    sim.stop(WaitMs);
+    serve(composed.image.bytes());
+    ASSERT_FALSE(HasFatalFailure());
+    program = std::make_unique<LiveProgram>(startFolder.path());
+    ASSERT_TRUE(program->writeSettings(settings));
+    LiveProgram& again = launchOnChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(again); }, 3 * AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(again.logBox().first().text, boxText(5410));
+    for (auto it = composed.logsByKind.cbegin(); it != composed.logsByKind.cend(); ++it)
+        EXPECT_EQ(logs(it.key()), it.value()) << "Log_Head rows of Types " << it.key();
+    QStringList trendFiles = composed.trendFiles;
+    trendFiles.sort();
+    EXPECT_EQ(again.trendFiles(), trendFiles);
+    EXPECT_EQ(sim.count("XC,W,"), removal ? 1 : 0);
+    if (removal) {
+        EXPECT_GT(sim.indexOf("XC,W,"), sim.lastIndexOf("EP,R,"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothChannels, ShiftedStoreTest,
+                         ::testing::Values(ShiftedStore{false, true}, ShiftedStore{true, true},
+                                           ShiftedStore{false, false}, ShiftedStore{true, false}),
+                         shiftedStoreName);
 
 // SIGTERM while the last store step runs (or just after it): the program
 // ends without erasing the instrument or switching it off, whatever the run

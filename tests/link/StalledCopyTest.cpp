@@ -300,13 +300,14 @@ TEST_F(StalledDownloadTest, AStallNeverGetsAWrongCopyStoredAndTheInstrumentClear
     }
 }
 
-// The clear after the copy waits for proof, never for a time: the last
-// block's real answer coming late, however late, never gets the instrument
-// cleared, and nothing says a clear begins; bytes nobody asked for in front
-// of the clear's answers are told, and the run is never "Complete". A late
-// answer that comes before the proof has read the last block again is told
-// as bytes nobody asked for; one that has not come by then leaves the proof
-// to find the last block unlike the copy, and that is what is told.
+// The store and the clear after the copy wait for proof, never for a time:
+// the last block's real answer coming late, however late, never gets
+// anything of the copy stored nor the instrument cleared, and nothing says a
+// clear begins; bytes nobody asked for in front of the clear's answers are
+// told, and the run is never "Complete". A late answer that comes before the
+// proof has read the last block again is told as answers out of step; one
+// that has not come by then leaves the proof to find the last block unlike
+// the copy, and that is what is told.
 TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
 {
     enum class Then { Cleared, Kept, KeptDiffers, ClearedOutOfStep };
@@ -336,7 +337,7 @@ TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
     QByteArray memory = instrumentMemory();
     // The last block reads otherwise than the one before it.
     memory.replace(Mv4820Simulator::ImageSize - kBlock, 16, QByteArray(16, char(0x5A)));
-    const QString inDoubt = modMain::LoadResText(DownloadTexts::BoxCopyInDoubtAfterIt);
+    const QString inDoubt = modMain::LoadResText(DownloadTexts::BoxUnstoredOutOfStep);
     const QString outOfStep = modMain::LoadResText(DownloadTexts::BoxCopyOutOfStepAtClear);
     const QString clearing = modMain::LoadResText(DownloadTexts::BoxRemovalRunning);
     for (const auto& c : cases) {
@@ -372,17 +373,26 @@ TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
         EXPECT_EQ(ok, c.then == Then::Cleared);
         EXPECT_EQ(sim().countReceived("XC,W"), kept ? 0 : 1);
         EXPECT_EQ(box.contains(clearing), !kept) << "the clear is told only when it is sent";
-        EXPECT_EQ(box.contains(inDoubt), c.then == Then::Kept);
-        const QString differs =
-            modMain::LoadResText(DownloadTexts::BoxCopyDiffersInProof, {QStringLiteral("03FF"), database});
-        EXPECT_EQ(box.contains(differs), c.then == Then::KeptDiffers);
+        // Proven right after the copy, the late block meets the proof's first
+        // read (of the last block): told as it went, as answers out of step
+        // or as that block differing, and never as stored.
+        const QString differs = modMain::LoadResText(DownloadTexts::BoxUnstoredCopyDiffers, {QStringLiteral("03FF")});
+        if (c.then == Then::Kept) {
+            EXPECT_TRUE(box.contains(inDoubt) || box.contains(differs));
+        } else {
+            EXPECT_FALSE(box.contains(inDoubt));
+            EXPECT_EQ(box.contains(differs), c.then == Then::KeptDiffers);
+        }
         EXPECT_EQ(box.contains(outOfStep), c.then == Then::ClearedOutOfStep);
         EXPECT_EQ(box.contains(modMain::LoadResText(DownloadTexts::BoxRemovalComplete)), c.then == Then::Cleared);
         const int whereText = c.then == Then::Cleared ? DownloadTexts::BoxLogsStoredAndErased
-            : kept                                    ? DownloadTexts::BoxLogsStoredAndKept
+            : kept                                    ? DownloadTexts::BoxLogsOnlyOnInstrument
                                                       : DownloadTexts::BoxLogsStoredErasedOutOfStep;
         EXPECT_EQ(where, modMain::LoadResText(whereText, {database}));
         EXPECT_EQ(sim().countReceived("RO,W"), 1);
+        if (kept) {
+            EXPECT_EQ(DataRoot::count(QStringLiteral("Log_Head")), 0) << "nothing of the copy is stored";
+        }
     }
 }
 

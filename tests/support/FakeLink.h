@@ -147,10 +147,16 @@ public:
     // as it goes and runs what the test put under "ProveCopy"; a copy in
     // doubt is never proven, and one whose `proofEnd` is not Proven is put
     // in doubt by it; its clear is then refused as the real link refuses it.
+    // As the real link, it proves each copy once: asked again, it answers as
+    // it did.
     std::vector<std::pair<int, int>> proofSteps;
     ProofEnd proofEnd{ProofEnd::Kind::Proven};
+    bool proofTried = false;
     bool ProveCopy(const ProofProgress& told) override
     {
+        if (proofTried)
+            return !copyInDoubt;
+        proofTried = true;
         calls << QStringLiteral("ProveCopy");
         for (const auto& [nth, blocks] : proofSteps) {
             if (told)
@@ -182,6 +188,7 @@ public:
 private:
     bool copy(const QString& name, const QString& path)
     {
+        proofTried = false;
         const bool ok = op(name);
         const std::optional<ImageBuffer> image = ok ? ImageBuffer::load(path) : std::nullopt;
         copied = image ? image->data() : QByteArray();

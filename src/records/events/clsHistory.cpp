@@ -300,18 +300,21 @@ bool clsHistory::HistoryUpdate(QString* error)
     if (!transaction.commit())
         return fail(db->lastError(), error);
     if (shared_) {
-        shared_->noteStored(StoredLogKey{.types = kind,
-                                         .dates = std::nullopt,
-                                         .userID = user,
-                                         .stationID = station,
-                                         .serialNo = serial,
-                                         .names = row.Names,
-                                         .samples = 0,
-                                         .detailRows = {},
-                                         .moments = StoredLogCheck::Moments(dcount_, [this](int i) {
-                                             return StoredMoment{
-                                                 .dates = rowIfAny(i)->Dates, .gasNo = 0, .alarmType = 0};
-                                         })});
+        shared_->noteStored(StoredLogKey{
+            .types = kind,
+            .dates = std::nullopt,
+            .userID = user,
+            .stationID = station,
+            .serialNo = serial,
+            .names = row.Names,
+            .samples = 0,
+            .detailRows = {},
+            .moments = StoredLogCheck::Moments(
+                dcount_,
+                [this](int i) { return StoredMoment{.dates = rowIfAny(i)->Dates, .gasNo = 0, .alarmType = 0}; }),
+            .content = {},
+            .samplesContent = {},
+            .differsOnFile = false});
     }
     return true;
 }

@@ -1,0 +1,35 @@
+#pragma once
+// What a log holds, as a fingerprint: two logs with the same fingerprint hold
+// the same head, the same detail rows in the same order and the same trend
+// values. A log found stored already is compared by it with what the copy
+// gives, and every log of a copy is compared by it again before the
+// instrument's memory is erased: equal counts of rows and samples say nothing
+// of their values, and a log stored earlier from a wrong copy keeps the right
+// values from ever being stored.
+#include "logbook/LogKind.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class LogDatabase;
+
+namespace StoredContent {
+
+// The log whose Log_Head row is `head`: that row and the rows of the kind's
+// detail tables, in the order they were written. Left out is what a store
+// gives each log anew and the instrument never held: the row numbers, the
+// head a row names, the name of the trend file (kept apart from another
+// log's), and when a row was written. nullopt, with the reason, when the
+// database failed.
+std::optional<QByteArray> OfRows(LogDatabase& db, qint64 head, LogKind kind, QString* error);
+
+// The samples of a trend file as its bytes give them.
+QByteArray OfSamples(const QByteArray& bytes);
+
+// The samples of the trend file at `path`; nullopt when it cannot be read
+// (missing, a link, unreadable).
+std::optional<QByteArray> OfTrendFile(const QString& path);
+
+} // namespace StoredContent
