@@ -1294,12 +1294,13 @@ TEST_F(AutoFixture, TheCableMovedAfterTheProofErasesNothing)
             if (++seen == m.nth)
                 link.identity = b;
         };
-        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
-        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
         EXPECT_FALSE(mode.RunAutomaticMode());
         EXPECT_GE(seen, m.nth);
         EXPECT_LT(link.calls.indexOf(QStringLiteral("ProveCopy")), link.calls.indexOf(QStringLiteral("ReadBinDump")));
         EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
-        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, b.serialNo));
+        // The instrument there now was never downloaded: it is named, and
+        // neither erased nor switched off.
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+        EXPECT_TRUE(toldBeforePowerOff(view.log.lines, b.serialNo));
     }
 }
