@@ -40,7 +40,7 @@ using SameInstrument = std::function<bool()>;
 // Every clear first asks `sameInstrument`. After a copy, the window shows how
 // far the proof of the copy is while it runs; a copy that cannot be proven
 // (a Cancel of the proof too) keeps the memory, and nothing says that a
-// clear begins: LinkOperations::CopyProofEnd says why.
+// clear begins: LinkOperations::ProofEnded says why.
 Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
             Path path = Path::Asked);
 

@@ -3,6 +3,8 @@
 // mode, calibration and option commands write. "Box" lines go to the
 // communication log box, "Serial" lines to SerialLog.log; a question or a
 // message takes its title from the next id.
+#include "link/CopyProofEnd.h"
+
 namespace DownloadTexts {
 
 // Titles of the progress window.
@@ -40,29 +42,29 @@ constexpr int BoxImageUnread = 21468;
 // nothing of the copy is stored and the instrument is not cleared.
 constexpr int BoxCopyOutOfStep = 21430;
 constexpr int SerialCopyOutOfStep = 21431; // ~1: the date
-// Bytes came unasked after the copy's last block, before its clear: the
-// instrument is not cleared.
-constexpr int BoxCopyInDoubtAfterIt = 21436;
-constexpr int SerialCopyInDoubtAfterIt = 21437; // ~1: the date
-// The instrument left the line while the copy was read again to prove it:
-// nothing is erased (~1 the log database, where the logs are; the date in
-// the serial line).
-constexpr int BoxInstrumentGoneInProof = 21438;
-constexpr int SerialInstrumentGoneInProof = 21439;
+// How the proof of a copy ended, when it is not proven: the box and serial
+// lines that tell the operator nothing was erased. Worded by the kind, in
+// one place (CopyProofEnd::textsOf): ~1 the block, ~2 the log database (in
+// the serial line, the date).
+// Bytes came unasked after the copy's last block, before its clear, or
+// during its proof: the instrument is not cleared.
+constexpr int BoxCopyInDoubtAfterIt = CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).box;
+constexpr int SerialCopyInDoubtAfterIt = CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).serial;
+// The instrument left the line while the copy was read again to prove it.
+constexpr int BoxInstrumentGoneInProof = CopyProofEnd::textsOf(CopyProofEnd::Kind::InstrumentGone).box;
+constexpr int SerialInstrumentGoneInProof = CopyProofEnd::textsOf(CopyProofEnd::Kind::InstrumentGone).serial;
 // A block read again to prove the copy differs from the copy (shifted, or the
-// memory changed since): nothing is erased (~1 the block, ~2 the log
-// database; in the serial line ~2 the date).
-constexpr int BoxCopyDiffersInProof = 21432;
-constexpr int SerialCopyDiffersInProof = 21433;
+// memory changed since).
+constexpr int BoxCopyDiffersInProof = CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box;
+constexpr int SerialCopyDiffersInProof = CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).serial;
 // The operator's Cancel before the clear left (during the proof of the copy
 // or the pause before it): nothing is erased (~1 the log database; the date
 // in the serial line).
 constexpr int BoxRemovalCanceled = 21434;
 constexpr int SerialRemovalCanceled = 21435;
-// A block read again to prove the copy was not answered in time: nothing is
-// erased (~1 the block, ~2 the log database; in the serial line ~2 the date).
-constexpr int BoxProofUnanswered = 21446;
-constexpr int SerialProofUnanswered = 21447;
+// A block read again to prove the copy was not answered in time.
+constexpr int BoxProofUnanswered = CopyProofEnd::textsOf(CopyProofEnd::Kind::Unread).box;
+constexpr int SerialProofUnanswered = CopyProofEnd::textsOf(CopyProofEnd::Kind::Unread).serial;
 // While the copy is read again before the clear: the progress window's title
 // and how far it is (~1 the block it reads, counted from 1, ~2 of how many).
 constexpr int ProgressProof = 21444;

@@ -50,7 +50,7 @@ public:
     bool ClearRefused() const override;
     bool ClearStillRunning() const override;
     bool ProveCopy(const ProofProgress& told) override;
-    ProofEnd CopyProofEnd() const override;
+    CopyProofEnd ProofEnded() const override;
     bool ClearAfterCopy(const ClearWait& waiting) override;
     bool CopyOutOfStepAtClear() const override;
     bool BodyPowerOff() override;

@@ -812,15 +812,19 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         // as gone, with where the stored logs are, not as answers out of step.
         {"instrument gone while the copy was read again", true,
          [](AutoFixture& f) {
-             f.link.proofEnd = {FakeLink::ProofEnd::Kind::InstrumentGone, 0x3FD};
+             f.link.proofEnd = {CopyProofEnd::Kind::InstrumentGone, 0x3FD};
          },
-         [] { return modMain::LoadResText(21438, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
+         [] {
+             return modMain::LoadResText(21438,
+                                         {QStringLiteral("03FD"), QDir::toNativeSeparators(modMain::DatabasePath())});
+         },
+         Kept},
         // A block read again differs from the copy (a shifted copy, or memory
         // changed since): told as that, at its block, with where the logs
         // are; nothing came out of its place.
         {"a block read again differs from the copy", true,
          [](AutoFixture& f) {
-             f.link.proofEnd = {FakeLink::ProofEnd::Kind::Differs, 0x300};
+             f.link.proofEnd = {CopyProofEnd::Kind::Differs, 0x300};
          },
          [] {
              return modMain::LoadResText(21432,
@@ -829,7 +833,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
          Kept},
         {"a block read again not answered", true,
          [](AutoFixture& f) {
-             f.link.proofEnd = {FakeLink::ProofEnd::Kind::Unread, 0x1FF};
+             f.link.proofEnd = {CopyProofEnd::Kind::Unread, 0x1FF};
          },
          [] {
              return modMain::LoadResText(21446,
@@ -843,7 +847,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
              f.link.during[QStringLiteral("ProveCopy")] = [&f] {
                  f.view.canceled = true;
                  f.link.cancel = true;
-                 f.link.proofEnd = {FakeLink::ProofEnd::Kind::Canceled, 0x3FC};
+                 f.link.proofEnd = {CopyProofEnd::Kind::Canceled, 0x3FC};
              };
          },
          [] { return modMain::LoadResText(21434, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
@@ -872,7 +876,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.during.clear();
         link.connected = true;
         link.copyInDoubt = false;
-        link.proofEnd = {FakeLink::ProofEnd::Kind::Proven};
+        link.proofEnd = {CopyProofEnd::Kind::Proven};
         view.canceled = false;
         link.clearUnconfirmed = false;
         link.clearRefused = false;
@@ -900,7 +904,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         if (link.copyInDoubt) {
             EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         }
-        if (link.proofEnd.kind != FakeLink::ProofEnd::Kind::Proven || view.canceled) {
+        if (link.proofEnd.kind != CopyProofEnd::Kind::Proven || view.canceled) {
             EXPECT_FALSE(toldBeforePowerOff(beforePowerOff, res(21436))) << "not told as bytes nobody asked for";
             EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         }

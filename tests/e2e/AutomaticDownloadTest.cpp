@@ -334,7 +334,7 @@ TEST_F(EndToEndTest, ALineLostDuringTheProofIsToldAsADisconnection)
 
     const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     const QString gone =
-        modMain::LoadResText(DownloadTexts::BoxInstrumentGoneInProof, {database}) + QStringLiteral("\r\n");
+        modMain::LoadResText(DownloadTexts::BoxInstrumentGoneInProof, {QString(), database}) + QStringLiteral("\r\n");
     EXPECT_TRUE(std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
         return line.text == gone && line.colour == LogBoxColor::Failure;
     })) << "the box says the instrument was disconnected";

@@ -138,7 +138,7 @@ public:
     // doubt is never proven, and one whose `proofEnd` is not Proven is put
     // in doubt by it; its clear is then refused as the real link refuses it.
     std::vector<std::pair<int, int>> proofSteps;
-    ProofEnd proofEnd{ProofEnd::Kind::Proven};
+    CopyProofEnd proofEnd{CopyProofEnd::Kind::Proven};
     bool ProveCopy(const ProofProgress& told) override
     {
         calls << QStringLiteral("ProveCopy");
@@ -148,10 +148,10 @@ public:
         }
         if (auto it = during.find(QStringLiteral("ProveCopy")); it != during.end())
             it->second();
-        copyInDoubt = copyInDoubt || proofEnd.kind != ProofEnd::Kind::Proven;
+        copyInDoubt = copyInDoubt || !proofEnd.proven();
         return !copyInDoubt;
     }
-    ProofEnd CopyProofEnd() const override { return proofEnd; }
+    CopyProofEnd ProofEnded() const override { return proofEnd; }
     bool ClearAfterCopy(const ClearWait& waiting) override { return ProveCopy({}) && BodyDataClear(waiting); }
     // A confirmed clear with bytes nobody asked for in front of its answers.
     bool outOfStepAtClear = false;
