@@ -97,9 +97,11 @@ public:
     bool CopyInDoubt() const { return copy_.inDoubt(); }
     // Proves the last memory copy against the instrument before its clear
     // (CopyProof): every block whose bytes it stored is asked for once more,
-    // the last first, and must read as the copy holds it. A block that reads
-    // otherwise, bytes nobody asked for, or a block not read again put the
-    // copy in doubt (CopyInDoubt), and so does a Cancel during it. True when
+    // the last first, between markers answered in their place
+    // (ReadProofMarker), and must read as the copy holds it. A block that
+    // reads otherwise, a marker out of its place, bytes nobody asked for, or
+    // a block or marker not read put the copy in doubt (CopyInDoubt), and so
+    // does a Cancel during it. True when
     // the copy is proven (once per copy). `told` hears, before each block,
     // that it is the nth of the blocks read again.
     bool ProveCopy(const std::function<void(int nth, int blocks)>& told = {});

@@ -314,10 +314,11 @@ TEST_P(CopyProofTest, RepeatingBlocksWithTheLineBehindInCopyAndProofKeepTheInstr
     ASSERT_NE(blockOf(memory, 0x201), blockOf(memory, 0x202));
     ASSERT_EQ(blockOf(memory, 0x201), blockOf(memory, 0x203));
     ASSERT_EQ(blockOf(memory, 0x202), blockOf(memory, 0x204));
-    serve(memory, {QStringLiteral("--in-order"), QStringLiteral("--fault"), QStringLiteral("EP,R,0202:previousfirst:1:3"),
-                   QStringLiteral("--fault"), QStringLiteral("EP,R,0203:drop:1"), QStringLiteral("--fault"),
-                   QStringLiteral("EP,R,0203:previousfirst:2:3"), QStringLiteral("--fault"),
-                   QStringLiteral("EP,R,0202:drop:2")});
+    serve(memory,
+          {QStringLiteral("--in-order"), QStringLiteral("--fault"), QStringLiteral("EP,R,0202:previousfirst:1:3"),
+           QStringLiteral("--fault"), QStringLiteral("EP,R,0203:drop:1"), QStringLiteral("--fault"),
+           QStringLiteral("EP,R,0203:previousfirst:2:3"), QStringLiteral("--fault"),
+           QStringLiteral("EP,R,0202:drop:2")});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
     LiveProgram& p = launchOnChannel();

@@ -65,7 +65,8 @@ struct MarkersInStep {
     }
 };
 
-CopyProof::Line lineOf(const std::function<Answer(int)>& blocks, const std::function<Kind(int)>& markers = MarkersInStep{})
+CopyProof::Line lineOf(const std::function<Answer(int)>& blocks,
+                       const std::function<Kind(int)>& markers = MarkersInStep{})
 {
     return {blocks, markers};
 }
@@ -195,19 +196,21 @@ TEST(CopyProofTest, ItReadsEveryStoredBlockOnceTheLastFirstThenDownwardsBetweenM
         QList<int> markers;
         // Before each block it tells how far it is: the nth of them all.
         QList<std::pair<int, int>> told;
-        const auto result = CopyProof::Run(
-            image, c.stored, c.last,
-            lineOf(
-                [&](int block) {
-                    EXPECT_EQ(told.size(), instrument.asked.size() + 1) << "told before it is read";
-                    asked.append(block);
-                    return instrument(block);
-                },
-                [&](int index) {
-                    asked.append(-1 - index);
-                    return MarkersInStep{&markers}(index);
-                }),
-            [&](int nth, int blocks) { told.append({nth, blocks}); });
+        const auto result = CopyProof::Run(image, c.stored, c.last,
+                                           lineOf(
+                                               [&](int block) {
+                                                   EXPECT_EQ(told.size(), instrument.asked.size() + 1)
+                                                       << "told before it is read";
+                                                   asked.append(block);
+                                                   return instrument(block);
+                                               },
+                                               [&](int index) {
+                                                   asked.append(-1 - index);
+                                                   return MarkersInStep{&markers}(index);
+                                               }),
+                                           [&](int nth, int blocks) {
+                                               told.append({nth, blocks});
+                                           });
         EXPECT_EQ(instrument.asked, c.order);
         QList<int> expected;
         QList<std::pair<int, int>> counted;
@@ -245,12 +248,23 @@ TEST(CopyProofTest, OnlyEveryBlockReadTheSameBetweenMarkersInStepProvesTheCopy)
         Kind kind;
     } cases[] = {
         {"every block the same", -1, {}, -1, Kind::Proven, Kind::Proven},
-        {"the last block answered by the one before", 15, {Kind::Proven, blockOf(memory, 14)}, -1, Kind::Proven,
+        {"the last block answered by the one before",
+         15,
+         {Kind::Proven, blockOf(memory, 14)},
+         -1,
+         Kind::Proven,
          Kind::Differs},
-        {"a middle block with one byte otherwise", 7,
-         {Kind::Proven, QByteArray(blockOf(memory, 7)).replace(kBlock - 1, 1, "\x21")}, -1, Kind::Proven,
+        {"a middle block with one byte otherwise",
+         7,
+         {Kind::Proven, QByteArray(blockOf(memory, 7)).replace(kBlock - 1, 1, "\x21")},
+         -1,
+         Kind::Proven,
          Kind::Differs},
-        {"the first block cut short", 0, {Kind::Proven, blockOf(memory, 0).left(kBlock - 1)}, -1, Kind::Proven,
+        {"the first block cut short",
+         0,
+         {Kind::Proven, blockOf(memory, 0).left(kBlock - 1)},
+         -1,
+         Kind::Proven,
          Kind::Differs},
         {"erased memory", 3, {Kind::Proven, QByteArray(kBlock, char(0xFF))}, -1, Kind::Proven, Kind::Differs},
         {"bytes nobody asked for", 9, {Kind::OutOfStep, {}}, -1, Kind::Proven, Kind::OutOfStep},
@@ -258,28 +272,35 @@ TEST(CopyProofTest, OnlyEveryBlockReadTheSameBetweenMarkersInStepProvesTheCopy)
         {"a Cancel", 13, {Kind::Canceled, {}}, -1, Kind::Proven, Kind::Canceled},
         {"the instrument gone", 15, {Kind::InstrumentGone, {}}, -1, Kind::Proven, Kind::InstrumentGone},
         // The marker after block 12 (the fourth block read) is out of step.
-        {"a marker answered out of step", 12, {Kind::Proven, blockOf(memory, 12)}, 4, Kind::OutOfStep,
-         Kind::OutOfStep},
-        {"the first marker answered out of step", 15, {Kind::Proven, blockOf(memory, 15)}, 0, Kind::OutOfStep,
+        {"a marker answered out of step", 12, {Kind::Proven, blockOf(memory, 12)}, 4, Kind::OutOfStep, Kind::OutOfStep},
+        {"the first marker answered out of step",
+         15,
+         {Kind::Proven, blockOf(memory, 15)},
+         0,
+         Kind::OutOfStep,
          Kind::OutOfStep},
         {"the last marker not answered", 0, {Kind::Proven, blockOf(memory, 0)}, 16, Kind::Unread, Kind::Unread},
         // A block that differs, and its marker out of step: the answers ran
         // out of step, which is what is told.
-        {"a block that differs before a marker out of step", 9, {Kind::Proven, blockOf(memory, 10)}, 7,
-         Kind::OutOfStep, Kind::OutOfStep},
+        {"a block that differs before a marker out of step",
+         9,
+         {Kind::Proven, blockOf(memory, 10)},
+         7,
+         Kind::OutOfStep,
+         Kind::OutOfStep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QList<int> asked;
         int markers = 0;
-        const auto result = CopyProof::Run(
-            image, stored, 15,
-            lineOf(
-                [&](int block) {
-                    asked.append(block);
-                    return block == c.at ? c.answer : Answer{Kind::Proven, blockOf(memory, block)};
-                },
-                [&](int) { return markers++ == c.marker ? c.marked : Kind::Proven; }));
+        const auto result =
+            CopyProof::Run(image, stored, 15,
+                           lineOf(
+                               [&](int block) {
+                                   asked.append(block);
+                                   return block == c.at ? c.answer : Answer{Kind::Proven, blockOf(memory, block)};
+                               },
+                               [&](int) { return markers++ == c.marker ? c.marked : Kind::Proven; }));
         EXPECT_EQ(result.end.kind, c.kind);
         EXPECT_EQ(result.proven(), c.kind == Kind::Proven);
         if (c.kind == Kind::Proven) {
@@ -392,8 +413,8 @@ TEST(CopyProofTest, WhateverTheBlocksHoldOnlyACopyThatIsTheMemoryIsProven)
                     QByteArray image(qint64(kBlocks) * kBlock, char(0xFF));
                     for (const int block : stored)
                         image.replace(qint64(block) * kBlock, kBlock, line.block(block).bytes);
-                    const bool copyIsMemory = image.mid(0x1F0 * kBlock, 0x20 * kBlock)
-                        == m.memory.mid(0x1F0 * kBlock, 0x20 * kBlock);
+                    const bool copyIsMemory =
+                        image.mid(0x1F0 * kBlock, 0x20 * kBlock) == m.memory.mid(0x1F0 * kBlock, 0x20 * kBlock);
                     const auto result = CopyProof::Run(image, stored, 0x20F, line.line());
                     EXPECT_EQ(result.proven(), !inProof && copyIsMemory);
                     // A copy shifted below the proof's own shift is found

@@ -920,8 +920,8 @@ TEST_F(InfraredDumpTest, AMemoryWhoseBlocksRepeatIsClearedOnlyWhenTheCopyIsTheMe
                 for (const int answers : {1, 2}) {
                     if (lag.where == LagIn::Nowhere && answers == 2)
                         continue;
-                    SCOPED_TRACE(testing::Message() << channel.name << ", " << m.name << ", " << lag.name << " by "
-                                                    << answers);
+                    SCOPED_TRACE(testing::Message()
+                                 << channel.name << ", " << m.name << ", " << lag.name << " by " << answers);
                     Line l = line(channel.infrared);
                     const QByteArray memory = repeatingMemory(m.kind);
                     l.sim->setImage(memory);

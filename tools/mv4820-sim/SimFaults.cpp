@@ -53,8 +53,9 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
         bool ok = false;
         block = code.mid(5).toInt(&ok, 16);
         if (!ok || code.size() != 9 || block < 0 || block >= Mv4820Simulator::BlockCount)
-            return fail(error, QStringLiteral("fault \"%1\": the block after EP,R, is four hexadecimal digits, 0000 to 03FF")
-                                   .arg(spec.left(60)));
+            return fail(error,
+                        QStringLiteral("fault \"%1\": the block after EP,R, is four hexadecimal digits, 0000 to 03FF")
+                            .arg(spec.left(60)));
         code = code.left(4);
     }
     const auto head = commandHead(code);
@@ -99,14 +100,15 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
     for (const auto& [name, k] : kinds) {
         if (kind != name)
             continue;
-        const bool counted = k == K::Stall || k == K::OtherBlockFirst || k == K::PreviousBlockFirst || k == K::LostAnswer;
+        const bool counted =
+            k == K::Stall || k == K::OtherBlockFirst || k == K::PreviousBlockFirst || k == K::LostAnswer;
         if (counted && times < 1)
             return fail(error, QStringLiteral("fault \"%1\": %2 needs a count of 1 or more").arg(spec.left(60), kind));
         // A stall of ten seconds by default: longer than the link's reply
         // time-out and its wait for a quiet line together.
-        const int defaultParam = k == K::Split ? 1
-            : k == K::Slow                     ? 10
-            : k == K::Stall                    ? 100
+        const int defaultParam = k == K::Split                      ? 1
+            : k == K::Slow                                          ? 10
+            : k == K::Stall                                         ? 100
             : k == K::OtherBlockFirst || k == K::PreviousBlockFirst ? 20
                                                                     : 0;
         faults.append({*head, k, times, param.value_or(defaultParam), block});
