@@ -167,30 +167,34 @@ void setTableText(Language language, const QString& tableText)
     s.reportedMissing.clear();
 }
 
+QString textIn(Language language, int id, const QVariantList& args)
+{
+    CatalogState& s = state();
+    QString text;
+    {
+        QMutexLocker lock(&s.mutex);
+        const Table& table = tableLocked(s, language);
+        const auto found = table.constFind(id);
+        if (found == table.constEnd()) {
+            if (!s.reportedMissing.contains(id)) {
+                s.reportedMissing.insert(id);
+                qWarning("String table (%s) has no entry %d", language == Language::Japanese ? "Japanese" : "English",
+                         id);
+            }
+            return {};
+        }
+        text = *found;
+    }
+    return expand(text, args);
+}
+
 } // namespace MessageCatalog
 
 namespace modMain {
 
 QString LoadResText(int id, const QVariantList& args)
 {
-    CatalogState& s = state();
-    QString text;
-    {
-        QMutexLocker lock(&s.mutex);
-        const MessageCatalog::Language language = chosenLanguageLocked(s);
-        const Table& table = tableLocked(s, language);
-        const auto found = table.constFind(id);
-        if (found == table.constEnd()) {
-            if (!s.reportedMissing.contains(id)) {
-                s.reportedMissing.insert(id);
-                qWarning("String table (%s) has no entry %d",
-                         language == MessageCatalog::Language::Japanese ? "Japanese" : "English", id);
-            }
-            return {};
-        }
-        text = *found;
-    }
-    return MessageCatalog::expand(text, args);
+    return MessageCatalog::textIn(MessageCatalog::language(), id, args);
 }
 
 } // namespace modMain

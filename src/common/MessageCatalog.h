@@ -26,6 +26,10 @@ Language languageForUiLanguages(const QStringList& uiLanguages);
 // Inserted values are taken as they are, never searched for markers.
 QString expand(const QString& text, const QVariantList& args);
 
+// The entry of the given language with its markers expanded, whatever
+// language the operator reads (the serial log's own lines are English).
+QString textIn(Language language, int id, const QVariantList& args = {});
+
 // Replaces the built-in tables, for tests: the text of a table in the file
 // format above. An empty text restores the built-in table.
 void setTableText(Language language, const QString& tableText);

@@ -193,36 +193,23 @@ bool AutomaticMode::withholdCanceled()
 
 bool AutomaticMode::withholdUnproven()
 {
-    using Kind = LinkOperations::ProofEnd::Kind;
-    const LinkOperations::ProofEnd end = link_.CopyProofEnd();
-    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
-    // The block as the copy's progress named it ("Get FLASH Image 01A3").
-    const QString block = QString::fromLatin1(LinkFrame::blockNumber(qMax(end.block, 0)));
-    switch (end.kind) {
-    case Kind::InstrumentGone:
-        return withhold(res(BoxInstrumentGoneInProof, {database}),
-                        res(SerialInstrumentGoneInProof, {StepTexts::Now()}));
-    case Kind::Differs:
-        // Shifted, or changed since it was copied: no answer came out of its
-        // place, so it is not told as one.
-        return withhold(res(BoxCopyDiffersInProof, {block, database}),
-                        res(SerialCopyDiffersInProof, {block, StepTexts::Now()}));
-    case Kind::Unread:
-        return withhold(res(BoxProofUnanswered, {block, database}),
-                        res(SerialProofUnanswered, {block, StepTexts::Now()}));
-    case Kind::Canceled:
+    const CopyProofEnd end = link_.ProofEnded();
+    if (end.kind == CopyProofEnd::Kind::Canceled) {
         // A stop is the program ending, not the operator's Cancel.
         if (link_.StopRequested())
             return withhold(res(BoxRemovalEnding), res(SerialRemovalSkippedEnding));
         return withholdCanceled();
-    case Kind::NotTried:
-    case Kind::Proven:
-    case Kind::OutOfStep:
-        break;
     }
-    // Bytes nobody asked for, after the copy or during its proof: one of its
-    // blocks may hold another's bytes.
-    return withhold(res(BoxCopyInDoubtAfterIt), res(SerialCopyInDoubtAfterIt, {StepTexts::Now()}));
+    // Proven before the store, then put in doubt by bytes that came unasked
+    // since: one of its blocks may stand for another after all.
+    if (end.proven())
+        return withhold(res(BoxCopyInDoubtAfterIt, {QString(), QDir::toNativeSeparators(modMain::DatabasePath())}),
+                        res(SerialCopyInDoubtAfterIt, {QString(), StepTexts::Now()}));
+    // The block as the copy's progress named it ("Get FLASH Image 01A3"); the
+    // kind's own texts say what it means.
+    const QString block = QString::fromLatin1(LinkFrame::blockNumber(qMax(end.block, 0)));
+    const CopyProofEnd::Texts texts = CopyProofEnd::textsOf(end.kind);
+    return withhold(res(texts.box, {block}), res(texts.serial, {block, StepTexts::Now()}));
 }
 
 void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolder)

@@ -221,7 +221,7 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     // Bytes nobody asked for in the answers since the proof: one of the
     // copy's blocks may stand for another after all.
     if (complete && link_.CopyInDoubt()) {
-        tellUnstored(LinkOperations::ProofEnd::Kind::OutOfStep, -1);
+        tellUnstored(CopyProofEnd::Kind::OutOfStep, -1);
         copyInDoubt_ = true;
         keepSerialLog();
         return false;
@@ -249,34 +249,18 @@ bool DownloadSequences::proveCopy()
     if (proven)
         return true;
     copyInDoubt_ = true;
-    const LinkOperations::ProofEnd end = link_.CopyProofEnd();
+    const CopyProofEnd end = link_.ProofEnded();
     tellUnstored(end.kind, end.block);
     return false;
 }
 
-void DownloadSequences::tellUnstored(LinkOperations::ProofEnd::Kind kind, int block)
+void DownloadSequences::tellUnstored(CopyProofEnd::Kind kind, int block)
 {
-    using Kind = LinkOperations::ProofEnd::Kind;
-    // The block as the copy's progress named it ("Get FLASH Image 01A3").
+    // The block as the copy's progress named it ("Get FLASH Image 01A3"); the
+    // kind's own texts say what became of the copy.
     const QString named = QString::fromLatin1(LinkFrame::blockNumber(qMax(block, 0)));
-    const auto tell = [this](int boxText, int serialText, const QVariantList& args) {
-        report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
-        report_.AppendLogLine(res(boxText, args), LogBoxColor::Failure);
-        link_.AddLog(res(serialText, args + QVariantList{StepTexts::Now()}));
-    };
-    switch (kind) {
-    case Kind::Differs:
-        return tell(BoxUnstoredCopyDiffers, SerialUnstoredCopyDiffers, {named});
-    case Kind::Unread:
-        return tell(BoxUnstoredProofUnanswered, SerialUnstoredProofUnanswered, {named});
-    case Kind::InstrumentGone:
-        return tell(BoxUnstoredInstrumentGone, SerialUnstoredInstrumentGone, {});
-    case Kind::Canceled:
-        return tell(BoxUnstoredProofCanceled, SerialUnstoredProofCanceled, {});
-    case Kind::NotTried:
-    case Kind::Proven:
-    case Kind::OutOfStep:
-        break;
-    }
-    tell(BoxUnstoredOutOfStep, SerialUnstoredOutOfStep, {});
+    const CopyProofEnd::Texts texts = CopyProofEnd::textsOf(kind);
+    report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
+    report_.AppendLogLine(res(texts.box, {named}), LogBoxColor::Failure);
+    link_.AddLog(res(texts.serial, {named, StepTexts::Now()}));
 }

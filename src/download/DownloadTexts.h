@@ -3,6 +3,8 @@
 // mode, calibration and option commands write. "Box" lines go to the
 // communication log box, "Serial" lines to SerialLog.log; a question or a
 // message takes its title from the next id.
+#include "link/CopyProofEnd.h"
+
 namespace DownloadTexts {
 
 // Titles of the progress window.
@@ -40,47 +42,29 @@ constexpr int BoxImageUnread = 21468;
 // nothing of the copy is stored and the instrument is not cleared.
 constexpr int BoxCopyOutOfStep = 21430;
 constexpr int SerialCopyOutOfStep = 21431; // ~1: the date
-// Bytes came unasked after the copy's last block, before its clear: the
-// instrument is not cleared.
+// Bytes came unasked after the proof of the copy, before its clear: one of
+// its blocks may stand for another after all, and the instrument is not
+// cleared (~2 the log database; the date in the serial line).
 constexpr int BoxCopyInDoubtAfterIt = 21436;
-constexpr int SerialCopyInDoubtAfterIt = 21437; // ~1: the date
-// The instrument left the line while the copy was read again to prove it:
-// nothing is erased (~1 the log database, where the logs are; the date in
-// the serial line).
-constexpr int BoxInstrumentGoneInProof = 21438;
-constexpr int SerialInstrumentGoneInProof = 21439;
-// A block read again to prove the copy differs from the copy (shifted, or the
-// memory changed since): nothing is erased (~1 the block, ~2 the log
-// database; in the serial line ~2 the date).
-constexpr int BoxCopyDiffersInProof = 21432;
-constexpr int SerialCopyDiffersInProof = 21433;
+constexpr int SerialCopyInDoubtAfterIt = 21437;
 // The operator's Cancel before the clear left (during the proof of the copy
 // or the pause before it): nothing is erased (~1 the log database; the date
 // in the serial line).
 constexpr int BoxRemovalCanceled = 21434;
 constexpr int SerialRemovalCanceled = 21435;
-// A block read again to prove the copy was not answered in time: nothing is
-// erased (~1 the block, ~2 the log database; in the serial line ~2 the date).
-constexpr int BoxProofUnanswered = 21446;
-constexpr int SerialProofUnanswered = 21447;
-// While the copy is read again before the clear: the progress window's title
+// While the copy is read again before anything of it is stored: the progress window's title
 // and how far it is (~1 the block it reads, counted from 1, ~2 of how many).
 constexpr int ProgressProof = 21444;
 constexpr int ProgressProofBlock = 21445;
 // The copy could not be proven right after it: nothing of it is stored, as
-// the proof ended (a block read otherwise, ~1 the block; a block not answered,
-// ~1 the block; the instrument gone; a Cancel; answers out of step). The date
-// is the serial line's last argument.
-constexpr int BoxUnstoredCopyDiffers = 22100;
-constexpr int SerialUnstoredCopyDiffers = 22101;
-constexpr int BoxUnstoredProofUnanswered = 22102;
-constexpr int SerialUnstoredProofUnanswered = 22103;
-constexpr int BoxUnstoredInstrumentGone = 22104;
-constexpr int SerialUnstoredInstrumentGone = 22105;
-constexpr int BoxUnstoredProofCanceled = 22106;
-constexpr int SerialUnstoredProofCanceled = 22107;
-constexpr int BoxUnstoredOutOfStep = 22108;
-constexpr int SerialUnstoredOutOfStep = 22109;
+// the proof ended. Worded by the kind in one place (CopyProofEnd::textsOf):
+// ~1 the block, and the date in the serial line (~2).
+constexpr int BoxUnstoredCopyDiffers = CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box;
+constexpr int SerialUnstoredCopyDiffers = CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).serial;
+constexpr int BoxUnstoredInstrumentGone = CopyProofEnd::textsOf(CopyProofEnd::Kind::InstrumentGone).box;
+constexpr int SerialUnstoredInstrumentGone = CopyProofEnd::textsOf(CopyProofEnd::Kind::InstrumentGone).serial;
+constexpr int BoxUnstoredOutOfStep = CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).box;
+constexpr int SerialUnstoredOutOfStep = CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).serial;
 // A log found stored already whose head, rows or trend values are not what
 // the proven copy gives: ~1 its kind, ~2 its start, ~3 its serial number, ~4
 // the log database (the date in the serial line). Told by the store, and

@@ -254,9 +254,9 @@ bool HlifLinkOperations::ProveCopy(const ProofProgress& told)
     return link_.ProveCopy(told);
 }
 
-LinkOperations::ProofEnd HlifLinkOperations::CopyProofEnd() const
+CopyProofEnd HlifLinkOperations::ProofEnded() const
 {
-    return link_.CopyProofEnd();
+    return link_.ProofEnded();
 }
 
 bool HlifLinkOperations::CopyOutOfStepAtClear() const

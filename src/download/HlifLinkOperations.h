@@ -52,7 +52,7 @@ public:
     void ProbeUntilAnswered() override;
     ClearEnd ClearEnded() const override;
     bool ProveCopy(const ProofProgress& told) override;
-    ProofEnd CopyProofEnd() const override;
+    CopyProofEnd ProofEnded() const override;
     bool ClearAfterCopy(const ClearWait& waiting) override;
     bool CopyOutOfStepAtClear() const override;
     bool BodyPowerOff() override;

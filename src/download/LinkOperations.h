@@ -51,8 +51,9 @@ public:
     // earlier download's.
     virtual void BeginMemoryCopy() {}
     // The last memory copy was refused: the instrument's answers came out of
-    // step with the requests, so no block of it can be trusted.
-    virtual bool CopyInDoubt() const { return false; }
+    // step with the requests, so no block of it can be trusted. Every link
+    // answers it its own way: a default would answer for a copy it never saw.
+    virtual bool CopyInDoubt() const = 0;
     virtual void setTimerEnabled(bool enabled) = 0;
     virtual void setRunDensty(bool run) = 0;
     virtual bool ZeroStatus(int index) const = 0;
@@ -114,8 +115,9 @@ public:
     // After a BodyDataClear that answered false: the instrument took the
     // clear and answered at every check that it was still clearing, until
     // the link stopped asking. Neither silent nor refused: its memory may be
-    // partly erased, and it must not be switched off meanwhile.
-    virtual bool ClearStillRunning() const { return false; }
+    // partly erased, and it must not be switched off meanwhile. No default:
+    // "not running" would let the instrument be switched off mid-clear.
+    virtual bool ClearStillRunning() const = 0;
     // After a BodyDataClear or ClearAfterCopy: how the clear ended, from what
     // the instrument said last (so that a clear still running is told as it
     // was last heard: busy, fallen silent, not checked, its line lost). No
@@ -133,8 +135,7 @@ public:
     // How the last ProveCopy ended: the operator is told why nothing was
     // erased as it was, never a disconnection or a Cancel as answers out of
     // step.
-    using ProofEnd = ::CopyProofEnd;
-    virtual ProofEnd CopyProofEnd() const = 0;
+    virtual CopyProofEnd ProofEnded() const = 0;
     // The clear after a download's copy whose logs were stored, the only
     // clear that may follow a copy: refused, with CopyInDoubt(), when the
     // copy is not proven or bytes came from the instrument unasked since its
@@ -142,8 +143,9 @@ public:
     // gets it as a plain BodyDataClear by default.
     virtual bool ClearAfterCopy(const ClearWait& waiting) = 0;
     // After ClearAfterCopy sent the clear: bytes nobody asked for came in
-    // front of its answers, so the copy may have been out of step.
-    virtual bool CopyOutOfStepAtClear() const { return false; }
+    // front of its answers, so the copy may have been out of step. No
+    // default: "in step" would tell an erase after a doubtful copy as clean.
+    virtual bool CopyOutOfStepAtClear() const = 0;
     virtual bool BodyPowerOff() = 0;
     // The connection is given up and probed for until an instrument answers
     // (a new connection then): the way on after an instrument was left

@@ -1,7 +1,9 @@
 #include "link/CopyProof.h"
 
 #include "common/MemoryMap.h"
-#include "link/LinkFrame.h"
+#include "link/ProofMarker.h"
+
+#include <QByteArrayView>
 
 #include <algorithm>
 
@@ -19,28 +21,6 @@ bool inMemory(int block)
 
 } // namespace
 
-QString Result::why() const
-{
-    const QString name = QLatin1String(LinkFrame::blockNumber(qMax(block, 0)));
-    switch (outcome) {
-    case Outcome::Proven:
-        return {};
-    case Outcome::Differs:
-        return QStringLiteral("block %1 read otherwise when asked for again").arg(name);
-    case Outcome::OutOfStep:
-        return QStringLiteral("bytes came unasked while block %1 was read again").arg(name);
-    case Outcome::Unread:
-        return QStringLiteral("block %1 not read again").arg(name);
-    case Outcome::Canceled:
-        return QStringLiteral("canceled, block %1 not read again").arg(name);
-    case Outcome::InstrumentGone:
-        return QStringLiteral("the instrument left the line, block %1 not read again").arg(name);
-    case Outcome::NothingToProve:
-        break;
-    }
-    return QStringLiteral("no block to read again");
-}
-
 QList<int> ReadingOrder(const QList<int>& stored, int last)
 {
     QList<int> order;
@@ -57,44 +37,47 @@ QList<int> ReadingOrder(const QList<int>& stored, int last)
     return order;
 }
 
-Result Run(const QByteArray& image, const QList<int>& stored, int last, const Reader& read, const Progress& told)
+Result Run(const QByteArray& image, const QList<int>& stored, int last, const Line& line, const Progress& told)
 {
+    using Kind = CopyProofEnd::Kind;
     Result result;
     const QList<int> order = ReadingOrder(stored, last);
+    if (order.isEmpty())
+        return result;
+    int markers = 0;
+    // A marker's answer in its place shows every answer before it in too.
+    const auto inStep = [&](int block) {
+        const Kind kind = line.readMarker(ProofMarker::indexOf(markers++));
+        if (kind != Kind::Proven)
+            result.end = {kind, block};
+        return kind == Kind::Proven;
+    };
+    if (!inStep(order.first()))
+        return result;
     for (qsizetype nth = 0; nth < order.size(); ++nth) {
         const int block = order[nth];
-        result.block = block;
         if (told)
             told(int(nth) + 1, int(order.size()));
-        const qint64 offset = qint64(block) * kBlockBytes;
-        const Answer answer = read(block);
-        switch (answer.kind) {
-        case Answer::Kind::OutOfStep:
-            result.outcome = Outcome::OutOfStep;
+        const Answer answer = line.readBlock(block);
+        if (answer.kind != Kind::Proven) {
+            result.end = {answer.kind, block};
             return result;
-        case Answer::Kind::Unread:
-            result.outcome = Outcome::Unread;
-            return result;
-        case Answer::Kind::Canceled:
-            result.outcome = Outcome::Canceled;
-            return result;
-        case Answer::Kind::InstrumentGone:
-            result.outcome = Outcome::InstrumentGone;
-            return result;
-        case Answer::Kind::Block:
-            break;
         }
+        // The block is the memory's only once the marker after it is in
+        // step: until then it may be another read's late answer, which is
+        // told as answers out of step, not as a memory that differs.
+        if (!inStep(block))
+            return result;
+        const qint64 offset = qint64(block) * kBlockBytes;
         const bool same = offset + kBlockBytes <= image.size() && answer.bytes.size() == kBlockBytes
             && QByteArrayView(image).sliced(offset, kBlockBytes) == QByteArrayView(answer.bytes);
         if (!same) {
-            result.outcome = Outcome::Differs;
+            result.end = {Kind::Differs, block};
             return result;
         }
         ++result.blocksEqual;
     }
-    result.outcome = result.blocksEqual > 0 ? Outcome::Proven : Outcome::NothingToProve;
-    if (result.outcome == Outcome::NothingToProve)
-        result.block = -1;
+    result.end = {Kind::Proven, -1};
     return result;
 }
 

@@ -6,55 +6,64 @@
 // holding the bytes of another) shows no fault of its own, so the absence of
 // a noticed fault proves nothing.
 //
-// The blocks are read in the reverse of the copy's order: the block the copy
-// read last first (an answer of the copy still on its way lands in its place
-// and reads otherwise), then the others from the highest down. Answers that
-// ran one behind the requests during the copy held the block before the one
-// asked for; running one behind during the proof they hold the block after
-// it, so a shift of the line cannot make the proof read as the copy did.
+// Why the bytes the proof reads are the memory's, whatever the blocks hold:
+// the proof rests on the instrument's answers, never on the content. Before
+// its first block, between every two blocks and after its last it reads a
+// marker (ProofMarker), whose answer names what was asked: marker k asks for
+// station-list entry k (the index cycling through the list's 128 entries)
+// and its answer names k. The instrument answers its requests in order, over
+// a line that loses bytes but never reorders them. So an answer that comes
+// after marker k was answered as k, and before marker k+1 is, can only be an
+// answer to what was asked between the two: the one block request (the proof
+// resends nothing). It holds that block:
+//   - a stale block answer (one the copy, or an earlier read, was owed)
+//     lands on a marker: no marker's answer, or not whole (bytes before its
+//     frame), and the proof ends out of step;
+//   - a stale marker answer lands on a block read: its bytes are not a
+//     block, and what is left over of the window lands on the next marker;
+//   - a lost answer leaves its read unanswered: the proof ends unread.
+// One block between two markers is what makes this hold: with two, one late
+// answer and one lost answer could start and end a lag between the markers,
+// the second block taking the first's bytes, with every marker in step.
+// Nothing rests on a time or on a quiet line.
 //
-// Nothing here talks to the line: the link reads each block for it.
+// The bytes the proof reads are thus the memory's, and a copy equal to them
+// is the memory: a copy that ran out of step but holds the memory's bytes
+// (blocks alike) is the memory all the same, and one that does not differs.
+//
+// The blocks are read in the reverse of the copy's order: the block the copy
+// read last first, then the others from the highest down.
+//
+// Nothing here talks to the line: the link reads each block and marker for it.
+#include "link/CopyProofEnd.h"
+
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
-#include <QString>
 
 #include <functional>
 
 namespace CopyProof {
 
-// How one block read again ended, as the link saw it.
+// How one read ended, as the link saw it: Proven when it came as asked (a
+// whole block, in `bytes`; a marker's answer naming its index), otherwise
+// how the proof ends there (OutOfStep, Unread, Canceled, InstrumentGone).
 struct Answer {
-    enum class Kind {
-        Block,          // the whole block came: `bytes`
-        OutOfStep,      // bytes came that no request asked for (the copy is in doubt)
-        Unread,         // no whole answer in time
-        Canceled,       // the operator's Cancel or the program's stop ended the read
-        InstrumentGone, // the instrument left the line (unplugged, out of the beam)
-    };
-    Kind kind = Kind::Unread;
+    CopyProofEnd::Kind kind = CopyProofEnd::Kind::Unread;
     QByteArray bytes;
 };
 
-enum class Outcome {
-    Proven,         // every block read the same again
-    Differs,        // a block read otherwise than the copy holds it
-    OutOfStep,      // bytes nobody asked for came during the proof
-    Unread,         // a block could not be read again
-    Canceled,       // a Cancel or a stop ended the proof before every block was read again
-    InstrumentGone, // the instrument left before every block was read again
-    NothingToProve, // the copy stored no block
+// The link's reads for the proof: one block, and one marker by its index.
+struct Line {
+    std::function<Answer(int block)> readBlock;
+    std::function<CopyProofEnd::Kind(int index)> readMarker;
 };
 
 struct Result {
-    Outcome outcome = Outcome::NothingToProve;
-    // The block the proof ended at (-1 when none).
-    int block = -1;
+    // How it ended and at which block (-1 when none).
+    CopyProofEnd end{CopyProofEnd::Kind::NothingToProve};
     // Blocks read again and found equal.
     int blocksEqual = 0;
-    bool proven() const { return outcome == Outcome::Proven; }
-    // Why the copy is not proven, for the serial log (empty when it is).
-    QString why() const;
+    bool proven() const { return end.proven(); }
 };
 
 // The order in which the blocks are read again: `last` (the block the copy
@@ -62,15 +71,15 @@ struct Result {
 // each once. Blocks outside the memory are left out.
 QList<int> ReadingOrder(const QList<int>& stored, int last);
 
-using Reader = std::function<Answer(int block)>;
 // Told before each block is asked for: it is the nth (from 1) of `blocks`
 // the proof reads again. The proof lasts as long as the copy did, so the
 // operator sees how far it is.
 using Progress = std::function<void(int nth, int blocks)>;
 
-// Reads every block of `stored` again through `read`, in ReadingOrder, and
-// holds each against the same block of `image` (the copy). Ends at the first
-// block that does not prove the copy.
-Result Run(const QByteArray& image, const QList<int>& stored, int last, const Reader& read, const Progress& told = {});
+// Reads every block of `stored` again through `line`, in ReadingOrder, a
+// marker before the first and after each, and holds each block against the
+// same block of `image` (the copy). Ends at the first read that does not
+// prove the copy.
+Result Run(const QByteArray& image, const QList<int>& stored, int last, const Line& line, const Progress& told = {});
 
 } // namespace CopyProof

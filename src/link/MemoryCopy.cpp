@@ -230,7 +230,7 @@ QString MemoryCopy::unaskedBytes(qsizetype count)
                     : QStringLiteral("%1 bytes came after the last block").arg(count);
 }
 
-bool MemoryCopy::doubt()
+bool MemoryCopy::markInDoubt()
 {
     const bool first = !inDoubt_;
     inDoubt_ = true;

@@ -67,8 +67,9 @@ public:
     // (while a block is owed) make the pass's end wait for a quiet line.
     // While the clear runs they are kept for outOfStepAtClear().
     QString unaskedBytes(qsizetype count);
-    // The answers are out of step: true the first time (to be told once).
-    bool doubt();
+    // Puts the copy in doubt (its answers are out of step); true the first
+    // time, so that the reason is told once.
+    bool markInDoubt();
     bool inDoubt() const { return inDoubt_; }
     // An answer may still be on its way when the last block is in.
     bool lateAnswerPossible() const { return lateAnswerPossible_; }
@@ -85,12 +86,10 @@ public:
     const QList<int>& storedBlocks() const { return storedBlocks_; }
     // The proof of the complete pass against the instrument, once per pass,
     // and how it ended: the operator is told why nothing was erased.
-    using Proof = CopyProofEnd::Kind;
-    using ProofEnd = CopyProofEnd;
-    void proofEnded(Proof proof, int block = -1) { proofEnd_ = {proof, block}; }
-    Proof proof() const { return proofEnd_.kind; }
-    const ProofEnd& proofEnd() const { return proofEnd_; }
-    bool proven() const { return proof() == Proof::Proven; }
+    void proofEnded(const CopyProofEnd& end) { proofEnd_ = end; }
+    const CopyProofEnd& proofEnd() const { return proofEnd_; }
+    bool proofTried() const { return proofEnd_.kind != CopyProofEnd::Kind::NotTried; }
+    bool proven() const { return proofEnd_.proven(); }
     // The clear that follows the copy is asked for (until clearEnded): it
     // leaves only while the copy is sound for it.
     void clearAsked() { clearAsked_ = true; }
@@ -142,7 +141,7 @@ private:
     bool watching_ = false;
     int lastBlock_ = -1;
     QList<int> storedBlocks_;
-    ProofEnd proofEnd_;
+    CopyProofEnd proofEnd_;
     bool clearAsked_ = false;
     bool clearing_ = false;
     bool outOfStepAtClear_ = false;

@@ -403,7 +403,7 @@ void uclHlif::discardHeldInput(const char* why)
 
 void uclHlif::doubtCopy(const QString& why)
 {
-    if (copy_.doubt())
+    if (copy_.markInDoubt())
         writeSerialLog(QStringLiteral("<<< Memory copy out of step: %1 >>>").arg(why));
     // After the copy's end another exchange may run: only the copy fails.
     if (copy_.running())
@@ -610,6 +610,10 @@ void uclHlif::runFrameLoop()
             continue;
         }
         frame.remove(0, start);
+        if (proofMarker_) {
+            takeProofMarker(frame);
+            continue;
+        }
         const int headLength = lastFrame_.contains("IH") ? 7 : 5;
         // A whole frame that cannot be used is asked for again at once,
         // within the retries: waiting out the time-out would tell the

@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsInstrument;
 class QDateTime;
@@ -102,16 +103,24 @@ public:
     bool CopyInDoubt() const { return copy_.inDoubt(); }
     // Proves the last memory copy against the instrument before its clear
     // (CopyProof): every block whose bytes it stored is asked for once more,
-    // the last first, and must read as the copy holds it. A block that reads
-    // otherwise, bytes nobody asked for, or a block not read again put the
-    // copy in doubt (CopyInDoubt), and so does a Cancel during it. True when
+    // the last first, between markers answered in their place
+    // (ReadProofMarker), and must read as the copy holds it. A block that
+    // reads otherwise, a marker out of its place, bytes nobody asked for, or
+    // a block or marker not read put the copy in doubt (CopyInDoubt), and so
+    // does a Cancel during it. True when
     // the copy is proven (once per copy). `told` hears, before each block,
     // that it is the nth of the blocks read again.
     bool ProveCopy(const std::function<void(int nth, int blocks)>& told = {});
+    // One marker of the proof (ProofMarker, CopyProof): its request sent once
+    // and its answer awaited, never resent and never decoded into the model.
+    // Proven when the answer naming `index` came whole and alone; OutOfStep
+    // when anything else came (the copy is then in doubt); otherwise Unread,
+    // Canceled or InstrumentGone.
+    CopyProofEnd::Kind ReadProofMarker(int index);
     // After a ProveCopy that failed: how it ended (a block read otherwise,
     // bytes nobody asked for, a block not answered, a Cancel or a stop, the
     // instrument gone from the line) and at which block.
-    const MemoryCopy::ProofEnd& CopyProofEnd() const { return copy_.proofEnd(); }
+    const CopyProofEnd& ProofEnded() const { return copy_.proofEnd(); }
     // Clears the logger memory ("XC,W") after the memory copy whose logs were
     // stored: the one way to clear after a copy. Only while that copy still
     // stands and is proven (ProveCopy): bytes that came from the instrument
@@ -408,6 +417,10 @@ private:
     bool ReadOne(const QByteArray& Command, clsInstrument* iObj);
     void SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote);
     bool dataClear(const QByteArray& code);
+    // The answer to the proof's marker being awaited: in step or not.
+    void takeProofMarker(const QByteArray& frame);
+    // How a read of the proof ended that did not come as asked.
+    CopyProofEnd::Kind proofReadEnd() const;
     // The clear that follows a copy is refused when the copy is in doubt.
     bool refuseClearOfCopyInDoubt(const QByteArray& body);
     bool readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed);
@@ -478,6 +491,9 @@ private:
     // Where the running block read hands its whole block instead of the
     // image (the proof of a copy holds it against the copy, never writes it).
     std::function<bool(QByteArrayView)> blockSink_;
+    // The proof's marker whose answer the running exchange awaits: its frame
+    // is held to it, never decoded (the station list stays as read).
+    std::optional<int> proofMarker_;
 
     // Connection and properties.
     int linkState_ = StateNone;

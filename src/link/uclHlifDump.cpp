@@ -7,6 +7,7 @@
 #include "common/SharedFunctions.h"
 #include "link/CopyProof.h"
 #include "link/LinkFrame.h"
+#include "link/ProofMarker.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -108,28 +110,6 @@ QString blockProgressText(int block)
     return text;
 }
 
-// How the proof of a copy ended, as the copy keeps it until its clear.
-MemoryCopy::Proof proofOf(CopyProof::Outcome outcome)
-{
-    switch (outcome) {
-    case CopyProof::Outcome::Proven:
-        return MemoryCopy::Proof::Proven;
-    case CopyProof::Outcome::Differs:
-        return MemoryCopy::Proof::Differs;
-    case CopyProof::Outcome::Unread:
-    // A copy with no block to read again proves nothing either.
-    case CopyProof::Outcome::NothingToProve:
-        return MemoryCopy::Proof::Unread;
-    case CopyProof::Outcome::Canceled:
-        return MemoryCopy::Proof::Canceled;
-    case CopyProof::Outcome::InstrumentGone:
-        return MemoryCopy::Proof::InstrumentGone;
-    case CopyProof::Outcome::OutOfStep:
-        break;
-    }
-    return MemoryCopy::Proof::OutOfStep;
-}
-
 // 1 all records erased, 2 all used, 3 mixed; the test stops at the first
 // erased record when stopAtEmpty, and always once both kinds are seen.
 int recordTest(QByteArrayView block, int recsize, bool stopAtEmpty)
@@ -191,7 +171,8 @@ bool uclHlif::endCopyPass(bool complete)
 
 bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
 {
-    if (copy_.proof() != MemoryCopy::Proof::NotTried || !copy_.watching() || copy_.inDoubt())
+    using Kind = CopyProofEnd::Kind;
+    if (copy_.proofTried() || !copy_.watching() || copy_.inDoubt())
         return copy_.soundForClear();
     // The reads leave the operator's Cancel and the copy's time-out record
     // as they were: they belong to the clear, not to the copy. A Cancel or a
@@ -206,23 +187,18 @@ bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
         answer = block.toByteArray();
         return true;
     };
-    const CopyProof::Result result = CopyProof::Run(
-        copy_.image(), copy_.storedBlocks(), copy_.lastBlock(),
+    const CopyProof::Line line{
         [&](int block) {
-            using Kind = CopyProof::Answer::Kind;
             answer.clear();
             const bool read = ReadMemoryBlock(block, takeAnswer);
             // Bytes nobody asked for, before, during or beyond this block.
             if (copy_.inDoubt())
                 return CopyProof::Answer{Kind::OutOfStep, {}};
-            if (read)
-                return CopyProof::Answer{Kind::Block, answer};
-            if (instrumentGone())
-                return CopyProof::Answer{Kind::InstrumentGone, {}};
-            const bool canceled = stopRequested_ || (cancel_ && !binaryRetry_);
-            return CopyProof::Answer{canceled ? Kind::Canceled : Kind::Unread, {}};
+            return read ? CopyProof::Answer{Kind::Proven, std::move(answer)} : CopyProof::Answer{proofReadEnd(), {}};
         },
-        told);
+        [this](int index) { return ReadProofMarker(index); },
+    };
+    const CopyProof::Result result = CopyProof::Run(copy_.image(), copy_.storedBlocks(), copy_.lastBlock(), line, told);
     // A read ended before its answer came (a Cancel, a time-out): that answer
     // may still come, and must be no answer of the next request.
     if (status_ == StatusDumpBlock) {
@@ -232,12 +208,68 @@ bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
     }
     cancel_ = cancelBefore;
     binaryRetry_ = retryBefore;
-    copy_.proofEnded(proofOf(result.outcome), result.block);
+    copy_.proofEnded(result.end);
     if (result.proven())
         return copy_.soundForClear();
-    if (copy_.doubt())
-        writeSerialLog(QStringLiteral("<<< Memory copy not proven: %1 >>>").arg(result.why()));
+    if (copy_.markInDoubt()) {
+        const int reason = CopyProofEnd::textsOf(result.end.kind).reason;
+        const QString block = QString::fromLatin1(LinkFrame::blockNumber(qMax(result.end.block, 0)));
+        writeSerialLog(QStringLiteral("<<< Memory copy not proven: %1 >>>")
+                           .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {block})));
+    }
     return false;
+}
+
+CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
+{
+    using Kind = CopyProofEnd::Kind;
+    const QByteArray body = ProofMarker::request(index);
+    if (refuseWhenStopping(body) || refuseWhileLineLost(body) || refuseUnconnected() || portGone())
+        return proofReadEnd();
+    // Only bytes that come after the request can be its answer; any before
+    // it are an answer out of its place, and put the watched copy in doubt.
+    dropPendingInput("before the request");
+    discardReceived(std::exchange(receiveText_, {}), "before the request");
+    if (copy_.inDoubt())
+        return Kind::OutOfStep;
+    if (cancel_)
+        return Kind::Canceled;
+    status_ = StatusRead;
+    DataSend(BuildFrame(body, LinkFrame::EOT), true);
+    // Sent once: a second answer to the same marker would stand where the
+    // next block's answer belongs.
+    retryCount_ = retry_;
+    proofMarker_ = ProofMarker::indexOf(index);
+    waitExchange(StatusRead);
+    proofMarker_.reset();
+    // Whatever came behind the answer, or is held behind it, answers nothing.
+    discardReceived(std::exchange(receiveText_, {}), "behind the marker's answer");
+    if (status_ == StatusSuccess)
+        discardHeldInput("behind the marker's answer");
+    if (copy_.inDoubt())
+        return Kind::OutOfStep;
+    return status_ == StatusSuccess ? Kind::Proven : proofReadEnd();
+}
+
+void uclHlif::takeProofMarker(const QByteArray& frame)
+{
+    if (ProofMarker::answers(frame, *proofMarker_)) {
+        status_ = StatusSuccess;
+        return;
+    }
+    doubtCopy(QStringLiteral("the answer to marker %1 of the proof did not name it")
+                  .arg(QString::fromLatin1(ProofMarker::request(*proofMarker_))));
+    status_ = StatusFailure;
+}
+
+CopyProofEnd::Kind uclHlif::proofReadEnd() const
+{
+    using Kind = CopyProofEnd::Kind;
+    if (instrumentGone())
+        return Kind::InstrumentGone;
+    if (stopRequested_ || (cancel_ && !binaryRetry_))
+        return Kind::Canceled;
+    return Kind::Unread;
 }
 
 bool uclHlif::ClearAfterCopy()

@@ -820,7 +820,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         // copy it does not prove stores nothing, told as the proof ended.
         {"instrument gone while the copy was read again", true,
          [](AutoFixture& f) {
-             f.link.proofEnd = {FakeLink::ProofEnd::Kind::InstrumentGone, 0x3FD};
+             f.link.proofEnd = {CopyProofEnd::Kind::InstrumentGone, 0x3FD};
          },
          [] { return res(22104); }, OnlyOnInstrument},
         // A block read again differs from the copy (a shifted copy, or memory
@@ -828,17 +828,17 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         // place.
         {"a block read again differs from the copy", true,
          [](AutoFixture& f) {
-             f.link.proofEnd = {FakeLink::ProofEnd::Kind::Differs, 0x300};
+             f.link.proofEnd = {CopyProofEnd::Kind::Differs, 0x300};
          },
          [] { return modMain::LoadResText(22100, {QStringLiteral("0300")}); }, OnlyOnInstrument},
         {"a block read again differs from the copy, removal off", false,
          [](AutoFixture& f) {
-             f.link.proofEnd = {FakeLink::ProofEnd::Kind::Differs, 0x180};
+             f.link.proofEnd = {CopyProofEnd::Kind::Differs, 0x180};
          },
          [] { return modMain::LoadResText(22100, {QStringLiteral("0180")}); }, OnlyOnInstrument},
         {"a block read again not answered", true,
          [](AutoFixture& f) {
-             f.link.proofEnd = {FakeLink::ProofEnd::Kind::Unread, 0x1FF};
+             f.link.proofEnd = {CopyProofEnd::Kind::Unread, 0x1FF};
          },
          [] { return modMain::LoadResText(22102, {QStringLiteral("01FF")}); }, OnlyOnInstrument},
         // The progress window's Cancel while the copy is read again: nothing
@@ -848,7 +848,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
              f.link.during[QStringLiteral("ProveCopy")] = [&f] {
                  f.view.canceled = true;
                  f.link.cancel = true;
-                 f.link.proofEnd = {FakeLink::ProofEnd::Kind::Canceled, 0x3FC};
+                 f.link.proofEnd = {CopyProofEnd::Kind::Canceled, 0x3FC};
              };
          },
          [] { return res(22106); }, OnlyOnInstrument},
@@ -877,7 +877,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.during.clear();
         link.connected = true;
         link.copyInDoubt = false;
-        link.proofEnd = {FakeLink::ProofEnd::Kind::Proven};
+        link.proofEnd = {CopyProofEnd::Kind::Proven};
         view.canceled = false;
         link.clearUnconfirmed = false;
         link.clearRefused = false;
@@ -905,7 +905,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         if (link.copyInDoubt) {
             EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         }
-        if (link.proofEnd.kind != FakeLink::ProofEnd::Kind::Proven || view.canceled) {
+        if (link.proofEnd.kind != CopyProofEnd::Kind::Proven || view.canceled) {
             EXPECT_FALSE(toldBeforePowerOff(beforePowerOff, res(21436))) << "not told as bytes nobody asked for";
             EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         }

@@ -199,10 +199,10 @@ bool anyTrendFile()
 // download again, never that its logs are stored.
 TEST_F(PageFixture, ACopyNotProvenStoresNothingOnEitherButton)
 {
-    using Kind = FakeLink::ProofEnd::Kind;
+    using Kind = CopyProofEnd::Kind;
     const struct {
         const char* name;
-        FakeLink::ProofEnd end;
+        CopyProofEnd end;
         std::function<QString()> says;
     } ends[] = {
         {"a block differs",

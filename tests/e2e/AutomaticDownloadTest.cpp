@@ -304,6 +304,44 @@ TEST_P(CopyProofTest, ACopyShiftedInTheMiddleKeepsTheInstrumentsData)
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
 
+// Blocks 0x201 to 0x204 of an interval trend's data read A B A B. The copy
+// runs one answer behind from 0x202 (answered first by 0x201, the answer to
+// 0x203 lost), and so does the proof, reading down (0x203 answered first by
+// 0x204, the answer to 0x202 lost): block by block the proof reads as the
+// shifted copy holds it. The marker after 0x203 meets 0x203's late bytes:
+// the proof is out of step, `XC,W` is never sent, and the instrument keeps
+// its data.
+TEST_P(CopyProofTest, RepeatingBlocksWithTheLineBehindInCopyAndProofKeepTheInstrumentsData)
+{
+    const ComposedImage composed = MemoryImages::repeatingBlocks(LogIdentity{SerialNo});
+    const QByteArray memory = composed.image.bytes();
+    const auto blockOf = [](const QByteArray& bytes, int block) { return bytes.mid(qint64(block) * 512, 512); };
+    ASSERT_NE(blockOf(memory, 0x201), blockOf(memory, 0x202));
+    ASSERT_EQ(blockOf(memory, 0x201), blockOf(memory, 0x203));
+    ASSERT_EQ(blockOf(memory, 0x202), blockOf(memory, 0x204));
+    serve(memory,
+          {QStringLiteral("--in-order"), QStringLiteral("--fault"), QStringLiteral("EP,R,0202:previousfirst:1:3"),
+           QStringLiteral("--fault"), QStringLiteral("EP,R,0203:drop:1"), QStringLiteral("--fault"),
+           QStringLiteral("EP,R,0203:previousfirst:2:3"), QStringLiteral("--fault"),
+           QStringLiteral("EP,R,0202:drop:2")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    LiveProgram& p = launchOnChannel();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(blockOf(p.memoryImageFile(), 0x202), blockOf(memory, 0x201)) << "the copy was shifted";
+    EXPECT_EQ(sim.count("EP,R,0203"), 2) << "read by the copy and by the proof";
+    EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
+    EXPECT_EQ(sim.count("RO,W,"), 1);
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_TRUE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure))
+        << "told as answers out of step";
+    EXPECT_TRUE(box.last().text.startsWith(lead(21501)));
+    EXPECT_EQ(indexOfPrefix(wholeSerialLog(), lead(5556)), -1) << "no clear began";
+}
+
 // The line is lost while the copy is read again (the converter or the
 // instrument unplugged at the proof's third block): nothing is erased, and
 // the box says the instrument was disconnected and where the stored logs

@@ -248,6 +248,30 @@ ComposedImage crowdedEvents(const LogIdentity& who)
     return halfHourShift(who, shiftWithCrowds(), CrowdedEvents);
 }
 
+ComposedImage repeatingBlocks(const LogIdentity& who)
+{
+    // Readings alike every minute: from the ring's second page on, every page
+    // (and so every block) holds the same run of items, whatever value the
+    // first gas reads. Two such trends differ only in those values.
+    const auto steady = [&who](quint16 firstGas) {
+        using namespace IntervalItem;
+        std::vector<QByteArray> items;
+        for (int minute = 0; minute < 240; ++minute) {
+            items.push_back(run(firstGas, 0, 6));
+            items.push_back(run(209, 1, 6));
+            items.push_back(run(1, 2, 6));
+            items.push_back(run(4, 3, 6));
+        }
+        return halfHourShift(who, items, 0);
+    };
+    ComposedImage c = steady(30);
+    const QByteArray other = steady(45).image.bytes();
+    constexpr qint64 Block = 512;
+    for (const qint64 block : {0x202, 0x204})
+        c.image.put(block * Block, other.mid(block * Block, Block));
+    return c;
+}
+
 ComposedImage fullMemory(const QByteArray& serialNo)
 {
     const LogIdentity who{serialNo};

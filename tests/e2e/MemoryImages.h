@@ -65,6 +65,12 @@ ComposedImage closeEvents(const LogIdentity& who);
 // lists them.
 ComposedImage crowdedEvents(const LogIdentity& who);
 
+// One interval trend of four hours whose data blocks 0x201 to 0x204 read
+// A B A B: the first gas reads 3.0 in the blocks of one and 4.5 in the blocks
+// of the other, every other reading alike. A line out of step there gives a
+// block the bytes of a block that reads the same as it.
+ComposedImage repeatingBlocks(const LogIdentity& who);
+
 // Every area as full as the fast copy reads it: the power events' first half,
 // all ten alarm trends, all snapshot slots, an interval ring filled to its
 // top, and the first half of the alarm-event, trouble-event and history areas.

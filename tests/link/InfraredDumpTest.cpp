@@ -745,12 +745,12 @@ TEST_F(InfraredDumpTest, ACopyShiftedInTheMiddleIsNeverCleared)
         EXPECT_TRUE(l.link->CopyInDoubt());
         // Told as a block that reads otherwise, at that block: nothing came
         // unasked, and the instrument stayed.
-        EXPECT_EQ(l.link->CopyProofEnd().kind, MemoryCopy::Proof::Differs);
-        EXPECT_EQ(l.link->CopyProofEnd().block, kLost);
+        EXPECT_EQ(l.link->ProofEnded().kind, CopyProofEnd::Kind::Differs);
+        EXPECT_EQ(l.link->ProofEnded().block, kLost);
         // From the last block down, up to the first block that reads otherwise.
         EXPECT_EQ(requestedBlocks(*l.sim), descending(1023, kLost));
         EXPECT_TRUE(serialLogText().mid(logBefore).contains(
-            QStringLiteral("<<< Memory copy not proven: block 0300 read otherwise when asked for again >>>")));
+            QStringLiteral("<<< Memory copy not proven: block 0300 read again differs from the copy >>>")));
 
         // The same memory copied in step.
         l.link->BeginMemoryCopy();
@@ -813,8 +813,8 @@ TEST_F(InfraredDumpTest, TheProofTellsHowFarItIsAndItsCancelErasesNothing)
         EXPECT_EQ(told, (QList<std::pair<int, int>>{{1, 1024}, {2, 1024}, {3, 1024}, {4, 1024}, {5, 1024}}));
         EXPECT_EQ(requestedBlocks(*l.sim), descending(1023, 1019));
         EXPECT_TRUE(l.link->CopyInDoubt());
-        EXPECT_EQ(l.link->CopyProofEnd().kind, MemoryCopy::Proof::Canceled);
-        EXPECT_EQ(l.link->CopyProofEnd().block, 1019);
+        EXPECT_EQ(l.link->ProofEnded().kind, CopyProofEnd::Kind::Canceled);
+        EXPECT_EQ(l.link->ProofEnded().block, 1019);
         EXPECT_TRUE(serialLogText().mid(logBefore).contains(
             QStringLiteral("<<< Memory copy not proven: canceled, block 03FB not read again >>>")));
         EXPECT_FALSE(l.link->ClearAfterCopy());
@@ -851,9 +851,105 @@ TEST_F(InfraredDumpTest, AnInstrumentGoneDuringTheProofKeepsItsDataAndIsToldAsGo
         QObject::disconnect(gone);
         EXPECT_EQ(l.sim->countReceived("XC,W"), 0);
         EXPECT_TRUE(l.link->CopyInDoubt());
-        EXPECT_EQ(l.link->CopyProofEnd().kind, MemoryCopy::Proof::InstrumentGone);
+        EXPECT_EQ(l.link->ProofEnded().kind, CopyProofEnd::Kind::InstrumentGone);
         EXPECT_EQ(proofReads, 3);
         EXPECT_TRUE(serialLogText().mid(logBefore).contains(
             QStringLiteral("<<< Memory copy not proven: the instrument left the line, block 03FD not read again >>>")));
+    }
+}
+
+namespace {
+
+// Where the line runs behind: in the copy (from block 0x202 on), in the proof
+// (from the read of 0x203, the proof reading downwards), or in both.
+enum class LagIn { Nowhere, Copy, Proof, Both };
+
+// The faults of a lag of `answers` in the copy and in the proof. In the copy
+// the request for 0x202 is answered first by 0x201 (and for a lag of two,
+// 0x203 by 0x202), its own answer coming behind, until as many answers are
+// lost (0x203's, or 0x204's and 0x205's). In the proof, reading down, the
+// read of 0x203 is answered first by 0x204 (for two, 0x204 by 0x205 and
+// 0x203 by 0x204), and the answers to 0x202 (and 0x201) are lost. The
+// proof's reads are the second requests of those blocks.
+QList<Mv4820Simulator::Fault> lagFaults(LagIn where, int answers)
+{
+    using Kind = Mv4820Simulator::FaultKind;
+    QList<Mv4820Simulator::Fault> faults;
+    if (where == LagIn::Copy || where == LagIn::Both) {
+        for (int k = 0; k < answers; ++k) {
+            faults.append({"EP,R", Kind::PreviousBlockFirst, 1, 3, 0x202 + k});
+            faults.append({"EP,R", Kind::LostAnswer, 1, 0, 0x202 + answers + k});
+        }
+    }
+    if (where == LagIn::Proof || where == LagIn::Both) {
+        for (int k = 0; k < answers; ++k) {
+            faults.append({"EP,R", Kind::PreviousBlockFirst, 2, 3, 0x203 + answers - 1 - k});
+            faults.append({"EP,R", Kind::LostAnswer, 2, 0, 0x202 - k});
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+// Memories whose blocks repeat (A B A B, erased blocks between used ones, all
+// alike), a line that runs one or two answers behind in the copy, in the
+// proof, or in both, on either channel. Whatever the blocks hold, the memory
+// is erased only when the proof read it in step with its requests and the
+// copy holds exactly what the instrument holds: a copy whose shift reads as
+// the memory (all alike) is the memory. A healthy run is always cleared.
+TEST_F(InfraredDumpTest, AMemoryWhoseBlocksRepeatIsClearedOnlyWhenTheCopyIsTheMemory)
+{
+    const QString path = folder.file(QStringLiteral("MV4820.DAT"));
+    const struct {
+        const char* name;
+        Repeating kind;
+    } memories[] = {{"A B A B", Repeating::AlternatingPair},
+                    {"FF x FF x", Repeating::ErasedBetween},
+                    {"all alike", Repeating::AllAlike}};
+    const struct {
+        const char* name;
+        LagIn where;
+    } lags[] = {{"in step", LagIn::Nowhere},
+                {"behind in the copy", LagIn::Copy},
+                {"behind in the proof", LagIn::Proof},
+                {"behind in both", LagIn::Both}};
+    for (const Channel& channel : Channels) {
+        for (const auto& m : memories) {
+            for (const auto& lag : lags) {
+                for (const int answers : {1, 2}) {
+                    if (lag.where == LagIn::Nowhere && answers == 2)
+                        continue;
+                    SCOPED_TRACE(testing::Message()
+                                 << channel.name << ", " << m.name << ", " << lag.name << " by " << answers);
+                    Line l = line(channel.infrared);
+                    const QByteArray memory = repeatingMemory(m.kind);
+                    l.sim->setImage(memory);
+                    l.sim->setAnswersInOrder(true);
+                    l.sim->clearFaults();
+                    l.sim->clearHistory();
+                    for (const Mv4820Simulator::Fault& fault : lagFaults(lag.where, answers))
+                        l.sim->addFault(fault);
+                    l.link->BeginMemoryCopy();
+                    ASSERT_TRUE(l.link->GetBinDump(path, 0, 1023));
+                    const bool copyIsMemory = l.link->CopiedImage() == memory;
+                    if (lag.where == LagIn::Copy || lag.where == LagIn::Both) {
+                        EXPECT_EQ(copyIsMemory, m.kind == Repeating::AllAlike) << "the copy was shifted";
+                    }
+                    l.tick(10);
+                    const bool proofInStep = lag.where == LagIn::Nowhere || lag.where == LagIn::Copy;
+                    const bool cleared = l.link->ClearAfterCopy();
+                    EXPECT_EQ(cleared, proofInStep && copyIsMemory);
+                    EXPECT_EQ(l.sim->dataClears(), cleared ? 1 : 0);
+                    EXPECT_EQ(l.link->CopyInDoubt(), !cleared);
+                    // Its markers find the proof's shift, unless the copy's
+                    // shift below it is found to differ first.
+                    if (!proofInStep && (copyIsMemory || lag.where == LagIn::Proof)) {
+                        EXPECT_EQ(l.link->ProofEnded().kind, CopyProofEnd::Kind::OutOfStep);
+                    }
+                    l.tick(10);
+                }
+            }
+        }
     }
 }

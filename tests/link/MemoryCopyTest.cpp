@@ -126,11 +126,11 @@ TEST_F(MemoryCopyTest, ItsChecksTellALateAnswerFromTheRightOne)
     EXPECT_EQ(copy.store(0, first), MemoryCopy::Block::Stored);
     EXPECT_TRUE(copy.end(true));
     EXPECT_FALSE(copy.soundForClear()) << "not before it is proven against the instrument";
-    copy.proofEnded(MemoryCopy::Proof::Proven);
+    copy.proofEnded({CopyProofEnd::Kind::Proven});
     EXPECT_TRUE(copy.soundForClear());
     EXPECT_FALSE(copy.unaskedBytes(3).isEmpty()) << "after the last block, before the clear";
-    EXPECT_TRUE(copy.doubt());
-    EXPECT_FALSE(copy.doubt()) << "told once";
+    EXPECT_TRUE(copy.markInDoubt());
+    EXPECT_FALSE(copy.markInDoubt()) << "told once";
     EXPECT_FALSE(copy.soundForClear());
 
     // A new download forgets both.
@@ -156,13 +156,13 @@ TEST_F(MemoryCopyTest, ItKeepsTheBlocksThePassStoredForItsProof)
     const QByteArray block(kBlock, char(0x10));
     const struct {
         const char* name;
-        MemoryCopy::Proof proof;
+        CopyProofEnd::Kind proof;
         bool sound;
     } cases[] = {
-        {"not proven yet", MemoryCopy::Proof::NotTried, false},
-        {"proven", MemoryCopy::Proof::Proven, true},
-        {"a block read otherwise", MemoryCopy::Proof::Differs, false},
-        {"the instrument gone during the proof", MemoryCopy::Proof::InstrumentGone, false},
+        {"not proven yet", CopyProofEnd::Kind::NotTried, false},
+        {"proven", CopyProofEnd::Kind::Proven, true},
+        {"a block read otherwise", CopyProofEnd::Kind::Differs, false},
+        {"the instrument gone during the proof", CopyProofEnd::Kind::InstrumentGone, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,12 +176,12 @@ TEST_F(MemoryCopyTest, ItKeepsTheBlocksThePassStoredForItsProof)
         ASSERT_TRUE(copy.end(true));
         EXPECT_EQ(copy.storedBlocks(), QList<int>({511, 384, 385, 7}));
         EXPECT_EQ(copy.lastBlock(), 7);
-        copy.proofEnded(c.proof);
+        copy.proofEnded({c.proof});
         EXPECT_EQ(copy.soundForClear(), c.sound);
 
         ASSERT_TRUE(copy.begin(path, {}));
         EXPECT_TRUE(copy.storedBlocks().isEmpty());
-        EXPECT_EQ(copy.proof(), MemoryCopy::Proof::NotTried);
+        EXPECT_FALSE(copy.proofTried());
         copy.end(false);
     }
 }

@@ -150,7 +150,7 @@ public:
     // As the real link, it proves each copy once: asked again, it answers as
     // it did.
     std::vector<std::pair<int, int>> proofSteps;
-    ProofEnd proofEnd{ProofEnd::Kind::Proven};
+    CopyProofEnd proofEnd{CopyProofEnd::Kind::Proven};
     bool proofTried = false;
     bool ProveCopy(const ProofProgress& told) override
     {
@@ -164,10 +164,10 @@ public:
         }
         if (auto it = during.find(QStringLiteral("ProveCopy")); it != during.end())
             it->second();
-        copyInDoubt = copyInDoubt || proofEnd.kind != ProofEnd::Kind::Proven;
+        copyInDoubt = copyInDoubt || !proofEnd.proven();
         return !copyInDoubt;
     }
-    ProofEnd CopyProofEnd() const override { return proofEnd; }
+    CopyProofEnd ProofEnded() const override { return proofEnd; }
     bool ClearAfterCopy(const ClearWait& waiting) override { return ProveCopy({}) && BodyDataClear(waiting); }
     // A confirmed clear with bytes nobody asked for in front of its answers.
     bool outOfStepAtClear = false;

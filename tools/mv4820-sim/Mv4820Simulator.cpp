@@ -282,15 +282,19 @@ void Mv4820Simulator::handleFrame(const QByteArray& body, char terminator)
         handleCommand(body);
 }
 
-Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head)
+Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head, const QByteArray& body)
 {
+    const int block = head == "EP,R" ? hexIndex(body.mid(5)).value_or(-1) : -1;
     // A fault that counts commands down to the one it spoils counts every
     // matching command, also one that another such fault spoils.
     Fault* counted = nullptr;
     for (Fault& fault : faults_) {
         if (fault.times == 0 || !(fault.code.isEmpty() || fault.code == head))
             continue;
-        if (fault.kind == FaultKind::OtherBlockFirst || fault.kind == FaultKind::LostAnswer) {
+        if (fault.block >= 0 && fault.block != block)
+            continue;
+        if (fault.kind == FaultKind::OtherBlockFirst || fault.kind == FaultKind::PreviousBlockFirst
+            || fault.kind == FaultKind::LostAnswer) {
             if (fault.times < 0 || --fault.times > 0 || counted)
                 continue;
             current_ = fault;
@@ -324,7 +328,10 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
     if (body.size() < 5 || body.at(2) != ',' || body.at(4) != ',')
         return;
     const QByteArray head = body.left(4);
-    Fault* fault = takeFault(head);
+    Fault* fault = takeFault(head, body);
+    const int blockBefore = lastBlockAsked_;
+    if (head == "EP,R")
+        lastBlockAsked_ = hexIndex(body.mid(5)).value_or(-1);
     if (fault && (fault->kind == FaultKind::NoAnswer || fault->kind == FaultKind::LostAnswer))
         return;
 
@@ -341,9 +348,10 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
         // A memory block goes out unframed; a short one leaves the PC waiting.
         if (fault && fault->kind == FaultKind::ShortFrame)
             reply.chop(12);
-        if (fault && fault->kind == FaultKind::OtherBlockFirst) {
+        if (fault && (fault->kind == FaultKind::OtherBlockFirst || fault->kind == FaultKind::PreviousBlockFirst)) {
             const int block = hexIndex(body.mid(5)).value_or(0);
-            emitInOrder(image_.mid(qint64(qMax(block - 1, 0)) * BlockSize, BlockSize));
+            const int first = fault->kind == FaultKind::OtherBlockFirst ? block - 1 : blockBefore;
+            emitInOrder(image_.mid(qint64(qBound(0, first, BlockCount - 1)) * BlockSize, BlockSize));
             holdBack(reply, qMax(fault->param, 1));
             return;
         }

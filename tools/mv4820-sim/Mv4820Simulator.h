@@ -50,12 +50,18 @@ public:
         // The times-th matching command's answer is lost on the line; the
         // ones before and after it are answered.
         LostAnswer,
+        // As OtherBlockFirst, but what comes first is the block asked for
+        // before this one (the one after it while the blocks are read from
+        // the highest down): the answer before, come once more.
+        PreviousBlockFirst,
     };
     struct Fault {
         QByteArray code; // "HC,R" (code and access letter); empty: any command
         FaultKind kind = FaultKind::NoAnswer;
         int times = 1; // answers it spoils; below 0: every one
         int param = 0;
+        // Only the requests of this memory block count ("EP,R,0203"); -1: any.
+        int block = -1;
     };
 
     explicit Mv4820Simulator(QObject* parent = nullptr);
@@ -161,7 +167,7 @@ private:
     void sendListingFrame(const Fault* fault);
     void send(const QByteArray& bytes, const Fault* fault);
     void sendFramed(const QByteArray& body, char terminator, const Fault* fault);
-    Fault* takeFault(const QByteArray& head);
+    Fault* takeFault(const QByteArray& head, const QByteArray& body = {});
     // Every byte to the PC leaves here: held back while stalled.
     void emitOutput(const QByteArray& bytes);
     // An answer that would leave now: behind the ones held back when the
@@ -190,6 +196,8 @@ private:
     bool answerWhenOff_ = false;
 
     QList<Fault> faults_;
+    // The memory block asked for last (-1 before one).
+    int lastBlockAsked_ = -1;
     Fault current_; // fault applied to the reply being sent
     QList<QByteArray> received_;
     int badFrames_ = 0;

@@ -1,14 +1,17 @@
 // mv4820-sample-image: writes a memory image (MV4820.DAT) for the simulator to
 // serve, so the program can be tried without an instrument:
 //
-//   mv4820-sample-image FILE [--full | --close-events | --crowded-events] [--serial TEXT] [--user TEXT]
-//                            [--station TEXT]
+//   mv4820-sample-image FILE [--full | --close-events | --crowded-events | --repeating-blocks] [--serial TEXT]
+//                            [--user TEXT] [--station TEXT]
 //
 // The image holds a few logs of every kind (with --full: every log area as
 // full as a download reads it; with --close-events: one interval trend whose
 // events come in pairs a few seconds apart; with --crowded-events: one
 // interval trend of half an hour with two crowds of 25 and 30 events within ten
-// seconds, and two events before its first reading), all of the instrument with that
+// seconds, and two events before its first reading; with --repeating-blocks:
+// one interval trend of four hours whose data blocks 0x201 to 0x204 read
+// A B A B, for a line out of step with the faults otherfirst, previousfirst
+// and drop), all of the instrument with that
 // serial number; serve it with the same --serial. The few logs carry the user
 // and station given (at most 16 characters each).
 #include "MemoryImages.h"
@@ -39,7 +42,10 @@ int main(int argc, char** argv)
                                            QStringLiteral("text"), QStringLiteral("TANK-7"));
     const QCommandLineOption crowdedOption(QStringLiteral("crowded-events"),
                                            QStringLiteral("One interval trend with crowds of events."));
-    parser.addOptions({fullOption, closeOption, crowdedOption, serialOption, userOption, stationOption});
+    const QCommandLineOption repeatingOption(QStringLiteral("repeating-blocks"),
+                                             QStringLiteral("One interval trend whose blocks 0x201 to 0x204 read A B A B."));
+    parser.addOptions(
+        {fullOption, closeOption, crowdedOption, repeatingOption, serialOption, userOption, stationOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -52,6 +58,7 @@ int main(int argc, char** argv)
     const ComposedImage composed = parser.isSet(fullOption) ? MemoryImages::fullMemory(serial)
         : parser.isSet(closeOption)                         ? MemoryImages::closeEvents(who)
         : parser.isSet(crowdedOption)                       ? MemoryImages::crowdedEvents(who)
+        : parser.isSet(repeatingOption)                     ? MemoryImages::repeatingBlocks(who)
                                                             : MemoryImages::everyLogKind(who);
     const QString path = parser.positionalArguments().first();
     if (!composed.image.write(path)) {

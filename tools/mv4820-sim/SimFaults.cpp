@@ -46,7 +46,19 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
     const QStringList parts = spec.split(QLatin1Char(':'));
     if (parts.size() < 2 || parts.size() > 4)
         return fail(error, QStringLiteral("fault \"%1\" is not CODE:KIND[:times[:param]]").arg(spec.left(60)));
-    const auto head = commandHead(parts.at(0).trimmed().toUpper());
+    // "EP,R,0203": only the requests of that memory block count.
+    QString code = parts.at(0).trimmed().toUpper();
+    int block = -1;
+    if (code.startsWith(QLatin1String("EP,R,"))) {
+        bool ok = false;
+        block = code.mid(5).toInt(&ok, 16);
+        if (!ok || code.size() != 9 || block < 0 || block >= Mv4820Simulator::BlockCount)
+            return fail(error,
+                        QStringLiteral("fault \"%1\": the block after EP,R, is four hexadecimal digits, 0000 to 03FF")
+                            .arg(spec.left(60)));
+        code = code.left(4);
+    }
+    const auto head = commandHead(code);
     if (!head)
         return fail(error,
                     QStringLiteral("fault \"%1\": \"%2\" is no command code such as HC,R or *")
@@ -83,20 +95,23 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
                                                     {QStringLiteral("echo"), K::EchoMismatch},
                                                     {QStringLiteral("stall"), K::Stall},
                                                     {QStringLiteral("otherfirst"), K::OtherBlockFirst},
+                                                    {QStringLiteral("previousfirst"), K::PreviousBlockFirst},
                                                     {QStringLiteral("drop"), K::LostAnswer}};
     for (const auto& [name, k] : kinds) {
         if (kind != name)
             continue;
-        if ((k == K::Stall || k == K::OtherBlockFirst || k == K::LostAnswer) && times < 1)
+        const bool counted =
+            k == K::Stall || k == K::OtherBlockFirst || k == K::PreviousBlockFirst || k == K::LostAnswer;
+        if (counted && times < 1)
             return fail(error, QStringLiteral("fault \"%1\": %2 needs a count of 1 or more").arg(spec.left(60), kind));
         // A stall of ten seconds by default: longer than the link's reply
         // time-out and its wait for a quiet line together.
-        const int defaultParam = k == K::Split ? 1
-            : k == K::Slow                     ? 10
-            : k == K::Stall                    ? 100
-            : k == K::OtherBlockFirst          ? 20
-                                               : 0;
-        faults.append({*head, k, times, param.value_or(defaultParam)});
+        const int defaultParam = k == K::Split                      ? 1
+            : k == K::Slow                                          ? 10
+            : k == K::Stall                                         ? 100
+            : k == K::OtherBlockFirst || k == K::PreviousBlockFirst ? 20
+                                                                    : 0;
+        faults.append({*head, k, times, param.value_or(defaultParam), block});
         return true;
     }
     if (kind == QLatin1String("busy")) {

@@ -4,7 +4,7 @@
 //   CODE:KIND[:times[:param]]
 //
 // CODE is the command it spoils ("HC,R", "EP,R", ...; "HC" alone is "HC,R";
-// "*" any command). times is how many answers it spoils (default 1; "all" or
+// "*" any command; "EP,R,0203" the requests of that memory block alone). times is how many answers it spoils (default 1; "all" or
 // a negative number: every one). KIND is one of
 //   none      no answer
 //   checksum  a wrong checksum
@@ -27,6 +27,9 @@
 //             100 ms later (default 20); with the program's --in-order the
 //             answers after it wait behind it, each a tick after the one
 //             before, so they run one behind the requests from there on
+//   previousfirst  as otherfirst, but the block asked for before this one
+//             comes first (the block after it while the blocks are read
+//             from the highest down)
 //   drop      the times-th such command's answer is lost on the line (those
 //             before and after it are answered): after an otherfirst with
 //             --in-order, the answers are in step with the requests again

@@ -115,7 +115,9 @@ int main(int argc, char** argv)
                        "            then all answers held back, in order\n"
                        "  otherfirst at the times-th such block request the block before it first, the right one\n"
                        "            param ticks of 100 ms later (default 20)\n"
-                       "  drop      the times-th such command's answer lost on the line"));
+                       "  previousfirst as otherfirst, the block asked for before this one first\n"
+                       "  drop      the times-th such command's answer lost on the line\n"
+                       "CODE EP,R,0203 spoils only the requests of that memory block."));
     parser.addHelpOption();
     const QCommandLineOption stateOption(QStringLiteral("state"),
                                          QStringLiteral("Instrument state to serve (JSON; see example-state.json)."),
