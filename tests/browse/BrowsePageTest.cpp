@@ -10,6 +10,7 @@
 #include "graph/uclZetGraph.h"
 #include "records/trend/clsInterval.h"
 #include "support/LogCapture.h"
+#include "support/NotPlainTargets.h"
 #include "support/TempFolder.h"
 
 #include <QAccessible>
@@ -305,6 +306,52 @@ TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
         EXPECT_EQ(notifier.notices[0].text, expected);
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// A rename over a FIFO, a socket or a device would put the export in its
+// place (a device node under /dev, for one run as root): the table and the
+// picture refuse such a target, a link to one too, name it and say why in
+// the operator's language, and leave it as it was; a link to a plain file
+// is written through and stays a link.
+TEST_F(BrowsePageTest, AnExportRefusesATargetThatIsNoPlainFile)
+{
+    using NotPlainTargets::Kind;
+    open(1, storeMainInterval());
+    ASSERT_TRUE(NotPlainTargets::make(folder.file(QStringLiteral("fifo.csv")), Kind::Fifo));
+    ASSERT_TRUE(NotPlainTargets::make(folder.file(QStringLiteral("socket.csv")), Kind::Socket));
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("fifo.csv")), folder.file(QStringLiteral("to-fifo.csv"))));
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
+        for (const QString name : {"fifo.csv", "socket.csv", "to-fifo.csv"})
+            for (const bool picture : {false, true}) {
+                SCOPED_TRACE(name.toStdString() + (picture ? " picture" : " table"));
+                MessageCatalog::setLanguage(language);
+                const QString path = folder.file(name);
+                const mode_t kind = NotPlainTargets::typeOf(path);
+                notifier.notices.clear();
+                EXPECT_FALSE(picture ? page->WriteBitmapFile(path) : page->WriteTextFile(path, 1));
+                ASSERT_EQ(notifier.notices.size(), 1u);
+                EXPECT_EQ(
+                    notifier.notices[0].text,
+                    modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotPlainFile, path})}));
+                EXPECT_EQ(NotPlainTargets::typeOf(path), kind);
+                EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+            }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+
+    const QString plain = folder.file(QStringLiteral("plain.csv"));
+    const QString link = folder.file(QStringLiteral("link.csv"));
+    {
+        QFile old(plain);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old text\r\n");
+    }
+    ASSERT_TRUE(QFile::link(plain, link));
+    notifier.notices.clear();
+    EXPECT_TRUE(page->WriteTextFile(link, 1));
+    EXPECT_TRUE(notifier.notices.empty());
+    EXPECT_EQ(NotPlainTargets::typeOf(link), mode_t(S_IFLNK));
+    EXPECT_TRUE(readAll(plain).startsWith("MV-4820")) << readAll(plain).left(40).toStdString();
 }
 
 TEST_F(BrowsePageTest, SaveProposesNamesAndAsksBeforeReplacing)
