@@ -125,6 +125,7 @@ void frmUpload::Open()
     cmdUpload->setText(modMain::LoadResText(TextProgressCancel));
 
     canceled_ = false;
+    cancelOffered_ = false;
     amnUpload->start();
 
     open_ = true;
@@ -149,6 +150,25 @@ void frmUpload::ShowProgressText(const QString& text)
     // is on while it waits for the next one, instead of holding that block's
     // request back for a synchronous repaint.
     showText(text);
+}
+
+void frmUpload::OfferCancel()
+{
+    if (!open_ || !cmdUpload->isHidden())
+        return;
+    cancelOffered_ = true;
+    cmdUpload->setEnabled(!canceled_);
+    cmdUpload->setVisible(true);
+    ArrangeControls();
+}
+
+void frmUpload::WithdrawCancel()
+{
+    if (!cancelOffered_)
+        return;
+    cancelOffered_ = false;
+    cmdUpload->setVisible(false);
+    ArrangeControls();
 }
 
 void frmUpload::showText(const QString& text)

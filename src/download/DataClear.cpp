@@ -18,9 +18,7 @@ Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& 
         // The proof reads the whole copy again: the window says so and how
         // far it is, and its Cancel ends the proof with nothing erased.
         report.OpenProgress(modMain::LoadResText(ProgressProof));
-        const bool proven = link.ProveCopy([&report](int nth, int blocks) {
-            report.ShowProgressText(modMain::LoadResText(ProgressProofBlock, {nth, blocks}));
-        });
+        const bool proven = link.ProveCopy([&report](int nth, int blocks) { report.ShowProofProgress(nth, blocks); });
         if (!proven)
             return Outcome::Kept;
         // The proof reads the whole copy again, as long as the copy took: the

@@ -25,9 +25,7 @@ TEST(ChosenFileTest, OnlyAPlainFileOrNothingMayBeReplaced)
         QFile file(folder.file(name));
         return file.open(QIODevice::WriteOnly) && file.write("old") == 3;
     };
-    const auto link = [&](const QString& to, const QString& name) {
-        return QFile::link(to, folder.file(name));
-    };
+    const auto link = [&](const QString& to, const QString& name) { return QFile::link(to, folder.file(name)); };
     using NotPlainTargets::make;
     struct Case {
         const char* what;
