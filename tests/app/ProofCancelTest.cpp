@@ -96,7 +96,8 @@ TEST_F(ProofCancelTest, TheProofOffersAWorkingCancelThatTheClearDoesNot)
                     ASSERT_NE(progress, nullptr);
                     clearOffered = progress->cmdUpload->isVisible();
                 };
-                DataClear::Run(link, view, [] { return true; }, DataClear::Path::AfterStoredCopy);
+                DataClear::Run(
+                    link, view, [] { return true; }, DataClear::Path::AfterStoredCopy);
                 EXPECT_TRUE(offered);
                 EXPECT_FALSE(clearOffered);
             }
