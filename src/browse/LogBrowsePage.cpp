@@ -393,9 +393,10 @@ void LogBrowsePage::noteUnreadTrendFile(const LogRecord& record)
 {
     if (record.UnreadTrendFile().isEmpty())
         return;
-    unreadTrendFileText_ = LoadResText(TextTrendFileNotRead,
-                                       {QDir::toNativeSeparators(record.UnreadTrendFile()),
-                                        modMain::FileFailureText(record.UnreadTrendFileFailure())});
+    // The failure names the entry at fault (the file, or a folder on its
+    // way) once; the box then says how the samples come back.
+    unreadTrendFileText_ =
+        LoadResText(TextTrendFileNotRead, {modMain::FileFailureText(record.UnreadTrendFileFailure())});
 }
 
 void LogBrowsePage::LoadBrowseData()

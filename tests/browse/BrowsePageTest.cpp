@@ -696,7 +696,7 @@ TEST_F(BrowsePageTest, AnUnreadableTrendFileIsNamedWithWhy)
             ASSERT_EQ(notifier.notices.size(), 1u);
             const QString text = notifier.notices[0].text;
             const QString why = modMain::LoadResText(c.why, {QDir::toNativeSeparators(c.whyPath)});
-            EXPECT_EQ(text, modMain::LoadResText(21443, {QDir::toNativeSeparators(file), why})) << text.toStdString();
+            EXPECT_EQ(text, modMain::LoadResText(21443, {why})) << text.toStdString();
             if (language == MessageCatalog::Language::Japanese) {
                 QString words = text;
                 words.remove(QDir::toNativeSeparators(file)).remove(QDir::toNativeSeparators(c.whyPath));
@@ -744,11 +744,18 @@ TEST_F(BrowsePageTest, ALogWhoseSamplesAreGoneSaysSoWhenOpened)
                 open(log.kind, log.seqNo);
                 ASSERT_EQ(notifier.notices.size(), 1u);
                 EXPECT_EQ(log.record.UnreadTrendFile(), log.file);
-                EXPECT_EQ(notifier.notices[0].text,
-                          modMain::LoadResText(21443,
-                                               {QDir::toNativeSeparators(log.file),
-                                                modMain::FileFailureText(log.record.UnreadTrendFileFailure())}))
-                    << notifier.notices[0].text.toStdString();
+                const QString text = notifier.notices[0].text;
+                EXPECT_EQ(text,
+                          modMain::LoadResText(21443, {modMain::FileFailureText(log.record.UnreadTrendFileFailure())}))
+                    << text.toStdString();
+                // The file once, and what to do.
+                if (log.record.UnreadTrendFileFailure().path == log.file) {
+                    EXPECT_EQ(text.count(QDir::toNativeSeparators(log.file)), 1) << text.toStdString();
+                }
+                EXPECT_TRUE(text.contains(language == MessageCatalog::Language::English
+                                              ? QStringLiteral("delete the log on the Data page and download it again")
+                                              : QStringLiteral("データページでこのログを削除し、もう一度ダウンロード")))
+                    << text.toStdString();
                 EXPECT_FALSE(w->optBrowse[1]->isEnabled()) << "no graph without samples";
             }
             // What the database holds stays readable: the interval's events.
