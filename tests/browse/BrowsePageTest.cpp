@@ -315,18 +315,15 @@ TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
 // is written through and stays a link.
 TEST_F(BrowsePageTest, AnExportRefusesATargetThatIsNoPlainFile)
 {
-    using NotPlainTargets::Kind;
     open(1, storeMainInterval());
-    ASSERT_TRUE(NotPlainTargets::make(folder.file(QStringLiteral("fifo.csv")), Kind::Fifo));
-    ASSERT_TRUE(NotPlainTargets::make(folder.file(QStringLiteral("socket.csv")), Kind::Socket));
-    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("fifo.csv")), folder.file(QStringLiteral("to-fifo.csv"))));
-    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList targets = NotPlainTargets::plant(folder.path(), QStringLiteral("csv"));
+    ASSERT_FALSE(targets.isEmpty());
+    const QStringList before = NotPlainTargets::entries(folder.path());
     for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
-        for (const QString name : {"fifo.csv", "socket.csv", "to-fifo.csv"})
+        for (const QString& path : targets)
             for (const bool picture : {false, true}) {
-                SCOPED_TRACE(name.toStdString() + (picture ? " picture" : " table"));
+                SCOPED_TRACE(path.toStdString() + (picture ? " picture" : " table"));
                 MessageCatalog::setLanguage(language);
-                const QString path = folder.file(name);
                 const mode_t kind = NotPlainTargets::typeOf(path);
                 notifier.notices.clear();
                 EXPECT_FALSE(picture ? page->WriteBitmapFile(path) : page->WriteTextFile(path, 1));
@@ -335,7 +332,7 @@ TEST_F(BrowsePageTest, AnExportRefusesATargetThatIsNoPlainFile)
                     notifier.notices[0].text,
                     modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotPlainFile, path})}));
                 EXPECT_EQ(NotPlainTargets::typeOf(path), kind);
-                EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+                EXPECT_EQ(NotPlainTargets::entries(folder.path()), before);
             }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 

@@ -224,18 +224,16 @@ TEST_F(PrintJobTest, DeviceThatCannotBeginFailsWithAMessage)
 TEST_F(PrintJobTest, APdfFileThatIsNoPlainFileIsRefused)
 {
     TempFolder folder;
-    using NotPlainTargets::Kind;
-    ASSERT_TRUE(NotPlainTargets::make(folder.file("fifo.pdf"), Kind::Fifo));
-    ASSERT_TRUE(NotPlainTargets::make(folder.file("socket.pdf"), Kind::Socket));
-    ASSERT_TRUE(QFile::link(folder.file("fifo.pdf"), folder.file("to-fifo.pdf")));
-    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList targets = NotPlainTargets::plant(folder.path(), QStringLiteral("pdf"));
+    ASSERT_FALSE(targets.isEmpty());
+    const QStringList before = NotPlainTargets::entries(folder.path());
     script.choice = 2;
     script.recordInstead = false;
     for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
-        for (const QString name : {"fifo.pdf", "socket.pdf", "to-fifo.pdf"}) {
-            SCOPED_TRACE(name.toStdString());
+        for (const QString& path : targets) {
+            SCOPED_TRACE(path.toStdString());
             MessageCatalog::setLanguage(language);
-            script.pdfFile = folder.file(name);
+            script.pdfFile = path;
             const mode_t kind = NotPlainTargets::typeOf(script.pdfFile);
             notifier.notices.clear();
             frmPrint form;
@@ -243,13 +241,13 @@ TEST_F(PrintJobTest, APdfFileThatIsNoPlainFileIsRefused)
             EXPECT_EQ(run(form), PrintOutcome::Failed);
             ASSERT_EQ(notifier.notices.size(), 1);
             // A link is told by the file it names, which the write would replace.
-            const QString named = name == "to-fifo.pdf" ? folder.file("fifo.pdf") : script.pdfFile;
+            const QString named = path == targets.last() ? targets.first() : path;
             const FileFailure failure{FileFailure::Kind::NotPlainFile, named};
             EXPECT_EQ(notifier.notices.value(0), modMain::LoadResText(9201, {modMain::FileFailureText(failure)}));
             EXPECT_EQ(NotPlainTargets::typeOf(script.pdfFile), kind);
         }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+    EXPECT_EQ(NotPlainTargets::entries(folder.path()), before);
 }
 
 TEST_F(PrintJobTest, StoppingALongJobAbortsItQuietly)

@@ -2,8 +2,10 @@
 // Entries that are no plain file, put where an export is told to write: a
 // FIFO and a socket made in a test's own folder, and links to each. A test
 // never writes to a real device; /dev/null is only looked at.
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -43,6 +45,27 @@ inline mode_t typeOf(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return 0;
     return status.st_mode & S_IFMT;
+}
+
+// A FIFO, a socket and a link to the FIFO in `folder`, named "fifo.<ext>",
+// "socket.<ext>" and "to-fifo.<ext>": their paths, or none when one could
+// not be made.
+inline QStringList plant(const QString& folder, const QString& ext)
+{
+    const QDir in(folder);
+    const QString fifo = in.filePath(QStringLiteral("fifo.") + ext);
+    const QString socket = in.filePath(QStringLiteral("socket.") + ext);
+    const QString link = in.filePath(QStringLiteral("to-fifo.") + ext);
+    if (!make(fifo, Kind::Fifo) || !make(socket, Kind::Socket) || !QFile::link(fifo, link))
+        return {};
+    return {fifo, socket, link};
+}
+
+// Every entry of `folder`, hidden ones included: a refused export leaves
+// nothing beside its target.
+inline QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 } // namespace NotPlainTargets

@@ -202,14 +202,11 @@ TEST_F(TrendSearchExportTest, AFailureIsToldWithTheFilesReasonInTheOperatorsLang
 TEST_F(TrendSearchExportTest, ATargetThatIsNoPlainFileIsRefused)
 {
     TempFolder folder;
-    using NotPlainTargets::Kind;
-    ASSERT_TRUE(NotPlainTargets::make(folder.file("fifo.csv"), Kind::Fifo));
-    ASSERT_TRUE(NotPlainTargets::make(folder.file("socket.csv"), Kind::Socket));
-    ASSERT_TRUE(QFile::link(folder.file("socket.csv"), folder.file("to-socket.csv")));
-    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-    for (const QString name : {"fifo.csv", "socket.csv", "to-socket.csv"}) {
-        SCOPED_TRACE(name.toStdString());
-        const QString path = folder.file(name);
+    const QStringList targets = NotPlainTargets::plant(folder.path(), QStringLiteral("csv"));
+    ASSERT_FALSE(targets.isEmpty());
+    const QStringList before = NotPlainTargets::entries(folder.path());
+    for (const QString& path : targets) {
+        SCOPED_TRACE(path.toStdString());
         const mode_t kind = NotPlainTargets::typeOf(path);
         const QString expected =
             modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotPlainFile, path})});
@@ -221,7 +218,7 @@ TEST_F(TrendSearchExportTest, ATargetThatIsNoPlainFileIsRefused)
         EXPECT_EQ(FailureMessage(path, failure), expected);
         EXPECT_EQ(NotPlainTargets::typeOf(path), kind);
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+    EXPECT_EQ(NotPlainTargets::entries(folder.path()), before);
 }
 
 // The same in a folder the user may not write to (not run as root).
