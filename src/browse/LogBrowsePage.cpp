@@ -18,6 +18,7 @@
 #include "logbook/LogQueries.h"
 #include "logbook/LogRecordFields.h"
 #include "model/clsInstrument.h"
+#include "platform/ChosenFile.h"
 #include "records/events/clsAlarmEvent.h"
 #include "records/events/clsHistory.h"
 #include "records/events/clsPowerEvent.h"
@@ -862,7 +863,9 @@ QString LogBrowsePage::TextFilter() const
 
 bool LogBrowsePage::confirmReplace(const QString& fileName) const
 {
-    if (!QFileInfo::exists(fileName))
+    // A device, FIFO or socket is never replaced: no question about it,
+    // the export refuses it and says why.
+    if (!QFileInfo::exists(fileName) || ChosenFile::refusal(fileName).kind == FileFailure::Kind::NotPlainFile)
         return true;
     return Notifier::current().askYesNo(LoadResText(MsgOverwrite), LoadResText(MsgOverwriteTitle));
 }

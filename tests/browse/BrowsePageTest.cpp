@@ -336,6 +336,16 @@ TEST_F(BrowsePageTest, AnExportRefusesATargetThatIsNoPlainFile)
             }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 
+    // Chosen in the save dialog: no question whether to replace it, the
+    // refusal alone.
+    page->setSaveChooser([&](const QString&, const QString&) { return LogBrowsePage::SaveChoice{targets[0], 1}; });
+    notifier.notices.clear();
+    notifier.answers = {true};
+    page->cmdBrowse_Click(2);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+    EXPECT_EQ(NotPlainTargets::typeOf(targets[0]), mode_t(S_IFIFO));
+
     const QString plain = folder.file(QStringLiteral("plain.csv"));
     const QString link = folder.file(QStringLiteral("link.csv"));
     {
