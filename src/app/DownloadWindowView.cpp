@@ -54,15 +54,26 @@ void DownloadWindowView::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
+// A new title or line of another step ends the step that offered the
+// Cancel (the proof of a copy): the clear after it, for one, is not ended by
+// a Cancel.
 void DownloadWindowView::OpenProgress(const QString& title)
 {
     progress().Open();
+    progress().WithdrawCancel();
     progress().setWindowTitle(title);
 }
 
 void DownloadWindowView::ShowProgressText(const QString& text)
 {
+    progress().WithdrawCancel();
     progress().ShowProgressText(text);
+}
+
+void DownloadWindowView::ShowCancelableProgressText(const QString& text)
+{
+    progress().ShowProgressText(text);
+    progress().OfferCancel();
 }
 
 void DownloadWindowView::CloseProgress()

@@ -49,6 +49,7 @@ public:
 
 protected:
     void WriteLogLine(const QString& text, std::uint32_t colour) override;
+    void ShowCancelableProgressText(const QString& text) override;
 
 private:
     frmUpload& progress() const;

@@ -3,20 +3,66 @@
 #include "app/UiTexts.h"
 #include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
+#include "platform/ChosenFile.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 
+namespace {
+
+void set(FileFailure* failure, FileFailure value)
+{
+    if (failure)
+        *failure = std::move(value);
+}
+
+} // namespace
+
+FileFailure ExportFailure::of(const QString& path)
+{
+    return of(path, errno);
+}
+
 FileFailure ExportFailure::of(const QString& path, int systemError)
 {
-    // Qt refuses a folder before the system is asked: no error number
-    // would be the right one.
-    const QFileInfo target(path);
-    if (target.isDir() && !target.isSymLink())
-        return {FileFailure::Kind::Folder, path};
+    // Qt refuses a folder before the system is asked, and a rename would
+    // replace a device: no error number would say why.
+    FileFailure refused = ChosenFile::refusal(path);
+    if (refused.failed())
+        return refused;
     return {FileFailure::Kind::NotWritten, path, systemError != 0 ? systemError : EIO};
+}
+
+bool ExportFailure::open(QSaveFile& file, QIODevice::OpenMode mode, FileFailure* failure)
+{
+    FileFailure refused = ChosenFile::refusal(file.fileName());
+    if (refused.failed()) {
+        set(failure, std::move(refused));
+        return false;
+    }
+    errno = 0;
+    if (file.open(mode))
+        return true;
+    set(failure, of(file.fileName()));
+    return false;
+}
+
+bool ExportFailure::commit(QSaveFile& file, FileFailure* failure)
+{
+    FileFailure refused = ChosenFile::refusal(file.fileName());
+    if (refused.failed()) {
+        file.cancelWriting();
+        set(failure, std::move(refused));
+        return false;
+    }
+    errno = 0;
+    if (file.error() == QFileDevice::NoError && file.commit())
+        return true;
+    set(failure, of(file.fileName()));
+    file.cancelWriting();
+    return false;
 }
 
 QString ExportFailure::message(const QString& path, const FileFailure& failure)

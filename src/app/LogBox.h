@@ -8,6 +8,11 @@
 // part of its whole frame again on every line, which made each line of a
 // download cost about twice as much (bench/logbox). LogBoxLayout keeps the
 // repainting to the lines that come in.
+//
+// An identity is never broken over two lines: the document joins the parts
+// of each short run of identity characters with an invisible word joiner
+// (U+2060) after a hyphen or slash; the kept lines and a copy hold the text
+// as it was appended.
 #include <QList>
 #include <QPlainTextEdit>
 #include <QString>
@@ -33,6 +38,9 @@ public:
     const QList<LogBoxLine>& Lines() const { return lines_; }
     // The whole text as it was appended (CR LF line ends).
     QString Text() const;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void keepCursorAt(const QTextCursor& end);

@@ -125,6 +125,7 @@ void frmUpload::Open()
     cmdUpload->setText(modMain::LoadResText(TextProgressCancel));
 
     canceled_ = false;
+    cancelOffered_ = false;
     amnUpload->start();
 
     open_ = true;
@@ -149,6 +150,25 @@ void frmUpload::ShowProgressText(const QString& text)
     // is on while it waits for the next one, instead of holding that block's
     // request back for a synchronous repaint.
     showText(text);
+}
+
+void frmUpload::OfferCancel()
+{
+    if (!open_ || !cmdUpload->isHidden())
+        return;
+    cancelOffered_ = true;
+    cmdUpload->setEnabled(!canceled_);
+    cmdUpload->setVisible(true);
+    ArrangeControls();
+}
+
+void frmUpload::WithdrawCancel()
+{
+    if (!cancelOffered_)
+        return;
+    cancelOffered_ = false;
+    cmdUpload->setVisible(false);
+    ArrangeControls();
 }
 
 void frmUpload::showText(const QString& text)
@@ -192,9 +212,15 @@ frmUpload::Places frmUpload::placesFor(QSize client, double tpp, bool withButton
     places.label = QRect(px(Margin), px(labelTop), px(innerWidth - 2 * Margin), labelHeight);
     int bottom = places.label.bottom() + 1;
     if (withButton) {
+        // The button keeps the height its caption needs: stretched over the
+        // whole room the design leaves under the text, it grew taller than
+        // any button of the program at some sizes. It stands in the middle of
+        // that room.
         const double labelBottom = labelTop + TextHeightTwips;
-        const int top = std::max(px(labelBottom + Margin), bottom + px(Margin));
-        const int height = std::max(px(innerHeight - Margin) - top, natural.buttonHeight);
+        const int roomTop = std::max(px(labelBottom + Margin), bottom + px(Margin));
+        const int room = px(innerHeight - Margin) - roomTop;
+        const int height = natural.buttonHeight > 0 ? natural.buttonHeight : room;
+        const int top = roomTop + std::max(0, (room - height) / 2);
         places.button = QRect(px(Margin), top, px(innerWidth - 2 * Margin), height);
         bottom = places.button.bottom() + 1;
     }

@@ -37,6 +37,14 @@ public:
     // A progress line from the running operation, shown at once.
     void ShowProgressText(const QString& text);
 
+    // A step that the operator may end, whatever operation opened the window
+    // (the proof of a copy): the Cancel is shown, enabled unless given
+    // already in this opening, and Escape presses it. WithdrawCancel takes a
+    // Cancel so offered away again when the step is over; a Cancel the
+    // opening showed stays.
+    void OfferCancel();
+    void WithdrawCancel();
+
     // The link whose running exchange a Cancel stops and whose serial log
     // records it; without one only the window's own state changes.
     void setLink(uclHlif* link) { link_ = link; }
@@ -95,6 +103,7 @@ private:
     QPointer<uclHlif> link_;
     bool open_ = false;
     bool canceled_ = false;
+    bool cancelOffered_ = false; // shown by OfferCancel, not by the opening
     bool closing_ = false;
     bool arranging_ = false;
 };

@@ -18,6 +18,7 @@
 #include "logbook/LogQueries.h"
 #include "logbook/LogRecordFields.h"
 #include "model/clsInstrument.h"
+#include "platform/ChosenFile.h"
 #include "records/events/clsAlarmEvent.h"
 #include "records/events/clsHistory.h"
 #include "records/events/clsPowerEvent.h"
@@ -46,7 +47,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include <cerrno>
 #include <cmath>
 
 using namespace UiTexts;
@@ -394,9 +394,10 @@ void LogBrowsePage::noteUnreadTrendFile(const LogRecord& record)
 {
     if (record.UnreadTrendFile().isEmpty())
         return;
-    unreadTrendFileText_ = LoadResText(TextTrendFileNotRead,
-                                       {QDir::toNativeSeparators(record.UnreadTrendFile()),
-                                        modMain::FileFailureText(record.UnreadTrendFileFailure())});
+    // The failure names the entry at fault (the file, or a folder on its
+    // way) once; the box then says how the samples come back.
+    unreadTrendFileText_ =
+        LoadResText(TextTrendFileNotRead, {modMain::FileFailureText(record.UnreadTrendFileFailure())});
 }
 
 void LogBrowsePage::LoadBrowseData()
@@ -862,7 +863,9 @@ QString LogBrowsePage::TextFilter() const
 
 bool LogBrowsePage::confirmReplace(const QString& fileName) const
 {
-    if (!QFileInfo::exists(fileName))
+    // A device, FIFO or socket is never replaced: no question about it,
+    // the export refuses it and says why.
+    if (!QFileInfo::exists(fileName) || ChosenFile::refusal(fileName).kind == FileFailure::Kind::NotPlainFile)
         return true;
     return Notifier::current().askYesNo(LoadResText(MsgOverwrite), LoadResText(MsgOverwriteTitle));
 }
@@ -920,10 +923,8 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
         // must reach the file's state before commit (a buffered QSaveFile
         // only meets it while closing, and then renames a cut file into
         // place).
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            failure = ExportFailure::of(fileName, errno);
-            why = file.errorString();
+        if (!ExportFailure::open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, &failure)) {
+            why = failure.logText();
         } else {
             LogbookHandle database;
             const LogKind kind = w_.CurrentKind.log();
@@ -934,12 +935,9 @@ bool LogBrowsePage::WriteTextFile(const QString& fileName, int filterIndex)
             if ((!needsDatabase || database)
                 && BrowseExport::Write(file, kind, records(), w_.CurrentSeqNo, database.get(), options, &why,
                                        &writeError)) {
-                ok = file.error() == QFileDevice::NoError && file.commit();
-                if (!ok) {
-                    failure = ExportFailure::of(fileName, errno);
-                    why = file.errorString();
-                    file.cancelWriting();
-                }
+                ok = ExportFailure::commit(file, &failure);
+                if (!ok)
+                    why = failure.logText();
             } else {
                 if (writeError != 0)
                     failure = ExportFailure::of(fileName, writeError);
@@ -966,27 +964,22 @@ bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
     bool ok = false;
     {
         QSaveFile file(fileName);
-        errno = 0;
-        if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (ExportFailure::open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, &failure)) {
             QImageWriter writer(&file, "bmp");
             ok = writer.write(w_.zetGraph->Picture());
             if (!ok) {
-                why = writer.errorString();
                 // The picture is made in memory: a writer that failed failed
                 // on the file.
                 if (writer.error() == QImageWriter::DeviceError)
-                    failure = ExportFailure::of(fileName, errno);
-            }
-            if (ok && !(file.error() == QFileDevice::NoError && file.commit())) {
-                ok = false;
-                failure = ExportFailure::of(fileName, errno);
-                why = file.errorString();
-            }
-            if (!ok)
+                    failure = ExportFailure::of(fileName);
+                why = writer.errorString();
                 file.cancelWriting();
+            } else if (!ExportFailure::commit(file, &failure)) {
+                ok = false;
+                why = failure.logText();
+            }
         } else {
-            failure = ExportFailure::of(fileName, errno);
-            why = file.errorString();
+            why = failure.logText();
         }
     }
     if (!ok) {

@@ -9,13 +9,16 @@
 #include "download/DataClear.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadTexts.h"
+#include "download/ErrorSerialLog.h"
 #include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "link/LinkFrame.h"
+#include "link/SerialLog.h"
 #include "logbook/StoredLogCheck.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <optional>
@@ -308,6 +311,7 @@ bool AutomaticMode::RunAutomaticMode()
     clearUnconfirmed_ = false;
     stillClearing_ = false;
     clearOutOfStep_ = false;
+    const int keptBefore = ErrorSerialLog::KeptSoFar().count;
     // No click started the run: until the copy names itself, the window
     // says what is going on.
     view_.OpenProgress(res(ProgressDownloading));
@@ -382,6 +386,8 @@ bool AutomaticMode::RunAutomaticMode()
         for (const QString& line : std::as_const(failures))
             view_.AppendLogLine(line, LogBoxColor::Failure);
     }
+    if (!ok)
+        tellWhereTheSerialLogIs(keptBefore);
     const std::set<QString>& refused = sequences.RefusedFolders();
     tellWhereTheLogsAre(erased                  ? Where::StoredAndErased
                             : clearOutOfStep_   ? Where::StoredErasedOutOfStep
@@ -396,6 +402,20 @@ bool AutomaticMode::RunAutomaticMode()
     view_.CloseProgress();
     Globals::OpState = Globals::OpIdle;
     return ok;
+}
+
+void AutomaticMode::tellWhereTheSerialLogIs(int keptBefore)
+{
+    // Support reads what went wrong there: the log as the link writes it,
+    // or the files failed steps kept it in and the log begun after them.
+    const QString current = QDir::toNativeSeparators(SerialLog::path());
+    const ErrorSerialLog::Kept kept = ErrorSerialLog::KeptSoFar();
+    const int keptNow = kept.count - keptBefore;
+    const QFileInfo last(QDir::toNativeSeparators(kept.last));
+    const QString line = keptNow <= 0 ? res(BoxAutoSerialLog, {current})
+        : keptNow == 1                ? res(BoxAutoSerialLogKept, {last.filePath(), current})
+                                      : res(BoxAutoSerialLogKeptMany, {keptNow, last.path(), last.fileName(), current});
+    view_.AppendLogLine(line, LogBoxColor::NoData);
 }
 
 void AutomaticMode::CheckBoxClick(DownloadPageView& view_, int index, bool& armed)

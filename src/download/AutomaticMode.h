@@ -65,6 +65,9 @@ private:
     // `refusedFolder`, a trend folder this run's store met as a link or no
     // folder, is what keeps them there.
     void tellWhereTheLogsAre(Where where, const QString& refusedFolder);
+    // After a failed run: where its serial log is, and the files failed
+    // steps kept it in (the logs kept so far, `keptBefore` before the run).
+    void tellWhereTheSerialLogIs(int keptBefore);
     // The logs of this download that are not in the database (or why it
     // could not be read back), for the operator; empty when all are there.
     QString unstoredLogs() const;

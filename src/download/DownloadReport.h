@@ -39,12 +39,20 @@ public:
     // The progress window: opening an open one only sets its title.
     virtual void OpenProgress(const QString& title) { (void)title; }
     virtual void ShowProgressText(const QString& text) { (void)text; }
+    // The proof of a copy is reading block `nth` of `blocks` again: the
+    // progress window says so and, whatever operation opened it, offers its
+    // Cancel (and Escape), which ends the proof unproven, for as long as the
+    // proof's progress is told; the next progress line of another step
+    // takes that Cancel away again.
+    void ShowProofProgress(int nth, int blocks);
     virtual void CloseProgress() {}
     // The instrument views after the model was read from the instrument.
     virtual void RefreshInstrumentViews() {}
 
 protected:
     virtual void WriteLogLine(const QString& text, std::uint32_t colour) = 0;
+    // A progress line of a step the operator may end by Cancel.
+    virtual void ShowCancelableProgressText(const QString& text) { ShowProgressText(text); }
 
 private:
     QStringList* failureLines_ = nullptr;

@@ -243,9 +243,10 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
 bool DownloadSequences::proveCopy()
 {
     report_.OpenProgress(res(ProgressProof));
-    const bool proven = link_.ProveCopy([this](int nth, int blocks) {
-        report_.ShowProgressText(res(ProgressProofBlock, {nth, blocks}));
-    });
+    // The proof reads the whole copy again, as long as the copy took: the
+    // window says how far it is, and its Cancel ends the proof with nothing
+    // stored.
+    const bool proven = link_.ProveCopy([this](int nth, int blocks) { report_.ShowProofProgress(nth, blocks); });
     if (proven)
         return true;
     copyInDoubt_ = true;

@@ -175,6 +175,13 @@ constexpr int BoxAutoStart = 5401;
 constexpr int BoxAutoNotStarted = 21761;
 constexpr int BoxAutoComplete = 5410;
 constexpr int BoxAutoFailed = 5411;
+// Where the serial log of a failed run is, for support: ~1 SerialLog.log;
+// when a failed step kept the log in ErrorLogs, ~1 that file and ~2
+// SerialLog.log, which holds the lines after it; when several did, ~1 how
+// many, ~2 ErrorLogs, ~3 the last of them and ~4 SerialLog.log.
+constexpr int BoxAutoSerialLog = 22500;
+constexpr int BoxAutoSerialLogKept = 22501;
+constexpr int BoxAutoSerialLogKeptMany = 22502;
 constexpr int SerialAutoStart = 5501;
 constexpr int SerialAutoFinished = 5510;
 constexpr int SerialAutoFailed = 5511;

@@ -15,6 +15,19 @@
 
 namespace ErrorSerialLog {
 
+namespace {
+Kept& kept()
+{
+    static Kept soFar;
+    return soFar;
+}
+} // namespace
+
+Kept KeptSoFar()
+{
+    return kept();
+}
+
 QString KeptName(const QDateTime& moment)
 {
     return SerialLog::fileName(QLatin1Char('_') + moment.toString(QStringLiteral("yyyyMMdd_HHmmss")));
@@ -59,8 +72,11 @@ KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment, QS
     QString target = name;
     for (int n = 2;; ++n) {
         // Never onto an entry that is there, a dangling link included.
-        if (start.rename(current, errorLogs, target, false))
+        if (start.rename(current, errorLogs, target, false)) {
+            ++kept().count;
+            kept().last = errorLogs.filePath(target);
             return KeepResult::Moved;
+        }
         const int why = errno;
         if (why != EEXIST) {
             qWarning().noquote() << "Serial log: could not move" << start.filePath(current) << "to"

@@ -30,6 +30,16 @@ QString KeptName(const QDateTime& moment);
 KeepResult KeepErrorSerialLog(const QString& folder, const QDateTime& moment = QDateTime::currentDateTime(),
                               QString* told = nullptr);
 
+// The serial logs the program has kept so far: how many, and the path in
+// ErrorLogs of the last one. A run that notes them before knows afterwards
+// whether, and where, its log was kept (a run whose steps failed one after
+// another keeps one file for each).
+struct Kept {
+    int count = 0;
+    QString last;
+};
+Kept KeptSoFar();
+
 // KeepErrorSerialLog, its failure told in the log box and the serial log
 // unless `alreadyTold` (which it then sets).
 KeepResult KeepAndTell(const QString& folder, DownloadReport& report, LinkOperations& link,

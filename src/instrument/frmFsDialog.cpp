@@ -3,6 +3,7 @@
 #include "instrument/OptionDisplayButtons.h"
 
 #include "app/DialogSupport.h"
+#include "app/ExportFailure.h"
 #include "app/FlexGrid.h"
 #include "app/FontScale.h"
 #include "app/TwipGeometry.h"
@@ -860,8 +861,10 @@ void frmFsDialog::ExportClicked(bool stationList)
         : QString();
     if (path.isEmpty())
         return;
-    if (!ExportList(stationList, path)) {
-        Notifier::current().inform(modMain::LoadResText(MsgCannotWrite), modMain::LoadResText(TextProgramTitle),
+    FileFailure failure;
+    if (!ExportList(stationList, path, &failure)) {
+        // The file and why, in the operator's words, as every export says it.
+        Notifier::current().inform(ExportFailure::message(path, failure), modMain::LoadResText(TextProgramTitle),
                                    NoticeIcon::Error);
         return;
     }
@@ -877,18 +880,24 @@ void frmFsDialog::ImportClicked(bool stationList)
     ImportList(stationList, path);
 }
 
-bool frmFsDialog::ExportList(bool stationList, const QString& path)
+bool frmFsDialog::ExportList(bool stationList, const QString& path, FileFailure* failure)
 {
     const IdListModel& model = stationList ? *stationModel_ : *userModel_;
     if (!model.Valid())
         return false;
     // Written whole or not at all: an existing file is replaced only by a
-    // complete list.
+    // complete list, and never a device or a FIFO standing under its name.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!ExportFailure::open(file, QIODevice::WriteOnly, failure))
         return false;
-    file.write(IdLists::ExportText(model.Ids()));
-    return file.commit();
+    const QByteArray text = IdLists::ExportText(model.Ids());
+    if (file.write(text) != text.size()) {
+        if (failure)
+            *failure = ExportFailure::of(path);
+        file.cancelWriting();
+        return false;
+    }
+    return ExportFailure::commit(file, failure);
 }
 
 bool frmFsDialog::ImportList(bool stationList, const QString& path)

@@ -28,6 +28,7 @@ class QPushButton;
 class QTableView;
 class TwipGeometry;
 class clsInstrument;
+struct FileFailure;
 class frmMain;
 
 namespace DetailSettings {
@@ -141,7 +142,7 @@ public:
 
     // Export and import after the file choice; the buttons ask for the file
     // through ChooseFile.
-    bool ExportList(bool stationList, const QString& path);
+    bool ExportList(bool stationList, const QString& path, FileFailure* failure = nullptr);
     bool ImportList(bool stationList, const QString& path);
     // Save (true) or open dialog; returns "" on Cancel. Tests replace it.
     std::function<QString(bool save, const QString& suggestedName)> ChooseFile;

@@ -2,6 +2,7 @@
 
 #include "app/ExportFailure.h"
 #include "graph/PainterTwipSurface.h"
+#include "platform/ChosenFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ std::unique_ptr<PrinterReportSurface> PrinterReportSurface::begin(std::unique_pt
     errno = 0;
     if (!surface->painter_.begin(surface->printer_.get())) {
         if (fileFailure && !surface->targetFile_.isEmpty())
-            *fileFailure = ExportFailure::of(surface->targetFile_, errno);
+            *fileFailure = ExportFailure::of(surface->targetFile_);
         surface->finished_ = true;
         surface->removePartFile();
         if (error)
@@ -64,19 +65,23 @@ bool PrinterReportSurface::writeBesideTarget(QString* error, FileFailure* fileFa
 {
     if (printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty())
         return true;
-    targetFile_ = printer_->outputFileName();
+    // A link the operator chose stays a link: the file it names is the one
+    // replaced, as every export of the program does.
+    targetFile_ = ChosenFile::target(printer_->outputFileName());
     const QFileInfo target(targetFile_);
+    // A device, FIFO or socket (or a folder) under the name would be
+    // replaced by the rename: refused before anything is made.
+    if (const FileFailure refused = ChosenFile::refusal(targetFile_); refused.failed()) {
+        refuse(refused, error, fileFailure);
+        return false;
+    }
     // Beside the target, so that the last step is a rename on one disk.
     QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
     part.setAutoRemove(false);
     errno = 0;
     if (!part.open()) {
         // The operator named the target: the fault is told of it.
-        if (fileFailure)
-            *fileFailure = ExportFailure::of(targetFile_, errno);
-        finished_ = true;
-        if (error)
-            *error = QStringLiteral("the file %1 could not be written: %2").arg(targetFile_, part.errorString());
+        refuse(ExportFailure::of(targetFile_), error, fileFailure);
         return false;
     }
     partFile_ = part.fileName();
@@ -89,10 +94,26 @@ bool PrinterReportSurface::writeBesideTarget(QString* error, FileFailure* fileFa
     return true;
 }
 
+void PrinterReportSurface::refuse(FileFailure why, QString* error, FileFailure* fileFailure)
+{
+    finished_ = true;
+    if (error)
+        *error = why.logText();
+    if (fileFailure)
+        *fileFailure = std::move(why);
+}
+
 bool PrinterReportSurface::moveOntoTarget()
 {
     if (partFile_.isEmpty())
         return true;
+    // Looked at again: something else may have been put under the name
+    // while the report was drawn.
+    if (FileFailure refused = ChosenFile::refusal(targetFile_); refused.failed()) {
+        fileFailure_ = std::move(refused);
+        removePartFile();
+        return false;
+    }
     // rename() replaces the target in one step: there is always a whole
     // file under the name, the old one or the new one.
     const bool moved =
@@ -150,7 +171,7 @@ bool PrinterReportSurface::EndDoc()
     errno = 0;
     if (!painter_.end()) {
         if (!targetFile_.isEmpty())
-            fileFailure_ = ExportFailure::of(targetFile_, errno);
+            fileFailure_ = ExportFailure::of(targetFile_);
         removePartFile();
         return false;
     }

@@ -41,6 +41,8 @@ private:
     explicit PrinterReportSurface(std::unique_ptr<QPrinter> printer);
     bool writeBesideTarget(QString* error, FileFailure* fileFailure);
     bool moveOntoTarget();
+    // Ends the document before it began, the file at fault for `why`.
+    void refuse(FileFailure why, QString* error, FileFailure* fileFailure);
     void removePartFile();
 
     std::unique_ptr<QPrinter> printer_;

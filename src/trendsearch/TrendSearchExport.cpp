@@ -14,8 +14,6 @@
 #include <QImage>
 #include <QSaveFile>
 
-#include <cerrno>
-
 namespace TrendSearchExport {
 
 namespace {
@@ -50,28 +48,29 @@ bool fail(const QString& path, const QString& why, QString* error)
     return false;
 }
 
-// The file at fault, with the system's reason taken right after the call
-// that failed.
-bool failWithFile(const QSaveFile& file, int systemError, QString* error, FileFailure* failure)
+// The file at fault: the operator reads why in their words, the log the
+// same in English (the path included).
+bool failWithFile(FileFailure why, QString* error, FileFailure* failure)
 {
+    if (error)
+        *error = why.logText();
     if (failure)
-        *failure = ExportFailure::of(file.fileName(), systemError);
-    return fail(file.fileName(), file.errorString(), error);
+        *failure = std::move(why);
+    return false;
 }
 
 bool commit(QSaveFile& file, const QByteArray& bytes, QString* error, FileFailure* failure)
 {
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return failWithFile(file, errno, error, failure);
+    FileFailure why;
+    if (!ExportFailure::open(file, QIODevice::WriteOnly, &why))
+        return failWithFile(std::move(why), error, failure);
     if (file.write(bytes) != bytes.size()) {
-        const int systemError = errno;
-        failWithFile(file, systemError, error, failure);
+        why = ExportFailure::of(file.fileName());
         file.cancelWriting();
-        return false;
+        return failWithFile(std::move(why), error, failure);
     }
-    if (!file.commit())
-        return failWithFile(file, errno, error, failure);
+    if (!ExportFailure::commit(file, &why))
+        return failWithFile(std::move(why), error, failure);
     return true;
 }
 

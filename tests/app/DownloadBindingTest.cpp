@@ -45,7 +45,7 @@ TEST_F(DownloadBindingTest, ButtonsRunTheSequencesOnTheWindow)
     EXPECT_TRUE(link.calls.contains(QStringLiteral("GetInstrument")));
     EXPECT_TRUE(w.cmdDown[3]->isEnabled()); // a good instrument read allows clearing the data
     EXPECT_TRUE(w.Instrument().CommFlags());
-    EXPECT_TRUE(w.rtbLog->toPlainText().contains(modMain::LoadResText(5414)));
+    EXPECT_TRUE(w.rtbLog->Text().contains(modMain::LoadResText(5414)));
 }
 
 TEST_F(DownloadBindingTest, EventsDriveLampsAndButtons)
@@ -131,7 +131,7 @@ TEST_F(DownloadBindingTest, AStopDuringTheAutomaticModesPauseEndsTheRunThere)
             return;
         if (stopped) {
             ++passesAfterStop;
-        } else if (w.rtbLog->toPlainText().contains(readFailed)) {
+        } else if (w.rtbLog->Text().contains(readFailed)) {
             stopped = true;
             w.ShutDown();
         }

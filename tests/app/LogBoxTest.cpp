@@ -1,8 +1,12 @@
 #include "app/LogBox.h"
 
+#include "common/MessageCatalog.h"
 #include "graph/LongRgb.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QScreen>
 #include <QScrollBar>
@@ -11,6 +15,8 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,6 +153,62 @@ TEST(LogBoxTest, LongLinesWrapAtTheWidthOfTheBox)
         for (int i = 0; i < layout->lineCount(); ++i)
             EXPECT_LE(layout->lineAt(i).naturalTextWidth(), width + 0.5);
     }
+}
+
+// An identity is one word to the operator: the line that tells the other
+// instrument's serial number never breaks one at its hyphen, at any width,
+// at 9, 14 and 20 points, in both languages; what is kept and copied is the
+// text as written.
+TEST(LogBoxTest, AnIdentityIsNeverBrokenOverTwoLines)
+{
+    const QStringList identities{QStringLiteral("SN-B-000002"), QStringLiteral("SN-A-000001"),
+                                 QStringLiteral("ST/NORTH-01")};
+    const MessageCatalog::Language previous = MessageCatalog::language();
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        const QString line =
+            modMain::LoadResText(21745, {identities[0], identities[1]}) + QLatin1Char(' ') + identities[2];
+        for (const int points : {9, 14, 20}) {
+            ShownBox shown;
+            LogBox& box = shown.box;
+            QFont font = box.font();
+            font.setPointSize(points);
+            box.setFont(font);
+            box.AppendLine(line, Red);
+            int broken = 0;
+            for (int width = 120; width <= 640; width += 3) {
+                SCOPED_TRACE(testing::Message() << points << " points, " << width << " pixels: " << line.toStdString());
+                box.resize(width, 233);
+                QApplication::processEvents();
+                QStringList lines;
+                for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+                    box.document()->documentLayout()->blockBoundingRect(block);
+                    const QTextLayout* layout = block.layout();
+                    for (int i = 0; i < layout->lineCount(); ++i) {
+                        const QTextLine laid = layout->lineAt(i);
+                        lines << block.text().mid(laid.textStart(), laid.textLength()).remove(QChar(0x2060));
+                    }
+                    broken += layout->lineCount() > 1 ? 1 : 0;
+                }
+                for (const QString& identity : identities) {
+                    // One wider than the whole line can only be cut.
+                    const qreal room = box.viewport()->width() - 2 * box.document()->documentMargin();
+                    if (QFontMetricsF(box.font()).horizontalAdvance(identity + QLatin1Char(',')) > room)
+                        continue;
+                    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                            [&](const QString& one) { return one.contains(identity); }))
+                        << identity.toStdString() << " in " << lines.join(" | ").toStdString();
+                }
+            }
+            EXPECT_GT(broken, 0) << "the line never had to break";
+            EXPECT_EQ(box.Text(), line + "\r\n");
+            box.selectAll();
+            box.copy();
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+                      QString(line + "\n").replace("\r\n", "\n").toStdString());
+        }
+    }
+    MessageCatalog::setLanguage(previous);
 }
 
 bool screenShowsTheBox(LogBox& box)

@@ -168,7 +168,7 @@ TEST_F(OptionPageTest, UpdateRecordsSettingsOnlyForAFactoryUploadThatSentSomethi
 
         EXPECT_EQ(told(5311), c.completed);
         // The log box closes the step alike whether or not anything was sent.
-        const QString log = w.rtbLog->toPlainText();
+        const QString log = w.rtbLog->Text();
         EXPECT_TRUE(log.contains(res(5428).trimmed()));
         EXPECT_TRUE(log.contains(res(5429).trimmed()));
         EXPECT_FALSE(log.contains(res(5430).trimmed()));

@@ -101,10 +101,12 @@ TEST_F(ProgressWindowTest, OpeningFollowsTheOperationState)
             window.lblUpload->geometry(),
             QRect(px(60), px(60 + 64 * tpp + 60), px(DialogSupport::toTwips(window.width(), &window) - 120), px(612)));
         if (c.cancelable) {
+            // In the middle of the room under the text, as high as it needs.
             const QRect button = window.cmdUpload->geometry();
-            EXPECT_EQ(button.top(), px(60 + 64 * tpp + 60 + 612 + 60));
-            EXPECT_NEAR(button.bottom() + 1, window.height() - px(60), 1);
-            EXPECT_GE(button.height(), window.cmdUpload->sizeHint().height());
+            const int roomTop = px(60 + 64 * tpp + 60 + 612 + 60);
+            const int roomBottom = window.height() - px(60);
+            EXPECT_EQ(button.height(), window.cmdUpload->sizeHint().height());
+            EXPECT_NEAR(button.top() - roomTop, roomBottom - (button.bottom() + 1), 1);
         }
         window.Close();
         EXPECT_FALSE(window.isVisible());
@@ -237,6 +239,34 @@ TEST_F(ProgressWindowTest, EveryControlKeepsItsNaturalHeightAtEverySize)
                 }
                 window.Close();
             }
+    AppSettings() = saved;
+}
+
+// The Cancel is as high as its caption needs and no higher, at every size
+// the program takes (13 and 14 points gave it the design's whole slot, 33
+// and 42 pixels against 27 and 30), in both languages; it stands in the
+// middle of the room the design leaves under the text.
+TEST_F(ProgressWindowTest, TheCancelHasItsNaturalHeight)
+{
+    const AppSettingsData saved = AppSettings();
+    for (const auto lang : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
+        for (int points = 8; points <= 20; ++points) {
+            SCOPED_TRACE(testing::Message()
+                         << (lang == MessageCatalog::Language::Japanese ? "ja " : "en ") << points << " points");
+            const LanguageScope scope(lang);
+            AppSettings().Font.Size = float(points);
+            openWith(Globals::OpLogData);
+            QApplication::processEvents();
+            const QRect button = window.cmdUpload->geometry();
+            const QRect label = window.lblUpload->geometry();
+            EXPECT_EQ(button.height(), window.cmdUpload->sizeHint().height());
+            const int above = button.top() - (label.bottom() + 1);
+            const int below = window.height() - (button.bottom() + 1);
+            EXPECT_GE(above, px(60));
+            EXPECT_GE(below, px(60));
+            EXPECT_LE(std::abs(above - below), 1);
+            window.Close();
+        }
     AppSettings() = saved;
 }
 

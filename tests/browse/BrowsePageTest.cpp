@@ -10,6 +10,7 @@
 #include "graph/uclZetGraph.h"
 #include "records/trend/clsInterval.h"
 #include "support/LogCapture.h"
+#include "support/NotPlainTargets.h"
 #include "support/TempFolder.h"
 
 #include <QAccessible>
@@ -305,6 +306,59 @@ TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
         EXPECT_EQ(notifier.notices[0].text, expected);
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// A rename over a FIFO, a socket or a device would put the export in its
+// place (a device node under /dev, for one run as root): the table and the
+// picture refuse such a target, a link to one too, name it and say why in
+// the operator's language, and leave it as it was; a link to a plain file
+// is written through and stays a link.
+TEST_F(BrowsePageTest, AnExportRefusesATargetThatIsNoPlainFile)
+{
+    open(1, storeMainInterval());
+    const QStringList targets = NotPlainTargets::plant(folder.path(), QStringLiteral("csv"));
+    ASSERT_FALSE(targets.isEmpty());
+    const QStringList before = NotPlainTargets::entries(folder.path());
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
+        for (const QString& path : targets)
+            for (const bool picture : {false, true}) {
+                SCOPED_TRACE(path.toStdString() + (picture ? " picture" : " table"));
+                MessageCatalog::setLanguage(language);
+                const mode_t kind = NotPlainTargets::typeOf(path);
+                notifier.notices.clear();
+                EXPECT_FALSE(picture ? page->WriteBitmapFile(path) : page->WriteTextFile(path, 1));
+                ASSERT_EQ(notifier.notices.size(), 1u);
+                EXPECT_EQ(
+                    notifier.notices[0].text,
+                    modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotPlainFile, path})}));
+                EXPECT_EQ(NotPlainTargets::typeOf(path), kind);
+                EXPECT_EQ(NotPlainTargets::entries(folder.path()), before);
+            }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+
+    // Chosen in the save dialog: no question whether to replace it, the
+    // refusal alone.
+    page->setSaveChooser([&](const QString&, const QString&) { return LogBrowsePage::SaveChoice{targets[0], 1}; });
+    notifier.notices.clear();
+    notifier.answers = {true};
+    page->cmdBrowse_Click(2);
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+    EXPECT_EQ(NotPlainTargets::typeOf(targets[0]), mode_t(S_IFIFO));
+
+    const QString plain = folder.file(QStringLiteral("plain.csv"));
+    const QString link = folder.file(QStringLiteral("link.csv"));
+    {
+        QFile old(plain);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old text\r\n");
+    }
+    ASSERT_TRUE(QFile::link(plain, link));
+    notifier.notices.clear();
+    EXPECT_TRUE(page->WriteTextFile(link, 1));
+    EXPECT_TRUE(notifier.notices.empty());
+    EXPECT_EQ(NotPlainTargets::typeOf(link), mode_t(S_IFLNK));
+    EXPECT_TRUE(readAll(plain).startsWith("MV-4820")) << readAll(plain).left(40).toStdString();
 }
 
 TEST_F(BrowsePageTest, SaveProposesNamesAndAsksBeforeReplacing)
@@ -649,7 +703,7 @@ TEST_F(BrowsePageTest, AnUnreadableTrendFileIsNamedWithWhy)
             ASSERT_EQ(notifier.notices.size(), 1u);
             const QString text = notifier.notices[0].text;
             const QString why = modMain::LoadResText(c.why, {QDir::toNativeSeparators(c.whyPath)});
-            EXPECT_EQ(text, modMain::LoadResText(21443, {QDir::toNativeSeparators(file), why})) << text.toStdString();
+            EXPECT_EQ(text, modMain::LoadResText(21443, {why})) << text.toStdString();
             if (language == MessageCatalog::Language::Japanese) {
                 QString words = text;
                 words.remove(QDir::toNativeSeparators(file)).remove(QDir::toNativeSeparators(c.whyPath));
@@ -697,11 +751,18 @@ TEST_F(BrowsePageTest, ALogWhoseSamplesAreGoneSaysSoWhenOpened)
                 open(log.kind, log.seqNo);
                 ASSERT_EQ(notifier.notices.size(), 1u);
                 EXPECT_EQ(log.record.UnreadTrendFile(), log.file);
-                EXPECT_EQ(notifier.notices[0].text,
-                          modMain::LoadResText(21443,
-                                               {QDir::toNativeSeparators(log.file),
-                                                modMain::FileFailureText(log.record.UnreadTrendFileFailure())}))
-                    << notifier.notices[0].text.toStdString();
+                const QString text = notifier.notices[0].text;
+                EXPECT_EQ(text,
+                          modMain::LoadResText(21443, {modMain::FileFailureText(log.record.UnreadTrendFileFailure())}))
+                    << text.toStdString();
+                // The file once, and what to do.
+                if (log.record.UnreadTrendFileFailure().path == log.file) {
+                    EXPECT_EQ(text.count(QDir::toNativeSeparators(log.file)), 1) << text.toStdString();
+                }
+                EXPECT_TRUE(text.contains(language == MessageCatalog::Language::English
+                                              ? QStringLiteral("delete the log on the Data page and download it again")
+                                              : QStringLiteral("データページでこのログを削除し、もう一度ダウンロード")))
+                    << text.toStdString();
                 EXPECT_FALSE(w->optBrowse[1]->isEnabled()) << "no graph without samples";
             }
             // What the database holds stays readable: the interval's events.

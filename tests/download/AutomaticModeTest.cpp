@@ -15,6 +15,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "link/SerialLog.h"
 #include "logbook/LogKind.h"
 #include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
@@ -348,8 +349,10 @@ TEST_F(AutoFixture, AStopDuringTheLastStoreStepKeepsTheInstrumentAsItIs)
     EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
     EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
     EXPECT_EQ(view.finished, 0) << "an ending program does not get ready for the next instrument";
-    ASSERT_GE(view.log.lines.size(), 2u);
-    EXPECT_EQ(view.log.lines.rbegin()[1].first, res(5411));
+    ASSERT_GE(view.log.lines.size(), 3u);
+    EXPECT_EQ(view.log.lines.rbegin()[2].first, res(5411));
+    EXPECT_EQ(view.log.lines.rbegin()[1].first,
+              modMain::LoadResText(22500, {QDir::toNativeSeparators(SerialLog::path())}));
     EXPECT_EQ(view.log.lines.back().first,
               modMain::LoadResText(21501, {QDir::toNativeSeparators(modMain::DatabasePath())}));
     EXPECT_EQ(Globals::OpState, Globals::OpIdle);
@@ -927,6 +930,65 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         if (QFileInfo(modMain::DataFolder()).isSymLink())
             QFile::remove(modMain::DataFolder());
     }
+}
+
+// A failed run says where its serial log is, for support, in the operator's
+// language: SerialLog.log as the link writes it, or, when a failed step
+// kept the log in ErrorLogs, that file and the log begun after it. A run
+// that succeeded says nothing of it.
+TEST_F(AutoFixture, AFailedRunSaysWhereItsSerialLogIs)
+{
+    const QString serialLog = QDir::toNativeSeparators(SerialLog::path());
+    const QDir errorLogs(folder.file(QStringLiteral("ErrorLogs")));
+    const struct Case {
+        const char* name;
+        bool fails;
+        bool logBefore; // a serial log with lines when the run starts
+        std::function<void(AutoFixture&)> arrange;
+    } cases[] = {
+        {"complete", false, true, [](AutoFixture&) {}},
+        {"copy refused", true, false, [](AutoFixture& f) { f.link.answers[QStringLiteral("GetBinDump")] = false; }},
+        {"a store step failed", true, true,
+         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); }},
+    };
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            MessageCatalog::setLanguage(language);
+            link.answers.clear();
+            view.log.lines.clear();
+            QDir(errorLogs).removeRecursively();
+            QFile::remove(SerialLog::path());
+            ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
+            writeImageWithLogs(folder.file(QStringLiteral("MV4820.DAT")));
+            if (c.logBefore) {
+                ASSERT_TRUE(SerialLog::writeLine(QStringLiteral("before the run")));
+            }
+            c.arrange(*this);
+            EXPECT_EQ(mode.RunAutomaticMode(), !c.fails);
+
+            QStringList kept = errorLogs.entryList(QDir::Files);
+            QStringList told;
+            for (const auto& [text, colour] : view.log.lines) {
+                if (text.contains(serialLog))
+                    told << text;
+            }
+            if (!c.fails) {
+                EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+                continue;
+            }
+            kept.sort();
+            const QString expected = kept.isEmpty() ? modMain::LoadResText(22500, {serialLog})
+                : kept.size() == 1
+                ? modMain::LoadResText(22501, {QDir::toNativeSeparators(errorLogs.filePath(kept.value(0))), serialLog})
+                : modMain::LoadResText(
+                    22502, {kept.size(), QDir::toNativeSeparators(errorLogs.path()), kept.last(), serialLog});
+            EXPECT_EQ(told, QStringList{expected}) << told.join('\n').toStdString();
+            // Each failed step kept what the log held then: the copy's
+            // failure once, each family that could not be stored once more.
+            EXPECT_EQ(kept.size() > 1, QString(c.name) == "a store step failed");
+        }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 // A row that a store reported stored and that is gone before the erase

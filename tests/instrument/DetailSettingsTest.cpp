@@ -4,9 +4,11 @@
 #include "app/frmMainTestSupport.h"
 
 #include "app/FlexGrid.h"
+#include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
 #include "instrument/frmFsDialog.h"
 #include "model/clsInstrument.h"
+#include "support/NotPlainTargets.h"
 #include "support/OperatorSight.h"
 
 #include <QFile>
@@ -457,6 +459,27 @@ TEST_F(DetailSettingsTest, ExportWritesTheGridAndRefusesAnImproperList)
     dialog->ChooseFile = [](bool, const QString&) { return QString(); };
     dialog->ExportClicked(false);
     EXPECT_TRUE(notifier.notices.empty());
+}
+
+// The list is never written over a FIFO or a socket standing under the
+// chosen name: it is refused, and the operator reads which file and why.
+TEST_F(DetailSettingsTest, ExportRefusesATargetThatIsNoPlainFile)
+{
+    auto dialog = open();
+    using NotPlainTargets::Kind;
+    for (const Kind kind : {Kind::Fifo, Kind::Socket}) {
+        const QString path = folder.file(kind == Kind::Fifo ? "fifo.csv" : "socket.csv");
+        ASSERT_TRUE(NotPlainTargets::make(path, kind));
+        const mode_t type = NotPlainTargets::typeOf(path);
+        dialog->ChooseFile = [&](bool, const QString&) { return path; };
+        notifier.notices.clear();
+        dialog->ExportClicked(true);
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+        EXPECT_EQ(notifier.notices[0].text,
+                  modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotPlainFile, path})}));
+        EXPECT_EQ(NotPlainTargets::typeOf(path), type);
+    }
 }
 
 TEST_F(DetailSettingsTest, SecondActivationKeepsEdits)

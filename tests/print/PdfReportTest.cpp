@@ -438,6 +438,39 @@ TEST_F(PdfReportTest, ReplacedFileSurvivesAStoppedJob)
     }
 }
 
+// A PDF file named through a link is written as every export writes one:
+// the file the link names is replaced, and the link stays a link.
+TEST_F(PdfReportTest, AReportThroughALinkReplacesTheFileItNames)
+{
+    TempFolder place;
+    const QString target = place.file("Report.pdf");
+    const QString link = place.file("latest.pdf");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old report");
+    }
+    ASSERT_TRUE(QFile::link(target, link));
+    frmPrint::Devices devices = frmPrint::platformDevices();
+    devices.choosePrinter = [](const QStringList& entries, int) { return static_cast<int>(entries.size()) - 1; };
+    devices.askPdfFileName = [&] { return link; };
+    frmPrint::installDevices(&devices);
+    auto record = interval(1);
+    auto table = grid({{"No", "Date/Time", "CO"}, {"1", "d", "v"}}, 3);
+    frmPrint form;
+    form.setDataType(1);
+    form.setIntervalData(record.get());
+    form.setBrowseGrid(table.get());
+    ASSERT_EQ(form.GoPrinter(), PrintOutcome::Printed) << form.LastError().toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    EXPECT_EQ(QDir(place.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"latest.pdf", "Report.pdf"}));
+}
+
 // No two words of a printed report lie over each other, for every kind of
 // report, in English and in Japanese.
 TEST_F(PdfReportTest, WordsOfEveryReportKindStandApart)

@@ -7,6 +7,8 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "graph/uclZetGraph.h"
+#include "support/NotPlainTargets.h"
+#include "support/TempFolder.h"
 
 #include <cerrno>
 
@@ -214,6 +216,38 @@ TEST_F(PrintJobTest, DeviceThatCannotBeginFailsWithAMessage)
         EXPECT_EQ(PrinterList::currentPrinterName(), "Office");
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// A PDF report is never written over a FIFO or a socket (nor through a link
+// to one): the job fails before a page, names the file and why, and leaves
+// the entry as it was and nothing beside it.
+TEST_F(PrintJobTest, APdfFileThatIsNoPlainFileIsRefused)
+{
+    TempFolder folder;
+    const QStringList targets = NotPlainTargets::plant(folder.path(), QStringLiteral("pdf"));
+    ASSERT_FALSE(targets.isEmpty());
+    const QStringList before = NotPlainTargets::entries(folder.path());
+    script.choice = 2;
+    script.recordInstead = false;
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
+        for (const QString& path : targets) {
+            SCOPED_TRACE(path.toStdString());
+            MessageCatalog::setLanguage(language);
+            script.pdfFile = path;
+            const mode_t kind = NotPlainTargets::typeOf(script.pdfFile);
+            notifier.notices.clear();
+            frmPrint form;
+            form.setDataType(9);
+            EXPECT_EQ(run(form), PrintOutcome::Failed);
+            ASSERT_EQ(notifier.notices.size(), 1);
+            // A link is told by the file it names, which the write would replace.
+            const QString named = path == targets.last() ? targets.first() : path;
+            const FileFailure failure{FileFailure::Kind::NotPlainFile, named};
+            EXPECT_EQ(notifier.notices.value(0), modMain::LoadResText(9201, {modMain::FileFailureText(failure)}));
+            EXPECT_EQ(NotPlainTargets::typeOf(script.pdfFile), kind);
+        }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    EXPECT_EQ(NotPlainTargets::entries(folder.path()), before);
 }
 
 TEST_F(PrintJobTest, StoppingALongJobAbortsItQuietly)

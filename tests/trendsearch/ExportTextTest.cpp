@@ -1,4 +1,5 @@
 #include "TrendSearchFixtures.h"
+#include "support/NotPlainTargets.h"
 #include "support/TempFolder.h"
 
 #include "common/FileFailureText.h"
@@ -194,6 +195,30 @@ TEST_F(TrendSearchExportTest, AFailureIsToldWithTheFilesReasonInTheOperatorsLang
         EXPECT_EQ(FailureMessage(unmade, failure), modMain::LoadResText(9102, {QDir::toNativeSeparators(unmade)}));
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// A FIFO or a socket under the chosen name (or a link to one) is left as it
+// is: the text and the picture are refused and the operator reads why.
+TEST_F(TrendSearchExportTest, ATargetThatIsNoPlainFileIsRefused)
+{
+    TempFolder folder;
+    const QStringList targets = NotPlainTargets::plant(folder.path(), QStringLiteral("csv"));
+    ASSERT_FALSE(targets.isEmpty());
+    const QStringList before = NotPlainTargets::entries(folder.path());
+    for (const QString& path : targets) {
+        SCOPED_TRACE(path.toStdString());
+        const mode_t kind = NotPlainTargets::typeOf(path);
+        const QString expected =
+            modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotPlainFile, path})});
+        FileFailure failure;
+        EXPECT_FALSE(WriteText(path, "x", nullptr, &failure));
+        EXPECT_EQ(FailureMessage(path, failure), expected);
+        failure = {};
+        EXPECT_FALSE(WriteBitmap(path, QImage(4, 4, QImage::Format_RGB32), nullptr, &failure));
+        EXPECT_EQ(FailureMessage(path, failure), expected);
+        EXPECT_EQ(NotPlainTargets::typeOf(path), kind);
+    }
+    EXPECT_EQ(NotPlainTargets::entries(folder.path()), before);
 }
 
 // The same in a folder the user may not write to (not run as root).
