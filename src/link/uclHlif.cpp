@@ -5,6 +5,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/ResendRule.h"
 #include "link/SerialLog.h"
 #include "model/clsInstrument.h"
 #include "platform/IrdaPortControl.h"
@@ -535,13 +536,6 @@ void uclHlif::onInfraredData()
     emit StsIdle();
 }
 
-bool uclHlif::isNeverResent() const
-{
-    // Factory defaults, data clear, zero and span calibration must not run twice.
-    return lastFrame_.contains("UX,W") || lastFrame_.contains("XC,W") || lastFrame_.contains("SZ,W")
-        || lastFrame_.contains("S1,W");
-}
-
 namespace {
 
 // Ticks of silence after which a CR-only piece is taken as a broken frame
@@ -607,7 +601,7 @@ void uclHlif::runFrameLoop()
             }
             ++retryCount_;
             if (status_ == StatusRead || status_ == StatusWrite) {
-                if (!isNeverResent())
+                if (ResendRule::mayResend(lastFrame_))
                     DataSend(lastFrame_, false);
             } else {
                 DataSend(blockAnswer(lastFrame_, NAK, headLength), false);
@@ -712,7 +706,7 @@ void uclHlif::replyTimeoutStep()
             break;
         case StatusRead:
         case StatusWrite:
-            if (!isNeverResent())
+            if (ResendRule::mayResend(lastFrame_))
                 DataSend(lastFrame_, false);
             break;
         case StatusDumpBlock:
