@@ -117,6 +117,16 @@ frmMain::~frmMain()
             link_->setTimerEnabled(false);
         modMain::CloseLogDatabase();
     }
+    // The window's parts that are not widgets (the pages' objects, the
+    // bindings, the grids' editors, the timer) hold this window by reference,
+    // watch its widgets and answer its link: they go now, while the window is
+    // whole. Left to the base class they would go after this window's members
+    // and after the widgets before them, whose last events reach them first.
+    const QList<QObject*> parts = findChildren<QObject*>(Qt::FindDirectChildrenOnly);
+    for (QObject* part : parts) {
+        if (!part->isWidgetType())
+            delete part;
+    }
 }
 
 void frmMain::construct()

@@ -1102,18 +1102,19 @@ void LogBrowsePage::vfgBrowse_MouseMove(int row, int col)
 
 bool LogBrowsePage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == w_.vfgBrowse->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint at = mouse->position().toPoint();
-            const int row = w_.vfgBrowse->rowAt(at.y());
-            const int col = w_.vfgBrowse->columnAt(at.x());
-            if (event->type() == QEvent::MouseMove) {
-                vfgBrowse_MouseMove(row, col);
-            } else {
-                const int button = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::MiddleButton ? 4 : 1;
-                vfgBrowse_MouseDown(button, row, col);
-            }
+    // The mouse alone is asked for: the table's other events (its last ones
+    // among them) never reach the window's members from here.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) && watched == w_.vfgBrowse->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        const int row = w_.vfgBrowse->rowAt(at.y());
+        const int col = w_.vfgBrowse->columnAt(at.x());
+        if (type == QEvent::MouseMove) {
+            vfgBrowse_MouseMove(row, col);
+        } else {
+            const int button = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::MiddleButton ? 4 : 1;
+            vfgBrowse_MouseDown(button, row, col);
         }
     }
     return QObject::eventFilter(watched, event);

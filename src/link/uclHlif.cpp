@@ -5,6 +5,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/ResendRule.h"
 #include "link/SerialLog.h"
 #include "model/clsInstrument.h"
 #include "platform/IrdaPortControl.h"
@@ -540,15 +541,6 @@ void uclHlif::onInfraredData()
     emit StsIdle();
 }
 
-bool uclHlif::isNeverResent() const
-{
-    // Factory defaults, data clear, zero and span calibration must not run
-    // twice. A refused or spoilt answer to one is not asked for again: the
-    // clear goes on with its completion checks, which only ask how it stands.
-    return lastFrame_.contains("UX,W") || lastFrame_.contains("XC,W") || lastFrame_.contains("SZ,W")
-        || lastFrame_.contains("S1,W");
-}
-
 namespace {
 
 // Ticks of silence after which a CR-only piece is taken as a broken frame
@@ -568,7 +560,7 @@ void uclHlif::brokenFrame()
     answerSpoilt_ = true;
     // Broken or not, the command was heard: one never sent twice is not
     // resent for it, and the piece is dropped (the time-out ends the wait).
-    if (isNeverResent()) {
+    if (!ResendRule::mayResend(lastFrame_)) {
         receiveText_.clear();
         return;
     }
@@ -625,7 +617,7 @@ void uclHlif::runFrameLoop()
             }
             ++retryCount_;
             if (status_ == StatusRead || status_ == StatusWrite) {
-                if (!isNeverResent())
+                if (ResendRule::mayResend(lastFrame_))
                     DataSend(lastFrame_, false);
             } else {
                 DataSend(blockAnswer(lastFrame_, NAK, headLength), false);
@@ -735,7 +727,7 @@ void uclHlif::replyTimeoutStep()
             break;
         case StatusRead:
         case StatusWrite:
-            if (!isNeverResent())
+            if (ResendRule::mayResend(lastFrame_))
                 DataSend(lastFrame_, false);
             break;
         case StatusDumpBlock:

@@ -344,7 +344,6 @@ private:
     bool storeBlock();
     void runFrameLoop();
     void brokenFrame();
-    bool isNeverResent() const;
     // True when the frame answers the command sent last (same command code,
     // and the same list entry where the command names one); a frame without
     // a readable code is left to the parser to refuse.

@@ -6,6 +6,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/WriteCodes.h"
 
 #include <QDateTime>
 
@@ -34,6 +35,32 @@ constexpr int kGasChannels = 5;
 constexpr int kDefaultCheckTicks = 50;
 constexpr int kZeroCheckTicks = 10;
 constexpr int kPowerOffTicks = 50;
+
+// The codes the operations below write with, each named once and listed
+// once below, so that the rules every write must meet (which of them may be
+// sent twice) meet each of them.
+namespace Code {
+constexpr char Clock[] = "HC";
+constexpr char BodyClear[] = "XC";
+constexpr char PowerClear[] = "XY";
+constexpr char Defaults[] = "UX";
+constexpr char PowerOff[] = "RO";
+constexpr char Pump[] = "BP";
+constexpr char Zero[] = "SZ";
+constexpr char Span[] = "S1";
+} // namespace Code
+constexpr const char* kCodes[] = {Code::Clock,    Code::BodyClear, Code::PowerClear, Code::Defaults,
+                                  Code::PowerOff, Code::Pump,      Code::Zero,       Code::Span};
+
+QByteArray writeOf(const char* code)
+{
+    return QByteArray(code) + ",W,";
+}
+
+QByteArray checkOf(const char* code)
+{
+    return QByteArray(code) + ",C,";
+}
 
 // One character per gas channel; anything else could change the command.
 bool validGasFlag(const QString& flag)
@@ -83,6 +110,14 @@ bool resultIsZero(const QString& result, int index)
 
 } // namespace
 
+QList<QByteArray> WriteCodes::operations()
+{
+    QList<QByteArray> codes;
+    for (const char* code : kCodes)
+        codes << code;
+    return codes;
+}
+
 bool uclHlif::SetDateTime(const QDateTime& vData)
 {
     if (!vData.isValid()) {
@@ -91,7 +126,7 @@ bool uclHlif::SetDateTime(const QDateTime& vData)
     }
     tickCount_ = 0;
     const QByteArray stamp = vData.toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
-    if (Exchange("HC,W," + stamp, StatusWrite))
+    if (Exchange(writeOf(Code::Clock) + stamp, StatusWrite))
         return true;
     // The upload's failure line closes the clock set too: the option page
     // logged the upload's start line before it.
@@ -176,26 +211,26 @@ bool uclHlif::dataClear(const QByteArray& code)
 
 bool uclHlif::BodyDataClear()
 {
-    return dataClear("XC");
+    return dataClear(Code::BodyClear);
 }
 
 bool uclHlif::PowerDataClear()
 {
-    return dataClear("XY");
+    return dataClear(Code::PowerClear);
 }
 
 bool uclHlif::DefaultInstrument()
 {
-    if (refuseWhenStopping("UX,W,"))
+    if (refuseWhenStopping(writeOf(Code::Defaults)))
         return false;
     cancel_ = false;
     bool done = false;
-    if (Exchange("UX,W,", StatusWrite)) {
+    if (Exchange(writeOf(Code::Defaults), StatusWrite)) {
         ackFlag_ = false;
         for (int check = 0; check < kMaxBusyChecks && !cancel_; ++check) {
             // Five seconds of the link clock: elapsed time, not the time of day.
             WaitTicks(kDefaultCheckTicks);
-            if (!Exchange("UX,C,", StatusRead))
+            if (!Exchange(checkOf(Code::Defaults), StatusRead))
                 break;
             if (ackFlag_) {
                 done = true;
@@ -211,14 +246,14 @@ bool uclHlif::DefaultInstrument()
 bool uclHlif::BodyPowerOff()
 {
     // Stopping: the instrument stays on and the ports as they are.
-    if (refuseWhenStopping("RO,W,"))
+    if (refuseWhenStopping(writeOf(Code::PowerOff)))
         return false;
     // An operator's Cancel of the run before it (the automatic mode powers
     // off after a cancelled download too) is not meant for the switch-off:
     // left set, it would drop the instrument's answer.
     cancel_ = false;
     writeSerialLog(modMain::LoadResText(TextPowerOffStart));
-    const bool answered = Exchange("RO,W,", StatusWrite);
+    const bool answered = Exchange(writeOf(Code::PowerOff), StatusWrite);
     if (answered)
         writeSerialLog(modMain::LoadResText(TextPowerOffConfirmed));
     else if (status_ == StatusCancelled)
@@ -242,7 +277,7 @@ bool uclHlif::BodyPowerOff()
 
 bool uclHlif::SetPump(bool Values)
 {
-    return Exchange(Values ? "BP,W,1" : "BP,W,0", StatusWrite);
+    return Exchange(writeOf(Code::Pump) + (Values ? "1" : "0"), StatusWrite);
 }
 
 bool uclHlif::ZeroCal(const QString& GasFlag)
@@ -251,16 +286,16 @@ bool uclHlif::ZeroCal(const QString& GasFlag)
         writeSerialLog(QStringLiteral("Zero calibration refused: gas flags \"%1\".").arg(GasFlag.toHtmlEscaped()));
         return false;
     }
-    if (refuseWhenStopping("SZ,W,"))
+    if (refuseWhenStopping(writeOf(Code::Zero)))
         return false;
     cancel_ = false;
-    if (!Exchange("SZ,W," + GasFlag.toLatin1(), StatusWrite)) {
+    if (!Exchange(writeOf(Code::Zero) + GasFlag.toLatin1(), StatusWrite)) {
         writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
         return false;
     }
     for (int check = 0; check < kMaxBusyChecks && !cancel_; ++check) {
         WaitTicks(kZeroCheckTicks);
-        if (!Exchange("SZ,C,", StatusWrite))
+        if (!Exchange(checkOf(Code::Zero), StatusWrite))
             return false;
         if (zeroResult_.size() == kGasChannels)
             return true;
@@ -271,7 +306,7 @@ bool uclHlif::ZeroCal(const QString& GasFlag)
 
 bool uclHlif::SpanCal(const QString& GasFlag)
 {
-    if (validGasFlag(GasFlag) && Exchange("S1,W," + GasFlag.toLatin1(), StatusWrite))
+    if (validGasFlag(GasFlag) && Exchange(writeOf(Code::Span) + GasFlag.toLatin1(), StatusWrite))
         return true;
     writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
     return false;

@@ -5,6 +5,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/WriteCodes.h"
 #include "model/clsInstrument.h"
 
 #include <QDateTime>
@@ -277,7 +278,33 @@ constexpr ListCommand kLists[] = {
     {"UserList", "XZ,W,", &M::Change_UserList, &M::setChange_UserList, &M::UserList},
 };
 
+// Closes an upload that wrote anything.
+constexpr char kUploadEnd[] = "DW,W,";
+
+constexpr int kCodeLength = 2;
+
 } // namespace
+
+QList<QByteArray> WriteCodes::upload()
+{
+    // Each row's body built from a fresh model: its code is what every body
+    // of the row starts with. A body that cannot be built gives an empty
+    // code, which no rule knows.
+    const M m;
+    QList<QByteArray> codes;
+    const auto add = [&](const auto& commands) {
+        for (const SettingCommand& command : commands)
+            codes << command.body(m).value_or(QByteArray()).left(kCodeLength);
+    };
+    add(kSettingsBeforeLevels);
+    for (const LevelCommand& command : kLevels)
+        codes << QByteArray(command.level.head).left(kCodeLength);
+    add(kSettingsAfterLevels);
+    for (const ListCommand& list : kLists)
+        codes << QByteArray(list.head).left(kCodeLength);
+    codes << QByteArray(kUploadEnd).left(kCodeLength);
+    return codes;
+}
 
 bool uclHlif::SetInstrument(clsInstrument* iObj)
 {
@@ -344,7 +371,7 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
             }
         }
         if (Wrote)
-            SendAndWait(Ok, BuildFrame("DW,W,", LinkFrame::EOT), Wrote);
+            SendAndWait(Ok, BuildFrame(kUploadEnd, LinkFrame::EOT), Wrote);
     }
 
     const bool success = Ok && Wrote && !echoFailed;

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -192,6 +193,20 @@ TEST_F(BrowsePageTest, EveryStoredKindOpensAndExportsItsLayout)
     EXPECT_EQ(w->vfgBrowse->TextMatrix(2, 4), "500");
     expectGolden("sensor-history.csv");
     EXPECT_TRUE(notifier.notices.empty());
+}
+
+// The page watches the window's table and reads the window's members: it goes
+// while the window is whole, not among the window's children after the
+// window's own parts are gone, where the table's last events would reach it.
+TEST_F(BrowsePageTest, ThePageGoesWhileTheWindowIsWhole)
+{
+    open(1, storeMainInterval());
+    const QPointer<LogBrowsePage> watching = page;
+    bool pageOutlivedTheTable = false;
+    QObject::connect(w->vfgBrowse->viewport(), &QObject::destroyed, [&] { pageOutlivedTheTable = !watching.isNull(); });
+    window.reset();
+    EXPECT_TRUE(watching.isNull());
+    EXPECT_FALSE(pageOutlivedTheTable);
 }
 
 TEST_F(BrowsePageTest, ViewOptionsByKindAndEachViewFilledOnce)

@@ -384,8 +384,8 @@ TEST_F(StoreFixture, ALinkAtTheTrendFolderIsRefusedAndNamedOnce)
             ASSERT_TRUE(QFile::link(c.target, data));
         };
         if (c.duringTheStore) {
-            bool swapped = false;
-            link.during[QStringLiteral("ReadBinDump")] = [&] {
+            // The flag lives in the hook: the hook runs in the store, after this block.
+            link.during[QStringLiteral("ReadBinDump")] = [&linkData, swapped = false]() mutable {
                 if (!std::exchange(swapped, true))
                     linkData();
             };

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace e2e;
@@ -47,6 +48,34 @@ bool automaticRunEnded(const LiveProgram& program)
     }
     return false;
 }
+
+// Whether a file has gained a text, reading only what it gained since the
+// last look. A look every 10 ms through a whole copy that read and split the
+// whole serial log each time would grow with the log and take the event loop
+// from the program it runs beside (a sanitizer build slowed a run thirty
+// times so).
+class GrowingFile {
+public:
+    explicit GrowingFile(QString path) : path_(std::move(path)) {}
+    bool gained(const QByteArray& text)
+    {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(read_))
+            return false;
+        const QByteArray more = file.readAll();
+        read_ += more.size();
+        // The end of the last look stays, for a text that spans two looks.
+        tail_ += more;
+        const bool found = tail_.contains(text);
+        tail_ = tail_.right(text.size());
+        return found;
+    }
+
+private:
+    QString path_;
+    qint64 read_ = 0;
+    QByteArray tail_;
+};
 
 } // namespace
 
@@ -505,8 +534,9 @@ TEST_F(EndToEndTest, ATerminationDuringTheLastStoreStepNeitherErasesNorSwitchesO
 
     QTimer operatorHand;
     bool raised = false;
+    GrowingFile serialLog(p.file(QStringLiteral("SerialLog.log")));
     QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        if (raised || indexOfPrefix(p.serialLog(), lead(5583)) < 0)
+        if (raised || !serialLog.gained(lead(5583).toUtf8()))
             return;
         raised = true;
         ::raise(SIGTERM);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -185,7 +186,11 @@ TEST(CopyProofTest, ItReadsEveryStoredBlockOnceTheLastFirstThenDownwardsBetweenM
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CopyProof::ReadingOrder(c.stored, c.last), c.order);
+        // Compared as vectors: Qt 6.4 compares two lists of ints with memcmp
+        // even when they are empty, and passes it the null data of an empty
+        // list made from {}, which is undefined (UBSan stops there).
+        const QList<int> order = CopyProof::ReadingOrder(c.stored, c.last);
+        EXPECT_EQ(std::vector<int>(order.begin(), order.end()), std::vector<int>(c.order.begin(), c.order.end()));
         // The proof reads exactly those blocks, in that order, a marker
         // before the first and after each (-1 - index in `asked`).
         const QByteArray memory = numberedMemory();

@@ -1,5 +1,7 @@
 // Sending, receiving, resends and time-outs of the link, against the
 // in-process simulator on the hand-driven clock.
+#include "link/ResendRule.h"
+#include "link/WriteCodes.h"
 #include "support/ConnectedLink.h"
 
 #include <QRegularExpression>
@@ -170,6 +172,46 @@ TEST_F(TransportTest, WritesThatMustNotRunTwiceAreNeverResent)
         EXPECT_EQ(sim().countReceived(QByteArray(body).left(4)), 1);
         sim().clearFaults();
     }
+}
+
+// Every write the program sends, from its own tables, has its rule and the
+// reason for it, and the line keeps the rule: refused and then unanswered, a
+// write that acts is sent once, one that sets is asked again.
+TEST_F(TransportTest, EveryWriteTheProgramSendsIsSentOnceOrIsSafeToSendAgain)
+{
+    const QList<QByteArray> codes = WriteCodes::upload() + WriteCodes::operations();
+    const auto rules = ResendRule::writes();
+    const auto ruleOf = [&](const QByteArray& code) {
+        return std::find_if(rules.begin(), rules.end(), [&](const ResendRule::Write& w) { return code == w.code; });
+    };
+    for (const QByteArray& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        const auto rule = ruleOf(code);
+        ASSERT_NE(rule, rules.end()) << "a write without a rule: is it safe to send twice?";
+        EXPECT_GT(qstrlen(rule->why), 0u);
+        const QByteArray head = code + ",W";
+        sim().clearFaults();
+        sim().clearHistory();
+        sim().addFault({head, Kind::Refuse, 1, 0});
+        sim().addFault({head, Kind::NoAnswer, -1, 0});
+        link().Exchange(head + ',', uclHlif::StatusWrite);
+        if (rule->repeat == ResendRule::Repeat::Never)
+            EXPECT_EQ(sim().countReceived(head), 1);
+        else
+            EXPECT_GT(sim().countReceived(head), 1);
+    }
+    sim().clearFaults();
+    // The erases, the calibrations and the factory defaults act each time.
+    for (const char* acts : {"XC", "XY", "UX", "SZ", "S1"}) {
+        SCOPED_TRACE(acts);
+        EXPECT_TRUE(codes.contains(acts));
+        const auto rule = ruleOf(acts);
+        ASSERT_NE(rule, rules.end());
+        EXPECT_EQ(rule->repeat, ResendRule::Repeat::Never);
+    }
+    // No rule stands for a write the program does not send.
+    for (const ResendRule::Write& rule : rules)
+        EXPECT_TRUE(codes.contains(rule.code)) << rule.code;
 }
 
 TEST_F(TransportTest, CancelEndsTheExchangeAndDiscardsTheReply)

@@ -122,7 +122,8 @@ TEST(BrowseTableReportTest, RowNumbersUpToFiveDigitsEndBeforeTheDate)
             const QStringList row = rowAt(page, number->y1);
             ASSERT_GE(row.size(), 2);
             const RecordedOp* date = nullptr;
-            for (const RecordedOp& op : texts(page))
+            const QList<RecordedOp> pageTexts = texts(page);
+            for (const RecordedOp& op : pageTexts)
                 if (op.text == row[1] && std::abs(op.y1 - number->y1) < 0.5)
                     date = &op;
             ASSERT_NE(date, nullptr);

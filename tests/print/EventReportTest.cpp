@@ -81,7 +81,7 @@ TEST(EventReportTest, AlarmEventsNewestFirstWithHeadBlock)
     EXPECT_EQ(rowAt(ops, first), (QStringList{"1", general(Day + 2 * Minute), "O2"})); // -101: empty event
     EXPECT_EQ(rowAt(ops, first + RowStep), (QStringList{"2", general(Day + Minute), "H2S", "ALARM"}));
     EXPECT_EQ(rowAt(ops, first + 2 * RowStep).value(3), "WARNING");
-    EXPECT_EQ(findText(ops, "other log"), nullptr);
+    EXPECT_FALSE(hasText(ops, "other log"));
     // Numbers centred in 0.02-0.1, dates at 0.1.
     EXPECT_NEAR(findText(ops, "2")->x1, 220 + (880 - CharWidth) / 2, 1e-6);
     EXPECT_NEAR(findText(ops, "H2S")->x1, 0.4 * 11000, 1e-6);
@@ -110,12 +110,13 @@ TEST(EventReportTest, TroubleAndPowerAndNullCells)
     addEvent(db, "Trouble_Event", 2, 2, Day + Minute, QVariant(), -104);
     const Printed trouble = report(6, db.path, 2);
     ASSERT_TRUE(trouble.ok) << trouble.error.toStdString();
-    const RecordedOp* heading = findText(trouble.all(), "Gas/Body");
+    const QList<RecordedOp> troubleOps = trouble.all();
+    const RecordedOp* heading = findText(troubleOps, "Gas/Body");
     ASSERT_NE(heading, nullptr);
     const double first = heading->y1 + RowStep + 30;
     // A Null gas name prints an empty cell.
-    EXPECT_EQ(rowAt(trouble.all(), first), (QStringList{"1", general(Day + Minute), "ALARM"}));
-    EXPECT_EQ(rowAt(trouble.all(), first + RowStep).value(2), "Body");
+    EXPECT_EQ(rowAt(troubleOps, first), (QStringList{"1", general(Day + Minute), "ALARM"}));
+    EXPECT_EQ(rowAt(troubleOps, first + RowStep).value(2), "Body");
 
     db.head(3, 7, Day);
     db.exec("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) VALUES (1, 3, 1, ?, 1)",
@@ -124,10 +125,11 @@ TEST(EventReportTest, TroubleAndPowerAndNullCells)
             {LogDatabase::dateParam(Day + Minute)});
     const Printed power = report(7, db.path, 3);
     ASSERT_TRUE(power.ok);
-    const RecordedOp* powerHeading = findText(power.all(), "Power");
+    const QList<RecordedOp> powerOps = power.all();
+    const RecordedOp* powerHeading = findText(powerOps, "Power");
     ASSERT_NE(powerHeading, nullptr);
-    EXPECT_EQ(rowAt(power.all(), powerHeading->y1 + RowStep + 30).value(2), "OFF");
-    EXPECT_EQ(rowAt(power.all(), powerHeading->y1 + 2 * RowStep + 30).value(2), "ON");
+    EXPECT_EQ(rowAt(powerOps, powerHeading->y1 + RowStep + 30).value(2), "OFF");
+    EXPECT_EQ(rowAt(powerOps, powerHeading->y1 + 2 * RowStep + 30).value(2), "ON");
 }
 
 TEST(EventReportTest, LogWithoutRowsPrintsHeadBlockOnly)
@@ -136,7 +138,7 @@ TEST(EventReportTest, LogWithoutRowsPrintsHeadBlockOnly)
     db.head(4, 5, Day);
     const Printed p = report(5, db.path, 4);
     ASSERT_TRUE(p.ok);
-    EXPECT_EQ(findText(p.all(), "Event"), nullptr);
+    EXPECT_FALSE(hasText(p.all(), "Event"));
     EXPECT_EQ(lines(p.all()).size(), 1); // the head block's rule
 }
 
@@ -147,17 +149,18 @@ TEST(EventReportTest, MissingSensorHistoryTablePrintsTheHeadBlockAlone)
     ASSERT_FALSE(db.db->tableExists("SensorHistory"));
     const Printed p = report(8, db.path, 5);
     EXPECT_TRUE(p.ok);
-    EXPECT_NE(findText(p.all(), "Last Download"), nullptr);
-    EXPECT_EQ(findText(p.all(), "SensorNO"), nullptr);
+    EXPECT_TRUE(hasText(p.all(), "Last Download"));
+    EXPECT_FALSE(hasText(p.all(), "SensorNO"));
 
     db.exec("CREATE TABLE SensorHistory (SeqNo INTEGER, RelNo INTEGER, SensorNo INTEGER, GasName TEXT, "
             "FullScale REAL, Dates TEXT)");
     db.exec("INSERT INTO SensorHistory VALUES (1, 5, 3, 'CO', 500, ?)", {LogDatabase::dateParam(Day)});
     const Printed with = report(8, db.path, 5);
     ASSERT_TRUE(with.ok);
-    const RecordedOp* heading = findText(with.all(), "SensorNO");
+    const QList<RecordedOp> withOps = with.all();
+    const RecordedOp* heading = findText(withOps, "SensorNO");
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(rowAt(with.all(), heading->y1 + RowStep + 30), (QStringList{"1", general(Day), "3", "CO", "500"}));
+    EXPECT_EQ(rowAt(withOps, heading->y1 + RowStep + 30), (QStringList{"1", general(Day), "3", "CO", "500"}));
 }
 
 TEST(EventReportTest, MissingLogFailsTheJob)
@@ -185,7 +188,7 @@ TEST(EventReportTest, NumberingGoesOnAcrossPagesUnderARepeatedHeading)
     ASSERT_EQ(pages.size(), 3);
     // Page 2: header, heading at 0.1 x width, rule, then the next number.
     const QList<RecordedOp>& second = pages[1];
-    EXPECT_EQ(findText(second, "Last Download"), nullptr);
+    EXPECT_FALSE(hasText(second, "Last Download"));
     EXPECT_EQ(rowAt(second, 1100), (QStringList{"No", "Date/Time", "Gas", "Event"}));
     const QString firstOnSecond = rowAt(second, 1100 + RowStep + 30).value(0);
     const QString lastOnFirst =
@@ -210,5 +213,5 @@ TEST(EventReportTest, LongLogsNumberPastTheSixteenBitRange)
     ASSERT_TRUE(p.ok);
     const QList<RecordedOp> last = p.surface->pages().last();
     EXPECT_EQ(rowAt(last, texts(last).last().y1).value(0), QString::number(count));
-    EXPECT_NE(findText(p.all(), "32768"), nullptr);
+    EXPECT_TRUE(hasText(p.all(), "32768"));
 }

@@ -114,8 +114,8 @@ TEST_F(PrintJobTest, ListsAreLandscapeWhateverThePrintType)
     EXPECT_EQ(script.orientationAsked, ReportSurface::Landscape);
     EXPECT_TRUE(script.lastRecording->ended);
     const QList<RecordedOp> page = firstPage();
-    EXPECT_NE(findText(page, "  (Last Bump Test)"), nullptr);
-    EXPECT_NE(findText(page, "S1"), nullptr);
+    EXPECT_TRUE(hasText(page, "  (Last Bump Test)"));
+    EXPECT_TRUE(hasText(page, "S1"));
 }
 
 TEST_F(PrintJobTest, BarHoleTablePrintsHeaderAndSummaryOnly)
@@ -130,9 +130,9 @@ TEST_F(PrintJobTest, BarHoleTablePrintsHeaderAndSummaryOnly)
     EXPECT_EQ(run(form), PrintOutcome::Printed);
     EXPECT_EQ(script.orientationAsked, ReportSurface::Portrait);
     const QList<RecordedOp> page = firstPage();
-    EXPECT_NE(findText(page, "  (Bar Hole)"), nullptr);
-    EXPECT_NE(findText(page, "Gas(FullScale)"), nullptr);
-    EXPECT_EQ(findText(page, "Date/Time"), nullptr);
+    EXPECT_TRUE(hasText(page, "  (Bar Hole)"));
+    EXPECT_TRUE(hasText(page, "Gas(FullScale)"));
+    EXPECT_FALSE(hasText(page, "Date/Time"));
 }
 
 TEST_F(PrintJobTest, AlarmTrendSampledAsIntervalIsHeadedSo)
@@ -144,7 +144,7 @@ TEST_F(PrintJobTest, AlarmTrendSampledAsIntervalIsHeadedSo)
     form.setDataType(2);
     form.setAlarmData(record.get());
     EXPECT_EQ(run(form), PrintOutcome::Printed);
-    EXPECT_NE(findText(firstPage(), "  (Interval Trend)"), nullptr);
+    EXPECT_TRUE(hasText(firstPage(), "  (Interval Trend)"));
 }
 
 TEST_F(PrintJobTest, GraphReportDrawsTheGraphBelowTheSummary)

@@ -112,6 +112,14 @@ inline const RecordedOp* findText(const QList<RecordedOp>& ops, const QString& t
             return &op;
     return nullptr;
 }
+// The answer points into the list: a list made for the call is gone before
+// the answer is read, so keep it in a variable first.
+const RecordedOp* findText(QList<RecordedOp>&& ops, const QString& text) = delete;
+
+inline bool hasText(const QList<RecordedOp>& ops, const QString& text)
+{
+    return findText(ops, text) != nullptr;
+}
 
 // Texts printed on one line (same top), left to right.
 inline QStringList rowAt(const QList<RecordedOp>& ops, double y)

@@ -16,10 +16,11 @@ struct Printed {
     // The value printed beside a property.
     QString valueOf(const QString& property) const
     {
-        const RecordedOp* label = findText(ops(), property);
+        const QList<RecordedOp> all = ops();
+        const RecordedOp* label = findText(all, property);
         if (!label)
             return QStringLiteral("<none>");
-        const QStringList row = rowAt(ops(), label->y1);
+        const QStringList row = rowAt(all, label->y1);
         return row.size() > 1 ? row[1] : QString();
     }
 };
@@ -82,10 +83,11 @@ TEST(SummaryReportTest, IntervalBlockRowsInOrder)
     EXPECT_EQ(p.valueOf("Max Date/Time"), "03/05 11:00:00");
     EXPECT_EQ(p.valueOf("Warning"), "25.0 ppm");
     // Starts at a twentieth of the height; gas values centred in 0.25-0.40.
-    EXPECT_DOUBLE_EQ(findText(p.ops(), "Property")->y1, 15000 / 20.0);
-    const RecordedOp* avg = findText(p.ops(), "12.5 ppm");
+    const QList<RecordedOp> all = p.ops();
+    EXPECT_DOUBLE_EQ(findText(all, "Property")->y1, 15000 / 20.0);
+    const RecordedOp* avg = findText(all, "12.5 ppm");
     EXPECT_NEAR(avg->x1, 0.25 * 11000 + (0.15 * 11000 - 8 * CharWidth) / 2, 1e-6);
-    EXPECT_NEAR(findText(p.ops(), "SERIAL-C")->x1, 0.25 * 11000, 1e-6);
+    EXPECT_NEAR(findText(all, "SERIAL-C")->x1, 0.25 * 11000, 1e-6);
     const QList<RecordedOp> drawn = lines(p.ops());
     ASSERT_EQ(drawn.size(), 3);
     EXPECT_DOUBLE_EQ(drawn[2].penWidth, 4);
@@ -101,7 +103,7 @@ TEST(SummaryReportTest, EmptyLastAndBarHoleAndDisabledGas)
     const Printed barHole = summarise(9, record.get(), nullptr, nullptr);
     EXPECT_EQ(barHole.valueOf("Data Count"), "<none>");
     EXPECT_EQ(barHole.valueOf("-----"), "-----");
-    EXPECT_NE(findText(barHole.ops(), "Avg"), nullptr);
+    EXPECT_TRUE(hasText(barHole.ops(), "Avg"));
 
     record->setGasListInfo(0, GasInfoIndex::Enable, false);
     const Printed off = summarise(1, record.get(), nullptr, nullptr);
@@ -148,19 +150,19 @@ TEST(SummaryReportTest, AlarmBlockLabelFollowsSampling)
     const Printed p = summarise(2, nullptr, record.get(), nullptr);
     EXPECT_EQ(p.valueOf("Alarm Date/Time"), general(Start));
     EXPECT_EQ(p.valueOf("Data Count"), "720");
-    EXPECT_EQ(findText(p.ops(), "Avg"), nullptr);
+    EXPECT_FALSE(hasText(p.ops(), "Avg"));
     EXPECT_EQ(p.valueOf("Alarm"), "50.0 ppm");
     record->setGasBaseInfo(BaseInfoIndex::Sampling, 2);
     const Printed sampled = summarise(2, nullptr, record.get(), nullptr);
     EXPECT_EQ(sampled.valueOf("Sampling Date/Time"), general(Start));
-    EXPECT_EQ(findText(sampled.ops(), "Alarm Date/Time"), nullptr);
+    EXPECT_FALSE(hasText(sampled.ops(), "Alarm Date/Time"));
 }
 
 TEST(SummaryReportTest, SnapshotBlockEndsWithTwoRulesAndNoGasRows)
 {
     auto record = snapshot(5.0f, 1.0f);
     const Printed p = summarise(11, nullptr, nullptr, record.get());
-    EXPECT_EQ(findText(p.ops(), "Gas(FullScale)"), nullptr);
+    EXPECT_FALSE(hasText(p.ops(), "Gas(FullScale)"));
     EXPECT_EQ(p.valueOf("User ID"), "USER-A");
     const QList<RecordedOp> drawn = lines(p.ops());
     ASSERT_EQ(drawn.size(), 3);
