@@ -56,15 +56,6 @@ constexpr int SerialRemovalCanceled = 21435;
 // and how far it is (~1 the block it reads, counted from 1, ~2 of how many).
 constexpr int ProgressProof = 21444;
 constexpr int ProgressProofBlock = 21445;
-// The copy could not be proven right after it: nothing of it is stored, as
-// the proof ended. Worded by the kind in one place (CopyProofEnd::textsOf):
-// ~1 the block, and the date in the serial line (~2).
-constexpr int BoxUnstoredCopyDiffers = CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box;
-constexpr int SerialUnstoredCopyDiffers = CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).serial;
-constexpr int BoxUnstoredInstrumentGone = CopyProofEnd::textsOf(CopyProofEnd::Kind::InstrumentGone).box;
-constexpr int SerialUnstoredInstrumentGone = CopyProofEnd::textsOf(CopyProofEnd::Kind::InstrumentGone).serial;
-constexpr int BoxUnstoredOutOfStep = CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).box;
-constexpr int SerialUnstoredOutOfStep = CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).serial;
 // A log found stored already whose head, rows or trend values are not what
 // the proven copy gives: ~1 its kind, ~2 its start, ~3 its serial number, ~4
 // the log database (the date in the serial line). Told by the store, and

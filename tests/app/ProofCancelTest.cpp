@@ -1,4 +1,5 @@
 #include "app/frmMainTestSupport.h"
+#include "support/AlarmTrendImage.h"
 #include "support/FakeLink.h"
 
 #include "app/DownloadWindowView.h"
@@ -6,8 +7,10 @@
 #include "app/frmUpload.h"
 #include "common/Globals.h"
 #include "download/DataClear.h"
+#include "download/DownloadSequences.h"
 #include "download/DownloadTexts.h"
 #include "link/uclHlif.h"
+#include "model/clsInstrument.h"
 #include "platform/ManualTickSource.h"
 
 #include <QApplication>
@@ -49,8 +52,8 @@ protected:
 
 // While the proof of a copy tells how far it is, its window offers a Cancel
 // whole and enabled, at every font and in both languages; a click and Escape
-// each stop the link's read and mark the window cancelled. The clear that
-// follows a proof offers none.
+// each stop the link's read and mark the window cancelled, and nothing of the
+// copy is stored. The clear that follows a proven copy offers none.
 TEST_F(ProofCancelTest, TheProofOffersAWorkingCancelThatTheClearDoesNot)
 {
     frmMain& w = start();
@@ -67,10 +70,7 @@ TEST_F(ProofCancelTest, TheProofOffersAWorkingCancelThatTheClearDoesNot)
                 FakeLink link(folder.path());
                 link.proofSteps = {{1, 3}, {2, 3}};
                 bool offered = false;
-                bool proving = true; // the fake's clear proves the copy again, in the clear's window
                 link.during[QStringLiteral("ProveCopy")] = [&] {
-                    if (!std::exchange(proving, false))
-                        return;
                     frmUpload* progress = shownProgress();
                     ASSERT_NE(progress, nullptr);
                     QPushButton* cancel = progress->cmdUpload;
@@ -89,6 +89,8 @@ TEST_F(ProofCancelTest, TheProofOffersAWorkingCancelThatTheClearDoesNot)
                     EXPECT_TRUE(hlif.Cancel());
                     EXPECT_TRUE(view.ProgressCanceled());
                     EXPECT_FALSE(cancel->isEnabled()) << "a Cancel is given once";
+                    // The link ends its proof unproven at the Cancel.
+                    link.proofEnd = {CopyProofEnd::Kind::Canceled, 0x10};
                 };
                 bool clearOffered = true;
                 link.during[QStringLiteral("BodyDataClear")] = [&] {
@@ -96,9 +98,20 @@ TEST_F(ProofCancelTest, TheProofOffersAWorkingCancelThatTheClearDoesNot)
                     ASSERT_NE(progress, nullptr);
                     clearOffered = progress->cmdUpload->isVisible();
                 };
+                // The proof runs right after the copy, before anything of it
+                // is stored; its Cancel stores nothing.
+                ASSERT_TRUE(writeAlarmTrendImage(folder.file(QStringLiteral("MV4820.DAT"))));
+                clsInstrument instrument;
+                DownloadSequences sequences(link, view, instrument, folder.path());
+                EXPECT_FALSE(sequences.DownloadLogData());
+                EXPECT_TRUE(offered);
+                EXPECT_FALSE(link.calls.contains(QStringLiteral("ReadBinDump"))) << "nothing stored";
+                // A copy proven, and its clear: the clear's window offers none.
+                link.cancel = false;
+                link.copyInDoubt = false;
+                link.proofEnd = {CopyProofEnd::Kind::Proven};
                 DataClear::Run(
                     link, view, [] { return true; }, DataClear::Path::AfterStoredCopy);
-                EXPECT_TRUE(offered);
                 EXPECT_FALSE(clearOffered);
             }
     AppSettings() = saved;

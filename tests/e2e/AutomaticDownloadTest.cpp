@@ -220,17 +220,19 @@ void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared, int ticks)
         EXPECT_EQ(logs(kind), 0) << "nothing of the copy is stored, kind " << kind;
     const QList<LogBoxLine> box = p.logBox();
     const QString differsLine =
-        modMain::LoadResText(DownloadTexts::BoxUnstoredCopyDiffers, {QStringLiteral("03FF")}) + QStringLiteral("\r\n");
+        modMain::LoadResText(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box, {QStringLiteral("03FF")})
+        + QStringLiteral("\r\n");
     const bool differs = std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
         return line.text == differsLine && line.colour == LogBoxColor::Failure;
     });
-    const bool unasked = boxHas(box, DownloadTexts::BoxUnstoredOutOfStep, LogBoxColor::Failure);
+    const bool unasked = boxHas(box, CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).box, LogBoxColor::Failure);
     EXPECT_NE(differs, unasked) << "told once, one way";
     EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
     EXPECT_TRUE(boxHas(box, 5411, LogBoxColor::Failure));
     EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
     const QStringList serial = wholeSerialLog();
-    const int serialTold = differs ? DownloadTexts::SerialUnstoredCopyDiffers : DownloadTexts::SerialUnstoredOutOfStep;
+    const int serialTold = differs ? CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).serial
+                                   : CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).serial;
     EXPECT_TRUE(inOrder(serial, {lead(5501), lead(serialTold), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
@@ -321,14 +323,16 @@ TEST_P(CopyProofTest, ACopyShiftedInTheMiddleKeepsTheInstrumentsData)
     const QList<LogBoxLine> box = p.logBox();
     EXPECT_TRUE(boxHas(box, 5411, LogBoxColor::Failure));
     const QString differs =
-        modMain::LoadResText(DownloadTexts::BoxUnstoredCopyDiffers, {QStringLiteral("0301")}) + QStringLiteral("\r\n");
+        modMain::LoadResText(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box, {QStringLiteral("0301")})
+        + QStringLiteral("\r\n");
     EXPECT_TRUE(std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
         return line.text == differs && line.colour == LogBoxColor::Failure;
     })) << "the box says the memory read again differs from the copy";
     EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
     EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
     const QStringList serial = wholeSerialLog();
-    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialUnstoredCopyDiffers), lead(5511)}));
+    EXPECT_TRUE(
+        inOrder(serial, {lead(5501), lead(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).serial), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(DownloadTexts::SerialCopyInDoubtAfterIt)), -1);
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
@@ -365,9 +369,9 @@ TEST_P(CopyProofTest, RepeatingBlocksWithTheLineBehindInCopyAndProofKeepTheInstr
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1);
     const QList<LogBoxLine> box = p.logBox();
-    EXPECT_TRUE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure))
-        << "told as answers out of step";
-    EXPECT_TRUE(box.last().text.startsWith(lead(21501)));
+    EXPECT_TRUE(boxHas(box, CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).box, LogBoxColor::Failure))
+        << "told as answers out of step, nothing of the copy stored";
+    EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
     EXPECT_EQ(indexOfPrefix(wholeSerialLog(), lead(5556)), -1) << "no clear began";
 }
 
@@ -408,13 +412,14 @@ TEST_F(EndToEndTest, ALineLostDuringTheProofIsToldAsADisconnection)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isEmpty(); }, AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_TRUE(boxHas(box, DownloadTexts::BoxUnstoredInstrumentGone, LogBoxColor::Failure))
+    EXPECT_TRUE(boxHas(box, CopyProofEnd::textsOf(CopyProofEnd::Kind::InstrumentGone).box, LogBoxColor::Failure))
         << "the box says the instrument was disconnected";
     EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
     EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)))
         << "nothing stored: still on the instrument only";
     EXPECT_EQ(storedThen, 0) << "nothing of the copy is stored";
-    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(DownloadTexts::SerialUnstoredInstrumentGone), lead(5511)}));
+    EXPECT_TRUE(inOrder(
+        serial, {lead(5501), lead(CopyProofEnd::textsOf(CopyProofEnd::Kind::InstrumentGone).serial), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(DownloadTexts::SerialCopyInDoubtAfterIt)), -1);
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
@@ -486,10 +491,12 @@ TEST_P(ShiftedStoreTest, ACopyShiftedInTheAlarmTrendsStoresNothingAndALaterClean
         << "no trend file";
     const QList<LogBoxLine> box = p.logBox();
     EXPECT_TRUE(std::any_of(box.begin(), box.end(), [](const LogBoxLine& line) {
-        return line.text.startsWith(lead(DownloadTexts::BoxUnstoredCopyDiffers)) && line.colour == LogBoxColor::Failure;
+        return line.text.startsWith(lead(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box))
+            && line.colour == LogBoxColor::Failure;
     }));
     EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
-    EXPECT_EQ(indexOfPrefix(wholeSerialLog(), lead(DownloadTexts::SerialUnstoredCopyDiffers)) >= 0, true);
+    EXPECT_EQ(indexOfPrefix(wholeSerialLog(), lead(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).serial)) >= 0,
+              true);
 
     // The instrument connected again, the line clean.
     program.reset();

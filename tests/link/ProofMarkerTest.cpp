@@ -38,8 +38,14 @@ TEST(ProofMarkerTest, OnlyAWholeAnswerNamingItsIndexAnswersAMarker)
         {"a wrong checksum", badChecksum, false},
         {"closed by ETB", frame("XS,R,0005,ST006           ", LinkFrame::ETB), false},
         {"an entry longer than an entry", frame("XS,R,0005," + QByteArray(21, 'A')), false},
-        {"a control character in the entry", frame("XS,R,0005,ST\x04" "006"), false},
-        {"a byte above ASCII in the entry", frame("XS,R,0005,ST\xC3" "006"), false},
+        {"a control character in the entry",
+         frame("XS,R,0005,ST\x04"
+               "006"),
+         false},
+        {"a byte above ASCII in the entry",
+         frame("XS,R,0005,ST\xC3"
+               "006"),
+         false},
         {"no index", frame("XS,R,"), false},
         {"cut short", frame("XS,R,0005,ST006").left(12), false},
         {"nothing", {}, false},

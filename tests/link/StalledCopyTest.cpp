@@ -337,7 +337,7 @@ TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
     QByteArray memory = instrumentMemory();
     // The last block reads otherwise than the one before it.
     memory.replace(Mv4820Simulator::ImageSize - kBlock, 16, QByteArray(16, char(0x5A)));
-    const QString inDoubt = modMain::LoadResText(DownloadTexts::BoxUnstoredOutOfStep);
+    const QString inDoubt = modMain::LoadResText(CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).box);
     const QString outOfStep = modMain::LoadResText(DownloadTexts::BoxCopyOutOfStepAtClear);
     const QString clearing = modMain::LoadResText(DownloadTexts::BoxRemovalRunning);
     for (const auto& c : cases) {
@@ -376,7 +376,8 @@ TEST_F(StalledDownloadTest, TheClearWaitsForProofOfTheCopyNeverForATime)
         // Proven right after the copy, the late block meets the proof's first
         // read (of the last block): told as it went, as answers out of step
         // or as that block differing, and never as stored.
-        const QString differs = modMain::LoadResText(DownloadTexts::BoxUnstoredCopyDiffers, {QStringLiteral("03FF")});
+        const QString differs =
+            modMain::LoadResText(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box, {QStringLiteral("03FF")});
         if (c.then == Then::Kept) {
             EXPECT_TRUE(box.contains(inDoubt) || box.contains(differs));
         } else {

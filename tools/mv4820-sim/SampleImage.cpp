@@ -42,8 +42,9 @@ int main(int argc, char** argv)
                                            QStringLiteral("text"), QStringLiteral("TANK-7"));
     const QCommandLineOption crowdedOption(QStringLiteral("crowded-events"),
                                            QStringLiteral("One interval trend with crowds of events."));
-    const QCommandLineOption repeatingOption(QStringLiteral("repeating-blocks"),
-                                             QStringLiteral("One interval trend whose blocks 0x201 to 0x204 read A B A B."));
+    const QCommandLineOption repeatingOption(
+        QStringLiteral("repeating-blocks"),
+        QStringLiteral("One interval trend whose blocks 0x201 to 0x204 read A B A B."));
     parser.addOptions(
         {fullOption, closeOption, crowdedOption, repeatingOption, serialOption, userOption, stationOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
