@@ -126,8 +126,9 @@ public:
     // Told before each block the proof reads again: it is the nth (from 1)
     // of `blocks`. The proof takes as long as the copy did.
     using ProofProgress = std::function<void(int nth, int blocks)>;
-    // Before the clear after a download's copy: proves the copy against the
-    // instrument, every block it stored read again and the same. False, with
+    // Right after a download's copy, before anything of it is stored: proves
+    // the copy against the instrument, every block it stored read again and
+    // the same, the answers shown in step by the instrument's own. False, with
     // CopyInDoubt(), when it cannot be proven; a Cancel during it (Cancel())
     // ends it unproven. Every link proves it its own way: none is taken as
     // proven by default.

@@ -1,10 +1,11 @@
 #pragma once
-// The proof of a memory copy before the clear that follows it: every block
-// whose bytes the copy stored is asked for once more and must read as the
-// copy holds it, byte for byte. Only then may the instrument's memory be
-// erased: a copy whose answers ran out of step with its requests (one block
-// holding the bytes of another) shows no fault of its own, so the absence of
-// a noticed fault proves nothing.
+// The proof of a memory copy, right after it and before anything of it is
+// stored: every block whose bytes the copy stored is asked for once more and
+// must read as the copy holds it, byte for byte. Only then may its logs be
+// stored, and the instrument's memory be erased after them: a copy whose
+// answers ran out of step with its requests (one block holding the bytes of
+// another) shows no fault of its own, so the absence of a noticed fault
+// proves nothing.
 //
 // Why the bytes the proof reads are the memory's, whatever the blocks hold:
 // the proof rests on the instrument's answers, never on the content. Before
