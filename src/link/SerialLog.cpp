@@ -227,8 +227,11 @@ struct Fold {
 
 Fold& fold()
 {
-    static Fold f;
-    return f;
+    // Never destroyed: a link owned by something that lives until the
+    // program's exit ends its run of repeats from its destructor, which may
+    // run after the statics made later than its owner are gone.
+    static Fold* const f = new Fold;
+    return *f;
 }
 
 bool foldedLine(const QString& text, bool opensExchange)
