@@ -46,7 +46,7 @@ constexpr Write kWrites[] = {
     {"AW", Repeat::Safe, "sets the TWA levels"},
     {"SC", Repeat::Safe, "sets the calibration limit"},
     {"XP", Repeat::Safe, "sets the logging interval"},
-    {"UJ", Repeat::Safe, "sets the specification type"},
+    {"UJ", Repeat::Safe, "sets the instrument's SpecType"},
     {"SJ", Repeat::Safe, "sets the automatic zero"},
     {"SG", Repeat::Safe, "sets the zero on demand"},
 };
