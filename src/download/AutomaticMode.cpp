@@ -233,6 +233,12 @@ void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolde
     link_.AddLog(line);
 }
 
+void AutomaticMode::tellFailure(const QString& line)
+{
+    view_.AppendLogLine(line, LogBoxColor::Failure);
+    link_.AddLog(line);
+}
+
 bool AutomaticMode::dataFolderWritable()
 {
     // Unattended, the mode would copy the memory, store nothing, and switch
@@ -241,11 +247,8 @@ bool AutomaticMode::dataFolderWritable()
     const QString folder = FolderAccess::UnwritableDataFolder();
     if (folder.isEmpty())
         return true;
-    const QString line = res(BoxAutoNotStarted);
-    view_.AppendLogLine(line, LogBoxColor::Failure);
-    link_.AddLog(line);
-    view_.AppendLogLine(StepTexts::UnwritableFolder(folder), LogBoxColor::Failure);
-    link_.AddLog(StepTexts::UnwritableFolder(folder));
+    tellFailure(res(BoxAutoNotStarted));
+    tellFailure(StepTexts::UnwritableFolder(folder));
     return false;
 }
 
@@ -258,10 +261,8 @@ bool AutomaticMode::powerOff()
     if (downloaded_ && shown && *shown != *downloaded_) {
         const QString notSent = res(BoxPowerOffNotSent);
         const QString because = res(BoxPowerOffOtherThanDownloaded, {shown->serialNo, downloaded_->serialNo});
-        for (const QString& line : {notSent, because}) {
-            view_.AppendLogLine(line, LogBoxColor::Failure);
-            link_.AddLog(line);
-        }
+        for (const QString& line : {notSent, because})
+            tellFailure(line);
         return false;
     }
     if (!page_.SameInstrument(IdentityCheck::Step::PowerOff))
@@ -279,9 +280,7 @@ void AutomaticMode::leaveOn(bool answering)
         DownloadPage::EnableConnectedCommands(view_);
         return;
     }
-    const QString line = res(BoxLeftOnProbing);
-    view_.AppendLogLine(line, LogBoxColor::Failure);
-    link_.AddLog(line);
+    tellFailure(res(BoxLeftOnProbing));
     handBackNext_ = true;
     link_.ProbeUntilAnswered();
 }
@@ -290,9 +289,7 @@ bool AutomaticMode::RunAutomaticMode()
 {
     if (handBackNext_) {
         handBackNext_ = false;
-        const QString line = res(BoxAnswersAfterUnconfirmedClear);
-        view_.AppendLogLine(line, LogBoxColor::Failure);
-        link_.AddLog(line);
+        tellFailure(res(BoxAnswersAfterUnconfirmedClear));
         DownloadPage::EnableConnectedCommands(view_);
         return false;
     }
@@ -360,9 +357,7 @@ bool AutomaticMode::RunAutomaticMode()
         // Switched off in the middle of its clear, the instrument could be
         // left with its memory half erased: it stays on, and the box keeps
         // every line of the run.
-        const QString line = res(BoxPowerOffSkippedStillClearing);
-        view_.AppendLogLine(line, LogBoxColor::Failure);
-        link_.AddLog(line);
+        tellFailure(res(BoxPowerOffSkippedStillClearing));
         leaveOn(false);
     } else if (waitUnlessStopping(SerialPowerOffSkippedEnding)) {
         emptied = powerOff();

@@ -54,6 +54,8 @@ private:
     // The removal is not sent, on purpose: the box says so and `why`; the
     // serial log the failure and `serialWhy` (when given). Always false.
     bool withhold(const QString& why, const QString& serialWhy);
+    // A failure line, the same in the box and the serial log.
+    void tellFailure(const QString& line);
     // The removal is not sent because the copy could not be proven against
     // the instrument: the box says why, as the proof ended. Always false.
     bool withholdUnproven();

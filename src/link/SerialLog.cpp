@@ -257,9 +257,8 @@ void endRepeats()
 
 bool writeBareLine(const QString& text)
 {
-    Fold& f = fold();
-    const std::lock_guard<std::recursive_mutex> guard(f.mutex);
-    f.repeats.flush([](const QString& line) { writeOut(line); }, stampedLine);
+    const std::lock_guard<std::recursive_mutex> guard(fold().mutex);
+    endRepeats();
     return writeOut(text);
 }
 

@@ -25,15 +25,10 @@ namespace TrendStore {
 
 namespace {
 
-// What the log would hold were it stored now: its head and detail rows
-// written in a savepoint of their own, fingerprinted and taken out again.
-std::optional<QByteArray> contentAsNew(LogDatabase& db, const LogToStore& log, QString* why)
+// Writes the log's head row and detail rows, and gives what they hold;
+// nullopt, with why, when the database failed.
+std::optional<QByteArray> writeRowsOf(LogDatabase& db, const LogToStore& log, QString* why)
 {
-    Transaction trial(db);
-    if (!trial.isActive()) {
-        *why = db.lastError();
-        return std::nullopt;
-    }
     const auto head = db.nextSeqNo(QStringLiteral("Log_Head"));
     if (!head) {
         *why = db.lastError();
@@ -46,6 +41,18 @@ std::optional<QByteArray> contentAsNew(LogDatabase& db, const LogToStore& log, Q
     if (log.writeRows && !log.writeRows(db, *head, why))
         return std::nullopt;
     return StoredContent::OfRows(db, *head, log.types, why);
+}
+
+// What the log would hold were it stored now: its rows written in a
+// savepoint of their own, fingerprinted and taken out again.
+std::optional<QByteArray> contentAsNew(LogDatabase& db, const LogToStore& log, QString* why)
+{
+    Transaction trial(db);
+    if (!trial.isActive()) {
+        *why = db.lastError();
+        return std::nullopt;
+    }
+    return writeRowsOf(db, log, why);
     // Never committed: the destructor rolls the trial back.
 }
 
@@ -169,16 +176,7 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
             log.countRows(held.samples);
     }
 
-    const auto head = db.nextSeqNo(QStringLiteral("Log_Head"));
-    if (!head)
-        return failed(db.lastError());
-    LogHeadInsert row = LogHeadRow::trendRow(*head, log.types, log.instrument->RomNumber(), header);
-    row.Last = log.last;
-    if (!LogHeadRow::insert(db, row, header, log.gases, &reason))
-        return failed(reason);
-    if (log.writeRows && !log.writeRows(db, *head, &reason))
-        return failed(reason);
-    const std::optional<QByteArray> content = StoredContent::OfRows(db, *head, log.types, &reason);
+    const std::optional<QByteArray> content = writeRowsOf(db, log, &reason);
     if (!content)
         return failed(reason);
     held.content = *content;
