@@ -8,6 +8,10 @@
 # <build>/sanitizer-reports/, shown at the end, and fails the run.
 #   scripts/sanitize.sh                  the whole suite
 #   scripts/sanitize.sh -R '^Store'      ctest's own arguments pick tests
+#   TARGETS="test_link test_download" scripts/sanitize.sh -L '^(link|download)$'
+#                                        builds only those programs (and what
+#                                        they need) and runs their tests: each
+#                                        test carries its folder as its label
 # JOBS sets the parallelism of the build and of the tests (default: every core).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,7 +25,11 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DMV4820_SANITIZE=ON -DMV4820_TESTS=ON -DMV4820_BENCH=OFF \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j"$JOBS"
+targets=()
+for target in ${TARGETS:-}; do
+    targets+=(--target "$target")
+done
+cmake --build "$BUILD_DIR" -j"$JOBS" "${targets[@]}"
 
 REPORTS="$(cd "$BUILD_DIR" && pwd)/sanitizer-reports"
 rm -rf "$REPORTS"
