@@ -705,7 +705,10 @@ void frmFsDialog::attach(frmMain& window)
 
 void frmFsDialog::importForLooking(const QString& path, bool pressOk)
 {
-    if (!ImportList(true, path))
+    // The import's box may have been closed by a stop request, the dialog
+    // with it: a tooltip shown then would outlive every window and keep the
+    // program from ending.
+    if (!ImportList(true, path) || !isVisible())
         return;
     if (pressOk) {
         cmdOK_Click();
