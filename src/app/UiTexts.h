@@ -380,5 +380,11 @@ constexpr int TextIdBadCharacters = 22402;
 constexpr int TextIdEntryFault = 22403; // ~1 entry number, ~2 why
 constexpr int TextListedMore = 22404;
 constexpr int MsgNothingImported = 22405;
+constexpr int MsgLineNotText = 22406;       // ~1 line, ~2 the first byte that is no text
+constexpr int MsgLineBlank = 22407;         // ~1 line
+constexpr int MsgLineNumberedOther = 22408; // ~1 line, ~2 its number
+constexpr int MsgLineIdFault = 22409;       // ~1 line, ~2 why (TextIdTooLong, TextIdBadCharacters)
+constexpr int MsgListLineRule = 22420;
+constexpr int MsgImportedWithRedIds = 22421;
 
 } // namespace UiTexts

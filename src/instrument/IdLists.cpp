@@ -27,36 +27,86 @@ constexpr int ShownFieldLength = 20;
 
 // A character as the operator can read it: a control or other invisible one
 // by its code.
-QString readable(QChar ch)
+QString readable(char32_t ch)
 {
-    if (ch.isPrint() && !ch.isSpace())
-        return QString(ch);
-    return QStringLiteral("U+") + QStringLiteral("%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    if (QChar::isPrint(ch) && !QChar::isSpace(ch))
+        return QString::fromUcs4(&ch, 1);
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 QString shownField(const QString& field)
 {
     QString shown;
-    for (const QChar ch : field.left(ShownFieldLength))
-        shown += ch.isPrint() ? QString(ch) : readable(ch);
-    if (field.size() > ShownFieldLength)
+    const QList<uint> characters = field.toUcs4();
+    for (const char32_t ch : characters.mid(0, ShownFieldLength))
+        shown += QChar::isPrint(ch) ? QString::fromUcs4(&ch, 1) : readable(ch);
+    if (characters.size() > ShownFieldLength)
         shown += QChar(0x2026);
     return shown;
 }
 
-// The entry number of a list line: a whole number from 1 to the last entry,
-// blanks around it allowed.
-bool isEntryNumber(const QString& field)
+// The entry number of a list line: a whole number, blanks around it and
+// leading zeros allowed; 0 for one past any entry, -1 for no whole number.
+int entryNumber(const QString& field)
 {
     const QString number = field.trimmed();
-    if (number.isEmpty() || number.size() > 8)
-        return false;
+    if (number.isEmpty())
+        return -1;
+    int value = 0;
     for (const QChar ch : number) {
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
+            return -1;
+        value = value * 10 + (ch.unicode() - '0');
+        if (value > IdLists::Entries)
+            value = IdLists::Entries + 1; // stays past every entry, never overflows
     }
-    const int n = number.toInt();
-    return n >= 1 && n <= IdLists::Entries;
+    return value > IdLists::Entries ? 0 : value;
+}
+
+// Where the first byte lies that is no part of well-formed UTF-8 (no
+// overlong form, no surrogate, nothing past U+10FFFF); -1 when every byte is.
+qsizetype firstNonUtf8(const QByteArray& bytes)
+{
+    const auto at = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char lead = at(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int follow = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + follow >= size)
+            return i;
+        if (at(i + 1) < low || at(i + 1) > high)
+            return i;
+        for (int k = 2; k <= follow; ++k) {
+            if (at(i + k) < 0x80 || at(i + k) > 0xBF)
+                return i;
+        }
+        i += follow + 1;
+    }
+    return -1;
 }
 
 QString faultText(const IdLists::LineFault& fault)
@@ -66,8 +116,16 @@ QString faultText(const IdLists::LineFault& fault)
         return modMain::LoadResText(MsgLineTooLong, {fault.line});
     case IdLists::ImportError::TooManyFields:
         return modMain::LoadResText(MsgTooManyFields, {fault.line});
+    case IdLists::ImportError::NotText:
+        return modMain::LoadResText(MsgLineNotText, {fault.line, fault.detail});
+    case IdLists::ImportError::Blank:
+        return modMain::LoadResText(MsgLineBlank, {fault.line});
     case IdLists::ImportError::NotANumber:
-        return modMain::LoadResText(MsgLineNotANumber, {fault.line, shownField(fault.number), IdLists::Entries});
+        return modMain::LoadResText(MsgLineNotANumber, {fault.line, shownField(fault.detail), IdLists::Entries});
+    case IdLists::ImportError::WrongNumber:
+        return modMain::LoadResText(MsgLineNumberedOther, {fault.line, shownField(fault.detail)});
+    case IdLists::ImportError::BadId:
+        return modMain::LoadResText(MsgLineIdFault, {fault.line, IdLists::IdFault(fault.detail)});
     case IdLists::ImportError::None:
         break;
     }
@@ -177,8 +235,8 @@ QString IdFault(const QString& id)
         why << modMain::LoadResText(TextIdTooLong, {int(id.size()), IdWidth});
     QStringList refused;
     bool moreRefused = false;
-    for (const QChar ch : id) {
-        if (modMain::IsNameText(QString(ch)))
+    for (const char32_t ch : id.toUcs4()) {
+        if (ch < 0x80 && modMain::IsNameText(QString(QChar(ch))))
             continue;
         const QString named = readable(ch);
         if (refused.contains(named))
@@ -238,10 +296,15 @@ QByteArray ExportText(const QStringList& ids)
     return out;
 }
 
+bool Refuses(ImportError error)
+{
+    return error != ImportError::None && error != ImportError::BadId;
+}
+
 ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn)
 {
     // Lines first, all of those read, so a fault in any refuses the whole
-    // file.
+    // file and every fault is told at once.
     QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype size = bytes.size();
@@ -270,44 +333,76 @@ ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn)
     }
     static const QRegularExpression separators(QStringLiteral("[,\t]"));
     QStringList ids;
-    for (int n = 0; n < lines.size(); ++n) {
-        const QByteArray& line = lines.at(n);
+    for (int n = 1; n <= lines.size(); ++n) {
+        const QByteArray& line = lines.at(n - 1);
         if (line.size() > MaxLineLength) {
-            result.faults.append({ImportError::LineTooLong, n + 1, {}});
+            result.faults.append({ImportError::LineTooLong, n, {}});
             continue;
         }
-        const QStringList fields = QString::fromLatin1(line).split(separators, Qt::SkipEmptyParts);
+        // A line that is no text is still split, so its number is checked
+        // too; its ID is not shown, as it cannot be read.
+        const qsizetype notText = firstNonUtf8(line);
+        if (notText >= 0) {
+            const auto byte = uint(static_cast<unsigned char>(line.at(notText)));
+            result.faults.append({ImportError::NotText, n, QStringLiteral("0x") + QString::number(byte, 16).toUpper()});
+        }
+        const QString text = notText >= 0 ? QString::fromLatin1(line) : QString::fromUtf8(line);
+        const QStringList fields = text.split(separators, Qt::SkipEmptyParts);
         if (fields.size() > MaxFields) {
-            result.faults.append({ImportError::TooManyFields, n + 1, {}});
+            result.faults.append({ImportError::TooManyFields, n, {}});
             continue;
         }
-        // A line that is not "number, ID" would fill its entry by its place
-        // alone with whatever it holds.
-        if (!fields.isEmpty() && !isEntryNumber(fields.first())) {
-            result.faults.append({ImportError::NotANumber, n + 1, fields.first()});
+        if (std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.trimmed().isEmpty(); })) {
+            if (notText < 0)
+                result.faults.append({ImportError::Blank, n, {}});
             continue;
         }
-        ids.append(fields.size() < 2 ? QString() : fields.mid(1).join(QLatin1Char(',')));
+        // Its number must be its place: a line left out or moved would
+        // otherwise shift every ID after it into another entry.
+        const int number = entryNumber(fields.first());
+        if (number < 0)
+            result.faults.append({ImportError::NotANumber, n, fields.first()});
+        else if (number != n)
+            result.faults.append({ImportError::WrongNumber, n, fields.first().trimmed()});
+        const QString id = fields.size() < 2 ? QString() : fields.mid(1).join(QLatin1Char(','));
+        if (notText < 0 && !IsValidId(id))
+            result.faults.append({ImportError::BadId, n, id});
+        ids.append(id);
     }
-    if (!result.faults.isEmpty()) {
-        result.error = result.faults.first().error;
-        result.line = result.faults.first().line;
-        return result;
+    for (const LineFault& fault : result.faults) {
+        if (Refuses(fault.error)) {
+            result.error = fault.error;
+            result.line = fault.line;
+            return result;
+        }
     }
     result.ids = ids;
     return result;
 }
 
-QString ImportErrorText(const ImportResult& result)
+QString ImportText(const ImportResult& result, const QString& listName)
 {
-    if (result.ok())
-        return {};
-    QStringList lines;
-    for (const LineFault& fault : result.faults)
-        lines << faultText(fault);
-    if (lines.isEmpty())
-        lines << faultText({result.error, result.line, {}});
-    return modMain::LoadResText(MsgNothingImported) + QLatin1Char('\n') + ListedLines(lines);
+    QStringList refusing;
+    QStringList red;
+    bool lineRule = false;
+    for (const LineFault& fault : result.faults) {
+        (Refuses(fault.error) ? refusing : red) << faultText(fault);
+        lineRule = lineRule || fault.error == ImportError::Blank || fault.error == ImportError::NotANumber
+            || fault.error == ImportError::WrongNumber;
+    }
+    QStringList parts;
+    if (!result.ok()) {
+        parts << modMain::LoadResText(MsgNothingImported) + QLatin1Char('\n') + ListedLines(refusing + red);
+        if (lineRule)
+            parts << modMain::LoadResText(MsgListLineRule);
+    } else if (!red.isEmpty()) {
+        parts << modMain::LoadResText(MsgImportedWithRedIds) + QLatin1Char('\n') + ListedLines(red);
+    }
+    if (!red.isEmpty())
+        parts << LimitText();
+    if (result.ok() && result.linesIgnored)
+        parts << IgnoredLinesText(listName);
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString IgnoredLinesText(const QString& listName)

@@ -59,42 +59,62 @@ QString SpaceCountCaption(const QString& text);
 // are those of the text.
 QByteArray ExportText(const QStringList& ids);
 
-// Why an import was refused (None when it was read).
-enum class ImportError { None, LineTooLong, TooManyFields, NotANumber };
+// What a line of a list file breaks. All but BadId refuse the whole file:
+// a line whose number is not its place (or that has none) would put its ID
+// into another entry than the operator reads it in, and one the program
+// cannot read as text has no ID to show. An ID that breaks the ID rule is
+// taken and painted red, to be mended in the grid before OK.
+enum class ImportError {
+    None,
+    LineTooLong,   // longer than MaxLineLength bytes
+    TooManyFields, // more than MaxFields fields
+    NotText,       // bytes that are no UTF-8 text
+    Blank,         // nothing but blanks and separators before the last line
+    NotANumber,    // the number field is no whole number
+    WrongNumber,   // a whole number, but not the line's place in the file
+    BadId,         // the ID breaks the ID rule (the file is taken)
+};
+bool Refuses(ImportError error);
 struct LineFault {
     ImportError error = ImportError::None;
-    int line = 0;   // 1-based
-    QString number; // the number field, for NotANumber
+    int line = 0; // 1-based
+    // NotANumber and WrongNumber: the number field; NotText: the first byte
+    // that is no text; BadId: the ID.
+    QString detail;
 };
 struct ImportResult {
-    ImportError error = ImportError::None; // the first fault
-    int line = 0;                          // 1-based line of the first fault
-    QList<LineFault> faults;               // every line refused, in file order
-    QStringList ids;                       // one per line read, entry 0 first
+    ImportError error = ImportError::None; // the first fault that refuses
+    int line = 0;                          // 1-based line of that fault
+    // Every fault of the lines read, each line's in the order above, lines
+    // in file order.
+    QList<LineFault> faults;
+    QStringList ids; // one per line read, entry 0 first; empty when refused
     // The file held lines after the 128th; they were not read.
     bool linesIgnored = false;
     bool ok() const { return error == ImportError::None; }
 };
-// Reads a whole list file. Lines end with CR LF, LF or CR; each is split at
-// commas and TABs, runs of them counting as one; the first field is the
-// entry number, a whole number from 1 to 128 (blanks around it allowed), but
-// the n-th line fills entry n - 1 whatever its number. A line whose number
-// is not one is no line of a list file and refuses the import; an empty line
-// has no number and gives an empty ID. The ID is the second field
-// with any further fields joined to it by commas; fewer than two fields give
-// an empty ID. Blanks stay. Bytes are taken one character each (the system
-// code page of the list files is a superset of ASCII, and a valid ID is
-// ASCII), so a foreign byte makes its ID invalid rather than vanish.
-// Only the first 128 lines are read; empty lines at the end of the file are
-// no lines of the list (editors and spreadsheets end a file with one).
-// `fileGoesOn` tells that the file holds further text after `bytes`.
-// Refused whole when one of the lines read is longer than MaxLineLength
-// bytes, has more than MaxFields fields or a number that is not one. A byte
-// order mark in front of the first line is no part of it.
+// Reads a whole list file: the lines the program exports, "k,ID", line k
+// holding entry k. Lines end with CR LF, LF or CR; each is split at commas
+// and TABs, runs of them counting as one; the first field is the entry
+// number, the n-th line's must be n (blanks around it and leading zeros
+// allowed), and the n-th line fills entry n - 1. The ID is the second field
+// with any further fields joined to it by commas; a line of its number alone
+// ("4" or "4,") empties its entry. A blank line is refused: it names no entry,
+// and an entry is emptied by its number alone. Blanks stay. Lines are UTF-8
+// (ASCII, which every valid ID is, included); a byte order mark in front of
+// the first line is no part of it. Only the first 128 lines are read; empty
+// lines at the end of the file are no lines of the list (editors and
+// spreadsheets end a file with one). `fileGoesOn` tells that the file holds
+// further text after `bytes`. Every line read is checked, so one look tells
+// all that is to mend; a fault that refuses leaves `ids` empty.
 ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn = false);
-// The message for the operator about a refused import: that nothing was
-// imported and each line refused with its reason (MaxListed of them).
-QString ImportErrorText(const ImportResult& result);
+// What the operator is told about an import, "" when it was taken and there
+// is nothing to tell: whether it was taken, then each fault naming its line
+// and rule (the refusing ones first, MaxListed in all and how many more),
+// what a line must hold when its number or blankness was at fault, what an
+// ID may hold when one is red, and that lines after the 128th were ignored.
+// `listName` is the caption of the list.
+QString ImportText(const ImportResult& result, const QString& listName);
 // The log box line of an import whose file went on after the 128th line;
 // `listName` is the caption of the list.
 QString IgnoredLinesText(const QString& listName);

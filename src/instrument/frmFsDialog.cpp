@@ -13,6 +13,7 @@
 #include "app/WindowPlacement.h"
 #include "app/frmMain.h"
 #include "common/AppSettings.h"
+#include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "common/SharedFunctions.h"
@@ -20,6 +21,7 @@
 #include "download/DownloadTexts.h"
 #include "graph/TextMeasure.h"
 #include "model/clsInstrument.h"
+#include "platform/ChosenFile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,14 +54,20 @@ constexpr double ListGridWidth = 3015;
 constexpr double NumberColumnWidth = 400;
 
 // Whether the rest of a file holds anything but line ends: lines after the
-// list that are not just the empty lines an editor leaves at the end.
+// list that are not just the empty lines an editor leaves at the end. Only
+// the first MiB is looked at: a file that still goes on past it is told as
+// going on, so a huge file neither holds the dialog nor passes unsaid.
 bool holdsMoreText(QFile& file)
 {
     constexpr qint64 Chunk = 64 * 1024;
-    while (!file.atEnd()) {
+    constexpr qint64 Looked = 1024 * 1024;
+    for (qint64 read = 0; !file.atEnd();) {
+        if (read >= Looked)
+            return true;
         const QByteArray rest = file.read(Chunk);
         if (rest.isEmpty())
             return false;
+        read += rest.size();
         for (const char c : rest) {
             if (c != '\r' && c != '\n')
                 return true;
@@ -697,7 +705,10 @@ void frmFsDialog::attach(frmMain& window)
 
 void frmFsDialog::importForLooking(const QString& path, bool pressOk)
 {
-    if (!ImportList(true, path))
+    // The import's box may have been closed by a stop request, the dialog
+    // with it: a tooltip shown then would outlive every window and keep the
+    // program from ending.
+    if (!ImportList(true, path) || !isVisible())
         return;
     if (pressOk) {
         cmdOK_Click();
@@ -908,32 +919,44 @@ bool frmFsDialog::ImportList(bool stationList, const QString& path)
     // larger than this; reading one byte more is enough to refuse any
     // larger file through the line checks.
     constexpr qint64 Limit = qint64(IdLists::Entries) * (IdLists::MaxLineLength + 2);
+    const QString title = modMain::LoadResText(TextProgramTitle);
+    // A FIFO or a device would hold the dialog in the open below, waiting
+    // for a writer or reading without end: such a name is refused unopened.
+    const FileFailure refused = ChosenFile::refusal(path);
+    if (refused.failed()) {
+        Notifier::current().inform(modMain::LoadResText(MsgCannotRead) + QLatin1Char('\n')
+                                       + modMain::FileFailureText(refused),
+                                   title, NoticeIcon::Error);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Notifier::current().inform(modMain::LoadResText(MsgCannotRead), modMain::LoadResText(TextProgramTitle),
-                                   NoticeIcon::Error);
+        Notifier::current().inform(modMain::LoadResText(MsgCannotRead), title, NoticeIcon::Error);
         return false;
     }
     const QByteArray bytes = file.read(Limit + 1);
     const bool goesOn = holdsMoreText(file);
     file.close();
     const IdLists::ImportResult parsed = IdLists::ParseImport(bytes, goesOn);
+    const QString list = modMain::LoadResText(stationList ? TextStationList : TextUserList);
+    // Every reason at once, while the file is in mind: why it was refused,
+    // or which entries it brought in red and that lines were left unread.
+    const QString told = IdLists::ImportText(parsed, list);
     if (!parsed.ok()) {
-        Notifier::current().inform(IdLists::ImportErrorText(parsed), modMain::LoadResText(TextProgramTitle),
-                                   NoticeIcon::Error);
+        Notifier::current().inform(told, title, NoticeIcon::Error);
         return false;
     }
     IdListModel& model = stationList ? *stationModel_ : *userModel_;
     model.Import(parsed.ids);
-    if (parsed.linesIgnored && AppendLogLine) {
-        const QString list = modMain::LoadResText(stationList ? TextStationList : TextUserList);
+    if (parsed.linesIgnored && AppendLogLine)
         AppendLogLine(IdLists::IgnoredLinesText(list), LogBoxColor::NoData);
-    }
     for (int r = 0; r < parsed.ids.size(); ++r) {
         if (stationList)
             work_->setChange_StationList(r, true);
         else
             work_->setChange_UserList(r, true);
     }
+    if (!told.isEmpty())
+        Notifier::current().inform(told, title, NoticeIcon::Warning);
     return true;
 }

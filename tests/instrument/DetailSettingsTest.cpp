@@ -269,7 +269,7 @@ TEST_F(DetailSettingsTest, ImportThroughTheDialogIsAllOrNothing)
     {
         QFile f(good);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("9,TANK-01\r\n2,TANK 2\r\n3,,TANK-03\r\n");
+        f.write("1,TANK-01\r\n2,TANK 2\r\n3,,TANK-03\r\n");
         QFile g(bad);
         ASSERT_TRUE(g.open(QIODevice::WriteOnly));
         g.write("1,X\r\n2," + QByteArray(300, 'X') + "\r\n3,X\r\n");
@@ -315,24 +315,35 @@ TEST_F(DetailSettingsTest, ABadStationFileSaysWhichLineAndFieldBreakWhichRule)
             f.write(bytes);
         };
         const QByteArray names = "1,OK-1\r\n2," + QByteArray(33, 'N') + "\r\n3,bad*chars!\r\n4,OK-4\r\n";
-        write(names + "x,PLACED-BY-POSITION\r\n");
+        write(names + "x,PLACED\r\n");
         const QString before = dialog->StationModel().Id(4);
+        const QString tooLong = modMain::LoadResText(22401, {33, 16});
+        const QString badCharacters = modMain::LoadResText(22402, {"* !"});
+        const QString idLines =
+            modMain::LoadResText(22409, {2, tooLong}) + "\n" + modMain::LoadResText(22409, {3, badCharacters});
         notifier.notices.clear();
         EXPECT_FALSE(dialog->ImportList(true, path));
         ASSERT_EQ(notifier.notices.size(), 1u);
         EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+        // Every reason of the file at once: the refused line first, then
+        // the names to mend, what a line holds and what an ID may hold.
         EXPECT_EQ(notifier.notices[0].text.toStdString(),
-                  (modMain::LoadResText(22405) + "\n" + modMain::LoadResText(22400, {5, "x", 128})).toStdString());
+                  (modMain::LoadResText(22405) + "\n" + modMain::LoadResText(22400, {5, "x", 128}) + "\n" + idLines
+                   + "\n\n" + modMain::LoadResText(22420) + "\n\n" + IdLists::LimitText())
+                      .toStdString());
         EXPECT_EQ(dialog->StationModel().Id(4), before);
         EXPECT_NE(dialog->StationModel().Id(1), QString(33, QLatin1Char('N')));
         EXPECT_FALSE(dialog->WorkInstrument()->Change_StationList(4));
 
+        // Mended, the file is taken; the red names are told at once, not
+        // first at OK.
         write(names + "5,PLACED\r\n");
         notifier.notices.clear();
         EXPECT_TRUE(dialog->ImportList(true, path));
-        EXPECT_TRUE(notifier.notices.empty());
-        const QString tooLong = modMain::LoadResText(22401, {33, 16});
-        const QString badCharacters = modMain::LoadResText(22402, {"* !"});
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Warning);
+        EXPECT_EQ(notifier.notices[0].text.toStdString(),
+                  (modMain::LoadResText(22421) + "\n" + idLines + "\n\n" + IdLists::LimitText()).toStdString());
         const QAbstractItemModel* grid = dialog->vfgStation->model();
         EXPECT_EQ(grid->index(1, 1).data(Qt::ToolTipRole).toString(), tooLong + "\n" + IdLists::LimitText());
         EXPECT_EQ(grid->index(2, 1).data(Qt::AccessibleDescriptionRole).toString(),
@@ -407,7 +418,6 @@ TEST_F(DetailSettingsTest, ImportReadsTheFirst128LinesAndSaysSoInTheLogBox)
         }
         notifier.notices.clear();
         EXPECT_TRUE(dialog->ImportList(false, path));
-        EXPECT_TRUE(notifier.notices.empty());
         EXPECT_EQ(dialog->UserModel().Id(0), "U1");
         EXPECT_EQ(dialog->UserModel().Id(127), "U128");
         EXPECT_TRUE(dialog->WorkInstrument()->Change_UserList(127));
@@ -416,6 +426,117 @@ TEST_F(DetailSettingsTest, ImportReadsTheFirst128LinesAndSaysSoInTheLogBox)
             QStringLiteral("User List: only the first 128 lines of the file were imported; the lines after them "
                            "were ignored.")};
         EXPECT_EQ(lines, c.told ? expected : QStringList());
+        // The box of the import says it too: the log box lies behind the
+        // dialog.
+        if (c.told) {
+            ASSERT_EQ(notifier.notices.size(), 1u);
+            EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Warning);
+            EXPECT_EQ(notifier.notices[0].text, expected[0]);
+        } else {
+            EXPECT_TRUE(notifier.notices.empty());
+        }
+    }
+}
+
+// Files through the dialog's import: whether each is taken, the station list
+// after it, and the one box that tells every reason. A line left out, moved
+// or blank refuses the file and changes no entry, so OK cannot write a
+// shifted list to the instrument; a file the program exported comes back as
+// it was, silently.
+TEST_F(DetailSettingsTest, ImportTakesOrRefusesEachFileWholeAndTellsWhyAtOnce)
+{
+    QStringList exported;
+    for (int k = 1; k <= IdLists::Entries; ++k)
+        exported << QStringLiteral("ST-%1").arg(k);
+    exported[9] = "";
+    exported[10] = " SPACED /ID_";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool taken;
+        NoticeIcon icon;    // when a box is shown
+        const char* text;   // the box, "" for none
+        QStringList first3; // entries 0 to 2 after the import
+    };
+    const QStringList before{"TANK-01", "----------------", "----------------"};
+    const Case cases[] = {
+        {"the issue's file: a line left out", "1,ST-ALPHA\r\n3,ST-GAMMA\r\n", false, NoticeIcon::Error,
+         "The file was not imported:\nLine 2 is numbered 3.\n\nEach line holds its own entry number (line 1 holds "
+         "1, line 2 holds 2, and so on), a comma and the ID, as the export writes them.",
+         before},
+        {"a blank line", "1,ST-ALPHA\r\n\r\n3,ST-GAMMA\r\n", false, NoticeIcon::Error,
+         "The file was not imported:\nLine 2 is blank: a blank line is refused. To empty entry 2, write \"2,\".\n\n"
+         "Each line holds its own entry number (line 1 holds 1, line 2 holds 2, and so on), a comma and the ID, as "
+         "the export writes them.",
+         before},
+        {"bytes that are no text", "1,ST-ALPHA\r\n2,ST-\x82\xa0\r\n", false, NoticeIcon::Error,
+         "The file was not imported:\nLine 2 is not UTF-8 text (byte 0x82).", before},
+        {"a huge line", "1," + QByteArray(4 << 20, 'A'), false, NoticeIcon::Error,
+         "The file was not imported:\nLine 1 is too long.", before},
+        {"numbered, CR LF, a byte order mark",
+         "\xEF\xBB\xBF"
+         "1,ST-ALPHA\r\n2,\r\n3,ST-GAMMA\r\n",
+         true,
+         NoticeIcon::Information,
+         "",
+         {"ST-ALPHA", "", "ST-GAMMA"}},
+        {"the program's own export", IdLists::ExportText(exported), true, NoticeIcon::Information, "",
+         exported.mid(0, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = open();
+        const QString path = folder.file("stations.csv");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        notifier.notices.clear();
+        EXPECT_EQ(dialog->ImportList(true, path), c.taken);
+        if (*c.text) {
+            EXPECT_EQ(notifier.notices.size(), 1u);
+            if (!notifier.notices.empty()) {
+                EXPECT_EQ(notifier.notices[0].icon, c.icon);
+                EXPECT_EQ(notifier.notices[0].text.toStdString(), c.text);
+            }
+        } else {
+            EXPECT_TRUE(notifier.notices.empty());
+        }
+        EXPECT_EQ(dialog->StationModel().Ids().mid(0, 3), c.first3);
+        if (c.bytes == IdLists::ExportText(exported)) {
+            EXPECT_EQ(dialog->StationModel().Ids(), exported);
+        }
+        // OK after a refusal writes nothing of the file.
+        notifier.notices.clear();
+        const clsInstrument kept = shared;
+        dialog->cmdOK_Click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(shared.StationList(r), c.taken ? c.first3[r] : kept.StationList(r)) << r;
+            EXPECT_EQ(shared.Change_StationList(r), c.taken) << r;
+        }
+        shared = kept;
+    }
+}
+
+// A FIFO or a socket chosen to import from is refused without being opened:
+// the dialog would wait on a FIFO for a writer that never comes.
+TEST_F(DetailSettingsTest, ImportRefusesAFileThatIsNoPlainFileUnopened)
+{
+    auto dialog = open();
+    using NotPlainTargets::Kind;
+    for (const Kind kind : {Kind::Fifo, Kind::Socket}) {
+        const QString path = folder.file(kind == Kind::Fifo ? "fifo.csv" : "socket.csv");
+        ASSERT_TRUE(NotPlainTargets::make(path, kind));
+        notifier.notices.clear();
+        EXPECT_FALSE(dialog->ImportList(true, path));
+        ASSERT_EQ(notifier.notices.size(), 1u);
+        EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+        EXPECT_EQ(notifier.notices[0].text,
+                  modMain::LoadResText(24204) + "\n"
+                      + modMain::FileFailureText({FileFailure::Kind::NotPlainFile, path}));
+        EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01");
     }
 }
 

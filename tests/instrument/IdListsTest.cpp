@@ -86,13 +86,20 @@ TEST(IdListFile, ExportThenImportGivesTheSameList)
     EXPECT_EQ(back.ids, ids);
 }
 
+// A file, whether it is taken, what it gives and every fault it holds, by
+// line. A line's number must be its place: the file the program exports
+// comes back as it was, and a line left out, moved or blank refuses the
+// file rather than shift the IDs after it into other entries.
 TEST(IdListFile, ImportTable)
 {
+    using E = IdLists::ImportError;
+    using Faults = QList<std::pair<E, int>>;
     struct Case {
         const char* name;
         QByteArray bytes;
-        IdLists::ImportError error;
-        QStringList ids;
+        bool taken;
+        QStringList ids; // when taken
+        Faults faults;
         bool ignored = false; // lines after the 128th were not read
         bool fileGoesOn = false;
     };
@@ -111,106 +118,154 @@ TEST(IdListFile, ImportTable)
     for (int k = 0; k < 49; ++k)
         fiftyFields += ",F";
     const Case cases[] = {
-        {"numbers are not used", "9,TANK-01\r\n1,TANK-02\r\n", IdLists::ImportError::None, {"TANK-01", "TANK-02"}},
-        {"further fields joined by commas", "5,AB,CD\r\n", IdLists::ImportError::None, {"AB,CD"}},
-        {"tabs as commas", "5\tAB\tCD\r\n", IdLists::ImportError::None, {"AB,CD"}},
-        {"run of separators is one", "3,,TANK-02\r\n3,\t,X\r\n", IdLists::ImportError::None, {"TANK-02", "X"}},
-        {"number alone gives empty ID", "4\r\n", IdLists::ImportError::None, {""}},
-        {"empty line gives empty ID", "1,A\r\n\r\n3,C\r\n", IdLists::ImportError::None, {"A", "", "C"}},
-        {"blanks stay", "1, A B \r\n", IdLists::ImportError::None, {" A B "}},
-        {"LF-only ends", "1,A\n2,B\n", IdLists::ImportError::None, {"A", "B"}},
-        {"CR-only ends", "1,A\r2,B\r", IdLists::ImportError::None, {"A", "B"}},
-        {"last line without end", "1,A\r\n2,B", IdLists::ImportError::None, {"A", "B"}},
-        {"short file", "1,A\r\n", IdLists::ImportError::None, {"A"}},
-        {"empty file", "", IdLists::ImportError::None, {}},
-        {"non-ASCII bytes kept as characters",
-         "1,T\xe9ST\r\n",
-         IdLists::ImportError::None,
-         {QString::fromLatin1("T\xe9ST")}},
-        {"128 lines", lines128, IdLists::ImportError::None, first128},
-        {"130 lines: the first 128 are read", lines130, IdLists::ImportError::None, first128, true},
-        {"128 lines and empty ones at the end", lines128 + "\r\n\r\n", IdLists::ImportError::None, first128},
-        {"empty lines at the end are no entries", "1,A\r\n\r\n\n", IdLists::ImportError::None, {"A"}},
-        {"128 lines, empty ones, then text", lines128 + "\r\n9,X", IdLists::ImportError::None, first128, true},
-        {"a line after the 128th is never checked", longLine129, IdLists::ImportError::None, first128, true},
-        {"the file goes on after the bytes read", lines128, IdLists::ImportError::None, first128, true, true},
-        {"the file goes on: empty lines read are lines",
-         "1,A\r\n\r\n",
-         IdLists::ImportError::None,
-         {"A", ""},
+        // The number of each line.
+        {"a line left out: refused", "1,ST-ALPHA\r\n3,ST-GAMMA\r\n", false, {}, {{E::WrongNumber, 2}}},
+        {"lines out of order", "9,TANK-01\r\n1,TANK-02\r\n", false, {}, {{E::WrongNumber, 1}, {E::WrongNumber, 2}}},
+        {"the same number twice", "1,A\r\n1,B\r\n", false, {}, {{E::WrongNumber, 2}}},
+        {"number 0", "0,A\r\n", false, {}, {{E::WrongNumber, 1}}},
+        {"number past the last entry", "129,A\r\n", false, {}, {{E::WrongNumber, 1}}},
+        {"a huge number", "99999999999999999999,A\r\n", false, {}, {{E::WrongNumber, 1}}},
+        {"a number that is not one", "1,A\r\n2,B\r\n3,C\r\n4,D\r\nx,E\r\n", false, {}, {{E::NotANumber, 5}}},
+        {"a signed number", "+1,A\r\n", false, {}, {{E::NotANumber, 1}}},
+        {"a decimal number", "1.0,A\r\n", false, {}, {{E::NotANumber, 1}}},
+        {"no number before the ID", ",TANK\r\n", false, {}, {{E::NotANumber, 1}}},
+        {"blanks around the number, leading zeros", " 1 ,A\r\n002,B\r\n", true, {"A", "B"}, {}},
+        // Blank lines: refused, never an entry emptied unsaid.
+        {"a blank line", "1,A\r\n\r\n3,C\r\n", false, {}, {{E::Blank, 2}}},
+        {"a separator-only line", "1,A\r\n,\t,\r\n3,C\r\n", false, {}, {{E::Blank, 2}}},
+        {"a line of blanks", "1,A\r\n   \r\n", false, {}, {{E::Blank, 2}}},
+        {"the number alone empties its entry", "1\r\n2,\r\n", true, {"", ""}, {}},
+        {"empty lines at the end are no entries", "1,A\r\n\r\n\n", true, {"A"}, {}},
+        // The ID field.
+        {"further fields joined by commas", "1,AB,CD\r\n", true, {"AB,CD"}, {{E::BadId, 1}}},
+        {"tabs as commas", "1\tAB\tCD\r\n", true, {"AB,CD"}, {{E::BadId, 1}}},
+        {"run of separators is one", "1,,TANK-02\r\n2,\t,X\r\n", true, {"TANK-02", "X"}, {}},
+        {"blanks stay", "1, A B \r\n", true, {" A B "}, {}},
+        {"too long and bad characters, taken in red",
+         "1," + QByteArray(17, 'N') + "\r\n2,OK\r\n3,a*b\r\n",
          true,
-         true},
-        {"over-long line", "1," + QByteArray(300, 'A') + "\r\n", IdLists::ImportError::LineTooLong, {}},
-        {"50 fields", fiftyFields, IdLists::ImportError::None, {QStringList(49, "F").join(',')}},
-        {"51 fields", fiftyOneFields, IdLists::ImportError::TooManyFields, {}},
-        // The number field: a whole number from 1 to 128; the line's place
-        // still decides its entry.
-        {"a number that is not one", "1,A\r\n2,B\r\n3,C\r\n4,D\r\nx,E\r\n", IdLists::ImportError::NotANumber, {}},
-        {"number 0", "0,A\r\n", IdLists::ImportError::NotANumber, {}},
-        {"number past the last entry", "129,A\r\n", IdLists::ImportError::NotANumber, {}},
-        {"a huge number", "99999999999999999999,A\r\n", IdLists::ImportError::NotANumber, {}},
-        {"a signed number", "+5,A\r\n", IdLists::ImportError::NotANumber, {}},
-        {"a decimal number", "1.5,A\r\n", IdLists::ImportError::NotANumber, {}},
-        {"no number before the ID", ",TANK\r\n", IdLists::ImportError::NotANumber, {}},
-        {"blanks around the number", " 7 ,A\r\n007,B\r\n", IdLists::ImportError::None, {"A", "B"}},
-        {"the same number twice: by place", "1,A\r\n1,B\r\n", IdLists::ImportError::None, {"A", "B"}},
-        {"a separator-only line is empty", "1,A\r\n,\t,\r\n", IdLists::ImportError::None, {"A", ""}},
+         {QString(17, 'N'), "OK", "a*b"},
+         {{E::BadId, 1}, {E::BadId, 3}}},
+        {"UTF-8 letters: taken in red", "1,T\xc3\xa9ST\r\n", true, {QString::fromUtf8("T\xc3\xa9ST")}, {{E::BadId, 1}}},
+        // Every fault of the file at once, refusing or not, in file order.
+        {"every fault at once",
+         "1,OK\r\n2," + QByteArray(33, 'N') + "\r\n3,bad*\r\n5,X\r\n\r\n6,Y\r\nz,a.b\r\n",
+         false,
+         {},
+         {{E::BadId, 2}, {E::BadId, 3}, {E::WrongNumber, 4}, {E::Blank, 5}, {E::NotANumber, 7}, {E::BadId, 7}}},
+        // Line ends, byte order mark, bytes that are no text.
+        {"LF-only ends", "1,A\n2,B\n", true, {"A", "B"}, {}},
+        {"CR-only ends", "1,A\r2,B\r", true, {"A", "B"}, {}},
+        {"last line without end", "1,A\r\n2,B", true, {"A", "B"}, {}},
+        {"empty file", "", true, {}, {}},
         {"byte order mark",
          "\xEF\xBB\xBF"
          "1,A\r\n2,B\r\n",
-         IdLists::ImportError::None,
-         {"A", "B"}},
+         true,
+         {"A", "B"},
+         {}},
+        {"a byte that is no UTF-8", "1,T\xe9ST\r\n2,B\r\n", false, {}, {{E::NotText, 1}}},
+        {"no UTF-8 and a wrong number", "1,A\r\n3,\x82\xa0\r\n", false, {}, {{E::NotText, 2}, {E::WrongNumber, 2}}},
+        {"a cut UTF-8 sequence", "1,A\xc3\r\n", false, {}, {{E::NotText, 1}}},
+        {"an overlong form", "1,\xc0\xaf\r\n", false, {}, {{E::NotText, 1}}},
+        {"UTF-16", QByteArray("\xff\xfe\x31\x00\x2c\x00\x41\x00", 8), false, {}, {{E::NotText, 1}, {E::NotANumber, 1}}},
+        // Bounds.
+        {"128 lines", lines128, true, first128, {}},
+        {"130 lines: the first 128 are read", lines130, true, first128, {}, true},
+        {"128 lines and empty ones at the end", lines128 + "\r\n\r\n", true, first128, {}},
+        {"128 lines, empty ones, then text", lines128 + "\r\n9,X", true, first128, {}, true},
+        {"a line after the 128th is never checked", longLine129, true, first128, {}, true},
+        {"the file goes on after the bytes read", lines128, true, first128, {}, true, true},
+        {"the file goes on: empty lines read are lines", "1,A\r\n\r\n", false, {}, {{E::Blank, 2}}, true, true},
+        {"over-long line", "1," + QByteArray(300, 'A') + "\r\n", false, {}, {{E::LineTooLong, 1}}},
+        {"50 fields", fiftyFields, true, {QStringList(49, "F").join(',')}, {{E::BadId, 1}}},
+        {"51 fields", fiftyOneFields, false, {}, {{E::TooManyFields, 1}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const IdLists::ImportResult r = IdLists::ParseImport(c.bytes, c.fileGoesOn);
-        EXPECT_EQ(r.error, c.error) << c.name;
-        if (c.error == IdLists::ImportError::None)
-            EXPECT_EQ(r.ids, c.ids) << c.name;
-        else
-            EXPECT_TRUE(r.ids.isEmpty()) << c.name;
-        EXPECT_EQ(r.linesIgnored, c.ignored) << c.name;
+        EXPECT_EQ(r.ok(), c.taken);
+        EXPECT_EQ(r.ids, c.ids);
+        Faults faults;
+        for (const IdLists::LineFault& f : r.faults)
+            faults.append({f.error, f.line});
+        EXPECT_EQ(faults, c.faults);
+        EXPECT_EQ(r.linesIgnored, c.ignored);
     }
 }
 
-TEST(IdListFile, RefusalNamesTheLine)
+// What the operator reads at import: whether the file was taken, then every
+// fault naming its line and rule (the refusing ones first), what a line must
+// hold, what an ID may hold; bounded whatever the file.
+TEST(IdListFile, ImportTextTellsEveryReasonAtOnce)
 {
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
-    const IdLists::ImportResult r = IdLists::ParseImport("1,A\r\n2," + QByteArray(300, 'B') + "\r\n");
-    EXPECT_EQ(r.line, 2);
-    EXPECT_EQ(IdLists::ImportErrorText(r).toStdString(), "The file was not imported:\nLine 2 is too long.");
-}
+    const QString rule = "Each line holds its own entry number (line 1 holds 1, line 2 holds 2, and so on), a comma "
+                         "and the ID, as the export writes them.";
+    const QString limit = "At most 16 characters: letters, digits, blanks, - _ and /.";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+        bool fileGoesOn = false;
+    };
+    const Case cases[] = {
+        {"a clean file says nothing", "1,A\r\n2,B\r\n", ""},
+        {"a line left out", "1,ST-ALPHA\r\n3,ST-GAMMA\r\n",
+         "The file was not imported:\nLine 2 is numbered 3.\n\n" + rule},
+        {"a blank line says what it does", "1,A\r\n\r\n3,C\r\n",
+         "The file was not imported:\nLine 2 is blank: a blank line is refused. To empty entry 2, write \"2,\".\n\n"
+             + rule},
+        {"every reason at once, the refusing ones first",
+         "1,OK\r\n2," + QByteArray(33, 'N') + "\r\n3,bad*chars!\r\nx,FIVE\r\n",
+         "The file was not imported:\n"
+         "Line 4: \"x\" is not an entry number from 1 to 128.\n"
+         "Line 2: 33 characters, more than 16.\n"
+         "Line 3: These characters may not be used: * !\n\n"
+             + rule + "\n\n" + limit},
+        {"red IDs are told at import", "1,OK\r\n2," + QByteArray(33, 'N') + "\r\n3,bad*chars!\r\n",
+         "The file was imported, but the entries marked red must be mended before OK:\n"
+         "Line 2: 33 characters, more than 16.\n"
+         "Line 3: These characters may not be used: * !\n\n"
+             + limit},
+        {"bytes that are no text", "1,T\xe9ST\r\n",
+         "The file was not imported:\nLine 1 is not UTF-8 text (byte 0xE9)."},
+        {"an over-long line", "1,A\r\n2," + QByteArray(300, 'B') + "\r\n",
+         "The file was not imported:\nLine 2 is too long."},
+        {"lines after the 128th", "1,A\r\n",
+         "User List: only the first 128 lines of the file were imported; the lines "
+         "after them were ignored.",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IdLists::ImportText(IdLists::ParseImport(c.bytes, c.fileGoesOn), "User List").toStdString(),
+                  c.text.toStdString());
+    }
 
-// Every refused line is named with its reason, so one look at the box
-// tells what to mend; a file of nothing but faults gives a box of a few
-// lines and how many more.
-TEST(IdListFile, RefusalNamesEachLineAndStaysShort)
-{
-    MessageCatalog::setLanguage(MessageCatalog::Language::English);
-    IdLists::ImportResult r = IdLists::ParseImport("1,A\r\n2,B\r\n3,C\r\n4,D\r\nx,E\r\n6,F\r\n7" + QByteArray(60, ',')
-                                                   + "\r\n129,H\r\n" + QByteArray(300, 'Z') + "\r\n");
-    EXPECT_EQ(r.line, 5);
-    EXPECT_EQ(IdLists::ImportErrorText(r).toStdString(),
-              "The file was not imported:\n"
-              "Line 5: \"x\" is not an entry number from 1 to 128.\n"
-              "Line 8: \"129\" is not an entry number from 1 to 128.\n"
-              "Line 9 is too long.");
-
+    // A file of nothing but faults gives a box of a few lines and how many
+    // more; a long or unprintable number field is named, not reprinted.
     QByteArray bad;
     for (int k = 1; k <= 128; ++k)
         bad += "N" + QByteArray(40, 'o') + "\x01,ID\r\n";
-    r = IdLists::ParseImport(bad);
+    const IdLists::ImportResult r = IdLists::ParseImport(bad);
     ASSERT_EQ(r.faults.size(), 128);
-    const QString text = IdLists::ImportErrorText(r);
-    EXPECT_EQ(text.count(QLatin1Char('\n')), 1 + IdLists::MaxListed);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\nand 120 more."))) << text.toStdString();
-    // A long or unprintable number field is named, not reprinted.
-    EXPECT_TRUE(text.contains(QStringLiteral("Line 1: \"N") + QString(19, QLatin1Char('o')) + QChar(0x2026) + "\""))
-        << text.toStdString();
+    const QStringList lines = IdLists::ImportText(r, "User List").split('\n');
+    ASSERT_EQ(lines.size(), 1 + IdLists::MaxListed + 1 + 2);
+    EXPECT_EQ(lines[IdLists::MaxListed + 1].toStdString(), "and 120 more.");
+    EXPECT_EQ(lines[1],
+              QStringLiteral("Line 1: \"N") + QString(19, QLatin1Char('o')) + QChar(0x2026)
+                  + "\" is not an entry number from 1 to 128.");
 
     MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
-    r = IdLists::ParseImport("x,E\r\n");
-    EXPECT_EQ(IdLists::ImportErrorText(r).toStdString(),
-              "ファイルは読み込まれませんでした:\n1行目: 「x」は1から128までの番号ではありません。");
+    EXPECT_EQ(IdLists::ImportText(IdLists::ParseImport("1,A\r\n3,C\r\n\r\n4,D\r\n"), "").toStdString(),
+              "ファイルは読み込まれませんでした:\n2行目の番号が 3 になっています。\n"
+              "3行目が空行です。空行は受け付けません。3番を空にするには「3,」と書いてください。\n\n"
+              "各行には、その行の番号（1行目は 1、2行目は 2、…）、カンマ、IDの順に書いてください。"
+              "エクスポートされるファイルと同じ形式です。");
+    EXPECT_EQ(IdLists::ImportText(IdLists::ParseImport("1,a*b\r\n"), "").toStdString(),
+              "ファイルは読み込まれましたが、赤く表示されたIDはOKの前に直してください:\n1行目: 使えない文字があります: "
+              "*\n\n最大 16 文字です（英字、数字、空白、- _ /）。");
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
