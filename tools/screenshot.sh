@@ -15,7 +15,7 @@
 # MV4820_SHOW_DIALOG opens one over the options page ("detail" the
 # detail-settings dialog with the station list, "gassel" the gas select
 # dialog, "font" the Font button's dialog; "detail-names" the station list
-# after importing a file with two bad names, the first one's tooltip shown,
+# importing a file with two bad names, the box that tells them at once shown,
 # "detail-names-ok" the box OK answers with then, "detail-number" the box
 # refusing a file with a line numbered "x"; DIALOGS="font" takes only the
 # dialogs named). The filled data page ("2d":
