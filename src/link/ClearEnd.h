@@ -39,4 +39,3 @@ constexpr bool clearMayBeRunning(ClearEnd end)
 {
     return !clearKeptMemory(end) && end != ClearEnd::Confirmed;
 }
-

@@ -85,7 +85,7 @@ void ClearFollow::settle(bool sent, bool refusedByReply)
         // fell silent or the program stopped asking is told as it was: a stop
         // is not the instrument's silence.
         const bool instrumentSilent = checkFailed_ && failure_ != CheckFailure::NotSent;
-        end_ = refusedByReply                                ? ClearEnd::Refused
+        end_ = refusedByReply                              ? ClearEnd::Refused
             : abandoned_ || (missed_ && !instrumentSilent) ? ClearEnd::Stopped
                                                            : ClearEnd::Unanswered;
     } else if (checkFailed_ && failure_ == CheckFailure::Unanswered) {

@@ -168,8 +168,7 @@ bool uclHlif::dataClear(const QByteArray& code)
     // only ask how the clear stands, and their answers tell what the
     // instrument made of it. Only a refusal keeps the memory for sure, and an
     // instrument gone answers no check.
-    const bool missed =
-        !accepted && sent && !abandoned && !instrumentGone() && !refusedBy(lastReply_, code + ",W");
+    const bool missed = !accepted && sent && !abandoned && !instrumentGone() && !refusedBy(lastReply_, code + ",W");
     if (accepted || missed) {
         ackFlag_ = false;
         // Bounded as the settings file bounds it; 0 checks again as soon as

@@ -122,8 +122,7 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
              };
          },
          false, false, 0, false},
-        {"removal not confirmed", true, [](AutoFixture& f) { f.link.clearEnd = ClearEnd::NotSent; }, true, false,
-         5435},
+        {"removal not confirmed", true, [](AutoFixture& f) { f.link.clearEnd = ClearEnd::NotSent; }, true, false, 5435},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -743,8 +742,7 @@ QString lastRowOf(const char* table)
 // written again after it, and one line says where the logs are now.
 TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
 {
-    constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502,
-                  ErasedOutOfStep = 21612;
+    constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502, ErasedOutOfStep = 21612;
     // Only on the instrument while a trend folder is a link: what to do
     // about it, not "download again".
     constexpr int FolderRefused = 21622;
@@ -846,8 +844,8 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
              };
          },
          [] { return modMain::LoadResText(21434, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
-        {"clear refused by the instrument", true,
-         [](AutoFixture& f) { f.link.clearEnd = ClearEnd::Refused; }, [] { return res(21613); }, Kept},
+        {"clear refused by the instrument", true, [](AutoFixture& f) { f.link.clearEnd = ClearEnd::Refused; },
+         [] { return res(21613); }, Kept},
         {"bytes unasked in front of the clear's answers", true, [](AutoFixture& f) { f.link.outOfStepAtClear = true; },
          [] { return res(21610); }, ErasedOutOfStep},
     };

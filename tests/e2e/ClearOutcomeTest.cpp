@@ -95,14 +95,19 @@ TEST_P(LostClearAnswerTest, ALostAnswerToTheClearIsFollowedByItsChecksAndNothing
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(program->writeSettings({QStringLiteral("Auto Load Mode\tTrue\tTrue")}));
     LiveProgram& p = launchOnChannel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxHas(p.logBox(), 22204, LogBoxColor::Failure); }, 2 * AutomaticWaitMs))
+    // The run's last lines come whether it switches the instrument off or not.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxHas(p.logBox(), 5411, LogBoxColor::Failure); }, 2 * AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(sim.count("XC,W,"), 1) << "the erase is never sent twice";
     EXPECT_GE(sim.count("XC,C,"), 3) << "the checks follow the lost answer";
     EXPECT_EQ(sim.count("RO,W,"), 0) << "not switched off in the middle of its clear";
     const QList<LogBoxLine> box = p.logBox();
-    EXPECT_TRUE(inOrder(box, {{22200, LogBoxColor::Failure}, {21577, LogBoxColor::Failure}, {22204, LogBoxColor::Failure}}));
+    EXPECT_TRUE(inOrder(box,
+                        {{22200, LogBoxColor::Failure},
+                         {21577, LogBoxColor::Failure},
+                         {22204, LogBoxColor::Failure},
+                         {5411, LogBoxColor::Failure}}));
     EXPECT_FALSE(boxHas(box, 21574, LogBoxColor::Failure)) << "not told as no answer";
     expectStored(composed);
     EXPECT_TRUE(inOrder(p.serialLog(), {lead(5556), QStringLiteral("<<< answer to XC,W not come in time")}));
