@@ -151,12 +151,12 @@ bool AutomaticMode::removeData()
     }
     // The memory is erased only while the instrument whose logs were stored
     // answers, read again after the wait.
-    const DataClear::Outcome outcome = DataClear::Run(
+    const std::optional<ClearEnd> end = DataClear::Run(
         link_, view_, [this] { return page_.SameInstrument(IdentityCheck::Step::Clear); },
         DataClear::Path::AfterStoredCopy);
-    if (outcome == DataClear::Outcome::Withheld)
+    if (!end)
         return false;
-    if (outcome == DataClear::Outcome::Cleared && link_.CopyOutOfStepAtClear()) {
+    if (*end == ClearEnd::Confirmed && link_.CopyOutOfStepAtClear()) {
         // Erased, but bytes came unasked in front of the clear's answers: a
         // late answer of the copy may have been among them.
         clearOutOfStep_ = true;
@@ -164,27 +164,21 @@ bool AutomaticMode::removeData()
         link_.AddLog(res(SerialCopyOutOfStepAtClear, {StepTexts::Now()}));
         return false;
     }
-    if (outcome == DataClear::Outcome::Cleared) {
+    if (*end == ClearEnd::Confirmed) {
         view_.AppendLogLine(res(BoxRemovalComplete), LogBoxColor::Step);
         link_.AddLog(res(SerialRemovalFinished));
         return true;
     }
-    if (outcome == DataClear::Outcome::StillClearing) {
-        stillClearing_ = true;
-        DataClear::TellStillClearing(link_, view_);
-        return false;
-    }
     // The copy could not be proven against the instrument: the memory stays
     // as it is, and the operator is told why as it happened.
-    if (outcome == DataClear::Outcome::Kept && link_.CopyInDoubt())
+    if (*end == ClearEnd::NotSent && link_.CopyInDoubt())
         return withholdUnproven();
-    failed();
-    if (outcome == DataClear::Outcome::Unconfirmed) {
-        clearUnconfirmed_ = true;
-        DataClear::TellUnconfirmed(link_, view_);
-    } else if (outcome == DataClear::Outcome::Refused) {
-        DataClear::TellRefused(link_, view_);
-    }
+    // Told as it ended; the rest of the run (the power off, the last line)
+    // goes by the same end.
+    clearEnd_ = *end;
+    if (DataClear::ToldOf(*end).failed)
+        failed();
+    DataClear::Tell(link_, view_, *end);
     return false;
 }
 
@@ -219,9 +213,7 @@ void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolde
 {
     const int text = where == Where::StoredAndErased ? BoxLogsStoredAndErased
         : where == Where::StoredErasedOutOfStep      ? BoxLogsStoredErasedOutOfStep
-        : where == Where::StoredAndKept              ? BoxLogsStoredAndKept
-        : where == Where::StoredPerhapsErased        ? BoxLogsStoredPerhapsErased
-        : where == Where::StoredStillClearing        ? BoxLogsStoredStillClearing
+        : where == Where::StoredAsTheClearLeftThem   ? DataClear::ToldOf(clearEnd_).where
                                                      : BoxLogsOnlyOnInstrument;
     const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     // A linked trend folder fails every download alike: downloading again
@@ -305,8 +297,7 @@ bool AutomaticMode::RunAutomaticMode()
     QStringList failures;
     view_.CollectFailureLines(&failures);
     storeInDoubt_ = false;
-    clearUnconfirmed_ = false;
-    stillClearing_ = false;
+    clearEnd_ = ClearEnd::NotSent;
     clearOutOfStep_ = false;
     const int keptBefore = ErrorSerialLog::KeptSoFar().count;
     // No click started the run: until the copy names itself, the window
@@ -353,7 +344,7 @@ bool AutomaticMode::RunAutomaticMode()
     // A program that is ending leaves the instrument on: it is not switched
     // off, and the window is not made ready for the next instrument.
     bool emptied = false;
-    if (stillClearing_) {
+    if (clearMayBeRunning(clearEnd_)) {
         // Switched off in the middle of its clear, the instrument could be
         // left with its memory half erased: it stays on, and the box keeps
         // every line of the run.
@@ -384,12 +375,10 @@ bool AutomaticMode::RunAutomaticMode()
     if (!ok)
         tellWhereTheSerialLogIs(keptBefore);
     const std::set<QString>& refused = sequences.RefusedFolders();
-    tellWhereTheLogsAre(erased                  ? Where::StoredAndErased
-                            : clearOutOfStep_   ? Where::StoredErasedOutOfStep
-                            : !stored           ? Where::OnlyOnInstrument
-                            : stillClearing_    ? Where::StoredStillClearing
-                            : clearUnconfirmed_ ? Where::StoredPerhapsErased
-                                                : Where::StoredAndKept,
+    tellWhereTheLogsAre(erased                ? Where::StoredAndErased
+                            : clearOutOfStep_ ? Where::StoredErasedOutOfStep
+                            : !stored         ? Where::OnlyOnInstrument
+                                              : Where::StoredAsTheClearLeftThem,
                         copied && !refused.empty() ? *refused.begin() : QString());
     page_.setTreeDirty(true);
     view_.setAutoLoadEnabled(0, true);

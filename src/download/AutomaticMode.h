@@ -10,6 +10,7 @@
 // not another run.
 //
 // Also the two check boxes that choose the mode, with their questions.
+#include "link/ClearEnd.h"
 #include "model/InstrumentIdentity.h"
 
 #include <QString>
@@ -42,9 +43,9 @@ private:
     enum class Where {
         StoredAndErased,
         StoredErasedOutOfStep,
-        StoredAndKept,
-        StoredPerhapsErased,
-        StoredStillClearing,
+        // Stored, and on the instrument as its clear left them (none sent:
+        // kept): told by how the clear ended.
+        StoredAsTheClearLeftThem,
         OnlyOnInstrument
     };
 
@@ -96,10 +97,10 @@ private:
     DownloadPageView& view_;
     // The database did not show every log of the copy before the erase.
     bool storeInDoubt_ = false;
-    // The clear was sent and never confirmed: the memory may be erased.
-    bool clearUnconfirmed_ = false;
-    // The instrument said it was still clearing when the link stopped asking.
-    bool stillClearing_ = false;
+    // How this run's clear ended when it was not confirmed (NotSent when none
+    // was sent or it was confirmed): a clear that may still run keeps the
+    // instrument switched on.
+    ClearEnd clearEnd_ = ClearEnd::NotSent;
     // The clear was confirmed, but bytes nobody asked for came in front of
     // its answers: the copy may have been out of step.
     bool clearOutOfStep_ = false;

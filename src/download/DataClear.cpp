@@ -7,7 +7,8 @@
 
 namespace DataClear {
 
-Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument, Path path)
+std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
+                            Path path)
 {
     using namespace DownloadTexts;
     // Another instrument behind the cable would be the one erased: asked just
@@ -16,9 +17,9 @@ Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& 
     // before its logs were stored (one proof per download): the link refuses
     // it when that proof failed or bytes came unasked since.
     if (path == Path::AfterStoredCopy && link.CopyInDoubt())
-        return Outcome::Kept;
+        return ClearEnd::NotSent;
     if (!sameInstrument || !sameInstrument())
-        return Outcome::Withheld;
+        return std::nullopt;
     report.AppendLogLine(modMain::LoadResText(BoxRemovalRunning), LogBoxColor::Step);
     report.OpenProgress(modMain::LoadResText(ProgressRemoval));
     report.ShowProgressText(modMain::LoadResText(ProgressRemovalKeepConnected));
@@ -30,51 +31,48 @@ Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& 
                                     ? modMain::LoadResText(ProgressRemovalNextCheck, {secondsRunning, secondsToCheck})
                                     : modMain::LoadResText(ProgressRemovalChecking, {secondsRunning}));
     };
-    const bool cleared = path == Path::AfterStoredCopy ? link.ClearAfterCopy(told) : link.BodyDataClear(told);
+    const ClearEnd end = path == Path::AfterStoredCopy ? link.ClearAfterCopy(told) : link.BodyDataClear(told);
     report.setBusy(false);
     report.CloseProgress();
-    if (cleared)
-        return Outcome::Cleared;
-    if (link.ClearStillRunning())
-        return Outcome::StillClearing;
-    if (link.ClearUnconfirmed())
-        return Outcome::Unconfirmed;
-    return link.ClearRefused() ? Outcome::Refused : Outcome::Kept;
+    return end;
 }
 
-namespace {
-void tell(LinkOperations& link, DownloadReport& report, int textId)
-{
-    const QString line = modMain::LoadResText(textId);
-    report.AppendLogLine(line, LogBoxColor::Failure);
-    link.AddLog(line);
-}
-} // namespace
-
-void TellUnconfirmed(LinkOperations& link, DownloadReport& report)
-{
-    tell(link, report, DownloadTexts::BoxRemovalUnconfirmed);
-}
-
-void TellRefused(LinkOperations& link, DownloadReport& report)
-{
-    tell(link, report, DownloadTexts::BoxRemovalRefused);
-}
-
-void TellStillClearing(LinkOperations& link, DownloadReport& report)
+Told ToldOf(ClearEnd end)
 {
     using namespace DownloadTexts;
-    // As it was last heard of: "busy" only when a check said so.
-    switch (link.ClearEnded()) {
+    if (end == ClearEnd::Confirmed)
+        return {false, 0, BoxLogsStoredAndErased};
+    // The memory is as it was: a plain failure, the logs still on the
+    // instrument. A refusal also says how to clear it later.
+    if (clearKeptMemory(end))
+        return {true, end == ClearEnd::Refused ? BoxRemovalRefused : 0, BoxLogsStoredAndKept};
+    // Every other end may still be running: told as it was last heard of,
+    // "busy" only when a check said so.
+    switch (end) {
+    case ClearEnd::Stopped:
+        return {true, BoxRemovalStoppedBeforeAnswer, BoxLogsStoredStoppedBeforeAnswer};
+    case ClearEnd::Busy:
+        return {false, BoxRemovalStillClearing, BoxLogsStoredStillClearing};
     case ClearEnd::FellSilent:
-        return tell(link, report, BoxRemovalFellSilent);
+        return {false, BoxRemovalFellSilent, BoxLogsStoredStillClearing};
     case ClearEnd::Unchecked:
-        return tell(link, report, BoxRemovalUnchecked);
+        return {false, BoxRemovalUnchecked, BoxLogsStoredStillClearing};
     case ClearEnd::LineLost:
-        return tell(link, report, BoxRemovalLineLost);
+        return {false, BoxRemovalLineLost, BoxLogsStoredStillClearing};
     default:
-        return tell(link, report, BoxRemovalStillClearing);
+        // Unanswered, and any end not named: no answer said it was taken.
+        return {true, BoxRemovalUnconfirmed, BoxLogsStoredPerhapsErased};
     }
+}
+
+void Tell(LinkOperations& link, DownloadReport& report, ClearEnd end)
+{
+    const int id = ToldOf(end).line;
+    if (id == 0)
+        return;
+    const QString line = modMain::LoadResText(id);
+    report.AppendLogLine(line, LogBoxColor::Failure);
+    link.AddLog(line);
 }
 
 } // namespace DataClear

@@ -5,27 +5,18 @@
 // instrument unplugged meanwhile may be left half erased: the log box says to
 // keep it connected, the progress window shows how long it has run and when
 // the link next asks whether it has finished. Afterwards a clear the
-// instrument never confirmed is told as what it is: perhaps erased, or still
-// running as it was last heard of (busy, fallen silent, not checked,
-// disconnected), from LinkOperations::ClearEnded.
+// instrument never confirmed is told as it ended (ClearEnd, from the link):
+// refused, perhaps erased, or still running as it was last heard of (busy,
+// fallen silent, not checked, disconnected, the program stopped first).
+#include "link/ClearEnd.h"
+
 #include <functional>
+#include <optional>
 
 class DownloadReport;
 class LinkOperations;
 
 namespace DataClear {
-
-enum class Outcome {
-    Cleared,     // the instrument confirmed the clear
-    Kept,        // not sent: the memory is as it was
-    Refused,     // refused by the instrument: the memory is as it was
-    Unconfirmed, // sent and never confirmed: the memory may be erased
-    // Sent, and the instrument said it was still clearing until the link
-    // stopped asking: the memory may be partly erased, and the instrument is
-    // not to be switched off.
-    StillClearing,
-    Withheld, // not sent: another instrument answers (the check told the operator)
-};
 
 enum class Path {
     Asked,           // the operator's "Clear Logger Data"
@@ -38,18 +29,29 @@ enum class Path {
 using SameInstrument = std::function<bool()>;
 
 // Runs the link's clear with the window showing it; writes no outcome line.
-// Every clear first asks `sameInstrument`, just before it leaves. After a
-// copy it rests on the proof made before the copy's logs were stored: a copy
-// in doubt since keeps the memory (Kept, with LinkOperations::CopyInDoubt).
-Outcome Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
-            Path path = Path::Asked);
+// Every clear first asks `sameInstrument`, just before it leaves: none when
+// it withheld the clear. Otherwise how the link says the clear ended. After
+// a copy it rests on the proof made before the copy's logs were stored: a
+// copy in doubt since keeps the memory (NotSent, with
+// LinkOperations::CopyInDoubt).
+std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
+                            Path path = Path::Asked);
 
-// The log box and serial log line of an Unconfirmed clear.
-void TellUnconfirmed(LinkOperations& link, DownloadReport& report);
-// The same of a Refused one, with how the memory can be cleared later.
-void TellRefused(LinkOperations& link, DownloadReport& report);
-// The same of a StillClearing one as the instrument was last heard of (busy,
-// fallen silent, not checked, disconnected), with what the operator is to do.
-void TellStillClearing(LinkOperations& link, DownloadReport& report);
+// How a clear that ended as it did is told (text ids; 0 for none).
+struct Told {
+    // The removal's failure line comes first: no answer of the instrument
+    // said it took the clear (a clear it said it runs is no plain failure).
+    bool failed;
+    // The end's own line, in the log box and the serial log: what the
+    // instrument said, what it means for its memory, what to do.
+    int line;
+    // The automatic mode's last line once the logs are stored: where they
+    // are now (~1 the log database).
+    int where;
+};
+Told ToldOf(ClearEnd end);
+
+// The log box and serial log line of an end not confirmed (ToldOf's line).
+void Tell(LinkOperations& link, DownloadReport& report, ClearEnd end);
 
 } // namespace DataClear

@@ -220,25 +220,28 @@ bool DownloadPage::clearData()
         return false;
     }
     QString line = modMain::LoadResText(DownloadTexts::BoxRemovalNoResponse);
-    DataClear::Outcome outcome = DataClear::Outcome::Kept;
+    ClearEnd end = ClearEnd::NotSent;
     if (link_.Connected()) {
         view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalStart), LogBoxColor::Step);
         // The question was open while the link ran: the cable may lead to
         // another instrument by now.
-        outcome = DataClear::Run(link_, view_, [this] { return SameInstrument(IdentityCheck::Step::Clear); });
-        if (outcome == DataClear::Outcome::Cleared) {
+        const std::optional<ClearEnd> ended =
+            DataClear::Run(link_, view_, [this] { return SameInstrument(IdentityCheck::Step::Clear); });
+        // Not sent on purpose: the check said so and why.
+        if (!ended) {
+            RestoreDownloadButtons();
+            return true;
+        }
+        end = *ended;
+        if (end == ClearEnd::Confirmed) {
             view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalComplete), LogBoxColor::Step);
             RestoreDownloadButtons();
             return true;
         }
-        if (outcome == DataClear::Outcome::StillClearing) {
-            // It answered all along: neither "no response" nor a plain failure.
-            DataClear::TellStillClearing(link_, view_);
-            RestoreDownloadButtons();
-            return true;
-        }
-        // Not sent on purpose: the check said so and why.
-        if (outcome == DataClear::Outcome::Withheld) {
+        if (!DataClear::ToldOf(end).failed) {
+            // It answered that it clears: neither "no response" nor a plain
+            // failure, but how it was last heard of and what to do.
+            DataClear::Tell(link_, view_, end);
             RestoreDownloadButtons();
             return true;
         }
@@ -248,10 +251,7 @@ bool DownloadPage::clearData()
     }
     view_.AppendLogLine(line, LogBoxColor::Failure);
     link_.AddLog(modMain::LoadResText(DownloadTexts::SerialRemovalNoResponse));
-    if (outcome == DataClear::Outcome::Unconfirmed)
-        DataClear::TellUnconfirmed(link_, view_);
-    if (outcome == DataClear::Outcome::Refused)
-        DataClear::TellRefused(link_, view_);
+    DataClear::Tell(link_, view_, end);
     RestoreDownloadButtons();
     return true;
 }

@@ -108,6 +108,9 @@ constexpr int BoxPowerOffSkippedStillClearing = 21577;
 constexpr int BoxRemovalFellSilent = 22200;
 constexpr int BoxRemovalUnchecked = 22201;
 constexpr int BoxRemovalLineLost = 22202;
+// The program stopped while the answer to the clear was on its way: told as
+// the stop it was, never as the instrument's silence.
+constexpr int BoxRemovalStoppedBeforeAnswer = 22240;
 // The automatic run left the instrument switched on (its clear may still
 // run): the link looks for it until one answers. The next instrument that
 // answers is handed to the operator's buttons instead of another run.
@@ -182,6 +185,7 @@ constexpr int BoxLogsStoredAndKept = 21501;
 constexpr int BoxLogsOnlyOnInstrument = 21502;
 constexpr int BoxLogsStoredPerhapsErased = 21575;
 constexpr int BoxLogsStoredStillClearing = 21578;
+constexpr int BoxLogsStoredStoppedBeforeAnswer = 22241;
 constexpr int BoxLogsStoredErasedOutOfStep = 21612;
 // Only on the instrument because a trend folder is a link or no folder:
 // ~1 the log database, ~2 that folder.

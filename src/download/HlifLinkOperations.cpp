@@ -202,41 +202,28 @@ bool HlifLinkOperations::SetDateTime(double oleDate)
     return link_.SetDateTime(OleDate::toDateTime(oleDate));
 }
 
-bool HlifLinkOperations::BodyDataClear(const ClearWait& waiting)
+ClearEnd HlifLinkOperations::BodyDataClear(const ClearWait& waiting)
 {
-    return withClearWaiting(waiting, [this] { return link_.BodyDataClear(); });
+    return withClearWaiting(waiting, [this] { link_.BodyDataClear(); });
 }
 
-bool HlifLinkOperations::ClearAfterCopy(const ClearWait& waiting)
+ClearEnd HlifLinkOperations::ClearAfterCopy(const ClearWait& waiting)
 {
-    return withClearWaiting(waiting, [this] { return link_.ClearAfterCopy(); });
+    return withClearWaiting(waiting, [this] { link_.ClearAfterCopy(); });
 }
 
-bool HlifLinkOperations::withClearWaiting(const ClearWait& waiting, const std::function<bool()>& clear)
+ClearEnd HlifLinkOperations::withClearWaiting(const ClearWait& waiting, const std::function<void()>& clear)
 {
     const QMetaObject::Connection told =
         connect(&link_, &uclHlif::ClearWaiting, this, [&waiting](int secondsRunning, int secondsToCheck) {
             if (waiting)
                 waiting(secondsRunning, secondsToCheck);
         });
-    const bool cleared = clear();
+    clear();
     disconnect(told);
-    return cleared;
-}
-
-bool HlifLinkOperations::ClearUnconfirmed() const
-{
-    return link_.ClearUnconfirmed();
-}
-
-bool HlifLinkOperations::ClearRefused() const
-{
-    return link_.ClearRefused();
-}
-
-bool HlifLinkOperations::ClearStillRunning() const
-{
-    return link_.ClearStillRunning();
+    // The link's answer of true is its Confirmed end: one account of the
+    // clear, never two that could differ.
+    return link_.ClearEnded();
 }
 
 void HlifLinkOperations::ProbeUntilAnswered()

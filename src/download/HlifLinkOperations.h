@@ -45,15 +45,12 @@ public:
     bool SetInstrument(clsInstrument& model) override;
     bool NothingToUpload() const override;
     bool SetDateTime(double oleDate) override;
-    bool BodyDataClear(const ClearWait& waiting) override;
-    bool ClearUnconfirmed() const override;
-    bool ClearRefused() const override;
-    bool ClearStillRunning() const override;
+    ClearEnd BodyDataClear(const ClearWait& waiting) override;
     void ProbeUntilAnswered() override;
     ClearEnd ClearEnded() const override;
     bool ProveCopy(const ProofProgress& told) override;
     CopyProofEnd ProofEnded() const override;
-    bool ClearAfterCopy(const ClearWait& waiting) override;
+    ClearEnd ClearAfterCopy(const ClearWait& waiting) override;
     bool CopyOutOfStepAtClear() const override;
     bool BodyPowerOff() override;
     void WaitTicks(int ticks) override;
@@ -61,8 +58,9 @@ public:
     bool SpanCal(const QString& gasFlags) override;
 
 private:
-    // Runs one of the link's clears, telling its waits before each completion check.
-    bool withClearWaiting(const ClearWait& waiting, const std::function<bool()>& clear);
+    // Runs one of the link's clears, telling its waits before each completion
+    // check; answers how it ended.
+    ClearEnd withClearWaiting(const ClearWait& waiting, const std::function<void()>& clear);
     void connectEvents();
 
     uclHlif& link_;

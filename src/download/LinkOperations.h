@@ -103,25 +103,15 @@ public:
     // whether it has finished (0 while it asks, or when the checks follow one
     // another without a wait to count down).
     using ClearWait = std::function<void(int secondsRunning, int secondsToCheck)>;
-    virtual bool BodyDataClear(const ClearWait& waiting) = 0;
-    // After a BodyDataClear that answered false: true when the clear may have
-    // been carried out all the same (its command left and the instrument did
-    // not refuse it), so that the memory may be erased. A link that cannot
-    // tell says true: a memory perhaps erased is never told as kept.
-    virtual bool ClearUnconfirmed() const { return true; }
-    // After a BodyDataClear that answered false: true when the instrument
-    // answered the clear and refused it, so that its memory is as it was.
-    virtual bool ClearRefused() const { return false; }
-    // After a BodyDataClear that answered false: the instrument took the
-    // clear and answered at every check that it was still clearing, until
-    // the link stopped asking. Neither silent nor refused: its memory may be
-    // partly erased, and it must not be switched off meanwhile. No default:
-    // "not running" would let the instrument be switched off mid-clear.
-    virtual bool ClearStillRunning() const = 0;
-    // After a BodyDataClear or ClearAfterCopy: how the clear ended, from what
-    // the instrument said last (so that a clear still running is told as it
-    // was last heard: busy, fallen silent, not checked, its line lost). No
-    // link can leave it out: an outcome guessed would be told as known.
+    // Clears the instrument's memory; answers how the clear ended, from what
+    // the instrument said last (Confirmed only when it said it had finished).
+    // What an end means for the memory and for switching the instrument off
+    // is ClearEnd's to say (link/ClearEnd.h), never the caller's.
+    virtual ClearEnd BodyDataClear(const ClearWait& waiting) = 0;
+    // How the last BodyDataClear or ClearAfterCopy ended, as it answered:
+    // whether a clear may still run on the instrument (so that nothing
+    // switches it off meanwhile). No link can leave it out: an outcome
+    // guessed would be told as known.
     virtual ClearEnd ClearEnded() const = 0;
     // Told before each block the proof reads again: it is the nth (from 1)
     // of `blocks`. The proof takes as long as the copy did.
@@ -138,11 +128,11 @@ public:
     // step.
     virtual CopyProofEnd ProofEnded() const = 0;
     // The clear after a download's copy whose logs were stored, the only
-    // clear that may follow a copy: refused, with CopyInDoubt(), when the
-    // copy is not proven or bytes came from the instrument unasked since its
-    // last block (a late answer one of its blocks may stand for). No link
-    // gets it as a plain BodyDataClear by default.
-    virtual bool ClearAfterCopy(const ClearWait& waiting) = 0;
+    // clear that may follow a copy: refused (NotSent, with CopyInDoubt())
+    // when the copy is not proven or bytes came from the instrument unasked
+    // since its last block (a late answer one of its blocks may stand for).
+    // No link gets it as a plain BodyDataClear by default.
+    virtual ClearEnd ClearAfterCopy(const ClearWait& waiting) = 0;
     // After ClearAfterCopy sent the clear: bytes nobody asked for came in
     // front of its answers, so the copy may have been out of step. No
     // default: "in step" would tell an erase after a doubtful copy as clean.

@@ -3,6 +3,8 @@
 void ClearFollow::reset()
 {
     taken_ = false;
+    missed_ = false;
+    abandoned_ = false;
     busyAnswers_ = 0;
     finished_ = false;
     checkFailed_ = false;
@@ -16,8 +18,9 @@ void ClearFollow::taken(int checkWaitTicks)
     follow(checkWaitTicks);
 }
 
-void ClearFollow::answerSpoilt(int checkWaitTicks)
+void ClearFollow::answerMissed(int checkWaitTicks)
 {
+    missed_ = true;
     follow(checkWaitTicks);
 }
 
@@ -78,8 +81,13 @@ void ClearFollow::settle(bool sent, bool refusedByReply)
     } else if (!taken_) {
         // A command that left may have been carried out, answered or not (its
         // answer lost or spoilt, and no check told more): only one refused by
-        // the instrument keeps the memory for sure.
-        end_ = refusedByReply ? ClearEnd::Refused : ClearEnd::Unanswered;
+        // the instrument keeps the memory for sure. Whether the instrument
+        // fell silent or the program stopped asking is told as it was: a stop
+        // is not the instrument's silence.
+        const bool instrumentSilent = checkFailed_ && failure_ != CheckFailure::NotSent;
+        end_ = refusedByReply                              ? ClearEnd::Refused
+            : abandoned_ || (missed_ && !instrumentSilent) ? ClearEnd::Stopped
+                                                           : ClearEnd::Unanswered;
     } else if (checkFailed_ && failure_ == CheckFailure::Unanswered) {
         // Its last word was that it clears: a clear does not end by falling
         // silent, so it is taken as still running.

@@ -46,10 +46,15 @@ public:
     // The instrument took the command: the clear runs from this tick, with
     // `checkWaitTicks` before each completion check.
     void taken(int checkWaitTicks);
-    // The command's answer came spoilt (a wrong checksum, cut short): the
-    // clear may run from this tick, followed by the checks as a taken one,
-    // and counts as taken once a check says it runs or has finished.
-    void answerSpoilt(int checkWaitTicks);
+    // The command's answer did not come whole (spoilt on the line, or lost:
+    // none in time): the instrument may have taken the command all the same,
+    // and the command is never sent again, so the clear is followed from this
+    // tick by the checks as a taken one, and counts as taken once a check
+    // says it runs or has finished.
+    void answerMissed(int checkWaitTicks);
+    // The link stopped waiting for the command's answer (the program
+    // stopping, a Cancel): it may have been taken, and nothing asks.
+    void answerAbandoned() { abandoned_ = true; }
     // The wait before a completion check, one tick at a time (`waitTick`), so
     // that the window is told each second the clear runs, whatever the wait's
     // phase against the clear's start. It ends early once `goesOn` says no (a
@@ -80,11 +85,9 @@ public:
     // it was.
     bool refused() const { return end_ == ClearEnd::Refused; }
     // The command may have reached the instrument and been carried out (sent,
-    // and not refused), though nothing said it was taken.
-    bool unconfirmed() const { return end_ == ClearEnd::Unanswered; }
-    // The instrument took the command and never said it had finished: it may
-    // still be clearing (busy at the last check, fallen silent, not checked,
-    // its line gone).
+    // and not refused), though no answer said it was taken.
+    bool unconfirmed() const { return end_ == ClearEnd::Unanswered || end_ == ClearEnd::Stopped; }
+    // The clear may still be running (ClearEnd decides which ends those are).
     bool stillRunning() const { return clearMayBeRunning(end_); }
 
 private:
@@ -99,6 +102,10 @@ private:
     std::pair<int, int> told_{-1, -1};
     // The instrument took the command, or a check said the clear runs.
     bool taken_ = false;
+    // The command's answer did not come whole, and the checks followed.
+    bool missed_ = false;
+    // The link stopped waiting for the command's answer.
+    bool abandoned_ = false;
     // Checks the instrument answered with "busy".
     int busyAnswers_ = 0;
     bool finished_ = false;

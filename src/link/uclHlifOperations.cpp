@@ -86,7 +86,11 @@ QString notConfirmedWhy(ClearEnd end)
 {
     switch (end) {
     case ClearEnd::Unanswered:
-        return QStringLiteral("the instrument's memory may be erased");
+        return QStringLiteral("no answer said the clear was taken: the instrument's memory may be erased, and the "
+                              "clear may still run");
+    case ClearEnd::Stopped:
+        return QStringLiteral("the program stopped before the instrument answered the clear: its memory may be "
+                              "erased, and the clear may still run");
     case ClearEnd::Busy:
         return QStringLiteral("the instrument is still clearing its memory");
     case ClearEnd::FellSilent:
@@ -148,14 +152,24 @@ bool uclHlif::dataClear(const QByteArray& code)
     lastFrame_.clear();
     lastReply_.clear();
     const bool accepted = Exchange(code + ",W,", StatusWrite);
-    // An answer spoilt on the line is an answer: the instrument heard the
-    // command and may have taken it. Asking for it again means sending the
-    // command again, a second erase, so the command is never resent; the
-    // completion checks only ask how the clear stands, and their answers
-    // tell what the instrument made of it.
-    const bool spoilt = !accepted && answerSpoilt_ && !stopRequested_ && status_ != StatusCancelled && !instrumentGone()
-        && !refusedBy(lastReply_, code + ",W");
-    if (accepted || spoilt) {
+    const bool sent = !lastFrame_.isEmpty();
+    // A stop (or a Cancel) while the answer was on its way ends the wait for
+    // it: the instrument was not silent, and nothing more is sent.
+    const bool abandoned = !accepted && sent && (stopRequested_ || status_ == StatusCancelled);
+    if (abandoned) {
+        writeSerialLog(QStringLiteral("<<< %1,W answer not awaited: the program stopped waiting for it >>>")
+                           .arg(QString::fromLatin1(code)));
+        clearFollow_.answerAbandoned();
+    }
+    // An answer spoilt on the line, or lost on it, says nothing of whether
+    // the instrument took the command: it heard it, perhaps, and may be
+    // clearing. Asking for the answer again means sending the command again,
+    // a second erase, so the command is never resent; the completion checks
+    // only ask how the clear stands, and their answers tell what the
+    // instrument made of it. Only a refusal keeps the memory for sure, and an
+    // instrument gone answers no check.
+    const bool missed = !accepted && sent && !abandoned && !instrumentGone() && !refusedBy(lastReply_, code + ",W");
+    if (accepted || missed) {
         ackFlag_ = false;
         // Bounded as the settings file bounds it; 0 checks again as soon as
         // each answer has come.
@@ -163,11 +177,11 @@ bool uclHlif::dataClear(const QByteArray& code)
         if (accepted) {
             clearFollow_.taken(checkWait);
         } else {
-            writeSerialLog(
-                QStringLiteral("<<< answer to %1,W spoilt: not sent again, the completion checks tell how the "
-                               "clear stands >>>")
-                    .arg(QString::fromLatin1(code)));
-            clearFollow_.answerSpoilt(checkWait);
+            writeSerialLog(QStringLiteral("<<< answer to %1,W %2: not sent again, the completion checks tell how the "
+                                          "clear stands >>>")
+                               .arg(QString::fromLatin1(code),
+                                    answerSpoilt_ ? QStringLiteral("spoilt") : QStringLiteral("not come in time")));
+            clearFollow_.answerMissed(checkWait);
         }
         const ClearFollow::Tell tell = [this](int secondsRunning, int secondsToCheck) {
             emit ClearWaiting(secondsRunning, secondsToCheck);
@@ -201,7 +215,7 @@ bool uclHlif::dataClear(const QByteArray& code)
             }
         }
     }
-    clearFollow_.settle(!lastFrame_.isEmpty(), refusedBy(lastReply_, code + ",W"));
+    clearFollow_.settle(sent, refusedBy(lastReply_, code + ",W"));
     const bool done = clearFollow_.confirmed();
     writeSerialLog(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
     if (const QString why = notConfirmedWhy(clearFollow_.end()); !why.isEmpty())

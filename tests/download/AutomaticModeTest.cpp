@@ -122,8 +122,7 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
              };
          },
          false, false, 0, false},
-        {"removal not confirmed", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("BodyDataClear")] = false; },
-         true, false, 5435},
+        {"removal not confirmed", true, [](AutoFixture& f) { f.link.clearEnd = ClearEnd::NotSent; }, true, false, 5435},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -743,8 +742,7 @@ QString lastRowOf(const char* table)
 // written again after it, and one line says where the logs are now.
 TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
 {
-    constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502, PerhapsErased = 21575,
-                  ErasedOutOfStep = 21612;
+    constexpr int Erased = 21500, Kept = 21501, OnlyOnInstrument = 21502, ErasedOutOfStep = 21612;
     // Only on the instrument while a trend folder is a link: what to do
     // about it, not "download again".
     constexpr int FolderRefused = 21622;
@@ -783,25 +781,8 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
          [] { return QDir::toNativeSeparators(modMain::DatabasePath()); }, OnlyOnInstrument},
         {"failed store step", true, [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
          [] { return res(21740); }, OnlyOnInstrument},
-        {"removal refused", true, [](AutoFixture& f) { f.link.answers[QStringLiteral("BodyDataClear")] = false; },
+        {"removal not sent", true, [](AutoFixture& f) { f.link.clearEnd = ClearEnd::NotSent; },
          [] { return res(5435); }, Kept},
-        // The clear left and its answer never came: the instrument may have
-        // carried it out (it did in every run seen), so nothing says the logs
-        // are still there.
-        {"unplugged during the removal", true,
-         [](AutoFixture& f) {
-             f.link.answers[QStringLiteral("BodyDataClear")] = false;
-             f.link.answers[QStringLiteral("BodyPowerOff")] = false;
-             f.link.clearUnconfirmed = true;
-             f.link.during[QStringLiteral("BodyDataClear")] = [&f] { f.link.connected = false; };
-         },
-         [] { return res(21574); }, PerhapsErased},
-        {"no answer to the clear", true,
-         [](AutoFixture& f) {
-             f.link.answers[QStringLiteral("BodyDataClear")] = false;
-             f.link.clearUnconfirmed = true;
-         },
-         [] { return res(21574); }, PerhapsErased},
         {"copy out of step", true,
          [](AutoFixture& f) {
              f.link.answers[QStringLiteral("GetBinDump")] = false;
@@ -863,11 +844,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
              };
          },
          [] { return modMain::LoadResText(21434, {QDir::toNativeSeparators(modMain::DatabasePath())}); }, Kept},
-        {"clear refused by the instrument", true,
-         [](AutoFixture& f) {
-             f.link.answers[QStringLiteral("BodyDataClear")] = false;
-             f.link.clearRefused = true;
-         },
+        {"clear refused by the instrument", true, [](AutoFixture& f) { f.link.clearEnd = ClearEnd::Refused; },
          [] { return res(21613); }, Kept},
         {"bytes unasked in front of the clear's answers", true, [](AutoFixture& f) { f.link.outOfStepAtClear = true; },
          [] { return res(21610); }, ErasedOutOfStep},
@@ -882,8 +859,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.copyInDoubt = false;
         link.proofEnd = {CopyProofEnd::Kind::Proven};
         view.canceled = false;
-        link.clearUnconfirmed = false;
-        link.clearRefused = false;
+        link.clearEnd = ClearEnd::Confirmed;
         link.outOfStepAtClear = false;
         view.log.lines.clear();
         view.finished = 0;
@@ -1063,56 +1039,51 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
     }
 }
 
-// An instrument that took the clear and never said it had finished is not
-// switched off in the middle of its clear, however it was last heard of: the
-// run ends with it on, the box keeps every line and says what was heard and
-// what to do, and the last line where the logs are. The link looks for the
-// instrument until one answers, and that one gets the buttons, not a run: no
-// erase or power off follows by itself. One whose clear was never taken is
-// switched off as before.
+// An instrument whose clear may still run (it took the clear and never said
+// it had finished, or no answer said whether it took it) is not switched off
+// in the middle of its clear, however it was last heard of: the run ends with
+// it on, the box keeps every line and says what was heard and what to do,
+// and the last line where the logs are. The link looks for the instrument
+// until one answers, and that one gets the buttons, not a run: no erase or
+// power off follows by itself.
 TEST_F(AutoFixture, AnInstrumentStillClearingIsNotSwitchedOff)
 {
     const struct {
         const char* name;
-        std::optional<ClearEnd> end; // none: the clear's answer never came
+        ClearEnd end;
         int says;
+        int where;
     } cases[] = {
-        {"no answer to the clear", std::nullopt, 21574},
-        {"still clearing", ClearEnd::Busy, 21576},
-        {"busy, then silent", ClearEnd::FellSilent, 22200},
-        {"the program stopping before a check", ClearEnd::Unchecked, 22201},
-        {"the line lost while clearing", ClearEnd::LineLost, 22202},
+        {"no answer to the clear nor to its checks", ClearEnd::Unanswered, 21574, 21575},
+        {"still clearing", ClearEnd::Busy, 21576, 21578},
+        {"busy, then silent", ClearEnd::FellSilent, 22200, 21578},
+        {"the program stopping before a check", ClearEnd::Unchecked, 22201, 21578},
+        {"the line lost while clearing", ClearEnd::LineLost, 22202, 21578},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool stillClearing = c.end.has_value();
         link.calls.clear();
         link.serial.clear();
         view.log.lines.clear();
         view.finished = 0;
         view.down.fill(false);
         ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
-        link.answers[QStringLiteral("BodyDataClear")] = false;
-        link.clearStillRunning = stillClearing;
-        link.clearUnconfirmed = !stillClearing;
         link.clearEnd = c.end;
 
         EXPECT_FALSE(mode.RunAutomaticMode());
         ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
-        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), !stillClearing);
-        EXPECT_EQ(view.finished, stillClearing ? 0 : 1);
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+        EXPECT_EQ(view.finished, 0);
         EXPECT_TRUE(view.log.has(res(c.says), LogBoxColor::Failure));
         EXPECT_EQ(view.log.has(res(21576), LogBoxColor::Failure), c.says == 21576) << "busy only when it said so";
-        EXPECT_EQ(view.log.has(res(21577), LogBoxColor::Failure), stillClearing);
-        EXPECT_EQ(link.serial.contains(res(21577)), stillClearing);
+        EXPECT_TRUE(view.log.has(res(21577), LogBoxColor::Failure));
+        EXPECT_TRUE(link.serial.contains(res(21577)));
         ASSERT_FALSE(view.log.lines.empty());
-        EXPECT_EQ(view.log.lines.back().first, whereLine(stillClearing ? 21578 : 21575));
+        EXPECT_EQ(view.log.lines.back().first, whereLine(c.where));
         EXPECT_TRUE(view.autoEnabled[0]);
         // The way on: the link probes, the box says so.
-        EXPECT_EQ(link.calls.contains(QStringLiteral("ProbeUntilAnswered")), stillClearing);
-        EXPECT_EQ(view.log.has(res(22204), LogBoxColor::Failure), stillClearing);
-        if (!stillClearing)
-            continue;
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("ProbeUntilAnswered")));
+        EXPECT_TRUE(view.log.has(res(22204), LogBoxColor::Failure));
         // The instrument that answers next gets the buttons back, and nothing
         // is sent to it by itself.
         link.calls.clear();
@@ -1126,9 +1097,7 @@ TEST_F(AutoFixture, AnInstrumentStillClearingIsNotSwitchedOff)
         EXPECT_FALSE(view.down[DownloadPage::ClearData]) << "clearing waits for a read of its information";
     }
     // The connection after that one runs the mode again.
-    link.clearStillRunning = false;
-    link.clearUnconfirmed = false;
-    link.clearEnd.reset();
+    link.clearEnd = ClearEnd::Confirmed;
     link.answers.clear();
     link.calls.clear();
     EXPECT_TRUE(mode.RunAutomaticMode());

@@ -1,16 +1,25 @@
+#include "download/AutomaticMode.h"
 #include "download/DownloadPage.h"
 
+#include "support/DataRoot.h"
 #include "support/FakePageView.h"
+#include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
 
+#include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "model/clsInstrument.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -92,53 +101,174 @@ TEST_F(ClearFixture, NoToEitherQuestionChangesNothing)
     EXPECT_TRUE(link.calls.isEmpty());
 }
 
-TEST_F(ClearFixture, DataClearOutcomes)
+namespace {
+
+// Every way a clear can end, as the link tells it, and what follows from it:
+// the expectations are written out here, never derived from ClearEnd's own
+// functions, so that a change of what an end means fails here too.
+struct EndCase {
+    ClearEnd end;
+    const char* name;
+    int line;        // the end's own line, red in the box and in the serial log (0: none)
+    bool failed;     // told as a failed removal (5435) first: nothing said it was taken
+    int where;       // the automatic mode's last line
+    bool poweredOff; // the automatic mode switches the instrument off after it
+};
+const EndCase EveryEnd[] = {
+    {ClearEnd::NotSent, "not sent", 0, true, 21501, true},
+    {ClearEnd::Refused, "refused", 21613, true, 21501, true},
+    {ClearEnd::Confirmed, "confirmed", 0, false, 21500, true},
+    // Its answer (and every check's) lost: it may have taken the clear and
+    // may still be clearing.
+    {ClearEnd::Unanswered, "unanswered", 21574, true, 21575, false},
+    // The program stopped while the answer was on its way: told as the stop.
+    {ClearEnd::Stopped, "stopped before its answer", 22240, true, 22241, false},
+    {ClearEnd::Busy, "busy", 21576, false, 21578, false},
+    {ClearEnd::FellSilent, "fell silent", 22200, false, 21578, false},
+    {ClearEnd::Unchecked, "unchecked", 22201, false, 21578, false},
+    {ClearEnd::LineLost, "line lost", 22202, false, 21578, false},
+};
+
+} // namespace
+
+TEST(ClearEnds, TheTableNamesEveryEndOnce)
 {
-    struct Case {
-        const char* name;
-        bool connected, cleared;
-        bool unconfirmed;   // the clear left and was never answered
-        bool refused;       // the instrument answered the clear with a refusal
-        bool stillClearing; // it answered "busy" until the link stopped asking
-        int line;
-        std::uint32_t colour;
-        bool serialFailed;
-    } const cases[] = {
-        {"confirmed", true, true, false, false, false, 5434, LogBoxColor::Step, false},
-        // Reply data came, yet the erase was not confirmed: red, never complete.
-        {"refused", true, false, false, true, false, 5435, LogBoxColor::Failure, true},
-        {"failed and not sent", true, false, false, false, false, 5435, LogBoxColor::Failure, true},
-        // No answer to the clear: its memory may be erased, and the box says so.
-        {"not answered", true, false, true, false, false, 5435, LogBoxColor::Failure, true},
-        // It answered all along that it was clearing: not "no response", not
-        // "no answer", but still clearing and what to do.
-        {"still clearing", true, false, false, false, true, 21576, LogBoxColor::Failure, false},
-        {"not connected", false, false, false, false, false, 5436, LogBoxColor::Failure, true},
-    };
-    for (const Case& c : cases) {
+    ASSERT_EQ(std::size(EveryEnd), size_t(ClearEnd::LineLost) + 1);
+    for (size_t i = 0; i < std::size(EveryEnd); ++i)
+        EXPECT_EQ(EveryEnd[i].end, ClearEnd(i)) << EveryEnd[i].name;
+}
+
+// "Clear Logger Data" tells each end from the one ClearEnd the link gives:
+// complete only when confirmed; a plain failure (and "no response" in the
+// serial log) only when nothing said the instrument took it; its own line
+// with what it means and what to do.
+TEST_F(ClearFixture, ClearLoggerDataTellsEveryEnd)
+{
+    for (const EndCase& c : EveryEnd) {
         SCOPED_TRACE(c.name);
         view.log.lines.clear();
         link.serial.clear();
         view.down = Before;
-        link.connected = c.connected;
-        link.answers[QStringLiteral("BodyDataClear")] = c.cleared;
-        link.clearUnconfirmed = c.unconfirmed;
-        link.clearRefused = c.refused;
-        link.clearStillRunning = c.stillClearing;
+        link.clearEnd = c.end;
         page.cmdDown_Click(DownloadPage::ClearData);
-        // A refusal says so, and how to clear the memory later.
-        EXPECT_EQ(view.log.has(res(21613), LogBoxColor::Failure), c.refused);
-        EXPECT_EQ(link.serial.contains(res(21613)), c.refused);
-        EXPECT_TRUE(view.log.has(res(c.line), c.colour));
-        EXPECT_EQ(view.log.has(res(21574), LogBoxColor::Failure), c.unconfirmed);
-        EXPECT_EQ(link.serial.contains(res(21574)), c.unconfirmed);
-        EXPECT_EQ(link.serial.contains(res(21576)), c.stillClearing);
-        EXPECT_EQ(view.log.count(res(5435)), c.line == 5435 ? 1 : 0);
-        EXPECT_EQ(view.log.count(res(5434)), c.cleared ? 1 : 0);
-        EXPECT_EQ(link.serial.contains(res(5559)), c.serialFailed);
-        // Without the line the buttons stay off until the instrument connects again.
-        EXPECT_EQ(view.down, (c.connected ? Before : std::array<bool, 6>{}));
+        ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        const bool confirmed = c.end == ClearEnd::Confirmed;
+        EXPECT_EQ(view.log.has(res(5434), LogBoxColor::Step), confirmed);
+        EXPECT_EQ(view.log.count(res(5434)), confirmed ? 1 : 0);
+        EXPECT_EQ(view.log.has(res(5435), LogBoxColor::Failure), c.failed);
+        EXPECT_EQ(link.serial.contains(res(5559)), c.failed);
+        for (const EndCase& other : EveryEnd) {
+            if (other.line == 0)
+                continue;
+            EXPECT_EQ(view.log.has(res(other.line), LogBoxColor::Failure), other.line == c.line) << other.name;
+            EXPECT_EQ(link.serial.contains(res(other.line)), other.line == c.line) << other.name;
+        }
+        EXPECT_EQ(view.down, Before);
         EXPECT_TRUE(view.log.has(res(5591), LogBoxColor::Failure)); // the clock line closes every answered click
+    }
+    // Not connected: nothing sent, no response.
+    view.log.lines.clear();
+    link.serial.clear();
+    link.calls.clear();
+    link.connected = false;
+    page.cmdDown_Click(DownloadPage::ClearData);
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_TRUE(view.log.has(res(5436), LogBoxColor::Failure));
+    EXPECT_TRUE(link.serial.contains(res(5559)));
+    EXPECT_EQ(view.down, (std::array<bool, 6>{}));
+}
+
+namespace {
+
+// The automatic mode with data removal over a stored copy, up to its clear.
+class AutoClearFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_.emplace(folder.path());
+        ASSERT_TRUE(root_->ready()) << root_->error().toStdString();
+        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        saved_ = AppSettings();
+        AppSettings().CompletelyRead = false;
+        AppSettings().AutoRemove = true;
+        Globals::ReplyReceived = true;
+        Notifier::install(&notifier);
+    }
+    void TearDown() override
+    {
+        Notifier::install(nullptr);
+        root_.reset();
+        Globals::ReplyReceived = false;
+        AppSettings() = saved_;
+    }
+
+    TempFolder folder;
+    ScriptedNotifier notifier;
+    FakeLink link{folder.path()};
+    FakePageView view;
+    clsInstrument instrument;
+    DownloadPage page{link, view, instrument, folder.path()};
+
+private:
+    std::optional<DataRoot> root_;
+    AppSettingsData saved_;
+};
+
+QString whereLine(int id)
+{
+    return modMain::LoadResText(id, {QDir::toNativeSeparators(modMain::DatabasePath())});
+}
+
+} // namespace
+
+// The automatic mode acts on the one ClearEnd the link gives: it switches
+// the instrument off only after a clear that cannot be running (never sent,
+// refused, confirmed); any other is left on with the box saying why, and
+// the link looks for it. The box tells the end as the button does, and the
+// last line where the logs are.
+TEST_F(AutoClearFixture, TheAutomaticModeSwitchesOffOnlyAClearThatCannotBeRunning)
+{
+    for (const EndCase& c : EveryEnd) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.serial.clear();
+        view.log.lines.clear();
+        view.finished = 0;
+        link.clearEnd = c.end;
+        // A run that left an instrument clearing hands the next one to the
+        // buttons: each end gets a mode of its own.
+        AutomaticMode mode{link, page, view};
+        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+
+        EXPECT_EQ(mode.RunAutomaticMode(), c.end == ClearEnd::Confirmed);
+        ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), c.poweredOff);
+        EXPECT_EQ(view.finished, c.poweredOff ? 1 : 0);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("ProbeUntilAnswered")), !c.poweredOff);
+        // Not switched off, and why, in the box and the serial log.
+        EXPECT_EQ(view.log.has(res(21577), LogBoxColor::Failure), !c.poweredOff);
+        EXPECT_EQ(link.serial.contains(res(21577)), !c.poweredOff);
+        // What was told before the power off emptied the box is in it after.
+        const auto& told = c.poweredOff ? beforePowerOff : view.log.lines;
+        const auto has = [&told](int id, std::uint32_t colour) {
+            return std::any_of(told.begin(), told.end(),
+                               [&](const auto& line) { return line.first == res(id) && line.second == colour; });
+        };
+        EXPECT_EQ(has(5434, LogBoxColor::Step), c.end == ClearEnd::Confirmed);
+        EXPECT_EQ(has(5435, LogBoxColor::Failure), c.failed);
+        EXPECT_EQ(link.serial.contains(res(5558)), c.failed);
+        for (const EndCase& other : EveryEnd) {
+            if (other.line != 0) {
+                EXPECT_EQ(has(other.line, LogBoxColor::Failure), other.line == c.line) << other.name;
+            }
+        }
+        if (c.line != 0) {
+            EXPECT_TRUE(link.serial.contains(res(c.line)));
+            EXPECT_TRUE(view.log.has(res(c.line), LogBoxColor::Failure)) << "kept in sight to the end";
+        }
+        ASSERT_FALSE(view.log.lines.empty());
+        EXPECT_EQ(view.log.lines.back().first, whereLine(c.where));
     }
 }
 

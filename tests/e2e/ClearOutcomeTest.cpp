@@ -66,3 +66,51 @@ TEST_F(EndToEndTest, AnInstrumentSilentWhileClearingIsLeftOnAndFoundAgain)
     EXPECT_TRUE(p.window().cmdDown[2]->isEnabled());
     EXPECT_EQ(sim.count("XC,W,"), 1);
 }
+
+namespace {
+
+class LostClearAnswerTest : public EndToEndTest, public ::testing::WithParamInterface<bool> {
+protected:
+    LiveProgram& launchOnChannel() { return GetParam() ? launchInfrared() : launch(); }
+};
+
+std::string channelName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Infrared" : "Serial";
+}
+
+} // namespace
+
+// The instrument clears, and its answer to the clear is lost on the line: the
+// command is not sent again, the completion checks follow it as they follow a
+// spoilt answer, and while the instrument answers "busy" (and then falls
+// silent) it is not switched off. Never told as an instrument that gave no
+// answer to the clear.
+TEST_P(LostClearAnswerTest, ALostAnswerToTheClearIsFollowedByItsChecksAndNothingIsSwitchedOff)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes(),
+          {QStringLiteral("--fault"), QStringLiteral("XC,W:carriedout"), QStringLiteral("--fault"),
+           QStringLiteral("XC:busy:1000000"), QStringLiteral("--fault"), QStringLiteral("XC,C:stall:3:200")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings({QStringLiteral("Auto Load Mode\tTrue\tTrue")}));
+    LiveProgram& p = launchOnChannel();
+    // The run's last lines come whether it switches the instrument off or not.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxHas(p.logBox(), 5411, LogBoxColor::Failure); }, 2 * AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(sim.count("XC,W,"), 1) << "the erase is never sent twice";
+    EXPECT_GE(sim.count("XC,C,"), 3) << "the checks follow the lost answer";
+    EXPECT_EQ(sim.count("RO,W,"), 0) << "not switched off in the middle of its clear";
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_TRUE(inOrder(box,
+                        {{22200, LogBoxColor::Failure},
+                         {21577, LogBoxColor::Failure},
+                         {22204, LogBoxColor::Failure},
+                         {5411, LogBoxColor::Failure}}));
+    EXPECT_FALSE(boxHas(box, 21574, LogBoxColor::Failure)) << "not told as no answer";
+    expectStored(composed);
+    EXPECT_TRUE(inOrder(p.serialLog(), {lead(5556), QStringLiteral("<<< answer to XC,W not come in time")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothChannels, LostClearAnswerTest, ::testing::Bool(), channelName);

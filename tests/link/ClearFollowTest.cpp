@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -71,83 +72,110 @@ struct Follower {
     }
 };
 
+// What became of the command's own answer, as the link would see it.
+enum class Answer {
+    None,      // no answer to follow: never sent, refused, or the instrument gone
+    Taken,     // the instrument accepted it
+    Missed,    // spoilt or lost on the line: followed by the checks all the same
+    Abandoned, // the program stopped waiting for it (a stop, a Cancel)
+};
+
 // One follow for every case, as the link keeps one: nothing of a clear's
 // outcome may stay for the next. What the instrument said last decides: a
 // clear it took and never said had finished is still running, however the
-// checks ended, and "busy" only when a check said so.
+// checks ended, and "busy" only when a check said so; one whose answer never
+// came may have been taken, and the program stopping is never told as the
+// instrument's silence.
 TEST(ClearFollowTest, AClearComesToWhatTheInstrumentSaidLast)
 {
     const struct {
         const char* name;
         bool sent;           // the command left
         bool refusedByReply; // the instrument's answer to it refused it
-        bool taken;          // the instrument took it
-        bool spoilt;         // its answer came spoilt (followed by the checks all the same)
+        Answer answer;
         std::vector<Check> checks;
         ClearEnd end;
     } cases[] = {
-        {"busy, then finished", true, false, true, false, {Check::Busy, Check::Busy, Check::Done}, ClearEnd::Confirmed},
-        {"busy until the bound", true, false, true, false, {Check::BusyUntilBound}, ClearEnd::Busy},
+        {"busy, then finished",
+         true,
+         false,
+         Answer::Taken,
+         {Check::Busy, Check::Busy, Check::Done},
+         ClearEnd::Confirmed},
+        {"busy until the bound", true, false, Answer::Taken, {Check::BusyUntilBound}, ClearEnd::Busy},
         {"busy, then a check unanswered",
          true,
          false,
-         true,
-         false,
+         Answer::Taken,
          {Check::Busy, Check::Unanswered},
          ClearEnd::FellSilent},
-        {"taken, then the first check unanswered", true, false, true, false, {Check::Unanswered}, ClearEnd::FellSilent},
-        {"busy, then a check never sent", true, false, true, false, {Check::Busy, Check::NeverSent}, ClearEnd::Busy},
-        {"taken, then no check sent", true, false, true, false, {Check::NeverSent}, ClearEnd::Unchecked},
+        {"taken, then the first check unanswered",
+         true,
+         false,
+         Answer::Taken,
+         {Check::Unanswered},
+         ClearEnd::FellSilent},
+        {"busy, then a check never sent", true, false, Answer::Taken, {Check::Busy, Check::NeverSent}, ClearEnd::Busy},
+        {"taken, then no check sent", true, false, Answer::Taken, {Check::NeverSent}, ClearEnd::Unchecked},
         {"busy, then cancelled while waiting",
          true,
          false,
-         true,
-         false,
+         Answer::Taken,
          {Check::Busy, Check::CancelInWait},
          ClearEnd::Busy},
         {"taken, then cancelled before the first check",
          true,
          false,
-         true,
-         false,
+         Answer::Taken,
          {Check::CancelInWait},
          ClearEnd::Unchecked},
-        {"busy, then the line lost", true, false, true, false, {Check::Busy, Check::LineLost}, ClearEnd::LineLost},
-        {"the command never sent", false, false, false, false, {}, ClearEnd::NotSent},
-        {"the command refused", true, true, false, false, {}, ClearEnd::Refused},
-        {"the command unanswered", true, false, false, false, {}, ClearEnd::Unanswered},
-        {"taken, then finished at once", true, false, true, false, {Check::Done}, ClearEnd::Confirmed},
-        {"its answer spoilt, then busy and finished",
+        {"busy, then the line lost", true, false, Answer::Taken, {Check::Busy, Check::LineLost}, ClearEnd::LineLost},
+        {"the command never sent", false, false, Answer::None, {}, ClearEnd::NotSent},
+        {"the command refused", true, true, Answer::None, {}, ClearEnd::Refused},
+        {"the command unanswered, the instrument gone", true, false, Answer::None, {}, ClearEnd::Unanswered},
+        {"taken, then finished at once", true, false, Answer::Taken, {Check::Done}, ClearEnd::Confirmed},
+        {"its answer missed, then busy and finished",
          true,
          false,
-         false,
-         true,
+         Answer::Missed,
          {Check::Busy, Check::Done},
          ClearEnd::Confirmed},
-        {"its answer spoilt, then busy and silent",
+        {"its answer missed, then finished at once", true, false, Answer::Missed, {Check::Done}, ClearEnd::Confirmed},
+        {"its answer missed, then busy and silent",
          true,
          false,
-         false,
-         true,
+         Answer::Missed,
          {Check::Busy, Check::Unanswered},
          ClearEnd::FellSilent},
-        {"its answer spoilt, then no check answered",
+        {"its answer missed, then no check answered",
          true,
          false,
-         false,
-         true,
+         Answer::Missed,
          {Check::Unanswered},
          ClearEnd::Unanswered},
+        {"its answer missed, then the line lost", true, false, Answer::Missed, {Check::LineLost}, ClearEnd::Unanswered},
+        // The program stopped asking before anything said the clear was
+        // taken: told as the stop, not as the instrument's silence.
+        {"its answer missed, then no check sent", true, false, Answer::Missed, {Check::NeverSent}, ClearEnd::Stopped},
+        {"its answer missed, then cancelled before the first check",
+         true,
+         false,
+         Answer::Missed,
+         {Check::CancelInWait},
+         ClearEnd::Stopped},
+        {"its answer abandoned at a stop", true, false, Answer::Abandoned, {}, ClearEnd::Stopped},
     };
     Follower f;
     f.exchangeTicks = 3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         f.follow.reset();
-        if (c.taken)
+        if (c.answer == Answer::Taken)
             f.follow.taken(300);
-        else if (c.spoilt)
-            f.follow.answerSpoilt(300);
+        else if (c.answer == Answer::Missed)
+            f.follow.answerMissed(300);
+        else if (c.answer == Answer::Abandoned)
+            f.follow.answerAbandoned();
         for (const Check how : c.checks) {
             bool goesOn = f.check(how);
             while (goesOn && how == Check::BusyUntilBound)
@@ -162,7 +190,28 @@ TEST(ClearFollowTest, AClearComesToWhatTheInstrumentSaidLast)
         }
         f.follow.settle(c.sent, c.refusedByReply);
         EXPECT_EQ(f.follow.end(), c.end);
-        EXPECT_EQ(f.follow.stillRunning(), clearMayBeRunning(c.end));
+    }
+}
+
+// What each end means, in one place: only a clear never sent or refused
+// kept the memory for sure, and every end neither kept nor confirmed may
+// still be running, however the instrument was last heard of. Written out,
+// so that the decisions the download's sequences rest on are held here too.
+TEST(ClearFollowTest, OnlyAClearKeptOrConfirmedIsOver)
+{
+    const struct {
+        ClearEnd end;
+        bool kept, mayBeRunning;
+    } ends[] = {
+        {ClearEnd::NotSent, true, false},    {ClearEnd::Refused, true, false},   {ClearEnd::Confirmed, false, false},
+        {ClearEnd::Unanswered, false, true}, {ClearEnd::Stopped, false, true},   {ClearEnd::Busy, false, true},
+        {ClearEnd::FellSilent, false, true}, {ClearEnd::Unchecked, false, true}, {ClearEnd::LineLost, false, true},
+    };
+    ASSERT_EQ(std::size(ends), size_t(ClearEnd::LineLost) + 1);
+    for (const auto& e : ends) {
+        SCOPED_TRACE(int(e.end));
+        EXPECT_EQ(clearKeptMemory(e.end), e.kept);
+        EXPECT_EQ(clearMayBeRunning(e.end), e.mayBeRunning);
     }
 }
 

@@ -76,11 +76,14 @@ TEST_F(OperationsTest, DataClearChecksUntilTheInstrumentIsDone)
 
 TEST_F(OperationsTest, DataClearFailures)
 {
-    // The erase command is never sent twice.
+    // The erase command is never sent twice, not even when no answer says
+    // it was taken: the checks say how it stands.
     sim().addFault({"XC,W", Kind::NoAnswer, -1, 0});
+    sim().addFault({"XC,C", Kind::NoAnswer, -1, 0});
     EXPECT_FALSE(link().BodyDataClear());
     EXPECT_EQ(sim().countReceived("XC,W"), 1);
-    EXPECT_EQ(sim().countReceived("XC,C"), 0);
+    EXPECT_GE(sim().countReceived("XC,C"), 1);
+    EXPECT_EQ(link().ClearEnded(), ClearEnd::Unanswered);
     EXPECT_TRUE(serialLog().contains(QStringLiteral("--- Data Remove Failed---.")));
 
     sim().clearFaults();
@@ -186,9 +189,13 @@ TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
         bool stillRunning;
     } cases[] = {
         {"confirmed", {}, true, false, false},
-        {"its answer too late", {{"XC,W", Kind::Slow, 1, 60}}, false, true, false},
+        // No answer in time says nothing of the clear: the checks find it done.
+        {"its answer too late", {{"XC,W", Kind::Slow, 1, 60}}, true, false, false},
         {"refused", {{"XC,W", Kind::Refuse, 1, 0}}, false, false, false},
         {"completion never answered", {{"XC,C", Kind::NoAnswer, -1, 0}}, false, false, true},
+        // Neither the clear nor a check answered: it may have been taken, and
+        // may still run.
+        {"nothing answered", {{"XC,W", Kind::NoAnswer, 1, 0}, {"XC,C", Kind::NoAnswer, -1, 0}}, false, true, true},
         {"confirmed again", {}, true, false, false},
     };
     for (const auto& c : cases) {
@@ -206,6 +213,7 @@ TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
     // A clear the stopping program never sent.
     sim().clearFaults();
     sim().addFault({"XC,W", Kind::NoAnswer, -1, 0});
+    sim().addFault({"XC,C", Kind::NoAnswer, -1, 0});
     EXPECT_FALSE(link().BodyDataClear());
     ASSERT_TRUE(link().ClearUnconfirmed());
     link().RequestStop();
@@ -520,10 +528,11 @@ TEST_F(OperationsTest, OutcomeLinesAreWrittenInTheChosenLanguage)
 }
 
 // What a clear comes to is told from what the instrument said last, whatever
-// came between: an answer to the clear spoilt on the line is not silence (the
-// checks that follow say how the clear stands, and the command is never sent
-// twice), a clear last heard clearing is still running however it fell quiet
-// (the checks unanswered, the line gone, the program stopping before a check).
+// came between: an answer to the clear spoilt or lost on the line is not
+// silence (the checks that follow say how the clear stands, and the command
+// is never sent twice; one none of them answers may still be running), a
+// clear last heard clearing is still running however it fell quiet (the
+// checks unanswered, the line gone, the program stopping before a check).
 TEST_F(OperationsTest, AClearIsToldFromWhatTheInstrumentSaidLast)
 {
     const struct {
@@ -556,10 +565,33 @@ TEST_F(OperationsTest, AClearIsToldFromWhatTheInstrumentSaidLast)
          -1,
          -1,
          false,
-         false,
+         true,
          true,
          -1,
          "may be erased"},
+        // The instrument cleared; its answer never came.
+        {"its answer lost, then busy and done",
+         {{"XC,W", Kind::CarriedOutAnswerLost, 1, 0}},
+         0,
+         2,
+         -1,
+         -1,
+         true,
+         false,
+         false,
+         3,
+         "--- Data Remove Finished---."},
+        {"its answer lost, then busy and silent",
+         {{"XC,W", Kind::CarriedOutAnswerLost, 1, 0}, {"XC,C", Kind::Stall, 3, 600}},
+         0,
+         1000000,
+         -1,
+         -1,
+         false,
+         true,
+         false,
+         -1,
+         "stopped answering while it cleared"},
         {"busy, then silent",
          {{"XC,C", Kind::Stall, 3, 600}},
          0,
@@ -625,4 +657,29 @@ TEST_F(OperationsTest, AClearIsToldFromWhatTheInstrumentSaidLast)
             ASSERT_TRUE(sl->tickUntil([&] { return link().Connected(); }, 200));
         }
     }
+}
+
+// A stop while the answer to the clear is on its way ends the wait for it at
+// once: it is told as the stop it was (the clear may have been taken and may
+// still run), never as the instrument's silence, and nothing is sent after
+// it, no completion check either.
+TEST_F(OperationsTest, AStopWhileTheClearsAnswerIsOnItsWayIsToldAsTheStop)
+{
+    sim().addFault({"XC,W", Kind::Slow, 1, 20});
+    const QMetaObject::Connection stopping =
+        QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &link(), [&](const QByteArray& body) {
+            if (body.startsWith("XC,W"))
+                link().RequestStop();
+        });
+    EXPECT_FALSE(link().BodyDataClear());
+    QObject::disconnect(stopping);
+    EXPECT_EQ(link().ClearEnded(), ClearEnd::Stopped);
+    EXPECT_TRUE(link().ClearStillRunning());
+    sl->tick(40); // its answer comes, and nothing follows it
+    EXPECT_EQ(sim().dataClears(), 1);
+    EXPECT_EQ(sim().receivedBodies(), QList<QByteArray>{"XC,W,"}) << "nothing is sent after a stop";
+    const QString log = serialLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("the program stopped before the instrument answered the clear")))
+        << log.right(600).toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("no answer said the clear was taken")));
 }

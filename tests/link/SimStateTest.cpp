@@ -138,6 +138,7 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
         {"EP:stall:3:95", "EP,R", K::Stall, 3, 95},
         {"EP,R:otherfirst:513:3", "EP,R", K::OtherBlockFirst, 513, 3},
         {"EP:drop:769", "EP,R", K::LostAnswer, 769, 0},
+        {"XC,W:carriedout", "XC,W", K::CarriedOutAnswerLost, 1, 0},
     };
     for (const auto& c : cases) {
         SimFaultPlan plan;

@@ -116,33 +116,22 @@ public:
     // A clear tells how long it has run and the seconds to its next check,
     // as the real link does.
     std::vector<std::pair<int, int>> clearWaits;
-    bool BodyDataClear(const ClearWait& waiting) override
+    // How every clear ends, and so how the last one ended: the one account of
+    // a clear, as the real link gives it (a clear confirmed unless a test says
+    // otherwise). What an end means (the memory kept, the clear perhaps still
+    // running) is ClearEnd's to say, never a second field here.
+    ClearEnd clearEnd = ClearEnd::Confirmed;
+    ClearEnd BodyDataClear(const ClearWait& waiting) override
     {
         for (const auto& [secondsRunning, secondsToCheck] : clearWaits) {
             if (waiting)
                 waiting(secondsRunning, secondsToCheck);
         }
-        return op(QStringLiteral("BodyDataClear"));
+        op(QStringLiteral("BodyDataClear"));
+        clearRefusedUnproven_ = false;
+        return clearEnd;
     }
-    // A failed clear whose command may have been carried out.
-    bool clearUnconfirmed = false;
-    bool ClearUnconfirmed() const override { return clearUnconfirmed; }
-    // A failed clear the instrument answered with a refusal.
-    bool clearRefused = false;
-    bool ClearRefused() const override { return clearRefused; }
-    // A failed clear the instrument still said it was carrying out.
-    bool clearStillRunning = false;
-    bool ClearStillRunning() const override { return clearStillRunning; }
-    // How that clear was last heard of; unset, it follows the flags above
-    // (a clear still running as "busy").
-    std::optional<ClearEnd> clearEnd;
-    ClearEnd ClearEnded() const override
-    {
-        return clearEnd.value_or(clearStillRunning      ? ClearEnd::Busy
-                                     : clearUnconfirmed ? ClearEnd::Unanswered
-                                     : clearRefused     ? ClearEnd::Refused
-                                                        : ClearEnd::NotSent);
-    }
+    ClearEnd ClearEnded() const override { return clearRefusedUnproven_ ? ClearEnd::NotSent : clearEnd; }
     // The proof of the copy as the test scripts it: it tells `proofSteps`
     // as it goes and runs what the test put under "ProveCopy"; a copy in
     // doubt is never proven, and one whose `proofEnd` is not Proven is put
@@ -168,7 +157,15 @@ public:
         return !copyInDoubt;
     }
     CopyProofEnd ProofEnded() const override { return proofEnd; }
-    bool ClearAfterCopy(const ClearWait& waiting) override { return ProveCopy({}) && BodyDataClear(waiting); }
+    // A copy not proven is refused as the real link refuses it: nothing is
+    // sent, and the clear's end says so.
+    ClearEnd ClearAfterCopy(const ClearWait& waiting) override
+    {
+        if (ProveCopy({}))
+            return BodyDataClear(waiting);
+        clearRefusedUnproven_ = true;
+        return ClearEnd::NotSent;
+    }
     // A confirmed clear with bytes nobody asked for in front of its answers.
     bool outOfStepAtClear = false;
     bool CopyOutOfStepAtClear() const override { return outOfStepAtClear; }
@@ -204,6 +201,8 @@ private:
         return it == answers.end() ? true : it->second;
     }
     QString startFolder_;
+    // The last clear after a copy was refused, the copy not proven.
+    bool clearRefusedUnproven_ = false;
     InstrumentIdentity readIdentity_ = InstrumentIdentity::of(clsInstrument());
 };
 

@@ -342,7 +342,7 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
     }
     bool raw = false;
     QByteArray reply = answer(body, raw);
-    if (reply.isEmpty())
+    if (reply.isEmpty() || (fault && fault->kind == FaultKind::CarriedOutAnswerLost))
         return;
     if (raw) {
         // A memory block goes out unframed; a short one leaves the PC waiting.

@@ -54,6 +54,10 @@ public:
         // before this one (the one after it while the blocks are read from
         // the highest down): the answer before, come once more.
         PreviousBlockFirst,
+        // The command is carried out (a clear erases, a setting is kept) and
+        // its answer lost on the line: the instrument heard it, the PC never
+        // hears so.
+        CarriedOutAnswerLost,
     };
     struct Fault {
         QByteArray code; // "HC,R" (code and access letter); empty: any command

@@ -96,7 +96,8 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
                                                     {QStringLiteral("stall"), K::Stall},
                                                     {QStringLiteral("otherfirst"), K::OtherBlockFirst},
                                                     {QStringLiteral("previousfirst"), K::PreviousBlockFirst},
-                                                    {QStringLiteral("drop"), K::LostAnswer}};
+                                                    {QStringLiteral("drop"), K::LostAnswer},
+                                                    {QStringLiteral("carriedout"), K::CarriedOutAnswerLost}};
     for (const auto& [name, k] : kinds) {
         if (kind != name)
             continue;

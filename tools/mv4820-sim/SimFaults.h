@@ -33,6 +33,8 @@
 //   drop      the times-th such command's answer is lost on the line (those
 //             before and after it are answered): after an otherfirst with
 //             --in-order, the answers are in step with the requests again
+//   carriedout  the command is carried out (XC,W erases), and its answer is
+//             lost on the line: the PC hears nothing of it
 #include "Mv4820Simulator.h"
 
 #include <QByteArray>

@@ -117,6 +117,7 @@ int main(int argc, char** argv)
                        "            param ticks of 100 ms later (default 20)\n"
                        "  previousfirst as otherfirst, the block asked for before this one first\n"
                        "  drop      the times-th such command's answer lost on the line\n"
+                       "  carriedout the command carried out, its answer lost on the line\n"
                        "CODE EP,R,0203 spoils only the requests of that memory block."));
     parser.addHelpOption();
     const QCommandLineOption stateOption(QStringLiteral("state"),
