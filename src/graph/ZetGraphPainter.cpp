@@ -157,11 +157,11 @@ void drawXScale(const ZetGraphModel& model, TwipSurface& surface, std::uint32_t 
     int first = 0;
     while (first < model.sampleCount && !inShownRange(model, model.xSeconds(first)))
         ++first;
+    if (first >= model.sampleCount)
+        return;
     int last = model.sampleCount - 1;
     while (last > first && !inShownRange(model, model.xSeconds(last)))
         --last;
-    if (first >= model.sampleCount)
-        return;
     const double range = static_cast<double>(model.maxX) - model.minX;
     const double divisions =
         model.posXStp != 0.0f && model.zoom != 0 ? range / (static_cast<double>(model.posXStp) / model.zoom) : 0.0;
