@@ -189,10 +189,11 @@ QString MediumDateText(double oleDate)
     if (!moment.isValid())
         return {};
     const QLocale locale;
-    // Japanese month names are numbers ("6月"): the Japanese medium date is
-    // the numbers alone, year first.
+    // Japanese month names are numbers ("6月"), and a Japanese reader meets
+    // every other date of the program in the regional short form
+    // ("2014/03/05"): the graph titles take that form too.
     if (locale.language() == QLocale::Japanese)
-        return locale.toString(moment.date(), QStringLiteral("yy-MM-dd"));
+        return locale.toString(moment.date(), QLocale::ShortFormat);
     return locale.toString(moment.date(), QStringLiteral("dd-MMM-yy"));
 }
 

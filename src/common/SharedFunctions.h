@@ -67,8 +67,8 @@ QString GeneralDateText(const QDateTime& moment, const QLocale& locale);
 QString GeneralDateNow();
 // The regional "Medium Date" of a moment in the default locale (the user's):
 // day, abbreviated month name and two-digit year ("05-Mar-14"); in Japanese
-// two-digit year, month and day ("14-03-05"). Empty text for a value that is
-// not a date.
+// the regional short date, as every other date reads ("2014/03/05"). Empty
+// text for a value that is not a date.
 QString MediumDateText(double oleDate);
 // The medium date, a blank and the 24-hour time with seconds: the dates of
 // the graph titles on screen and on paper.

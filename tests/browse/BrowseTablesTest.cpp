@@ -303,7 +303,8 @@ TEST_F(BrowseTablesTest, GraphTitlesDateInTheFormOfTheLocale)
     };
     const Case cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "23-Jun-15 10:20:00"},
-        {QLocale(QLocale::Japanese, QLocale::Japan), "15-06-23 10:20:00"},
+        // As the data page and the log box write a Japanese date.
+        {QLocale(QLocale::Japanese, QLocale::Japan), "2015/06/23 10:20:00"},
     };
     const QLocale saved;
     uclZetGraph graph;

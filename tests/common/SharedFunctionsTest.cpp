@@ -130,7 +130,7 @@ TEST(MediumDateText, FormOfTheLocale)
     };
     const Case cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "10-Jun-25", "10-Jun-25 07:08:09"},
-        {QLocale(QLocale::Japanese, QLocale::Japan), "25-06-10", "25-06-10 07:08:09"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "2025/06/10", "2025/06/10 07:08:09"},
     };
     const QLocale saved;
     const double moment = *OleDate::make(2025, 6, 10, 7, 8, 9);
