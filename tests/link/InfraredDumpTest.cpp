@@ -6,6 +6,7 @@
 #include "SimulatedLink.h"
 
 #include "common/AppSettings.h"
+#include "common/FileFailureText.h"
 #include "common/MemoryImageFile.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadPage.h"
@@ -174,6 +175,11 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static bool writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
     static QList<int> requestedBlocks(const Mv4820Simulator& simulator)
     {
@@ -835,6 +841,73 @@ TEST_F(InfraredDumpTest, OnlyAProvenCopyTakesTheImagesName)
             l.tick(10);
         }
     }
+}
+
+namespace {
+
+// Runs the real operations, and puts a link to a file elsewhere in the
+// staging file's place just before the copy is proven.
+class OpsThatSwapTheStagingFile : public HlifLinkOperations {
+public:
+    OpsThatSwapTheStagingFile(uclHlif& link, QString staging, QString elsewhere)
+        : HlifLinkOperations(link)
+        , staging_(std::move(staging))
+        , elsewhere_(std::move(elsewhere))
+    {
+    }
+    bool ProveCopy(const ProofProgress& told) override
+    {
+        swapped = QFile::remove(staging_) && QFile::link(elsewhere_, staging_);
+        return HlifLinkOperations::ProveCopy(told);
+    }
+    bool swapped = false;
+
+private:
+    QString staging_;
+    QString elsewhere_;
+};
+
+} // namespace
+
+// A proven copy whose image cannot take the image's name (another entry put
+// in its staging file's place) stores nothing, as a copy whose image could
+// not be written: the box says why, the image before stays as it was, and
+// the entry and the file it leads to are left alone.
+TEST_F(InfraredDumpTest, AProvenCopyWhoseImageCannotTakeItsNameStoresNothing)
+{
+    HeaderSpec header;
+    header.interval = 5;
+    EventImageBuilder memory;
+    memory.alarmEventBlock(0, header, EventBytes::event(0, 2));
+    const QByteArray before(Mv4820Simulator::ImageSize, char(0x21));
+    TempFolder outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString elsewhere = outside.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(writeBytes(elsewhere, "kept"));
+    Line l = line(false);
+    l.sim->setImage(memory.bytes());
+    ListReport report;
+    clsInstrument instrument;
+    const QString path = MemoryImageFile::pathIn(folder.path());
+    ASSERT_TRUE(writeBytes(path, before));
+    OpsThatSwapTheStagingFile ops(*l.link, path + QStringLiteral(".new"), elsewhere);
+    DownloadSequences sequences(ops, report, instrument, folder.path());
+
+    EXPECT_FALSE(sequences.DownloadLogData(true));
+
+    ASSERT_TRUE(ops.swapped);
+    EXPECT_TRUE(l.link->ProofEnded().proven());
+    EXPECT_FALSE(sequences.LogsSafelyStored());
+    EXPECT_FALSE(sequences.CopyInDoubt()) << "its answers were in step";
+    EXPECT_EQ(DataRoot::count(QStringLiteral("Log_Head")), 0);
+    const FileFailure why = l.link->ImageWriteFailure();
+    EXPECT_EQ(why.kind, FileFailure::Kind::Link);
+    EXPECT_TRUE(report.has(modMain::LoadResText(DownloadTexts::BoxImageNotWritten,
+                                                {QDir::toNativeSeparators(path), modMain::FileFailureText(why)}),
+                           LogBoxColor::Failure));
+    EXPECT_TRUE(imageBytes(path) == before);
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".new")).isSymLink());
+    EXPECT_EQ(imageBytes(elsewhere), QByteArray("kept"));
 }
 
 // The fast copy reads only the blocks its probes call for: exactly those are
