@@ -214,13 +214,14 @@ TEST_F(ProgressWindowTest, EveryControlKeepsItsNaturalHeightAtEverySize)
                 const LanguageScope scope(lang);
                 AppSettings().Font.Size = float(points);
                 openWith(opState);
-                for (const QString& text : {modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {6, 1}),
-                                            modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {300, 60}),
-                                            modMain::LoadResText(DownloadTexts::ProgressRemovalChecking, {300}),
-                                            modMain::LoadResText(DownloadTexts::ProgressProofBlock, {1, 1}),
-                                            modMain::LoadResText(DownloadTexts::ProgressProofBlock, {1024, 1024}),
-                                            // The copy's block and how far it is.
-                                            modMain::LoadResText(21446, {QStringLiteral("Get FLASH Image 03FF"), 100})}) {
+                for (const QString& text :
+                     {modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {6, 1}),
+                      modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {300, 60}),
+                      modMain::LoadResText(DownloadTexts::ProgressRemovalChecking, {300}),
+                      modMain::LoadResText(DownloadTexts::ProgressProofBlock, {1, 1}),
+                      modMain::LoadResText(DownloadTexts::ProgressProofBlock, {1024, 1024}),
+                      // The copy's block and how far it is.
+                      modMain::LoadResText(21446, {QStringLiteral("Get FLASH Image 03FF"), 100})}) {
                     window.ShowProgressText(text);
                     QApplication::processEvents();
                     const QRect label = window.lblUpload->geometry();

@@ -315,8 +315,7 @@ TEST_P(CopyProofTest, ACopyShiftedInTheMiddleKeepsTheInstrumentsData)
     ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_NE(p.window().uclHL6130().CopiedImage().mid(0x301 * 512, 512),
-              composed.image.bytes().mid(0x301 * 512, 512))
+    EXPECT_NE(p.window().uclHL6130().CopiedImage().mid(0x301 * 512, 512), composed.image.bytes().mid(0x301 * 512, 512))
         << "the copy was shifted";
     EXPECT_TRUE(p.memoryImageFile().isEmpty()) << "no image is made of a copy not proven";
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
@@ -485,8 +484,7 @@ TEST_P(ShiftedStoreTest, ACopyShiftedInTheAlarmTrendsStoresNothingAndALaterClean
     ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, 3 * AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_NE(p.window().uclHL6130().CopiedImage().mid(0x100 * 512, 512),
-              composed.image.bytes().mid(0x100 * 512, 512))
+    EXPECT_NE(p.window().uclHL6130().CopiedImage().mid(0x100 * 512, 512), composed.image.bytes().mid(0x100 * 512, 512))
         << "the copy was shifted";
     EXPECT_TRUE(p.memoryImageFile().isEmpty()) << "no image is made of a copy not proven";
     EXPECT_EQ(sim.count("XC,W,"), 0);

@@ -82,9 +82,10 @@ TEST_P(ImageFileTest, ACopyThatFailsItsProofLeavesTheFormerImageByteForByte)
 {
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
     const QByteArray memory = composed.image.bytes();
-    serve(memory, {QStringLiteral("--in-order"), QStringLiteral("--fault"),
-                   QStringLiteral("EP,R:otherfirst:%1:3").arg(0x300 + 1), QStringLiteral("--fault"),
-                   QStringLiteral("EP,R:drop:%1").arg(0x302 + 1)});
+    serve(memory,
+          {QStringLiteral("--in-order"), QStringLiteral("--fault"),
+           QStringLiteral("EP,R:otherfirst:%1:3").arg(0x300 + 1), QStringLiteral("--fault"),
+           QStringLiteral("EP,R:drop:%1").arg(0x302 + 1)});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(program->writeSettings(CompleteCopy));
     placeFormerImage();
@@ -140,8 +141,8 @@ TEST_P(ImageFileTest, ACancelDuringTheProofLeavesTheFormerImage)
     operatorHand.stop();
     ASSERT_TRUE(pressed) << "the proof ended before Cancel could be pressed";
 
-    EXPECT_TRUE(boxHas(program->logBox(), CopyProofEnd::textsOf(CopyProofEnd::Kind::Canceled).box,
-                       LogBoxColor::Failure));
+    EXPECT_TRUE(
+        boxHas(program->logBox(), CopyProofEnd::textsOf(CopyProofEnd::Kind::Canceled).box, LogBoxColor::Failure));
     EXPECT_EQ(program->rows(QStringLiteral("Log_Head")), 0);
     expectFormerImage();
 }

@@ -806,8 +806,7 @@ TEST_F(InfraredDumpTest, OnlyAProvenCopyTakesTheImagesName)
             l.sim->setImage(memory);
             l.sim->clearFaults();
             QFile older(path);
-            ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                        && older.write(before) == before.size());
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate) && older.write(before) == before.size());
             older.close();
             if (c.spoil == Spoil::Shift) {
                 l.sim->setAnswersInOrder(true);

@@ -73,8 +73,8 @@ TEST_F(MemoryCopyProgressTest, EachBlockNamesItselfAndHowFarTheCopyIs)
     for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
         MessageCatalog::setLanguage(language);
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name
-                                            << (language == MessageCatalog::Language::Japanese ? ", ja" : ", en"));
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (language == MessageCatalog::Language::Japanese ? ", ja" : ", en"));
             sim().setImage(c.memory);
             sim().clearHistory();
             QStringList texts;
