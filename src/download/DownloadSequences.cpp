@@ -181,20 +181,7 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
             break;
         if (!link_.BinaryRetry() || attempt >= 2) {
             report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
-            // A full disk leaves the folder writable: the system's reason is
-            // the only way the operator learns why.
-            if (const FileFailure why = link_.ImageWriteFailure(); why.failed()) {
-                const QString line =
-                    res(BoxImageNotWritten, {QDir::toNativeSeparators(image), modMain::FileFailureText(why)});
-                report_.AppendLogLine(line, LogBoxColor::Failure);
-                link_.AddLog(line);
-            }
-            // An image that cannot be written is the likely cause: said plainly.
-            if (const QString folder = FolderAccess::FirstUnwritable({QFileInfo(image).absolutePath()});
-                !folder.isEmpty()) {
-                report_.AppendLogLine(StepTexts::UnwritableFolder(folder), LogBoxColor::Failure);
-                link_.AddLog(StepTexts::UnwritableFolder(folder));
-            }
+            tellImageNotWritten();
             copyFailed = true;
             break;
         }
@@ -249,10 +236,34 @@ bool DownloadSequences::proveCopy()
     const bool proven = link_.ProveCopy([this](int nth, int blocks) { report_.ShowProofProgress(nth, blocks); });
     if (proven)
         return true;
-    copyInDoubt_ = true;
     const CopyProofEnd end = link_.ProofEnded();
+    // Proven, but its image could not take the image file's name: nothing
+    // of it is stored, as with any copy whose image was not written.
+    if (end.proven()) {
+        report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
+        tellImageNotWritten();
+        return false;
+    }
+    copyInDoubt_ = true;
     tellUnstored(end.kind, end.block);
     return false;
+}
+
+void DownloadSequences::tellImageNotWritten()
+{
+    const QString image = imagePath();
+    // A full disk leaves the folder writable: the system's reason is the only
+    // way the operator learns why.
+    if (const FileFailure why = link_.ImageWriteFailure(); why.failed()) {
+        const QString line = res(BoxImageNotWritten, {QDir::toNativeSeparators(image), modMain::FileFailureText(why)});
+        report_.AppendLogLine(line, LogBoxColor::Failure);
+        link_.AddLog(line);
+    }
+    // An image that cannot be written is the likely cause: said plainly.
+    if (const QString folder = FolderAccess::FirstUnwritable({QFileInfo(image).absolutePath()}); !folder.isEmpty()) {
+        report_.AppendLogLine(StepTexts::UnwritableFolder(folder), LogBoxColor::Failure);
+        link_.AddLog(StepTexts::UnwritableFolder(folder));
+    }
 }
 
 void DownloadSequences::tellUnstored(CopyProofEnd::Kind kind, int block)

@@ -23,8 +23,9 @@ public:
     // Reads the instrument's information; true when it was read.
     bool DownloadInstrument();
 
-    // Copies the logger memory into the image file (one more attempt after a
-    // block time-out) and, when the copy is complete, stores every log kind.
+    // Copies the logger memory (one more attempt after a block time-out) and,
+    // when the copy is complete and proven, makes it the image file and
+    // stores every log kind.
     // A model not read from the instrument in the link's present connection
     // is read first, as DownloadInstrument does; when that read fails nothing
     // is copied.
@@ -64,9 +65,14 @@ private:
     // Moves the serial log of a failed download into "ErrorLogs".
     void keepSerialLog();
     // Proves the copy just made against the instrument (LinkOperations::
-    // ProveCopy), the progress window showing how far; false, with the
-    // operator told that nothing was stored and why, when it is not proven.
+    // ProveCopy), the progress window showing how far; only then does its
+    // image take the image file's name. False, with the operator told that
+    // nothing was stored and why, when it is not proven or its image could
+    // not take the name.
     bool proveCopy();
+    // The image file could not be written: why, in the system's words, and
+    // the folder that cannot be written, when that is the cause.
+    void tellImageNotWritten();
     // Nothing of the copy is stored, because its proof ended as `kind` (at
     // `block`): the log box and the serial log say so, why, and what to do.
     void tellUnstored(CopyProofEnd::Kind kind, int block);

@@ -120,7 +120,9 @@ public:
     // the copy against the instrument, every block it stored read again and
     // the same, the answers shown in step by the instrument's own. False, with
     // CopyInDoubt(), when it cannot be proven; a Cancel during it (Cancel())
-    // ends it unproven. Every link proves it its own way: none is taken as
+    // ends it unproven. Only a proven copy becomes the image file: false too,
+    // with ProofEnded() proven and ImageWriteFailure(), when its image could
+    // not take that name. Every link proves it its own way: none is taken as
     // proven by default.
     virtual bool ProveCopy(const ProofProgress& told) = 0;
     // How the last ProveCopy ended: the operator is told why nothing was

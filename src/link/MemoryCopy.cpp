@@ -73,6 +73,7 @@ bool MemoryCopy::begin(const QString& path, Pass pass)
     inDoubt_ = false;
     blockDone_ = false;
     watching_ = false;
+    placed_ = false;
     running_ = false;
     lastBlock_ = -1;
     storedBlocks_.clear();
@@ -118,12 +119,35 @@ bool MemoryCopy::end(bool complete)
         closeStaging(true);
         return false;
     }
-    const QString stagingPath = folder_.filePath(stagingName());
+    // Durable before its proof: once proven it only takes its name.
     FileFailure why;
-    if (!DurableFile::syncOpenFile(staging_, stagingPath, &why)) {
+    if (!DurableFile::syncOpenFile(staging_, folder_.filePath(stagingName()), &why)) {
         closeStaging(true);
         return fail(why);
     }
+    watching_ = true;
+    return true;
+}
+
+bool MemoryCopy::proofEnded(const CopyProofEnd& end)
+{
+    proofEnd_ = end;
+    if (staging_ < 0)
+        return false;
+    // A copy shifted, in doubt, cancelled or unread during its proof is no
+    // memory of the instrument: the image of the last proven copy stays, and
+    // no half-proven copy is left for anyone to take for one.
+    if (!end.proven() || inDoubt_ || !watching_) {
+        closeStaging(true);
+        return false;
+    }
+    placed_ = place();
+    return placed_;
+}
+
+bool MemoryCopy::place()
+{
+    const QString stagingPath = folder_.filePath(stagingName());
     // Only the file this copy wrote takes the image's name: an entry put in
     // the staging file's place (a link to a file elsewhere) is someone
     // else's, and stays where it is.
@@ -145,12 +169,10 @@ bool MemoryCopy::end(bool complete)
         closeStaging(false);
         return fail(why);
     }
+    FileFailure why;
     const bool synced = folder_.sync(&why);
     closeStaging(false);
-    if (!synced)
-        return fail(why);
-    watching_ = true;
-    return true;
+    return synced || fail(why);
 }
 
 FileFailure MemoryCopy::swappedEntry(const QString& name, const QString& entryPath) const
@@ -234,6 +256,10 @@ bool MemoryCopy::markInDoubt()
 {
     const bool first = !inDoubt_;
     inDoubt_ = true;
+    // A running pass removes its staging file as it ends; one that ended
+    // waits for its proof no more.
+    if (!running_ && staging_ >= 0)
+        closeStaging(true);
     return first;
 }
 

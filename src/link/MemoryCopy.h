@@ -6,10 +6,12 @@
 // requests, from its first block until the clear that may follow it.
 //
 // The image file is written as a staging file beside it and takes the image's
-// name only when the copy ends complete: a copy that fails leaves the image
-// of the copy before it as it was, never this copy's first blocks over an
-// older memory's rest. Nothing here talks to the line; the link tells it what
-// came and logs what it answers.
+// name only once the complete copy is proven against the instrument
+// (CopyProof): a copy that fails, or whose proof finds it shifted, is in doubt
+// or is cancelled, leaves the image of the last proven copy byte for byte,
+// never this copy's blocks over an older memory's rest nor a shifted copy for
+// the local import to store. Nothing here talks to the line; the link tells
+// it what came and logs what it answers.
 #include "common/MemoryMap.h"
 #include "link/CopyProofEnd.h"
 #include "platform/NoFollowFolder.h"
@@ -45,11 +47,11 @@ public:
     // One pass of the copy into the image at `path` begins. False, with
     // writeError(), when the image cannot be made.
     bool begin(const QString& path, Pass pass);
-    // The pass ends: a complete one gives its image the image's name, synced
-    // to the disk, and is watched until the clear (watching()); any other
-    // leaves the image as it was. False, with writeError(), when the complete
-    // image could not take its name (something else stands under the staging
-    // file's name by then: it is left as it is).
+    // The pass ends: a complete one has its staging file synced to the disk
+    // and waits for its proof (proofEnded), watched until the clear
+    // (watching()); any other removes its staging file and leaves the image
+    // as it was. False, with writeError(), when the complete one could not be
+    // synced (its staging file is removed).
     bool end(bool complete);
     bool running() const { return running_; }
 
@@ -68,7 +70,8 @@ public:
     // While the clear runs they are kept for outOfStepAtClear().
     QString unaskedBytes(qsizetype count);
     // Puts the copy in doubt (its answers are out of step); true the first
-    // time, so that the reason is told once.
+    // time, so that the reason is told once. A complete pass not yet proven
+    // loses its staging file: a copy in doubt never takes the image's name.
     bool markInDoubt();
     bool inDoubt() const { return inDoubt_; }
     // An answer may still be on its way when the last block is in.
@@ -79,14 +82,23 @@ public:
     // stored block read the same when asked for again (CopyProof), may be
     // cleared.
     bool watching() const { return watching_; }
-    bool soundForClear() const { return watching_ && !inDoubt_ && proven(); }
+    bool soundForClear() const { return watching_ && !inDoubt_ && proven() && placed_; }
     // The block of the image the pass read last; -1 before one.
     int lastBlock() const { return lastBlock_; }
     // The blocks whose bytes the pass stored whole, in the order it read them.
     const QList<int>& storedBlocks() const { return storedBlocks_; }
     // The proof of the complete pass against the instrument, once per pass,
-    // and how it ended: the operator is told why nothing was erased.
-    void proofEnded(const CopyProofEnd& end) { proofEnd_ = end; }
+    // and how it ended: the operator is told why nothing was erased. A proven
+    // copy still in step gives its image the image's name now (renamed only
+    // while the staging name still names the file this copy wrote, the
+    // folder synced after); any other end removes the staging file, and the
+    // image of the last proven copy stays byte for byte. True when the image
+    // took its name; false, with writeError() for a proven copy, otherwise
+    // (something else standing under the staging file's name by then is
+    // left as it is).
+    bool proofEnded(const CopyProofEnd& end);
+    // The proven image took the image's name.
+    bool placed() const { return placed_; }
     const CopyProofEnd& proofEnd() const { return proofEnd_; }
     bool proofTried() const { return proofEnd_.kind != CopyProofEnd::Kind::NotTried; }
     bool proven() const { return proofEnd_.proven(); }
@@ -124,6 +136,7 @@ private:
     bool readHeld(const QString& path);
     bool sameAsReadBefore(qint64 offset, QByteArrayView block);
     void closeStaging(bool remove);
+    bool place();
     QString stagingName() const;
 
     QString path_;
@@ -139,6 +152,7 @@ private:
     bool inDoubt_ = false;
     bool lateAnswerPossible_ = false;
     bool watching_ = false;
+    bool placed_ = false;
     int lastBlock_ = -1;
     QList<int> storedBlocks_;
     CopyProofEnd proofEnd_;

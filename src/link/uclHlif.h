@@ -107,9 +107,11 @@ public:
     // (ReadProofMarker), and must read as the copy holds it. A block that
     // reads otherwise, a marker out of its place, bytes nobody asked for, or
     // a block or marker not read put the copy in doubt (CopyInDoubt), and so
-    // does a Cancel during it. True when
-    // the copy is proven (once per copy). `told` hears, before each block,
-    // that it is the nth of the blocks read again.
+    // does a Cancel during it. Only a proven copy's image then takes the
+    // image file's name; any other leaves the file as the last proven copy
+    // made it. True when the copy is proven and its image took the name
+    // (once per copy; ImageWriteFailure() when it could not). `told` hears,
+    // before each block, that it is the nth of the blocks read again.
     bool ProveCopy(const std::function<void(int nth, int blocks)>& told = {});
     // One marker of the proof (ProofMarker, CopyProof): its request sent once
     // and its answer awaited, never resent and never decoded into the model.

@@ -99,15 +99,48 @@ QString elapsedText(const QElapsedTimer& timer)
     return QTime(0, 0).addMSecs(int(qMin<qint64>(timer.elapsed(), 86399999))).toString(QStringLiteral("hh:mm:ss"));
 }
 
-// "Get FLASH Image 01A3": built in one piece, once per block of a copy.
-QString blockProgressText(int block)
+// How far a copy is: "Get FLASH Image 01A3" as the copy has always named its
+// block, and under it the share of the copy behind it (~1 the block's text,
+// ~2 the percent). The block's text stands first in both tables: the
+// progress window shows the block texts of a copy only so often.
+constexpr int TextCopyProgress = 21446;
+
+// The percent of the blocks first..last behind the copy once `block` is read.
+int percentThrough(int block, int first, int last)
+{
+    const qint64 blocks = qMax(last, first) - first + 1;
+    return int(qBound(qint64(0), (qint64(block) - first + 1) * 100 / blocks, qint64(100)));
+}
+
+// The first block of the area a bottom-filled area's probe (its last block)
+// stands for.
+constexpr int probedAreaStart(int probe)
+{
+    return probe == kFastSnapShots.probe ? modBinaryDump::SnapShotArea.firstBlock()
+                                         : modBinaryDump::IntervalArea.firstBlock();
+}
+
+// How far a copy is once `block` of the range sb..eb is read. The full copy
+// (GetBinDump) reads its range's blocks in turn. The fast copy learns how
+// much it reads only as it probes each area: what lies behind it is the
+// memory below the block, read or passed over as erased, and the probe of a
+// bottom-filled area, read before the rest of it, stands at its start.
+int copyPercent(int block, int sb, int eb, bool fullCopy)
+{
+    if (fullCopy)
+        return percentThrough(block, sb, eb);
+    const bool probe = sb == eb && probesLastBlock(block);
+    return percentThrough(probe ? probedAreaStart(block) - 1 : block, 0, kLastBlock);
+}
+
+QString blockProgressText(int block, int percent)
 {
     static const QString head = QStringLiteral("Get FLASH Image ");
     QString text;
     text.reserve(head.size() + 4);
     text += head;
     text += QLatin1String(LinkFrame::blockNumber(block));
-    return text;
+    return modMain::LoadResText(TextCopyProgress, {text, percent});
 }
 
 // 1 all records erased, 2 all used, 3 mixed; the test stops at the first
@@ -208,9 +241,14 @@ bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
     }
     cancel_ = cancelBefore;
     binaryRetry_ = retryBefore;
-    copy_.proofEnded(result.end);
-    if (result.proven())
+    // Only now may the copy's image take the image's name: proven, or left
+    // out for good with the image of the last proven copy kept as it was.
+    const bool placed = copy_.proofEnded(result.end);
+    if (result.proven()) {
+        if (!placed)
+            writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
         return copy_.soundForClear();
+    }
     if (copy_.markInDoubt()) {
         const int reason = CopyProofEnd::textsOf(result.end.kind).reason;
         const QString block = QString::fromLatin1(LinkFrame::blockNumber(qMax(result.end.block, 0)));
@@ -353,7 +391,7 @@ bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
     int notFull = 0;
     for (int block = sb;; ++block) {
         ReadMemoryBlock(block);
-        emit DumpMessage(blockProgressText(block));
+        emit DumpMessage(blockProgressText(block, copyPercent(block, sb, eb, logBlocks)));
         if (logBlocks)
             writeSerialLogAfterSend(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
         // Any end but success stops here: going on would leave a hole in the

@@ -113,7 +113,8 @@ TEST_F(DialogCaptionsFitTest, ProgressWindowWithEveryOpeningAndLine)
                 modMain::LoadResText(UiTexts::TextDeletingSamples),
                 modMain::LoadResText(UiTexts::TextNowPrinting, {QStringLiteral("999")}),
                 modMain::LoadResText(UiTexts::TextDataDownloadNow),
-                QStringLiteral("Get FLASH Image 1023"),
+                // A copy's block and how far the copy is.
+                modMain::LoadResText(21446, {QStringLiteral("Get FLASH Image 03FF"), 100}),
                 QStringLiteral("Get Dump 07FFF0-07FFFF"),
                 QStringLiteral("Initialize Local Image"),
                 QStringLiteral("One more time !"),

@@ -199,10 +199,10 @@ TEST_F(ProgressWindowTest, ProgressTextKeepsTheLabelHeight)
 
 // At every size the program takes, in both languages, with and without the
 // button: the button keeps the height its caption needs, the text and the
-// button end inside the window, and the progress of the clear and of the
-// proof of the copy before it keep each of their lines whole (the time run
-// and the next check never break before an "s", nor the block count), at
-// their longest numbers too.
+// button end inside the window, and the progress of the copy, of its proof
+// and of the clear keep each of their lines whole (the time run and the next
+// check never break before an "s", nor the block count or the share of the
+// memory), at their longest numbers too.
 TEST_F(ProgressWindowTest, EveryControlKeepsItsNaturalHeightAtEverySize)
 {
     const AppSettingsData saved = AppSettings();
@@ -214,11 +214,14 @@ TEST_F(ProgressWindowTest, EveryControlKeepsItsNaturalHeightAtEverySize)
                 const LanguageScope scope(lang);
                 AppSettings().Font.Size = float(points);
                 openWith(opState);
-                for (const QString& text : {modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {6, 1}),
-                                            modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {300, 60}),
-                                            modMain::LoadResText(DownloadTexts::ProgressRemovalChecking, {300}),
-                                            modMain::LoadResText(DownloadTexts::ProgressProofBlock, {1, 1}),
-                                            modMain::LoadResText(DownloadTexts::ProgressProofBlock, {1024, 1024})}) {
+                for (const QString& text :
+                     {modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {6, 1}),
+                      modMain::LoadResText(DownloadTexts::ProgressRemovalNextCheck, {300, 60}),
+                      modMain::LoadResText(DownloadTexts::ProgressRemovalChecking, {300}),
+                      modMain::LoadResText(DownloadTexts::ProgressProofBlock, {1, 1}),
+                      modMain::LoadResText(DownloadTexts::ProgressProofBlock, {1024, 1024}),
+                      // The copy's block and how far it is.
+                      modMain::LoadResText(21446, {QStringLiteral("Get FLASH Image 03FF"), 100})}) {
                     window.ShowProgressText(text);
                     QApplication::processEvents();
                     const QRect label = window.lblUpload->geometry();

@@ -11,6 +11,7 @@
 #include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
+#include "link/uclHlif.h"
 #include "platform/LogDatabase.h"
 #include "support/TempFolder.h"
 
@@ -314,8 +315,9 @@ TEST_P(CopyProofTest, ACopyShiftedInTheMiddleKeepsTheInstrumentsData)
     ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_NE(p.memoryImageFile().mid(0x301 * 512, 512), composed.image.bytes().mid(0x301 * 512, 512))
+    EXPECT_NE(p.window().uclHL6130().CopiedImage().mid(0x301 * 512, 512), composed.image.bytes().mid(0x301 * 512, 512))
         << "the copy was shifted";
+    EXPECT_TRUE(p.memoryImageFile().isEmpty()) << "no image is made of a copy not proven";
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1);
     for (const int kind : composed.logsByKind.keys())
@@ -364,7 +366,7 @@ TEST_P(CopyProofTest, RepeatingBlocksWithTheLineBehindInCopyAndProofKeepTheInstr
     ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_EQ(blockOf(p.memoryImageFile(), 0x202), blockOf(memory, 0x201)) << "the copy was shifted";
+    EXPECT_EQ(blockOf(p.window().uclHL6130().CopiedImage(), 0x202), blockOf(memory, 0x201)) << "the copy was shifted";
     EXPECT_EQ(sim.count("EP,R,0203"), 2) << "read by the copy and by the proof";
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory must stay";
     EXPECT_EQ(sim.count("RO,W,"), 1);
@@ -482,8 +484,9 @@ TEST_P(ShiftedStoreTest, ACopyShiftedInTheAlarmTrendsStoresNothingAndALaterClean
     ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, 3 * AutomaticWaitMs))
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_NE(p.memoryImageFile().mid(0x100 * 512, 512), composed.image.bytes().mid(0x100 * 512, 512))
+    EXPECT_NE(p.window().uclHL6130().CopiedImage().mid(0x100 * 512, 512), composed.image.bytes().mid(0x100 * 512, 512))
         << "the copy was shifted";
+    EXPECT_TRUE(p.memoryImageFile().isEmpty()) << "no image is made of a copy not proven";
     EXPECT_EQ(sim.count("XC,W,"), 0);
     for (const int kind : composed.logsByKind.keys())
         EXPECT_EQ(logs(kind), 0) << "nothing of the copy is stored, kind " << kind;

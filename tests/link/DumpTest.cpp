@@ -58,8 +58,9 @@ TEST_F(MemoryDumpTest, FullDumpCopiesTheMemoryExactly)
     writeFile(image, QByteArray(100, 'x')); // a whole dump starts over
     EXPECT_TRUE(link().GetBinDump(image, 0, 1023));
     EXPECT_FALSE(link().BinaryRetry());
-    EXPECT_EQ(fileBytes(image), memory);
     EXPECT_EQ(requestedBlocks(sim()), range(0, 1023));
+    EXPECT_TRUE(link().ProveCopy()) << "the image takes its name once the copy is proven";
+    EXPECT_EQ(fileBytes(image), memory);
 }
 
 TEST_F(MemoryDumpTest, ShortRangeChangesOnlyItsBlocks)
@@ -68,6 +69,7 @@ TEST_F(MemoryDumpTest, ShortRangeChangesOnlyItsBlocks)
     writeFile(image, before);
     sim().setImage(QByteArray(Mv4820Simulator::ImageSize, char(0x11)));
     EXPECT_TRUE(link().GetBinDump(image, 3, 4));
+    EXPECT_TRUE(link().ProveCopy());
     const QByteArray after = fileBytes(image);
     EXPECT_EQ(after.left(3 * kBlock), before.left(3 * kBlock));
     EXPECT_EQ(after.mid(3 * kBlock, 2 * kBlock), QByteArray(2 * kBlock, char(0x11)));
@@ -101,6 +103,7 @@ TEST_F(MemoryDumpTest, FastDumpOfAnEmptyMemoryReadsProbesAndThreeBlocksPerRange)
         expected.append(s);
     expected += {511, 384, 385, 386, 639, 512, 513, 514, 640, 704, 705, 706, 768, 832, 833, 834, 896, 960, 961, 962};
     EXPECT_EQ(requestedBlocks(sim()), expected);
+    EXPECT_TRUE(link().ProveCopy());
     EXPECT_EQ(fileBytes(image), QByteArray(Mv4820Simulator::ImageSize, char(0xFF)));
 }
 
@@ -120,8 +123,9 @@ TEST_F(MemoryDumpTest, FastDumpOfAHalfUsedMemoryMatchesIt)
     sim().setImage(memory);
     writeFile(image, QByteArray(Mv4820Simulator::ImageSize, '\0')); // replaced by a fresh image
     EXPECT_TRUE(link().GetFastBinDump(image));
-    EXPECT_EQ(fileBytes(image), memory);
     EXPECT_EQ(requestedBlocks(sim()).count(640), 1);
+    EXPECT_TRUE(link().ProveCopy());
+    EXPECT_EQ(fileBytes(image), memory);
     EXPECT_FALSE(requestedBlocks(sim()).contains(641));
     EXPECT_FALSE(requestedBlocks(sim()).contains(704));
 }
@@ -169,7 +173,7 @@ TEST_F(MemoryDumpTest, WholeCopyLogsEachBlockBetweenItsRequestAndTheNext)
         {"cancelled after the second block",
          [&] {
              QObject::connect(&link(), &uclHlif::DumpMessage, &link(), [&](const QString& text) {
-                 if (text == QStringLiteral("Get FLASH Image 0001"))
+                 if (text.startsWith(QStringLiteral("Get FLASH Image 0001")))
                      link().setCancel(true);
              });
          },
@@ -355,7 +359,7 @@ TEST_F(MemoryDumpTest, LostLineEndsTheCopyAtOnceAndNothingWaitsAfterIt)
     // off may send and wait out its bound (in the field 35 s each).
     int sentBeforeLoss = -1;
     QObject::connect(&link(), &uclHlif::DumpMessage, [&](const QString& text) {
-        if (text == QStringLiteral("Get FLASH Image 0000") && sentBeforeLoss < 0) {
+        if (text.startsWith(QStringLiteral("Get FLASH Image 0000")) && sentBeforeLoss < 0) {
             sentBeforeLoss = int(sim().receivedBodies().size());
             sim().addFault({"", Kind::NoAnswer, -1, 0});
             port().setLines(0);

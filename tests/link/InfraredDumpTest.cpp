@@ -6,6 +6,7 @@
 #include "SimulatedLink.h"
 
 #include "common/AppSettings.h"
+#include "common/FileFailureText.h"
 #include "common/MemoryImageFile.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadPage.h"
@@ -174,6 +175,11 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static bool writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
     static QList<int> requestedBlocks(const Mv4820Simulator& simulator)
     {
@@ -364,6 +370,8 @@ TEST_F(InfraredDumpTest, ACopyThatFailsLeavesTheImageOfTheCopyBeforeWhole)
         l.sim->clearFaults();
         l.link->BeginMemoryCopy();
         EXPECT_TRUE(l.link->GetBinDump(path, 0, 1023));
+        EXPECT_TRUE(imageBytes(path) == before) << "not before it is proven";
+        EXPECT_TRUE(l.link->ProveCopy());
         EXPECT_TRUE(imageBytes(path) == memory);
         EXPECT_TRUE(l.link->CopiedImage() == memory);
     }
@@ -435,7 +443,7 @@ TEST_F(InfraredDumpTest, BytesAfterTheLastBlockPutTheClearOff)
 namespace {
 
 // Runs the real operations, and lets something else take the image's name
-// once the copy has ended.
+// once the proven copy's image has taken it.
 class OpsThenSwap : public HlifLinkOperations {
 public:
     OpsThenSwap(uclHlif& link, std::function<void(const QString&)> swap)
@@ -445,13 +453,19 @@ public:
     }
     bool GetFastBinDump(QString& filePath) override
     {
-        const bool copied = HlifLinkOperations::GetFastBinDump(filePath);
-        swap_(filePath);
-        return copied;
+        path_ = filePath;
+        return HlifLinkOperations::GetFastBinDump(filePath);
+    }
+    bool ProveCopy(const ProofProgress& told) override
+    {
+        const bool proven = HlifLinkOperations::ProveCopy(told);
+        swap_(path_);
+        return proven;
     }
 
 private:
     std::function<void(const QString&)> swap_;
+    QString path_;
 };
 
 } // namespace
@@ -527,7 +541,7 @@ TEST_F(InfraredDumpTest, TheLogsAreStoredFromTheBytesTheCopyWroteWhateverTakesTh
             const QString image = MemoryImageFile::pathIn(start.path());
             // Once the alarm trend's first block (128) is in the image.
             QObject::connect(used, &uclHlif::DumpMessage, used, [&](const QString& message) {
-                if (c.duringCopy && message == QStringLiteral("Get FLASH Image 0080"))
+                if (c.duringCopy && message.startsWith(QStringLiteral("Get FLASH Image 0080")))
                     swapOnce(image);
             });
             OpsThenSwap ops(*used, [&](const QString& path) {
@@ -690,7 +704,7 @@ TEST_F(InfraredDumpTest, BytesTheCopyDidNotAskForPutItInDoubt)
             l.link->BeginMemoryCopy();
             EXPECT_TRUE(l.link->GetBinDump(image, 0, 3));
             EXPECT_FALSE(l.link->CopyInDoubt());
-            EXPECT_EQ(imageBytes(image).left(4 * kBlock), memory.left(4 * kBlock));
+            EXPECT_EQ(l.link->CopiedImage().left(4 * kBlock), memory.left(4 * kBlock));
         }
     }
 }
@@ -760,6 +774,139 @@ TEST_F(InfraredDumpTest, ACopyShiftedInTheMiddleIsNeverCleared)
         EXPECT_EQ(requestedBlocks(*l.sim), descending(1023, 0));
         EXPECT_EQ(l.sim->dataClears(), 1);
     }
+}
+
+// Only a proven copy takes the image file's name, on either channel. A copy
+// shifted in the middle (its proof finds a block that differs), one whose
+// proof the operator cancels, and one put in doubt by bytes after its last
+// block leave the image of the copy before byte for byte, and no staging
+// file behind; a copy in step is proven and then is the image.
+TEST_F(InfraredDumpTest, OnlyAProvenCopyTakesTheImagesName)
+{
+    using Kind = Mv4820Simulator::FaultKind;
+    const QByteArray before(Mv4820Simulator::ImageSize, char(0x21));
+    const QByteArray memory = numberedMemory();
+    const QString path = folder.file(QStringLiteral("MV4820.DAT"));
+    const QString staging = path + QStringLiteral(".new");
+    enum class Spoil { Nothing, Shift, CancelTheProof, BytesAfterTheLastBlock };
+    const struct {
+        const char* name;
+        Spoil spoil;
+        CopyProofEnd::Kind end;
+    } cases[] = {
+        {"shifted in the middle", Spoil::Shift, CopyProofEnd::Kind::Differs},
+        {"its proof cancelled", Spoil::CancelTheProof, CopyProofEnd::Kind::Canceled},
+        {"in doubt before its proof", Spoil::BytesAfterTheLastBlock, CopyProofEnd::Kind::NotTried},
+        {"in step", Spoil::Nothing, CopyProofEnd::Kind::Proven},
+    };
+    for (const Channel& channel : Channels) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(channel.name) + ", " + c.name);
+            Line l = line(channel.infrared);
+            l.sim->setImage(memory);
+            l.sim->clearFaults();
+            QFile older(path);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate) && older.write(before) == before.size());
+            older.close();
+            if (c.spoil == Spoil::Shift) {
+                l.sim->setAnswersInOrder(true);
+                l.sim->addFault({"EP,R", Kind::OtherBlockFirst, 0x200 + 1, 3});
+                l.sim->addFault({"EP,R", Kind::LostAnswer, 0x300 + 1, 0});
+            }
+            l.link->BeginMemoryCopy();
+            ASSERT_TRUE(l.link->GetBinDump(path, 0, 1023));
+            EXPECT_TRUE(imageBytes(path) == before) << "nothing takes the name before the proof";
+            l.tick(10);
+            l.sim->clearHistory();
+            if (c.spoil == Spoil::BytesAfterTheLastBlock) {
+                l.inject(QByteArray(kBlock, char(0x44)));
+                l.tick(10);
+                ASSERT_TRUE(l.link->CopyInDoubt());
+            }
+            const auto cancel =
+                QObject::connect(l.sim, &Mv4820Simulator::frameReceived, l.sim, [&](const QByteArray& body) {
+                    if (c.spoil == Spoil::CancelTheProof && body.startsWith("EP,R,")
+                        && requestedBlocks(*l.sim).size() == 5)
+                        l.link->setCancel(true);
+                });
+            const bool proven = l.link->ProveCopy();
+            QObject::disconnect(cancel);
+            l.sim->setAnswersInOrder(false);
+            EXPECT_EQ(proven, c.spoil == Spoil::Nothing);
+            EXPECT_EQ(l.link->ProofEnded().kind, c.end);
+            EXPECT_TRUE(imageBytes(path) == (proven ? memory : before)) << "the image, byte for byte";
+            EXPECT_FALSE(QFileInfo::exists(staging)) << "no staging file is left behind";
+            EXPECT_FALSE(l.link->ImageWriteFailure().failed());
+            l.tick(10);
+        }
+    }
+}
+
+namespace {
+
+// Runs the real operations, and puts a link to a file elsewhere in the
+// staging file's place just before the copy is proven.
+class OpsThatSwapTheStagingFile : public HlifLinkOperations {
+public:
+    OpsThatSwapTheStagingFile(uclHlif& link, QString staging, QString elsewhere)
+        : HlifLinkOperations(link)
+        , staging_(std::move(staging))
+        , elsewhere_(std::move(elsewhere))
+    {
+    }
+    bool ProveCopy(const ProofProgress& told) override
+    {
+        swapped = QFile::remove(staging_) && QFile::link(elsewhere_, staging_);
+        return HlifLinkOperations::ProveCopy(told);
+    }
+    bool swapped = false;
+
+private:
+    QString staging_;
+    QString elsewhere_;
+};
+
+} // namespace
+
+// A proven copy whose image cannot take the image's name (another entry put
+// in its staging file's place) stores nothing, as a copy whose image could
+// not be written: the box says why, the image before stays as it was, and
+// the entry and the file it leads to are left alone.
+TEST_F(InfraredDumpTest, AProvenCopyWhoseImageCannotTakeItsNameStoresNothing)
+{
+    HeaderSpec header;
+    header.interval = 5;
+    EventImageBuilder memory;
+    memory.alarmEventBlock(0, header, EventBytes::event(0, 2));
+    const QByteArray before(Mv4820Simulator::ImageSize, char(0x21));
+    TempFolder outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString elsewhere = outside.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(writeBytes(elsewhere, "kept"));
+    Line l = line(false);
+    l.sim->setImage(memory.bytes());
+    ListReport report;
+    clsInstrument instrument;
+    const QString path = MemoryImageFile::pathIn(folder.path());
+    ASSERT_TRUE(writeBytes(path, before));
+    OpsThatSwapTheStagingFile ops(*l.link, path + QStringLiteral(".new"), elsewhere);
+    DownloadSequences sequences(ops, report, instrument, folder.path());
+
+    EXPECT_FALSE(sequences.DownloadLogData(true));
+
+    ASSERT_TRUE(ops.swapped);
+    EXPECT_TRUE(l.link->ProofEnded().proven());
+    EXPECT_FALSE(sequences.LogsSafelyStored());
+    EXPECT_FALSE(sequences.CopyInDoubt()) << "its answers were in step";
+    EXPECT_EQ(DataRoot::count(QStringLiteral("Log_Head")), 0);
+    const FileFailure why = l.link->ImageWriteFailure();
+    EXPECT_EQ(why.kind, FileFailure::Kind::Link);
+    EXPECT_TRUE(report.has(modMain::LoadResText(DownloadTexts::BoxImageNotWritten,
+                                                {QDir::toNativeSeparators(path), modMain::FileFailureText(why)}),
+                           LogBoxColor::Failure));
+    EXPECT_TRUE(imageBytes(path) == before);
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".new")).isSymLink());
+    EXPECT_EQ(imageBytes(elsewhere), QByteArray("kept"));
 }
 
 // The fast copy reads only the blocks its probes call for: exactly those are

@@ -37,6 +37,7 @@ TEST_F(LateReplyTest, BlockAnsweredAfterItsTimeoutNeverLandsInALaterBlock)
     // ... while the retried copy waits for its (slow but timely) block 0.
     sim().addFault({"EP,R", Kind::Slow, 1, 8});
     EXPECT_TRUE(link().GetBinDump(image, 0, 1023));
+    EXPECT_TRUE(link().ProveCopy());
     const QByteArray copy = fileBytes(image);
     EXPECT_EQ(copy.left(kBlock), memory.left(kBlock));
     EXPECT_EQ(copy, memory);
@@ -53,6 +54,7 @@ TEST_F(LateReplyTest, LateTextReplyNeverLandsInTheImage)
     EXPECT_FALSE(link().GetLatestBumpHistory(&model));
     sim().addFault({"EP,R", Kind::Slow, 1, 10});
     EXPECT_TRUE(link().GetBinDump(image, 0, 0));
+    EXPECT_TRUE(link().ProveCopy());
     EXPECT_EQ(fileBytes(image).left(kBlock), memory.left(kBlock));
 }
 

@@ -43,30 +43,66 @@ protected:
 
 } // namespace
 
-// The image takes its name only when the pass ends complete: one that fails
-// leaves the image before it whole, and no staging file behind.
-TEST_F(MemoryCopyTest, TheImageTakesItsNameOnlyFromACompletePass)
+// The image takes its name only once the complete pass is proven: a pass
+// that fails, one whose proof finds it shifted, cancelled or unread, and one
+// in doubt before its proof leave the image before it byte for byte, and no
+// staging file behind.
+TEST_F(MemoryCopyTest, TheImageTakesItsNameOnlyFromAProvenPass)
 {
+    using Kind = CopyProofEnd::Kind;
     const QByteArray older(MemoryCopy::ImageBytes, char(0x21));
-    ASSERT_TRUE(writeFile(path, older));
     const QByteArray block(kBlock, char(0x33));
-    for (const bool complete : {false, true}) {
-        SCOPED_TRACE(complete ? "complete" : "failed");
+    QByteArray copied(MemoryCopy::ImageBytes, char(0xFF));
+    copied.replace(2 * kBlock, kBlock, block);
+    const struct {
+        const char* name;
+        bool complete;
+        bool doubted; // bytes out of their place after its end, before its proof
+        Kind proof;
+    } cases[] = {
+        {"failed", false, false, Kind::NotTried},
+        {"shifted", true, false, Kind::Differs},
+        {"its proof cancelled", true, false, Kind::Canceled},
+        {"its proof unread", true, false, Kind::Unread},
+        {"in doubt before its proof", true, true, Kind::Proven},
+        {"proven", true, false, Kind::Proven},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(path, older));
+        copy.beginDownload();
         ASSERT_TRUE(copy.begin(path, {}));
         EXPECT_TRUE(copy.running());
         EXPECT_EQ(copy.store(2 * kBlock, block), MemoryCopy::Block::Stored);
-        EXPECT_TRUE(fileBytes(path) == older) << "nothing under the name while the pass runs";
-        EXPECT_EQ(copy.end(complete), complete);
+        EXPECT_EQ(copy.end(c.complete), c.complete);
+        EXPECT_TRUE(fileBytes(path) == older) << "nothing under the name before the proof";
+        EXPECT_EQ(copy.watching(), c.complete);
+        if (c.doubted)
+            copy.markInDoubt();
+        const bool placed = copy.proofEnded({c.proof});
+        const bool proven = c.complete && !c.doubted && c.proof == Kind::Proven;
+        EXPECT_EQ(placed, proven);
+        EXPECT_EQ(copy.placed(), proven);
+        EXPECT_EQ(copy.soundForClear(), proven);
+        EXPECT_TRUE(copy.image() == copied);
+        EXPECT_TRUE(fileBytes(path) == (proven ? copied : older));
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
-        QByteArray expected(MemoryCopy::ImageBytes, char(0xFF));
-        expected.replace(2 * kBlock, kBlock, block);
-        EXPECT_TRUE(copy.image() == expected);
-        EXPECT_TRUE(fileBytes(path) == (complete ? expected : older));
-        EXPECT_EQ(copy.watching(), complete);
+        EXPECT_FALSE(copy.writeFailure().failed());
     }
     // A pass of some blocks starts from the image as it stands.
     ASSERT_TRUE(copy.begin(path, {.fresh = false}));
     EXPECT_TRUE(copy.image().mid(2 * kBlock, kBlock) == block);
+    copy.end(false);
+    // The program ending between a copy and its proof leaves no staging file
+    // either.
+    {
+        MemoryCopy ending;
+        ASSERT_TRUE(ending.begin(path, {}));
+        ASSERT_TRUE(ending.end(true));
+        EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".new"))) << "it waits for its proof";
+    }
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
+    EXPECT_TRUE(fileBytes(path) == copied);
 }
 
 // What stands under the image's name is never written through: a link or a
@@ -84,6 +120,7 @@ TEST_F(MemoryCopyTest, WhatStandsUnderTheImagesNameIsNeverWrittenThrough)
         ASSERT_TRUE(copy.begin(path, {}));
         EXPECT_EQ(copy.store(0, QByteArray(kBlock, char(0x44))), MemoryCopy::Block::Stored);
         ASSERT_TRUE(copy.end(true));
+        ASSERT_TRUE(copy.proofEnded({CopyProofEnd::Kind::Proven}));
         EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
         EXPECT_TRUE(fileBytes(path) == copy.image());
         EXPECT_EQ(fileBytes(outside), QByteArray("kept"));
@@ -211,10 +248,12 @@ TEST_F(MemoryCopyTest, OnlyTheFileTheCopyWroteTakesTheImagesName)
         ASSERT_TRUE(copy.begin(path, {}));
         EXPECT_EQ(copy.store(0, QByteArray(kBlock, char(0x33))), MemoryCopy::Block::Stored);
         ASSERT_TRUE(c.swap(staging, elsewhere));
-        EXPECT_FALSE(copy.end(true));
+        EXPECT_TRUE(copy.end(true));
+        EXPECT_FALSE(copy.proofEnded({CopyProofEnd::Kind::Proven}));
         EXPECT_TRUE(copy.writeFailure().failed());
         EXPECT_TRUE(copy.writeError().contains(staging)) << copy.writeError().toStdString();
-        EXPECT_FALSE(copy.watching());
+        EXPECT_FALSE(copy.placed());
+        EXPECT_FALSE(copy.soundForClear());
         EXPECT_FALSE(QFileInfo(path).isSymLink());
         EXPECT_TRUE(fileBytes(path) == older);
         EXPECT_TRUE(QFileInfo::exists(staging)) << "the swapped entry is left as it is";
@@ -223,8 +262,9 @@ TEST_F(MemoryCopyTest, OnlyTheFileTheCopyWroteTakesTheImagesName)
     }
 }
 
-// The image is durable before it takes its name: its bytes are synced, then
-// renamed, then its folder synced, through the one way durable files go.
+// The image is durable before it takes its name: its bytes are synced as the
+// pass ends, it is renamed once proven, then its folder is synced, through
+// the one way durable files go.
 TEST_F(MemoryCopyTest, TheImageIsSyncedBeforeItsNameAndItsFolderAfter)
 {
     QStringList synced;
@@ -233,8 +273,10 @@ TEST_F(MemoryCopyTest, TheImageIsSyncedBeforeItsNameAndItsFolderAfter)
     EXPECT_EQ(copy.store(0, QByteArray(kBlock, char(0x33))), MemoryCopy::Block::Stored);
     EXPECT_TRUE(synced.isEmpty()) << "nothing is synced while the pass runs";
     EXPECT_TRUE(copy.end(true));
+    const QString file = QStringLiteral("file ") + path + QStringLiteral(".new");
+    EXPECT_EQ(synced, QStringList{file});
+    EXPECT_TRUE(copy.proofEnded({CopyProofEnd::Kind::Proven}));
     DurableFile::setObserver({});
-    const QStringList expected{QStringLiteral("file ") + path + QStringLiteral(".new"),
-                               QStringLiteral("folder ") + QFileInfo(path).absolutePath()};
+    const QStringList expected{file, QStringLiteral("folder ") + QFileInfo(path).absolutePath()};
     EXPECT_EQ(synced, expected) << synced.join(QLatin1Char('\n')).toStdString();
 }

@@ -107,9 +107,7 @@ TEST_F(PtyPortTest, ThrottledLineCarriesEveryByteAndLosesTheLineOnCue)
     EXPECT_EQ(model.RomNumber(), 482010);
     const QString dumpPath = folder.file(QStringLiteral("MV4820.DAT"));
     ASSERT_TRUE(link.GetBinDump(dumpPath, 0, 2));
-    QFile dump(dumpPath);
-    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
-    EXPECT_EQ(dump.read(3 * 512), image.left(3 * 512));
+    EXPECT_EQ(link.CopiedImage().left(3 * 512), image.left(3 * 512));
     EXPECT_EQ(sim.countReceived("EP,R"), 3);
 
     EXPECT_FALSE(link.Exchange("XZ,R,", uclHlif::StatusRead));

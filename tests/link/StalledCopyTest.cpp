@@ -148,7 +148,7 @@ TEST_F(StalledCopyTest, OnlyTheRetryIsHeldToWhatTheFirstCopyRead)
     link().BeginMemoryCopy();
     EXPECT_TRUE(link().GetBinDump(image, 0, 7));
     EXPECT_FALSE(link().CopyInDoubt());
-    EXPECT_EQ(fileBytes(image).left(8 * kBlock), memory.left(8 * kBlock));
+    EXPECT_EQ(link().CopiedImage().left(8 * kBlock), memory.left(8 * kBlock));
 }
 
 // The wait for a quiet line at the end of a copy is for a copy whose answers
