@@ -3,9 +3,11 @@
 #include "app/UiTexts.h"
 #include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
+#include "common/Notifier.h"
 #include "platform/ChosenFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -35,6 +37,15 @@ FileFailure ExportFailure::of(const QString& path, int systemError)
     return {FileFailure::Kind::NotWritten, path, systemError != 0 ? systemError : EIO};
 }
 
+bool ExportFailure::confirmReplace(const QString& path)
+{
+    // A link is asked about by the file it names: that file is replaced.
+    if (!QFileInfo::exists(path) || ChosenFile::refusal(path).failed())
+        return true;
+    return Notifier::current().askYesNo(modMain::LoadResText(UiTexts::MsgOverwrite),
+                                        modMain::LoadResText(UiTexts::MsgOverwriteTitle));
+}
+
 bool ExportFailure::open(QSaveFile& file, QIODevice::OpenMode mode, FileFailure* failure)
 {
     FileFailure refused = ChosenFile::refusal(file.fileName());
@@ -46,6 +57,20 @@ bool ExportFailure::open(QSaveFile& file, QIODevice::OpenMode mode, FileFailure*
     if (file.open(mode))
         return true;
     set(failure, of(file.fileName()));
+    return false;
+}
+
+bool ExportFailure::write(QSaveFile& file, const QByteArray& bytes, FileFailure* failure)
+{
+    errno = 0;
+    const qint64 written = file.write(bytes);
+    // Taken at once: whatever runs after the failed write (the look at the
+    // target among it) may set errno again.
+    const int systemError = errno;
+    if (written == bytes.size())
+        return true;
+    set(failure, of(file.fileName(), systemError));
+    file.cancelWriting();
     return false;
 }
 

@@ -12,12 +12,15 @@
 // An identity is never broken over two lines: the document joins the parts
 // of each short run of identity characters with an invisible word joiner
 // (U+2060) after a hyphen or slash; the kept lines and a copy hold the text
-// as it was appended.
+// as it was appended, and assistive technology reads the text as shown: the
+// box answers it through an interface of its own, in which the joiners are
+// neither text nor positions.
 #include <QList>
 #include <QPlainTextEdit>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 struct LogBoxLine {
     QString text;         // as appended, line ends included
@@ -39,11 +42,24 @@ public:
     // The whole text as it was appended (CR LF line ends).
     QString Text() const;
 
+    // The text as the box shows it (one line end per paragraph, no joiner),
+    // and the conversion between a position in it and one in the document.
+    QString ShownText() const;
+    int ShownOffset(int documentPosition) const;
+    int DocumentPosition(int shownOffset) const;
+
 protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void keepCursorAt(const QTextCursor& end);
 
+    // The shown text and where the document holds joiners, made again from
+    // the document after any change to it.
+    void refreshShown() const;
+
     QList<LogBoxLine> lines_;
+    mutable QString shown_;
+    mutable std::vector<int> joiners_; // document positions, ascending
+    mutable bool shownValid_ = false;
 };

@@ -18,7 +18,6 @@
 #include "logbook/LogQueries.h"
 #include "logbook/LogRecordFields.h"
 #include "model/clsInstrument.h"
-#include "platform/ChosenFile.h"
 #include "records/events/clsAlarmEvent.h"
 #include "records/events/clsHistory.h"
 #include "records/events/clsPowerEvent.h"
@@ -28,6 +27,7 @@
 #include "records/trend/clsSnapShot.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
@@ -861,21 +861,12 @@ QString LogBrowsePage::TextFilter() const
     return LoadResText(TextCsvFilter);
 }
 
-bool LogBrowsePage::confirmReplace(const QString& fileName) const
-{
-    // A device, FIFO or socket is never replaced: no question about it,
-    // the export refuses it and says why.
-    if (!QFileInfo::exists(fileName) || ChosenFile::refusal(fileName).kind == FileFailure::Kind::NotPlainFile)
-        return true;
-    return Notifier::current().askYesNo(LoadResText(MsgOverwrite), LoadResText(MsgOverwriteTitle));
-}
-
 void LogBrowsePage::saveText()
 {
     const auto choice = chooser_(ProposedName(false), TextFilter());
     if (!choice || choice->fileName.isEmpty())
         return;
-    if (!confirmReplace(choice->fileName)) {
+    if (!ExportFailure::confirmReplace(choice->fileName)) {
         afterCommand();
         return;
     }
@@ -888,7 +879,7 @@ void LogBrowsePage::saveBitmap()
     const auto choice = chooser_(ProposedName(true), LoadResText(TextBitmapFilter));
     if (!choice || choice->fileName.isEmpty())
         return;
-    if (!confirmReplace(choice->fileName)) {
+    if (!ExportFailure::confirmReplace(choice->fileName)) {
         afterCommand();
         return;
     }
@@ -962,25 +953,24 @@ bool LogBrowsePage::WriteBitmapFile(const QString& fileName)
     QString why;
     FileFailure failure;
     bool ok = false;
+    // The picture is made in memory first: only the write of its bytes
+    // meets the file, and the system's reason is taken right there.
+    QByteArray picture;
     {
-        QSaveFile file(fileName);
-        if (ExportFailure::open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, &failure)) {
-            QImageWriter writer(&file, "bmp");
-            ok = writer.write(w_.zetGraph->Picture());
-            if (!ok) {
-                // The picture is made in memory: a writer that failed failed
-                // on the file.
-                if (writer.error() == QImageWriter::DeviceError)
-                    failure = ExportFailure::of(fileName);
-                why = writer.errorString();
-                file.cancelWriting();
-            } else if (!ExportFailure::commit(file, &failure)) {
-                ok = false;
-                why = failure.logText();
-            }
-        } else {
-            why = failure.logText();
+        QBuffer memory(&picture);
+        memory.open(QIODevice::WriteOnly);
+        QImageWriter writer(&memory, "bmp");
+        if (!writer.write(w_.zetGraph->Picture())) {
+            why = writer.errorString();
+            picture.clear();
         }
+    }
+    if (!picture.isEmpty()) {
+        QSaveFile file(fileName);
+        ok = ExportFailure::open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, &failure)
+            && ExportFailure::write(file, picture, &failure) && ExportFailure::commit(file, &failure);
+        if (!ok)
+            why = failure.logText();
     }
     if (!ok) {
         qCWarning(lcLogBrowse).noquote() << "Log Browse: bitmap" << fileName << "could not be written:" << why;

@@ -103,7 +103,6 @@ private:
     void describeGraph();
     void saveText();
     void saveBitmap();
-    bool confirmReplace(const QString& fileName) const;
     void afterCommand();
     void handOver(qint64 seqNo, double eventTime);
     void searchFrom(double eventTime, QWidget* pointerOwner);

@@ -852,8 +852,11 @@ QString frmFsDialog::defaultChooseFile(bool save, const QString& suggestedName)
     const QString csv = modMain::LoadResText(FilterCsv);
     const QString filters = modMain::LoadResText(FilterAllFiles) + QStringLiteral(";;") + csv;
     QString selected = csv;
+    // The export asks whether to replace a file there itself, and asks
+    // nothing about what the write refuses.
     if (save)
-        return QFileDialog::getSaveFileName(this, QString(), suggestedName, filters, &selected);
+        return QFileDialog::getSaveFileName(this, QString(), suggestedName, filters, &selected,
+                                            QFileDialog::DontConfirmOverwrite);
     const QString chosen = QFileDialog::getOpenFileName(this, QString(), lastFile_, filters, &selected);
     if (!chosen.isEmpty())
         lastFile_ = chosen;
@@ -870,7 +873,7 @@ void frmFsDialog::ExportClicked(bool stationList)
     const QString path = ChooseFile
         ? ChooseFile(true, stationList ? QStringLiteral("Station.csv") : QStringLiteral("User.csv"))
         : QString();
-    if (path.isEmpty())
+    if (path.isEmpty() || !ExportFailure::confirmReplace(path))
         return;
     FileFailure failure;
     if (!ExportList(stationList, path, &failure)) {

@@ -1,5 +1,6 @@
 #include "print/frmPrint.h"
 
+#include "app/ExportFailure.h"
 #include "app/FlexGridModel.h"
 #include "app/UiShared.h"
 #include "app/UiTexts.h"
@@ -56,9 +57,11 @@ int showPrinterDialog(const QStringList& entries, int preselected)
 QString askPdfFile()
 {
     static QString lastFolder = QDir::homePath();
-    QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(), PrinterList::PdfEntry,
-                                                QDir(lastFolder).filePath(QStringLiteral("Report.pdf")),
-                                                QStringLiteral("PDF (*.pdf)"));
+    // The job asks whether to replace a file there itself, once the name
+    // has its suffix, and asks nothing about what the write refuses.
+    QString file = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), PrinterList::PdfEntry, QDir(lastFolder).filePath(QStringLiteral("Report.pdf")),
+        QStringLiteral("PDF (*.pdf)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (file.isEmpty())
         return {};
     if (QFileInfo(file).suffix().isEmpty())
@@ -198,7 +201,7 @@ PrintOutcome frmPrint::cmdPrint_Click()
     QString pdfFile;
     if (PrinterList::isPdfEntry(entries, selNo)) {
         pdfFile = device.askPdfFileName();
-        if (pdfFile.isEmpty())
+        if (pdfFile.isEmpty() || !ExportFailure::confirmReplace(pdfFile))
             return PrintOutcome::Cancelled;
     }
     PrinterList::setCurrentPrinterName(entries[selNo]);

@@ -33,7 +33,8 @@ public:
         // The index chosen in entries (-1: no printing); preselected is -1
         // when no entry is the current printer.
         std::function<int(const QStringList& entries, int preselected)> choosePrinter;
-        // The PDF file to write; empty: no printing.
+        // The PDF file to write; empty: no printing. The job itself asks
+        // whether to replace a file standing there.
         std::function<QString()> askPdfFileName;
         // The document on the chosen printer (or PDF file, when pdfFile is
         // not empty); nullptr with the reason in error, and in fileFailure

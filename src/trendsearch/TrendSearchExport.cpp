@@ -64,12 +64,7 @@ bool commit(QSaveFile& file, const QByteArray& bytes, QString* error, FileFailur
     FileFailure why;
     if (!ExportFailure::open(file, QIODevice::WriteOnly, &why))
         return failWithFile(std::move(why), error, failure);
-    if (file.write(bytes) != bytes.size()) {
-        why = ExportFailure::of(file.fileName());
-        file.cancelWriting();
-        return failWithFile(std::move(why), error, failure);
-    }
-    if (!ExportFailure::commit(file, &why))
+    if (!ExportFailure::write(file, bytes, &why) || !ExportFailure::commit(file, &why))
         return failWithFile(std::move(why), error, failure);
     return true;
 }

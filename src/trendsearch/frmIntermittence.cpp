@@ -2,6 +2,7 @@
 
 #include "app/CommandButton.h"
 #include "app/DialogSupport.h"
+#include "app/ExportFailure.h"
 #include "app/FlexGrid.h"
 #include "app/FontScale.h"
 #include "app/TitledFrameStyle.h"
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -507,8 +507,7 @@ bool frmIntermittence::exportFile(bool bitmap)
     const std::optional<SaveChoice> choice = start_.Chooser->ChooseSaveFile(this, proposed, filter, 1);
     if (!choice || choice->FileName.isEmpty())
         return false;
-    if (QFileInfo::exists(choice->FileName)
-        && !Notifier::current().askYesNo(modMain::LoadResText(MsgOverwrite), modMain::LoadResText(MsgOverwriteTitle)))
+    if (!ExportFailure::confirmReplace(choice->FileName))
         return false;
 
     QString error;

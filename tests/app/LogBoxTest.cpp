@@ -4,6 +4,7 @@
 #include "graph/LongRgb.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -209,6 +210,60 @@ TEST(LogBoxTest, AnIdentityIsNeverBrokenOverTwoLines)
         }
     }
     MessageCatalog::setLanguage(previous);
+}
+
+// A screen reader or a braille display meets the box as the operator sees
+// it: the text without the joiners that keep identities whole, and every
+// position counted in that text, whichever way it is asked or set.
+TEST(LogBoxTest, AssistiveTechnologyGetsTheTextAsShown)
+{
+    ShownBox shown;
+    LogBox& box = shown.box;
+    box.AppendLine(QStringLiteral("Connection Successful."), Blue);
+    box.AppendLine(QStringLiteral("Another instrument SN-B-000002 answered, not SN-A-000001 (ST/NORTH-01)."), Red);
+    QApplication::processEvents();
+    const QString text = QStringLiteral(
+        "Connection Successful.\nAnother instrument SN-B-000002 answered, not SN-A-000001 (ST/NORTH-01).\n");
+    ASSERT_TRUE(box.toPlainText().contains(QChar(0x2060))) << "the document keeps its joiners";
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Value), text);
+    EXPECT_TRUE(accessible->state().readOnly);
+    EXPECT_EQ(reader->characterCount(), text.size());
+    EXPECT_EQ(reader->text(0, reader->characterCount()), text);
+    int start = -1;
+    int end = -1;
+    const int identity = int(text.indexOf(QStringLiteral("SN-A-000001")));
+    EXPECT_EQ(reader->textAtOffset(identity, QAccessible::LineBoundary, &start, &end),
+              text.section(QLatin1Char('\n'), 1, 1) + QLatin1Char('\n'));
+
+    // A selection made by its offsets is the identity in the box and in a
+    // copy, and is read back at the same offsets.
+    reader->setSelection(0, identity, identity + 11);
+    EXPECT_EQ(box.textCursor().selectedText().remove(QChar(0x2060)), QStringLiteral("SN-A-000001"));
+    reader->selection(0, &start, &end);
+    EXPECT_EQ(start, identity);
+    EXPECT_EQ(end, identity + 11);
+    EXPECT_EQ(reader->cursorPosition(), identity + 11);
+
+    // The caret set before the letter after a hyphen stands before it.
+    const int letter = int(text.indexOf(QStringLiteral("A-000001")));
+    reader->setCursorPosition(letter);
+    EXPECT_EQ(box.document()->characterAt(box.textCursor().position()), QLatin1Char('A'));
+    EXPECT_EQ(reader->cursorPosition(), letter);
+
+    // A character's place on the screen and the character at a place agree,
+    // and its attributes give the colour of its line.
+    const QRect place = reader->characterRect(letter);
+    ASSERT_FALSE(place.isEmpty());
+    EXPECT_EQ(reader->offsetAtPoint(place.center()), letter);
+    const QString attributes = reader->attributes(letter, &start, &end);
+    EXPECT_TRUE(attributes.contains(QStringLiteral("rgb(255,0,0)"))) << attributes.toStdString();
+    EXPECT_LE(start, letter);
+    EXPECT_GT(end, letter);
 }
 
 bool screenShowsTheBox(LogBox& box)

@@ -323,6 +323,38 @@ TEST_F(BrowsePageTest, AFailedExportKeepsTheOldFileAndSaysSo)
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
+// A picture the disk does not take keeps the old file, and the operator
+// reads why as the system gave it at the failed write, not whatever error
+// number some later call left behind.
+TEST_F(BrowsePageTest, AFailedPictureSaysWhyTheDiskRefusedIt)
+{
+    open(1, storeMainInterval());
+    const QString path = folder.file(QStringLiteral("kept.bmp"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+    }
+    // Writes beyond 64 bytes fail, as on a full disk; a graph's bitmap is
+    // far larger.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit tight = previous;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = page->WriteBitmapFile(path);
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readAll(path), QByteArray("old picture"));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("kept.bmp*")}, QDir::Files), QStringList{"kept.bmp"});
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text,
+              modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotWritten, path, EFBIG})}));
+    EXPECT_TRUE(w->ExportPath.isEmpty());
+}
+
 // A rename over a FIFO, a socket or a device would put the export in its
 // place (a device node under /dev, for one run as root): the table and the
 // picture refuse such a target, a link to one too, name it and say why in

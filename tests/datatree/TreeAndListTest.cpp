@@ -325,6 +325,27 @@ TEST_F(TreeTest, FolderListsShowChildrenInTreeOrder)
     EXPECT_EQ(headers(list), (QStringList{"DataName", "Type", "Date/Time"}));
 }
 
+// In Japanese only what the string tables give is translated: the first
+// header of a folder list and the type-folder rows. "Type", "Date/Time" and
+// the five headers of a log list are names the program shows alike in both
+// languages.
+TEST_F(TreeTest, InJapaneseOnlyAFolderListsFirstHeaderAndRowsAreTranslated)
+{
+    MessageCatalog::setLanguage(MessageCatalog::Language::Japanese);
+    build({true, false, false});
+    NodeList::Fill(list, tree, &store.db(), TreeKeys::RootKey, false);
+    EXPECT_EQ(headers(list), (QStringList{QStringLiteral("シリアル番号"), "Type", "Date/Time"}));
+    NodeList::Fill(list, tree, &store.db(), keyOfPath({"A1", "-----"}), false);
+    EXPECT_EQ(headers(list)[0], QStringLiteral("フォルダー"));
+    EXPECT_EQ(rowTexts(list)[0], modMain::LoadResText(5678));
+    EXPECT_NE(rowTexts(list)[0], QStringLiteral("BumpTest"));
+
+    build({});
+    NodeList::Fill(list, tree, &store.db(), keyOfPath({"06/15", modMain::LoadResText(5624)}), false);
+    EXPECT_EQ(headers(list), (QStringList{"Name", "SerialNo", "StationID", "UserID", "Date/Time"}));
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
 TEST_F(TreeTest, LogListsAreSortedAndToggleOnHeaderClicks)
 {
     HeadRow extra;

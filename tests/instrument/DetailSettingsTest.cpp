@@ -10,6 +10,7 @@
 #include "model/clsInstrument.h"
 #include "support/NotPlainTargets.h"
 #include "support/OperatorSight.h"
+#include "support/SaveDialogDriver.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -601,6 +602,54 @@ TEST_F(DetailSettingsTest, ExportRefusesATargetThatIsNoPlainFile)
                   modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotPlainFile, path})}));
         EXPECT_EQ(NotPlainTargets::typeOf(path), type);
     }
+}
+
+// A list file already there is replaced only when the operator says Yes to
+// the program's question.
+TEST_F(DetailSettingsTest, ExportAsksBeforeReplacingAFile)
+{
+    auto dialog = open();
+    const QString path = folder.file("Station.csv");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old list");
+    }
+    dialog->ChooseFile = [&](bool, const QString&) { return path; };
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        notifier.notices.clear();
+        notifier.answers = {yes};
+        dialog->ExportClicked(true);
+        ASSERT_EQ(notifier.notices.size(), yes ? 2u : 1u);
+        EXPECT_EQ(notifier.notices[0].text, "File Found. Over Write OK?");
+        EXPECT_EQ(notifier.notices[0].title, "Override");
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().startsWith("1,TANK-01\r\n"), yes);
+        if (yes) {
+            EXPECT_EQ(notifier.notices[1].text, "Export Complete");
+        }
+    }
+}
+
+// A FIFO typed into the program's own save dialog is asked about neither by
+// the dialog nor by the export: the export refuses it at once.
+TEST_F(DetailSettingsTest, ExportAsksNothingAboutAFifo)
+{
+    const QString fifo = folder.file("fifo.csv");
+    ASSERT_TRUE(NotPlainTargets::make(fifo, NotPlainTargets::Kind::Fifo));
+    auto fresh = open();
+    notifier.notices.clear();
+    notifier.answers = {true};
+    SaveDialogDriver driver(fifo);
+    fresh->ExportClicked(true);
+    EXPECT_TRUE(driver.dialogSeen);
+    EXPECT_TRUE(driver.boxes.isEmpty()) << driver.boxes.join(" | ").toStdString();
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].text,
+              modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::NotPlainFile, fifo})}));
+    EXPECT_EQ(NotPlainTargets::typeOf(fifo), mode_t(S_IFIFO));
 }
 
 TEST_F(DetailSettingsTest, SecondActivationKeepsEdits)

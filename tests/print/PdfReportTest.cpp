@@ -26,12 +26,20 @@ using namespace RecordFixtures;
 
 namespace {
 
+// The operator answers Yes when a report is to replace a file.
+class ReplacingNotifier : public Notifier {
+public:
+    void inform(const QString&, const QString&, NoticeIcon) override {}
+    bool askYesNo(const QString&, const QString&) override { return true; }
+};
+
 class PdfReportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        Notifier::install(&notifier_);
         MessageCatalog::setLanguage(MessageCatalog::Language::English);
         PrinterList::setInstalledForTests(QStringList{});
         devices_ = frmPrint::platformDevices();
@@ -43,6 +51,7 @@ protected:
     {
         frmPrint::installDevices(nullptr);
         PrinterList::setInstalledForTests(std::nullopt);
+        Notifier::install(nullptr);
     }
 
     // The text of each page.
@@ -134,6 +143,7 @@ protected:
 
 private:
     frmPrint::Devices devices_;
+    ReplacingNotifier notifier_;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "common/Notifier.h"
 #include "graph/uclZetGraph.h"
 #include "support/NotPlainTargets.h"
+#include "support/SaveDialogDriver.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>
@@ -20,8 +21,14 @@ namespace {
 class CountingNotifier : public Notifier {
 public:
     void inform(const QString& text, const QString&, NoticeIcon) override { notices << text; }
-    bool askYesNo(const QString&, const QString&) override { return false; }
+    bool askYesNo(const QString& text, const QString&) override
+    {
+        questions << text;
+        return answer;
+    }
     QStringList notices;
+    QStringList questions;
+    bool answer = false;
 };
 
 class PrintJobTest : public ::testing::Test {
@@ -236,9 +243,12 @@ TEST_F(PrintJobTest, APdfFileThatIsNoPlainFileIsRefused)
             script.pdfFile = path;
             const mode_t kind = NotPlainTargets::typeOf(script.pdfFile);
             notifier.notices.clear();
+            notifier.questions.clear();
             frmPrint form;
             form.setDataType(9);
             EXPECT_EQ(run(form), PrintOutcome::Failed);
+            // Never replaced, so never asked about: the refusal alone.
+            EXPECT_TRUE(notifier.questions.isEmpty());
             ASSERT_EQ(notifier.notices.size(), 1);
             // A link is told by the file it names, which the write would replace.
             const QString named = path == targets.last() ? targets.first() : path;
@@ -248,6 +258,81 @@ TEST_F(PrintJobTest, APdfFileThatIsNoPlainFileIsRefused)
         }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
     EXPECT_EQ(NotPlainTargets::entries(folder.path()), before);
+}
+
+// A PDF file already there is replaced only when the operator says Yes to
+// the program's question, asked of the name the file is written to.
+TEST_F(PrintJobTest, AnOldPdfFileIsReplacedOnlyAfterYes)
+{
+    TempFolder folder;
+    script.choice = 2;
+    script.pdfFile = folder.file("Report.pdf");
+    {
+        QFile old(script.pdfFile);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old report");
+    }
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        notifier.answer = yes;
+        notifier.questions.clear();
+        script.lastRecording = nullptr;
+        frmPrint form;
+        form.setDataType(9);
+        EXPECT_EQ(run(form), yes ? PrintOutcome::Printed : PrintOutcome::Cancelled);
+        EXPECT_EQ(notifier.questions, QStringList{"File Found. Over Write OK?"});
+        EXPECT_EQ(script.lastRecording != nullptr, yes);
+        EXPECT_TRUE(notifier.notices.isEmpty());
+    }
+}
+
+// The save dialog itself asks nothing about a FIFO standing under the name
+// (the job refuses it at once) and hands the name over.
+TEST_F(PrintJobTest, TheSaveDialogAsksNothingAboutAFifo)
+{
+    TempFolder folder;
+    const QString fifo = folder.file("fifo.pdf");
+    ASSERT_TRUE(NotPlainTargets::make(fifo, NotPlainTargets::Kind::Fifo));
+    SaveDialogDriver driver(fifo);
+    const QString chosen = frmPrint::platformDevices().askPdfFileName();
+    EXPECT_TRUE(driver.dialogSeen);
+    EXPECT_TRUE(driver.boxes.isEmpty()) << driver.boxes.join(" | ").toStdString();
+    EXPECT_EQ(chosen, fifo);
+    EXPECT_EQ(NotPlainTargets::typeOf(fifo), mode_t(S_IFIFO));
+}
+
+// Something put under the name while the report was drawn (after the look
+// at the target when the document began) is refused right before the
+// rename, and stays as it was; nothing of the report is left beside it.
+TEST_F(PrintJobTest, ATargetSwappedWhileTheReportIsDrawnIsNotReplaced)
+{
+    for (const auto kind : {NotPlainTargets::Kind::Fifo, NotPlainTargets::Kind::Socket}) {
+        TempFolder folder;
+        const QString target = folder.file("Report.pdf");
+        SCOPED_TRACE(kind == NotPlainTargets::Kind::Fifo ? "FIFO" : "socket");
+        frmPrint::Devices swapping = script.devices();
+        swapping.askPdfFileName = [&] { return target; };
+        swapping.open = [&](const QString& name, const QString& pdf, int orientation, QString* error,
+                            FileFailure* fileFailure) {
+            auto surface = frmPrint::platformDevices().open(name, pdf, orientation, error, fileFailure);
+            EXPECT_TRUE(surface != nullptr);
+            EXPECT_TRUE(NotPlainTargets::make(target, kind));
+            return surface;
+        };
+        frmPrint::installDevices(&swapping);
+        script.choice = 2;
+        notifier.notices.clear();
+        frmPrint form;
+        form.setDataType(9);
+        EXPECT_EQ(run(form), PrintOutcome::Failed);
+        ASSERT_EQ(notifier.notices.size(), 1);
+        EXPECT_EQ(notifier.notices.value(0),
+                  modMain::LoadResText(9201, {modMain::FileFailureText({FileFailure::Kind::NotPlainFile, target})}));
+        EXPECT_EQ(NotPlainTargets::typeOf(target),
+                  kind == NotPlainTargets::Kind::Fifo ? mode_t(S_IFIFO) : mode_t(S_IFSOCK));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Report.pdf"});
+    }
 }
 
 TEST_F(PrintJobTest, StoppingALongJobAbortsItQuietly)

@@ -2,6 +2,7 @@
 #include "app/frmMainTestSupport.h"
 #include "records/TrendTestSupport.h"
 #include "support/ImageBuilder.h"
+#include "support/NotPlainTargets.h"
 
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
@@ -360,6 +361,7 @@ TEST_F(TrendSearchWindowTest, OverwriteQuestion)
 }
 
 // A file that cannot be written is told, and the remembered name stays.
+// A folder is never replaced: no question whether to, the refusal alone.
 TEST_F(TrendSearchWindowTest, FailedExportIsToldAndForgotten)
 {
     frmIntermittence& w = open(storeTrend());
@@ -369,13 +371,42 @@ TEST_F(TrendSearchWindowTest, FailedExportIsToldAndForgotten)
     chooser->answers.push_back(SaveChoice{blocked, 1});
     notifier.answers = {true};
     w.cmdBrowse[2]->click();
-    ASSERT_EQ(notifier.notices.size(), 2u);
+    ASSERT_EQ(notifier.notices.size(), 1u);
     // The file and why, in the words of the file-failure texts.
-    EXPECT_EQ(notifier.notices[1].text,
+    EXPECT_EQ(notifier.notices[0].text,
               modMain::LoadResText(5165, {modMain::FileFailureText({FileFailure::Kind::Folder, blocked})}));
-    EXPECT_EQ(notifier.notices[1].icon, NoticeIcon::Error);
+    EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
     EXPECT_EQ(frmIntermittence::ExportPath(), root->file("before.csv"));
     EXPECT_TRUE(QFileInfo(blocked + "/inner").isDir());
+}
+
+// A FIFO or a socket under the chosen name (or a link to one) is never
+// replaced: the export asks nothing about it and refuses it at once, for
+// the table and the picture, and leaves it as it was.
+TEST_F(TrendSearchWindowTest, AnExportRefusesATargetThatIsNoPlainFileWithoutAQuestion)
+{
+    const QStringList targets = NotPlainTargets::plant(root->path(), QStringLiteral("csv"));
+    ASSERT_FALSE(targets.isEmpty());
+    const qint64 seqNo = storeTrend();
+    for (const bool picture : {false, true}) {
+        frmIntermittence& w = open(seqNo, picture ? graphView() : BrowseViewState{});
+        if (picture) {
+            w.show();
+            QApplication::processEvents();
+        }
+        for (const QString& path : targets) {
+            SCOPED_TRACE(path.toStdString() + (picture ? " picture" : " table"));
+            const mode_t kind = NotPlainTargets::typeOf(path);
+            chooser->answers.push_back(SaveChoice{path, 1});
+            notifier.notices.clear();
+            notifier.answers = {true};
+            w.cmdBrowse[2]->click();
+            ASSERT_EQ(notifier.notices.size(), 1u);
+            EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+            EXPECT_EQ(NotPlainTargets::typeOf(path), kind);
+            EXPECT_TRUE(frmIntermittence::ExportPath().isEmpty());
+        }
+    }
 }
 
 // A trend whose samples cannot be had opens as an empty table, and says so.
