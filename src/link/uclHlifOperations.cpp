@@ -254,8 +254,12 @@ bool uclHlif::BodyPowerOff()
     cancel_ = false;
     writeSerialLog(modMain::LoadResText(TextPowerOffStart));
     const bool answered = Exchange(writeOf(Code::PowerOff), StatusWrite);
-    if (answered)
+    // Only the instrument's answer says it went off: its silence since is
+    // then the program's doing, not a fault, until a probe is answered again.
+    if (answered) {
+        presence_.switchedOff(connectionNumber_);
         writeSerialLog(modMain::LoadResText(TextPowerOffConfirmed));
+    }
     else if (status_ == StatusCancelled)
         writeSerialLog(modMain::LoadResText(TextPowerOffCancelled));
     else
