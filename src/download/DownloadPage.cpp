@@ -301,8 +301,8 @@ DownloadPage::PowerOffEnd DownloadPage::SwitchOff(const std::optional<Instrument
     }
     // Whichever instrument answers would be switched off: only the one meant
     // is, its identity read after every question and pause, right before.
-    if (!IdentityCheck::ConfirmPowerOff(link_, view_, meant, [this] { sequences_.DownloadInstrument(); },
-                                        &end.instrument))
+    if (!IdentityCheck::ConfirmPowerOff(
+            link_, view_, meant, [this] { sequences_.DownloadInstrument(); }, &end.instrument))
         return end;
     if (link_.StopRequested())
         return end;

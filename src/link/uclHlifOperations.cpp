@@ -259,8 +259,7 @@ bool uclHlif::BodyPowerOff()
     if (answered) {
         presence_.switchedOff(connectionNumber_);
         writeSerialLog(modMain::LoadResText(TextPowerOffConfirmed));
-    }
-    else if (status_ == StatusCancelled)
+    } else if (status_ == StatusCancelled)
         writeSerialLog(modMain::LoadResText(TextPowerOffCancelled));
     else
         writeSerialLog(modMain::LoadResText(TextPowerOffUnconfirmed));

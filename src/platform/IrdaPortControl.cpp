@@ -31,7 +31,8 @@ IrdaPortControl::IrdaPortControl(const QString& device, QObject* parent)
                     raise(IrOutOfRange);
                 raiseError(ErrorTimedOut);
             }
-            QMetaObject::invokeMethod(this, [this] { lose(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { lose(); }, Qt::QueuedConnection);
         } else {
             raiseError(ErrorConnectionReset);
         }

@@ -1403,7 +1403,9 @@ TEST_F(AutoFixture, AFailedOrCancelledRunSwitchesOffTheInstrumentItIdentified)
         {"cancel before the identity was read", cancelDuringTheRead, false, false,
          [&] { return modMain::LoadResText(22781, {a.serialNo}); }},
         {"another instrument at the power off", clockRefused, true, false,
-         [&] { return modMain::LoadResText(21745, {b.serialNo, a.serialNo}); }},
+         [&] {
+             return modMain::LoadResText(21745, {b.serialNo, a.serialNo});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

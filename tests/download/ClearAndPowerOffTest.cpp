@@ -211,8 +211,7 @@ TEST_F(ClearFixture, PowerOffResetsTheWindowAndKeepsTheButtonsForTheNextConnecti
     // The log box was emptied; it says the instrument was switched off, and
     // the clock line follows.
     ASSERT_EQ(view.log.lines.size(), 2u);
-    EXPECT_EQ(view.log.lines[0].first,
-              modMain::LoadResText(22782, {InstrumentIdentity::of(instrument).serialNo}));
+    EXPECT_EQ(view.log.lines[0].first, modMain::LoadResText(22782, {InstrumentIdentity::of(instrument).serialNo}));
     EXPECT_EQ(view.log.lines[1].first, res(5591));
 }
 

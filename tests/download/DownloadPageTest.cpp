@@ -350,8 +350,7 @@ TEST_F(PowerOffFixture, ThePowerOffButtonSwitchesOffOnlyTheInstrumentItsPagesWer
          modMain::LoadResText(21745, {b.serialNo, instrumentA().serialNo}), true},
         {"another station under the same serial number", [this, otherStation] { link.identity = otherStation; },
          modMain::LoadResText(21746, {instrumentA().serialNo}), true},
-        {"no answer", [this] { link.answers[QStringLiteral("GetRomNo")] = false; }, modMain::LoadResText(21748),
-         true},
+        {"no answer", [this] { link.answers[QStringLiteral("GetRomNo")] = false; }, modMain::LoadResText(21748), true},
         {"connected anew since the read", [this] { ++link.connection; },
          modMain::LoadResText(22781, {instrumentA().serialNo})},
     };

@@ -152,12 +152,9 @@ TEST(IdentityCheck, ThePowerOffHoldsTheIdentityOfThisConnection)
         std::optional<InstrumentIdentity> meant, now;
         Verdict verdict;
     } cases[] = {
-        {instrumentA(), instrumentA(), Verdict::Same},
-        {instrumentA(), b, Verdict::OtherSerial},
-        {instrumentA(), otherUser, Verdict::OtherIdentity},
-        {instrumentA(), std::nullopt, Verdict::Silent},
-        {std::nullopt, instrumentA(), Verdict::NotRead},
-        {std::nullopt, std::nullopt, Verdict::Silent},
+        {instrumentA(), instrumentA(), Verdict::Same},      {instrumentA(), b, Verdict::OtherSerial},
+        {instrumentA(), otherUser, Verdict::OtherIdentity}, {instrumentA(), std::nullopt, Verdict::Silent},
+        {std::nullopt, instrumentA(), Verdict::NotRead},    {std::nullopt, std::nullopt, Verdict::Silent},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IdentityCheck::CompareIdentity(c.meant, c.now), c.verdict);

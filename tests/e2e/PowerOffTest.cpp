@@ -136,7 +136,6 @@ TEST_P(PowerOffTest, AfterThePowerOffButtonTheBoxSaysTheInstrumentWasSwitchedOff
     EXPECT_EQ(box.last().text, switchedOffLine()) << boxDump(box).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothChannels, PowerOffTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Infrared" : "Serial");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothChannels, PowerOffTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "Infrared" : "Serial");
+});

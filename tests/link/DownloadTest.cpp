@@ -162,9 +162,17 @@ TEST_F(DownloadTest, TheIdentityReadFirstStaysWhenALaterReadFails)
         bool identity;
     } cases[] = {
         {"clock answer impossible", [&] { sim().setClockText("140615250000"); }, true},
-        {"cancelled at the clock read", [&] { sim().addFault({"HC,R", Kind::Slow, 1, 5}); }, true},
+        {"cancelled at the clock read",
+         [&] {
+             sim().addFault({"HC,R", Kind::Slow, 1, 5});
+         },
+         true},
         {"serial number refused", [&] { sim().setSerialNo(QStringLiteral("SN,0001")); }, false},
-        {"manufacture number unanswered", [&] { sim().addFault({"HN,R", Kind::NoAnswer, -1, 0}); }, false},
+        {"manufacture number unanswered",
+         [&] {
+             sim().addFault({"HN,R", Kind::NoAnswer, -1, 0});
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
