@@ -83,7 +83,8 @@ TEST_P(PowerOffTest, AFailedAutomaticRunSwitchesOffTheInstrumentItIdentified)
     ASSERT_GE(box.size(), 2);
     EXPECT_EQ(box.at(0).text, boxText(5411));
     EXPECT_EQ(box.at(1).text, switchedOffLine());
-    EXPECT_TRUE(inOrder(p.serialLog(), {lead(5501), lead(5506), res(21404), lead(5507), lead(5511)}));
+    // The failed read kept the log so far in ErrorLogs; the whole of it tells the run.
+    EXPECT_TRUE(inOrder(wholeSerialLog(), {lead(5501), lead(5506), res(21404), lead(5507), lead(5511)}));
 }
 
 // After a good automatic run the box ends as the run left it (its final line
