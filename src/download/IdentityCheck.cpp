@@ -129,7 +129,7 @@ bool ConfirmPowerOff(LinkOperations& link, DownloadReport& report, const std::op
     const Verdict verdict = CompareIdentity(meant, answered);
     if (verdict == Verdict::Same)
         return true;
-    const QString notDone = modMain::LoadResText(BoxPowerOffNotSent);
+    const QString notDone = modMain::LoadResText(stepText(Step::PowerOff));
     // Never read in this connection: nothing says which instrument was
     // meant, and nothing more is read (a cancelled download stays so).
     const QString because = verdict == Verdict::NotRead

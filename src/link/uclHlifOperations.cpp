@@ -259,10 +259,11 @@ bool uclHlif::BodyPowerOff()
     if (answered) {
         presence_.switchedOff(connectionNumber_);
         writeSerialLog(modMain::LoadResText(TextPowerOffConfirmed));
-    } else if (status_ == StatusCancelled)
+    } else if (status_ == StatusCancelled) {
         writeSerialLog(modMain::LoadResText(TextPowerOffCancelled));
-    else
+    } else {
         writeSerialLog(modMain::LoadResText(TextPowerOffUnconfirmed));
+    }
     if (serial_->PortOpen())
         serial_->setPortOpen(false);
     // Its own close: no converter was pulled. The host opens it again.
