@@ -247,21 +247,11 @@ bool AutomaticMode::dataFolderWritable()
 bool AutomaticMode::powerOff()
 {
     // Whichever instrument answers now would be switched off: only the one
-    // whose logs this run downloaded is. A step refused for another one has
-    // read the pages anew for it, so the pages alone do not say so.
-    const std::optional<InstrumentIdentity> shown = page_.ReadIdentity();
-    if (downloaded_ && shown && *shown != *downloaded_) {
-        const QString notSent = res(BoxPowerOffNotSent);
-        const QString because = res(BoxPowerOffOtherThanDownloaded, {shown->serialNo, downloaded_->serialNo});
-        for (const QString& line : {notSent, because})
-            tellFailure(line);
-        return false;
-    }
-    if (!page_.SameInstrument(IdentityCheck::Step::PowerOff))
-        return false;
-    link_.BodyPowerOff();
-    view_.FinishPowerOff();
-    return true;
+    // whose identity this run's download read is, failed or cancelled as the
+    // run may be. A step refused for another one has read the pages anew for
+    // it, so the pages do not say which one that was.
+    switchedOff_ = page_.SwitchOff(downloaded_);
+    return switchedOff_.sent;
 }
 
 void AutomaticMode::leaveOn(bool answering)
@@ -308,7 +298,9 @@ bool AutomaticMode::RunAutomaticMode()
 
     DownloadSequences& sequences = page_.Sequences();
     bool ok = sequences.DownloadInstrument();
-    downloaded_ = ok ? page_.ReadIdentity() : std::nullopt;
+    // Read first, the identity stays when a later read fails or is cancelled.
+    downloaded_ = page_.IdentityOfThisConnection();
+    switchedOff_ = {};
     if (view_.ProgressCanceled())
         ok = false;
     // The data removal clears the whole memory, so the copy before it reads
@@ -367,6 +359,9 @@ bool AutomaticMode::RunAutomaticMode()
         view_.AppendLogLine(res(BoxAutoFailed), LogBoxColor::Failure);
         link_.AddLog(res(SerialAutoFailed, {StepTexts::Now()}));
     }
+    // Right under it, that the instrument went off: it answers no more, and
+    // that is no fault to look for.
+    page_.TellSwitchedOff(switchedOff_);
     // Why the run failed must stay in sight after the box was emptied.
     if (emptied) {
         for (const QString& line : std::as_const(failures))

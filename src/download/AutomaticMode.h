@@ -3,13 +3,15 @@
 // it, its information and logger memory are downloaded and stored, its data
 // is removed when that is chosen, and it is switched off, all without a
 // click. The instrument's memory is removed only when every log of the copy
-// is safely in the database; the power off follows unless the instrument's
-// clear may still be running, and only while the instrument the run
-// downloaded answers (its identity read just before). An instrument left on
+// is safely in the database; the power off follows, after a failed or
+// cancelled download as well, unless the instrument's clear may still be
+// running, and only while the instrument whose identity the run read answers
+// (its identity read again just before). An instrument left on
 // for its clear is looked for until it answers; it then gets the buttons,
 // not another run.
 //
 // Also the two check boxes that choose the mode, with their questions.
+#include "download/DownloadPage.h"
 #include "link/ClearEnd.h"
 #include "model/InstrumentIdentity.h"
 
@@ -17,7 +19,6 @@
 
 #include <optional>
 
-class DownloadPage;
 class DownloadPageView;
 class LinkOperations;
 class clsInstrument;
@@ -108,6 +109,9 @@ private:
     // the operator's buttons, not run (no erase or power off by itself on a
     // memory perhaps half erased).
     bool handBackNext_ = false;
-    // The instrument this run downloaded; none when its information was not read.
+    // The identity this run's download read in this connection, also when
+    // the download failed or was cancelled after it; none when none was read.
     std::optional<InstrumentIdentity> downloaded_;
+    // How this run's power off went.
+    DownloadPage::PowerOffEnd switchedOff_;
 };

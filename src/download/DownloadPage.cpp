@@ -270,7 +270,60 @@ void DownloadPage::EnableConnectedCommands(DownloadPageView& view)
 
 bool DownloadPage::SameInstrument(IdentityCheck::Step step)
 {
-    return IdentityCheck::Confirm(link_, view_, instrument_, step, [this] { sequences_.DownloadInstrument(); });
+    const bool same =
+        IdentityCheck::Confirm(link_, view_, instrument_, step, [this] { sequences_.DownloadInstrument(); });
+    // Asked just before a clear goes out: from here on it may run.
+    if (same && step == IdentityCheck::Step::Clear)
+        clearSentIn_ = link_.ConnectionNumber();
+    return same;
+}
+
+std::optional<InstrumentIdentity> DownloadPage::IdentityOfThisConnection() const
+{
+    return IdentityCheck::ReadIn(instrument_, link_.ConnectionNumber());
+}
+
+DownloadPage::PowerOffEnd DownloadPage::SwitchOff(const std::optional<InstrumentIdentity>& meant)
+{
+    PowerOffEnd end;
+    if (link_.StopRequested())
+        return end;
+    // The link's word on the last clear, whatever the run or button that
+    // sent it: switched off in the middle of its clear, the instrument could
+    // be left with its memory half erased.
+    if (clearSentIn_ != 0 && clearSentIn_ == link_.ConnectionNumber() && clearMayBeRunning(link_.ClearEnded())) {
+        for (const int text : {DownloadTexts::BoxPowerOffNotSent, DownloadTexts::BoxPowerOffSkippedStillClearing}) {
+            const QString line = modMain::LoadResText(text);
+            view_.AppendLogLine(line, LogBoxColor::Failure);
+            link_.AddLog(line);
+        }
+        return end;
+    }
+    // Whichever instrument answers would be switched off: only the one meant
+    // is, its identity read after every question and pause, right before.
+    if (!IdentityCheck::ConfirmPowerOff(
+            link_, view_, meant, [this] { sequences_.DownloadInstrument(); }, &end.instrument))
+        return end;
+    if (link_.StopRequested())
+        return end;
+    end.answered = link_.BodyPowerOff();
+    end.sent = true;
+    // A program that is ending does not reopen the port for the next instrument.
+    if (!link_.StopRequested())
+        view_.FinishPowerOff();
+    return end;
+}
+
+void DownloadPage::TellSwitchedOff(const PowerOffEnd& end)
+{
+    // Unanswered, nothing says it went off: the probes that find nothing
+    // then say so as they always do.
+    if (!end.sent || !end.answered || link_.StopRequested())
+        return;
+    const QString line =
+        modMain::LoadResText(DownloadTexts::BoxSwitchedOff, {end.instrument ? end.instrument->serialNo : QString()});
+    view_.AppendLogLine(line, LogBoxColor::Step);
+    link_.AddLog(line);
 }
 
 bool DownloadPage::powerOff()
@@ -286,11 +339,17 @@ bool DownloadPage::powerOff()
     }
     view_.setExitEnabled(false);
     view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxPowerOff), LogBoxColor::Step);
-    link_.BodyPowerOff();
+    // The question was open while the link ran: the cable may lead to another
+    // instrument by now. The one meant is the one the pages were read from in
+    // this connection.
+    const PowerOffEnd end = SwitchOff(IdentityOfThisConnection());
+    if (!end.sent) {
+        view_.setExitEnabled(true);
+        RestoreDownloadButtons();
+        return true;
+    }
     instrument_.setCommFlags(false);
-    // A program that is ending does not reopen the port for the next instrument.
-    if (!link_.StopRequested())
-        view_.FinishPowerOff();
+    TellSwitchedOff(end);
     // The download buttons wait for the next connection.
     view_.setOptionEnabled(savedOption_);
     view_.setExitEnabled(true);

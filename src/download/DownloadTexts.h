@@ -248,9 +248,12 @@ constexpr int BoxCalibrationNotSent = 21742;
 constexpr int BoxLogDataNotCopied = 21743;
 constexpr int BoxLogDataNotStored = 21744;
 constexpr int BoxPowerOffNotSent = 22203;
-// The power off not sent because the pages show another instrument than the
-// one the automatic run downloaded: ~1 the one shown now, ~2 the downloaded one.
-constexpr int BoxPowerOffOtherThanDownloaded = 22206;
+// The power off not sent because no identity was read from the instrument in
+// this connection: ~1 the serial number it gives now.
+constexpr int BoxPowerOffIdentityNotRead = 22781;
+// After the power off the instrument answered: it was switched off, ~1 its
+// serial number. Its silence since is no fault.
+constexpr int BoxSwitchedOff = 22782;
 constexpr int BoxIdentityOtherSerial = 21745;
 constexpr int BoxIdentityOtherValues = 21746;
 constexpr int BoxIdentityNotRead = 21747;

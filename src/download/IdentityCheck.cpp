@@ -31,16 +31,15 @@ int stepText(Step step)
     return BoxRemovalNotSent;
 }
 
-QString reason(Verdict verdict, const clsInstrument& model, const std::optional<InstrumentIdentity>& now)
+// `shownSerial`: the serial number of the instrument the step was meant for.
+QString reason(Verdict verdict, const QString& shownSerial, const std::optional<InstrumentIdentity>& now)
 {
     const QString serialNow = now ? now->serialNo : QString();
     switch (verdict) {
     case Verdict::Silent:
         return modMain::LoadResText(BoxIdentitySilent);
-    case Verdict::OtherSerial: {
-        const std::optional<InstrumentIdentity> read = model.ReadIdentity();
-        return modMain::LoadResText(BoxIdentityOtherSerial, {serialNow, read ? read->serialNo : model.SerialNo()});
-    }
+    case Verdict::OtherSerial:
+        return modMain::LoadResText(BoxIdentityOtherSerial, {serialNow, shownSerial});
     case Verdict::OtherIdentity:
         return modMain::LoadResText(BoxIdentityOtherValues, {serialNow});
     case Verdict::NotRead:
@@ -88,7 +87,8 @@ bool Confirm(LinkOperations& link, DownloadReport& report, const clsInstrument& 
     if (verdict == Verdict::Same)
         return true;
     const QString notDone = modMain::LoadResText(stepText(step));
-    const QString because = reason(verdict, model, now);
+    const std::optional<InstrumentIdentity> read = model.ReadIdentity();
+    const QString because = reason(verdict, read ? read->serialNo : model.SerialNo(), now);
     report.AppendLogLine(notDone, LogBoxColor::Failure);
     report.AppendLogLine(because, LogBoxColor::Failure);
     link.AddLog(notDone);
@@ -97,6 +97,49 @@ bool Confirm(LinkOperations& link, DownloadReport& report, const clsInstrument& 
         *why = because;
     // The program's stop sends nothing more; the pages are not read again.
     if (readAnew && !link.StopRequested())
+        readAnew();
+    return false;
+}
+
+std::optional<InstrumentIdentity> ReadIn(const clsInstrument& model, quint64 connection)
+{
+    if (connection == 0 || model.ReadConnection() != connection)
+        return std::nullopt;
+    return model.ReadIdentity();
+}
+
+Verdict CompareIdentity(const std::optional<InstrumentIdentity>& meant, const std::optional<InstrumentIdentity>& now)
+{
+    if (!now)
+        return Verdict::Silent;
+    if (!meant)
+        return Verdict::NotRead;
+    if (now->serialNo != meant->serialNo)
+        return Verdict::OtherSerial;
+    // All five: another instrument may carry the same serial number.
+    return *now == *meant ? Verdict::Same : Verdict::OtherIdentity;
+}
+
+bool ConfirmPowerOff(LinkOperations& link, DownloadReport& report, const std::optional<InstrumentIdentity>& meant,
+                     const std::function<void()>& readAnew, std::optional<InstrumentIdentity>* now)
+{
+    const std::optional<InstrumentIdentity> answered = ReadNow(link);
+    if (now)
+        *now = answered;
+    const Verdict verdict = CompareIdentity(meant, answered);
+    if (verdict == Verdict::Same)
+        return true;
+    const QString notDone = modMain::LoadResText(stepText(Step::PowerOff));
+    // Never read in this connection: nothing says which instrument was
+    // meant, and nothing more is read (a cancelled download stays so).
+    const QString because = verdict == Verdict::NotRead
+        ? modMain::LoadResText(BoxPowerOffIdentityNotRead, {answered ? answered->serialNo : QString()})
+        : reason(verdict, meant ? meant->serialNo : QString(), answered);
+    report.AppendLogLine(notDone, LogBoxColor::Failure);
+    report.AppendLogLine(because, LogBoxColor::Failure);
+    link.AddLog(notDone);
+    link.AddLog(because);
+    if (verdict != Verdict::NotRead && readAnew && !link.StopRequested())
         readAnew();
     return false;
 }

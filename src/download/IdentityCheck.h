@@ -29,7 +29,7 @@ enum class Step {
     Calibration, // zero or span
     Copy,        // the memory copy of a logger data download
     Store,       // storing what that copy read
-    PowerOff,    // the automatic mode's power off ("RO,W")
+    PowerOff,    // the power off ("RO,W"), on the button and in the automatic mode
 };
 
 enum class Verdict {
@@ -54,6 +54,29 @@ std::optional<InstrumentIdentity> ReadNow(LinkOperations& link);
 // show it. True only for Same.
 bool Confirm(LinkOperations& link, DownloadReport& report, const clsInstrument& model, Step step,
              const std::function<void()>& readAnew, QString* why = nullptr);
+
+// The identity the instrument gave the model in the link's connection
+// `connection`, whether the rest of the model was read or not: a download
+// reads it first, and a later read that fails or is cancelled leaves it.
+// None when the model has no identity from that connection.
+std::optional<InstrumentIdentity> ReadIn(const clsInstrument& model, quint64 connection);
+
+// The power off's check. A power off acts on the instrument, not on its
+// settings: the one to switch off is the one whose identity `meant` was read
+// in this connection (none: not read), even when the download that read it
+// failed later or was cancelled. Silent when nothing answers now.
+Verdict CompareIdentity(const std::optional<InstrumentIdentity>& meant, const std::optional<InstrumentIdentity>& now);
+
+// Reads the identity from the instrument just before "RO,W" (after any
+// question the operator answered) and holds it against `meant`. On any
+// verdict but Same nothing is sent: the log box and the serial log say the
+// power off was not sent and why, naming the instrument connected now, and
+// `readAnew` (when given) reads the information of another instrument that
+// answers, or of a silent one, so that the pages show what is there; an
+// instrument whose identity was never read is named and left as it is.
+// `now` (when given) gets the identity read. True only for Same.
+bool ConfirmPowerOff(LinkOperations& link, DownloadReport& report, const std::optional<InstrumentIdentity>& meant,
+                     const std::function<void()>& readAnew, std::optional<InstrumentIdentity>* now = nullptr);
 
 // The identity values the model holds to be sent (their change flags), taken
 // before an upload.

@@ -11,7 +11,9 @@ namespace {
 constexpr int ConnectionMade = 5432;
 constexpr int ConnectionInsideARun = 21411;
 constexpr int ConnectRetryLine = 5412;
-constexpr int PortErrorText = 5371;
+// The infrared control looks for its adapter again by itself (a restart
+// would do nothing more): the line and the box say so.
+constexpr int PortErrorText = 22783;
 constexpr int PortErrorTitle = 5372;
 // The socket errors that mean the infrared port is unusable: a connection
 // time-out and an address already in use.

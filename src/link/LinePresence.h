@@ -5,6 +5,14 @@
 // converter stays plugged in changes no line, and only the live readings
 // going unanswered show it. Once gone, nothing is sent until the instrument
 // is back, and the first answer that comes then starts a new connection.
+//
+// Also whether the silence on the line is the program's own doing: an
+// instrument that answered the program's power off answers no probe until it
+// is switched on again, and that is no fault of port, cable or power.
+#include <QtGlobal>
+
+#include <optional>
+
 class LinePresence {
 public:
     // Live readings unanswered in a row that mean the instrument is gone. One
@@ -26,7 +34,15 @@ public:
     // as gone, so that this answer is a new instrument to connect to.
     bool readingAnswered();
 
+    // The instrument of this connection answered the program's power off.
+    void switchedOff(quint64 connection) { switchedOffIn_ = connection; }
+    // The probes since go unanswered because the program switched the
+    // instrument off: true until a probe is answered again, which is a new
+    // connection (the number moves on), whatever the lines did meanwhile.
+    bool switchedOffIn(quint64 connection) const { return switchedOffIn_ == connection; }
+
 private:
     bool lost_ = false;
     int unanswered_ = 0;
+    std::optional<quint64> switchedOffIn_;
 };

@@ -25,6 +25,9 @@ namespace {
 // Texts of the serial log.
 constexpr int TextConnectStarted = 5512;
 constexpr int TextNoResponse = 5405;
+// The probes of an instrument that answered the program's power off were not
+// answered: the serial log says so, the log box nothing.
+constexpr int TextSwitchedOffSilent = 22780;
 constexpr int TextReadingTimeout = 5560;
 // The instrument left its live readings unanswered: taken as gone.
 constexpr int TextReadingsUnanswered = 21752;
@@ -493,7 +496,10 @@ void uclHlif::onInfraredEvent(int eventCode)
         // The device that leaves the beam may not be the one that comes back:
         // the next one is found by a probe of its own, a new connection.
         // While the serial channel is in use the beam is not the link's line.
-        if (!infraredActive())
+        // Asked by the channel chosen, not by the adapter's device: an
+        // adapter unplugged takes its device with it, and the instrument
+        // behind it is gone all the same.
+        if (serialComm_)
             return;
         writeSerialLog(QStringLiteral("<<< infrared remote side out of range >>>"));
         loseInstrument();
@@ -683,9 +689,14 @@ void uclHlif::connectStep()
         // answers again only once it has finished, minutes later perhaps.
         if (retryCount_ >= retry_ && probeUntilAnswered_)
             retryCount_ = 0;
+        // The instrument the program itself switched off answers no probe
+        // until it is switched on again: its silence is what was asked for,
+        // so neither the retries nor the giving up are told as a fault of
+        // port, cable or power. The next instrument that answers ends it.
+        const bool switchedOff = presence_.switchedOffIn(connectionNumber_);
         if (retryCount_ < retry_) {
             ++retryCount_;
-            if (retryCount_ % 5 == 0)
+            if (retryCount_ % 5 == 0 && !switchedOff)
                 emit ConnectRetry(retryCount_ / 5);
             dropPendingInput("before the request", false);
             status_ = StatusRead;
@@ -693,7 +704,10 @@ void uclHlif::connectStep()
         } else {
             status_ = StatusIdle;
             linkState_ = StateNone;
-            emit AlarmMessage(modMain::LoadResText(TextNoResponse));
+            if (switchedOff)
+                writeSerialLog(modMain::LoadResText(TextSwitchedOffSilent));
+            else
+                emit AlarmMessage(modMain::LoadResText(TextNoResponse));
         }
         tickCount_ = 0;
     } else if (tickCount_ > 10) {

@@ -4,6 +4,7 @@
 #include "common/GasCommon.h"
 #include "common/Globals.h"
 #include "link/LinkFrame.h"
+#include "model/InstrumentIdentity.h"
 #include "model/clsInstrument.h"
 
 namespace {
@@ -103,7 +104,22 @@ bool uclHlif::GetInstrument(clsInstrument* iObj)
     resetBumpData(*iObj);
     iObj->setFailLine(QString());
     lastRefusal_.clear();
-    return runDownload(iObj, DownloadCommandList().size());
+    const QList<QByteArray>& list = DownloadCommandList();
+    for (qsizetype n = 0; n < list.size(); ++n) {
+        if (!readExchange(list.at(n), false))
+            return false;
+        // The reads that tell which instrument answers come first. Once all
+        // of them were answered, the model holds that instrument's identity
+        // for this connection, even when a later read fails or is cancelled:
+        // what the download was doing to it, and may still do (switch it
+        // off), rests on that identity read again. The model as a whole
+        // stands for the instrument only once the whole list was read.
+        if (n + 1 == kIdentityCommands) {
+            iObj->setReadIdentity(InstrumentIdentity::of(*iObj));
+            iObj->setReadConnection(connectionNumber_);
+        }
+    }
+    return true;
 }
 
 bool uclHlif::GetRomNo(clsInstrument* iObj)

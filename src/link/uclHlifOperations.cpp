@@ -268,12 +268,16 @@ bool uclHlif::BodyPowerOff()
     cancel_ = false;
     writeSerialLog(modMain::LoadResText(TextPowerOffStart));
     const bool answered = Exchange(writeOf(Code::PowerOff), StatusWrite);
-    if (answered)
+    // Only the instrument's answer says it went off: its silence since is
+    // then the program's doing, not a fault, until a probe is answered again.
+    if (answered) {
+        presence_.switchedOff(connectionNumber_);
         writeSerialLog(modMain::LoadResText(TextPowerOffConfirmed));
-    else if (status_ == StatusCancelled)
+    } else if (status_ == StatusCancelled) {
         writeSerialLog(modMain::LoadResText(TextPowerOffCancelled));
-    else
+    } else {
         writeSerialLog(modMain::LoadResText(TextPowerOffUnconfirmed));
+    }
     if (serial_->PortOpen())
         serial_->setPortOpen(false);
     // Its own close: no converter was pulled. The host opens it again.

@@ -65,9 +65,12 @@ public:
     void setFailLine(const QString& v);
     bool CommFlags() const;
     void setCommFlags(bool v);
-    // The link's connection in which the model was read from the instrument
-    // (0: none); cleared with the model. After a lost line another instrument
-    // may answer, so the model speaks for the instrument only in that one.
+    // The link's connection in which the instrument gave the model its
+    // identity (0: none); cleared with the model. The model as a whole was
+    // read in it only with CommFlags (ReadInConnection): a read that failed
+    // after the identity leaves the connection and ReadIdentity, not the
+    // flag. After a lost line another instrument may answer, so the model
+    // speaks for the instrument only in that one.
     quint64 ReadConnection() const;
     void setReadConnection(quint64 connection);
     // Read from the instrument within this connection of the link.

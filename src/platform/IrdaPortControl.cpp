@@ -22,10 +22,17 @@ IrdaPortControl::IrdaPortControl(const QString& device, QObject* parent)
     connect(line_, &TtyLine::received, this, &IrdaPortControl::onReceived);
     connect(line_, &TtyLine::failed, this, [this](TtyLine::Failure failure) {
         if (failure == TtyLine::Failure::LineLost) {
-            // The adapter is gone: report it, then give the tty up.
-            raiseError(ErrorTimedOut);
+            // The adapter is gone, and the remote side with it: told once,
+            // while the port is still open, then the tty is given up and
+            // looked for again.
+            if (!lossTold_) {
+                lossTold_ = true;
+                if (connected_)
+                    raise(IrOutOfRange);
+                raiseError(ErrorTimedOut);
+            }
             QMetaObject::invokeMethod(
-                this, [this] { setPortOpen(false); }, Qt::QueuedConnection);
+                this, [this] { lose(); }, Qt::QueuedConnection);
         } else {
             raiseError(ErrorConnectionReset);
         }
@@ -56,25 +63,42 @@ bool IrdaPortControl::PortOpen() const
 bool IrdaPortControl::setPortOpen(bool open)
 {
     if (!open) {
-        line_->close();
-        connected_ = false;
-        pending_.clear();
-        partialBlock_.clear();
-        blocks_.clear();
+        wanted_ = false;
+        lose();
         return true;
     }
+    wanted_ = true;
     if (line_->isOpen())
         return true;
     if (!Available())
         return false;
+    if (openLine())
+        return true;
+    if (!lossTold_) {
+        lossTold_ = true;
+        raiseError(lastOpenBusy_ ? ErrorPortBusy : ErrorTimedOut);
+    }
+    return false;
+}
+
+void IrdaPortControl::lose()
+{
+    line_->close();
+    connected_ = false;
+    pending_.clear();
+    partialBlock_.clear();
+    blocks_.clear();
+}
+
+bool IrdaPortControl::openLine()
+{
     const TtyLine::OpenResult result =
         line_->open(device_, options_.settings(), options_.handshaking(), options_.dtr(), options_.rts());
-    if (result == TtyLine::OpenResult::Opened) {
-        connected_ = false;
-        return true;
-    }
-    raiseError(result == TtyLine::OpenResult::Busy ? ErrorPortBusy : ErrorTimedOut);
-    return false;
+    lastOpenBusy_ = result == TtyLine::OpenResult::Busy;
+    if (result != TtyLine::OpenResult::Opened)
+        return false;
+    connected_ = false;
+    return true;
 }
 
 int IrdaPortControl::CommPort() const
@@ -119,8 +143,14 @@ QByteArray IrdaPortControl::TakeCollectedBlock()
 
 void IrdaPortControl::Poll()
 {
-    if (!line_->isOpen())
+    // Wanted and not open: the adapter went, or would not open. It is opened
+    // as soon as it is there again; the remote side is looked for from the
+    // next poll on.
+    if (!line_->isOpen()) {
+        if (wanted_ && Available())
+            openLine();
         return;
+    }
     // An IrCOMM tty raises carrier or DSR while the remote side is in range;
     // a tty without readable lines is taken as always connected.
     const auto lines = remoteLines();
@@ -130,6 +160,10 @@ void IrdaPortControl::Poll()
     // Whatever the link read from one device must not be taken for the next
     // one put in the beam: leaving is news as much as coming.
     connected_ = present;
+    // Once a remote side answers the beam, a later loss is news again (a
+    // tty that keeps hanging up on reopening is told once, not each time).
+    if (present)
+        lossTold_ = false;
     raise(present ? IrConnected : IrOutOfRange);
 }
 

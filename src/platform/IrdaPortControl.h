@@ -10,6 +10,13 @@
 // Sockets style number (10048 port busy, 10060 adapter missing or gone,
 // 10054 read or write failed), and the dump mode that collects blocks and
 // hands them over one by one (the link writes the image, on either channel).
+//
+// A port the owner opened stays wanted until the owner closes it: an adapter
+// that went (or a tty that could not be opened) is looked for again on every
+// Poll() and opened as soon as it is there, so the instrument behind it is
+// found by the probes as on a serial converter plugged in again. Its loss is
+// told once (IrOutOfRange for the remote side with it, then 10060), not at
+// every look.
 #include "platform/PortControl.h"
 #include "platform/TtyLineOptions.h"
 
@@ -72,12 +79,23 @@ private:
     void raiseError(int errorNumber);
     void onReceived();
     void takeIntoBlocks();
+    // The tty is given up (the adapter went), the owner still wanting it.
+    void lose();
+    // Opens the tty with the settings the owner gave; true when it opened.
+    bool openLine();
 
     TtyLine* line_;
     QString device_;
     TtyLineOptions options_;
     bool linkMode_ = false;
     bool connected_ = false;
+    // The owner opened the port and has not closed it since.
+    bool wanted_ = false;
+    // Its loss (or a failed opening) was told; told again only once a remote
+    // side has been seen since.
+    bool lossTold_ = false;
+    // The last opening failed because another program holds the tty.
+    bool lastOpenBusy_ = false;
     int errorNumber_ = 0;
     int blockLength_ = 0;
     QByteArray pending_;       // text mode

@@ -1335,3 +1335,115 @@ TEST_F(AutoFixture, TheCableMovedAfterTheProofErasesNothing)
         EXPECT_TRUE(toldBeforePowerOff(view.log.lines, b.serialNo));
     }
 }
+
+// A failed or cancelled download still ends with the instrument switched
+// off, once its identity was read in this connection: the identity read just
+// before "RO,W" must be that one, and nothing of it is read again. Without
+// an identity read, or with another instrument there, it stays on and the
+// box says why, naming the instrument there.
+TEST_F(AutoFixture, AFailedOrCancelledRunSwitchesOffTheInstrumentItIdentified)
+{
+    const InstrumentIdentity a{482010, QStringLiteral("USER-A"), QStringLiteral("STATION-A"),
+                               QStringLiteral("4820A00011"), QStringLiteral("M4820-0011")};
+    InstrumentIdentity b = a;
+    b.serialNo = QStringLiteral("4820B00077");
+    const auto cancelDuringTheRead = [](AutoFixture& f) {
+        f.link.answers[QStringLiteral("GetInstrument")] = false;
+        f.link.during[QStringLiteral("GetInstrument")] = [&f] {
+            f.link.cancel = true;
+            f.view.canceled = true;
+        };
+    };
+    // The instrument's clock answer was impossible: the read stops at HC,R,
+    // after the reads that identify it.
+    const auto clockRefused = [](AutoFixture& f) {
+        f.link.answers[QStringLiteral("GetInstrument")] = false;
+        f.instrument.setFailLine(QStringLiteral("HC,R"));
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(AutoFixture&)> arrange;
+        bool identityRead;
+        bool poweredOff;
+        std::function<QString()> why; // the reason told when left on
+    } cases[] = {
+        {"cancel during the instrument read", cancelDuringTheRead, true, true, [] { return QString(); }},
+        {"clock answer refused", clockRefused, true, true, [] { return QString(); }},
+        {"cancel before the identity was read", cancelDuringTheRead, false, false,
+         [&] { return modMain::LoadResText(22781, {a.serialNo}); }},
+        {"another instrument at the power off", clockRefused, true, false,
+         [&] {
+             return modMain::LoadResText(21745, {b.serialNo, a.serialNo});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.calls.clear();
+        link.serial.clear();
+        link.answers.clear();
+        link.during.clear();
+        link.identity = a;
+        link.identityBeforeFailure = c.identityRead;
+        view.log.lines.clear();
+        view.finished = 0;
+        view.canceled = false;
+        view.down.fill(false);
+        c.arrange(*this);
+        const bool other = c.why().contains(b.serialNo);
+        if (other) {
+            link.during[QStringLiteral("WaitTicks")] = [&] { link.identity = b; };
+        }
+
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), c.poweredOff);
+        EXPECT_EQ(view.finished, c.poweredOff ? 1 : 0);
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("GetBinDump")));
+        // The identity is read once more, just before the power off.
+        EXPECT_EQ(link.calls.count(QStringLiteral("GetRomNo")), 1);
+        if (c.poweredOff) {
+            EXPECT_EQ(link.calls.last(), QStringLiteral("BodyPowerOff"));
+            EXPECT_EQ(link.calls.count(QStringLiteral("GetInstrument")), 1) << "nothing is read again";
+            ASSERT_GE(view.log.lines.size(), 2u);
+            EXPECT_EQ(view.log.lines[0].first, res(5411));
+            EXPECT_EQ(view.log.lines[1], std::make_pair(modMain::LoadResText(22782, {a.serialNo}), LogBoxColor::Step));
+            continue;
+        }
+        EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure));
+        EXPECT_TRUE(view.log.has(c.why(), LogBoxColor::Failure));
+        EXPECT_TRUE(link.serial.contains(c.why()));
+        // Another instrument is read anew for the pages; one never
+        // identified (a cancelled read) is not read again.
+        EXPECT_EQ(link.calls.count(QStringLiteral("GetInstrument")), other ? 2 : 1);
+        EXPECT_TRUE(view.down[DownloadPage::PowerOff]) << "the buttons come back";
+    }
+    link.identity.reset();
+    link.identityBeforeFailure = false;
+}
+
+// The log box of a run that switched the instrument off says so, right under
+// the final line, and names it; a power off it did not answer says nothing
+// of the kind.
+TEST_F(AutoFixture, TheBoxSaysTheInstrumentWasSwitchedOff)
+{
+    link.identity = InstrumentIdentity{482010, QStringLiteral("USER-A"), QStringLiteral("STATION-A"),
+                                       QStringLiteral("4820A00011"), QStringLiteral("M4820-0011")};
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "unanswered");
+        link.calls.clear();
+        link.answers.clear();
+        link.answers[QStringLiteral("BodyPowerOff")] = answered;
+        view.log.lines.clear();
+        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        AppSettings().AutoRemove = false;
+        EXPECT_TRUE(mode.RunAutomaticMode());
+        ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+        ASSERT_GE(view.log.lines.size(), 2u);
+        EXPECT_EQ(view.log.lines[0].first, res(5410));
+        const QString off = modMain::LoadResText(22782, {QStringLiteral("4820A00011")});
+        EXPECT_EQ(view.log.count(off), answered ? 1 : 0);
+        if (answered) {
+            EXPECT_EQ(view.log.lines[1].first, off);
+        }
+    }
+    link.identity.reset();
+}

@@ -338,9 +338,11 @@ TEST_F(ClearFixture, PowerOffResetsTheWindowAndKeepsTheButtonsForTheNextConnecti
     EXPECT_EQ(view.down, (std::array<bool, 6>{}));
     EXPECT_TRUE(view.option);
     EXPECT_EQ(view.exitStates, (std::vector<bool>{false, true}));
-    // The log box was emptied; only the clock line follows.
-    ASSERT_EQ(view.log.lines.size(), 1u);
-    EXPECT_EQ(view.log.lines[0].first, res(5591));
+    // The log box was emptied; it says the instrument was switched off, and
+    // the clock line follows.
+    ASSERT_EQ(view.log.lines.size(), 2u);
+    EXPECT_EQ(view.log.lines[0].first, modMain::LoadResText(22782, {InstrumentIdentity::of(instrument).serialNo}));
+    EXPECT_EQ(view.log.lines[1].first, res(5591));
 }
 
 TEST_F(ClearFixture, PowerOffWhileNotConnected)

@@ -10,6 +10,7 @@
 #include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
+#include "common/Notifier.h"
 #include "model/clsInstrument.h"
 
 #include <QDir>
@@ -263,4 +264,165 @@ TEST_F(PageFixture, BytesUnaskedAfterTheProofStoreNothing)
     EXPECT_FALSE(link.calls.contains(QStringLiteral("ReadBinDump")));
     EXPECT_EQ(storedHeads(), 0);
     EXPECT_TRUE(view.log.has(res(22108), LogBoxColor::Failure));
+}
+
+namespace {
+
+// Yes to every question, running what the test put there while it is open
+// (the link runs meanwhile: a cable may be moved).
+class YesNotifier : public Notifier {
+public:
+    std::function<void()> whileAsked;
+    void inform(const QString&, const QString&, NoticeIcon) override {}
+    bool askYesNo(const QString&, const QString&) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return true;
+    }
+};
+
+InstrumentIdentity instrumentA()
+{
+    return {482010, QStringLiteral("USER-A"), QStringLiteral("STATION-A"), QStringLiteral("4820A00011"),
+            QStringLiteral("M4820-0011")};
+}
+
+class PowerOffFixture : public PageFixture {
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        Notifier::install(&notifier);
+        reset();
+    }
+    // Instrument A at the cable, its information read in this connection,
+    // nothing sent yet.
+    void reset()
+    {
+        notifier.whileAsked = nullptr;
+        link.calls.clear();
+        link.serial.clear();
+        link.answers.clear();
+        link.during.clear();
+        link.clearEnd.reset();
+        link.identity = instrumentA();
+        instrumentA().applyTo(instrument);
+        instrument.setCommFlags(true);
+        instrument.setReadConnection(link.connection);
+        instrument.setReadIdentity(instrumentA());
+        view.log.lines.clear();
+        view.finished = 0;
+        view.down = Before;
+    }
+    void TearDown() override
+    {
+        Notifier::install(nullptr);
+        PageFixture::TearDown();
+    }
+    YesNotifier notifier;
+};
+
+} // namespace
+
+// The Power Off button switches off the instrument its pages were read from
+// in this connection, its identity read after the question, just before
+// "RO,W". Another instrument at the cable (moved while the question was open
+// or before the button), a silent one, or one whose identity was never read
+// since it connected is named and left on, and the box says why.
+TEST_F(PowerOffFixture, ThePowerOffButtonSwitchesOffOnlyTheInstrumentItsPagesWereReadFrom)
+{
+    InstrumentIdentity b = instrumentA();
+    b.serialNo = QStringLiteral("4820B00077");
+    InstrumentIdentity otherStation = instrumentA();
+    otherStation.stationId = QStringLiteral("STATION-B");
+    const struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString why; // empty: switched off
+        bool readAnew = false;
+    } cases[] = {
+        {"the instrument read", [] {}, {}},
+        {"the cable moved while the question was open",
+         [this, b] { notifier.whileAsked = [this, b] { link.identity = b; }; },
+         modMain::LoadResText(21745, {b.serialNo, instrumentA().serialNo}), true},
+        {"the cable moved before the button", [this, b] { link.identity = b; },
+         modMain::LoadResText(21745, {b.serialNo, instrumentA().serialNo}), true},
+        {"another station under the same serial number", [this, otherStation] { link.identity = otherStation; },
+         modMain::LoadResText(21746, {instrumentA().serialNo}), true},
+        {"no answer", [this] { link.answers[QStringLiteral("GetRomNo")] = false; }, modMain::LoadResText(21748), true},
+        {"connected anew since the read", [this] { ++link.connection; },
+         modMain::LoadResText(22781, {instrumentA().serialNo})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.arrange();
+
+        page.cmdDown_Click(DownloadPage::PowerOff);
+        const bool off = c.why.isEmpty();
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), off);
+        EXPECT_EQ(view.finished, off ? 1 : 0);
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("GetRomNo")));
+        EXPECT_EQ(link.calls.contains(QStringLiteral("GetInstrument")), c.readAnew);
+        if (off) {
+            // The emptied box says it was switched off, and which one.
+            EXPECT_TRUE(view.log.has(modMain::LoadResText(22782, {instrumentA().serialNo}), LogBoxColor::Step));
+            continue;
+        }
+        EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure));
+        EXPECT_TRUE(view.log.has(c.why, LogBoxColor::Failure));
+        EXPECT_TRUE(link.serial.contains(c.why));
+        EXPECT_EQ(view.down, Before) << "the buttons as they were";
+    }
+}
+
+// A clear let go in this connection that may still run holds the power off:
+// switched off in the middle of its clear, the instrument could be left half
+// erased. One the instrument said had finished, or refused, holds nothing,
+// and neither does a clear of an earlier connection.
+TEST_F(PowerOffFixture, ThePowerOffButtonWaitsForAClearThatMayStillRun)
+{
+    const struct Case {
+        const char* name;
+        ClearEnd end;
+        bool connectedAnew;
+        bool poweredOff;
+    } cases[] = {
+        {"still clearing", ClearEnd::Busy, false, false},
+        {"silent while clearing", ClearEnd::FellSilent, false, false},
+        {"the line lost while clearing", ClearEnd::LineLost, false, false},
+        {"clear finished", ClearEnd::Confirmed, false, true},
+        {"clear refused", ClearEnd::Refused, false, true},
+        {"still clearing, answering anew since", ClearEnd::Busy, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        link.answers[QStringLiteral("BodyDataClear")] = c.end == ClearEnd::Confirmed;
+        link.clearEnd = c.end;
+        page.cmdDown_Click(DownloadPage::ClearData);
+        ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        if (c.connectedAnew) {
+            ++link.connection;
+            instrument.setReadConnection(link.connection);
+        }
+        link.calls.clear();
+        view.log.lines.clear();
+
+        page.cmdDown_Click(DownloadPage::PowerOff);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), c.poweredOff);
+        EXPECT_EQ(view.log.has(res(21577), LogBoxColor::Failure), !c.poweredOff);
+        EXPECT_EQ(view.log.has(res(22203), LogBoxColor::Failure), !c.poweredOff);
+    }
+}
+
+// After a stop request nothing is sent, whatever was answered.
+TEST_F(PowerOffFixture, ThePowerOffButtonSendsNothingOnceTheProgramIsEnding)
+{
+    notifier.whileAsked = [this] { link.stop = true; };
+    page.cmdDown_Click(DownloadPage::PowerOff);
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("GetRomNo")));
+    EXPECT_EQ(view.finished, 0);
 }

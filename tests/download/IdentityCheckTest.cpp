@@ -128,3 +128,34 @@ TEST(IdentityCheck, AnUploadMovesTheReadIdentityOnlyWhereTheInstrumentTookTheVal
     expected.stationId = QStringLiteral("STATION-NEW");
     EXPECT_EQ(model.ReadIdentity(), expected);
 }
+
+// The power off rests on the identity alone: the one the instrument gave in
+// this connection, also when the rest of its information failed to come (a
+// clock answer refused, a Cancel), held against the one it gives now.
+TEST(IdentityCheck, ThePowerOffHoldsTheIdentityOfThisConnection)
+{
+    // Read whole in connection 1; read up to its identity only in connection 1.
+    const clsInstrument whole = readFromA();
+    clsInstrument identityOnly = readFromA();
+    identityOnly.setCommFlags(false);
+    EXPECT_EQ(IdentityCheck::ReadIn(whole, 1), instrumentA());
+    EXPECT_EQ(IdentityCheck::ReadIn(identityOnly, 1), instrumentA());
+    EXPECT_FALSE(identityOnly.ReadInConnection(1)) << "its information is not read";
+    EXPECT_EQ(IdentityCheck::ReadIn(whole, 2), std::nullopt) << "another connection";
+    EXPECT_EQ(IdentityCheck::ReadIn(clsInstrument(), 0), std::nullopt);
+
+    InstrumentIdentity b = instrumentA();
+    b.serialNo = QStringLiteral("4820B00077");
+    InstrumentIdentity otherUser = instrumentA();
+    otherUser.userId = QStringLiteral("USER-B");
+    const struct {
+        std::optional<InstrumentIdentity> meant, now;
+        Verdict verdict;
+    } cases[] = {
+        {instrumentA(), instrumentA(), Verdict::Same},      {instrumentA(), b, Verdict::OtherSerial},
+        {instrumentA(), otherUser, Verdict::OtherIdentity}, {instrumentA(), std::nullopt, Verdict::Silent},
+        {std::nullopt, instrumentA(), Verdict::NotRead},    {std::nullopt, std::nullopt, Verdict::Silent},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IdentityCheck::CompareIdentity(c.meant, c.now), c.verdict);
+}

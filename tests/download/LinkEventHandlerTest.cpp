@@ -134,6 +134,8 @@ TEST_F(EventFixture, DisconnectDisablesCommandsButKeepsTheAutomaticBoxesArmed)
     EXPECT_EQ(autoRuns, 1);
 }
 
+// The infrared control looks for its adapter again by itself: the line and
+// the box say so, and ask for no restart.
 TEST_F(EventFixture, OnlyTheTwoSocketErrorsReport)
 {
     for (qint16 number : {qint16(10061), qint16(10060), qint16(10048)}) {
@@ -145,8 +147,9 @@ TEST_F(EventFixture, OnlyTheTwoSocketErrorsReport)
             EXPECT_TRUE(view.log.lines.empty());
             continue;
         }
-        EXPECT_TRUE(view.log.has(res(5371), LogBoxColor::Failure));
-        EXPECT_EQ(events.trace, (QStringList{"lamp0", "lamp1", "box " + res(5371) + "|" + res(5372)}));
+        EXPECT_TRUE(view.log.has(res(22783), LogBoxColor::Failure));
+        EXPECT_FALSE(view.log.has(res(5371), LogBoxColor::Failure)) << "no restart is needed";
+        EXPECT_EQ(events.trace, (QStringList{"lamp0", "lamp1", "box " + res(22783) + "|" + res(5372)}));
         EXPECT_EQ(events.lamps[0], LampKind::Error);
     }
 }

@@ -353,6 +353,55 @@ TEST_F(ConnectionTest, InfraredOutOfRangeLeavesTheSerialLineAlone)
     EXPECT_TRUE(serialLink.Exchange("VP,R,", uclHlif::StatusRead));
 }
 
+// The instrument the program switched off (it answered "RO,W") answers no
+// probe until it is switched on again: the probes that find nothing then are
+// not told as a fault of port, cable or power (no AlarmMessage, no retries);
+// the serial log says why. The next probe answered ends it: an instrument
+// silent after that is told as before. A power off the instrument left
+// unanswered says nothing of it: its silence is told as always.
+TEST_F(ConnectionTest, ProbesOfTheInstrumentTheProgramSwitchedOffAreNoFault)
+{
+    link().setRetry(10);
+    const QString switchedOff = modMain::LoadResText(22780);
+    QSignalSpy alarm(&link(), &uclHlif::AlarmMessage);
+    QSignalSpy retries(&link(), &uclHlif::ConnectRetry);
+    // Opens the port again, as the window does after a power off, and lets
+    // the probes run out.
+    const auto probeUntilGivenUp = [&] {
+        link().setPortOpen(false);
+        link().setPortOpen(true);
+        sl->tick();
+        return sl->tickUntil([&] { return link().LinkState() == uclHlif::StateNone; }, 400);
+    };
+    ASSERT_TRUE(sl->connect());
+    ASSERT_TRUE(link().BodyPowerOff());
+    ASSERT_TRUE(probeUntilGivenUp());
+    EXPECT_EQ(sim().countReceived("RC,R"), 1 + 10) << "it is probed as ever";
+    EXPECT_EQ(alarm.count(), 0);
+    EXPECT_EQ(retries.count(), 0);
+    EXPECT_TRUE(serialLog().contains(switchedOff));
+
+    // Switched on again, it answers: a new connection, and its silence from
+    // then on is news again.
+    sim().powerOn();
+    ASSERT_TRUE(sl->connect());
+    EXPECT_EQ(link().ConnectionNumber(), 2u);
+    sim().addFault({"RC,R", Kind::NoAnswer, -1, 0});
+    ASSERT_TRUE(probeUntilGivenUp());
+    ASSERT_EQ(alarm.count(), 1);
+    EXPECT_EQ(alarm.at(0).at(0).toString(), modMain::LoadResText(5405));
+    EXPECT_EQ(retries.count(), 2);
+
+    // A power off left unanswered is no proof that it went off.
+    sim().clearFaults();
+    ASSERT_TRUE(sl->connect());
+    sim().addFault({"RO,W", Kind::NoAnswer, -1, 0});
+    sim().addFault({"RC,R", Kind::NoAnswer, -1, 0});
+    EXPECT_FALSE(link().BodyPowerOff());
+    ASSERT_TRUE(probeUntilGivenUp());
+    EXPECT_EQ(alarm.count(), 2);
+}
+
 TEST_F(ConnectionTest, PropertiesKeepTheirValues)
 {
     link().setTimeout(3);

@@ -148,3 +148,58 @@ TEST_F(DownloadTest, RefusedIdentityReplySaysWhichCommandAndWhy)
         EXPECT_TRUE(serialLog().contains(link().LastRefusal()));
     }
 }
+
+// The reads that identify the instrument come first: once all were answered
+// the model holds that identity for this connection, even when a later read
+// fails (an impossible clock answer) or is cancelled, while the model as a
+// whole stands for the instrument only after the whole list. A read that
+// stops before the identity is complete leaves none.
+TEST_F(DownloadTest, TheIdentityReadFirstStaysWhenALaterReadFails)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool identity;
+    } cases[] = {
+        {"clock answer impossible", [&] { sim().setClockText("140615250000"); }, true},
+        {"cancelled at the clock read",
+         [&] {
+             sim().addFault({"HC,R", Kind::Slow, 1, 5});
+         },
+         true},
+        {"serial number refused", [&] { sim().setSerialNo(QStringLiteral("SN,0001")); }, false},
+        {"manufacture number unanswered",
+         [&] {
+             sim().addFault({"HN,R", Kind::NoAnswer, -1, 0});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().clearFaults();
+        sim().setClockText(QByteArray());
+        sim().setSerialNo(QStringLiteral("4820A00001"));
+        c.arrange();
+        clsInstrument fresh;
+        const bool cancelled = QString::fromLatin1(c.name).startsWith(QLatin1String("cancelled"));
+        // The operator's Cancel while the clock read waits for its answer.
+        QMetaObject::Connection cancelOnClock;
+        if (cancelled) {
+            cancelOnClock = QObject::connect(&sim(), &Mv4820Simulator::frameReceived, [&](const QByteArray& body) {
+                if (body.startsWith("HC,R"))
+                    link().setCancel(true);
+            });
+        }
+        EXPECT_FALSE(link().GetInstrument(&fresh));
+        QObject::disconnect(cancelOnClock);
+        EXPECT_FALSE(fresh.ReadInConnection(link().ConnectionNumber()));
+        if (!c.identity) {
+            EXPECT_EQ(fresh.ReadIdentity(), std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(fresh.ReadIdentity().has_value());
+        EXPECT_EQ(fresh.ReadIdentity()->serialNo, QStringLiteral("4820A00001"));
+        EXPECT_EQ(fresh.ReadIdentity()->manufactureNo, QStringLiteral("M4820-0001"));
+        EXPECT_EQ(fresh.ReadConnection(), link().ConnectionNumber());
+    }
+}

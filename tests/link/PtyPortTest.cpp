@@ -178,6 +178,55 @@ TEST_F(PtyPortTest, InfraredControlRunsItsContractOverAnIrcommTty)
     EXPECT_EQ(link.Status(), uclHlif::StatusFailure);
 }
 
+// The infrared adapter pulled out and plugged in again under the same name:
+// the loss is told once (the instrument taken as gone, one socket error), the
+// port is looked for and opened again by itself, and the instrument behind it
+// is probed and connected anew, as a serial converter plugged in again is.
+TEST_F(PtyPortTest, AnInfraredAdapterPluggedInAgainIsOpenedAndProbedAgain)
+{
+    Mv4820Simulator first;
+    first.setSerialNo(QStringLiteral("4820IR0001"));
+    auto pty = std::make_unique<PtyEndpoint>(&first);
+    ASSERT_TRUE(pty->open()) << pty->errorString().toStdString();
+    // The adapter's name, as MV4820_IRCOMM_PORT gives it, stays; the tty it
+    // names goes and comes.
+    const QString adapter = folder.file(QStringLiteral("ircomm0"));
+    ASSERT_TRUE(QFile::link(pty->slavePath(), adapter));
+    uclHlif link(std::make_unique<SerialPortControl>(), std::make_unique<IrdaPortControl>(adapter),
+                 std::make_unique<QTimerTickSource>());
+    QSignalSpy errors(&link, &uclHlif::IrDAError);
+    QSignalSpy disconnected(&link, &uclHlif::OnDisconnect);
+    link.setInstrument(&model);
+    link.setTimeout(3);
+    link.setRetry(3);
+    link.setSerialComm(false);
+    link.setPortOpen(true);
+    const auto connectedAs = [&](quint64 number) {
+        return link.Connected() && link.Status() == uclHlif::StatusSuccess && link.ConnectionNumber() == number;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connectedAs(1); }, kWaitMs));
+
+    // Pulled out.
+    pty.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !link.PortOpen() && disconnected.count() > 0; }, kWaitMs));
+    EXPECT_EQ(link.LinkState(), uclHlif::StateNone);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toInt(), IrdaPortControl::ErrorTimedOut);
+
+    // Plugged in again, another instrument in front of it.
+    Mv4820Simulator second;
+    second.setSerialNo(QStringLiteral("4820IR0002"));
+    PtyEndpoint again(&second);
+    ASSERT_TRUE(again.open()) << again.errorString().toStdString();
+    ASSERT_TRUE(QFile::remove(adapter));
+    ASSERT_TRUE(QFile::link(again.slavePath(), adapter));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connectedAs(2); }, kWaitMs));
+    EXPECT_GE(second.countReceived("RC,R"), 1);
+    EXPECT_TRUE(link.Exchange("IN,R,", uclHlif::StatusRead));
+    EXPECT_EQ(model.SerialNo().trimmed(), QStringLiteral("4820IR0002"));
+    EXPECT_EQ(errors.count(), 1) << "the loss is told once, not at every look for the adapter";
+}
+
 // An IrCOMM tty whose remote side the test puts in and out of the beam: a
 // pseudo-terminal has no modem lines of its own.
 class BeamTty : public IrdaPortControl {

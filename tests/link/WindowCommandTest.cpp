@@ -69,6 +69,9 @@ TEST_F(WindowCommandTest, EveryCommandStartsWithCancelCleared)
     page.cmdInportDat_Click();
     EXPECT_EQ(view.log.count(modMain::LoadResText(5462)), 0); // "canceled"
 
+    // The power off switches off only an instrument whose identity was read
+    // in this connection.
+    page.cmdDown_Click(DownloadPage::InstrumentInfo);
     link().setCancel(true);
     page.cmdDown_Click(DownloadPage::PowerOff);
     EXPECT_TRUE(sim().poweredOff());

@@ -75,13 +75,21 @@ public:
     // the model held when GetInstrument last read it (a model's defaults
     // before any read).
     std::optional<InstrumentIdentity> identity;
+    // A GetInstrument that fails (or is cancelled) after the reads that
+    // identify the instrument: as the real link, it leaves that identity in
+    // the model for this connection.
+    bool identityBeforeFailure = false;
     bool GetInstrument(clsInstrument& model) override
     {
         const bool ok = op(QStringLiteral("GetInstrument"));
-        if (ok && identity)
+        if ((ok || identityBeforeFailure) && identity)
             identity->applyTo(model);
-        else if (ok)
+        else if (ok || identityBeforeFailure)
             readIdentity_ = InstrumentIdentity::of(model);
+        if (!ok && identityBeforeFailure) {
+            model.setReadIdentity(InstrumentIdentity::of(model));
+            model.setReadConnection(connection);
+        }
         return ok;
     }
     bool GetRomNo(clsInstrument& model) override
