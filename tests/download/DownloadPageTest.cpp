@@ -305,7 +305,7 @@ protected:
         link.serial.clear();
         link.answers.clear();
         link.during.clear();
-        link.clearEnd.reset();
+        link.clearEnd = ClearEnd::Confirmed;
         link.identity = instrumentA();
         instrumentA().applyTo(instrument);
         instrument.setCommFlags(true);
@@ -392,6 +392,7 @@ TEST_F(PowerOffFixture, ThePowerOffButtonWaitsForAClearThatMayStillRun)
         {"still clearing", ClearEnd::Busy, false, false},
         {"silent while clearing", ClearEnd::FellSilent, false, false},
         {"the line lost while clearing", ClearEnd::LineLost, false, false},
+        {"its answer lost, no check answered", ClearEnd::Unanswered, false, false},
         {"clear finished", ClearEnd::Confirmed, false, true},
         {"clear refused", ClearEnd::Refused, false, true},
         {"still clearing, answering anew since", ClearEnd::Busy, true, true},
