@@ -392,7 +392,10 @@ void uclHlif::dropPendingInput(const char* why, bool pump)
     if (pump && owedBlockBytes_ > 0)
         settleLine();
     // Let the port hand over what it has (its notice may still be queued).
-    if (pump)
+    // Only when something may wait: the pass runs all else that is queued
+    // too (a repaint of the progress window), and the request would wait for
+    // it. The wait for the answer runs those while the answer comes.
+    if (pump && activePort()->InputMayWait())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     takeWaitingData();
     discardHeldInput(why);

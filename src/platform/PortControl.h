@@ -83,6 +83,10 @@ public:
     // Whether bytes wait to be taken; their DataReceived event may still be
     // on its way.
     virtual bool HasReceivedData() const { return false; }
+    // Whether bytes may be on their way to ReceivedData: held here, or still
+    // with the driver, their notice not yet run. A control that cannot tell
+    // says they may.
+    virtual bool InputMayWait() const { return true; }
     // LineCts / LineDsr as last seen.
     virtual int LineStatus() const = 0;
     // Looks at the modem lines and raises CtsChanged / DsrChanged for each

@@ -98,6 +98,11 @@ QByteArray SerialPortControl::ReceivedData()
     return bytes;
 }
 
+bool SerialPortControl::InputMayWait() const
+{
+    return !pending_.isEmpty() || line_->inputWaiting();
+}
+
 void SerialPortControl::PollLines()
 {
     if (!line_->isOpen() || lost_)

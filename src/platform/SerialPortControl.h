@@ -42,6 +42,7 @@ public:
     bool SendText(const QByteArray& data) override;
     QByteArray ReceivedData() override;
     bool HasReceivedData() const override { return !pending_.isEmpty(); }
+    bool InputMayWait() const override;
     int LineStatus() const override { return lines_; }
     void PollLines() override;
 

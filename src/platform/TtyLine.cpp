@@ -217,6 +217,17 @@ QByteArray TtyLine::takeReceived()
     return bytes;
 }
 
+bool TtyLine::inputWaiting() const
+{
+    if (!received_.isEmpty() || port_.bytesAvailable() > 0)
+        return true;
+    const auto fd = port_.handle();
+    if (!port_.isOpen() || fd < 0)
+        return false;
+    pollfd ready{int(fd), POLLIN, 0};
+    return ::poll(&ready, 1, 0) != 0;
+}
+
 void TtyLine::onError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::NoError) {

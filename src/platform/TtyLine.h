@@ -46,6 +46,10 @@ public:
 
     bool write(const QByteArray& data);
     QByteArray takeReceived();
+    // Whether bytes wait to be taken: received, held by Qt, or still with the
+    // driver. A hang-up or a failing line counts: only the event loop tells
+    // what it means.
+    bool inputWaiting() const;
 
 signals:
     // New bytes wait in takeReceived(); emitted from the port's notifier.

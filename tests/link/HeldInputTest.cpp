@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <unistd.h>
@@ -23,11 +24,13 @@ namespace {
 constexpr int kWaitMs = 20000;
 
 // The instrument's end of the line: each request is answered from a table by
-// its command ("RC,R"), or not at all.
+// its command ("RC,R"), framed, or by bytes sent as they are (a memory
+// block), or not at all.
 class ScriptedInstrument {
 public:
-    explicit ScriptedInstrument(QHash<QByteArray, QByteArray> answers)
+    explicit ScriptedInstrument(QHash<QByteArray, QByteArray> answers, QHash<QByteArray, QByteArray> raw = {})
         : answers_(std::move(answers))
+        , raw_(std::move(raw))
         , notifier_(pty_.master(), QSocketNotifier::Read)
     {
         QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { onReadable(); });
@@ -56,11 +59,14 @@ private:
             requests_.append(command);
             if (answers_.contains(command))
                 send(LinkFrame::build(answers_.value(command), LinkFrame::EOT));
+            else if (raw_.contains(command))
+                send(raw_.value(command));
         }
     }
 
     PseudoTerminal pty_;
     QHash<QByteArray, QByteArray> answers_;
+    QHash<QByteArray, QByteArray> raw_;
     QSocketNotifier notifier_;
     QByteArray received_;
     QList<QByteArray> requests_;
@@ -132,6 +138,7 @@ protected:
     {
         auto serial = std::make_unique<SerialPortControl>();
         serial->setPortName(instrument.device());
+        port = serial.get();
         auto ticks = std::make_unique<HeldInputClock>(instrument, *serial);
         clock = ticks.get();
         auto link = std::make_unique<uclHlif>(std::move(serial), nullptr, std::move(ticks));
@@ -144,7 +151,17 @@ protected:
         return link;
     }
 
+    // A link that answered its probe and waits for work.
+    std::unique_ptr<uclHlif> connectedLink(const ScriptedInstrument& instrument)
+    {
+        std::unique_ptr<uclHlif> link = openLink(instrument);
+        const bool ready = link->PortOpen()
+            && QTest::qWaitFor([&] { return link->Connected() && link->Status() == uclHlif::StatusSuccess; }, kWaitMs);
+        return ready ? std::move(link) : nullptr;
+    }
+
     HeldInputClock* clock = nullptr;
+    SerialPortControl* port = nullptr;
 };
 
 // An instrument that answered an earlier probe late, and then went quiet:
@@ -204,6 +221,57 @@ TEST_F(HeldInputTest, AReadingHeldAsTheNextIsAskedForIsNotTakenForItsAnswer)
     const std::vector<float> now = {0.0f, 20.9f, 0.0f, 0.0f, 0.0f};
     for (int gas = 0; gas < 5; ++gas)
         EXPECT_FLOAT_EQ(first.at(gas).toFloat(), now[size_t(gas)]) << "gas " << gas;
+}
+
+// A memory block asked for on a quiet line leaves at once: the work queued
+// ahead of it (a repaint of the progress window) runs while the block comes,
+// not before its request, which would wait for it.
+TEST_F(HeldInputTest, ABlockRequestOnAQuietLineGoesAheadOfTheWorkQueuedBeforeIt)
+{
+    const QByteArray block(512, 'A');
+    ScriptedInstrument instrument({{"RC,R", "RC,R,MV-4820 Ver1.00"}}, {{"EP,R", block}});
+    ASSERT_TRUE(instrument.isOpen());
+    std::unique_ptr<uclHlif> link = connectedLink(instrument);
+    ASSERT_TRUE(link);
+
+    int statusWhenQueuedWorkRan = -1;
+    QMetaObject::invokeMethod(
+        qApp, [&] { statusWhenQueuedWorkRan = link->Status(); }, Qt::QueuedConnection);
+    QByteArray read;
+    ASSERT_TRUE(link->ReadMemoryBlock(5, [&read](QByteArrayView bytes) {
+        read = bytes.toByteArray();
+        return true;
+    }));
+    EXPECT_EQ(read, block);
+    EXPECT_EQ(statusWhenQueuedWorkRan, uclHlif::StatusDumpBlock) << "the queued work held the request back";
+}
+
+// Bytes the instrument sent before a block was asked for, still with the
+// driver as the request goes (the port has not read them yet), are no part
+// of the block: they are dropped, and the block reads as the instrument
+// sends it.
+TEST_F(HeldInputTest, BytesStillWithTheDriverAsABlockIsAskedForAreNotTakenForIt)
+{
+    const QByteArray block(512, 'A');
+    ScriptedInstrument instrument({{"RC,R", "RC,R,MV-4820 Ver1.00"}}, {{"EP,R", block}});
+    ASSERT_TRUE(instrument.isOpen());
+    std::unique_ptr<uclHlif> link = connectedLink(instrument);
+    ASSERT_TRUE(link);
+
+    instrument.send(QByteArray(16, 'S'));
+    // Waited for without the event loop: the port is not let read them.
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!port->InputMayWait() && !deadline.hasExpired())
+        QThread::msleep(1);
+    ASSERT_TRUE(port->InputMayWait()) << "the bytes never reached the line's end";
+    ASSERT_FALSE(port->HasReceivedData());
+
+    QByteArray read;
+    ASSERT_TRUE(link->ReadMemoryBlock(5, [&read](QByteArrayView bytes) {
+        read = bytes.toByteArray();
+        return true;
+    }));
+    EXPECT_EQ(read, block);
 }
 
 } // namespace
