@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <utility>
+
 namespace StoredContent {
 
 namespace {
@@ -47,13 +49,17 @@ bool addRows(QCryptographicHash& hash, LogDatabase& db, const QString& sql, qint
     auto rows = db.query(sql, {key}, error);
     if (!rows)
         return false;
+    // What each row adds before a value is the same for every row: worked
+    // out once per query, not once per value (a trend log has thousands).
     const QStringList columns = rows->columns();
+    QList<std::pair<int, QByteArray>> hashed;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!givenByTheStore(columns[c], head, kind))
+            hashed.append({c, columns[c].toLower().toUtf8() + '='});
+    }
     while (rows->next()) {
-        for (int c = 0; c < columns.size(); ++c) {
-            if (givenByTheStore(columns[c], head, kind))
-                continue;
-            hash.addData(columns[c].toLower().toUtf8());
-            hash.addData("=");
+        for (const auto& [c, name] : hashed) {
+            hash.addData(name);
             addValue(hash, rows->value(c));
         }
         hash.addData("\x1e");
