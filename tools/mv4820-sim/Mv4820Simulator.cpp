@@ -539,7 +539,12 @@ QByteArray Mv4820Simulator::answerCheck(const QByteArray& code)
 
 void Mv4820Simulator::sendFramed(const QByteArray& body, char terminator, const Fault* fault)
 {
-    QByteArray frame = frameOf(body, terminator);
+    // The head ("XS,R,") keeps its comma; only the fields behind it change.
+    constexpr int kHead = 5;
+    QByteArray fields = body.mid(kHead);
+    if (fieldsByCr_)
+        fields.replace(',', CR);
+    QByteArray frame = frameOf(body.left(kHead) + fields, terminator);
     if (fault) {
         switch (fault->kind) {
         case FaultKind::BadChecksum: {

@@ -112,6 +112,10 @@ public:
     // Live readings of gases 0-4 ("DN,R,").
     void setReadings(const QByteArray& fields) { registers_.insert("DN", fields); }
 
+    // Replies separate their fields by CR instead of a comma (the head's own
+    // comma stays), as an instrument may.
+    void setFieldsByCr(bool on) { fieldsByCr_ = on; }
+
     bool poweredOff() const { return poweredOff_; }
     void powerOn() { poweredOff_ = false; }
     // Whether a powered-off instrument still answers.
@@ -198,6 +202,7 @@ private:
     QByteArray spanResult_ = "00000";
     bool poweredOff_ = false;
     bool answerWhenOff_ = false;
+    bool fieldsByCr_ = false;
 
     QList<Fault> faults_;
     // The memory block asked for last (-1 before one).
