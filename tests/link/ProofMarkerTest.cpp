@@ -122,6 +122,8 @@ TEST_F(ProofMarkerLinkTest, TheMarkersProveTheLineInStepAndTouchNothingOfTheMode
         {"entries of any bytes", std::nullopt, true, false, End::Proven, 9},
         {"fields separated by CR", std::nullopt, false, true, End::Proven, 9},
         {"both", std::nullopt, true, true, End::Proven, 9},
+        // Judged whole, whatever pause the instrument leaves after a CR.
+        {"a pause between fields separated by CR", Kind::PauseAtCr, false, true, End::Proven, 9},
         {"a marker's answer spoilt on the line", Kind::BadChecksum, false, false, End::OutOfStep, 1},
         {"a nonsense frame for a marker", Kind::Garbage, false, false, End::OutOfStep, 1},
         {"a marker unanswered", Kind::NoAnswer, false, false, End::Unread, 1},

@@ -143,6 +143,7 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
         {"*:split", "", K::Split, 1, 1},
         {"EP,R:split:all:7", "EP,R", K::Split, -1, 7},
         {"RC:cr:2", "RC,R", K::BrokenFrame, 2, 0},
+        {"XS:crpause", "XS,R", K::PauseAtCr, 1, 10},
         {"IN:delay", "IN,R", K::Slow, 1, 10},
         {"XC,W:refuse:-1", "XC,W", K::Refuse, -1, 0},
         {"GJ:garbage", "GJ,R", K::Garbage, 1, 0},

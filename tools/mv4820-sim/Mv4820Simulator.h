@@ -58,6 +58,10 @@ public:
         // its answer lost on the line: the instrument heard it, the PC never
         // hears so.
         CarriedOutAnswerLost,
+        // The reply up to its first CR, the rest param ticks later (10 when
+        // none is given): an instrument that pauses between fields it
+        // separates by CR.
+        PauseAtCr,
     };
     struct Fault {
         QByteArray code; // "HC,R" (code and access letter); empty: any command

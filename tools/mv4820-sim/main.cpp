@@ -104,6 +104,7 @@ int main(int argc, char** argv)
                        "  checksum  a wrong checksum\n"
                        "  split     the reply in pieces of param bytes (default 1)\n"
                        "  cr        part of the reply and a CR, no terminator\n"
+                       "  crpause   the reply up to its first CR, the rest after param ticks of 100 ms (default 10)\n"
                        "  delay     the reply after param ticks of 100 ms (default 10)\n"
                        "  busy      the completion check of XC, XY, UX or SZ answers busy times times\n"
                        "  refuse    a refusal\n"
