@@ -13,7 +13,6 @@
 #include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
-#include "link/LinkFrame.h"
 #include "link/SerialLog.h"
 #include "logbook/StoredLogCheck.h"
 
@@ -202,18 +201,21 @@ bool AutomaticMode::withholdUnproven()
     if (end.proven())
         return withhold(res(BoxCopyInDoubtAfterIt, {QString(), QDir::toNativeSeparators(modMain::DatabasePath())}),
                         res(SerialCopyInDoubtAfterIt, {QString(), StepTexts::Now()}));
-    // The block as the copy's progress named it ("Get FLASH Image 01A3"); the
-    // kind's own texts say what it means.
-    const QString block = QString::fromLatin1(LinkFrame::blockNumber(qMax(end.block, 0)));
+    // The block as the copy's progress named it ("Get FLASH Image 01A3"), or
+    // the marker; the kind's own texts say what it means.
+    const QString subject = end.subject();
     const CopyProofEnd::Texts texts = CopyProofEnd::textsOf(end.kind);
-    return withhold(res(texts.box, {block}), res(texts.serial, {block, StepTexts::Now()}));
+    return withhold(res(texts.box, {subject}), res(texts.serial, {subject, StepTexts::Now()}));
 }
 
-void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolder)
+void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolder, bool markerUnread)
 {
+    // An instrument that answers a marker so answers it so each time:
+    // downloading again cannot help.
     const int text = where == Where::StoredAndErased ? BoxLogsStoredAndErased
         : where == Where::StoredErasedOutOfStep      ? BoxLogsStoredErasedOutOfStep
         : where == Where::StoredAsTheClearLeftThem   ? DataClear::ToldOf(clearEnd_).where
+        : markerUnread                               ? BoxLogsOnlyOnInstrumentMarkerUnreadable
                                                      : BoxLogsOnlyOnInstrument;
     const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     // A linked trend folder fails every download alike: downloading again
@@ -374,7 +376,9 @@ bool AutomaticMode::RunAutomaticMode()
                             : clearOutOfStep_ ? Where::StoredErasedOutOfStep
                             : !stored         ? Where::OnlyOnInstrument
                                               : Where::StoredAsTheClearLeftThem,
-                        copied && !refused.empty() ? *refused.begin() : QString());
+                        copied && !refused.empty() ? *refused.begin() : QString(),
+                        copied && sequences.CopyInDoubt()
+                            && link_.ProofEnded().kind == CopyProofEnd::Kind::MarkerUnreadable);
     page_.setTreeDirty(true);
     view_.setAutoLoadEnabled(0, true);
     view_.setAutoLoadEnabled(1, view_.AutoLoadChecked(0));

@@ -67,8 +67,9 @@ private:
     bool failed();
     // The run's last line: where the logs of the instrument are now;
     // `refusedFolder`, a trend folder this run's store met as a link or no
-    // folder, is what keeps them there.
-    void tellWhereTheLogsAre(Where where, const QString& refusedFolder);
+    // folder, is what keeps them there, and so is a proof that `markerUnread`
+    // (a marker's answer that named no entry).
+    void tellWhereTheLogsAre(Where where, const QString& refusedFolder, bool markerUnread);
     // After a failed run: where its serial log is, and the files failed
     // steps kept it in (the logs kept so far, `keptBefore` before the run).
     void tellWhereTheSerialLogIs(int keptBefore);

@@ -14,7 +14,6 @@
 #include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
-#include "link/LinkFrame.h"
 #include "model/clsInstrument.h"
 
 #include <QDateTime>
@@ -208,7 +207,9 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     // Bytes nobody asked for in the answers since the proof: one of the
     // copy's blocks may stand for another after all.
     if (complete && link_.CopyInDoubt()) {
-        tellUnstored(CopyProofEnd::Kind::OutOfStep, -1);
+        report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
+        report_.AppendLogLine(res(BoxCopyInDoubtBeforeStore), LogBoxColor::Failure);
+        link_.AddLog(res(SerialCopyInDoubtBeforeStore, {StepTexts::Now()}));
         copyInDoubt_ = true;
         keepSerialLog();
         return false;
@@ -245,7 +246,7 @@ bool DownloadSequences::proveCopy()
         return false;
     }
     copyInDoubt_ = true;
-    tellUnstored(end.kind, end.block);
+    tellUnstored(end);
     return false;
 }
 
@@ -266,12 +267,12 @@ void DownloadSequences::tellImageNotWritten()
     }
 }
 
-void DownloadSequences::tellUnstored(CopyProofEnd::Kind kind, int block)
+void DownloadSequences::tellUnstored(const CopyProofEnd& end)
 {
-    // The block as the copy's progress named it ("Get FLASH Image 01A3"); the
-    // kind's own texts say what became of the copy.
-    const QString named = QString::fromLatin1(LinkFrame::blockNumber(qMax(block, 0)));
-    const CopyProofEnd::Texts texts = CopyProofEnd::textsOf(kind);
+    // The block as the copy's progress named it ("Get FLASH Image 01A3"), or
+    // the marker; the kind's own texts say what became of the copy.
+    const QString named = end.subject();
+    const CopyProofEnd::Texts texts = CopyProofEnd::textsOf(end.kind);
     report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
     report_.AppendLogLine(res(texts.box, {named}), LogBoxColor::Failure);
     link_.AddLog(res(texts.serial, {named, StepTexts::Now()}));

@@ -75,7 +75,7 @@ private:
     void tellImageNotWritten();
     // Nothing of the copy is stored, because its proof ended as `kind` (at
     // `block`): the log box and the serial log say so, why, and what to do.
-    void tellUnstored(CopyProofEnd::Kind kind, int block);
+    void tellUnstored(const CopyProofEnd& end);
 
     LinkOperations& link_;
     DownloadReport& report_;

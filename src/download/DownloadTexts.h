@@ -47,6 +47,11 @@ constexpr int SerialCopyOutOfStep = 21431; // ~1: the date
 // cleared (~2 the log database; the date in the serial line).
 constexpr int BoxCopyInDoubtAfterIt = 21436;
 constexpr int SerialCopyInDoubtAfterIt = 21437;
+// The same before the store: the copy was proven, then bytes came unasked
+// before anything of it was stored, and nothing is (~1 the date in the serial
+// line).
+constexpr int BoxCopyInDoubtBeforeStore = 22172;
+constexpr int SerialCopyInDoubtBeforeStore = 22173;
 // The operator's Cancel before the clear left (during the proof of the copy
 // or the pause before it): nothing is erased (~1 the log database; the date
 // in the serial line).
@@ -190,6 +195,9 @@ constexpr int BoxLogsStoredErasedOutOfStep = 21612;
 // Only on the instrument because a trend folder is a link or no folder:
 // ~1 the log database, ~2 that folder.
 constexpr int BoxLogsOnlyOnInstrumentFolderRefused = 21622;
+// Only on the instrument because it answered a marker of the proof in a form
+// that names no entry, as it will each time: ~1 the log database.
+constexpr int BoxLogsOnlyOnInstrumentMarkerUnreadable = 22174;
 // The log database is gone before the erase: ~1 the database.
 constexpr int BoxDatabaseMissing = 21503;
 

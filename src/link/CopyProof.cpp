@@ -47,9 +47,10 @@ Result Run(const QByteArray& image, const QList<int>& stored, int last, const Li
     int markers = 0;
     // A marker's answer in its place shows every answer before it in too.
     const auto inStep = [&](int block) {
-        const Kind kind = line.readMarker(ProofMarker::indexOf(markers++));
+        const int index = ProofMarker::indexOf(markers++);
+        const Kind kind = line.readMarker(index);
         if (kind != Kind::Proven)
-            result.end = {kind, block};
+            result.end = {kind, block, index};
         return kind == Kind::Proven;
     };
     if (!inStep(order.first()))

@@ -47,7 +47,8 @@ namespace CopyProof {
 
 // How one read ended, as the link saw it: Proven when it came as asked (a
 // whole block, in `bytes`; a marker's answer naming its index), otherwise
-// how the proof ends there (OutOfStep, Unread, Canceled, InstrumentGone).
+// how the proof ends there (OutOfStep, Unread, Canceled, InstrumentGone, and
+// for a marker MarkerUnreadable).
 struct Answer {
     CopyProofEnd::Kind kind = CopyProofEnd::Kind::Unread;
     QByteArray bytes;

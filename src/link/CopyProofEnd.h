@@ -7,6 +7,11 @@
 // Each kind is worded once per language, in the string tables: textsOf gives
 // its texts, the reason the serial log names (in English, for a support
 // engineer) and the box and serial line the operator reads.
+#include "link/LinkFrame.h"
+#include "link/ProofMarker.h"
+
+#include <QString>
+
 struct CopyProofEnd {
     enum class Kind {
         NotTried,       // no proof ran (the copy was in doubt before it)
@@ -17,16 +22,31 @@ struct CopyProofEnd {
         Canceled,       // the operator's Cancel or the program's stop ended it
         InstrumentGone, // the instrument left the line
         NothingToProve, // the copy stored no block to read again
+        // A marker was answered in its place by a whole station-list answer
+        // that names no entry: nothing shows what it answers. The
+        // instrument answers so each time, so a download again ends alike.
+        MarkerUnreadable,
     };
     Kind kind = Kind::NotTried;
-    int block = -1; // the block it ended at; -1 when none
+    int block = -1;  // the block it ended at; -1 when none
+    int marker = -1; // the index of the marker it ended at; -1 when none
 
     bool proven() const { return kind == Kind::Proven; }
 
-    // The string-table texts of a kind: `reason` (~1 the block) says why the
-    // copy is not proven, for the serial log; `box` (~1 the block) and
-    // `serial` (~1 the block, ~2 the date) tell the operator that nothing of
-    // the copy was stored, and what to do. A proven copy has none.
+    // What the texts name as ~1: the marker's request ("XS,R,0005") for an
+    // answer to it that could not be read, otherwise the block as the copy's
+    // progress named it ("Get FLASH Image 01A3").
+    QString subject() const
+    {
+        if (kind == Kind::MarkerUnreadable)
+            return QString::fromLatin1(ProofMarker::request(qMax(marker, 0)));
+        return QString::fromLatin1(LinkFrame::blockNumber(qMax(block, 0)));
+    }
+
+    // The string-table texts of a kind: `reason` (~1 the subject) says why
+    // the copy is not proven, for the serial log; `box` (~1 the subject) and
+    // `serial` (~1 the subject, ~2 the date) tell the operator that nothing
+    // of the copy was stored, and what to do. A proven copy has none.
     struct Texts {
         int reason = 0;
         int box = 0;
@@ -54,6 +74,9 @@ struct CopyProofEnd {
             return {22004, 22104, 22105};
         case Kind::NothingToProve:
             return {22006, outOfStep.box, outOfStep.serial};
+        case Kind::MarkerUnreadable:
+            // Never told as out of step, nor with a download again for advice.
+            return {22007, 22170, 22171};
         case Kind::NotTried:
             break;
         }

@@ -5,6 +5,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/ProofMarker.h"
 #include "link/ResendRule.h"
 #include "link/SerialLog.h"
 #include "model/clsInstrument.h"
@@ -46,6 +47,12 @@ constexpr int TextDeviceControlError = 5548;
 // Wall-clock limit behind every wait, on top of what the link's own clock
 // allows, so that a stopped clock or a stuck port cannot hold the caller.
 constexpr qint64 kWaitSlackMs = 5000;
+
+// A frame has come to its end in what was received: its EOT or ETB is there.
+bool frameEnded(const QByteArray& received)
+{
+    return received.contains(LinkFrame::EOT) || received.contains(LinkFrame::ETB);
+}
 
 } // namespace
 
@@ -105,7 +112,6 @@ void uclHlif::initialise()
     lastFrame_.clear();
     ticks_->setLinkTimerRunning(true);
     ticks_->setReadingTimerRunning(false);
-    linkState_ = StateNone;
 
     // The stored properties with their defaults.
     enabled_ = true;
@@ -344,24 +350,31 @@ void uclHlif::onSerialEvent(int eventCode)
 void uclHlif::onSerialData()
 {
     emit StsTransmit();
-    receiveBuffer_ = serial_->ReceivedData();
+    const QByteArray received = serial_->ReceivedData();
     quietTicks_ = 0;
     if (!exchangePending()) {
         // A late or repeated answer: taken now it would complete, or land in,
         // whatever runs next.
-        discardReceived(receiveBuffer_, "with no exchange running");
+        discardReceived(received, "with no exchange running");
         return;
     }
     Globals::ReplyReceived = true;
     if (status_ != StatusDumpBlock)
-        receiveText_ += receiveBuffer_;
+        receiveText_ += received;
     if (cancel_) {
         status_ = StatusCancelled;
         receiveText_.clear();
         return;
     }
     if (status_ == StatusDumpBlock) {
-        writeBlockBytes(receiveBuffer_);
+        writeBlockBytes(received);
+        return;
+    }
+    // The proof's marker: its answer is taken whole, and judged by the read
+    // that asked for it (ReadProofMarker), never by the reply parser.
+    if (status_ == StatusProofMarker) {
+        if (frameEnded(receiveText_))
+            status_ = StatusSuccess;
         return;
     }
     runFrameLoop();
@@ -490,10 +503,9 @@ void uclHlif::onInfraredEvent(int eventCode)
             return;
         writeSerialLog(modMain::LoadResText(TextIrConnected, {modMain::GeneralDateNow()}));
         presence_.back();
-        retryCount_ = 0;
         receiveText_.clear();
         tickCount_ = 0;
-        linkState_ = StateConnecting;
+        probeAnew();
         break;
     case PortControl::IrOutOfRange:
         // The device that leaves the beam may not be the one that comes back:
@@ -544,6 +556,9 @@ void uclHlif::onInfraredData()
         // The control has collected a whole block: it is checked and stored
         // as every block of the serial line is.
         writeBlockBytes(infrared_->TakeCollectedBlock());
+    } else if (status_ == StatusProofMarker) {
+        if (frameEnded(receiveText_))
+            status_ = StatusSuccess;
     } else {
         runFrameLoop();
     }
@@ -583,7 +598,7 @@ void uclHlif::runFrameLoop()
     using namespace LinkFrame;
     // A CR without a terminator waits: the rest of the reply may follow; the
     // clock judges it once the line has gone quiet.
-    while (receiveText_.contains(EOT) || receiveText_.contains(ETB)) {
+    while (frameEnded(receiveText_)) {
         if (!exchangePending()) {
             // Behind the frame that ended the exchange: a duplicate at best.
             discardReceived(receiveText_, "after the exchange had ended");
@@ -611,10 +626,6 @@ void uclHlif::runFrameLoop()
             continue;
         }
         frame.remove(0, start);
-        if (proofMarker_) {
-            takeProofMarker(frame);
-            continue;
-        }
         const int headLength = lastFrame_.contains("IH") ? 7 : 5;
         // A whole frame that cannot be used is asked for again at once,
         // within the retries: waiting out the time-out would tell the
@@ -666,8 +677,10 @@ void uclHlif::onTimerTick()
         ++quietTicks_;
     // Qt tells no modem-line change; the serial control looks on every tick.
     serial_->PollLines();
-    if (exchangePending() && quietTicks_ >= kBrokenFrameQuietTicks && receiveText_.contains(LinkFrame::CR)
-        && !receiveText_.contains(LinkFrame::EOT) && !receiveText_.contains(LinkFrame::ETB))
+    // A marker's answer is judged only whole, whatever pause its fields
+    // leave: one that never ends is unanswered when its time is out.
+    if (exchangePending() && status_ != StatusProofMarker && quietTicks_ >= kBrokenFrameQuietTicks
+        && receiveText_.contains(LinkFrame::CR) && !frameEnded(receiveText_))
         brokenFrame();
     if (linkState_ == StateConnecting)
         connectStep();
@@ -818,8 +831,7 @@ void uclHlif::onLineChange()
     if (lines & (PortControl::LineCts | PortControl::LineDsr)) {
         // Probing starts (again), also from a connected link.
         presence_.back();
-        linkState_ = StateConnecting;
-        retryCount_ = 0;
+        probeAnew();
     } else {
         loseInstrument();
     }
@@ -838,7 +850,8 @@ void uclHlif::loseInstrument()
 
 bool uclHlif::exchangePending() const
 {
-    return status_ == StatusMultiRead || status_ == StatusRead || status_ == StatusWrite || status_ == StatusDumpBlock;
+    return status_ == StatusMultiRead || status_ == StatusRead || status_ == StatusWrite || status_ == StatusDumpBlock
+        || status_ == StatusProofMarker;
 }
 
 void uclHlif::onSerialError(int eventCode)
@@ -875,7 +888,7 @@ void uclHlif::onSerialError(int eventCode)
     default:
         return;
     }
-    logDated(textId);
+    writeSerialLog(modMain::LoadResText(textId, {modMain::GeneralDateNow()}));
     status_ = newStatus;
 }
 
@@ -934,8 +947,7 @@ void uclHlif::ProbeUntilAnswered()
         return;
     writeSerialLog(QStringLiteral("= looking for the instrument: probed until one answers ="));
     probeUntilAnswered_ = true;
-    linkState_ = StateConnecting;
-    retryCount_ = 0;
+    probeAnew();
     if (!exchangePending())
         status_ = StatusIdle;
 }
@@ -943,6 +955,12 @@ void uclHlif::ProbeUntilAnswered()
 bool uclHlif::instrumentGone() const
 {
     return presence_.lost() || linkState_ != StateConnected || !activePort()->PortOpen();
+}
+
+void uclHlif::probeAnew()
+{
+    linkState_ = StateConnecting;
+    retryCount_ = 0;
 }
 
 bool uclHlif::refuseUnconnected()
@@ -1057,6 +1075,61 @@ bool uclHlif::ReadMemoryBlock(int block, const std::function<bool(QByteArrayView
     return status_ == StatusSuccess;
 }
 
+CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
+{
+    using Kind = CopyProofEnd::Kind;
+    const QByteArray body = ProofMarker::request(index);
+    if (refuseWhenStopping(body) || refuseWhileLineLost(body) || refuseUnconnected() || portGone())
+        return proofReadEnd();
+    // Only bytes that come after the request can be its answer; any before
+    // it are an answer out of its place, and put the watched copy in doubt.
+    dropPendingInput("before the request");
+    discardReceived(std::exchange(receiveText_, {}), "before the request");
+    if (copy_.inDoubt())
+        return Kind::OutOfStep;
+    if (cancel_)
+        return Kind::Canceled;
+    status_ = StatusProofMarker;
+    DataSend(BuildFrame(body, LinkFrame::EOT), true);
+    // Sent once: a second answer to the same marker would stand where the
+    // next block's answer belongs.
+    retryCount_ = retry_;
+    std::optional<ProofMarker::Answer> answer;
+    if (waitExchange(StatusProofMarker)) {
+        // The first frame that ended is the answer, the station list as the
+        // pages show it untouched by it.
+        const qsizetype end = LinkFrame::firstTerminator(receiveText_.indexOf(LinkFrame::ETB) + 1,
+                                                         receiveText_.indexOf(LinkFrame::EOT) + 1, 0);
+        const QByteArray frame = receiveText_.left(end);
+        receiveText_.remove(0, end);
+        writeSerialLog(modMain::LoadResText(TextFrameRead, {LinkFrame::showControlChars(frame)}));
+        answer = ProofMarker::judge(frame, index);
+        if (*answer == ProofMarker::Answer::Other)
+            doubtCopy(
+                QStringLiteral("the answer to marker %1 of the proof did not name it").arg(QString::fromLatin1(body)));
+    }
+    // Whatever came behind the answer, or is held behind it (or a piece of
+    // one that never ended), answers nothing.
+    discardReceived(std::exchange(receiveText_, {}), "behind the marker's answer");
+    if (answer)
+        discardHeldInput("behind the marker's answer");
+    if (copy_.inDoubt()) {
+        status_ = StatusFailure;
+        return Kind::OutOfStep;
+    }
+    if (!answer)
+        return proofReadEnd();
+    if (*answer == ProofMarker::Answer::Unreadable) {
+        // In its place and alone, so not told as out of step: it only shows
+        // nothing of what it answers.
+        writeSerialLog(QStringLiteral("<<< the answer to marker %1 of the proof names no entry >>>")
+                           .arg(QString::fromLatin1(body)));
+        status_ = StatusFailure;
+        return Kind::MarkerUnreadable;
+    }
+    return Kind::Proven;
+}
+
 bool uclHlif::WaitTicks(int ticks)
 {
     tickCount_ = 0;
@@ -1086,9 +1159,4 @@ void uclHlif::flushPendingLog()
     const QList<QString> lines = std::exchange(pendingLog_, {});
     for (const QString& line : lines)
         SerialLog::writeBareLine(line);
-}
-
-void uclHlif::logDated(int textId)
-{
-    writeSerialLog(modMain::LoadResText(textId, {modMain::GeneralDateNow()}));
 }

@@ -25,7 +25,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class clsInstrument;
 class QDateTime;
@@ -45,6 +44,9 @@ public:
         StatusFailure = 7,
         StatusCancelled = 8,
         StatusDumpBlock = 9,
+        // The proof's marker read (ReadProofMarker): its answer is taken
+        // whole and judged as a marker's, never handed to the reply parser.
+        StatusProofMarker = 10,
     };
     // LinkState: the connection.
     enum StateCode : int { StateNone = 0, StateConnecting = 2, StateConnected = 3 };
@@ -115,9 +117,10 @@ public:
     bool ProveCopy(const std::function<void(int nth, int blocks)>& told = {});
     // One marker of the proof (ProofMarker, CopyProof): its request sent once
     // and its answer awaited, never resent and never decoded into the model.
-    // Proven when the answer naming `index` came whole and alone; OutOfStep
-    // when anything else came (the copy is then in doubt); otherwise Unread,
-    // Canceled or InstrumentGone.
+    // Proven when the answer naming `index` came whole and alone, whatever
+    // its entry holds; MarkerUnreadable when a whole station-list answer came
+    // alone but names no entry; OutOfStep when anything else came (the copy
+    // is then in doubt); otherwise Unread, Canceled or InstrumentGone.
     CopyProofEnd::Kind ReadProofMarker(int index);
     // After a ProveCopy that failed: how it ended (a block read otherwise,
     // bytes nobody asked for, a block not answered, a Cancel or a stop, the
@@ -223,7 +226,6 @@ public:
     // a good reply. Its CRs become commas in the caller's copy.
     bool ParseReply(QByteArray& frame);
     QByteArray LastReply() const { return lastReply_; }
-    QByteArray LastFrame() const { return lastFrame_; }
     bool AckFlag() const { return ackFlag_; }
     QString ZeroResult() const { return zeroResult_; }
     QString SpanResult() const { return spanResult_; }
@@ -270,19 +272,8 @@ public:
     bool SetDateTime(const QDateTime& vData);
     bool BodyDataClear();
     bool PowerDataClear();
-    // After a data clear that failed: true when its command may have reached
-    // the instrument and been carried out (sent, and not refused), so that
-    // its memory may be erased although the clear was never confirmed.
-    bool ClearUnconfirmed() const { return clearFollow_.unconfirmed(); }
-    // After a data clear that failed: the instrument answered its command
-    // and refused it, so its memory is as it was.
-    bool ClearRefused() const { return clearFollow_.refused(); }
-    // After a data clear that failed: the instrument took its command (or a
-    // check said it clears) and never said it had finished: "busy" until the
-    // link stopped asking, silent since, not checked before a stop, or its
-    // line lost. It may still be clearing; its memory may be partly erased.
-    bool ClearStillRunning() const { return clearFollow_.stillRunning(); }
-    // How the last data clear ended, from what the instrument said last.
+    // How the last data clear ended, from what the instrument said last
+    // (what that means for its memory: ClearEnd.h).
     ClearEnd ClearEnded() const { return clearFollow_.end(); }
     bool DefaultInstrument();
     bool BodyPowerOff();
@@ -300,7 +291,6 @@ public:
     // nothing and failed nothing).
     bool NothingToUpload() const { return nothingToUpload_; }
 
-    PortControl* serialPort() const { return serial_.get(); }
     PortControl* infraredPort() const { return infrared_.get(); }
     TickSource* tickSource() const { return ticks_.get(); }
 
@@ -384,6 +374,9 @@ private:
     // The instrument left the line (lines dropped, out of the beam, readings
     // unanswered), or the port closed: nothing it says can come.
     bool instrumentGone() const;
+    // An instrument may be at the line: it is probed for from the first
+    // probe on, and one that answers connects.
+    void probeAnew();
     // True, with the status set to cancelled, once the program is stopping.
     bool refuseWhenStopping(const QByteArray& body);
 
@@ -418,8 +411,6 @@ private:
     bool ReadOne(const QByteArray& Command, clsInstrument* iObj);
     void SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote);
     bool dataClear(const QByteArray& code);
-    // The answer to the proof's marker being awaited: in step or not.
-    void takeProofMarker(const QByteArray& frame);
     // How a read of the proof ended that did not come as asked.
     CopyProofEnd::Kind proofReadEnd() const;
     // The clear that follows a copy is refused when the copy is in doubt.
@@ -440,7 +431,6 @@ private:
     // the range, whichever comes first.
     void writeSerialLogAfterSend(const QString& text);
     void flushPendingLog();
-    void logDated(int textId);
 
     // Memory list: the collected listing lines to the listing file.
     void collectDumpLines(qint64 block, const QByteArray& hexDigits);
@@ -459,7 +449,6 @@ private:
     int status_ = StatusIdle;
     QByteArray lastFrame_;
     QByteArray receiveText_;
-    QByteArray receiveBuffer_;
     QByteArray lastReply_;
     int retryCount_ = 0;
     int retry_ = 3;
@@ -492,9 +481,6 @@ private:
     // Where the running block read hands its whole block instead of the
     // image (the proof of a copy holds it against the copy, never writes it).
     std::function<bool(QByteArrayView)> blockSink_;
-    // The proof's marker whose answer the running exchange awaits: its frame
-    // is held to it, never decoded (the station list stays as read).
-    std::optional<int> proofMarker_;
 
     // Connection and properties.
     int linkState_ = StateNone;

@@ -7,7 +7,6 @@
 #include "common/SharedFunctions.h"
 #include "link/CopyProof.h"
 #include "link/LinkFrame.h"
-#include "link/ProofMarker.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -251,53 +250,11 @@ bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
     }
     if (copy_.markInDoubt()) {
         const int reason = CopyProofEnd::textsOf(result.end.kind).reason;
-        const QString block = QString::fromLatin1(LinkFrame::blockNumber(qMax(result.end.block, 0)));
-        writeSerialLog(QStringLiteral("<<< Memory copy not proven: %1 >>>")
-                           .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {block})));
+        writeSerialLog(
+            QStringLiteral("<<< Memory copy not proven: %1 >>>")
+                .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {result.end.subject()})));
     }
     return false;
-}
-
-CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
-{
-    using Kind = CopyProofEnd::Kind;
-    const QByteArray body = ProofMarker::request(index);
-    if (refuseWhenStopping(body) || refuseWhileLineLost(body) || refuseUnconnected() || portGone())
-        return proofReadEnd();
-    // Only bytes that come after the request can be its answer; any before
-    // it are an answer out of its place, and put the watched copy in doubt.
-    dropPendingInput("before the request");
-    discardReceived(std::exchange(receiveText_, {}), "before the request");
-    if (copy_.inDoubt())
-        return Kind::OutOfStep;
-    if (cancel_)
-        return Kind::Canceled;
-    status_ = StatusRead;
-    DataSend(BuildFrame(body, LinkFrame::EOT), true);
-    // Sent once: a second answer to the same marker would stand where the
-    // next block's answer belongs.
-    retryCount_ = retry_;
-    proofMarker_ = ProofMarker::indexOf(index);
-    waitExchange(StatusRead);
-    proofMarker_.reset();
-    // Whatever came behind the answer, or is held behind it, answers nothing.
-    discardReceived(std::exchange(receiveText_, {}), "behind the marker's answer");
-    if (status_ == StatusSuccess)
-        discardHeldInput("behind the marker's answer");
-    if (copy_.inDoubt())
-        return Kind::OutOfStep;
-    return status_ == StatusSuccess ? Kind::Proven : proofReadEnd();
-}
-
-void uclHlif::takeProofMarker(const QByteArray& frame)
-{
-    if (ProofMarker::answers(frame, *proofMarker_)) {
-        status_ = StatusSuccess;
-        return;
-    }
-    doubtCopy(QStringLiteral("the answer to marker %1 of the proof did not name it")
-                  .arg(QString::fromLatin1(ProofMarker::request(*proofMarker_))));
-    status_ = StatusFailure;
 }
 
 CopyProofEnd::Kind uclHlif::proofReadEnd() const

@@ -7,6 +7,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/ReplyFields.h"
 #include "model/clsInstrument.h"
 #include "platform/OleDate.h"
 
@@ -27,6 +28,8 @@ namespace {
 using LinkFrame::isDecimalField;
 using LinkFrame::isHexField;
 using LinkFrame::isValueField;
+using ReplyFields::readableCode;
+using ReplyFields::split;
 
 constexpr int MinimumReplyLength = 15;
 // Characters of one gas's level field in a write.
@@ -118,18 +121,6 @@ std::optional<qint16> hexInt16(const QByteArray& field)
     return static_cast<qint16>(*value);
 }
 
-// Reply fields: separated by commas (the CRs already are commas); empty
-// fields make no token.
-QList<QByteArray> splitFields(const QByteArray& fields)
-{
-    QList<QByteArray> tokens;
-    for (const QByteArray& part : fields.split(',')) {
-        if (!part.isEmpty())
-            tokens.append(part);
-    }
-    return tokens;
-}
-
 // What a reply of a code names again of its request, so that a late answer
 // to an earlier request of the same code is never taken for the answer
 // awaited. An entry is four hexadecimal digits in the first field.
@@ -148,33 +139,6 @@ struct ReplyRule {
     bool (*decode)(LinkReplyDecoder&);
     Names names = Names::Nothing;
 };
-
-// A frame as every reply (and the request it answers) is read: CRs separate
-// fields as commas do, control characters (a write's ACK or NAK) are dropped,
-// and so are the fixed "0001" and the two checksum digits, which are not
-// compared with the contents.
-struct FrameText {
-    QByteArray code;   // "XS,R"
-    QByteArray fields; // what follows the code and its comma
-};
-
-FrameText frameText(const QByteArray& frame)
-{
-    QByteArray commas = frame;
-    commas.replace(LinkFrame::CR, ',');
-    const QByteArray kept = LinkFrame::stripControlChars(commas);
-    const QByteArray core = kept.size() > 6 ? kept.mid(4, kept.size() - 6) : QByteArray();
-    return {core.left(4), core.mid(5)};
-}
-
-// Two letters or digits, a comma and the access letter; anything else is no
-// code a request or an answer can be matched by.
-bool readableCode(const QByteArray& code)
-{
-    auto letterOrDigit = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
-    return code.size() == 4 && letterOrDigit(code.at(0)) && letterOrDigit(code.at(1)) && code.at(2) == ','
-        && (code.at(3) == 'R' || code.at(3) == 'W' || code.at(3) == 'C');
-}
 
 template <size_t N>
 constexpr bool distinctCodes(const ReplyRule (&rules)[N])
@@ -198,7 +162,7 @@ public:
         , m_(link.model())
         , frame_(frame)
         , result_(resultChar)
-        , tokens_(splitFields(fields))
+        , tokens_(split(fields))
     {
     }
 
@@ -781,10 +745,8 @@ bool LinkReplyDecoder::liveReadings()
     emit link_.Densty(m_.LimitValue(0), m_.LimitValue(1), m_.LimitValue(2), m_.LimitValue(3), m_.LimitValue(4));
     // An answer after the readings had stopped comes from whatever instrument
     // is at the line now: it is probed, and connects as a new one.
-    if (link_.presence_.readingAnswered() && link_.linkState_ == uclHlif::StateNone) {
-        link_.linkState_ = uclHlif::StateConnecting;
-        link_.retryCount_ = 0;
-    }
+    if (link_.presence_.readingAnswered() && link_.linkState_ == uclHlif::StateNone)
+        link_.probeAnew();
     return true;
 }
 
@@ -968,14 +930,14 @@ QByteArray namedEntry(Names names, const QList<QByteArray>& tokens, bool readReq
 
 bool uclHlif::answersLastFrame(const QByteArray& frame) const
 {
-    const FrameText got = frameText(frame);
-    const FrameText sent = frameText(lastFrame_);
+    const ReplyFields::Text got = ReplyFields::of(frame);
+    const ReplyFields::Text sent = ReplyFields::of(lastFrame_);
     // A frame without a readable code is the parser's to refuse.
     if (!readableCode(got.code) || !readableCode(sent.code))
         return true;
     if (got.code != sent.code)
         return false;
-    const QList<QByteArray> gotTokens = splitFields(got.fields);
+    const QList<QByteArray> gotTokens = split(got.fields);
     // So is a reply that carries nothing but its result (a write's NAK).
     if (gotTokens.isEmpty())
         return true;
@@ -984,7 +946,7 @@ bool uclHlif::answersLastFrame(const QByteArray& frame) const
     const ReplyRule* rule = LinkReplyDecoder::ruleFor(sent.code);
     const Names names = rule ? rule->names : Names::Nothing;
     const bool readRequest = sent.code.endsWith('R');
-    return namedEntry(names, splitFields(sent.fields), readRequest) == namedEntry(names, gotTokens, false);
+    return namedEntry(names, split(sent.fields), readRequest) == namedEntry(names, gotTokens, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -1007,7 +969,7 @@ bool uclHlif::ParseReply(QByteArray& frame)
     frame.replace(LinkFrame::CR, ',');
     lastReply_ = frame;
 
-    const FrameText reply = frameText(frame);
+    const ReplyFields::Text reply = ReplyFields::of(frame);
     if (LinkReplyDecoder(*this, frame, resultChar, reply.fields).decode(reply.code))
         return true;
     noteRefusedReply(reply.code, reply.fields);

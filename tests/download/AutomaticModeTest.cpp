@@ -746,6 +746,9 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
     // Only on the instrument while a trend folder is a link: what to do
     // about it, not "download again".
     constexpr int FolderRefused = 21622;
+    // Only on the instrument while it answers a marker of the proof in a
+    // form that names no entry: it does so each time, so not "download again".
+    constexpr int MarkerUnreadable = 22174;
     instrument.setRomNumber(4820);
     TempFolder outside;
     const auto yearFolder = [] { return QDir(modMain::DataFolder()).filePath(QStringLiteral("15")); };
@@ -820,6 +823,13 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
              f.link.proofEnd = {CopyProofEnd::Kind::Differs, 0x180};
          },
          [] { return modMain::LoadResText(22100, {QStringLiteral("0180")}); }, OnlyOnInstrument},
+        // A marker answered in its place by an answer that names no entry:
+        // told as that, naming the marker, never as answers out of step.
+        {"a marker's answer that names no entry", true,
+         [](AutoFixture& f) {
+             f.link.proofEnd = {CopyProofEnd::Kind::MarkerUnreadable, 0x3FF, 5};
+         },
+         [] { return modMain::LoadResText(22170, {QStringLiteral("XS,R,0005")}); }, MarkerUnreadable},
         {"a block read again not answered", true,
          [](AutoFixture& f) {
              f.link.proofEnd = {CopyProofEnd::Kind::Unread, 0x1FF};
@@ -875,7 +885,9 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
 
         const bool ok = mode.RunAutomaticMode();
-        EXPECT_EQ(ok, c.where != OnlyOnInstrument && c.where != FolderRefused && c.told().isEmpty());
+        EXPECT_EQ(ok,
+                  c.where != OnlyOnInstrument && c.where != FolderRefused && c.where != MarkerUnreadable
+                      && c.told().isEmpty());
         EXPECT_EQ(view.finished, 1);
         // The box says the memory is being cleared only when the clear is sent.
         const bool toldClearing = std::any_of(beforePowerOff.begin(), beforePowerOff.end(),
@@ -886,6 +898,9 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         }
         if (link.proofEnd.kind != CopyProofEnd::Kind::Proven || view.canceled) {
             EXPECT_FALSE(toldBeforePowerOff(beforePowerOff, res(21436))) << "not told as bytes nobody asked for";
+            if (link.proofEnd.kind != CopyProofEnd::Kind::OutOfStep) {
+                EXPECT_FALSE(toldBeforePowerOff(beforePowerOff, res(22108))) << "not told as out of step";
+            }
             EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         }
         const QString told = c.told();

@@ -215,6 +215,10 @@ TEST_F(PageFixture, ACopyNotProvenStoresNothingOnEitherButton)
         {"the instrument gone", {Kind::InstrumentGone, 0x10}, [] { return res(22104); }},
         {"the check canceled", {Kind::Canceled, 0x10}, [] { return res(22106); }},
         {"answers out of step", {Kind::OutOfStep, 0x200}, [] { return res(22108); }},
+        // Named by its marker, and never told as answers out of step.
+        {"a marker's answer that names no entry",
+         {Kind::MarkerUnreadable, 0x200, 0x7F},
+         [] { return modMain::LoadResText(22170, {QStringLiteral("XS,R,007F")}); }},
     };
     for (const DownloadPage::Button button : {DownloadPage::LoggerData, DownloadPage::AllDownload}) {
         for (const auto& end : ends) {
@@ -231,6 +235,9 @@ TEST_F(PageFixture, ACopyNotProvenStoresNothingOnEitherButton)
             EXPECT_EQ(storedHeads(), 0);
             EXPECT_FALSE(anyTrendFile());
             EXPECT_TRUE(view.log.has(end.says(), LogBoxColor::Failure));
+            if (end.end.kind != Kind::OutOfStep) {
+                EXPECT_FALSE(view.log.has(res(22108), LogBoxColor::Failure));
+            }
             EXPECT_TRUE(view.log.has(res(5466), LogBoxColor::Failure));
             EXPECT_EQ(finishedLines(), 0);
             bool toldInSerialLog = false;
@@ -251,7 +258,8 @@ TEST_F(PageFixture, ACopyNotProvenStoresNothingOnEitherButton)
 
 // Bytes nobody asked for in the answers after the proof (the identity read
 // before the store among them): one of the copy's blocks may stand for
-// another after all, and nothing is stored.
+// another after all, and nothing is stored. Told as what happened: bytes
+// after the proof, never as the proof's own "while the copy was checked".
 TEST_F(PageFixture, BytesUnaskedAfterTheProofStoreNothing)
 {
     ASSERT_TRUE(writeAlarmTrendImage(dumpPath));
@@ -263,7 +271,13 @@ TEST_F(PageFixture, BytesUnaskedAfterTheProofStoreNothing)
     EXPECT_TRUE(link.calls.contains(QStringLiteral("ProveCopy")));
     EXPECT_FALSE(link.calls.contains(QStringLiteral("ReadBinDump")));
     EXPECT_EQ(storedHeads(), 0);
-    EXPECT_TRUE(view.log.has(res(22108), LogBoxColor::Failure));
+    EXPECT_TRUE(view.log.has(res(22172), LogBoxColor::Failure));
+    EXPECT_FALSE(view.log.has(res(22108), LogBoxColor::Failure));
+    bool toldInSerialLog = false;
+    for (const QString& line : std::as_const(link.serial))
+        toldInSerialLog = toldInSerialLog
+            || line.startsWith(QStringLiteral("---Memory copy in doubt: bytes came unasked after its check"));
+    EXPECT_TRUE(toldInSerialLog);
 }
 
 namespace {

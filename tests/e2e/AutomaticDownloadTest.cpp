@@ -27,6 +27,7 @@
 #include <csignal>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -427,6 +428,80 @@ TEST_F(EndToEndTest, ALineLostDuringTheProofIsToldAsADisconnection)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothChannels, CopyProofTest, ::testing::Bool(), channelName);
+
+namespace {
+
+// How a healthy instrument may answer that no guard may take for a fault:
+// its station list holding bytes of its own writer's choosing (a Latin-1
+// letter, a no-break space), or its reply fields separated by CR.
+struct HealthyAnswers {
+    const char* name;
+    bool oddStations;
+    bool crFields;
+};
+
+constexpr HealthyAnswers HealthyCases[] = {
+    {"StationListBeyondAscii", true, false},
+    {"FieldsSeparatedByCr", false, true},
+};
+
+void PrintTo(const HealthyAnswers& answers, std::ostream* out)
+{
+    *out << answers.name;
+}
+
+class HealthyAnswersTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<HealthyAnswers, bool>> {
+protected:
+    const HealthyAnswers& answers() const { return std::get<0>(GetParam()); }
+    LiveProgram& launchOnChannel() { return std::get<1>(GetParam()) ? launchInfrared() : launch(); }
+};
+
+std::string healthyName(const ::testing::TestParamInfo<std::tuple<HealthyAnswers, bool>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Infrared" : "Serial");
+}
+
+} // namespace
+
+// An instrument whose station list holds "M\xDCHLE-5" and "PLANT\xA0A" (the
+// proof's first marker and its sixth read those entries), or that separates
+// its reply fields by CR, is downloaded as a plain one: the proof proves the
+// copy, every log is stored, the memory is erased and the instrument switched
+// off.
+TEST_P(HealthyAnswersTest, IsDownloadedStoredAndErasedAsAPlainOne)
+{
+    QStringList arguments;
+    if (answers().oddStations) {
+        const QString state = instrumentFolder.file(QStringLiteral("stations.json"));
+        QFile file(state);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"stations": ["PLANT\u00a0A", "ST002", "ST003", "ST004", "ST005", "M\u00dcHLE-5"]})");
+        file.close();
+        arguments << QStringLiteral("--state") << state;
+    }
+    if (answers().crFields)
+        arguments << QStringLiteral("--cr-fields");
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes(), arguments);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    LiveProgram& p = launchOnChannel();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(p.logBox().first().text, boxText(5410)) << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(p.logBox().last().text.startsWith(lead(DownloadTexts::BoxLogsStoredAndErased)));
+    expectStored(composed);
+    EXPECT_TRUE(p.memoryImageFile() == composed.image.bytes()) << "the proven copy took the image's name";
+    EXPECT_GE(sim.count("XS,R,0005"), 2) << "read by the instrument read and by the proof";
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    EXPECT_EQ(sim.count("RO,W,"), 1);
+    EXPECT_EQ(keptSerialLogs(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothChannels, HealthyAnswersTest,
+                         ::testing::Combine(::testing::ValuesIn(HealthyCases), ::testing::Bool()), healthyName);
 
 namespace {
 

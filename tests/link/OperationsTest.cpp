@@ -12,6 +12,13 @@ namespace {
 
 using Kind = Mv4820Simulator::FaultKind;
 
+// A clear sent and never said to be taken: neither its answer nor a check
+// came before the link stopped waiting, so it may have been carried out.
+bool unanswered(ClearEnd end)
+{
+    return end == ClearEnd::Unanswered || end == ClearEnd::Stopped;
+}
+
 class OperationsTest : public ConnectedLinkTest {
 protected:
     OperationsTest() : ConnectedLinkTest(1, 2) {}
@@ -160,8 +167,8 @@ TEST_F(OperationsTest, BusyAnswersWithoutADelayAreFollowedPastAnyCountOfChecks)
     sim().setClearBusyChecks(5000);
     EXPECT_TRUE(link().BodyDataClear());
     EXPECT_EQ(sim().countReceived("XC,C"), 5001);
-    EXPECT_FALSE(link().ClearUnconfirmed());
-    EXPECT_FALSE(link().ClearStillRunning());
+    EXPECT_FALSE(unanswered(link().ClearEnded()));
+    EXPECT_FALSE(clearMayBeRunning(link().ClearEnded()));
     const QString log = serialLog();
     EXPECT_TRUE(log.contains(QStringLiteral("--- Data Remove Finished---.")));
     EXPECT_FALSE(log.contains(QStringLiteral("may be erased")));
@@ -204,9 +211,9 @@ TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
         for (const auto& fault : c.faults)
             sim().addFault(fault);
         EXPECT_EQ(link().BodyDataClear(), c.cleared);
-        EXPECT_EQ(link().ClearUnconfirmed(), c.unconfirmed);
-        EXPECT_EQ(link().ClearStillRunning(), c.stillRunning);
-        EXPECT_EQ(link().ClearRefused(), !c.cleared && !c.unconfirmed && !c.stillRunning)
+        EXPECT_EQ(unanswered(link().ClearEnded()), c.unconfirmed);
+        EXPECT_EQ(clearMayBeRunning(link().ClearEnded()), c.stillRunning);
+        EXPECT_EQ((link().ClearEnded() == ClearEnd::Refused), !c.cleared && !c.unconfirmed && !c.stillRunning)
             << "only the refusal keeps the memory for sure";
         sl->tick(80); // a late answer comes and goes
     }
@@ -215,10 +222,10 @@ TEST_F(OperationsTest, AFailedClearSaysWhetherTheMemoryMayBeErased)
     sim().addFault({"XC,W", Kind::NoAnswer, -1, 0});
     sim().addFault({"XC,C", Kind::NoAnswer, -1, 0});
     EXPECT_FALSE(link().BodyDataClear());
-    ASSERT_TRUE(link().ClearUnconfirmed());
+    ASSERT_TRUE(unanswered(link().ClearEnded()));
     link().RequestStop();
     EXPECT_FALSE(link().BodyDataClear());
-    EXPECT_FALSE(link().ClearUnconfirmed());
+    EXPECT_FALSE(unanswered(link().ClearEnded()));
     EXPECT_EQ(link().ClearEnded(), ClearEnd::NotSent);
 }
 
@@ -261,17 +268,17 @@ TEST_F(OperationsTest, AClearStillBusyWhenTheLinkStopsAskingIsToldAsStillClearin
         const qint64 ran = sl->ticks().elapsedTicks() - start;
         EXPECT_GE(ran, c.leastTicks);
         EXPECT_LE(ran, c.mostTicks);
-        EXPECT_TRUE(link().ClearStillRunning());
-        EXPECT_FALSE(link().ClearUnconfirmed()) << "it answered: not told as silent";
-        EXPECT_FALSE(link().ClearRefused());
+        EXPECT_TRUE(clearMayBeRunning(link().ClearEnded()));
+        EXPECT_FALSE(unanswered(link().ClearEnded())) << "it answered: not told as silent";
+        EXPECT_FALSE((link().ClearEnded() == ClearEnd::Refused));
         EXPECT_TRUE(serialLog().contains(QStringLiteral("still clearing its memory")));
         sl->tick(20); // a late answer comes and goes
     }
     // What a clear says is its own: one after a copy that is never sent (no
     // copy to prove) keeps nothing of the last.
-    ASSERT_TRUE(link().ClearStillRunning());
+    ASSERT_TRUE(clearMayBeRunning(link().ClearEnded()));
     EXPECT_FALSE(link().ClearAfterCopy());
-    EXPECT_FALSE(link().ClearStillRunning());
+    EXPECT_FALSE(clearMayBeRunning(link().ClearEnded()));
 }
 
 TEST_F(OperationsTest, FactoryDefaultsWaitBetweenChecks)
@@ -647,9 +654,9 @@ TEST_F(OperationsTest, AClearIsToldFromWhatTheInstrumentSaidLast)
         if (c.checks >= 0) {
             EXPECT_EQ(sim().countReceived("XC,C"), c.checks);
         }
-        EXPECT_EQ(link().ClearStillRunning(), c.stillRunning);
-        EXPECT_EQ(link().ClearUnconfirmed(), c.unconfirmed);
-        EXPECT_FALSE(link().ClearRefused());
+        EXPECT_EQ(clearMayBeRunning(link().ClearEnded()), c.stillRunning);
+        EXPECT_EQ(unanswered(link().ClearEnded()), c.unconfirmed);
+        EXPECT_FALSE((link().ClearEnded() == ClearEnd::Refused));
         EXPECT_TRUE(serialLog().contains(QString::fromLatin1(c.serialLine))) << serialLog().right(600).toStdString();
         sl->tick(700); // a stall ends, a late answer comes and goes
         if (c.dropLinesAt >= 0) {
@@ -674,7 +681,7 @@ TEST_F(OperationsTest, AStopWhileTheClearsAnswerIsOnItsWayIsToldAsTheStop)
     EXPECT_FALSE(link().BodyDataClear());
     QObject::disconnect(stopping);
     EXPECT_EQ(link().ClearEnded(), ClearEnd::Stopped);
-    EXPECT_TRUE(link().ClearStillRunning());
+    EXPECT_TRUE(clearMayBeRunning(link().ClearEnded()));
     sl->tick(40); // its answer comes, and nothing follows it
     EXPECT_EQ(sim().dataClears(), 1);
     EXPECT_EQ(sim().receivedBodies(), QList<QByteArray>{"XC,W,"}) << "nothing is sent after a stop";

@@ -70,6 +70,19 @@ TEST(SimStateFile, NamedEntriesBecomeTheInstrumentsFields)
     EXPECT_TRUE(error.contains(QStringLiteral("x.dat")));
 }
 
+// An instrument's lists hold whatever wrote them: each character up to
+// U+00FF is one byte of the entry, control bytes and commas included.
+TEST(SimStateFile, ListEntriesTakeAnyBytes)
+{
+    const SimState state = parsed(R"({"stations": ["M\u00dcHLE-5", "PLANT\u00a0A", "a,\u0001\u00ff"]})");
+    EXPECT_EQ(state.stations.value(0), QByteArray("M\xDCHLE-5").leftJustified(16, ' '));
+    EXPECT_EQ(state.stations.value(1),
+              QByteArray("PLANT\xA0"
+                         "A")
+                  .leftJustified(16, ' '));
+    EXPECT_EQ(state.stations.value(2), QByteArray("a,\x01\xFF").leftJustified(16, ' '));
+}
+
 TEST(SimStateFile, BadDocumentsAreTurnedAwayWithTheirPlace)
 {
     const struct {
@@ -96,6 +109,7 @@ TEST(SimStateFile, BadDocumentsAreTurnedAwayWithTheirPlace)
         {"{\"alarms\": {\"ZZ\": []}}", "unknown entry \"ZZ\""},
         {"{\"stations\": \"ST1\"}", "stations: must be a list"},
         {"{\"users\": [\"12345678901234567\"]}", "users[0]: longer than 16"},
+        {"{\"stations\": [\"\\u0100\"]}", "stations[0]: holds a character beyond one byte"},
         {"{\"clock\": {\"offsetSeconds\": 1.5}}", "clock.offsetSeconds: must be a whole number"},
         {"{\"clock\": {\"offsetSeconds\": 1e300}}", "clock.offsetSeconds: must be a whole number"},
         {"{\"clock\": {\"text\": \"9901\"}}", "clock.text: must be 12 characters"},
@@ -129,6 +143,7 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
         {"*:split", "", K::Split, 1, 1},
         {"EP,R:split:all:7", "EP,R", K::Split, -1, 7},
         {"RC:cr:2", "RC,R", K::BrokenFrame, 2, 0},
+        {"XS:crpause", "XS,R", K::PauseAtCr, 1, 10},
         {"IN:delay", "IN,R", K::Slow, 1, 10},
         {"XC,W:refuse:-1", "XC,W", K::Refuse, -1, 0},
         {"GJ:garbage", "GJ,R", K::Garbage, 1, 0},

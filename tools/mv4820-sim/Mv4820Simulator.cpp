@@ -539,7 +539,12 @@ QByteArray Mv4820Simulator::answerCheck(const QByteArray& code)
 
 void Mv4820Simulator::sendFramed(const QByteArray& body, char terminator, const Fault* fault)
 {
-    QByteArray frame = frameOf(body, terminator);
+    // The head ("XS,R,") keeps its comma; only the fields behind it change.
+    constexpr int kHead = 5;
+    QByteArray fields = body.mid(kHead);
+    if (fieldsByCr_)
+        fields.replace(',', CR);
+    QByteArray frame = frameOf(body.left(kHead) + fields, terminator);
     if (fault) {
         switch (fault->kind) {
         case FaultKind::BadChecksum: {
@@ -565,6 +570,11 @@ void Mv4820Simulator::sendFramed(const QByteArray& body, char terminator, const 
 
 void Mv4820Simulator::send(const QByteArray& bytes, const Fault* fault)
 {
+    if (const qsizetype cr = bytes.indexOf(CR); fault && fault->kind == FaultKind::PauseAtCr && cr >= 0) {
+        emitInOrder(bytes.left(cr + 1));
+        holdBack(bytes.mid(cr + 1), fault->param > 0 ? fault->param : 10);
+        return;
+    }
     if (fault && fault->kind == FaultKind::Slow && fault->param > 0) {
         holdBack(bytes, fault->param);
         return;

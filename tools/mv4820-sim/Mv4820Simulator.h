@@ -58,6 +58,10 @@ public:
         // its answer lost on the line: the instrument heard it, the PC never
         // hears so.
         CarriedOutAnswerLost,
+        // The reply up to its first CR, the rest param ticks later (10 when
+        // none is given): an instrument that pauses between fields it
+        // separates by CR.
+        PauseAtCr,
     };
     struct Fault {
         QByteArray code; // "HC,R" (code and access letter); empty: any command
@@ -111,6 +115,10 @@ public:
     void setSpanResult(const QByteArray& result) { spanResult_ = result; }
     // Live readings of gases 0-4 ("DN,R,").
     void setReadings(const QByteArray& fields) { registers_.insert("DN", fields); }
+
+    // Replies separate their fields by CR instead of a comma (the head's own
+    // comma stays), as an instrument may.
+    void setFieldsByCr(bool on) { fieldsByCr_ = on; }
 
     bool poweredOff() const { return poweredOff_; }
     void powerOn() { poweredOff_ = false; }
@@ -198,6 +206,7 @@ private:
     QByteArray spanResult_ = "00000";
     bool poweredOff_ = false;
     bool answerWhenOff_ = false;
+    bool fieldsByCr_ = false;
 
     QList<Fault> faults_;
     // The memory block asked for last (-1 before one).

@@ -88,6 +88,7 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
                                                     {QStringLiteral("checksum"), K::BadChecksum},
                                                     {QStringLiteral("split"), K::Split},
                                                     {QStringLiteral("cr"), K::BrokenFrame},
+                                                    {QStringLiteral("crpause"), K::PauseAtCr},
                                                     {QStringLiteral("delay"), K::Slow},
                                                     {QStringLiteral("refuse"), K::Refuse},
                                                     {QStringLiteral("garbage"), K::Garbage},
@@ -108,7 +109,7 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
         // A stall of ten seconds by default: longer than the link's reply
         // time-out and its wait for a quiet line together.
         const int defaultParam = k == K::Split                      ? 1
-            : k == K::Slow                                          ? 10
+            : k == K::Slow || k == K::PauseAtCr                     ? 10
             : k == K::Stall                                         ? 100
             : k == K::OtherBlockFirst || k == K::PreviousBlockFirst ? 20
                                                                     : 0;

@@ -10,6 +10,8 @@
 //   checksum  a wrong checksum
 //   split     the reply in pieces of param bytes (default 1)
 //   cr        the first part of the reply and a CR, no terminator
+//   crpause   the reply up to its first CR, the rest param ticks of 100 ms
+//             later (default 10): with --cr-fields, a pause between fields
 //   delay     the reply after param ticks of 100 ms (default 10)
 //   busy      the completion check answers "busy" times times (XC, XY, UX, SZ)
 //   refuse    a refusal (NAK, or a nonsense field)

@@ -53,6 +53,29 @@ public:
         return s.toLatin1();
     }
 
+    // Any bytes of at most maxLength, each one character of U+0000 to U+00FF
+    // ("\u00DC" is the byte 0xDC): what an instrument's list may hold,
+    // written there by whatever wrote it.
+    std::optional<QByteArray> bytes(const QJsonValue& value, const QString& where, int maxLength)
+    {
+        if (!value.isString()) {
+            fail(where, QStringLiteral("must be a text"));
+            return std::nullopt;
+        }
+        const QString s = value.toString();
+        if (s.size() > maxLength) {
+            fail(where, QStringLiteral("longer than %1 characters").arg(maxLength));
+            return std::nullopt;
+        }
+        for (const QChar c : s) {
+            if (c.unicode() > 0xFF) {
+                fail(where, QStringLiteral("holds a character beyond one byte"));
+                return std::nullopt;
+            }
+        }
+        return s.toLatin1();
+    }
+
     std::optional<QJsonObject> object(const QJsonValue& value, const QString& where)
     {
         if (!value.isObject()) {
@@ -228,7 +251,7 @@ void parseList(Checker& c, const QJsonValue& value, const QString& name, QMap<in
             out.insert(n, QByteArray(16, ' '));
             continue;
         }
-        const auto id = c.text(list->at(n), name + QStringLiteral("[%1]").arg(n), 16, false);
+        const auto id = c.bytes(list->at(n), name + QStringLiteral("[%1]").arg(n), 16);
         if (!id)
             return;
         out.insert(n, left(*id, 16));

@@ -10,7 +10,7 @@
 //   "options":     {"AP": "0", "SD": "1", ...},
 //   "gases":       [{"name": "CH4", "fullScale": "100.0", "step": "0.1", "unit": "%LEL"}, null, ...],
 //   "alarms":      {"A1": ["10.0", "18.0", "5.0", "25", "*****"], ...},
-//   "stations":    ["ST001", ...],
+//   "stations":    ["ST001", ...],   (list entries: any bytes, "\u00DC" the byte 0xDC)
 //   "users":       ["US001", ...],
 //   "clock":       {"offsetSeconds": 0} or {"text": "yyMMddHHmmss"},
 //   "calibration": [{"time": "yyMMddHHmmss", "readings": ["25.0", "24.9"]}, ...],

@@ -104,6 +104,7 @@ int main(int argc, char** argv)
                        "  checksum  a wrong checksum\n"
                        "  split     the reply in pieces of param bytes (default 1)\n"
                        "  cr        part of the reply and a CR, no terminator\n"
+                       "  crpause   the reply up to its first CR, the rest after param ticks of 100 ms (default 10)\n"
                        "  delay     the reply after param ticks of 100 ms (default 10)\n"
                        "  busy      the completion check of XC, XY, UX or SZ answers busy times times\n"
                        "  refuse    a refusal\n"
@@ -134,6 +135,9 @@ int main(int argc, char** argv)
         QStringLiteral("in-order"),
         QStringLiteral("Answer one command at a time, in order: an answer held back (otherfirst, delay) holds back "
                        "the ones after it, each a tick after the one before."));
+    const QCommandLineOption crFieldsOption(
+        QStringLiteral("cr-fields"),
+        QStringLiteral("Separate the fields of every reply by CR instead of a comma (\"XS,R,0005<CR>ST006\")."));
     const QCommandLineOption silentOption(QStringLiteral("silent"),
                                           QStringLiteral("Never answer (an instrument switched off)."));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
@@ -165,9 +169,9 @@ int main(int argc, char** argv)
         QStringLiteral("Move the cable to the second instrument once the times-th CODE command was answered, "
                        "silent ticks of 100 ms in between: CODE[:times[:ticks]]."),
         QStringLiteral("spec"));
-    parser.addOptions({stateOption, imageOption, serialOption, delayOption, inOrderOption, silentOption, faultOption,
-                       baudOption, watchOption, traceOption, otherStateOption, otherImageOption, otherSerialOption,
-                       moveOption});
+    parser.addOptions({stateOption, imageOption, serialOption, delayOption, inOrderOption, crFieldsOption, silentOption,
+                       faultOption, baudOption, watchOption, traceOption, otherStateOption, otherImageOption,
+                       otherSerialOption, moveOption});
     parser.process(app);
 
     Mv4820Simulator sim;
@@ -187,6 +191,9 @@ int main(int argc, char** argv)
     Mv4820Simulator other;
     if (!loadInstrument(other, parser, otherStateOption, otherImageOption, otherSerialOption))
         return kExitInput;
+
+    sim.setFieldsByCr(parser.isSet(crFieldsOption));
+    other.setFieldsByCr(parser.isSet(crFieldsOption));
 
     SimFaultPlan plan;
     for (const QString& spec : parser.values(faultOption)) {
