@@ -15,11 +15,13 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "common/SharedFunctions.h"
 #include "link/SerialLog.h"
 #include "logbook/LogKind.h"
 #include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 
@@ -488,6 +490,22 @@ void writeImageWithLogs(const QString& path)
     ASSERT_TRUE(writeAlarmTrendImage(path));
 }
 
+// The fixed words after a text's last argument: the way out a line ends with.
+QString wayOut(int id)
+{
+    const QString mark(QChar(0x1));
+    const QString text = modMain::LoadResText(id, QVariantList(8, mark));
+    return text.mid(text.lastIndexOf(mark) + 1);
+}
+
+// How many failure lines end with the way out `id` and name `about`.
+int toldWayOut(const std::vector<std::pair<QString, std::uint32_t>>& lines, int id, const QString& about)
+{
+    return int(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+        return line.second == LogBoxColor::Failure && line.first.endsWith(wayOut(id)) && line.first.contains(about);
+    }));
+}
+
 bool toldBeforePowerOff(const std::vector<std::pair<QString, std::uint32_t>>& lines, const QString& part)
 {
     for (const auto& [text, colour] : lines) {
@@ -621,21 +639,23 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
     const struct {
         const char* name;
         std::function<void()> takeOut;
-        const char* says;
+        int wayOut;
+        QString about;
     } cases[] = {
         {"the alarm trend's head row",
-         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 2"))); },
-         "no head row"},
+         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 2"))); }, 22164,
+         QDir::toNativeSeparators(modMain::DatabasePath())},
         {"the alarm events' head row",
-         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 5"))); },
-         "no head row"},
+         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 5"))); }, 22164,
+         QStringLiteral("Alarm Events")},
+        // Gone, it cannot be read: told so, with the file, never as differing.
         {"the alarm trend's trend file",
          [] {
              QDirIterator files(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
              ASSERT_TRUE(files.hasNext());
              ASSERT_TRUE(QFile::remove(files.next()));
          },
-         "samples"},
+         22163, QStringLiteral(".Dat could not be read")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -657,7 +677,7 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
         link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
         EXPECT_FALSE(mode.RunAutomaticMode());
         EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
-        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
+        EXPECT_EQ(toldWayOut(beforePowerOff, c.wayOut, c.about), 1);
         EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
         EXPECT_TRUE(link.serial.contains(res(5558)));
     }
@@ -746,6 +766,9 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
     // Only on the instrument while a trend folder is a link: what to do
     // about it, not "download again".
     constexpr int FolderRefused = 21622;
+    // Stored but for the logs that stopped the erase, which it names, and
+    // all still on the instrument.
+    constexpr int StoppedBy = 22165;
     instrument.setRomNumber(4820);
     TempFolder outside;
     const auto yearFolder = [] { return QDir(modMain::DataFolder()).filePath(QStringLiteral("15")); };
@@ -778,7 +801,8 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
                  }
              };
          },
-         [] { return QDir::toNativeSeparators(modMain::DatabasePath()); }, OnlyOnInstrument},
+         [] { return QDir::toNativeSeparators(modMain::DatabasePath()); }, StoppedBy,
+         [] { return QStringLiteral("Alarm Events (-)"); }},
         {"failed store step", true, [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
          [] { return res(21740); }, OnlyOnInstrument},
         {"removal not sent", true, [](AutoFixture& f) { f.link.clearEnd = ClearEnd::NotSent; },
@@ -875,7 +899,8 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
 
         const bool ok = mode.RunAutomaticMode();
-        EXPECT_EQ(ok, c.where != OnlyOnInstrument && c.where != FolderRefused && c.told().isEmpty());
+        EXPECT_EQ(ok, c.where != OnlyOnInstrument && c.where != FolderRefused && c.where != StoppedBy
+                          && c.told().isEmpty());
         EXPECT_EQ(view.finished, 1);
         // The box says the memory is being cleared only when the clear is sent.
         const bool toldClearing = std::any_of(beforePowerOff.begin(), beforePowerOff.end(),
@@ -979,14 +1004,17 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
     const struct {
         const char* name;
         std::function<void()> takeOut;
+        // The way out the line gives, and what it names; 0 when it erases.
+        int wayOut;
         const char* says;
     } cases[] = {
+        // One download's log is kept as it is stored: deleted, then downloaded.
         {"an interval trend's event",
          [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 1)"); },
-         "rows in Interval_Event"},
+         22160, "rows are not in Interval_Event"},
         {"a bar-hole trend's event",
          [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 9)"); },
-         "rows in Interval_Event"},
+         22160, "rows are not in Interval_Event"},
         {"an alarm trend's last sample",
          [] {
              QDirIterator files(modMain::DataFolder(), {QStringLiteral("al*")}, QDir::Files,
@@ -995,14 +1023,15 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
              QFile file(files.next());
              ASSERT_TRUE(file.resize(file.size() - modTrendFile::RecordSize));
          },
-         "samples"},
-        {"a snapshot's reading", [] { deleteRows(lastRowOf("SnapShot")); }, "rows in SnapShot"},
-        {"an alarm event", [] { deleteRows(lastRowOf("Alarm_Event")); }, "rows in Alarm_Event"},
-        {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, "rows in Trouble_Event"},
-        {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, "rows in Power_Event"},
-        {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, "rows in cHistory"},
-        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, "rows in Bump"},
-        {"nothing", [] {}, nullptr},
+         22160, "samples"},
+        {"a snapshot's reading", [] { deleteRows(lastRowOf("SnapShot")); }, 22160, "rows are not in SnapShot"},
+        // A log that gathers every download's rows gets them from the next.
+        {"an alarm event", [] { deleteRows(lastRowOf("Alarm_Event")); }, 22162, "rows are not in Alarm_Event"},
+        {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, 22162, "rows are not in Trouble_Event"},
+        {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, 22162, "rows are not in Power_Event"},
+        {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, 22162, "rows are not in cHistory"},
+        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, 22162, "rows are not in Bump"},
+        {"nothing", [] {}, 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1032,7 +1061,7 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         EXPECT_TRUE(takenOut);
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), erases);
         if (!erases) {
-            EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
+            EXPECT_GE(toldWayOut(beforePowerOff, c.wayOut, QString::fromLatin1(c.says)), 1) << "one line a log";
             EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
             EXPECT_TRUE(link.serial.contains(res(5558)));
         }
@@ -1245,7 +1274,7 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
          false},
     };
     const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
-    const QVariantList named{res(5625), QStringLiteral("2015/06/23 10:20:30")};
+    const QString start = modMain::GeneralDateText(QDateTime(QDate(2015, 6, 23), QTime(10, 20, 30)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
@@ -1268,16 +1297,32 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
 
         EXPECT_FALSE(mode.RunAutomaticMode());
         EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
-        auto head = DataRoot::open()->query(QStringLiteral("SELECT SerialNo FROM Log_Head WHERE Types = 2"));
+        auto head = DataRoot::open()->query(QStringLiteral("SELECT SerialNo, Names FROM Log_Head WHERE Types = 2"));
         ASSERT_TRUE(head && head->next());
         const QString serialNo = head->value(0).toString().trimmed();
-        const QVariantList args = named + QVariantList{serialNo, database};
-        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, modMain::LoadResText(22112, args))) << "named, with what to do";
-        EXPECT_EQ(toldBeforePowerOff(beforePowerOff, modMain::LoadResText(22110, args)), c.toldByTheStore);
+        const QString name = modMain::TrimBlanks(head->value(1).toString());
+        // Named as the Data page lists it, with why and the way out, once:
+        // by the store when it found it so, else by the check before the erase.
+        const QVariantList listed{name, start, res(5625), serialNo};
+        const QString byTheStore = modMain::LoadResText(22173, listed + QVariantList{database});
+        const QString byTheCheck = modMain::LoadResText(
+            22160, listed + QVariantList{modMain::LoadResText(22170, {QDir::toNativeSeparators(alarmTrendFile())})});
+        const auto times = [&](const QString& line) {
+            return std::count_if(beforePowerOff.begin(), beforePowerOff.end(), [&](const auto& told) {
+                return told.first == line && told.second == LogBoxColor::Failure;
+            });
+        };
+        EXPECT_EQ(times(byTheStore), c.toldByTheStore ? 1 : 0);
+        EXPECT_EQ(times(byTheCheck), c.toldByTheStore ? 0 : 1);
+        EXPECT_EQ(toldWayOut(beforePowerOff, 22160, name), c.toldByTheStore ? 0 : 1);
         EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
+        // The last line: every other log stored, this one not as the
+        // instrument holds it, and the instrument holding them all.
+        EXPECT_EQ(view.log.lines.back().first,
+                  modMain::LoadResText(22165, {database, QStringLiteral("%1 (%2)").arg(name, start)}));
         bool serialTold = false;
         for (const QString& line : std::as_const(link.serial))
-            serialTold = serialTold || line.contains(modMain::LoadResText(22112, args));
+            serialTold = serialTold || (line.startsWith(res(21410).left(20)) && line.contains(name));
         EXPECT_TRUE(serialTold);
     }
 
