@@ -17,7 +17,10 @@
 #include "common/Notifier.h"
 #include "common/SharedFunctions.h"
 #include "link/SerialLog.h"
+#include "logbook/LogDeletion.h"
+#include "logbook/LogGroup.h"
 #include "logbook/LogKind.h"
+#include "logbook/LogQueries.h"
 #include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
 
@@ -1065,6 +1068,117 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
             EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
             EXPECT_TRUE(link.serial.contains(res(5558)));
         }
+    }
+}
+
+namespace {
+
+// The rows of a table as text, in their order: what the instrument's values
+// came to on file.
+QStringList rowsOf(const QString& table)
+{
+    QStringList rows;
+    auto db = DataRoot::open();
+    auto found = db ? db->query(QStringLiteral("SELECT * FROM %1 ORDER BY SeqNo").arg(table)) : std::nullopt;
+    while (found && found->next()) {
+        QStringList values;
+        for (int c = 0; c < found->columns().size(); ++c) {
+            if (found->columns()[c].compare(QLatin1String("SeqNo"), Qt::CaseInsensitive) != 0
+                && found->columns()[c].compare(QLatin1String("RelNo"), Qt::CaseInsensitive) != 0
+                && found->columns()[c].compare(QLatin1String("WriteDates"), Qt::CaseInsensitive) != 0)
+                values << found->value(c).toString();
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Deletes the one stored log of the kind as the Data page's list does.
+void deleteOnTheDataPage(LogKind kind)
+{
+    auto db = DataRoot::open();
+    ASSERT_TRUE(db);
+    const auto shown = LogQueries::NodeListRows(*db, LogGroup::OfKind(kind));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), 1u);
+    const DeletionResult deleted = LogDeletion::DeleteOne(*db, kind, shown->front(), modMain::DataFolder());
+    ASSERT_EQ(deleted.outcome, DeletionOutcome::Deleted) << deleted.error.toStdString();
+}
+
+} // namespace
+
+// A row of an event or history log changed on file without touching its key
+// (downloaded without the removal, then changed) is not the instrument's:
+// the automatic mode with the removal keeps the instrument's data, names the
+// log once with why and the way out, and says where the logs are. The advice
+// followed (the log deleted on the Data page, downloaded again) stores the
+// instrument's values and erases.
+TEST_F(AutoFixture, AnEventOrHistoryRowChangedBesideItsKeyKeepsTheInstrumentsData)
+{
+    instrument.setRomNumber(4820);
+    instrument.setSerialNo(QStringLiteral("SN4820"));
+    const struct {
+        const char* name;
+        LogKind kind;
+        const char* table;
+        const char* change;
+    } cases[] = {
+        {"an alarm event's gas name", KindAlarmEvents, "Alarm_Event",
+         "UPDATE Alarm_Event SET GasName = 'H2S' WHERE SeqNo = (SELECT min(SeqNo) FROM Alarm_Event)"},
+        {"a trouble event's gas name", KindTroubleEvents, "Trouble_Event",
+         "UPDATE Trouble_Event SET GasName = 'H2S' WHERE SeqNo = (SELECT min(SeqNo) FROM Trouble_Event)"},
+        {"a power event's type and count", KindPowerEvents, "Power_Event",
+         "UPDATE Power_Event SET Power_Type = 1 - Power_Type, LogCnt = LogCnt + 5 "
+         "WHERE SeqNo = (SELECT min(SeqNo) FROM Power_Event)"},
+        {"a calibration's before and after readings", KindCalHistory, "cHistory",
+         "UPDATE cHistory SET Gas1Before = Gas1Before + 1, Gas1After = Gas1After - 1"},
+        {"a bump test's pass or fail", KindBumpTest, "Bump", "UPDATE Bump SET Gas1Judge = 1 - Gas1Judge"},
+    };
+    const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto db = DataRoot::open();
+            ASSERT_TRUE(db);
+            for (const QString& table : LogKinds::WrittenDetailTables() + QStringList{QStringLiteral("Log_Head")})
+                ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
+        }
+        QDir(modMain::DataFolder()).removeRecursively();
+        QDir().mkpath(modMain::DataFolder());
+        writeImageOfEveryFamily(image);
+        ASSERT_FALSE(HasFatalFailure());
+        link.during.clear();
+        AppSettings().AutoRemove = false;
+        ASSERT_TRUE(mode.RunAutomaticMode());
+        const QStringList asTheInstrumentHolds = rowsOf(QString::fromLatin1(c.table));
+        ASSERT_FALSE(asTheInstrumentHolds.isEmpty());
+        deleteRows(QString::fromLatin1(c.change));
+        ASSERT_FALSE(HasFatalFailure());
+
+        AppSettings().AutoRemove = true;
+        link.calls.clear();
+        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
+        EXPECT_EQ(toldWayOut(beforePowerOff, 22161, QString::fromLatin1(c.table)), 1) << "once, with the way out";
+        const QString last = view.log.lines.back().first;
+        EXPECT_TRUE(last.startsWith(modMain::LoadResText(22165, {QDir::toNativeSeparators(modMain::DatabasePath())})
+                                        .section(QLatin1Char(','), 0, 0)))
+            << last.toStdString();
+        EXPECT_NE(rowsOf(QString::fromLatin1(c.table)), asTheInstrumentHolds) << "kept as it was stored";
+
+        // The way out, as told.
+        deleteOnTheDataPage(c.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        link.calls.clear();
+        view.log.lines.clear();
+        EXPECT_TRUE(mode.RunAutomaticMode());
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_EQ(rowsOf(QString::fromLatin1(c.table)), asTheInstrumentHolds);
+        for (const auto& [text, colour] : view.log.lines)
+            EXPECT_NE(colour, LogBoxColor::Failure) << text.toStdString();
     }
 }
 
