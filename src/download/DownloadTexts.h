@@ -58,13 +58,13 @@ constexpr int ProgressProof = 21444;
 constexpr int ProgressProofBlock = 21445;
 // A log found stored already whose head, rows or trend values are not what
 // the proven copy gives, told by the store (the check before an erase does
-// not tell it again): ~1 its name and ~2 its date as the Data page lists
-// them, ~3 its kind, ~4 its serial number, ~5 the log database. The serial
+// not tell it again): ~1 its name and date as the Data page lists them, ~2
+// its kind, ~3 its serial number, ~4 the log database. The serial
 // line: ~1 its kind, ~2 its start, ~3 its serial number, ~4 the date.
 constexpr int BoxStoredLogDiffers = 22173;
 constexpr int SerialStoredLogDiffers = 22111;
-// A log that stops the erase, one line each, with what to do: ~1 to ~4 as
-// above, ~5 why (a text of its own, below), and the way out that helps for
+// A log that stops the erase, one line each, with what to do: ~1 to ~3 as
+// above, ~4 why (a text of its own, below), and the way out that helps for
 // it. A trend log or snapshot, kept as stored by every download, is deleted
 // on the Data page; an event or history log with a value that differs is
 // too, its earlier rows with it; one only lacking rows gets them from the
@@ -73,7 +73,7 @@ constexpr int BoxEraseStoppedDeleteLog = 22160;
 constexpr int BoxEraseStoppedDeleteGatheredLog = 22161;
 constexpr int BoxEraseStoppedRowsAddedAgain = 22162;
 constexpr int BoxEraseStoppedUnreadable = 22163;
-// No head row at all: ~5 the log database.
+// No head row at all: ~4 the log database.
 constexpr int BoxEraseStoppedNotStored = 22164;
 // Why: rows (~1 missing of ~2, ~3 the table) or samples (~3 the trend file)
 // not on file; rows of a table that hold other values; the fingerprint of

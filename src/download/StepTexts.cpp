@@ -99,7 +99,7 @@ QString listedDate(std::optional<double> date)
 
 QVariantList ListedLogNaming(const QString& name, std::optional<double> date, const StoredLogKey& key)
 {
-    return {name, listedDate(date), kindName(key), key.serialNo.trimmed()};
+    return {ListedLog(name, date), kindName(key), key.serialNo.trimmed()};
 }
 
 QString ListedLog(const QString& name, std::optional<double> date)

@@ -38,8 +38,8 @@ QStringList valueColumnsOf(LogKind kind)
 
 QString insertText(LogKind kind)
 {
-    const QStringList columns = QStringList{QStringLiteral("SeqNo"), QStringLiteral("RelNo"),
-                                            QStringLiteral("WriteDates")}
+    const QStringList columns =
+        QStringList{QStringLiteral("SeqNo"), QStringLiteral("RelNo"), QStringLiteral("WriteDates")}
         + valueColumns(kind);
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(LogKinds::DetailTable(kind), columns.join(QLatin1Char(',')),
@@ -69,8 +69,7 @@ bool insert(LogDatabase& db, LogKind kind, const HistoryInsert& row, QString* er
         return false;
     }
     const bool bump = kind == KindBumpTest;
-    const QVariantList values =
-        QVariantList{*seq, row.head, LogDatabase::dateParam(row.written)} + valuesOf(kind, row);
+    const QVariantList values = QVariantList{*seq, row.head, LogDatabase::dateParam(row.written)} + valuesOf(kind, row);
     static const QString calibrationInsert = insertText(KindCalHistory);
     static const QString bumpInsert = insertText(KindBumpTest);
     return db.exec(bump ? bumpInsert : calibrationInsert, values, error);

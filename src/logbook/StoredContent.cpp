@@ -86,8 +86,10 @@ std::optional<QByteArray> OfRows(LogDatabase& db, qint64 head, LogKind kind, QSt
             continue;
         hash.addData(table.toUtf8());
         hash.addData("\x1d");
-        if (!addRows(hash, db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY SeqNo").arg(table), {head}, error),
-                     false, kind))
+        if (!addRows(
+                hash,
+                db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY SeqNo").arg(table), {head}, error),
+                false, kind))
             return std::nullopt;
     }
     return hash.result();

@@ -152,8 +152,8 @@ std::optional<std::optional<Finding>> eventFinding(LogDatabase& db, const Stored
             *error = QStringLiteral("kind %1 keeps no rows to hold against the copy").arg(int(key.types));
         return std::nullopt;
     }
-    auto rows = db.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE RelNo=?").arg(columns.join(QLatin1Char(',')), table), {head}, error);
+    auto rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE RelNo=?").arg(columns.join(QLatin1Char(',')), table),
+                         {head}, error);
     if (!rows)
         return std::nullopt;
     const int date = int(columns.indexOf(QStringLiteral("Dates")));
@@ -234,7 +234,8 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
             findings.push_back(std::move(found));
             continue;
         }
-        const auto finding = key.dates ? trendFinding(*db, key, where, error) : eventFinding(*db, key, where.seqNo, error);
+        const auto finding =
+            key.dates ? trendFinding(*db, key, where, error) : eventFinding(*db, key, where.seqNo, error);
         if (!finding)
             return std::nullopt;
         if (!*finding)
@@ -244,7 +245,8 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
         if (!head)
             return std::nullopt;
         Finding named = **finding;
-        named.listedName = *head && (*head)->names ? modMain::TrimBlanks(*(*head)->names) : modMain::TrimBlanks(key.names);
+        named.listedName =
+            *head && (*head)->names ? modMain::TrimBlanks(*(*head)->names) : modMain::TrimBlanks(key.names);
         named.listedDate = *head && (*head)->dates ? (*head)->dates : key.dates;
         findings.push_back(std::move(named));
     }

@@ -902,8 +902,8 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
 
         const bool ok = mode.RunAutomaticMode();
-        EXPECT_EQ(ok, c.where != OnlyOnInstrument && c.where != FolderRefused && c.where != StoppedBy
-                          && c.told().isEmpty());
+        EXPECT_EQ(
+            ok, c.where != OnlyOnInstrument && c.where != FolderRefused && c.where != StoppedBy && c.told().isEmpty());
         EXPECT_EQ(view.finished, 1);
         // The box says the memory is being cleared only when the clear is sent.
         const bool toldClearing = std::any_of(beforePowerOff.begin(), beforePowerOff.end(),
@@ -1417,7 +1417,7 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
         const QString name = modMain::TrimBlanks(head->value(1).toString());
         // Named as the Data page lists it, with why and the way out, once:
         // by the store when it found it so, else by the check before the erase.
-        const QVariantList listed{name, start, res(5625), serialNo};
+        const QVariantList listed{QStringLiteral("%1 (%2)").arg(name, start), res(5625), serialNo};
         const QString byTheStore = modMain::LoadResText(22173, listed + QVariantList{database});
         const QString byTheCheck = modMain::LoadResText(
             22160, listed + QVariantList{modMain::LoadResText(22170, {QDir::toNativeSeparators(alarmTrendFile())})});

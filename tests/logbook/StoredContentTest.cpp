@@ -1,6 +1,6 @@
+#include "logbook/StoredContent.h"
 #include "logbook/EventLogStore.h"
 #include "logbook/HistoryRows.h"
-#include "logbook/StoredContent.h"
 #include "logbook/StoredLogCheck.h"
 #include "logbook/TrendFile.h"
 #include "logbook/TrendStore.h"
@@ -164,8 +164,9 @@ TEST_F(ContentFixture, CheckTellsWhyATrendLogIsNotOnFileAsCopied)
         std::optional<Why> found;
         QString where;
     } cases[] = {
-        {"a row's value", [&] { ASSERT_TRUE(db->exec(QStringLiteral("UPDATE Alarm_Data SET Gas1Value = 9 WHERE SeqNo = 2"))); },
-         nullptr, [&] { ASSERT_TRUE(db->exec(QStringLiteral("UPDATE Alarm_Data SET Gas1Value = 2.5 WHERE SeqNo = 2"))); },
+        {"a row's value",
+         [&] { ASSERT_TRUE(db->exec(QStringLiteral("UPDATE Alarm_Data SET Gas1Value = 9 WHERE SeqNo = 2"))); }, nullptr,
+         [&] { ASSERT_TRUE(db->exec(QStringLiteral("UPDATE Alarm_Data SET Gas1Value = 2.5 WHERE SeqNo = 2"))); },
          Why::Differs, QStringLiteral("Log_Head, Alarm_Data")},
         {"a head value", [&] { ASSERT_TRUE(db->exec(QStringLiteral("UPDATE Log_Head SET Gas1Max = 1"))); }, nullptr,
          [&] { ASSERT_TRUE(db->exec(QStringLiteral("UPDATE Log_Head SET Gas1Max = 12.5"))); }, Why::Differs,
@@ -321,7 +322,8 @@ TEST_F(GatheredLogFixture, CheckHoldsEveryValueOfAnEventOrHistoryRow)
         {"the same calibrations", KindCalHistory, nullptr, std::nullopt},
         {"a calibration's reading before", KindCalHistory, "UPDATE cHistory SET Gas1Before = 7 WHERE SeqNo = 1",
          Why::Differs},
-        {"a calibration's reading after", KindCalHistory, "UPDATE cHistory SET Gas1After = 50.5 WHERE SeqNo = 2", Why::Differs},
+        {"a calibration's reading after", KindCalHistory, "UPDATE cHistory SET Gas1After = 50.5 WHERE SeqNo = 2",
+         Why::Differs},
         {"a calibration's gas", KindCalHistory, "UPDATE cHistory SET Gas1Name = 'H2S' WHERE SeqNo = 1", Why::Differs},
         {"the same bump tests", KindBumpTest, nullptr, std::nullopt},
         {"a bump test's pass or fail", KindBumpTest, "UPDATE Bump SET Gas1Judge = 0 WHERE SeqNo = 2", Why::Differs},

@@ -306,19 +306,18 @@ bool clsHistory::HistoryUpdate(QString* error)
     if (!transaction.commit())
         return fail(db->lastError(), error);
     if (shared_) {
-        shared_->noteStored(StoredLogKey{
-            .types = kind,
-            .dates = std::nullopt,
-            .userID = user,
-            .stationID = station,
-            .serialNo = serial,
-            .names = row.Names,
-            .samples = 0,
-            .detailRows = {},
-            .moments = std::move(moments),
-            .content = {},
-            .samplesContent = {},
-            .differsOnFile = false});
+        shared_->noteStored(StoredLogKey{.types = kind,
+                                         .dates = std::nullopt,
+                                         .userID = user,
+                                         .stationID = station,
+                                         .serialNo = serial,
+                                         .names = row.Names,
+                                         .samples = 0,
+                                         .detailRows = {},
+                                         .moments = std::move(moments),
+                                         .content = {},
+                                         .samplesContent = {},
+                                         .differsOnFile = false});
     }
     return true;
 }
