@@ -62,42 +62,74 @@ bool AutomaticMode::waitUnlessStopping(int skippedLine)
     return !stopping(skippedLine);
 }
 
-QString AutomaticMode::unstoredLogs() const
+namespace {
+
+// Why the log stops the erase, in the operator's words.
+QString reasonOf(const StoredLogFinding& found)
 {
-    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
-    QString why;
-    const std::optional<QStringList> missing =
-        StoredLogCheck::Missing(modMain::DatabasePath(), page_.Sequences().StoredLogs(), &why);
-    if (!missing)
-        return res(BoxRemovalNotReadBack, {database, why});
-    if (missing->isEmpty())
+    using Why = StoredLogFinding::Why;
+    const QString where = found.samples ? QDir::toNativeSeparators(found.where) : found.where;
+    switch (found.why) {
+    case Why::NotStored:
         return {};
-    // A few name the fault; all of them would only fill the log box.
-    constexpr int Named = 5;
-    QString logs = QStringList(missing->mid(0, Named)).join(QStringLiteral("; "));
-    if (missing->size() > Named)
-        logs += QStringLiteral("; +%1").arg(missing->size() - Named);
-    return res(BoxRemovalLogsMissing, {database, logs});
+    case Why::RowsMissing:
+        return res(found.samples ? ReasonSamplesMissing : ReasonRowsMissing, {found.count, found.of, where});
+    case Why::Differs:
+        if (found.samples)
+            return res(ReasonSamplesDiffer, {where});
+        return found.of > 0 ? res(ReasonRowsDiffer, {found.count, found.of, where})
+                            : res(ReasonContentDiffers, {where});
+    case Why::Unreadable:
+        return res(found.log.samplesUnread ? ReasonCopiedSamplesUnread : ReasonFileUnreadable, {where});
+    }
+    return {};
 }
 
-QString AutomaticMode::differingLogs() const
+// The line that names the log, why it stops the erase and the way out that
+// helps for it.
+QString findingLine(const StoredLogFinding& found, const QString& database)
+{
+    using Why = StoredLogFinding::Why;
+    const QVariantList naming = StepTexts::ListedLogNaming(found.listedName, found.listedDate, found.log);
+    if (found.why == Why::NotStored)
+        return res(BoxEraseStoppedNotStored, naming + QVariantList{database});
+    // An event or history log gathers the rows of every download under one
+    // head; a trend log or snapshot is one download's, kept as stored.
+    const bool gathered = !found.log.dates;
+    const int text = found.why == Why::Unreadable ? BoxEraseStoppedUnreadable
+        : !gathered                               ? BoxEraseStoppedDeleteLog
+        : found.why == Why::RowsMissing           ? BoxEraseStoppedRowsAddedAgain
+                                                  : BoxEraseStoppedDeleteGatheredLog;
+    return res(text, naming + QVariantList{reasonOf(found)});
+}
+
+} // namespace
+
+QString AutomaticMode::logsNotOnFile()
 {
     const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     QString why;
-    const std::optional<std::vector<StoredLogKey>> differing =
-        StoredLogCheck::Differing(modMain::DatabasePath(), page_.Sequences().StoredLogs(), &why);
-    if (!differing)
+    const std::optional<std::vector<StoredLogFinding>> findings =
+        StoredLogCheck::Check(modMain::DatabasePath(), page_.Sequences().StoredLogs(), &why);
+    if (!findings)
         return res(BoxRemovalNotReadBack, {database, why});
     QStringList lines;
-    for (const StoredLogKey& log : *differing)
-        lines << res(BoxRemovalStoredLogDiffers, StepTexts::StoredLogNaming(log) + QVariantList{database});
+    for (const StoredLogFinding& found : *findings) {
+        erasureStoppedBy_ << StepTexts::ListedLog(found.listedName, found.listedDate);
+        // The store named it already, with the same way out: once is enough.
+        if (found.why == StoredLogFinding::Why::Differs && found.log.differsOnFile)
+            continue;
+        lines << findingLine(found, database);
+    }
     return lines.join(QLatin1Char(' '));
 }
 
 bool AutomaticMode::withhold(const QString& why, const QString& serialWhy)
 {
     view_.AppendLogLine(res(BoxRemovalNotSent), LogBoxColor::Failure);
-    view_.AppendLogLine(why, LogBoxColor::Failure);
+    // Empty where the lines that say why were told already.
+    if (!why.isEmpty())
+        view_.AppendLogLine(why, LogBoxColor::Failure);
     link_.AddLog(res(SerialRemovalFailed));
     if (!serialWhy.isEmpty())
         link_.AddLog(serialWhy);
@@ -136,17 +168,16 @@ bool AutomaticMode::removeData()
         storeInDoubt_ = true;
         return withhold(why, res(SerialRemovalSkipped, {why}));
     }
-    // The rows must be there, not only have been reported stored: a trigger,
-    // another program or a lost write could have taken them out since.
-    if (const QString missing = unstoredLogs(); !missing.isEmpty()) {
+    // The rows must be there, not only have been reported stored (a trigger,
+    // another program or a lost write could have taken them out since), and
+    // hold what the proven copy gives, not only as many rows: a log stored
+    // earlier from a wrong copy would otherwise be all that is left.
+    erasureStoppedBy_.clear();
+    if (const QString notOnFile = logsNotOnFile(); !notOnFile.isEmpty() || !erasureStoppedBy_.isEmpty()) {
         storeInDoubt_ = true;
-        return withhold(missing, res(SerialRemovalSkipped, {missing}));
-    }
-    // And hold what the proven copy gives, not only as many rows: a log
-    // stored earlier from a wrong copy would otherwise be all that is left.
-    if (const QString differing = differingLogs(); !differing.isEmpty()) {
-        storeInDoubt_ = true;
-        return withhold(differing, res(SerialRemovalSkipped, {differing}));
+        // Logs the store named already stop it too: the serial log names them.
+        const QString serialWhy = notOnFile.isEmpty() ? erasureStoppedBy_.join(QStringLiteral("; ")) : notOnFile;
+        return withhold(notOnFile, res(SerialRemovalSkipped, {serialWhy}));
     }
     // The memory is erased only while the instrument whose logs were stored
     // answers, read again after the wait.
@@ -222,8 +253,11 @@ void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolde
     // cannot help until the link is moved away.
     const QString line = where == Where::OnlyOnInstrument && !refusedFolder.isEmpty()
         ? res(BoxLogsOnlyOnInstrumentFolderRefused, {database, QDir::toNativeSeparators(refusedFolder)})
+        : where == Where::StoredButErasureStopped
+        ? res(BoxLogsStoredButErasureStopped, {database, erasureStoppedBy_.join(QStringLiteral(", "))})
         : res(text, {database});
-    view_.AppendLogLine(line, where == Where::OnlyOnInstrument ? LogBoxColor::Failure : LogBoxColor::AutoFinished);
+    const bool wanting = where == Where::OnlyOnInstrument || where == Where::StoredButErasureStopped;
+    view_.AppendLogLine(line, wanting ? LogBoxColor::Failure : LogBoxColor::AutoFinished);
     link_.AddLog(line);
 }
 
@@ -289,6 +323,7 @@ bool AutomaticMode::RunAutomaticMode()
     QStringList failures;
     view_.CollectFailureLines(&failures);
     storeInDoubt_ = false;
+    erasureStoppedBy_.clear();
     clearEnd_ = ClearEnd::NotSent;
     clearOutOfStep_ = false;
     const int keptBefore = ErrorSerialLog::KeptSoFar().count;
@@ -372,10 +407,14 @@ bool AutomaticMode::RunAutomaticMode()
     if (!ok)
         tellWhereTheSerialLogIs(keptBefore);
     const std::set<QString>& refused = sequences.RefusedFolders();
-    tellWhereTheLogsAre(erased                ? Where::StoredAndErased
-                            : clearOutOfStep_ ? Where::StoredErasedOutOfStep
-                            : !stored         ? Where::OnlyOnInstrument
-                                              : Where::StoredAsTheClearLeftThem,
+    // Logs that stopped the erase leave the others stored as the copy gives
+    // them: the line names them, not the whole database as wanting.
+    const bool storedButStopped = copied && sequences.LogsSafelyStored() && !erasureStoppedBy_.isEmpty();
+    tellWhereTheLogsAre(erased                 ? Where::StoredAndErased
+                            : clearOutOfStep_  ? Where::StoredErasedOutOfStep
+                            : storedButStopped ? Where::StoredButErasureStopped
+                            : !stored          ? Where::OnlyOnInstrument
+                                               : Where::StoredAsTheClearLeftThem,
                         copied && !refused.empty() ? *refused.begin() : QString(),
                         copied && sequences.CopyInDoubt()
                             && link_.ProofEnded().kind == CopyProofEnd::Kind::MarkerUnreadable);

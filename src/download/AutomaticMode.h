@@ -16,6 +16,7 @@
 #include "model/InstrumentIdentity.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,6 +48,9 @@ private:
         // Stored, and on the instrument as its clear left them (none sent:
         // kept): told by how the clear ended.
         StoredAsTheClearLeftThem,
+        // Stored, all but the logs that stopped the erase, and all still on
+        // the instrument, which was not cleared.
+        StoredButErasureStopped,
         OnlyOnInstrument
     };
 
@@ -73,9 +77,6 @@ private:
     // After a failed run: where its serial log is, and the files failed
     // steps kept it in (the logs kept so far, `keptBefore` before the run).
     void tellWhereTheSerialLogIs(int keptBefore);
-    // The logs of this download that are not in the database (or why it
-    // could not be read back), for the operator; empty when all are there.
-    QString unstoredLogs() const;
     // The power off, only while the instrument whose logs were downloaded
     // answers (read just before it); true when it was sent.
     bool powerOff();
@@ -83,10 +84,12 @@ private:
     // commands, at once when `answering` (the instrument gave its identity),
     // else once an instrument answers the probes the link goes on with.
     void leaveOn(bool answering);
-    // The logs of this download whose head, rows or trend values on file are
-    // not what the proven copy gives, each named with what to do (or why
-    // the database could not be read back); empty when all are the same.
-    QString differingLogs() const;
+    // The logs of this download that are not on file as the proven copy
+    // gives them (missing, differing, or unreadable), one line each with
+    // what to do, less those the store told already (or why the database
+    // could not be read back); empty when all are there. Notes the logs in
+    // erasureStoppedBy_.
+    QString logsNotOnFile();
     // True, with the serial log line (text id) that the step is skipped, once
     // the program is ending.
     bool stopping(int skippedLine);
@@ -99,6 +102,9 @@ private:
     DownloadPageView& view_;
     // The database did not show every log of the copy before the erase.
     bool storeInDoubt_ = false;
+    // The logs (as the Data page lists them) that the check before the erase
+    // found not on file as the copy gives them, the database read whole.
+    QStringList erasureStoppedBy_;
     // How this run's clear ended when it was not confirmed (NotSent when none
     // was sent or it was confirmed): a clear that may still run keeps the
     // instrument switched on.

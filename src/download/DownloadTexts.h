@@ -62,12 +62,35 @@ constexpr int SerialRemovalCanceled = 21435;
 constexpr int ProgressProof = 21444;
 constexpr int ProgressProofBlock = 21445;
 // A log found stored already whose head, rows or trend values are not what
-// the proven copy gives: ~1 its kind, ~2 its start, ~3 its serial number, ~4
-// the log database (the date in the serial line). Told by the store, and
-// again by the check before the erase, which then keeps the memory.
-constexpr int BoxStoredLogDiffers = 22110;
+// the proven copy gives, told by the store (the check before an erase does
+// not tell it again): ~1 its name and date as the Data page lists them, ~2
+// its kind, ~3 its serial number, ~4 the log database. The serial
+// line: ~1 its kind, ~2 its start, ~3 its serial number, ~4 the date.
+constexpr int BoxStoredLogDiffers = 22183;
 constexpr int SerialStoredLogDiffers = 22111;
-constexpr int BoxRemovalStoredLogDiffers = 22112;
+// A log that stops the erase, one line each, with what to do: ~1 to ~3 as
+// above, ~4 why (a text of its own, below), and the way out that helps for
+// it. A trend log or snapshot, kept as stored by every download, is deleted
+// on the Data page; an event or history log with a value that differs is
+// too, its earlier rows with it; one only lacking rows gets them from the
+// next download; a file that cannot be read must be readable first.
+constexpr int BoxEraseStoppedDeleteLog = 22160;
+constexpr int BoxEraseStoppedDeleteGatheredLog = 22161;
+constexpr int BoxEraseStoppedRowsAddedAgain = 22162;
+constexpr int BoxEraseStoppedUnreadable = 22163;
+// No head row at all: ~4 the log database.
+constexpr int BoxEraseStoppedNotStored = 22164;
+// Why: rows (~1 missing of ~2, ~3 the table) or samples (~3 the trend file)
+// not on file; rows of a table that hold other values; the fingerprint of
+// head and rows (~1 the tables) or of the samples (~1 the file) not the
+// copy's; a trend file (~1) that cannot be read, or the copy's samples for it.
+constexpr int ReasonRowsMissing = 22166;
+constexpr int ReasonSamplesMissing = 22167;
+constexpr int ReasonRowsDiffer = 22168;
+constexpr int ReasonContentDiffers = 22169;
+constexpr int ReasonSamplesDiffer = 22180;
+constexpr int ReasonFileUnreadable = 22181;
+constexpr int ReasonCopiedSamplesUnread = 22182;
 // The interval trend's start line, which opens the log data download too.
 constexpr int SerialIntervalTrendStart = 5523;
 constexpr int SerialLogDataNoResponse = 5528;
@@ -134,9 +157,8 @@ constexpr int SerialHistoryFailed = 21582;
 // The automatic mode's step not taken because the program is ending.
 constexpr int SerialRemovalSkippedEnding = 21567;
 constexpr int SerialPowerOffSkippedEnding = 21568;
-// The read-back before the erase: ~1 the database, ~2 the logs not found
-// and what of them is missing, or why the database could not be read.
-constexpr int BoxRemovalLogsMissing = 21440;
+// The read-back before the erase could not read the database: ~1 the
+// database, ~2 why.
 constexpr int BoxRemovalNotReadBack = 21441;
 // The database's definitions were changed after the start and the check
 // before the erase found it: ~1 the database, ~2 what was found.
@@ -188,6 +210,9 @@ constexpr int SerialAutoFailed = 5511;
 constexpr int BoxLogsStoredAndErased = 21500;
 constexpr int BoxLogsStoredAndKept = 21501;
 constexpr int BoxLogsOnlyOnInstrument = 21502;
+// Stored, all but the logs that stopped the erase (~2, named as the Data
+// page lists them), and all still on the instrument.
+constexpr int BoxLogsStoredButErasureStopped = 22165;
 constexpr int BoxLogsStoredPerhapsErased = 21575;
 constexpr int BoxLogsStoredStillClearing = 21578;
 constexpr int BoxLogsStoredStoppedBeforeAnswer = 22241;

@@ -3,6 +3,7 @@
 #include "common/DatabaseFile.h"
 #include "common/FolderAccess.h"
 #include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
 #include "download/ErrorSerialLog.h"
@@ -363,7 +364,8 @@ void LogStore::tellDifferingOnFile()
         if (!log.differsOnFile)
             continue;
         const QVariantList naming = StepTexts::StoredLogNaming(log);
-        report_.AppendLogLine(res(DownloadTexts::BoxStoredLogDiffers, naming + QVariantList{database}),
+        const QVariantList listed = StepTexts::ListedLogNaming(modMain::TrimBlanks(log.names), log.dates, log);
+        report_.AppendLogLine(res(DownloadTexts::BoxStoredLogDiffers, listed + QVariantList{database}),
                               LogBoxColor::Failure);
         link_.AddLog(res(DownloadTexts::SerialStoredLogDiffers, naming + QVariantList{StepTexts::Now()}));
     }

@@ -74,16 +74,42 @@ QString RefusedFolder(const QString& folder)
     return modMain::LoadResText(DownloadTexts::BoxRefusedFolder, {QDir::toNativeSeparators(folder)});
 }
 
-QVariantList StoredLogNaming(const StoredLogKey& key)
+namespace {
+
+// The kind's name as the Data page's tree gives it.
+QString kindName(const StoredLogKey& key)
 {
-    // The kinds' names as the Data page's tree gives them.
     static const std::map<LogKind, int> kindText{
         {KindInterval, 5624},      {KindAlarmTrend, 5625},    {KindCalHistory, 5626},
         {KindAlarmEvents, 5627},   {KindTroubleEvents, 5628}, {KindPowerEvents, 5629},
         {KindSensorHistory, 5630}, {KindBarHole, 5677},       {KindSnapShot, 5679},
     };
     const auto kind = kindText.find(key.types);
-    const QString name = kind != kindText.end() ? modMain::LoadResText(kind->second) : key.names.trimmed();
+    return kind != kindText.end() ? modMain::LoadResText(kind->second) : key.names.trimmed();
+}
+
+// A date as the Data page's list shows it; a dash where there is none.
+QString listedDate(std::optional<double> date)
+{
+    const QString text = date ? modMain::GeneralDateText(*date) : QString();
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+} // namespace
+
+QVariantList ListedLogNaming(const QString& name, std::optional<double> date, const StoredLogKey& key)
+{
+    return {ListedLog(name, date), kindName(key), key.serialNo.trimmed()};
+}
+
+QString ListedLog(const QString& name, std::optional<double> date)
+{
+    return QStringLiteral("%1 (%2)").arg(name, listedDate(date));
+}
+
+QVariantList StoredLogNaming(const StoredLogKey& key)
+{
+    const QString name = kindName(key);
     const QString start =
         key.dates ? OleDate::format(*key.dates, QStringLiteral("yyyy/MM/dd HH:mm:ss")) : QStringLiteral("-");
     return {name, start, key.serialNo.trimmed()};

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 struct StoredLogKey;
 
 namespace StepTexts {
@@ -28,4 +30,11 @@ QString TrendFileNotStored(const FileFailure& why);
 // A stored log as the Data page shows it, for a line's first three
 // arguments: its kind, its start, and the serial number it was stored under.
 QVariantList StoredLogNaming(const StoredLogKey& key);
+// A stored log as the Data page's list names it, for a line's first three
+// arguments: its name and date as the list shows them (`name`, `date`:
+// ListedLog), its kind and the serial number it was stored under.
+QVariantList ListedLogNaming(const QString& name, std::optional<double> date, const StoredLogKey& key);
+// The same as the Data page's list shows it, for the line of where the logs
+// are: "name (date)".
+QString ListedLog(const QString& name, std::optional<double> date);
 } // namespace StepTexts

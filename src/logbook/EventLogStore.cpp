@@ -1,6 +1,7 @@
 #include "logbook/EventLogStore.h"
 
 #include "logbook/LogWriteScope.h"
+#include "logbook/StoredContent.h"
 #include "platform/LogDatabase.h"
 
 #include <utility>
@@ -105,6 +106,45 @@ private:
 
 } // namespace
 
+const QStringList& gasEventColumns()
+{
+    static const QStringList columns{QStringLiteral("GasNo"), QStringLiteral("GasName"), QStringLiteral("Alarm_Type"),
+                                     QStringLiteral("Dates")};
+    return columns;
+}
+
+QVariantList gasEventValues(const GasEvent& event)
+{
+    return {event.gasNo, event.gasName, event.alarmType, LogDatabase::dateParam(event.dates)};
+}
+
+StoredMoment momentOf(const GasEvent& event)
+{
+    return StoredMoment{.dates = event.dates,
+                        .gasNo = event.gasNo,
+                        .alarmType = event.alarmType,
+                        .values = StoredContent::OfRowValues(gasEventValues(event))};
+}
+
+const QStringList& powerEventColumns()
+{
+    static const QStringList columns{QStringLiteral("LogCnt"), QStringLiteral("Dates"), QStringLiteral("Power_Type")};
+    return columns;
+}
+
+QVariantList powerEventValues(const PowerEvent& event)
+{
+    return {event.logCnt, LogDatabase::dateParam(event.dates), event.powerOn};
+}
+
+StoredMoment momentOf(const PowerEvent& event)
+{
+    return StoredMoment{.dates = event.dates,
+                        .gasNo = 0,
+                        .alarmType = 0,
+                        .values = StoredContent::OfRowValues(powerEventValues(event))};
+}
+
 bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::vector<GasEvent>& events,
                   Duplicates duplicates, QString* error)
 {
@@ -118,8 +158,8 @@ bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::ve
     const QString select =
         QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND GasNo=? AND Dates=? AND Alarm_Type=? LIMIT 1")
             .arg(table);
-    const QString insert =
-        QStringLiteral("INSERT INTO %1 (SeqNo,RelNo,GasNo,GasName,Alarm_Type,Dates) VALUES (?,?,?,?,?,?)").arg(table);
+    const QString insert = QStringLiteral("INSERT INTO %1 (SeqNo,RelNo,%2) VALUES (?,?,?,?,?,?)")
+                               .arg(table, gasEventColumns().join(QLatin1Char(',')));
     SeqNos seqNos(db, table);
     // The events under the head, where they are known: those of the head
     // made just now are only those added here.
@@ -145,7 +185,7 @@ bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::ve
             }
         }
         const auto seq = seqNos.next(error);
-        if (!seq || !db.exec(insert, {*seq, head.seqNo, event.gasNo, event.gasName, event.alarmType, when}, error))
+        if (!seq || !db.exec(insert, QVariantList{*seq, head.seqNo} + gasEventValues(event), error))
             return false;
         if (key)
             keys->insert(std::move(*key));
@@ -156,6 +196,8 @@ bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::ve
 bool addPowerEvents(LogDatabase& db, qint64 head, const std::vector<PowerEvent>& events, QString* error)
 {
     SeqNos seqNos(db, QStringLiteral("Power_Event"));
+    static const QString insert = QStringLiteral("INSERT INTO Power_Event (SeqNo,RelNo,%1) VALUES (?,?,?,?,?)")
+                                      .arg(powerEventColumns().join(QLatin1Char(',')));
     for (const PowerEvent& event : events) {
         const QVariant when = LogDatabase::dateParam(event.dates);
         const auto stored = db.hasRow(QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
@@ -165,10 +207,7 @@ bool addPowerEvents(LogDatabase& db, qint64 head, const std::vector<PowerEvent>&
         if (*stored)
             continue;
         const auto seq = seqNos.next(error);
-        if (!seq
-            || !db.exec(QStringLiteral("INSERT INTO Power_Event (SeqNo,RelNo,LogCnt,Dates,Power_Type) "
-                                       "VALUES (?,?,?,?,?)"),
-                        {*seq, head, event.logCnt, when, event.powerOn}, error))
+        if (!seq || !db.exec(insert, QVariantList{*seq, head} + powerEventValues(event), error))
             return false;
     }
     return true;

@@ -7,6 +7,8 @@
 #include "logbook/SharedDatabase.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -50,6 +52,12 @@ struct GasEvent {
     int alarmType = 0;
     double dates = 0.0;
 };
+// The columns of an alarm or trouble event's row that the image gives, and
+// its values in their order: what is written, and what is held against the
+// row on file before the instrument's memory is erased.
+const QStringList& gasEventColumns();
+QVariantList gasEventValues(const GasEvent& event);
+StoredMoment momentOf(const GasEvent& event);
 // Which events addGasEvents leaves out as stored already (same gas, moment
 // and code).
 enum class Duplicates {
@@ -72,6 +80,10 @@ struct PowerEvent {
     double dates = 0.0;
     bool powerOn = false;
 };
+// As for a gas event, of a power event's row.
+const QStringList& powerEventColumns();
+QVariantList powerEventValues(const PowerEvent& event);
+StoredMoment momentOf(const PowerEvent& event);
 // Adds each event unless one of the same moment is stored already (also one
 // added just before). To be called inside the transaction of the log. False
 // when the database failed.

@@ -1,6 +1,7 @@
 #include "logbook/HistoryRows.h"
 
 #include "logbook/LogHeadRow.h"
+#include "logbook/StoredContent.h"
 #include "platform/LogDatabase.h"
 #include "platform/RowValues.h"
 
@@ -21,11 +22,10 @@ QString tableOf(LogKind kind, QString* error)
     return {};
 }
 
-QString insertText(LogKind kind)
+QStringList valueColumnsOf(LogKind kind)
 {
     const bool bump = kind == KindBumpTest;
-    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),    QStringLiteral("UserID"),
-                        QStringLiteral("StationID"), QStringLiteral("SerialNo"), QStringLiteral("WriteDates"),
+    QStringList columns{QStringLiteral("UserID"), QStringLiteral("StationID"), QStringLiteral("SerialNo"),
                         QStringLiteral("Dates")};
     for (int g = 1; g <= 5; ++g) {
         for (const char* c : {"Name", "Desit", "Point", "Unit", "Enable", "Before", "After"})
@@ -33,6 +33,14 @@ QString insertText(LogKind kind)
         if (bump)
             columns << QStringLiteral("Gas%1Judge").arg(g);
     }
+    return columns;
+}
+
+QString insertText(LogKind kind)
+{
+    const QStringList columns =
+        QStringList{QStringLiteral("SeqNo"), QStringLiteral("RelNo"), QStringLiteral("WriteDates")}
+        + valueColumns(kind);
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(LogKinds::DetailTable(kind), columns.join(QLatin1Char(',')),
              QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
@@ -61,13 +69,23 @@ bool insert(LogDatabase& db, LogKind kind, const HistoryInsert& row, QString* er
         return false;
     }
     const bool bump = kind == KindBumpTest;
-    QVariantList values{*seq,
-                        row.head,
-                        row.userID,
-                        row.stationID,
-                        row.serialNo,
-                        LogDatabase::dateParam(row.written),
-                        LogDatabase::dateParam(row.date)};
+    const QVariantList values = QVariantList{*seq, row.head, LogDatabase::dateParam(row.written)} + valuesOf(kind, row);
+    static const QString calibrationInsert = insertText(KindCalHistory);
+    static const QString bumpInsert = insertText(KindBumpTest);
+    return db.exec(bump ? bumpInsert : calibrationInsert, values, error);
+}
+
+const QStringList& valueColumns(LogKind kind)
+{
+    static const QStringList calibration = valueColumnsOf(KindCalHistory);
+    static const QStringList bump = valueColumnsOf(KindBumpTest);
+    return kind == KindBumpTest ? bump : calibration;
+}
+
+QVariantList valuesOf(LogKind kind, const HistoryInsert& row)
+{
+    const bool bump = kind == KindBumpTest;
+    QVariantList values{row.userID, row.stationID, row.serialNo, LogDatabase::dateParam(row.date)};
     static const LogGasSlots undescribed{};
     const LogGasSlots& gases = row.gases ? *row.gases : undescribed;
     for (size_t g = 0; g < row.cells.size(); ++g) {
@@ -78,9 +96,13 @@ bool insert(LogDatabase& db, LogKind kind, const HistoryInsert& row, QString* er
         if (bump)
             values << c.judge;
     }
-    static const QString calibrationInsert = insertText(KindCalHistory);
-    static const QString bumpInsert = insertText(KindBumpTest);
-    return db.exec(bump ? bumpInsert : calibrationInsert, values, error);
+    return values;
+}
+
+StoredMoment momentOf(LogKind kind, const HistoryInsert& row)
+{
+    return StoredMoment{
+        .dates = row.date, .gasNo = 0, .alarmType = 0, .values = StoredContent::OfRowValues(valuesOf(kind, row))};
 }
 
 std::optional<std::vector<StoredRow>> rows(LogDatabase& db, LogKind kind, qint64 head, QString* error)

@@ -4,8 +4,11 @@
 // (and a bump test's judgement). The kind says the table.
 #include "logbook/LogKind.h"
 #include "logbook/LogRecordFields.h"
+#include "logbook/StoredLogCheck.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <array>
 #include <optional>
@@ -37,6 +40,14 @@ struct HistoryInsert {
 };
 // Adds the row under the table's next SeqNo. False with the reason.
 bool insert(LogDatabase& db, LogKind kind, const HistoryInsert& row, QString* error);
+
+// The columns of the kind's row that the image gives (all but its number,
+// its head's and when it was written), and the row's values in their order:
+// what is written, and what is held against the row on file before the
+// instrument's memory is erased.
+const QStringList& valueColumns(LogKind kind);
+QVariantList valuesOf(LogKind kind, const HistoryInsert& row);
+StoredMoment momentOf(LogKind kind, const HistoryInsert& row);
 
 // A row as stored, gas 1 only; a missing value reads as nullopt.
 struct StoredRow {

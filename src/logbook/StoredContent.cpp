@@ -1,6 +1,7 @@
 #include "logbook/StoredContent.h"
 
 #include "logbook/TrendFile.h"
+#include "model/LogHeadRead.h"
 #include "platform/LogDatabase.h"
 #include "platform/Rows.h"
 
@@ -27,26 +28,37 @@ bool givenByTheStore(const QString& column, bool head, LogKind kind)
             || (kind == KindSnapShot && column.compare(QLatin1String("Last"), Qt::CaseInsensitive) == 0));
 }
 
-void addValue(QCryptographicHash& hash, const QVariant& value)
+// A value as text, the same for a value bound and for that value read back
+// from its column: every bit of a number (a rounded text could hide a
+// changed sample), a whole number written as the real it reads back as, a
+// flag as the number the engine keeps. A Null is told apart from any text.
+template <class Out>
+void addValue(Out& out, const QVariant& value)
 {
-    if (value.isNull()) {
-        hash.addData("\x01N");
+    if (!value.isValid() || value.isNull()) {
+        out.addData("\x01N");
     } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        // Every bit of a value: a rounded text could hide a changed sample.
-        hash.addData(QString::number(value.toDouble(), 'g', 17).toUtf8());
+        out.addData(QString::number(value.toDouble(), 'g', 17).toUtf8());
+    } else if (value.typeId() == QMetaType::Bool) {
+        out.addData(value.toBool() ? "1" : "0");
     } else {
-        hash.addData(value.toString().toUtf8());
+        out.addData(value.toString().toUtf8());
     }
-    hash.addData("\x1f");
+    out.addData("\x1f");
 }
 
-// Adds the rows of `sql`, their columns by name (so that a column added to
-// the table later changes nothing of the logs written before it) except those
-// the store gives; false with the reason when the query failed.
-bool addRows(QCryptographicHash& hash, LogDatabase& db, const QString& sql, qint64 key, bool head, LogKind kind,
-             QString* error)
+// Collects the text of a row's values as the hash collects a log's.
+struct Bytes {
+    QByteArray bytes;
+    void addData(const QByteArray& more) { bytes += more; }
+    void addData(const char* more) { bytes += more; }
+};
+
+// Adds the rows, their columns by name (so that a column added to the table
+// later changes nothing of the logs written before it) except those the store
+// gives; false when the query failed.
+bool addRows(QCryptographicHash& hash, std::optional<Rows> rows, bool head, LogKind kind)
 {
-    auto rows = db.query(sql, {key}, error);
     if (!rows)
         return false;
     // What each row adds before a value is the same for every row: worked
@@ -72,7 +84,7 @@ bool addRows(QCryptographicHash& hash, LogDatabase& db, const QString& sql, qint
 std::optional<QByteArray> OfRows(LogDatabase& db, qint64 head, LogKind kind, QString* error)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!addRows(hash, db, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), head, true, kind, error))
+    if (!addRows(hash, LogHeadRead::Row(db, head, error), true, kind))
         return std::nullopt;
     // Table names come from the fixed list of kinds, never from outside.
     for (const QString& table : LogKinds::DetailTables(kind)) {
@@ -80,11 +92,21 @@ std::optional<QByteArray> OfRows(LogDatabase& db, qint64 head, LogKind kind, QSt
             continue;
         hash.addData(table.toUtf8());
         hash.addData("\x1d");
-        if (!addRows(hash, db, QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY SeqNo").arg(table), head, false,
-                     kind, error))
+        if (!addRows(
+                hash,
+                db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY SeqNo").arg(table), {head}, error),
+                false, kind))
             return std::nullopt;
     }
     return hash.result();
+}
+
+QByteArray OfRowValues(const QVariantList& values)
+{
+    Bytes row;
+    for (const QVariant& value : values)
+        addValue(row, value);
+    return row.bytes;
 }
 
 QByteArray OfSamples(const QByteArray& bytes)

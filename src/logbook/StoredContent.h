@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -24,6 +25,13 @@ namespace StoredContent {
 // log's), and when a row was written. nullopt, with the reason, when the
 // database failed.
 std::optional<QByteArray> OfRows(LogDatabase& db, qint64 head, LogKind kind, QString* error);
+
+// One row of an event or history log as the values a store binds for it, or
+// as the database reads them back: equal for the same values whichever way
+// they came (a whole number bound to a column of reals reads back as a real,
+// a flag as a number), so that a row the copy gives is held value by value
+// against the row on file.
+QByteArray OfRowValues(const QVariantList& values);
 
 // The samples of a trend file as its bytes give them.
 QByteArray OfSamples(const QByteArray& bytes);

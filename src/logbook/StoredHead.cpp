@@ -1,6 +1,7 @@
 #include "logbook/StoredHead.h"
 
 #include "common/DatabaseFile.h"
+#include "model/LogHeadRead.h"
 #include "platform/LogDatabase.h"
 #include "platform/RowValues.h"
 
@@ -61,7 +62,7 @@ StoredHead headOf(const Rows& rows)
 
 std::optional<std::optional<StoredHead>> Read(LogDatabase& database, qint64 seqNo, QString* error)
 {
-    auto rows = database.query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}, error);
+    auto rows = LogHeadRead::Row(database, seqNo, error);
     if (!rows)
         return std::nullopt;
     if (!rows->next())

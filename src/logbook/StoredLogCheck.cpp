@@ -1,23 +1,74 @@
 #include "logbook/StoredLogCheck.h"
 
+#include "common/SharedFunctions.h"
+#include "logbook/EventLogStore.h"
+#include "logbook/HistoryRows.h"
 #include "logbook/LogHeadRow.h"
 #include "logbook/StoredContent.h"
+#include "logbook/StoredHead.h"
 #include "logbook/TrendStore.h"
 #include "platform/LogDatabase.h"
+#include "platform/Rows.h"
 
-#include <algorithm>
-#include <set>
-#include <tuple>
+#include <QSet>
+
+#include <unordered_map>
 
 namespace {
 
-// The detail rows of the log `head` that the image gave it and the table
-// does not hold, as "k of its n rows in Table"; empty when all are there.
+using Finding = StoredLogFinding;
+using Why = StoredLogFinding::Why;
+
+Finding findingOf(const StoredLogKey& key, Why why, const QString& where, bool samples = false)
+{
+    Finding found;
+    found.log = key;
+    found.why = why;
+    found.samples = samples;
+    found.where = where;
+    return found;
+}
+
+// The columns of an event or history row that the copy gives, in the order
+// its moments' values are made; empty for a kind without such rows.
+const QStringList& rowColumnsOf(LogKind kind)
+{
+    static const QStringList none;
+    switch (kind) {
+    case KindAlarmEvents:
+    case KindTroubleEvents:
+        return EventLogStore::gasEventColumns();
+    case KindPowerEvents:
+        return EventLogStore::powerEventColumns();
+    case KindCalHistory:
+    case KindBumpTest:
+        return HistoryRows::valueColumns(kind);
+    default:
+        return none;
+    }
+}
+
+// A row's key as the store finds it stored already: an alarm or trouble event
+// by its moment, gas and code, any other row by its moment alone.
+bool keyedByGas(LogKind kind)
+{
+    return kind == KindAlarmEvents || kind == KindTroubleEvents;
+}
+
+QByteArray keyOf(LogKind kind, const StoredMoment& moment)
+{
+    const QVariant when = LogDatabase::dateParam(moment.dates);
+    return keyedByGas(kind) ? StoredContent::OfRowValues({moment.gasNo, moment.alarmType, when})
+                            : StoredContent::OfRowValues({when});
+}
+
+// The detail tables of a trend log or snapshot that hold fewer rows than the
+// copy gave it: the first such, as a finding; none when all are there.
 // nullopt when the database failed.
-std::optional<QString> missingRows(LogDatabase& db, const StoredLogKey& key, qint64 head, QString* error)
+std::optional<std::optional<Finding>> missingDetailRows(LogDatabase& db, const StoredLogKey& key, qint64 head,
+                                                        QString* error)
 {
     // Table names come from the fixed list of kinds, never from outside.
-    QStringList gaps;
     const QStringList& tables = LogKinds::DetailTables(key.types);
     for (size_t t = 0; t < key.detailRows.size() && qsizetype(t) < tables.size(); ++t) {
         const QString& table = tables[qsizetype(t)];
@@ -27,130 +78,179 @@ std::optional<QString> missingRows(LogDatabase& db, const StoredLogKey& key, qin
         if (!rows)
             return std::nullopt;
         const qint64 held = rows->next() ? rows->value(0).toLongLong() : 0;
-        if (held < key.detailRows[t])
-            gaps << QStringLiteral("%1 of its %2 rows in %3").arg(held).arg(key.detailRows[t]).arg(table);
+        if (held < key.detailRows[t]) {
+            Finding found = findingOf(key, Why::RowsMissing, table);
+            found.count = key.detailRows[t] - held;
+            found.of = key.detailRows[t];
+            return std::optional<Finding>(found);
+        }
     }
+    return std::optional<Finding>();
+}
+
+// The trend file's samples held against the copy's fingerprint of them.
+std::optional<Finding> samplesFinding(const StoredLogKey& key, const TrendStore::StoredName& where)
+{
+    const QString file = where.names.isEmpty() ? QString() : TrendStore::trendFilePath(where.folderId, where.names);
+    Finding found = findingOf(key, Why::Unreadable, file, true);
+    // Samples the copy gave and could not give back are never left out.
+    if (key.samplesUnread || (key.samples > 0 && key.samplesContent.isEmpty()))
+        return found;
+    if (key.samplesContent.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> onFile = StoredContent::OfTrendFile(file);
+    if (!onFile)
+        return found;
+    if (*onFile == key.samplesContent)
+        return std::nullopt;
+    const qint64 held = TrendStore::recordsIn(file);
+    found.why = held < key.samples ? Why::RowsMissing : Why::Differs;
+    if (found.why == Why::RowsMissing) {
+        found.count = key.samples - held;
+        found.of = key.samples;
+    }
+    return found;
+}
+
+// A trend log or snapshot: its rows counted, its samples, then every value
+// of its head and rows by their fingerprint.
+std::optional<std::optional<Finding>> trendFinding(LogDatabase& db, const StoredLogKey& key,
+                                                   const TrendStore::StoredName& where, QString* error)
+{
+    const auto missing = missingDetailRows(db, key, where.seqNo, error);
+    if (!missing || *missing)
+        return missing;
+    if (std::optional<Finding> samples = samplesFinding(key, where))
+        return samples;
+    if (key.content.isEmpty())
+        return std::optional<Finding>();
+    const std::optional<QByteArray> rows = StoredContent::OfRows(db, where.seqNo, key.types, error);
+    if (!rows)
+        return std::nullopt;
+    if (*rows == key.content)
+        return std::optional<Finding>();
+    QStringList tables{QStringLiteral("Log_Head")};
+    for (const QString& table : LogKinds::DetailTables(key.types)) {
+        if (!LogKinds::IsForeignTable(table))
+            tables << table;
+    }
+    return std::optional<Finding>(findingOf(key, Why::Differs, tables.join(QStringLiteral(", "))));
+}
+
+// An event or history log: each row the copy gives, found under its key
+// among the head's rows (read once) and equal in every value.
+std::optional<std::optional<Finding>> eventFinding(LogDatabase& db, const StoredLogKey& key, qint64 head,
+                                                   QString* error)
+{
     const QString table = LogKinds::DetailTable(key.types);
-    if (!key.moments.empty() && LogDatabase::isPlainIdentifier(table)) {
-        // Alarm and trouble events are told apart by gas and code as well;
-        // power events and history rows by their moment alone.
-        const bool gasEvents = key.types == KindAlarmEvents || key.types == KindTroubleEvents;
-        const QString select = (gasEvents ? QStringLiteral("SELECT 1 FROM %1 WHERE RelNo=? AND GasNo=? AND Dates IS ? "
-                                                           "AND Alarm_Type=? LIMIT 1")
-                                          : QStringLiteral("SELECT 1 FROM %1 WHERE RelNo=? AND Dates IS ? LIMIT 1"))
-                                   .arg(table);
-        std::set<std::tuple<int, int, QString>> wanted;
-        for (const StoredMoment& moment : key.moments) {
-            const QVariant when = LogDatabase::dateParam(moment.dates);
-            wanted.emplace(gasEvents ? moment.gasNo : 0, gasEvents ? moment.alarmType : 0,
-                           when.isNull() ? QString() : when.toString());
-        }
-        qint64 held = 0;
-        for (const auto& [gasNo, alarmType, when] : wanted) {
-            const QVariant date = when.isNull() ? QVariant() : QVariant(when);
-            const QVariantList params =
-                gasEvents ? QVariantList{head, gasNo, date, alarmType} : QVariantList{head, date};
-            const std::optional<bool> found = db.hasRow(select, params, error);
-            if (!found)
-                return std::nullopt;
-            held += *found ? 1 : 0;
-        }
-        if (held < qint64(wanted.size()))
-            gaps << QStringLiteral("%1 of its %2 rows in %3").arg(held).arg(wanted.size()).arg(table);
+    const QStringList& columns = rowColumnsOf(key.types);
+    if (key.moments.empty())
+        return std::optional<Finding>();
+    // Table and column names come from the fixed lists of kinds and rows.
+    if (columns.isEmpty() || !LogDatabase::isPlainIdentifier(table)) {
+        if (error)
+            *error = QStringLiteral("kind %1 keeps no rows to hold against the copy").arg(int(key.types));
+        return std::nullopt;
     }
-    return gaps.join(QStringLiteral(", "));
+    auto rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE RelNo=?").arg(columns.join(QLatin1Char(',')), table),
+                         {head}, error);
+    if (!rows)
+        return std::nullopt;
+    const int date = int(columns.indexOf(QStringLiteral("Dates")));
+    const int gas = int(columns.indexOf(QStringLiteral("GasNo")));
+    const int code = int(columns.indexOf(QStringLiteral("Alarm_Type")));
+    QSet<QByteArray> valuesOnFile;
+    QSet<QByteArray> keysOnFile;
+    while (rows->next()) {
+        QVariantList values;
+        values.reserve(columns.size());
+        for (int c = 0; c < columns.size(); ++c)
+            values << rows->value(c);
+        valuesOnFile.insert(StoredContent::OfRowValues(values));
+        keysOnFile.insert(keyedByGas(key.types)
+                              ? StoredContent::OfRowValues({rows->value(gas), rows->value(code), rows->value(date)})
+                              : StoredContent::OfRowValues({rows->value(date)}));
+    }
+    // The same row given twice is one row.
+    QSet<QByteArray> seen;
+    qint64 given = 0;
+    qint64 missing = 0;
+    qint64 differing = 0;
+    for (const StoredMoment& moment : key.moments) {
+        const QByteArray rowKey = keyOf(key.types, moment);
+        if (seen.contains(rowKey + moment.values))
+            continue;
+        seen.insert(rowKey + moment.values);
+        ++given;
+        if (valuesOnFile.contains(moment.values))
+            continue;
+        if (keysOnFile.contains(rowKey))
+            ++differing;
+        else
+            ++missing;
+    }
+    if (differing == 0 && missing == 0)
+        return std::optional<Finding>();
+    // A value that differs keeps the log from ever being right by another
+    // download; rows only missing are added by the next one.
+    Finding found = findingOf(key, differing > 0 ? Why::Differs : Why::RowsMissing, table);
+    found.count = differing > 0 ? differing : missing;
+    found.of = given;
+    return std::optional<Finding>(found);
 }
 
 } // namespace
 
 namespace StoredLogCheck {
 
-std::optional<QStringList> Missing(const QString& path, const std::vector<StoredLogKey>& keys, QString* error)
+std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const std::vector<StoredLogKey>& keys,
+                                                   QString* error)
 {
-    QStringList missing;
+    std::vector<StoredLogFinding> findings;
     if (keys.empty())
-        return missing;
+        return findings;
     auto db = LogHeadRow::openExisting(path, error);
     if (!db)
         return std::nullopt;
     for (const StoredLogKey& key : keys) {
-        const QString log = QStringLiteral("%1 (%2)").arg(key.names.trimmed(), key.serialNo.trimmed());
-        qint64 head = -1;
+        TrendStore::StoredName where;
         if (!key.dates) {
             const auto found = LogHeadRow::find(*db, key.userID, key.stationID, key.serialNo, key.types, error);
             if (!found)
                 return std::nullopt;
-            head = *found;
+            where.seqNo = *found;
         } else {
-            TrendStore::StoredName where;
             const auto stored = TrendStore::isStored(*db, *key.dates, key.userID, key.stationID, key.serialNo,
                                                      key.types, error, &where);
             if (!stored)
                 return std::nullopt;
-            head = *stored ? where.seqNo : -1;
-            if (*stored && key.samples > 0) {
-                const QString file =
-                    where.names.isEmpty() ? QString() : TrendStore::trendFilePath(where.folderId, where.names);
-                const qint64 held = TrendStore::recordsIn(file);
-                if (held < key.samples)
-                    missing << QStringLiteral("%1: %2 of its %3 samples in %4")
-                                   .arg(log)
-                                   .arg(held)
-                                   .arg(key.samples)
-                                   .arg(file);
-            }
+            if (!*stored)
+                where.seqNo = -1;
         }
-        if (head < 0) {
-            missing << QStringLiteral("%1: no head row").arg(log);
+        if (where.seqNo < 0) {
+            Finding found = findingOf(key, Why::NotStored, QString());
+            found.listedName = modMain::TrimBlanks(key.names);
+            found.listedDate = key.dates;
+            findings.push_back(std::move(found));
             continue;
         }
-        const std::optional<QString> rows = missingRows(*db, key, head, error);
-        if (!rows)
+        const auto finding =
+            key.dates ? trendFinding(*db, key, where, error) : eventFinding(*db, key, where.seqNo, error);
+        if (!finding)
             return std::nullopt;
-        if (!rows->isEmpty())
-            missing << QStringLiteral("%1: %2").arg(log, *rows);
-    }
-    return missing;
-}
-
-std::optional<std::vector<StoredLogKey>> Differing(const QString& path, const std::vector<StoredLogKey>& keys,
-                                                   QString* error)
-{
-    std::vector<StoredLogKey> differing;
-    const auto compared = [](const StoredLogKey& key) {
-        return key.dates && (!key.content.isEmpty() || !key.samplesContent.isEmpty());
-    };
-    if (std::none_of(keys.begin(), keys.end(), compared))
-        return differing;
-    auto db = LogHeadRow::openExisting(path, error);
-    if (!db)
-        return std::nullopt;
-    for (const StoredLogKey& key : keys) {
-        if (!compared(key))
+        if (!*finding)
             continue;
-        TrendStore::StoredName where;
-        const auto stored =
-            TrendStore::isStored(*db, *key.dates, key.userID, key.stationID, key.serialNo, key.types, error, &where);
-        if (!stored)
+        // Named as the Data page lists it: the head's name and date on file.
+        const auto head = StoredHeads::Read(*db, where.seqNo, error);
+        if (!head)
             return std::nullopt;
-        if (!*stored)
-            continue;
-        bool same = true;
-        if (!key.content.isEmpty()) {
-            const std::optional<QByteArray> rows = StoredContent::OfRows(*db, where.seqNo, key.types, error);
-            if (!rows)
-                return std::nullopt;
-            same = *rows == key.content;
-        }
-        if (same && !key.samplesContent.isEmpty()) {
-            const QString file =
-                where.names.isEmpty() ? QString() : TrendStore::trendFilePath(where.folderId, where.names);
-            same = StoredContent::OfTrendFile(file) == std::optional<QByteArray>(key.samplesContent);
-        }
-        if (!same)
-            differing.push_back(key);
+        Finding named = **finding;
+        named.listedName =
+            *head && (*head)->names ? modMain::TrimBlanks(*(*head)->names) : modMain::TrimBlanks(key.names);
+        named.listedDate = *head && (*head)->dates ? (*head)->dates : key.dates;
+        findings.push_back(std::move(named));
     }
-    return differing;
+    return findings;
 }
 
 } // namespace StoredLogCheck

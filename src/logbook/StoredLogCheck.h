@@ -2,12 +2,14 @@
 // Reading back what a download stored, before the instrument's memory is
 // erased: every log a store reported stored (or found stored already) must
 // have its head row in the log database, found by its identity and kind (and
-// its start, for a trend log), a trend log its trend file with at least the
-// samples read, and the head every detail row that the image gave the log:
-// at least as many rows in each of its kind's tables as the image held, and
-// each event and history row by its own key. A trigger, another program, a
-// clause of a table or a lost write could leave a store's success without
-// its rows; the erase would then lose them.
+// its start, for a trend log), and hold every value the copy gave it: a trend
+// log or snapshot its head and detail rows and its trend file's samples, an
+// event or history log each of its rows, found by its own key and equal in
+// every value. A trigger, another program, a clause of a table, a lost write
+// or a log stored earlier from a wrong copy could leave a store's success
+// without the instrument's values; the erase would then lose them. What
+// cannot be read cannot be held against the copy, and keeps the erase back
+// as well.
 #include "logbook/LogKind.h"
 
 #include <QByteArray>
@@ -18,11 +20,14 @@
 #include <vector>
 
 // A row of an event or history log as the image gave it: its moment, and
-// for an alarm or trouble event its gas and code too.
+// for an alarm or trouble event its gas and code too (the row's key), and
+// every value a store writes for it (StoredContent::OfRowValues, in the
+// order of its kind's row columns: EventLogStore, HistoryRows).
 struct StoredMoment {
     double dates = 0.0;
     int gasNo = 0;
     int alarmType = 0;
+    QByteArray values;
 };
 
 // Filled by the names of its fields (designated initializers): nine fields of
@@ -36,7 +41,8 @@ struct StoredLogKey {
     QString userID;
     QString stationID;
     QString serialNo;
-    // The log's name, for the message.
+    // The log's name as the Data page lists it (a trend log's found stored
+    // already keeps the name it was stored under), for the message.
     QString names;
     // Samples its trend file must hold at least; 0 for a log without one.
     qint64 samples = 0;
@@ -55,6 +61,34 @@ struct StoredLogKey {
     QByteArray samplesContent;
     // Found stored already, and what is on file is not what the copy gave.
     bool differsOnFile = false;
+    // The copy gave samples that could not be read back to be fingerprinted
+    // (its pending trend file failed): they cannot be held against the file.
+    bool samplesUnread = false;
+};
+
+// What keeps one log of a copy from being taken as on file, as it is found
+// just before the instrument's memory is erased.
+struct StoredLogFinding {
+    enum class Why {
+        NotStored,   // no head row: the log is not in the database at all
+        RowsMissing, // rows or samples the copy gives are not on file
+        Differs,     // a value on file is not the copy's
+        Unreadable,  // its trend file, or the copy's samples, could not be read
+    };
+    StoredLogKey log;
+    Why why = Why::NotStored;
+    // The log as the Data page lists it: its name and date (the head's as on
+    // file; the copy's where no head was found).
+    QString listedName;
+    std::optional<double> listedDate;
+    // About the trend file's samples rather than the database's rows.
+    bool samples = false;
+    // The table(s) or the trend file the finding is about.
+    QString where;
+    // Rows (or samples) missing or differing, of how many the copy gives;
+    // 0 of 0 where the finding is about a fingerprint of the whole.
+    qint64 count = 0;
+    qint64 of = 0;
 };
 
 namespace StoredLogCheck {
@@ -71,17 +105,13 @@ std::vector<StoredMoment> Moments(int count, MomentOf momentOf)
     return moments;
 }
 
-// The logs of `keys` that the database at `path` and the data folder do not
-// hold, one text each (the log and what is missing); empty when all are
-// there. nullopt, with the reason, when the database could not be read.
-std::optional<QStringList> Missing(const QString& path, const std::vector<StoredLogKey>& keys, QString* error);
-
-// The logs of `keys` whose head, detail rows or trend values on file are not
-// what their copy gave (StoredLogKey::content, samplesContent): stored earlier
-// from a wrong copy, by an older version, or changed since. A log not found at
-// all is Missing's, not counted here. nullopt, with the reason, when the
-// database could not be read.
-std::optional<std::vector<StoredLogKey>> Differing(const QString& path, const std::vector<StoredLogKey>& keys,
+// Holds every log of `keys` against the database at `path` and the data
+// folder: its head, each detail row the copy gives with every value of it
+// (a trend log's or snapshot's by the fingerprint of its head and rows, an
+// event or history log's row by row under its key), and its trend values.
+// One finding per log that is not on file as the copy gives it; empty when
+// all are. nullopt, with the reason, when the database could not be read.
+std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const std::vector<StoredLogKey>& keys,
                                                    QString* error);
 
 } // namespace StoredLogCheck

@@ -107,6 +107,15 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         QByteArray content;
         QByteArray samplesContent;
         bool differsOnFile = false;
+        bool samplesUnread = false;
+        QString names;
+    };
+    // The samples as the copy gives them, fingerprinted once: samples the
+    // pending file cannot give back are noted, never left out of the check.
+    const auto takeSamples = [&log](Held& held) {
+        const std::optional<QByteArray> digest = log.pending->samplesDigest();
+        held.samplesContent = digest.value_or(QByteArray());
+        held.samplesUnread = log.pending->isBegun() && !digest;
     };
     const auto noteStored = [&](const Held& held) {
         if (shared)
@@ -115,13 +124,14 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
                                             .userID = header.UserID,
                                             .stationID = header.StationID,
                                             .serialNo = header.SerialNo,
-                                            .names = header.Names,
+                                            .names = held.names.isEmpty() ? header.Names : held.names,
                                             .samples = held.samples,
                                             .detailRows = log.detailRows,
                                             .moments = {},
                                             .content = held.content,
                                             .samplesContent = held.samplesContent,
-                                            .differsOnFile = held.differsOnFile});
+                                            .differsOnFile = held.differsOnFile,
+                                            .samplesUnread = held.samplesUnread});
     };
     QString reason;
     StoredName storedName;
@@ -133,10 +143,11 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         // Never skipped unseen: what is on file is held against what this
         // copy gives, and a difference is noted for the operator.
         Held held;
+        held.names = storedName.names;
         if (log.pending) {
             log.pending->close();
             held.samples = log.pending->recordCount();
-            held.samplesContent = log.pending->samplesDigest().value_or(QByteArray());
+            takeSamples(held);
             if (log.countRows)
                 log.countRows(header.Names.isEmpty() ? 0 : held.samples);
         }
@@ -155,9 +166,12 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
                 return failed(reason);
             const QString file =
                 storedName.names.isEmpty() ? QString() : trendFilePath(storedName.folderId, storedName.names);
-            if (!held.samplesContent.isEmpty() && !file.isEmpty())
-                held.differsOnFile = held.differsOnFile
-                    || StoredContent::OfTrendFile(file).value_or(QByteArray()) != held.samplesContent;
+            // A file that cannot be read is not told as differing: the check
+            // before an erase tells it as unreadable, with its name.
+            const std::optional<QByteArray> onDisk =
+                held.samplesContent.isEmpty() || file.isEmpty() ? std::nullopt : StoredContent::OfTrendFile(file);
+            if (onDisk)
+                held.differsOnFile = held.differsOnFile || *onDisk != held.samplesContent;
         }
         noteStored(held);
         return Outcome::Duplicate;
@@ -170,7 +184,7 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         if (!header.Names.isEmpty()) {
             held.samples = log.pending->isBegun() ? log.pending->recordCount()
                                                   : recordsIn(trendFilePath(header.FolderID, header.Names));
-            held.samplesContent = log.pending->samplesDigest().value_or(QByteArray());
+            takeSamples(held);
         }
         if (log.countRows)
             log.countRows(held.samples);

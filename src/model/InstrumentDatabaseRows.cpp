@@ -5,6 +5,7 @@
 #include "common/DatabaseFile.h"
 #include "common/NumberText.h"
 #include "common/SharedFunctions.h"
+#include "model/LogHeadRead.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
 #include "platform/RowValues.h"
@@ -150,7 +151,7 @@ bool clsInstrument::LoadDatabase(qint64 seqNo)
     if (!db)
         return false;
     QString error;
-    auto rows = db->query(QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo=?"), {seqNo}, &error);
+    auto rows = LogHeadRead::Row(*db, seqNo, &error);
     if (!rows) {
         qCWarning(lcInstrumentModel).noquote() << QStringLiteral("clsInstrument.LoadDatabase: %1").arg(error);
         return false;

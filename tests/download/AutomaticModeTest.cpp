@@ -15,11 +15,16 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "common/SharedFunctions.h"
 #include "link/SerialLog.h"
+#include "logbook/LogDeletion.h"
+#include "logbook/LogGroup.h"
 #include "logbook/LogKind.h"
+#include "logbook/LogQueries.h"
 #include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 
@@ -488,6 +493,22 @@ void writeImageWithLogs(const QString& path)
     ASSERT_TRUE(writeAlarmTrendImage(path));
 }
 
+// The fixed words after a text's last argument: the way out a line ends with.
+QString wayOut(int id)
+{
+    const QString mark(QChar(0x1));
+    const QString text = modMain::LoadResText(id, QVariantList(8, mark));
+    return text.mid(text.lastIndexOf(mark) + 1);
+}
+
+// How many failure lines end with the way out `id` and name `about`.
+int toldWayOut(const std::vector<std::pair<QString, std::uint32_t>>& lines, int id, const QString& about)
+{
+    return int(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+        return line.second == LogBoxColor::Failure && line.first.endsWith(wayOut(id)) && line.first.contains(about);
+    }));
+}
+
 bool toldBeforePowerOff(const std::vector<std::pair<QString, std::uint32_t>>& lines, const QString& part)
 {
     for (const auto& [text, colour] : lines) {
@@ -621,21 +642,23 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
     const struct {
         const char* name;
         std::function<void()> takeOut;
-        const char* says;
+        int wayOut;
+        QString about;
     } cases[] = {
         {"the alarm trend's head row",
-         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 2"))); },
-         "no head row"},
+         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 2"))); }, 22164,
+         QDir::toNativeSeparators(modMain::DatabasePath())},
         {"the alarm events' head row",
-         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 5"))); },
-         "no head row"},
+         [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 5"))); }, 22164,
+         QStringLiteral("Alarm Events")},
+        // Gone, it cannot be read: told so, with the file, never as differing.
         {"the alarm trend's trend file",
          [] {
              QDirIterator files(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
              ASSERT_TRUE(files.hasNext());
              ASSERT_TRUE(QFile::remove(files.next()));
          },
-         "samples"},
+         22163, QStringLiteral(".Dat could not be read")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -657,7 +680,7 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
         link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
         EXPECT_FALSE(mode.RunAutomaticMode());
         EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
-        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
+        EXPECT_EQ(toldWayOut(beforePowerOff, c.wayOut, c.about), 1);
         EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
         EXPECT_TRUE(link.serial.contains(res(5558)));
     }
@@ -749,6 +772,9 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
     // Only on the instrument while it answers a marker of the proof in a
     // form that names no entry: it does so each time, so not "download again".
     constexpr int MarkerUnreadable = 22174;
+    // Stored but for the logs that stopped the erase, which it names, and
+    // all still on the instrument.
+    constexpr int StoppedBy = 22165;
     instrument.setRomNumber(4820);
     TempFolder outside;
     const auto yearFolder = [] { return QDir(modMain::DataFolder()).filePath(QStringLiteral("15")); };
@@ -781,7 +807,8 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
                  }
              };
          },
-         [] { return QDir::toNativeSeparators(modMain::DatabasePath()); }, OnlyOnInstrument},
+         [] { return QDir::toNativeSeparators(modMain::DatabasePath()); }, StoppedBy,
+         [] { return QStringLiteral("Alarm Events (-)"); }},
         {"failed store step", true, [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
          [] { return res(21740); }, OnlyOnInstrument},
         {"removal not sent", true, [](AutoFixture& f) { f.link.clearEnd = ClearEnd::NotSent; },
@@ -887,7 +914,7 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         const bool ok = mode.RunAutomaticMode();
         EXPECT_EQ(ok,
                   c.where != OnlyOnInstrument && c.where != FolderRefused && c.where != MarkerUnreadable
-                      && c.told().isEmpty());
+                      && c.where != StoppedBy && c.told().isEmpty());
         EXPECT_EQ(view.finished, 1);
         // The box says the memory is being cleared only when the clear is sent.
         const bool toldClearing = std::any_of(beforePowerOff.begin(), beforePowerOff.end(),
@@ -994,14 +1021,17 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
     const struct {
         const char* name;
         std::function<void()> takeOut;
+        // The way out the line gives, and what it names; 0 when it erases.
+        int wayOut;
         const char* says;
     } cases[] = {
+        // One download's log is kept as it is stored: deleted, then downloaded.
         {"an interval trend's event",
          [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 1)"); },
-         "rows in Interval_Event"},
+         22160, "rows are not in Interval_Event"},
         {"a bar-hole trend's event",
          [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 9)"); },
-         "rows in Interval_Event"},
+         22160, "rows are not in Interval_Event"},
         {"an alarm trend's last sample",
          [] {
              QDirIterator files(modMain::DataFolder(), {QStringLiteral("al*")}, QDir::Files,
@@ -1010,14 +1040,15 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
              QFile file(files.next());
              ASSERT_TRUE(file.resize(file.size() - modTrendFile::RecordSize));
          },
-         "samples"},
-        {"a snapshot's reading", [] { deleteRows(lastRowOf("SnapShot")); }, "rows in SnapShot"},
-        {"an alarm event", [] { deleteRows(lastRowOf("Alarm_Event")); }, "rows in Alarm_Event"},
-        {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, "rows in Trouble_Event"},
-        {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, "rows in Power_Event"},
-        {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, "rows in cHistory"},
-        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, "rows in Bump"},
-        {"nothing", [] {}, nullptr},
+         22160, "samples"},
+        {"a snapshot's reading", [] { deleteRows(lastRowOf("SnapShot")); }, 22160, "rows are not in SnapShot"},
+        // A log that gathers every download's rows gets them from the next.
+        {"an alarm event", [] { deleteRows(lastRowOf("Alarm_Event")); }, 22162, "rows are not in Alarm_Event"},
+        {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, 22162, "rows are not in Trouble_Event"},
+        {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, 22162, "rows are not in Power_Event"},
+        {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, 22162, "rows are not in cHistory"},
+        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, 22162, "rows are not in Bump"},
+        {"nothing", [] {}, 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1047,10 +1078,121 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         EXPECT_TRUE(takenOut);
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), erases);
         if (!erases) {
-            EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, QString::fromLatin1(c.says)));
+            EXPECT_GE(toldWayOut(beforePowerOff, c.wayOut, QString::fromLatin1(c.says)), 1) << "one line a log";
             EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
             EXPECT_TRUE(link.serial.contains(res(5558)));
         }
+    }
+}
+
+namespace {
+
+// The rows of a table as text, in their order: what the instrument's values
+// came to on file.
+QStringList rowsOf(const QString& table)
+{
+    QStringList rows;
+    auto db = DataRoot::open();
+    auto found = db ? db->query(QStringLiteral("SELECT * FROM %1 ORDER BY SeqNo").arg(table)) : std::nullopt;
+    while (found && found->next()) {
+        QStringList values;
+        for (int c = 0; c < found->columns().size(); ++c) {
+            if (found->columns()[c].compare(QLatin1String("SeqNo"), Qt::CaseInsensitive) != 0
+                && found->columns()[c].compare(QLatin1String("RelNo"), Qt::CaseInsensitive) != 0
+                && found->columns()[c].compare(QLatin1String("WriteDates"), Qt::CaseInsensitive) != 0)
+                values << found->value(c).toString();
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Deletes the one stored log of the kind as the Data page's list does.
+void deleteOnTheDataPage(LogKind kind)
+{
+    auto db = DataRoot::open();
+    ASSERT_TRUE(db);
+    const auto shown = LogQueries::NodeListRows(*db, LogGroup::OfKind(kind));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), 1u);
+    const DeletionResult deleted = LogDeletion::DeleteOne(*db, kind, shown->front(), modMain::DataFolder());
+    ASSERT_EQ(deleted.outcome, DeletionOutcome::Deleted) << deleted.error.toStdString();
+}
+
+} // namespace
+
+// A row of an event or history log changed on file without touching its key
+// (downloaded without the removal, then changed) is not the instrument's:
+// the automatic mode with the removal keeps the instrument's data, names the
+// log once with why and the way out, and says where the logs are. The advice
+// followed (the log deleted on the Data page, downloaded again) stores the
+// instrument's values and erases.
+TEST_F(AutoFixture, AnEventOrHistoryRowChangedBesideItsKeyKeepsTheInstrumentsData)
+{
+    instrument.setRomNumber(4820);
+    instrument.setSerialNo(QStringLiteral("SN4820"));
+    const struct {
+        const char* name;
+        LogKind kind;
+        const char* table;
+        const char* change;
+    } cases[] = {
+        {"an alarm event's gas name", KindAlarmEvents, "Alarm_Event",
+         "UPDATE Alarm_Event SET GasName = 'H2S' WHERE SeqNo = (SELECT min(SeqNo) FROM Alarm_Event)"},
+        {"a trouble event's gas name", KindTroubleEvents, "Trouble_Event",
+         "UPDATE Trouble_Event SET GasName = 'H2S' WHERE SeqNo = (SELECT min(SeqNo) FROM Trouble_Event)"},
+        {"a power event's type and count", KindPowerEvents, "Power_Event",
+         "UPDATE Power_Event SET Power_Type = 1 - Power_Type, LogCnt = LogCnt + 5 "
+         "WHERE SeqNo = (SELECT min(SeqNo) FROM Power_Event)"},
+        {"a calibration's before and after readings", KindCalHistory, "cHistory",
+         "UPDATE cHistory SET Gas1Before = Gas1Before + 1, Gas1After = Gas1After - 1"},
+        {"a bump test's pass or fail", KindBumpTest, "Bump", "UPDATE Bump SET Gas1Judge = 1 - Gas1Judge"},
+    };
+    const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto db = DataRoot::open();
+            ASSERT_TRUE(db);
+            for (const QString& table : LogKinds::WrittenDetailTables() + QStringList{QStringLiteral("Log_Head")})
+                ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
+        }
+        QDir(modMain::DataFolder()).removeRecursively();
+        QDir().mkpath(modMain::DataFolder());
+        writeImageOfEveryFamily(image);
+        ASSERT_FALSE(HasFatalFailure());
+        link.during.clear();
+        AppSettings().AutoRemove = false;
+        ASSERT_TRUE(mode.RunAutomaticMode());
+        const QStringList asTheInstrumentHolds = rowsOf(QString::fromLatin1(c.table));
+        ASSERT_FALSE(asTheInstrumentHolds.isEmpty());
+        deleteRows(QString::fromLatin1(c.change));
+        ASSERT_FALSE(HasFatalFailure());
+
+        AppSettings().AutoRemove = true;
+        link.calls.clear();
+        std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
+        link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
+        EXPECT_EQ(toldWayOut(beforePowerOff, 22161, QString::fromLatin1(c.table)), 1) << "once, with the way out";
+        const QString last = view.log.lines.back().first;
+        EXPECT_TRUE(last.startsWith(modMain::LoadResText(22165, {QDir::toNativeSeparators(modMain::DatabasePath())})
+                                        .section(QLatin1Char(','), 0, 0)))
+            << last.toStdString();
+        EXPECT_NE(rowsOf(QString::fromLatin1(c.table)), asTheInstrumentHolds) << "kept as it was stored";
+
+        // The way out, as told.
+        deleteOnTheDataPage(c.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        link.calls.clear();
+        view.log.lines.clear();
+        EXPECT_TRUE(mode.RunAutomaticMode());
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_EQ(rowsOf(QString::fromLatin1(c.table)), asTheInstrumentHolds);
+        for (const auto& [text, colour] : view.log.lines)
+            EXPECT_NE(colour, LogBoxColor::Failure) << text.toStdString();
     }
 }
 
@@ -1260,7 +1402,7 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
          false},
     };
     const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
-    const QVariantList named{res(5625), QStringLiteral("2015/06/23 10:20:30")};
+    const QString start = modMain::GeneralDateText(QDateTime(QDate(2015, 6, 23), QTime(10, 20, 30)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
@@ -1283,16 +1425,32 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
 
         EXPECT_FALSE(mode.RunAutomaticMode());
         EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
-        auto head = DataRoot::open()->query(QStringLiteral("SELECT SerialNo FROM Log_Head WHERE Types = 2"));
+        auto head = DataRoot::open()->query(QStringLiteral("SELECT SerialNo, Names FROM Log_Head WHERE Types = 2"));
         ASSERT_TRUE(head && head->next());
         const QString serialNo = head->value(0).toString().trimmed();
-        const QVariantList args = named + QVariantList{serialNo, database};
-        EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, modMain::LoadResText(22112, args))) << "named, with what to do";
-        EXPECT_EQ(toldBeforePowerOff(beforePowerOff, modMain::LoadResText(22110, args)), c.toldByTheStore);
+        const QString name = modMain::TrimBlanks(head->value(1).toString());
+        // Named as the Data page lists it, with why and the way out, once:
+        // by the store when it found it so, else by the check before the erase.
+        const QVariantList listed{QStringLiteral("%1 (%2)").arg(name, start), res(5625), serialNo};
+        const QString byTheStore = modMain::LoadResText(22183, listed + QVariantList{database});
+        const QString byTheCheck = modMain::LoadResText(
+            22160, listed + QVariantList{modMain::LoadResText(22180, {QDir::toNativeSeparators(alarmTrendFile())})});
+        const auto times = [&](const QString& line) {
+            return std::count_if(beforePowerOff.begin(), beforePowerOff.end(), [&](const auto& told) {
+                return told.first == line && told.second == LogBoxColor::Failure;
+            });
+        };
+        EXPECT_EQ(times(byTheStore), c.toldByTheStore ? 1 : 0);
+        EXPECT_EQ(times(byTheCheck), c.toldByTheStore ? 0 : 1);
+        EXPECT_EQ(toldWayOut(beforePowerOff, 22160, name), c.toldByTheStore ? 0 : 1);
         EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
+        // The last line: every other log stored, this one not as the
+        // instrument holds it, and the instrument holding them all.
+        EXPECT_EQ(view.log.lines.back().first,
+                  modMain::LoadResText(22165, {database, QStringLiteral("%1 (%2)").arg(name, start)}));
         bool serialTold = false;
         for (const QString& line : std::as_const(link.serial))
-            serialTold = serialTold || line.contains(modMain::LoadResText(22112, args));
+            serialTold = serialTold || (line.startsWith(res(21410).left(20)) && line.contains(name));
         EXPECT_TRUE(serialTold);
     }
 

@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -300,6 +302,42 @@ TEST_F(SequenceFixture, ACopyInDoubtIsNeitherRetriedNorStoredAndIsTold)
     auto s = sequences();
     EXPECT_TRUE(s.DownloadLogData());
     EXPECT_FALSE(s.CopyInDoubt());
+}
+
+// A copy its proof does not prove ends the download there: the operator is
+// told why once, as the proof ended, the instrument is not asked who it is
+// again, and nothing is stored. The identity read and the later doubt would
+// tell another reason in its place.
+TEST_F(SequenceFixture, ACopyNotProvenIsToldAsItsProofEndedAndNothingFollows)
+{
+    using Kind = CopyProofEnd::Kind;
+    for (const Kind kind : {Kind::Differs, Kind::Unread, Kind::InstrumentGone}) {
+        SCOPED_TRACE(int(kind));
+        link.calls.clear();
+        link.serial.clear();
+        link.copyInDoubt = false;
+        report.lines.clear();
+        link.proofEnd = {kind, 0x120};
+        auto s = sequences();
+        EXPECT_FALSE(s.DownloadLogData());
+        const auto proof = std::find(link.calls.begin(), link.calls.end(), QStringLiteral("ProveCopy"));
+        ASSERT_NE(proof, link.calls.end());
+        EXPECT_EQ(std::count(proof, link.calls.end(), QStringLiteral("GetRomNo")), 0) << "no second read";
+        EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 0);
+        EXPECT_FALSE(s.LogsSafelyStored());
+        const QString told = modMain::LoadResText(CopyProofEnd::textsOf(kind).box, {QStringLiteral("0120")});
+        const QString outOfStep =
+            modMain::LoadResText(CopyProofEnd::textsOf(Kind::OutOfStep).box, {QStringLiteral("0000")});
+        int reasons = 0;
+        for (const auto& [text, colour] : report.lines) {
+            EXPECT_NE(text, outOfStep) << "told as the proof ended, not as a doubt after it";
+            reasons += text == told ? 1 : 0;
+        }
+        EXPECT_EQ(reasons, 1);
+        EXPECT_EQ(report.lines.back().first, told) << "its reason is the last word";
+    }
+    link.proofEnd = {Kind::Proven, -1};
+    link.copyInDoubt = false;
 }
 
 TEST_F(SequenceFixture, LogDataNotConnected)

@@ -149,30 +149,28 @@ bool GasEventRecord::Update(QString* error)
         LogHeadRow::identityRow(0, QLatin1String(kind_.Names), OleDate::now(), kind_.Types, 0, user, station, serial);
     row.withLogNo = kind_.storesLogNo;
     const std::optional<qint64> rom = instrument_ ? std::optional<qint64>(instrument_->RomNumber()) : std::nullopt;
-    const auto addEvents = [this](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
+    // The events as they are written, and as each must be found stored
+    // before the instrument's memory is erased, every value of it.
+    std::vector<EventLogStore::GasEvent> events;
+    events.reserve(static_cast<std::size_t>(count_));
+    // A log's events name a handful of gases, each caption made once.
+    QHash<int, QString> captions;
+    for (int i = 0; i < count_; ++i) {
+        const Item it = item(i);
+        auto caption = captions.constFind(it.GasNo);
+        if (caption == captions.constEnd())
+            caption = captions.insert(it.GasNo, GasCaption(it.GasNo));
+        events.push_back({int(it.GasNo), *caption, int(it.Events), it.Dates});
+    }
+    std::vector<StoredMoment> moments = StoredLogCheck::Moments(
+        count_, [&events](int i) { return EventLogStore::momentOf(events[static_cast<std::size_t>(i)]); });
+    const auto addEvents = [this, &events](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
         using EventLogStore::Duplicates;
         const Duplicates duplicates = !head.added ? Duplicates::AgainstStored
             : kind_.dedupUnderNewHead             ? Duplicates::AmongThese
                                                   : Duplicates::Kept;
-        std::vector<EventLogStore::GasEvent> events;
-        events.reserve(static_cast<std::size_t>(count_));
-        // A log's events name a handful of gases, each caption made once.
-        QHash<int, QString> captions;
-        for (int i = 0; i < count_; ++i) {
-            const Item it = item(i);
-            auto caption = captions.constFind(it.GasNo);
-            if (caption == captions.constEnd())
-                caption = captions.insert(it.GasNo, GasCaption(it.GasNo));
-            events.push_back({int(it.GasNo), *caption, int(it.Events), it.Dates});
-        }
         return EventLogStore::addGasEvents(db, kind_.Types, head, events, duplicates, why);
     };
-    // The events of the image, each of which must be found stored before
-    // the instrument's memory is erased.
-    std::vector<StoredMoment> moments = StoredLogCheck::Moments(count_, [this](int i) {
-        const Item it = item(i);
-        return StoredMoment{.dates = it.Dates, .gasNo = int(it.GasNo), .alarmType = int(it.Events)};
-    });
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, rom, header_, gases_, addEvents, std::move(moments),
                               &why))

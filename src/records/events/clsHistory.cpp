@@ -277,13 +277,12 @@ bool clsHistory::HistoryUpdate(QString* error)
     if (!LogHeadRow::insert(*db, row, header_, gases_, &why))
         return fail(why, error);
 
+    // Every row as it is written, and as it must be found stored before the
+    // instrument's memory is erased, every value of it.
+    std::vector<StoredMoment> moments;
+    moments.reserve(static_cast<std::size_t>(dcount_ > 0 ? dcount_ : 0));
     for (int i = 0; i < dcount_; ++i) {
         const Row& r = *rowIfAny(i);
-        const std::optional<bool> stored = HistoryRows::isStored(*db, kind, head, r.Dates, &why);
-        if (!stored)
-            return fail(why, error);
-        if (*stored)
-            continue;
         HistoryRows::HistoryInsert values;
         values.head = head;
         values.userID = user;
@@ -294,27 +293,31 @@ bool clsHistory::HistoryUpdate(QString* error)
         values.gases = &gases_;
         for (size_t g = 0; g < values.cells.size(); ++g)
             values.cells[g] = {r.cells[g].Before, r.cells[g].After, int(r.cells[g].Judge)};
+        if (shared_)
+            moments.push_back(HistoryRows::momentOf(kind, values));
+        const std::optional<bool> stored = HistoryRows::isStored(*db, kind, head, r.Dates, &why);
+        if (!stored)
+            return fail(why, error);
+        if (*stored)
+            continue;
         if (!HistoryRows::insert(*db, kind, values, &why))
             return fail(why, error);
     }
     if (!transaction.commit())
         return fail(db->lastError(), error);
     if (shared_) {
-        shared_->noteStored(StoredLogKey{
-            .types = kind,
-            .dates = std::nullopt,
-            .userID = user,
-            .stationID = station,
-            .serialNo = serial,
-            .names = row.Names,
-            .samples = 0,
-            .detailRows = {},
-            .moments = StoredLogCheck::Moments(
-                dcount_,
-                [this](int i) { return StoredMoment{.dates = rowIfAny(i)->Dates, .gasNo = 0, .alarmType = 0}; }),
-            .content = {},
-            .samplesContent = {},
-            .differsOnFile = false});
+        shared_->noteStored(StoredLogKey{.types = kind,
+                                         .dates = std::nullopt,
+                                         .userID = user,
+                                         .stationID = station,
+                                         .serialNo = serial,
+                                         .names = row.Names,
+                                         .samples = 0,
+                                         .detailRows = {},
+                                         .moments = std::move(moments),
+                                         .content = {},
+                                         .samplesContent = {},
+                                         .differsOnFile = false});
     }
     return true;
 }

@@ -130,17 +130,19 @@ bool clsPowerEvent::Update(QString* error)
         LogHeadRow::identityRow(0, QStringLiteral("Power Events"), OleDate::now(), Types, 0, user, station, serial);
     row.withLogNo = false;
     LogHeaderFields zeroed; // a power head stores no interval, counts or ranges
-    const auto addEvents = [this](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
-        std::vector<EventLogStore::PowerEvent> events;
-        events.reserve(static_cast<std::size_t>(count_));
-        for (int i = 0; i < count_; ++i) {
-            const Item it = itemAt(i);
-            events.push_back({it.LogCnt, it.Dates, it.PowerOn});
-        }
+    // The events as they are written, and as each must be found stored
+    // before the instrument's memory is erased, every value of it.
+    std::vector<EventLogStore::PowerEvent> events;
+    events.reserve(static_cast<std::size_t>(count_));
+    for (int i = 0; i < count_; ++i) {
+        const Item it = itemAt(i);
+        events.push_back({it.LogCnt, it.Dates, it.PowerOn});
+    }
+    const auto addEvents = [&events](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
         return EventLogStore::addPowerEvents(db, head.seqNo, events, why);
     };
     std::vector<StoredMoment> moments = StoredLogCheck::Moments(
-        count_, [this](int i) { return StoredMoment{.dates = itemAt(i).Dates, .gasNo = 0, .alarmType = 0}; });
+        count_, [&events](int i) { return EventLogStore::momentOf(events[static_cast<std::size_t>(i)]); });
     QString why;
     if (!EventLogStore::store(shared_.get(), databasePath_, row, instrument_->RomNumber(), zeroed, gases_, addEvents,
                               std::move(moments), &why))
