@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,28 +36,26 @@ public:
     // field allows them (they separate the instrument's fields).
     std::optional<QByteArray> text(const QJsonValue& value, const QString& where, int maxLength, bool commas)
     {
-        if (!value.isString()) {
-            fail(where, QStringLiteral("must be a text"));
-            return std::nullopt;
-        }
-        const QString s = value.toString();
-        if (s.size() > maxLength) {
-            fail(where, QStringLiteral("longer than %1 characters").arg(maxLength));
-            return std::nullopt;
-        }
-        for (const QChar c : s) {
-            if (c.unicode() < 0x20 || c.unicode() > 0x7E || (!commas && c == QLatin1Char(','))) {
-                fail(where, QStringLiteral("holds a character the instrument cannot store"));
-                return std::nullopt;
-            }
-        }
-        return s.toLatin1();
+        return checkedText(value, where, maxLength, QStringLiteral("holds a character the instrument cannot store"),
+                           [commas](QChar c) {
+                               return c.unicode() >= 0x20 && c.unicode() <= 0x7E && (commas || c != QLatin1Char(','));
+                           });
     }
 
     // Any bytes of at most maxLength, each one character of U+0000 to U+00FF
     // ("\u00DC" is the byte 0xDC): what an instrument's list may hold,
     // written there by whatever wrote it.
     std::optional<QByteArray> bytes(const QJsonValue& value, const QString& where, int maxLength)
+    {
+        return checkedText(value, where, maxLength, QStringLiteral("holds a character beyond one byte"),
+                           [](QChar c) { return c.unicode() <= 0xFF; });
+    }
+
+    // A text of at most maxLength characters, each of them allowed; one byte
+    // each.
+    template <typename Allowed>
+    std::optional<QByteArray> checkedText(const QJsonValue& value, const QString& where, int maxLength,
+                                          const QString& refusal, Allowed allowed)
     {
         if (!value.isString()) {
             fail(where, QStringLiteral("must be a text"));
@@ -67,11 +66,9 @@ public:
             fail(where, QStringLiteral("longer than %1 characters").arg(maxLength));
             return std::nullopt;
         }
-        for (const QChar c : s) {
-            if (c.unicode() > 0xFF) {
-                fail(where, QStringLiteral("holds a character beyond one byte"));
-                return std::nullopt;
-            }
+        if (!std::all_of(s.begin(), s.end(), allowed)) {
+            fail(where, refusal);
+            return std::nullopt;
         }
         return s.toLatin1();
     }
