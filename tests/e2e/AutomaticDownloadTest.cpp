@@ -12,6 +12,9 @@
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
 #include "link/uclHlif.h"
+#include "logbook/LogDeletion.h"
+#include "logbook/LogGroup.h"
+#include "logbook/LogQueries.h"
 #include "platform/LogDatabase.h"
 #include "support/TempFolder.h"
 
@@ -44,7 +47,7 @@ bool automaticRunEnded(const LiveProgram& program)
     const QList<LogBoxLine> box = program.logBox();
     if (box.isEmpty() || (box.first().text != boxText(5410) && box.first().text != boxText(5411)))
         return false;
-    for (const int where : {21500, 21501, 21502}) {
+    for (const int where : {21500, 21501, 21502, int(DownloadTexts::BoxLogsStoredButErasureStopped)}) {
         if (box.last().text.startsWith(lead(where)))
             return true;
     }
@@ -602,6 +605,79 @@ INSTANTIATE_TEST_SUITE_P(BothChannels, ShiftedStoreTest,
                          ::testing::Values(ShiftedStore{false, true}, ShiftedStore{true, true},
                                            ShiftedStore{false, false}, ShiftedStore{true, false}),
                          shiftedStoreName);
+
+// An alarm event changed on file beside its key (downloaded without the
+// removal, its gas name changed) is not what the instrument holds: the next
+// automatic run with the removal stores the rest, names that log once with
+// the way out, and leaves the instrument's memory as it is. The way out
+// followed (the log deleted as the Data page deletes it, the instrument
+// connected again) stores the instrument's rows and erases.
+TEST_F(EndToEndTest, AnEventRowChangedOnFileStopsTheEraseUntilItsLogIsDeletedAndDownloadedAgain)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    const auto runOnce = [&](const QStringList& settings) -> LiveProgram& {
+        program.reset();
+        sim.stop(WaitMs);
+        serve(composed.image.bytes());
+        program = std::make_unique<LiveProgram>(startFolder.path());
+        EXPECT_TRUE(program->writeSettings(settings));
+        LiveProgram& p = launch();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+            << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+        return p;
+    };
+    const auto gasNames = [&] {
+        QStringList names;
+        auto db = LogDatabase::open(modMain::DatabasePathFor(startFolder.path()));
+        auto rows =
+            db ? db->query(QStringLiteral("SELECT GasName FROM Alarm_Event ORDER BY Dates, GasNo")) : std::nullopt;
+        while (rows && rows->next())
+            names << rows->value(0).toString();
+        return names;
+    };
+
+    runOnce({QStringLiteral("Auto Load Mode\tTrue\tFalse")});
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList asTheInstrumentHolds = gasNames();
+    ASSERT_FALSE(asTheInstrumentHolds.isEmpty());
+    const QString dataFolder = modMain::DataFolder();
+    {
+        auto db = LogDatabase::open(modMain::DatabasePathFor(startFolder.path()));
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec(QStringLiteral(
+            "UPDATE Alarm_Event SET GasName = 'XX' WHERE SeqNo = (SELECT min(SeqNo) FROM Alarm_Event)")));
+    }
+
+    LiveProgram& stopped = runOnce(AutomaticWithRemoval);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory is kept";
+    const QList<LogBoxLine> box = stopped.logBox();
+    const auto told = std::count_if(box.begin(), box.end(), [](const LogBoxLine& line) {
+        return line.text.contains(QStringLiteral("Alarm_Event")) && line.colour == LogBoxColor::Failure;
+    });
+    EXPECT_EQ(told, 1) << "the log that stopped the erase, once";
+    EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsStoredButErasureStopped)))
+        << box.last().text.toStdString();
+    EXPECT_NE(gasNames(), asTheInstrumentHolds) << "kept as it was stored";
+
+    {
+        program.reset();
+        auto db = LogDatabase::open(modMain::DatabasePathFor(startFolder.path()));
+        ASSERT_TRUE(db);
+        const auto shown = LogQueries::NodeListRows(*db, LogGroup::OfKind(KindAlarmEvents));
+        ASSERT_TRUE(shown && shown->size() == 1u);
+        const DeletionResult deleted = LogDeletion::DeleteOne(*db, KindAlarmEvents, shown->front(), dataFolder);
+        ASSERT_EQ(deleted.outcome, DeletionOutcome::Deleted) << deleted.error.toStdString();
+    }
+
+    LiveProgram& again = runOnce(AutomaticWithRemoval);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(again.logBox().last().text.startsWith(lead(DownloadTexts::BoxLogsStoredAndErased)))
+        << again.logBox().last().text.toStdString();
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    EXPECT_EQ(gasNames(), asTheInstrumentHolds);
+    expectStored(composed);
+}
 
 // SIGTERM while the last store step runs (or just after it): the program
 // ends without erasing the instrument or switching it off, whatever the run
