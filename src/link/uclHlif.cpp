@@ -1012,18 +1012,21 @@ bool uclHlif::refuseWhenStopping(const QByteArray& body)
     return true;
 }
 
-bool uclHlif::refuseWhileLineLost(const QByteArray& body)
+bool uclHlif::refuseToSend(const QByteArray& body)
 {
-    if (!presence_.lost())
-        return false;
-    writeSerialLog(QStringLiteral("<<< line lost: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
-    status_ = StatusFailure;
-    return true;
+    if (refuseWhenStopping(body))
+        return true;
+    if (presence_.lost()) {
+        writeSerialLog(QStringLiteral("<<< line lost: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
+        status_ = StatusFailure;
+        return true;
+    }
+    return refuseUnconnected() || portGone();
 }
 
 bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 {
-    if (refuseWhenStopping(body) || refuseWhileLineLost(body) || refuseUnconnected() || portGone())
+    if (refuseToSend(body))
         return false;
     dropPendingInput("before the request");
     if (refuseClearOfCopyInDoubt(body))
@@ -1038,7 +1041,7 @@ bool uclHlif::ReadMemoryBlock(int block, const std::function<bool(QByteArrayView
 {
     // The refusals name the command only ("EP,R"), not the block.
     static const QByteArray command = QByteArrayLiteral("EP,R,");
-    if (refuseWhenStopping(command) || refuseWhileLineLost(command) || refuseUnconnected() || portGone())
+    if (refuseToSend(command))
         return false;
     settleLine();
     // Only bytes that come after the request can be its answer.
@@ -1079,7 +1082,7 @@ CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
 {
     using Kind = CopyProofEnd::Kind;
     const QByteArray body = ProofMarker::request(index);
-    if (refuseWhenStopping(body) || refuseWhileLineLost(body) || refuseUnconnected() || portGone())
+    if (refuseToSend(body))
         return proofReadEnd();
     // Only bytes that come after the request can be its answer; any before
     // it are an answer out of its place, and put the watched copy in doubt.

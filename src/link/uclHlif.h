@@ -379,6 +379,10 @@ private:
     void probeAnew();
     // True, with the status set to cancelled, once the program is stopping.
     bool refuseWhenStopping(const QByteArray& body);
+    // True, with the status set, when a request cannot go: the program is
+    // stopping (cancelled), the line is lost, there is no connection or no
+    // open port (failed).
+    bool refuseToSend(const QByteArray& body);
 
     // Clocks.
     void onTimerTick();
@@ -491,8 +495,6 @@ private:
     LinePresence presence_;
     // The last reply the parser refused, with why ("reply to IN,R refused: ...").
     QString lastRefusal_;
-    void noteRefusedReply(const QByteArray& code, const QByteArray& fields);
-    bool refuseWhileLineLost(const QByteArray& body);
     int pollCountdown_ = 5;
     // The probes go on until an instrument answers (ProbeUntilAnswered).
     bool probeUntilAnswered_ = false;

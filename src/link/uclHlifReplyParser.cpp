@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -926,6 +927,23 @@ QByteArray namedEntry(Names names, const QList<QByteArray>& tokens, bool readReq
     return first.toUpper();
 }
 
+// Why a reply was refused, for the serial log.
+QString refusalOf(const QByteArray& code, const QByteArray& fields, const QByteArray& reply)
+{
+    const bool nonAscii =
+        std::any_of(reply.begin(), reply.end(), [](char c) { return static_cast<unsigned char>(c) > 126; });
+    QString why;
+    if (nonAscii)
+        why = QStringLiteral("it holds a character that is not ASCII");
+    else if (reply.size() > 10 && reply.at(10) == LinkFrame::NAK)
+        why = QStringLiteral("the instrument answered NAK");
+    else if (fields.contains(','))
+        why = QStringLiteral("its fields are not as expected (a comma inside a text?)");
+    else
+        why = QStringLiteral("its fields are not as expected");
+    return QStringLiteral("reply to %1 refused: %2").arg(QString::fromLatin1(code), why);
+}
+
 } // namespace
 
 bool uclHlif::answersLastFrame(const QByteArray& frame) const
@@ -972,30 +990,13 @@ bool uclHlif::ParseReply(QByteArray& frame)
     const ReplyFields::Text reply = ReplyFields::of(frame);
     if (LinkReplyDecoder(*this, frame, resultChar, reply.fields).decode(reply.code))
         return true;
-    noteRefusedReply(reply.code, reply.fields);
-    return false;
-}
-
-void uclHlif::noteRefusedReply(const QByteArray& code, const QByteArray& fields)
-{
     // Said once per exchange: the resends of the same command add nothing.
-    bool nonAscii = false;
-    for (const char c : lastReply_)
-        nonAscii = nonAscii || static_cast<unsigned char>(c) > 126;
-    QString why;
-    if (nonAscii)
-        why = QStringLiteral("it holds a character that is not ASCII");
-    else if (lastReply_.size() > 10 && lastReply_.at(10) == LinkFrame::NAK)
-        why = QStringLiteral("the instrument answered NAK");
-    else if (fields.contains(','))
-        why = QStringLiteral("its fields are not as expected (a comma inside a text?)");
-    else
-        why = QStringLiteral("its fields are not as expected");
-    const QString refusal = QStringLiteral("reply to %1 refused: %2").arg(QString::fromLatin1(code), why);
-    if (refusal == lastRefusal_)
-        return;
-    lastRefusal_ = refusal;
-    writeSerialLog(QStringLiteral("<<< %1 >>> %2").arg(refusal, LinkFrame::showControlChars(lastReply_)));
+    const QString refusal = refusalOf(reply.code, reply.fields, lastReply_);
+    if (refusal != lastRefusal_) {
+        lastRefusal_ = refusal;
+        writeSerialLog(QStringLiteral("<<< %1 >>> %2").arg(refusal, LinkFrame::showControlChars(lastReply_)));
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
