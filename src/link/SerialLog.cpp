@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <limits>
 #include <mutex>
@@ -123,8 +125,10 @@ private:
 
 bool appendLine(const QString& filePath, const QByteArray& line, FileFailure& reason)
 {
-    static HeldLog held;
-    return held.append(filePath, line, reason);
+    // Never destroyed, as the fold below: a line may come from a link's
+    // destructor at the program's exit.
+    static HeldLog* const held = new HeldLog;
+    return held->append(filePath, line, reason);
 }
 
 #else
@@ -152,8 +156,9 @@ struct FailureState {
 
 FailureState& failureState()
 {
-    static FailureState state;
-    return state;
+    // Never destroyed: see the fold below.
+    static FailureState* const state = new FailureState;
+    return *state;
 }
 
 // Tells the observer of the first failed line after a written one.
@@ -175,17 +180,21 @@ void noteOutcome(bool written, const QString& filePath, const FileFailure& reaso
 
 // "hh:mm:ss" of now, worked out once a second: the local time reads the
 // zone file each time, and an exchange writes a line or two every
-// millisecond.
+// millisecond. Kept in plain characters, which nothing destroys: a link
+// destroyed at the program's exit, after the thread's own objects are gone,
+// still ends its run of repeats with a stamped line.
 QString timeOfDay()
 {
+    constexpr int Length = 8;
     thread_local qint64 second = std::numeric_limits<qint64>::min();
-    thread_local QString text;
+    thread_local std::array<char, Length> text{};
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (now != second) {
-        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("HH:mm:ss"));
+        const QByteArray made = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("HH:mm:ss")).toLatin1();
+        std::copy_n(made.constData(), std::min<qsizetype>(made.size(), Length), text.begin());
         second = now;
     }
-    return text;
+    return QString::fromLatin1(text.data(), Length);
 }
 
 } // namespace

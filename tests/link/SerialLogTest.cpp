@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,26 @@ TEST_F(SerialLogTest, TimedLinesStartWithTheTimeOfDay)
                     .match(written)
                     .hasMatch())
         << written.toStdString();
+}
+
+// A link that lives until the program's exit ends its run of repeats from
+// its destructor, after the thread's own objects are gone: its line is still
+// stamped whole. Here an object of the thread made before the first stamped
+// line stamps one as the thread ends (the thread's objects go in the reverse
+// order of their making).
+TEST(SerialLogStamp, ALineStampedAsItsThreadEndsIsWhole)
+{
+    static QString stampedAtTheEnd;
+    std::thread([] {
+        struct StampsAtTheEnd {
+            ~StampsAtTheEnd() { stampedAtTheEnd = SerialLog::stampedLine(QStringLiteral("end")); }
+        };
+        thread_local StampsAtTheEnd stamps;
+        (void)stamps;
+        (void)SerialLog::stampedLine(QStringLiteral("first"));
+    }).join();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d end$")).match(stampedAtTheEnd).hasMatch())
+        << stampedAtTheEnd.toStdString();
 }
 
 TEST_F(SerialLogTest, ALineThatCannotBeWrittenIsReportedAndTheNextOneRecovers)
