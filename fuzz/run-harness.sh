@@ -24,6 +24,10 @@ BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 JOBS=${FUZZ_JOBS:-$(nproc)}
 [ -d "$HERE" ] || { echo "no fuzz harness '$NAME' under $FUZZ_DIR" >&2; exit 2; }
 
+# FUZZ_BUILD_ONLY=1 builds the harness and stops; FUZZ_NO_BUILD=1 runs the
+# harness as built (scripts/fuzz.sh builds every harness first, then runs
+# them side by side).
+if [ -z "${FUZZ_NO_BUILD:-}" ]; then
 cmake -S "$ROOT" -B "$BUILD" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,6 +35,8 @@ cmake -S "$ROOT" -B "$BUILD" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR="$([ -n "${WERROR:-}" ] && echo ON || echo OFF)" \
   -DMV4820_FUZZ=ON -DMV4820_SANITIZE=ON -DMV4820_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j"$JOBS" --target "fuzz_$NAME"
+fi
+[ -n "${FUZZ_BUILD_ONLY:-}" ] && exit 0
 
 CORPUS="$BUILD/fuzz-corpus/$NAME"
 ARTIFACTS="$BUILD/fuzz-artifacts"

@@ -13,6 +13,7 @@
 #                                        they need) and runs their tests: each
 #                                        test carries its folder as its label
 # JOBS sets the parallelism of the build and of the tests (default: every core).
+# BUILD_ONLY=1 builds and stops there (CI builds beside the other work first).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -30,6 +31,7 @@ for target in ${TARGETS:-}; do
     targets+=(--target "$target")
 done
 cmake --build "$BUILD_DIR" -j"$JOBS" "${targets[@]}"
+[ -n "${BUILD_ONLY:-}" ] && exit 0
 
 REPORTS="$(cd "$BUILD_DIR" && pwd)/sanitizer-reports"
 rm -rf "$REPORTS"
