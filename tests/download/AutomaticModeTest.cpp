@@ -1028,10 +1028,10 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         // One download's log is kept as it is stored: deleted, then downloaded.
         {"an interval trend's event",
          [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 1)"); },
-         22160, "rows are not in Interval_Event"},
+         22160, "rows are in Interval_Event"},
         {"a bar-hole trend's event",
          [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 9)"); },
-         22160, "rows are not in Interval_Event"},
+         22160, "rows are in Interval_Event"},
         {"an alarm trend's last sample",
          [] {
              QDirIterator files(modMain::DataFolder(), {QStringLiteral("al*")}, QDir::Files,
@@ -1041,13 +1041,13 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
              ASSERT_TRUE(file.resize(file.size() - modTrendFile::RecordSize));
          },
          22160, "samples"},
-        {"a snapshot's reading", [] { deleteRows(lastRowOf("SnapShot")); }, 22160, "rows are not in SnapShot"},
+        {"a snapshot's reading", [] { deleteRows(lastRowOf("SnapShot")); }, 22160, "rows are in SnapShot"},
         // A log that gathers every download's rows gets them from the next.
-        {"an alarm event", [] { deleteRows(lastRowOf("Alarm_Event")); }, 22162, "rows are not in Alarm_Event"},
-        {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, 22162, "rows are not in Trouble_Event"},
-        {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, 22162, "rows are not in Power_Event"},
-        {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, 22162, "rows are not in cHistory"},
-        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, 22162, "rows are not in Bump"},
+        {"an alarm event", [] { deleteRows(lastRowOf("Alarm_Event")); }, 22162, "rows are in Alarm_Event"},
+        {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, 22162, "rows are in Trouble_Event"},
+        {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, 22162, "rows are in Power_Event"},
+        {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, 22162, "rows are in cHistory"},
+        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, 22162, "rows are in Bump"},
         {"nothing", [] {}, 0, nullptr},
     };
     for (const auto& c : cases) {
