@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <array>
+#include <charconv>
+#include <system_error>
 #include <utility>
 
 namespace StoredContent {
@@ -28,6 +31,22 @@ bool givenByTheStore(const QString& column, bool head, LogKind kind)
             || (kind == KindSnapShot && column.compare(QLatin1String("Last"), Qt::CaseInsensitive) == 0));
 }
 
+// The shortest text that reads back as the same bits, in fixed notation: a
+// whole number reads as the integer the engine may give it back as. Made
+// without the locale's number formatting, which was most of the time a log's
+// read-back took (a trend log has thousands of samples).
+template <class Out>
+void addReal(Out& out, double value)
+{
+    // Room for the longest: the smallest subnormal, 0. and 324 digits.
+    std::array<char, 400> text;
+    const auto made = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (made.ec == std::errc())
+        out.addData(QByteArrayView(text.data(), made.ptr - text.data()));
+    else
+        out.addData(QString::number(value, 'g', 17).toUtf8());
+}
+
 // A value as text, the same for a value bound and for that value read back
 // from its column: every bit of a number (a rounded text could hide a
 // changed sample), a whole number written as the real it reads back as, a
@@ -38,7 +57,7 @@ void addValue(Out& out, const QVariant& value)
     if (!value.isValid() || value.isNull()) {
         out.addData("\x01N");
     } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        out.addData(QString::number(value.toDouble(), 'g', 17).toUtf8());
+        addReal(out, value.toDouble());
     } else if (value.typeId() == QMetaType::Bool) {
         out.addData(value.toBool() ? "1" : "0");
     } else {
@@ -50,8 +69,7 @@ void addValue(Out& out, const QVariant& value)
 // Collects the text of a row's values as the hash collects a log's.
 struct Bytes {
     QByteArray bytes;
-    void addData(const QByteArray& more) { bytes += more; }
-    void addData(const char* more) { bytes += more; }
+    void addData(QByteArrayView more) { bytes += more; }
 };
 
 // Adds the rows, their columns by name (so that a column added to the table
