@@ -1009,6 +1009,25 @@ TEST_F(AutoFixture, AFailedRunSaysWhereItsSerialLogIs)
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
+namespace {
+
+// Nothing stored and no trend file, and an image of every family of logs in
+// place for the next run.
+void startAfresh(const QString& image)
+{
+    {
+        auto db = DataRoot::open();
+        ASSERT_TRUE(db);
+        for (const QString& table : LogKinds::WrittenDetailTables() + QStringList{QStringLiteral("Log_Head")})
+            ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
+    }
+    QDir(modMain::DataFolder()).removeRecursively();
+    QDir().mkpath(modMain::DataFolder());
+    writeImageOfEveryFamily(image);
+}
+
+} // namespace
+
 // A row that a store reported stored and that is gone before the erase
 // (a clause of the table, another program, a lost write) keeps the
 // instrument's data, whichever family it belongs to: the read-back counts
@@ -1055,15 +1074,7 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         link.calls.clear();
         link.serial.clear();
         link.during.clear();
-        {
-            auto db = DataRoot::open();
-            ASSERT_TRUE(db);
-            for (const QString& table : LogKinds::WrittenDetailTables() + QStringList{QStringLiteral("Log_Head")})
-                ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
-        }
-        QDir(modMain::DataFolder()).removeRecursively();
-        QDir().mkpath(modMain::DataFolder());
-        writeImageOfEveryFamily(folder.file(QStringLiteral("MV4820.DAT")));
+        startAfresh(folder.file(QStringLiteral("MV4820.DAT")));
         ASSERT_FALSE(HasFatalFailure());
         // The removal's wait comes after every store step has committed.
         bool takenOut = false;
@@ -1151,15 +1162,7 @@ TEST_F(AutoFixture, AnEventOrHistoryRowChangedBesideItsKeyKeepsTheInstrumentsDat
     const QString image = folder.file(QStringLiteral("MV4820.DAT"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            auto db = DataRoot::open();
-            ASSERT_TRUE(db);
-            for (const QString& table : LogKinds::WrittenDetailTables() + QStringList{QStringLiteral("Log_Head")})
-                ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
-        }
-        QDir(modMain::DataFolder()).removeRecursively();
-        QDir().mkpath(modMain::DataFolder());
-        writeImageOfEveryFamily(image);
+        startAfresh(image);
         ASSERT_FALSE(HasFatalFailure());
         link.during.clear();
         AppSettings().AutoRemove = false;
