@@ -181,9 +181,8 @@ bool AutomaticMode::removeData()
     }
     // The memory is erased only while the instrument whose logs were stored
     // answers, read again after the wait.
-    const std::optional<ClearEnd> end = DataClear::Run(
-        link_, view_, [this] { return page_.SameInstrument(IdentityCheck::Step::Clear); },
-        DataClear::Path::AfterStoredCopy);
+    const std::optional<ClearEnd> end =
+        DataClear::Run(link_, view_, page_.ClearTarget(downloaded_), DataClear::Path::AfterStoredCopy);
     if (!end)
         return false;
     if (*end == ClearEnd::Confirmed && link_.CopyOutOfStepAtClear()) {
@@ -286,7 +285,7 @@ bool AutomaticMode::powerOff()
     // whose identity this run's download read is, failed or cancelled as the
     // run may be. A step refused for another one has read the pages anew for
     // it, so the pages do not say which one that was.
-    switchedOff_ = page_.SwitchOff(downloaded_);
+    switchedOff_ = page_.PowerOffs().SwitchOff({downloaded_, false});
     return switchedOff_.sent;
 }
 
@@ -398,7 +397,7 @@ bool AutomaticMode::RunAutomaticMode()
     }
     // Right under it, that the instrument went off: it answers no more, and
     // that is no fault to look for.
-    page_.TellSwitchedOff(switchedOff_);
+    page_.PowerOffs().TellSwitchedOff(switchedOff_);
     // Why the run failed must stay in sight after the box was emptied.
     if (emptied) {
         for (const QString& line : std::as_const(failures))

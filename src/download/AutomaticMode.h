@@ -120,5 +120,5 @@ private:
     // the download failed or was cancelled after it; none when none was read.
     std::optional<InstrumentIdentity> downloaded_;
     // How this run's power off went.
-    DownloadPage::PowerOffEnd switchedOff_;
+    PowerOff::End switchedOff_;
 };

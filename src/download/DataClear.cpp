@@ -1,16 +1,75 @@
 #include "download/DataClear.h"
 
 #include "common/MessageCatalog.h"
+#include "download/ClearReadBack.h"
+#include "download/ClearsInDoubt.h"
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
+#include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
 
 namespace DataClear {
 
-std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
-                            Path path)
+namespace {
+
+using namespace DownloadTexts;
+
+// Where the logs began before the clear. After a copy: the proven copy's
+// pages. The operator's clear has no copy: the first block of each area is
+// read just before the clear leaves. None when that read failed (the
+// operator was told why, and the clear is not sent).
+std::optional<QList<ClearReadBack::Witness>> witnessesBefore(LinkOperations& link, DownloadReport& report, Path path)
 {
-    using namespace DownloadTexts;
+    if (path == Path::AfterStoredCopy)
+        return ClearReadBack::Witnesses(link.CopiedImage());
+    const QList<int> blocks = ClearReadBack::FirstBlocks();
+    const LinkOperations::BlocksRead read = link.ReadBlocksInStep(blocks);
+    if (read.read())
+        return ClearReadBack::Witnesses(ClearReadBack::ImageOf(blocks, read.contents));
+    // Without them nothing could show the clear done afterwards: it is not sent.
+    const CopyProofEnd::Texts texts = CopyProofEnd::textsOf(read.end.kind);
+    const QString why = modMain::LoadResText(texts.reason, {read.end.subject()});
+    const int cure = read.end.kind == CopyProofEnd::Kind::MarkerUnreadable ? BoxRemovalMemoryUnreadableMarker
+                                                                           : BoxRemovalMemoryUnread;
+    for (const QString& line : {modMain::LoadResText(BoxRemovalNotSent), modMain::LoadResText(cure, {why})}) {
+        report.AppendLogLine(line, LogBoxColor::Failure);
+        link.AddLog(line);
+    }
+    return std::nullopt;
+}
+
+// After the link heard "finished": whether the instrument that was cleared
+// shows it. Its memory first, then who answers: an instrument put on the
+// line meanwhile would show another memory, and so it is read last.
+ClearEnd shownEnd(LinkOperations& link, const InstrumentIdentity& cleared,
+                  const QList<ClearReadBack::Witness>& witnesses)
+{
+    const QList<int> blocks = ClearReadBack::BlocksOf(witnesses);
+    const LinkOperations::BlocksRead read = blocks.isEmpty()
+        ? LinkOperations::BlocksRead{CopyProofEnd{CopyProofEnd::Kind::Proven}, {}}
+        : link.ReadBlocksInStep(blocks);
+    const std::optional<InstrumentIdentity> now = IdentityCheck::ReadNow(link);
+    const IdentityCheck::Verdict who = IdentityCheck::CompareIdentity(cleared, now);
+    const ClearReadBack::Shows shows =
+        read.read() ? ClearReadBack::Judge(witnesses, blocks, read.contents) : ClearReadBack::Shows::Partly;
+    link.AddLog(QStringLiteral("--- Data clear read back: %1 page(s) where logs began %2; serial number %3 answers ---")
+                    .arg(witnesses.size())
+                    .arg(!read.read()                                ? QStringLiteral("not read")
+                             : shows == ClearReadBack::Shows::Erased ? QStringLiteral("erased or holding new logs")
+                             : shows == ClearReadBack::Shows::Kept   ? QStringLiteral("still holding their logs")
+                                                                     : QStringLiteral("partly erased"),
+                         now ? now->serialNo : QStringLiteral("(none)")));
+    if (who != IdentityCheck::Verdict::Same)
+        return ClearEnd::OtherAnswered;
+    if (!read.read() || shows == ClearReadBack::Shows::Partly)
+        return ClearEnd::NotShown;
+    return shows == ClearReadBack::Shows::Kept ? ClearEnd::NotDone : ClearEnd::Confirmed;
+}
+
+} // namespace
+
+std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const Target& target, Path path)
+{
     // Another instrument behind the cable would be the one erased: asked just
     // before the clear leaves, after every question and check of the run.
     // After a copy the clear rests on the proof made right after that copy,
@@ -18,7 +77,10 @@ std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const 
     // it when that proof failed or bytes came unasked since.
     if (path == Path::AfterStoredCopy && link.CopyInDoubt())
         return ClearEnd::NotSent;
-    if (!sameInstrument || !sameInstrument())
+    const std::optional<QList<ClearReadBack::Witness>> witnesses = witnessesBefore(link, report, path);
+    if (!witnesses)
+        return std::nullopt;
+    if (!target.sameInstrument || !target.sameInstrument())
         return std::nullopt;
     report.AppendLogLine(modMain::LoadResText(BoxRemovalRunning), LogBoxColor::Step);
     report.OpenProgress(modMain::LoadResText(ProgressRemoval));
@@ -31,24 +93,40 @@ std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const 
                                     ? modMain::LoadResText(ProgressRemovalNextCheck, {secondsRunning, secondsToCheck})
                                     : modMain::LoadResText(ProgressRemovalChecking, {secondsRunning}));
     };
-    const ClearEnd end = path == Path::AfterStoredCopy ? link.ClearAfterCopy(told) : link.BodyDataClear(told);
+    ClearEnd end = path == Path::AfterStoredCopy ? link.ClearAfterCopy(told) : link.BodyDataClear(told);
+    if (end == ClearEnd::Confirmed)
+        end = shownEnd(link, target.identity, *witnesses);
     report.setBusy(false);
     report.CloseProgress();
+    if (clearMayBeRunning(end))
+        target.inDoubt.mayRun(target.identity);
+    else if (end != ClearEnd::NotSent)
+        target.inDoubt.over(target.identity);
     return end;
 }
 
 Told ToldOf(ClearEnd end)
 {
     using namespace DownloadTexts;
-    if (end == ClearEnd::Confirmed)
+    // Every end is worded here: a new one fails to build until it is.
+    switch (end) {
+    case ClearEnd::Confirmed:
         return {false, 0, BoxLogsStoredAndErased};
     // The memory is as it was: a plain failure, the logs still on the
     // instrument. A refusal also says how to clear it later.
-    if (clearKeptMemory(end))
-        return {true, end == ClearEnd::Refused ? BoxRemovalRefused : 0, BoxLogsStoredAndKept};
-    // Every other end may still be running: told as it was last heard of,
-    // "busy" only when a check said so.
-    switch (end) {
+    case ClearEnd::NotSent:
+        return {true, 0, BoxLogsStoredAndKept};
+    case ClearEnd::Refused:
+        return {true, BoxRemovalRefused, BoxLogsStoredAndKept};
+    // It said it had finished, and its memory shows no clear.
+    case ClearEnd::NotDone:
+        return {true, BoxRemovalNotDone, BoxLogsStoredAndKept};
+    // Every other end may have erased: told as it was last heard of, "busy"
+    // only when a check said so.
+    case ClearEnd::NotShown:
+        return {true, BoxRemovalNotShown, BoxLogsStoredNotShown};
+    case ClearEnd::OtherAnswered:
+        return {true, BoxRemovalOtherAnswered, BoxLogsStoredStillClearing};
     case ClearEnd::Stopped:
         return {true, BoxRemovalStoppedBeforeAnswer, BoxLogsStoredStoppedBeforeAnswer};
     case ClearEnd::Busy:
@@ -59,10 +137,11 @@ Told ToldOf(ClearEnd end)
         return {false, BoxRemovalUnchecked, BoxLogsStoredStillClearing};
     case ClearEnd::LineLost:
         return {false, BoxRemovalLineLost, BoxLogsStoredStillClearing};
-    default:
-        // Unanswered, and any end not named: no answer said it was taken.
+    // No answer said it was taken.
+    case ClearEnd::Unanswered:
         return {true, BoxRemovalUnconfirmed, BoxLogsStoredPerhapsErased};
     }
+    return {true, BoxRemovalUnconfirmed, BoxLogsStoredPerhapsErased};
 }
 
 void Tell(LinkOperations& link, DownloadReport& report, ClearEnd end)

@@ -8,11 +8,20 @@
 // instrument never confirmed is told as it ended (ClearEnd, from the link):
 // refused, perhaps erased, or still running as it was last heard of (busy,
 // fallen silent, not checked, disconnected, the program stopped first).
+//
+// A clear is told done only when the instrument that was cleared shows it:
+// after the last "finished" the pages where its logs began are read back
+// (ClearReadBack) and then its identity; any instrument answers "finished"
+// when it has nothing to clear, so that answer alone is no evidence. A clear
+// that may still be running stays with the instrument's identity
+// (ClearsInDoubt) until it answers that it has finished.
 #include "link/ClearEnd.h"
+#include "model/InstrumentIdentity.h"
 
 #include <functional>
 #include <optional>
 
+class ClearsInDoubt;
 class DownloadReport;
 class LinkOperations;
 
@@ -28,13 +37,24 @@ enum class Path {
 // False withholds the clear; the check has told the operator why.
 using SameInstrument = std::function<bool()>;
 
+// The instrument to clear: its identity as the pages were read with it, the
+// check that it is the one answering, and the clears left in doubt.
+struct Target {
+    InstrumentIdentity identity;
+    SameInstrument sameInstrument;
+    ClearsInDoubt& inDoubt;
+};
+
 // Runs the link's clear with the window showing it; writes no outcome line.
 // Every clear first asks `sameInstrument`, just before it leaves: none when
-// it withheld the clear. Otherwise how the link says the clear ended. After
-// a copy it rests on the proof made before the copy's logs were stored: a
-// copy in doubt since keeps the memory (NotSent, with
-// LinkOperations::CopyInDoubt).
-std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const SameInstrument& sameInstrument,
+// it withheld the clear (the operator was told why). Otherwise how it ended:
+// Confirmed only when, after the last "finished", the memory read back shows
+// the logs erased and the instrument answering is the one cleared. After a
+// copy it rests on the proof made before the copy's logs were stored (a copy
+// in doubt since keeps the memory: NotSent, with LinkOperations::CopyInDoubt)
+// and reads back the pages of that copy; the operator's clear, which has no
+// copy, reads the first pages of the memory just before it clears.
+std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const Target& target,
                             Path path = Path::Asked);
 
 // How a clear that ended as it did is told (text ids; 0 for none).

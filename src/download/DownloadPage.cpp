@@ -28,6 +28,7 @@ DownloadPage::DownloadPage(LinkOperations& link, DownloadPageView& view, clsInst
     , instrument_(instrument)
     , sequences_(link, view, instrument, startFolder)
     , startFolder_(std::move(startFolder))
+    , powerOff_(link, view, clearsInDoubt_, [this] { sequences_.DownloadInstrument(); })
 {
 }
 
@@ -225,8 +226,7 @@ bool DownloadPage::clearData()
         view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalStart), LogBoxColor::Step);
         // The question was open while the link ran: the cable may lead to
         // another instrument by now.
-        const std::optional<ClearEnd> ended =
-            DataClear::Run(link_, view_, [this] { return SameInstrument(IdentityCheck::Step::Clear); });
+        const std::optional<ClearEnd> ended = DataClear::Run(link_, view_, ClearTarget(instrument_.ReadIdentity()));
         // Not sent on purpose: the check said so and why.
         if (!ended) {
             RestoreDownloadButtons();
@@ -270,60 +270,20 @@ void DownloadPage::EnableConnectedCommands(DownloadPageView& view)
 
 bool DownloadPage::SameInstrument(IdentityCheck::Step step)
 {
-    const bool same =
-        IdentityCheck::Confirm(link_, view_, instrument_, step, [this] { sequences_.DownloadInstrument(); });
-    // Asked just before a clear goes out: from here on it may run.
-    if (same && step == IdentityCheck::Step::Clear)
-        clearSentIn_ = link_.ConnectionNumber();
-    return same;
+    return IdentityCheck::Confirm(link_, view_, instrument_, step, [this] { sequences_.DownloadInstrument(); });
+}
+
+DataClear::Target DownloadPage::ClearTarget(const std::optional<InstrumentIdentity>& identity)
+{
+    // The clear is only let go for the identity the pages were read with
+    // (SameInstrument): one never read is never cleared.
+    return {identity.value_or(InstrumentIdentity{}),
+            [this, identity] { return identity && SameInstrument(IdentityCheck::Step::Clear); }, clearsInDoubt_};
 }
 
 std::optional<InstrumentIdentity> DownloadPage::IdentityOfThisConnection() const
 {
     return IdentityCheck::ReadIn(instrument_, link_.ConnectionNumber());
-}
-
-DownloadPage::PowerOffEnd DownloadPage::SwitchOff(const std::optional<InstrumentIdentity>& meant)
-{
-    PowerOffEnd end;
-    if (link_.StopRequested())
-        return end;
-    // The link's word on the last clear, whatever the run or button that
-    // sent it: switched off in the middle of its clear, the instrument could
-    // be left with its memory half erased.
-    if (clearSentIn_ != 0 && clearSentIn_ == link_.ConnectionNumber() && clearMayBeRunning(link_.ClearEnded())) {
-        for (const int text : {DownloadTexts::BoxPowerOffNotSent, DownloadTexts::BoxPowerOffSkippedStillClearing}) {
-            const QString line = modMain::LoadResText(text);
-            view_.AppendLogLine(line, LogBoxColor::Failure);
-            link_.AddLog(line);
-        }
-        return end;
-    }
-    // Whichever instrument answers would be switched off: only the one meant
-    // is, its identity read after every question and pause, right before.
-    if (!IdentityCheck::ConfirmPowerOff(
-            link_, view_, meant, [this] { sequences_.DownloadInstrument(); }, &end.instrument))
-        return end;
-    if (link_.StopRequested())
-        return end;
-    end.answered = link_.BodyPowerOff();
-    end.sent = true;
-    // A program that is ending does not reopen the port for the next instrument.
-    if (!link_.StopRequested())
-        view_.FinishPowerOff();
-    return end;
-}
-
-void DownloadPage::TellSwitchedOff(const PowerOffEnd& end)
-{
-    // Unanswered, nothing says it went off: the probes that find nothing
-    // then say so as they always do.
-    if (!end.sent || !end.answered || link_.StopRequested())
-        return;
-    const QString line =
-        modMain::LoadResText(DownloadTexts::BoxSwitchedOff, {end.instrument ? end.instrument->serialNo : QString()});
-    view_.AppendLogLine(line, LogBoxColor::Step);
-    link_.AddLog(line);
 }
 
 bool DownloadPage::powerOff()
@@ -340,16 +300,18 @@ bool DownloadPage::powerOff()
     view_.setExitEnabled(false);
     view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxPowerOff), LogBoxColor::Step);
     // The question was open while the link ran: the cable may lead to another
-    // instrument by now. The one meant is the one the pages were read from in
-    // this connection.
-    const PowerOffEnd end = SwitchOff(IdentityOfThisConnection());
+    // instrument by now. The one meant is the one the pages were read from,
+    // in this connection or before it; with none read, the one that answers.
+    const std::optional<InstrumentIdentity> shown =
+        IdentityOfThisConnection() ? IdentityOfThisConnection() : instrument_.ReadIdentity();
+    const ::PowerOff::End end = powerOff_.SwitchOff({shown, !shown});
     if (!end.sent) {
         view_.setExitEnabled(true);
         RestoreDownloadButtons();
         return true;
     }
     instrument_.setCommFlags(false);
-    TellSwitchedOff(end);
+    powerOff_.TellSwitchedOff(end);
     // The download buttons wait for the next connection.
     view_.setOptionEnabled(savedOption_);
     view_.setExitEnabled(true);

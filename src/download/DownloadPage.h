@@ -5,9 +5,12 @@
 // the Option side button, every download button and both automatic-mode
 // check boxes are disabled, so no second command can start; afterwards the
 // page is left in the state that fits the result.
+#include "download/ClearsInDoubt.h"
+#include "download/DataClear.h"
 #include "download/DownloadReport.h"
 #include "download/DownloadSequences.h"
 #include "download/IdentityCheck.h"
+#include "download/PowerOff.h"
 
 #include <QString>
 
@@ -86,24 +89,10 @@ public:
     // none since it connected.
     std::optional<InstrumentIdentity> IdentityOfThisConnection() const;
 
-    // How a power off went.
-    struct PowerOffEnd {
-        bool sent = false;     // "RO,W" left, and the window was reset
-        bool answered = false; // the instrument answered it: it went off
-        // The identity read just before "RO,W"; none when none was read.
-        std::optional<InstrumentIdentity> instrument;
-    };
-    // Switches off the instrument whose identity `meant` was read in this
-    // connection, on the button and in the automatic mode alike. Nothing is
-    // sent after a stop, while a clear sent in this connection may still run
-    // (the instrument would be left half erased), or unless the identity read
-    // just before "RO,W" is `meant`: the log box says why. Once sent, the
-    // window goes back to its state after start-up.
-    PowerOffEnd SwitchOff(const std::optional<InstrumentIdentity>& meant);
-    // After a power off the instrument answered, the log box says that it
-    // was switched off, and which one: its silence from then on is the
-    // program's doing, not a fault to look for.
-    void TellSwitchedOff(const PowerOffEnd& end);
+    // The clear of the instrument whose pages were read with `identity`.
+    DataClear::Target ClearTarget(const std::optional<InstrumentIdentity>& identity);
+    // The power off of the button and the automatic mode.
+    ::PowerOff& PowerOffs() { return powerOff_; }
 
 private:
     void allDownload();
@@ -123,9 +112,7 @@ private:
     std::array<bool, DownloadPageView::DownButtons> savedDown_{};
     bool savedOption_ = false;
     bool treeDirty_ = false;
-    // The connection in which a clear was last let go to the instrument (0:
-    // none). Its end is the link's (ClearEnded): one that may still run holds
-    // the power off in that connection. An instrument left clearing answers
-    // a probe again only once it has finished, a new connection.
-    quint64 clearSentIn_ = 0;
+    // The instruments whose clear may still run, across connections.
+    ClearsInDoubt clearsInDoubt_;
+    ::PowerOff powerOff_;
 };

@@ -130,6 +130,20 @@ constexpr int BoxRemovalRefused = 21613;
 // off then, and says so.
 constexpr int BoxRemovalStillClearing = 21576;
 constexpr int BoxPowerOffSkippedStillClearing = 21577;
+// The link heard "finished", and the read-back did not show the clear done
+// by the instrument cleared (another answered; its memory kept; not shown).
+constexpr int BoxRemovalOtherAnswered = 22950;
+constexpr int BoxRemovalNotDone = 22951;
+constexpr int BoxRemovalNotShown = 22952;
+constexpr int BoxLogsStoredNotShown = 22953; // ~1 the log database
+// The button's clear reads the memory first; that read failed (~1 why).
+constexpr int BoxRemovalMemoryUnread = 22954;
+constexpr int BoxRemovalMemoryUnreadableMarker = 22955;
+// The power off of an instrument whose clear was left in doubt (~1 its
+// serial number): it answered "busy", or not at all, to the check first.
+constexpr int BoxPowerOffClearBusy = 22958;
+constexpr int BoxPowerOffClearUnanswered = 22959;
+constexpr int SerialPowerOffClearFinished = 22960;
 // The same, as the instrument was last heard of: it took the clear (or said
 // "busy") and then left a check unanswered; it took the clear and the program
 // stopped before a check was answered; its line went while it cleared.

@@ -231,11 +231,6 @@ void HlifLinkOperations::ProbeUntilAnswered()
     link_.ProbeUntilAnswered();
 }
 
-ClearEnd HlifLinkOperations::ClearEnded() const
-{
-    return link_.ClearEnded();
-}
-
 bool HlifLinkOperations::ProveCopy(const ProofProgress& told)
 {
     return link_.ProveCopy(told);
@@ -249,6 +244,37 @@ CopyProofEnd HlifLinkOperations::ProofEnded() const
 bool HlifLinkOperations::CopyOutOfStepAtClear() const
 {
     return link_.CopyOutOfStepAtClear();
+}
+
+LinkOperations::BlocksRead HlifLinkOperations::ReadBlocksInStep(const QList<int>& blocks)
+{
+    // TEMPORARY until the link's own in-step read lands.
+    BlocksRead read;
+    int marker = 0;
+    const auto markerRead = [&] { return link_.ReadProofMarker(marker++ % 128); };
+    if (CopyProofEnd::Kind k = markerRead(); k != CopyProofEnd::Kind::Proven)
+        return {CopyProofEnd{k}, {}};
+    for (int block : blocks) {
+        QByteArray got;
+        if (!link_.ReadMemoryBlock(block, [&got](QByteArrayView bytes) {
+                got = bytes.toByteArray();
+                return true;
+            }))
+            return {CopyProofEnd{CopyProofEnd::Kind::Unread, block}, {}};
+        read.contents.append(got);
+        if (CopyProofEnd::Kind k = markerRead(); k != CopyProofEnd::Kind::Proven)
+            return {CopyProofEnd{k, block}, {}};
+    }
+    read.end = CopyProofEnd{CopyProofEnd::Kind::Proven};
+    return read;
+}
+
+LinkOperations::ClearCheck HlifLinkOperations::AskClearFinished()
+{
+    // The reply to every check sets the link's flag: ACK finished, else busy.
+    if (!link_.Exchange(QByteArrayLiteral("XC,C,"), uclHlif::StatusWrite))
+        return ClearCheck::Unanswered;
+    return link_.AckFlag() ? ClearCheck::Finished : ClearCheck::Busy;
 }
 
 bool HlifLinkOperations::BodyPowerOff()

@@ -47,11 +47,12 @@ public:
     bool SetDateTime(double oleDate) override;
     ClearEnd BodyDataClear(const ClearWait& waiting) override;
     void ProbeUntilAnswered() override;
-    ClearEnd ClearEnded() const override;
     bool ProveCopy(const ProofProgress& told) override;
     CopyProofEnd ProofEnded() const override;
     ClearEnd ClearAfterCopy(const ClearWait& waiting) override;
     bool CopyOutOfStepAtClear() const override;
+    BlocksRead ReadBlocksInStep(const QList<int>& blocks) override;
+    ClearCheck AskClearFinished() override;
     bool BodyPowerOff() override;
     void WaitTicks(int ticks) override;
     bool ZeroCal(const QString& gasFlags) override;

@@ -31,8 +31,9 @@ int stepText(Step step)
     return BoxRemovalNotSent;
 }
 
-// `shownSerial`: the serial number of the instrument the step was meant for.
-QString reason(Verdict verdict, const QString& shownSerial, const std::optional<InstrumentIdentity>& now)
+} // namespace
+
+QString Reason(Verdict verdict, const QString& shownSerial, const std::optional<InstrumentIdentity>& now)
 {
     const QString serialNow = now ? now->serialNo : QString();
     switch (verdict) {
@@ -49,26 +50,26 @@ QString reason(Verdict verdict, const QString& shownSerial, const std::optional<
     return modMain::LoadResText(BoxIdentityNotRead, {serialNow});
 }
 
-} // namespace
+void Refuse(LinkOperations& link, DownloadReport& report, Step step, const QString& because)
+{
+    const QString notDone = modMain::LoadResText(stepText(step));
+    report.AppendLogLine(notDone, LogBoxColor::Failure);
+    report.AppendLogLine(because, LogBoxColor::Failure);
+    link.AddLog(notDone);
+    link.AddLog(because);
+}
 
 Verdict Compare(const clsInstrument& model, quint64 connection, const std::optional<InstrumentIdentity>& now)
 {
-    if (!now)
-        return Verdict::Silent;
-    const std::optional<InstrumentIdentity> read = model.ReadIdentity();
     // Compared with the identity as the instrument gave it, never with the
-    // pages' unsent edits of user, station or serial number. All five must
-    // agree: the logs are filed under user and station as well.
-    if (read && now->serialNo != read->serialNo)
-        return Verdict::OtherSerial;
-    if (read && *now != *read)
-        return Verdict::OtherIdentity;
-    // A model read in an earlier connection (or never) says nothing of what
-    // answers now, even under the same identity: its settings may have
-    // changed meanwhile.
-    if (!read || !model.ReadInConnection(connection))
+    // pages' unsent edits of user, station or serial number.
+    const Verdict verdict = CompareIdentity(model.ReadIdentity(), now);
+    // A model read in an earlier connection says nothing of what answers
+    // now, even under the same identity: its settings may have changed
+    // meanwhile.
+    if (verdict == Verdict::Same && !model.ReadInConnection(connection))
         return Verdict::NotRead;
-    return Verdict::Same;
+    return verdict;
 }
 
 std::optional<InstrumentIdentity> ReadNow(LinkOperations& link)
@@ -86,13 +87,9 @@ bool Confirm(LinkOperations& link, DownloadReport& report, const clsInstrument& 
     const Verdict verdict = Compare(model, link.ConnectionNumber(), now);
     if (verdict == Verdict::Same)
         return true;
-    const QString notDone = modMain::LoadResText(stepText(step));
     const std::optional<InstrumentIdentity> read = model.ReadIdentity();
-    const QString because = reason(verdict, read ? read->serialNo : model.SerialNo(), now);
-    report.AppendLogLine(notDone, LogBoxColor::Failure);
-    report.AppendLogLine(because, LogBoxColor::Failure);
-    link.AddLog(notDone);
-    link.AddLog(because);
+    const QString because = Reason(verdict, read ? read->serialNo : model.SerialNo(), now);
+    Refuse(link, report, step, because);
     if (why)
         *why = because;
     // The program's stop sends nothing more; the pages are not read again.
@@ -116,32 +113,9 @@ Verdict CompareIdentity(const std::optional<InstrumentIdentity>& meant, const st
         return Verdict::NotRead;
     if (now->serialNo != meant->serialNo)
         return Verdict::OtherSerial;
-    // All five: another instrument may carry the same serial number.
+    // All five must agree: another instrument may carry the same serial
+    // number, and the logs are filed under user and station as well.
     return *now == *meant ? Verdict::Same : Verdict::OtherIdentity;
-}
-
-bool ConfirmPowerOff(LinkOperations& link, DownloadReport& report, const std::optional<InstrumentIdentity>& meant,
-                     const std::function<void()>& readAnew, std::optional<InstrumentIdentity>* now)
-{
-    const std::optional<InstrumentIdentity> answered = ReadNow(link);
-    if (now)
-        *now = answered;
-    const Verdict verdict = CompareIdentity(meant, answered);
-    if (verdict == Verdict::Same)
-        return true;
-    const QString notDone = modMain::LoadResText(stepText(Step::PowerOff));
-    // Never read in this connection: nothing says which instrument was
-    // meant, and nothing more is read (a cancelled download stays so).
-    const QString because = verdict == Verdict::NotRead
-        ? modMain::LoadResText(BoxPowerOffIdentityNotRead, {answered ? answered->serialNo : QString()})
-        : reason(verdict, meant ? meant->serialNo : QString(), answered);
-    report.AppendLogLine(notDone, LogBoxColor::Failure);
-    report.AppendLogLine(because, LogBoxColor::Failure);
-    link.AddLog(notDone);
-    link.AddLog(because);
-    if (verdict != Verdict::NotRead && readAnew && !link.StopRequested())
-        readAnew();
-    return false;
 }
 
 PendingIdentity PendingIdentity::of(const clsInstrument& model)

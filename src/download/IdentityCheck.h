@@ -40,7 +40,8 @@ enum class Verdict {
     NotRead,       // the same identity, but the model was not read in this connection
 };
 
-// The identity read from the instrument now, held against the model.
+// The identity read from the instrument now, held against the model: Same
+// only when it is the one the model was read with, in `connection`.
 Verdict Compare(const clsInstrument& model, quint64 connection, const std::optional<InstrumentIdentity>& now);
 
 // Reads the identity from the instrument; nothing of `link`'s bound model
@@ -61,22 +62,17 @@ bool Confirm(LinkOperations& link, DownloadReport& report, const clsInstrument& 
 // None when the model has no identity from that connection.
 std::optional<InstrumentIdentity> ReadIn(const clsInstrument& model, quint64 connection);
 
-// The power off's check. A power off acts on the instrument, not on its
-// settings: the one to switch off is the one whose identity `meant` was read
-// in this connection (none: not read), even when the download that read it
-// failed later or was cancelled. Silent when nothing answers now.
+// The one comparison of an identity read now with the one meant (none: none
+// was read): Silent when nothing answers, else whether it is that instrument.
 Verdict CompareIdentity(const std::optional<InstrumentIdentity>& meant, const std::optional<InstrumentIdentity>& now);
 
-// Reads the identity from the instrument just before "RO,W" (after any
-// question the operator answered) and holds it against `meant`. On any
-// verdict but Same nothing is sent: the log box and the serial log say the
-// power off was not sent and why, naming the instrument connected now, and
-// `readAnew` (when given) reads the information of another instrument that
-// answers, or of a silent one, so that the pages show what is there; an
-// instrument whose identity was never read is named and left as it is.
-// `now` (when given) gets the identity read. True only for Same.
-bool ConfirmPowerOff(LinkOperations& link, DownloadReport& report, const std::optional<InstrumentIdentity>& meant,
-                     const std::function<void()>& readAnew, std::optional<InstrumentIdentity>* now = nullptr);
+// Why a verdict but Same refuses a step (`shownSerial`: the serial number of
+// the instrument the step was meant for).
+QString Reason(Verdict verdict, const QString& shownSerial, const std::optional<InstrumentIdentity>& now);
+
+// The refusal of `step`, told once: the log box and the serial log say what
+// was not done, and `because`.
+void Refuse(LinkOperations& link, DownloadReport& report, Step step, const QString& because);
 
 // The identity values the model holds to be sent (their change flags), taken
 // before an upload.

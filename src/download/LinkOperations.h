@@ -10,6 +10,7 @@
 #include "platform/FileFailure.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -108,11 +109,6 @@ public:
     // What an end means for the memory and for switching the instrument off
     // is ClearEnd's to say (link/ClearEnd.h), never the caller's.
     virtual ClearEnd BodyDataClear(const ClearWait& waiting) = 0;
-    // How the last BodyDataClear or ClearAfterCopy ended, as it answered:
-    // whether a clear may still run on the instrument (so that nothing
-    // switches it off meanwhile). No link can leave it out: an outcome
-    // guessed would be told as known.
-    virtual ClearEnd ClearEnded() const = 0;
     // Told before each block the proof reads again: it is the nth (from 1)
     // of `blocks`. The proof takes as long as the copy did.
     using ProofProgress = std::function<void(int nth, int blocks)>;
@@ -139,6 +135,21 @@ public:
     // front of its answers, so the copy may have been out of step. No
     // default: "in step" would tell an erase after a doubtful copy as clean.
     virtual bool CopyOutOfStepAtClear() const = 0;
+    // Memory blocks read in step, as the copy's proof reads them (a marker
+    // before the first, between every two and after the last): the blocks'
+    // bytes are the memory's, whatever they hold. Read before a clear and
+    // after it, to see the clear in the memory itself. `end` is Proven when
+    // every block came as asked; otherwise how and where the reads ended.
+    struct BlocksRead {
+        CopyProofEnd end{CopyProofEnd::Kind::Unread};
+        QList<QByteArray> contents; // 512 bytes each, in the order asked
+        bool read() const { return end.proven(); }
+    };
+    virtual BlocksRead ReadBlocksInStep(const QList<int>& blocks) = 0;
+    // One completion check of a clear ("XC,C"): what the instrument answers
+    // to it now. Finished is any instrument's answer that is not clearing.
+    enum class ClearCheck { Finished, Busy, Unanswered };
+    virtual ClearCheck AskClearFinished() = 0;
     virtual bool BodyPowerOff() = 0;
     // The connection is given up and probed for until an instrument answers
     // (a new connection then): the way on after an instrument was left

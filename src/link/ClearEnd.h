@@ -21,13 +21,18 @@ enum class ClearEnd {
     FellSilent, // it took the clear (or answered "busy"), then left a check unanswered
     Unchecked,  // it took the clear, and no check was answered before the program stopped asking
     LineLost,   // it took the clear, and the line went while it cleared
+    // The link heard "finished", and what it heard is not shown to be the
+    // cleared instrument's word on its memory (the download's read-back):
+    OtherAnswered, // the instrument answering then is not the one cleared, or gave no identity
+    NotDone,       // it is, and its memory still holds every log where it held it: never cleared
+    NotShown,      // it is, and its memory could not be read back, or reads partly cleared
 };
 
 // The memory is as it was before the clear: the command never left, or the
 // instrument refused it. Only these keep the logs on the instrument for sure.
 constexpr bool clearKeptMemory(ClearEnd end)
 {
-    return end == ClearEnd::NotSent || end == ClearEnd::Refused;
+    return end == ClearEnd::NotSent || end == ClearEnd::Refused || end == ClearEnd::NotDone;
 }
 
 // The clear may still be running on the instrument, and its memory may be
@@ -37,5 +42,24 @@ constexpr bool clearKeptMemory(ClearEnd end)
 // instrument off.
 constexpr bool clearMayBeRunning(ClearEnd end)
 {
-    return !clearKeptMemory(end) && end != ClearEnd::Confirmed;
+    switch (end) {
+    case ClearEnd::NotSent:
+    case ClearEnd::Refused:
+    case ClearEnd::Confirmed:
+    case ClearEnd::NotDone:
+    // The cleared instrument itself said it had finished: whatever its memory
+    // shows, it no longer clears.
+    case ClearEnd::NotShown:
+        return false;
+    case ClearEnd::Unanswered:
+    case ClearEnd::Stopped:
+    case ClearEnd::Busy:
+    case ClearEnd::FellSilent:
+    case ClearEnd::Unchecked:
+    case ClearEnd::LineLost:
+    // Another instrument said "finished": the one cleared may still be at it.
+    case ClearEnd::OtherAnswered:
+        return true;
+    }
+    return true;
 }

@@ -99,6 +99,10 @@ QString notConfirmedWhy(ClearEnd end)
         return QStringLiteral("the instrument took the clear, and no completion check was answered");
     case ClearEnd::LineLost:
         return QStringLiteral("the instrument's line was lost while it cleared its memory");
+    // The link's own ends stop above; these the download's read-back gives.
+    case ClearEnd::OtherAnswered:
+    case ClearEnd::NotDone:
+    case ClearEnd::NotShown:
     case ClearEnd::NotSent:
     case ClearEnd::Refused:
     case ClearEnd::Confirmed:

@@ -6,6 +6,7 @@
 #include "app/UiTexts.h"
 #include "app/frmUpload.h"
 #include "common/Globals.h"
+#include "download/ClearsInDoubt.h"
 #include "download/DataClear.h"
 #include "download/DownloadSequences.h"
 #include "download/DownloadTexts.h"
@@ -110,8 +111,9 @@ TEST_F(ProofCancelTest, TheProofOffersAWorkingCancelThatTheClearDoesNot)
                 link.cancel = false;
                 link.copyInDoubt = false;
                 link.proofEnd = {CopyProofEnd::Kind::Proven};
-                DataClear::Run(
-                    link, view, [] { return true; }, DataClear::Path::AfterStoredCopy);
+                ClearsInDoubt inDoubt;
+                DataClear::Run(link, view, {InstrumentIdentity{}, [] { return true; }, inDoubt},
+                               DataClear::Path::AfterStoredCopy);
                 EXPECT_FALSE(clearOffered);
             }
     AppSettings() = saved;

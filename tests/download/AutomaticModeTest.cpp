@@ -1199,69 +1199,36 @@ TEST_F(AutoFixture, AnEventOrHistoryRowChangedBesideItsKeyKeepsTheInstrumentsDat
     }
 }
 
-// An instrument whose clear may still run (it took the clear and never said
-// it had finished, or no answer said whether it took it) is not switched off
-// in the middle of its clear, however it was last heard of: the run ends with
-// it on, the box keeps every line and says what was heard and what to do,
-// and the last line where the logs are. The link looks for the instrument
-// until one answers, and that one gets the buttons, not a run: no erase or
-// power off follows by itself.
-TEST_F(AutoFixture, AnInstrumentStillClearingIsNotSwitchedOff)
+// An instrument left clearing (every end that may still run is in
+// AutoClearFixture.TheAutomaticModeSwitchesOffOnlyAClearThatCannotBeRunning)
+// is looked for until one answers, and that one gets the buttons, not a run:
+// no erase or power off follows by itself. The connection after that one
+// runs the mode again, and a clear seen to end there lets the power off go
+// without a question.
+TEST_F(AutoFixture, AnInstrumentLeftClearingGetsTheButtonsWhenItAnswersAgain)
 {
-    const struct {
-        const char* name;
-        ClearEnd end;
-        int says;
-        int where;
-    } cases[] = {
-        {"no answer to the clear nor to its checks", ClearEnd::Unanswered, 21574, 21575},
-        {"still clearing", ClearEnd::Busy, 21576, 21578},
-        {"busy, then silent", ClearEnd::FellSilent, 22200, 21578},
-        {"the program stopping before a check", ClearEnd::Unchecked, 22201, 21578},
-        {"the line lost while clearing", ClearEnd::LineLost, 22202, 21578},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        link.calls.clear();
-        link.serial.clear();
-        view.log.lines.clear();
-        view.finished = 0;
-        view.down.fill(false);
-        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
-        link.clearEnd = c.end;
+    link.clearEnd = ClearEnd::Busy;
+    EXPECT_FALSE(mode.RunAutomaticMode());
+    ASSERT_TRUE(link.calls.contains(QStringLiteral("ProbeUntilAnswered")));
+    EXPECT_TRUE(view.log.has(res(22204), LogBoxColor::Failure));
 
-        EXPECT_FALSE(mode.RunAutomaticMode());
-        ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
-        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
-        EXPECT_EQ(view.finished, 0);
-        EXPECT_TRUE(view.log.has(res(c.says), LogBoxColor::Failure));
-        EXPECT_EQ(view.log.has(res(21576), LogBoxColor::Failure), c.says == 21576) << "busy only when it said so";
-        EXPECT_TRUE(view.log.has(res(21577), LogBoxColor::Failure));
-        EXPECT_TRUE(link.serial.contains(res(21577)));
-        ASSERT_FALSE(view.log.lines.empty());
-        EXPECT_EQ(view.log.lines.back().first, whereLine(c.where));
-        EXPECT_TRUE(view.autoEnabled[0]);
-        // The way on: the link probes, the box says so.
-        EXPECT_TRUE(link.calls.contains(QStringLiteral("ProbeUntilAnswered")));
-        EXPECT_TRUE(view.log.has(res(22204), LogBoxColor::Failure));
-        // The instrument that answers next gets the buttons back, and nothing
-        // is sent to it by itself.
-        link.calls.clear();
-        view.log.lines.clear();
-        EXPECT_FALSE(mode.RunAutomaticMode());
-        EXPECT_TRUE(link.calls.isEmpty()) << link.calls.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(view.log.has(res(22205), LogBoxColor::Failure));
-        for (int button : {DownloadPage::AllDownload, DownloadPage::InstrumentInfo, DownloadPage::LoggerData,
-                           DownloadPage::PowerOff})
-            EXPECT_TRUE(view.down[size_t(button)]) << button;
-        EXPECT_FALSE(view.down[DownloadPage::ClearData]) << "clearing waits for a read of its information";
-    }
-    // The connection after that one runs the mode again.
-    link.clearEnd = ClearEnd::Confirmed;
-    link.answers.clear();
     link.calls.clear();
+    view.log.lines.clear();
+    view.down.fill(false);
+    EXPECT_FALSE(mode.RunAutomaticMode());
+    EXPECT_TRUE(link.calls.isEmpty()) << link.calls.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(view.log.has(res(22205), LogBoxColor::Failure));
+    for (int button :
+         {DownloadPage::AllDownload, DownloadPage::InstrumentInfo, DownloadPage::LoggerData, DownloadPage::PowerOff})
+        EXPECT_TRUE(view.down[size_t(button)]) << button;
+    EXPECT_FALSE(view.down[DownloadPage::ClearData]) << "clearing waits for a read of its information";
+
+    link.clearEnd = ClearEnd::Confirmed;
+    link.calls.clear();
+    ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
     EXPECT_TRUE(mode.RunAutomaticMode());
     EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("AskClearFinished")));
 }
 
 // The cable moved to another instrument in the pause before the removal: the
@@ -1365,6 +1332,9 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
         const char* name;
         std::function<void()> makeItDiffer;
         bool toldByTheStore;
+        // The copy's logs are stored by a run before the change (the wrong
+        // copy's run stores its own).
+        bool storedFirst = true;
     } cases[] = {
         {"stored earlier from a wrong copy",
          [&] {
@@ -1375,7 +1345,7 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
              AppSettings().AutoRemove = true;
              writeImageWithLogs(image);
          },
-         true},
+         true, false},
         {"its trend values changed", [] { flipFirstValue(alarmTrendFile()); }, true},
         {"a detail row more than the copy gives",
          [] {
@@ -1415,7 +1385,7 @@ TEST_F(AutoFixture, AStoredLogThatDiffersFromTheCopyIsNamedAndKeepsTheInstrument
         writeImageWithLogs(image);
         ASSERT_FALSE(HasFatalFailure());
         AppSettings().AutoRemove = false;
-        if (std::string(c.name) != "stored earlier from a wrong copy") {
+        if (c.storedFirst) {
             ASSERT_TRUE(mode.RunAutomaticMode());
         }
         AppSettings().AutoRemove = true;

@@ -56,11 +56,29 @@ public:
     void setExitEnabled(bool enabled) override { exitStates.push_back(enabled); }
 };
 
+// A memory with logs in it: a snapshot, whose page the clear must be seen to
+// erase.
+ImageBuilder memoryWithLogs()
+{
+    ImageBuilder image;
+    image.snapShot(0, FourGasLog::header("SN00000001", 1, ImageBytes::date(2024, 3, 1, 10, 0, 0)),
+                   {100, 209, 5, 12, 400}, {0, 0, 0, 0, 0});
+    return image;
+}
+
+// Another instrument, at the cable once it was moved.
+InstrumentIdentity otherThan(InstrumentIdentity identity)
+{
+    identity.serialNo = QStringLiteral("4820B00077");
+    return identity;
+}
+
 class ClearFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Notifier::install(&notifier);
+        link.memory = memoryWithLogs().bytes();
         instrument.setSysDateOffset(2.0); // clocks two days apart
         Globals::ReplyReceived = true;
         // The instrument's information was read in this connection.
@@ -127,13 +145,50 @@ const EndCase EveryEnd[] = {
     {ClearEnd::FellSilent, "fell silent", 22200, false, 21578, false},
     {ClearEnd::Unchecked, "unchecked", 22201, false, 21578, false},
     {ClearEnd::LineLost, "line lost", 22202, false, 21578, false},
+    // "Finished" heard, and the read-back: another instrument answers then;
+    // the memory still holds its logs where they were; it reads partly
+    // erased or not at all.
+    {ClearEnd::OtherAnswered, "finished, said by another instrument", 22950, true, 21578, false},
+    {ClearEnd::NotDone, "finished, the memory as it was", 22951, true, 21501, true},
+    {ClearEnd::NotShown, "finished, the memory not read back", 22952, true, 22953, true},
 };
+
+// The scripted link and instrument that end a clear as `end` says. The link
+// ends the last three Confirmed: what follows "finished" makes them.
+void scriptClear(FakeLink& link, ClearEnd end)
+{
+    link.clearErases = true;
+    link.blocksReadEnd = CopyProofEnd{CopyProofEnd::Kind::Proven};
+    link.during.erase(QStringLiteral("BodyDataClear"));
+    link.clearEnd = end;
+    switch (end) {
+    case ClearEnd::OtherAnswered:
+        link.clearEnd = ClearEnd::Confirmed;
+        link.during[QStringLiteral("BodyDataClear")] = [&link] {
+            link.identity = otherThan(link.identity.value_or(InstrumentIdentity::of(clsInstrument())));
+        };
+        break;
+    case ClearEnd::NotDone:
+        // Its command lost on the way: the idle instrument answers "finished".
+        link.clearEnd = ClearEnd::Confirmed;
+        link.clearErases = false;
+        break;
+    case ClearEnd::NotShown:
+        link.clearEnd = ClearEnd::Confirmed;
+        link.during[QStringLiteral("BodyDataClear")] = [&link] {
+            link.blocksReadEnd = CopyProofEnd{CopyProofEnd::Kind::Unread, 0x180};
+        };
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace
 
 TEST(ClearEnds, TheTableNamesEveryEndOnce)
 {
-    ASSERT_EQ(std::size(EveryEnd), size_t(ClearEnd::LineLost) + 1);
+    ASSERT_EQ(std::size(EveryEnd), size_t(ClearEnd::NotShown) + 1);
     for (size_t i = 0; i < std::size(EveryEnd); ++i)
         EXPECT_EQ(EveryEnd[i].end, ClearEnd(i)) << EveryEnd[i].name;
 }
@@ -149,7 +204,9 @@ TEST_F(ClearFixture, ClearLoggerDataTellsEveryEnd)
         view.log.lines.clear();
         link.serial.clear();
         view.down = Before;
-        link.clearEnd = c.end;
+        link.identity.reset();
+        link.memory = memoryWithLogs().bytes();
+        scriptClear(link, c.end);
         page.cmdDown_Click(DownloadPage::ClearData);
         ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
         const bool confirmed = c.end == ClearEnd::Confirmed;
@@ -187,7 +244,7 @@ protected:
     {
         root_.emplace(folder.path());
         ASSERT_TRUE(root_->ready()) << root_->error().toStdString();
-        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        ASSERT_TRUE(memoryWithLogs().write(folder.file(QStringLiteral("MV4820.DAT"))));
         saved_ = AppSettings();
         AppSettings().CompletelyRead = false;
         AppSettings().AutoRemove = true;
@@ -234,7 +291,9 @@ TEST_F(AutoClearFixture, TheAutomaticModeSwitchesOffOnlyAClearThatCannotBeRunnin
         link.serial.clear();
         view.log.lines.clear();
         view.finished = 0;
-        link.clearEnd = c.end;
+        link.identity.reset();
+        link.memory.clear();
+        scriptClear(link, c.end);
         // A run that left an instrument clearing hands the next one to the
         // buttons: each end gets a mode of its own.
         AutomaticMode mode{link, page, view};
@@ -315,7 +374,7 @@ TEST_F(ClearFixture, AClearAfterTheCableMovedErasesNothingAndNamesTheInstrumentT
     page.cmdDown_Click(DownloadPage::ClearData);
     EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
     // Read after the answer, then the information of the one now there.
-    EXPECT_EQ(link.calls.mid(0, 2), (QStringList{"GetRomNo", "GetInstrument"}));
+    EXPECT_EQ(link.calls.mid(0, 3), (QStringList{"ReadBlocksInStep", "GetRomNo", "GetInstrument"}));
     EXPECT_TRUE(view.log.has(res(21740), LogBoxColor::Failure));
     EXPECT_TRUE(view.log.has(modMain::LoadResText(21745, {b.serialNo, a.serialNo}), LogBoxColor::Failure));
     EXPECT_TRUE(link.serial.contains(res(21740)));
@@ -353,4 +412,135 @@ TEST_F(ClearFixture, PowerOffWhileNotConnected)
     EXPECT_TRUE(view.log.has(res(5409), LogBoxColor::Failure));
     EXPECT_EQ(view.finished, 0);
     EXPECT_EQ(view.down, (std::array<bool, 6>{}));
+}
+
+// The button's clear has no copy to show where the logs began: it reads the
+// first pages of the memory just before the clear. When they cannot be read
+// nothing is sent, and the box says why and what helps: an instrument that
+// answers a marker so answers it so each time.
+TEST_F(ClearFixture, TheButtonsClearIsNotSentWhenTheMemoryCannotBeReadFirst)
+{
+    const struct {
+        CopyProofEnd::Kind kind;
+        int cure;
+    } cases[] = {
+        {CopyProofEnd::Kind::Unread, 22954},
+        {CopyProofEnd::Kind::OutOfStep, 22954},
+        {CopyProofEnd::Kind::MarkerUnreadable, 22955},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        link.calls.clear();
+        view.log.lines.clear();
+        link.blocksReadEnd = CopyProofEnd{c.kind, 0x180, 3};
+        page.cmdDown_Click(DownloadPage::ClearData);
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(view.log.has(res(21740), LogBoxColor::Failure));
+        const CopyProofEnd end{c.kind, 0x180, 3};
+        const QString why = modMain::LoadResText(CopyProofEnd::textsOf(c.kind).reason, {end.subject()});
+        EXPECT_TRUE(view.log.has(modMain::LoadResText(c.cure, {why}), LogBoxColor::Failure));
+        EXPECT_EQ(view.log.count(res(5434)), 0);
+    }
+}
+
+// The evidence comes in its order: the memory read before the clear, the
+// clear, then the memory read back and last the identity of the instrument
+// that answers, so that one put on the line meanwhile is the one named.
+TEST_F(ClearFixture, AConfirmedClearRestsOnTheMemoryReadBackAndTheIdentityAfterIt)
+{
+    link.calls.clear();
+    page.cmdDown_Click(DownloadPage::ClearData);
+    EXPECT_EQ(link.calls,
+              (QStringList{"ReadBlocksInStep", "GetRomNo", "BodyDataClear", "ReadBlocksInStep", "GetRomNo"}));
+    EXPECT_TRUE(view.log.has(res(5434), LogBoxColor::Step));
+}
+
+// A clear that may still run stays with the instrument, not the connection:
+// it falls silent and answers again as a new connection. Before the power
+// off is sent to it, from either button or the automatic mode, it is asked
+// whether the clear has finished, and switched off only when it says so;
+// an instrument whose clear was seen to end, or never sent, is not asked.
+TEST_F(ClearFixture, AClearInDoubtHoldsThePowerOffOfThatInstrumentAcrossConnections)
+{
+    using Check = LinkOperations::ClearCheck;
+    const InstrumentIdentity a = *instrument.ReadIdentity();
+    const struct {
+        const char* name;
+        Check check;
+        bool sent;
+        int told; // why it stays on (0: switched off)
+    } cases[] = {
+        {"still clearing", Check::Busy, false, 22958},
+        {"no answer to the check", Check::Unanswered, false, 22959},
+        {"finished", Check::Finished, true, 0},
+    };
+    link.clearEnd = ClearEnd::Busy;
+    page.cmdDown_Click(DownloadPage::ClearData);
+    ASSERT_TRUE(view.log.has(res(21576), LogBoxColor::Failure));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // It answers again: a new connection, its information read anew.
+        ++link.connection;
+        instrument.setReadConnection(link.connection);
+        link.calls.clear();
+        view.log.lines.clear();
+        view.finished = 0;
+        link.clearCheck = c.check;
+        page.cmdDown_Click(DownloadPage::PowerOff);
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("AskClearFinished")));
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), c.sent);
+        EXPECT_EQ(view.finished, c.sent ? 1 : 0);
+        if (c.told != 0) {
+            EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure));
+            EXPECT_TRUE(view.log.has(modMain::LoadResText(c.told, {a.serialNo}), LogBoxColor::Failure));
+        }
+    }
+    // Finished: it is no longer asked.
+    ++link.connection;
+    instrument.setReadIdentity(a);
+    instrument.setReadConnection(link.connection);
+    link.calls.clear();
+    page.cmdDown_Click(DownloadPage::PowerOff);
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("AskClearFinished")));
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+}
+
+// Right after "Connection Successful.", before any page was read, the Power
+// Off button switches off the instrument that answers and names it. It is
+// refused only when the pages show another instrument, or when nothing
+// gives an identity.
+TEST_F(ClearFixture, PowerOffRightAfterAConnectionSwitchesOffTheInstrumentThatAnswers)
+{
+    const InstrumentIdentity a = *instrument.ReadIdentity();
+    const InstrumentIdentity b = otherThan(a);
+    const struct {
+        const char* name;
+        std::optional<InstrumentIdentity> shown; // the pages' instrument, read in an earlier connection
+        std::optional<InstrumentIdentity> answers;
+        bool sent;
+    } cases[] = {
+        {"no page shown", std::nullopt, b, true},
+        {"the pages show the one that answers", a, a, true},
+        {"the pages show another", a, b, false},
+        {"no page shown, no identity given", std::nullopt, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsInstrument fresh;
+        instrument = fresh;
+        instrument.setReadIdentity(c.shown);
+        instrument.setReadConnection(c.shown ? link.connection : 0);
+        ++link.connection; // connected since: nothing read in this connection
+        link.identity = c.answers;
+        link.answers[QStringLiteral("GetRomNo")] = c.answers.has_value();
+        link.calls.clear();
+        view.log.lines.clear();
+        view.finished = 0;
+        page.cmdDown_Click(DownloadPage::PowerOff);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), c.sent);
+        if (c.sent)
+            EXPECT_TRUE(view.log.has(modMain::LoadResText(22782, {c.answers->serialNo}), LogBoxColor::Step));
+        else
+            EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure));
+    }
 }

@@ -339,11 +339,11 @@ protected:
 
 } // namespace
 
-// The Power Off button switches off the instrument its pages were read from
-// in this connection, its identity read after the question, just before
-// "RO,W". Another instrument at the cable (moved while the question was open
-// or before the button), a silent one, or one whose identity was never read
-// since it connected is named and left on, and the box says why.
+// The Power Off button switches off the instrument its pages were read from,
+// its identity read after the question, just before "RO,W"; connected anew
+// since the read, the pages still show which one is meant. Another
+// instrument at the cable (moved while the question was open or before the
+// button) or a silent one is named and left on, and the box says why.
 TEST_F(PowerOffFixture, ThePowerOffButtonSwitchesOffOnlyTheInstrumentItsPagesWereReadFrom)
 {
     InstrumentIdentity b = instrumentA();
@@ -365,8 +365,7 @@ TEST_F(PowerOffFixture, ThePowerOffButtonSwitchesOffOnlyTheInstrumentItsPagesWer
         {"another station under the same serial number", [this, otherStation] { link.identity = otherStation; },
          modMain::LoadResText(21746, {instrumentA().serialNo}), true},
         {"no answer", [this] { link.answers[QStringLiteral("GetRomNo")] = false; }, modMain::LoadResText(21748), true},
-        {"connected anew since the read", [this] { ++link.connection; },
-         modMain::LoadResText(22781, {instrumentA().serialNo})},
+        {"connected anew since the read", [this] { ++link.connection; }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,31 +390,31 @@ TEST_F(PowerOffFixture, ThePowerOffButtonSwitchesOffOnlyTheInstrumentItsPagesWer
     }
 }
 
-// A clear let go in this connection that may still run holds the power off:
-// switched off in the middle of its clear, the instrument could be left half
-// erased. One the instrument said had finished, or refused, holds nothing,
-// and neither does a clear of an earlier connection.
+// A clear that may still run holds the power off of that instrument, in
+// this connection and the next: switched off in the middle of its clear, it
+// could be left half erased. It is asked first, and here answers "busy".
+// One the instrument was seen to finish, or refused, holds nothing.
 TEST_F(PowerOffFixture, ThePowerOffButtonWaitsForAClearThatMayStillRun)
 {
     const struct Case {
         const char* name;
         ClearEnd end;
         bool connectedAnew;
-        bool poweredOff;
+        bool held;
     } cases[] = {
-        {"still clearing", ClearEnd::Busy, false, false},
-        {"silent while clearing", ClearEnd::FellSilent, false, false},
-        {"the line lost while clearing", ClearEnd::LineLost, false, false},
-        {"its answer lost, no check answered", ClearEnd::Unanswered, false, false},
-        {"clear finished", ClearEnd::Confirmed, false, true},
-        {"clear refused", ClearEnd::Refused, false, true},
+        {"still clearing", ClearEnd::Busy, false, true},
+        {"silent while clearing", ClearEnd::FellSilent, false, true},
+        {"the line lost while clearing", ClearEnd::LineLost, false, true},
+        {"its answer lost, no check answered", ClearEnd::Unanswered, false, true},
         {"still clearing, answering anew since", ClearEnd::Busy, true, true},
+        {"clear finished", ClearEnd::Confirmed, false, false},
+        {"clear refused", ClearEnd::Refused, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        link.answers[QStringLiteral("BodyDataClear")] = c.end == ClearEnd::Confirmed;
         link.clearEnd = c.end;
+        link.clearCheck = LinkOperations::ClearCheck::Busy;
         page.cmdDown_Click(DownloadPage::ClearData);
         ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
         if (c.connectedAnew) {
@@ -426,9 +425,13 @@ TEST_F(PowerOffFixture, ThePowerOffButtonWaitsForAClearThatMayStillRun)
         view.log.lines.clear();
 
         page.cmdDown_Click(DownloadPage::PowerOff);
-        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), c.poweredOff);
-        EXPECT_EQ(view.log.has(res(21577), LogBoxColor::Failure), !c.poweredOff);
-        EXPECT_EQ(view.log.has(res(22203), LogBoxColor::Failure), !c.poweredOff);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("AskClearFinished")), c.held);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), !c.held);
+        EXPECT_EQ(view.log.has(modMain::LoadResText(22958, {instrumentA().serialNo}), LogBoxColor::Failure), c.held);
+        EXPECT_EQ(view.log.has(res(22203), LogBoxColor::Failure), c.held);
+        // The next case's instrument starts with no clear in doubt.
+        link.clearCheck = LinkOperations::ClearCheck::Finished;
+        page.cmdDown_Click(DownloadPage::PowerOff);
     }
 }
 

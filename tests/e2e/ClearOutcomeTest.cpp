@@ -7,6 +7,7 @@
 #include "EndToEndFixture.h"
 
 #include "app/frmMain.h"
+#include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
 
 #include <QPushButton>
@@ -65,6 +66,19 @@ TEST_F(EndToEndTest, AnInstrumentSilentWhileClearingIsLeftOnAndFoundAgain)
     // was sent to it by itself.
     EXPECT_TRUE(p.window().cmdDown[2]->isEnabled());
     EXPECT_EQ(sim.count("XC,W,"), 1);
+
+    // A new connection: the clear that may still run stays with the
+    // instrument. Power Off asks it first, and it still answers "busy".
+    const qsizetype checksBefore = sim.count("XC,C,");
+    p.answerQuestions(true);
+    LiveProgram::click(p.window().cmdDown[4]);
+    EXPECT_EQ(sim.count("XC,C,"), checksBefore + 1);
+    EXPECT_EQ(sim.count("RO,W,"), 0) << "not switched off while it may still be clearing";
+    const QList<LogBoxLine> after = p.logBox();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const LogBoxLine& l) {
+        return l.text.trimmed() == modMain::LoadResText(22958, {QString::fromLatin1(SerialNo)})
+            && l.colour == LogBoxColor::Failure;
+    }));
 }
 
 namespace {

@@ -137,6 +137,25 @@ TEST_P(PowerOffTest, AfterThePowerOffButtonTheBoxSaysTheInstrumentWasSwitchedOff
     EXPECT_EQ(box.last().text, switchedOffLine()) << boxDump(box).toStdString();
 }
 
+// Right after "Connection Successful.", before any page was read: the Power
+// Off button reads the identity after Yes and switches off the instrument
+// that answers, naming it.
+TEST_P(PowerOffTest, ThePowerOffButtonWorksRightAfterAConnection)
+{
+    serve(MemoryImages::everyLogKind(SerialNo).image.bytes());
+    ASSERT_FALSE(HasFatalFailure());
+    LiveProgram& p = start();
+    ASSERT_TRUE(p.waitConnected(WaitMs));
+    frmMain& w = p.window();
+    ASSERT_TRUE(w.cmdDown[4]->isEnabled());
+    p.answerQuestions(true);
+    LiveProgram::click(w.cmdDown[4]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return has(p.logBox(), switchedOffLine(), LogBoxColor::Step); }, WaitMs))
+        << boxDump(p.logBox()).toStdString();
+    EXPECT_EQ(sim.count("RO,W,"), 1);
+    EXPECT_FALSE(boxHas(p.logBox(), 22781, LogBoxColor::Failure));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothChannels, PowerOffTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
     return std::string(info.param ? "Infrared" : "Serial");
 });

@@ -129,6 +129,10 @@ public:
     // otherwise). What an end means (the memory kept, the clear perhaps still
     // running) is ClearEnd's to say, never a second field here.
     ClearEnd clearEnd = ClearEnd::Confirmed;
+    // A clear the link ends Confirmed erases the memory but for the power
+    // events, as the instrument's clear does; false: it said "finished"
+    // without clearing (its command lost, an idle instrument answering).
+    bool clearErases = true;
     ClearEnd BodyDataClear(const ClearWait& waiting) override
     {
         for (const auto& [secondsRunning, secondsToCheck] : clearWaits) {
@@ -136,10 +140,43 @@ public:
                 waiting(secondsRunning, secondsToCheck);
         }
         op(QStringLiteral("BodyDataClear"));
-        clearRefusedUnproven_ = false;
+        if (clearEnd == ClearEnd::Confirmed && clearErases) {
+            memory = instrumentMemory();
+            constexpr qint64 kept = 0x10000; // the power events
+            if (memory.size() > kept)
+                memory.replace(kept, memory.size() - kept, QByteArray(memory.size() - kept, char(0xFF)));
+        }
         return clearEnd;
     }
-    ClearEnd ClearEnded() const override { return clearRefusedUnproven_ ? ClearEnd::NotSent : clearEnd; }
+    // The instrument's memory as its blocks read; empty: as the last copy
+    // read it.
+    QByteArray memory;
+    QByteArray instrumentMemory() const { return memory.isEmpty() ? copied : memory; }
+    // How reads of memory blocks end (Proven: each as the memory holds it).
+    CopyProofEnd blocksReadEnd{CopyProofEnd::Kind::Proven};
+    BlocksRead ReadBlocksInStep(const QList<int>& blocks) override
+    {
+        note(QStringLiteral("ReadBlocksInStep"));
+        if (!blocksReadEnd.proven())
+            return {blocksReadEnd, {}};
+        const QByteArray bytes = instrumentMemory();
+        BlocksRead read{blocksReadEnd, {}};
+        for (int block : blocks) {
+            QByteArray content(512, char(0xFF));
+            const qsizetype at = qsizetype(block) * 512;
+            if (at >= 0 && at + 512 <= bytes.size())
+                content = bytes.mid(at, 512);
+            read.contents.append(content);
+        }
+        return read;
+    }
+    // What the instrument answers to a completion check asked on its own.
+    ClearCheck clearCheck = ClearCheck::Finished;
+    ClearCheck AskClearFinished() override
+    {
+        note(QStringLiteral("AskClearFinished"));
+        return clearCheck;
+    }
     // The proof of the copy as the test scripts it: it tells `proofSteps`
     // as it goes and runs what the test put under "ProveCopy"; a copy in
     // doubt is never proven, and one whose `proofEnd` is not Proven is put
@@ -171,7 +208,6 @@ public:
     {
         if (ProveCopy({}))
             return BodyDataClear(waiting);
-        clearRefusedUnproven_ = true;
         return ClearEnd::NotSent;
     }
     // A confirmed clear with bytes nobody asked for in front of its answers.
@@ -199,18 +235,21 @@ private:
         copied = image ? image->data() : QByteArray();
         return ok;
     }
-    bool op(const QString& name)
+    // A read or a check leaves the operator's Cancel as it was.
+    void note(const QString& name)
     {
-        cancel = false;
         calls << name;
         if (auto it = during.find(name); it != during.end())
             it->second();
+    }
+    bool op(const QString& name)
+    {
+        cancel = false;
+        note(name);
         auto it = answers.find(name);
         return it == answers.end() ? true : it->second;
     }
     QString startFolder_;
-    // The last clear after a copy was refused, the copy not proven.
-    bool clearRefusedUnproven_ = false;
     InstrumentIdentity readIdentity_ = InstrumentIdentity::of(clsInstrument());
 };
 

@@ -1,0 +1,101 @@
+#include "download/PowerOff.h"
+
+#include "common/MessageCatalog.h"
+#include "download/ClearsInDoubt.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadTexts.h"
+#include "download/IdentityCheck.h"
+#include "download/LinkOperations.h"
+
+#include <utility>
+
+using namespace DownloadTexts;
+
+PowerOff::PowerOff(LinkOperations& link, DownloadPageView& view, ClearsInDoubt& inDoubt,
+                   std::function<void()> readAnew)
+    : link_(link), view_(view), inDoubt_(inDoubt), readAnew_(std::move(readAnew))
+{
+}
+
+PowerOff::End PowerOff::SwitchOff(const Meant& meant)
+{
+    End end;
+    if (link_.StopRequested())
+        return end;
+    std::optional<InstrumentIdentity> now = IdentityCheck::ReadNow(link_);
+    if (!isMeant(meant, now))
+        return end;
+    // Asked before the command, not by the time since the clear nor by its
+    // silence: only its own answer says it no longer clears.
+    if (inDoubt_.holds(*now)) {
+        if (!notClearing(*now))
+            return end;
+        // Read again after the check: the identity stands right before "RO,W".
+        const InstrumentIdentity checked = *now;
+        now = IdentityCheck::ReadNow(link_);
+        if (!isMeant({checked, false}, now))
+            return end;
+    }
+    end.instrument = now;
+    if (link_.StopRequested())
+        return end;
+    end.answered = link_.BodyPowerOff();
+    end.sent = true;
+    // A program that is ending does not reopen the port for the next instrument.
+    if (!link_.StopRequested())
+        view_.FinishPowerOff();
+    return end;
+}
+
+bool PowerOff::isMeant(const Meant& meant, const std::optional<InstrumentIdentity>& now)
+{
+    using IdentityCheck::Verdict;
+    // A connection whose instrument no page shows: the one answering is
+    // meant, as long as it answers with its identity.
+    const Verdict verdict = meant.whoeverAnswers && !meant.identity ? (now ? Verdict::Same : Verdict::Silent)
+                                                                     : IdentityCheck::CompareIdentity(meant.identity, now);
+    if (verdict == Verdict::Same)
+        return true;
+    // Never read in this connection: nothing says which instrument was
+    // meant, and nothing more is read (a cancelled download stays so).
+    const QString because = verdict == Verdict::NotRead
+        ? modMain::LoadResText(BoxPowerOffIdentityNotRead, {now ? now->serialNo : QString()})
+        : IdentityCheck::Reason(verdict, meant.identity ? meant.identity->serialNo : QString(), now);
+    IdentityCheck::Refuse(link_, view_, IdentityCheck::Step::PowerOff, because);
+    if (verdict != Verdict::NotRead && readAnew_ && !link_.StopRequested())
+        readAnew_();
+    return false;
+}
+
+bool PowerOff::notClearing(const InstrumentIdentity& instrument)
+{
+    const LinkOperations::ClearCheck check = link_.AskClearFinished();
+    if (check == LinkOperations::ClearCheck::Finished) {
+        inDoubt_.over(instrument);
+        link_.AddLog(modMain::LoadResText(SerialPowerOffClearFinished, {instrument.serialNo}));
+        return true;
+    }
+    tell(modMain::LoadResText(BoxPowerOffNotSent));
+    tell(modMain::LoadResText(check == LinkOperations::ClearCheck::Busy ? BoxPowerOffClearBusy
+                                                                        : BoxPowerOffClearUnanswered,
+                              {instrument.serialNo}));
+    return false;
+}
+
+void PowerOff::tell(const QString& line)
+{
+    view_.AppendLogLine(line, LogBoxColor::Failure);
+    link_.AddLog(line);
+}
+
+void PowerOff::TellSwitchedOff(const End& end)
+{
+    // Unanswered, nothing says it went off: the probes that find nothing
+    // then say so as they always do.
+    if (!end.sent || !end.answered || link_.StopRequested())
+        return;
+    const QString line =
+        modMain::LoadResText(BoxSwitchedOff, {end.instrument ? end.instrument->serialNo : QString()});
+    view_.AppendLogLine(line, LogBoxColor::Step);
+    link_.AddLog(line);
+}

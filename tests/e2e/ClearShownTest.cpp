@@ -1,0 +1,130 @@
+// A clear is told done only when the instrument that was cleared shows it,
+// on both channels: an idle instrument answers "finished" to every check
+// when the clear never reached it, and another instrument put on the cable
+// answers "finished" for a clear it never had. Neither is told as erased,
+// and an instrument whose clear may still run is not switched off later,
+// in another connection, until it answers that it has finished.
+#include "EndToEndFixture.h"
+
+#include "app/frmMain.h"
+#include "common/DatabaseFile.h"
+#include "common/MessageCatalog.h"
+#include "download/DownloadReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+const QByteArray OtherSerial = "E2E-4820-02";
+
+class ClearShownTest : public EndToEndTest, public ::testing::WithParamInterface<bool> {
+protected:
+    LiveProgram& start() { return GetParam() ? launchInfrared() : launch(); }
+
+    // The first instrument serves `first`; a second one, behind the same
+    // terminal once the cable is moved, an image of its own.
+    void serveWithOther(const QByteArray& first, const QStringList& more)
+    {
+        QFile image(instrumentFolder.file(QStringLiteral("other.DAT")));
+        const QByteArray second =
+            MemoryImages::everyLogKind(LogIdentity{OtherSerial, "B.JONES", "TANK-9"}).image.bytes();
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.write(second) == second.size());
+        image.close();
+        serve(first, QStringList{QStringLiteral("--other-image"), image.fileName(), QStringLiteral("--other-serial"),
+                                 QString::fromLatin1(OtherSerial)}
+                         + more);
+    }
+
+    frmMain& readInformation(LiveProgram& p)
+    {
+        EXPECT_TRUE(p.waitConnected(WaitMs)) << p.serialLog().join(QLatin1Char('\n')).toStdString();
+        frmMain& w = p.window();
+        LiveProgram::click(w.cmdDown[1]);
+        EXPECT_TRUE(boxHas(p.logBox(), 5415, LogBoxColor::Step));
+        return w;
+    }
+};
+
+std::string channelName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Infrared" : "Serial";
+}
+
+} // namespace
+
+// The clear's command is lost on its way: the instrument never clears, and
+// answers "finished" to the checks that follow. Its memory, read back, still
+// holds its logs where they began: "Clear Logger Data" tells the clear did
+// not happen, never complete.
+TEST_P(ClearShownTest, AClearThatNeverReachedTheInstrumentIsNotToldDone)
+{
+    serve(MemoryImages::everyLogKind(SerialNo).image.bytes(), {QStringLiteral("--fault"), QStringLiteral("XC,W:none")});
+    ASSERT_FALSE(HasFatalFailure());
+    LiveProgram& p = start();
+    frmMain& w = readInformation(p);
+    p.answerQuestions(true);
+    LiveProgram::click(w.cmdDown[3]);
+
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    EXPECT_GE(sim.count("XC,C,"), 1);
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_FALSE(boxHas(box, 5434, LogBoxColor::Step)) << "not told complete";
+    EXPECT_TRUE(inOrder(box, {{5435, LogBoxColor::Failure}, {22951, LogBoxColor::Failure}}));
+    EXPECT_TRUE(inOrder(p.serialLog(), {lead(5556), QStringLiteral("--- Data clear read back")}));
+}
+
+// The automatic mode: its copy's logs are stored, the clear's command is
+// lost, the idle instrument answers "finished". The last line says the logs
+// are still on the instrument, which was not cleared; it never says erased.
+// The instrument is not clearing, so it is switched off.
+TEST_P(ClearShownTest, TheAutomaticModeTellsAClearThatNeverReachedTheInstrumentAsNotDone)
+{
+    const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
+    serve(composed.image.bytes(), {QStringLiteral("--fault"), QStringLiteral("XC,W:none")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings({QStringLiteral("Auto Load Mode\tTrue\tTrue")}));
+    LiveProgram& p = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxHas(p.logBox(), 5411, LogBoxColor::Failure); }, 2 * AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+    expectStored(composed);
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_FALSE(boxHas(box, 5434, LogBoxColor::Step));
+    EXPECT_TRUE(boxHas(box, 22951, LogBoxColor::Failure));
+    const auto where = [&box](int id) {
+        const QString line = modMain::LoadResText(id, {QDir::toNativeSeparators(modMain::DatabasePath())});
+        return std::any_of(box.begin(), box.end(), [&](const LogBoxLine& l) { return l.text.trimmed() == line; });
+    };
+    EXPECT_TRUE(where(21501)) << "the logs are still on the instrument";
+    EXPECT_FALSE(where(21500)) << "never told erased";
+}
+
+// The instrument answers "busy"; the cable is moved to another one during
+// the checks, the check left unanswered meanwhile is sent again and the
+// other instrument answers it "finished". The clear is not told done, the
+// box says another instrument answered, and nothing is switched off.
+TEST_P(ClearShownTest, AnotherInstrumentsFinishedIsNoConfirmation)
+{
+    serveWithOther(MemoryImages::everyLogKind(SerialNo).image.bytes(),
+                   {QStringLiteral("--fault"), QStringLiteral("XC:busy:1000000"), QStringLiteral("--move-after"),
+                    QStringLiteral("XC,C:2:40")});
+    ASSERT_FALSE(HasFatalFailure());
+    LiveProgram& p = start();
+    frmMain& w = readInformation(p);
+    p.answerQuestions(true);
+    LiveProgram::click(w.cmdDown[3]);
+
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_FALSE(boxHas(box, 5434, LogBoxColor::Step)) << "not told complete";
+    EXPECT_TRUE(boxHas(box, 22950, LogBoxColor::Failure));
+    // Nothing switches the first one off: the power off now meets the other.
+    LiveProgram::click(w.cmdDown[4]);
+    EXPECT_EQ(sim.count("RO,W,"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothChannels, ClearShownTest, ::testing::Bool(), channelName);
