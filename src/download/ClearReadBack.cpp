@@ -104,8 +104,8 @@ QList<Witness> Witnesses(const QByteArray& image)
                 firstHeader = page;
         }
         if (firstHeader)
-            witnesses.append({*firstHeader, bytesAt(image, *firstHeader,
-                                                    headerLength(image, *firstHeader, area.pageSize))});
+            witnesses.append(
+                {*firstHeader, bytesAt(image, *firstHeader, headerLength(image, *firstHeader, area.pageSize))});
         else if (firstUsed)
             witnesses.append({*firstUsed, bytesAt(image, *firstUsed, LeadingBytes)});
     }
@@ -163,7 +163,8 @@ Shows Judge(const QList<Witness>& witnesses, const QList<int>& blocks, const QLi
     for (const Witness& witness : witnesses) {
         if (!wasRead(witness))
             continue;
-        if (pageErased(after, witness.address) || bytesAt(after, witness.address, int(witness.held.size())) != witness.held)
+        if (pageErased(after, witness.address)
+            || bytesAt(after, witness.address, int(witness.held.size())) != witness.held)
             ++cleared;
         else
             ++kept;

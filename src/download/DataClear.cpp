@@ -154,4 +154,24 @@ void Tell(LinkOperations& link, DownloadReport& report, ClearEnd end)
     link.AddLog(line);
 }
 
+void TellAsked(LinkOperations& link, DownloadReport& report, std::optional<ClearEnd> end, bool connected)
+{
+    using namespace DownloadTexts;
+    if (!end)
+        return;
+    if (*end == ClearEnd::Confirmed) {
+        report.AppendLogLine(modMain::LoadResText(BoxRemovalComplete), LogBoxColor::Step);
+        return;
+    }
+    // It answered that it clears: neither "no response" nor a plain failure,
+    // but how it was last heard of and what to do. An erase the instrument
+    // did not confirm is shown as failed, whatever reply data came meanwhile.
+    if (ToldOf(*end).failed) {
+        report.AppendLogLine(modMain::LoadResText(connected ? BoxRemovalFailed : BoxRemovalNoResponse),
+                             LogBoxColor::Failure);
+        link.AddLog(modMain::LoadResText(SerialRemovalNoResponse));
+    }
+    Tell(link, report, *end);
+}
+
 } // namespace DataClear

@@ -74,4 +74,11 @@ Told ToldOf(ClearEnd end);
 // The log box and serial log line of an end not confirmed (ToldOf's line).
 void Tell(LinkOperations& link, DownloadReport& report, ClearEnd end);
 
+// How the operator's "Clear Logger Data" ended, in the log box and the
+// serial log: complete when confirmed; nothing more when it was withheld
+// (none: the check told why); otherwise a failure (no response when the
+// link was not `connected`) and the end's own line, or only that line for a
+// clear the instrument said it runs.
+void TellAsked(LinkOperations& link, DownloadReport& report, std::optional<ClearEnd> end, bool connected);
+
 } // namespace DataClear

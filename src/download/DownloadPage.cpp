@@ -220,45 +220,17 @@ bool DownloadPage::clearData()
         RestoreDownloadButtons();
         return false;
     }
-    QString line = modMain::LoadResText(DownloadTexts::BoxRemovalNoResponse);
-    ClearEnd end = ClearEnd::NotSent;
-    if (link_.Connected()) {
+    std::optional<ClearEnd> end = ClearEnd::NotSent;
+    const bool connected = link_.Connected();
+    if (connected) {
         view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalStart), LogBoxColor::Step);
         // The question was open while the link ran: the cable may lead to
         // another instrument by now.
-        const std::optional<ClearEnd> ended = DataClear::Run(link_, view_, ClearTarget(instrument_.ReadIdentity()));
-        // Not sent on purpose: the check said so and why.
-        if (!ended) {
-            RestoreDownloadButtons();
-            return true;
-        }
-        end = *ended;
-        if (end == ClearEnd::Confirmed) {
-            view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalComplete), LogBoxColor::Step);
-            RestoreDownloadButtons();
-            return true;
-        }
-        if (!DataClear::ToldOf(end).failed) {
-            // It answered that it clears: neither "no response" nor a plain
-            // failure, but how it was last heard of and what to do.
-            DataClear::Tell(link_, view_, end);
-            RestoreDownloadButtons();
-            return true;
-        }
-        // An erase the instrument did not confirm is shown as failed,
-        // whatever reply data came meanwhile.
-        line = modMain::LoadResText(DownloadTexts::BoxRemovalFailed);
+        end = DataClear::Run(link_, view_, ClearTarget(instrument_.ReadIdentity()));
     }
-    view_.AppendLogLine(line, LogBoxColor::Failure);
-    link_.AddLog(modMain::LoadResText(DownloadTexts::SerialRemovalNoResponse));
-    DataClear::Tell(link_, view_, end);
+    DataClear::TellAsked(link_, view_, end, connected);
     RestoreDownloadButtons();
     return true;
-}
-
-std::optional<InstrumentIdentity> DownloadPage::ReadIdentity() const
-{
-    return instrument_.ReadIdentity();
 }
 
 void DownloadPage::EnableConnectedCommands(DownloadPageView& view)

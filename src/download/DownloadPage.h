@@ -82,8 +82,6 @@ public:
     // model was read from. Otherwise the operator is told which instrument
     // is connected, its information is read anew, and false.
     bool SameInstrument(IdentityCheck::Step step);
-    // The identity the page's model was read with; none before a read.
-    std::optional<InstrumentIdentity> ReadIdentity() const;
     // The identity the instrument gave the page's model in the link's present
     // connection, the rest of its information read or not; none when it gave
     // none since it connected.

@@ -11,9 +11,11 @@
 
 using namespace DownloadTexts;
 
-PowerOff::PowerOff(LinkOperations& link, DownloadPageView& view, ClearsInDoubt& inDoubt,
-                   std::function<void()> readAnew)
-    : link_(link), view_(view), inDoubt_(inDoubt), readAnew_(std::move(readAnew))
+PowerOff::PowerOff(LinkOperations& link, DownloadPageView& view, ClearsInDoubt& inDoubt, std::function<void()> readAnew)
+    : link_(link)
+    , view_(view)
+    , inDoubt_(inDoubt)
+    , readAnew_(std::move(readAnew))
 {
 }
 
@@ -52,8 +54,9 @@ bool PowerOff::isMeant(const Meant& meant, const std::optional<InstrumentIdentit
     using IdentityCheck::Verdict;
     // A connection whose instrument no page shows: the one answering is
     // meant, as long as it answers with its identity.
-    const Verdict verdict = meant.whoeverAnswers && !meant.identity ? (now ? Verdict::Same : Verdict::Silent)
-                                                                     : IdentityCheck::CompareIdentity(meant.identity, now);
+    const Verdict verdict = meant.whoeverAnswers && !meant.identity
+        ? (now ? Verdict::Same : Verdict::Silent)
+        : IdentityCheck::CompareIdentity(meant.identity, now);
     if (verdict == Verdict::Same)
         return true;
     // Never read in this connection: nothing says which instrument was
@@ -94,8 +97,7 @@ void PowerOff::TellSwitchedOff(const End& end)
     // then say so as they always do.
     if (!end.sent || !end.answered || link_.StopRequested())
         return;
-    const QString line =
-        modMain::LoadResText(BoxSwitchedOff, {end.instrument ? end.instrument->serialNo : QString()});
+    const QString line = modMain::LoadResText(BoxSwitchedOff, {end.instrument ? end.instrument->serialNo : QString()});
     view_.AppendLogLine(line, LogBoxColor::Step);
     link_.AddLog(line);
 }

@@ -67,8 +67,8 @@ TEST(ClearReadBack, EachAreaTheClearErasesGivesThePageWhereItsFirstLogBegins)
     EXPECT_EQ(witnesses[1].address, AlarmEvents + 512);
     EXPECT_EQ(witnesses[1].held, QByteArray(16, char(0x33)));
     EXPECT_EQ(witnesses[2].address, Histories + 256);
-    EXPECT_EQ(ClearReadBack::BlocksOf(witnesses), (QList<int>{(Snapshots + 768) / 512, (AlarmEvents + 512) / 512,
-                                                             (Histories + 256) / 512}));
+    EXPECT_EQ(ClearReadBack::BlocksOf(witnesses),
+              (QList<int>{(Snapshots + 768) / 512, (AlarmEvents + 512) / 512, (Histories + 256) / 512}));
     EXPECT_TRUE(ClearReadBack::Witnesses(ImageBuilder().bytes()).isEmpty()) << "nothing to lose";
     EXPECT_TRUE(ClearReadBack::Witnesses(QByteArray()).isEmpty()) << "no bytes read as erased";
 }
@@ -139,8 +139,8 @@ TEST(ClearReadBack, APageNotReadBackShowsNoClear)
 TEST(ClearReadBack, TheButtonsClearFindsItsWitnessesInTheFirstBlocks)
 {
     const QList<int> blocks = ClearReadBack::FirstBlocks();
-    EXPECT_EQ(blocks, (QList<int>{0x10000 / 512, 0x30000 / 512, 0x40000 / 512, 0x50000 / 512, 0x60000 / 512,
-                                  0x70000 / 512}));
+    EXPECT_EQ(blocks,
+              (QList<int>{0x10000 / 512, 0x30000 / 512, 0x40000 / 512, 0x50000 / 512, 0x60000 / 512, 0x70000 / 512}));
     ImageBuilder memory;
     memory.put(Snapshots + 256, headerPage(5, 5));
     memory.put(Snapshots + 4096, headerPage(6, 6)); // beyond the first block

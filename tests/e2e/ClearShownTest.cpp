@@ -35,9 +35,10 @@ protected:
             MemoryImages::everyLogKind(LogIdentity{OtherSerial, "B.JONES", "TANK-9"}).image.bytes();
         ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.write(second) == second.size());
         image.close();
-        serve(first, QStringList{QStringLiteral("--other-image"), image.fileName(), QStringLiteral("--other-serial"),
-                                 QString::fromLatin1(OtherSerial)}
-                         + more);
+        serve(first,
+              QStringList{QStringLiteral("--other-image"), image.fileName(), QStringLiteral("--other-serial"),
+                          QString::fromLatin1(OtherSerial)}
+                  + more);
     }
 
     frmMain& readInformation(LiveProgram& p)
