@@ -37,48 +37,61 @@ QList<int> ReadingOrder(const QList<int>& stored, int last)
     return order;
 }
 
-Result Run(const QByteArray& image, const QList<int>& stored, int last, const Line& line, const Progress& told)
+CopyProofEnd ReadInStep(const QList<int>& blocks, const Line& line, const Take& take, const Progress& told)
 {
     using Kind = CopyProofEnd::Kind;
-    Result result;
-    const QList<int> order = ReadingOrder(stored, last);
-    if (order.isEmpty())
-        return result;
+    if (blocks.isEmpty())
+        return {Kind::NothingToProve, -1};
+    for (const int block : blocks) {
+        if (!inMemory(block))
+            return {Kind::NothingToProve, block};
+    }
     int markers = 0;
+    CopyProofEnd end{Kind::Proven, -1};
     // A marker's answer in its place shows every answer before it in too.
     const auto inStep = [&](int block) {
         const int index = ProofMarker::indexOf(markers++);
         const Kind kind = line.readMarker(index);
         if (kind != Kind::Proven)
-            result.end = {kind, block, index};
+            end = {kind, block, index};
         return kind == Kind::Proven;
     };
-    if (!inStep(order.first()))
-        return result;
-    for (qsizetype nth = 0; nth < order.size(); ++nth) {
-        const int block = order[nth];
+    if (!inStep(blocks.first()))
+        return end;
+    for (qsizetype nth = 0; nth < blocks.size(); ++nth) {
+        const int block = blocks[nth];
         if (told)
-            told(int(nth) + 1, int(order.size()));
+            told(int(nth) + 1, int(blocks.size()));
         const Answer answer = line.readBlock(block);
-        if (answer.kind != Kind::Proven) {
-            result.end = {answer.kind, block};
-            return result;
-        }
+        if (answer.kind != Kind::Proven)
+            return {answer.kind, block};
         // The block is the memory's only once the marker after it is in
         // step: until then it may be another read's late answer, which is
-        // told as answers out of step, not as a memory that differs.
+        // told as answers out of step, not as a block that reads otherwise.
         if (!inStep(block))
-            return result;
-        const qint64 offset = qint64(block) * kBlockBytes;
-        const bool same = offset + kBlockBytes <= image.size() && answer.bytes.size() == kBlockBytes
-            && QByteArrayView(image).sliced(offset, kBlockBytes) == QByteArrayView(answer.bytes);
-        if (!same) {
-            result.end = {Kind::Differs, block};
-            return result;
-        }
-        ++result.blocksEqual;
+            return end;
+        if (const Kind taken = take(block, answer.bytes); taken != Kind::Proven)
+            return {taken, block};
     }
-    result.end = {Kind::Proven, -1};
+    return end;
+}
+
+Result Run(const QByteArray& image, const QList<int>& stored, int last, const Line& line, const Progress& told)
+{
+    using Kind = CopyProofEnd::Kind;
+    Result result;
+    result.end = ReadInStep(
+        ReadingOrder(stored, last), line,
+        [&](int block, const QByteArray& bytes) {
+            const qint64 offset = qint64(block) * kBlockBytes;
+            const bool same = offset + kBlockBytes <= image.size() && bytes.size() == kBlockBytes
+                && QByteArrayView(image).sliced(offset, kBlockBytes) == QByteArrayView(bytes);
+            if (!same)
+                return Kind::Differs;
+            ++result.blocksEqual;
+            return Kind::Proven;
+        },
+        told);
     return result;
 }
 

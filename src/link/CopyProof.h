@@ -32,6 +32,11 @@
 // is the memory: a copy that ran out of step but holds the memory's bytes
 // (blocks alike) is the memory all the same, and one that does not differs.
 //
+// The alternation of markers and blocks is ReadInStep's alone: the proof is
+// ReadInStep over the copy's blocks, each held against the copy, and any
+// other read of blocks that must be the memory's (with no copy made, or
+// after a clear) is ReadInStep too, so the argument above holds for each.
+//
 // The blocks are read in the reverse of the copy's order: the block the copy
 // read last first, then the others from the highest down.
 //
@@ -78,10 +83,23 @@ QList<int> ReadingOrder(const QList<int>& stored, int last);
 // operator sees how far it is.
 using Progress = std::function<void(int nth, int blocks)>;
 
-// Reads every block of `stored` again through `line`, in ReadingOrder, a
-// marker before the first and after each, and holds each block against the
-// same block of `image` (the copy). Ends at the first read that does not
-// prove the copy.
+// Handed each block ReadInStep read, once the marker after it was answered
+// in its place: its bytes are then the memory's. Proven goes on to the next
+// block; any other kind ends the reads there, at that block.
+using Take = std::function<CopyProofEnd::Kind(int block, const QByteArray& bytes)>;
+
+// Reads `blocks` through `line` in the order given, each asked for once: a
+// marker before the first, between every two and after the last, the index
+// going round the station list. Ends at the first read that did not come as
+// asked (or that `take` refuses), as what it was and at which block; Proven
+// when every block was taken. No block is read before the first marker is
+// in step. Nothing is read for an empty list or for one that holds a block
+// outside the memory: it ends NothingToProve.
+CopyProofEnd ReadInStep(const QList<int>& blocks, const Line& line, const Take& take, const Progress& told = {});
+
+// Reads every block of `stored` again through ReadInStep, in ReadingOrder,
+// and holds each block against the same block of `image` (the copy). Ends at
+// the first read that does not prove the copy.
 Result Run(const QByteArray& image, const QList<int>& stored, int last, const Line& line, const Progress& told = {});
 
 } // namespace CopyProof

@@ -5,7 +5,6 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
-#include "link/ProofMarker.h"
 #include "link/ResendRule.h"
 #include "link/SerialLog.h"
 #include "model/clsInstrument.h"
@@ -395,6 +394,10 @@ void uclHlif::discardReceived(const QByteArray& bytes, const char* why)
     // bytes.
     if (const QString why = copy_.unaskedBytes(bytes.size()); !why.isEmpty())
         doubtCopy(why);
+    // Once reads in step have asked for anything, every byte they did not
+    // ask for is out of its place.
+    if (stepRead_.running && stepRead_.requested)
+        stepRead_.outOfStep = true;
 }
 
 void uclHlif::dropPendingInput(const char* why, bool pump)
@@ -607,7 +610,7 @@ void uclHlif::runFrameLoop()
         }
         const int p = firstTerminator(receiveText_.indexOf(ETB) + 1, receiveText_.indexOf(EOT) + 1, 0);
         QByteArray frame = receiveText_.left(p);
-        writeSerialLog(modMain::LoadResText(TextFrameRead, {showControlChars(frame)}));
+        logFrameRead(frame);
         receiveText_.remove(0, p);
         // Bytes before a frame's start, STX and the address (a late memory
         // block, line noise), are no part of it: kept, they would spoil a
@@ -1078,61 +1081,6 @@ bool uclHlif::ReadMemoryBlock(int block, const std::function<bool(QByteArrayView
     return status_ == StatusSuccess;
 }
 
-CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
-{
-    using Kind = CopyProofEnd::Kind;
-    const QByteArray body = ProofMarker::request(index);
-    if (refuseToSend(body))
-        return proofReadEnd();
-    // Only bytes that come after the request can be its answer; any before
-    // it are an answer out of its place, and put the watched copy in doubt.
-    dropPendingInput("before the request");
-    discardReceived(std::exchange(receiveText_, {}), "before the request");
-    if (copy_.inDoubt())
-        return Kind::OutOfStep;
-    if (cancel_)
-        return Kind::Canceled;
-    status_ = StatusProofMarker;
-    DataSend(BuildFrame(body, LinkFrame::EOT), true);
-    // Sent once: a second answer to the same marker would stand where the
-    // next block's answer belongs.
-    retryCount_ = retry_;
-    std::optional<ProofMarker::Answer> answer;
-    if (waitExchange(StatusProofMarker)) {
-        // The first frame that ended is the answer, the station list as the
-        // pages show it untouched by it.
-        const qsizetype end = LinkFrame::firstTerminator(receiveText_.indexOf(LinkFrame::ETB) + 1,
-                                                         receiveText_.indexOf(LinkFrame::EOT) + 1, 0);
-        const QByteArray frame = receiveText_.left(end);
-        receiveText_.remove(0, end);
-        writeSerialLog(modMain::LoadResText(TextFrameRead, {LinkFrame::showControlChars(frame)}));
-        answer = ProofMarker::judge(frame, index);
-        if (*answer == ProofMarker::Answer::Other)
-            doubtCopy(
-                QStringLiteral("the answer to marker %1 of the proof did not name it").arg(QString::fromLatin1(body)));
-    }
-    // Whatever came behind the answer, or is held behind it (or a piece of
-    // one that never ended), answers nothing.
-    discardReceived(std::exchange(receiveText_, {}), "behind the marker's answer");
-    if (answer)
-        discardHeldInput("behind the marker's answer");
-    if (copy_.inDoubt()) {
-        status_ = StatusFailure;
-        return Kind::OutOfStep;
-    }
-    if (!answer)
-        return proofReadEnd();
-    if (*answer == ProofMarker::Answer::Unreadable) {
-        // In its place and alone, so not told as out of step: it only shows
-        // nothing of what it answers.
-        writeSerialLog(QStringLiteral("<<< the answer to marker %1 of the proof names no entry >>>")
-                           .arg(QString::fromLatin1(body)));
-        status_ = StatusFailure;
-        return Kind::MarkerUnreadable;
-    }
-    return Kind::Proven;
-}
-
 bool uclHlif::WaitTicks(int ticks)
 {
     tickCount_ = 0;
@@ -1147,6 +1095,11 @@ void uclHlif::writeSerialLog(const QString& text)
 {
     flushPendingLog();
     SerialLog::writeLine(text);
+}
+
+void uclHlif::logFrameRead(const QByteArray& frame)
+{
+    writeSerialLog(modMain::LoadResText(TextFrameRead, {LinkFrame::showControlChars(frame)}));
 }
 
 void uclHlif::writeSerialLogAfterSend(const QString& text)

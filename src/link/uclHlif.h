@@ -29,6 +29,9 @@
 class clsInstrument;
 class QDateTime;
 class QFile;
+namespace CopyProof {
+struct Line;
+}
 
 class uclHlif : public QObject {
     Q_OBJECT
@@ -115,13 +118,27 @@ public:
     // (once per copy; ImageWriteFailure() when it could not). `told` hears,
     // before each block, that it is the nth of the blocks read again.
     bool ProveCopy(const std::function<void(int nth, int blocks)>& told = {});
-    // One marker of the proof (ProofMarker, CopyProof): its request sent once
-    // and its answer awaited, never resent and never decoded into the model.
-    // Proven when the answer naming `index` came whole and alone, whatever
-    // its entry holds; MarkerUnreadable when a whole station-list answer came
-    // alone but names no entry; OutOfStep when anything else came (the copy
-    // is then in doubt); otherwise Unread, Canceled or InstrumentGone.
-    CopyProofEnd::Kind ReadProofMarker(int index);
+    // Memory blocks read as the proof reads them, with no copy to hold them
+    // against: how it ended, and what the blocks held.
+    struct BlocksInStep {
+        // Proven when every block came as asked; otherwise OutOfStep (bytes
+        // nobody asked for, a marker out of its place), Unread (a time-out),
+        // Canceled (a Cancel or a stop), InstrumentGone, MarkerUnreadable,
+        // or NothingToProve (no block, or one outside the memory, asked for:
+        // nothing was sent), with the block it ended at.
+        CopyProofEnd end{CopyProofEnd::Kind::NothingToProve};
+        // The 512 bytes of each block read in step, in the order asked: all
+        // of them when proven, else those before the end.
+        QList<QByteArray> contents;
+        bool inStep() const { return end.proven(); }
+    };
+    // Reads `blocks` (0-1023) in the order given, each once and never resent,
+    // between markers answered in their place (CopyProof::ReadInStep): the
+    // bytes are then the memory's, whatever copy was or was not made in this
+    // connection, and whatever it was found to be. Leaves the operator's
+    // Cancel and BinaryRetry as they were, and the line settled for the next
+    // request.
+    BlocksInStep ReadBlocksInStep(const QList<int>& blocks);
     // After a ProveCopy that failed: how it ended (a block read otherwise,
     // bytes nobody asked for, a block not answered, a Cancel or a stop, the
     // instrument gone from the line) and at which block.
@@ -417,6 +434,23 @@ private:
     bool dataClear(const QByteArray& code);
     // How a read of the proof ended that did not come as asked.
     CopyProofEnd::Kind proofReadEnd() const;
+    // The reads of a proof or of ReadBlocksInStep: `reads` is handed the
+    // link's block and marker reads, with the operator's Cancel and
+    // BinaryRetry set aside until it is done and the line settled after it.
+    // `ofCopy`: they prove the watched copy, which bytes out of step then
+    // put in doubt (and which was in doubt from before they began).
+    void readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&)>& reads);
+    // One marker of the reads in step (ProofMarker, CopyProof): its request
+    // sent once and its answer awaited, never resent and never decoded into
+    // the model. Proven when the answer naming `index` came whole and alone,
+    // whatever its entry holds; MarkerUnreadable when a whole station-list
+    // answer came alone but names no entry; OutOfStep when anything else
+    // came; otherwise Unread, Canceled or InstrumentGone.
+    CopyProofEnd::Kind ReadProofMarker(int index);
+    // The reads in step met bytes out of their place (and the copy they
+    // prove is in doubt).
+    void stepOutOfStep(const QString& why);
+    bool stepOutOfStep() const { return stepRead_.outOfStep || (stepRead_.ofCopy && copy_.inDoubt()); }
     // The clear that follows a copy is refused when the copy is in doubt.
     bool refuseClearOfCopyInDoubt(const QByteArray& body);
     bool readFastArea(int probe, int emptyStart, int emptyEnd, int usedStart, int usedEnd, bool& anyFailed);
@@ -434,6 +468,8 @@ private:
     // (before its own "W :" line), before any other line, or at the end of
     // the range, whichever comes first.
     void writeSerialLogAfterSend(const QString& text);
+    // The serial log's "R :" line of a frame received.
+    void logFrameRead(const QByteArray& frame);
     void flushPendingLog();
 
     // Memory list: the collected listing lines to the listing file.
@@ -485,6 +521,16 @@ private:
     // Where the running block read hands its whole block instead of the
     // image (the proof of a copy holds it against the copy, never writes it).
     std::function<bool(QByteArrayView)> blockSink_;
+    // The reads in step running (readInStep): whether they prove the copy,
+    // whether their first request has left (bytes held before it are an
+    // earlier exchange's), and whether bytes came out of their place since.
+    struct StepRead {
+        bool running = false;
+        bool ofCopy = false;
+        bool requested = false;
+        bool outOfStep = false;
+    };
+    StepRead stepRead_;
 
     // Connection and properties.
     int linkState_ = StateNone;

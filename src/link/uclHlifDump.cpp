@@ -5,7 +5,6 @@
 #include "common/BinaryDump.h"
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
-#include "link/CopyProof.h"
 #include "link/LinkFrame.h"
 
 #include <QDateTime>
@@ -199,103 +198,6 @@ bool uclHlif::endCopyPass(bool complete)
         return complete;
     writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
     return false;
-}
-
-bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
-{
-    using Kind = CopyProofEnd::Kind;
-    if (copy_.proofTried() || !copy_.watching() || copy_.inDoubt())
-        return copy_.soundForClear();
-    // The reads leave the operator's Cancel and the copy's time-out record
-    // as they were: they belong to the clear, not to the copy. A Cancel or a
-    // stop during them ends the proof unproven. A block that times out sets
-    // the Cancel too, and BinaryRetry with it: that one is no operator's.
-    const bool cancelBefore = cancel_;
-    const bool retryBefore = binaryRetry_;
-    cancel_ = false;
-    binaryRetry_ = false;
-    QByteArray answer;
-    const auto takeAnswer = [&answer](QByteArrayView block) {
-        answer = block.toByteArray();
-        return true;
-    };
-    const CopyProof::Line line{
-        [&](int block) {
-            answer.clear();
-            const bool read = ReadMemoryBlock(block, takeAnswer);
-            // Bytes nobody asked for, before, during or beyond this block.
-            if (copy_.inDoubt())
-                return CopyProof::Answer{Kind::OutOfStep, {}};
-            return read ? CopyProof::Answer{Kind::Proven, std::move(answer)} : CopyProof::Answer{proofReadEnd(), {}};
-        },
-        [this](int index) { return ReadProofMarker(index); },
-    };
-    const CopyProof::Result result = CopyProof::Run(copy_.image(), copy_.storedBlocks(), copy_.lastBlock(), line, told);
-    // A read ended before its answer came (a Cancel, a time-out): that answer
-    // may still come, and must be no answer of the next request.
-    if (status_ == StatusDumpBlock) {
-        lineUnsettled_ = true;
-        owedBlockBytes_ = qMax<qint64>(0, blockSize_ - blockReceived_);
-        status_ = StatusReady;
-    }
-    cancel_ = cancelBefore;
-    binaryRetry_ = retryBefore;
-    // Only now may the copy's image take the image's name: proven, or left
-    // out for good with the image of the last proven copy kept as it was.
-    const bool placed = copy_.proofEnded(result.end);
-    if (result.proven()) {
-        if (!placed)
-            writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
-        return copy_.soundForClear();
-    }
-    if (copy_.markInDoubt()) {
-        const int reason = CopyProofEnd::textsOf(result.end.kind).reason;
-        writeSerialLog(
-            QStringLiteral("<<< Memory copy not proven: %1 >>>")
-                .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {result.end.subject()})));
-    }
-    return false;
-}
-
-CopyProofEnd::Kind uclHlif::proofReadEnd() const
-{
-    using Kind = CopyProofEnd::Kind;
-    if (instrumentGone())
-        return Kind::InstrumentGone;
-    if (stopRequested_ || (cancel_ && !binaryRetry_))
-        return Kind::Canceled;
-    return Kind::Unread;
-}
-
-bool uclHlif::ClearAfterCopy()
-{
-    clearFollow_.reset();
-    if (!ProveCopy()) {
-        writeSerialLog(QStringLiteral("<<< memory copy in doubt: XC,W not sent >>>"));
-        status_ = StatusFailure;
-        return false;
-    }
-    copy_.clearAsked();
-    const bool cleared = BodyDataClear();
-    copy_.clearEnded();
-    if (copy_.outOfStepAtClear())
-        writeSerialLog(
-            QStringLiteral("<<< bytes came unasked while the clear ran: the copy may have been out of step >>>"));
-    return cleared;
-}
-
-bool uclHlif::refuseClearOfCopyInDoubt(const QByteArray& body)
-{
-    if (!copy_.clearIsAsked() || !body.startsWith("XC,W"))
-        return false;
-    // The clear leaves now: from here on nothing can put the copy in doubt.
-    if (copy_.soundForClear()) {
-        copy_.clearSent();
-        return false;
-    }
-    writeSerialLog(QStringLiteral("<<< memory copy in doubt: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
-    status_ = StatusFailure;
-    return true;
 }
 
 bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)

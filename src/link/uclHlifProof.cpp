@@ -1,0 +1,205 @@
+// The proof of a memory copy against the instrument, the clear that rests on
+// it, and the reads in step the proof is made of (CopyProof): blocks between
+// markers answered in their place.
+#include "link/uclHlif.h"
+
+#include "common/MessageCatalog.h"
+#include "link/CopyProof.h"
+#include "link/LinkFrame.h"
+#include "link/ProofMarker.h"
+
+#include <optional>
+#include <utility>
+
+void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&)>& reads)
+{
+    using Kind = CopyProofEnd::Kind;
+    // The reads leave the operator's Cancel and the copy's time-out record
+    // as they were: they belong to what comes after them (the clear, the
+    // copy), not to these reads. A Cancel or a stop during them ends them
+    // unread. A block that times out sets the Cancel too, and BinaryRetry
+    // with it: that one is no operator's.
+    const bool cancelBefore = cancel_;
+    const bool retryBefore = binaryRetry_;
+    cancel_ = false;
+    binaryRetry_ = false;
+    stepRead_ = {.running = true, .ofCopy = ofCopy};
+    QByteArray answer;
+    const auto takeAnswer = [&answer](QByteArrayView block) {
+        answer = block.toByteArray();
+        return true;
+    };
+    const CopyProof::Line line{
+        [&](int block) {
+            answer.clear();
+            const bool read = ReadMemoryBlock(block, takeAnswer);
+            // Bytes nobody asked for, before, during or beyond this block.
+            if (stepOutOfStep())
+                return CopyProof::Answer{Kind::OutOfStep, {}};
+            return read ? CopyProof::Answer{Kind::Proven, std::move(answer)} : CopyProof::Answer{proofReadEnd(), {}};
+        },
+        [this](int index) { return ReadProofMarker(index); },
+    };
+    reads(line);
+    stepRead_ = {};
+    // A read ended before its answer came (a Cancel, a time-out): that answer
+    // may still come, and must be no answer of the next request.
+    if (status_ == StatusDumpBlock) {
+        lineUnsettled_ = true;
+        owedBlockBytes_ = qMax<qint64>(0, blockSize_ - blockReceived_);
+        status_ = StatusReady;
+    }
+    cancel_ = cancelBefore;
+    binaryRetry_ = retryBefore;
+}
+
+void uclHlif::stepOutOfStep(const QString& why)
+{
+    stepRead_.outOfStep = true;
+    if (stepRead_.ofCopy)
+        doubtCopy(why);
+    else
+        writeSerialLog(QStringLiteral("<<< Memory read out of step: %1 >>>").arg(why));
+}
+
+bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
+{
+    if (copy_.proofTried() || !copy_.watching() || copy_.inDoubt())
+        return copy_.soundForClear();
+    CopyProof::Result result;
+    readInStep(true, [&](const CopyProof::Line& line) {
+        result = CopyProof::Run(copy_.image(), copy_.storedBlocks(), copy_.lastBlock(), line, told);
+    });
+    // Only now may the copy's image take the image's name: proven, or left
+    // out for good with the image of the last proven copy kept as it was.
+    const bool placed = copy_.proofEnded(result.end);
+    if (result.proven()) {
+        if (!placed)
+            writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
+        return copy_.soundForClear();
+    }
+    if (copy_.markInDoubt()) {
+        const int reason = CopyProofEnd::textsOf(result.end.kind).reason;
+        writeSerialLog(
+            QStringLiteral("<<< Memory copy not proven: %1 >>>")
+                .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {result.end.subject()})));
+    }
+    return false;
+}
+
+uclHlif::BlocksInStep uclHlif::ReadBlocksInStep(const QList<int>& blocks)
+{
+    BlocksInStep read;
+    readInStep(false, [&](const CopyProof::Line& line) {
+        read.end = CopyProof::ReadInStep(blocks, line, [&read](int, const QByteArray& bytes) {
+            read.contents.append(bytes);
+            return CopyProofEnd::Kind::Proven;
+        });
+    });
+    if (read.end.kind == CopyProofEnd::Kind::NothingToProve) {
+        writeSerialLog(QStringLiteral("<<< no memory block to read in step >>>"));
+    } else if (!read.inStep()) {
+        const int reason = CopyProofEnd::textsOf(read.end.kind).reason;
+        writeSerialLog(
+            QStringLiteral("<<< Memory blocks not read in step: %1 >>>")
+                .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {read.end.subject()})));
+    }
+    return read;
+}
+
+CopyProofEnd::Kind uclHlif::proofReadEnd() const
+{
+    using Kind = CopyProofEnd::Kind;
+    if (instrumentGone())
+        return Kind::InstrumentGone;
+    if (stopRequested_ || (cancel_ && !binaryRetry_))
+        return Kind::Canceled;
+    return Kind::Unread;
+}
+
+CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
+{
+    using Kind = CopyProofEnd::Kind;
+    const QByteArray body = ProofMarker::request(index);
+    if (refuseToSend(body))
+        return proofReadEnd();
+    // Only bytes that come after the request can be its answer; any before
+    // it, once the reads have asked for anything, are an answer out of its
+    // place (and put a watched copy in doubt).
+    dropPendingInput("before the request");
+    discardReceived(std::exchange(receiveText_, {}), "before the request");
+    if (stepOutOfStep())
+        return Kind::OutOfStep;
+    if (cancel_)
+        return Kind::Canceled;
+    status_ = StatusProofMarker;
+    DataSend(BuildFrame(body, LinkFrame::EOT), true);
+    stepRead_.requested = true;
+    // Sent once: a second answer to the same marker would stand where the
+    // next block's answer belongs.
+    retryCount_ = retry_;
+    std::optional<ProofMarker::Answer> answer;
+    if (waitExchange(StatusProofMarker)) {
+        // The first frame that ended is the answer, the station list as the
+        // pages show it untouched by it.
+        const qsizetype end = LinkFrame::firstTerminator(receiveText_.indexOf(LinkFrame::ETB) + 1,
+                                                         receiveText_.indexOf(LinkFrame::EOT) + 1, 0);
+        const QByteArray frame = receiveText_.left(end);
+        receiveText_.remove(0, end);
+        logFrameRead(frame);
+        answer = ProofMarker::judge(frame, index);
+        if (*answer == ProofMarker::Answer::Other)
+            stepOutOfStep(QStringLiteral("the answer to marker %1 did not name it").arg(QString::fromLatin1(body)));
+    }
+    // Whatever came behind the answer, or is held behind it (or a piece of
+    // one that never ended), answers nothing.
+    discardReceived(std::exchange(receiveText_, {}), "behind the marker's answer");
+    if (answer)
+        discardHeldInput("behind the marker's answer");
+    if (stepOutOfStep()) {
+        status_ = StatusFailure;
+        return Kind::OutOfStep;
+    }
+    if (!answer)
+        return proofReadEnd();
+    if (*answer == ProofMarker::Answer::Unreadable) {
+        // In its place and alone, so not told as out of step: it only shows
+        // nothing of what it answers.
+        writeSerialLog(
+            QStringLiteral("<<< the answer to marker %1 names no entry >>>").arg(QString::fromLatin1(body)));
+        status_ = StatusFailure;
+        return Kind::MarkerUnreadable;
+    }
+    return Kind::Proven;
+}
+
+bool uclHlif::ClearAfterCopy()
+{
+    clearFollow_.reset();
+    if (!ProveCopy()) {
+        writeSerialLog(QStringLiteral("<<< memory copy in doubt: XC,W not sent >>>"));
+        status_ = StatusFailure;
+        return false;
+    }
+    copy_.clearAsked();
+    const bool cleared = BodyDataClear();
+    copy_.clearEnded();
+    if (copy_.outOfStepAtClear())
+        writeSerialLog(
+            QStringLiteral("<<< bytes came unasked while the clear ran: the copy may have been out of step >>>"));
+    return cleared;
+}
+
+bool uclHlif::refuseClearOfCopyInDoubt(const QByteArray& body)
+{
+    if (!copy_.clearIsAsked() || !body.startsWith("XC,W"))
+        return false;
+    // The clear leaves now: from here on nothing can put the copy in doubt.
+    if (copy_.soundForClear()) {
+        copy_.clearSent();
+        return false;
+    }
+    writeSerialLog(QStringLiteral("<<< memory copy in doubt: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
+    status_ = StatusFailure;
+    return true;
+}
