@@ -248,27 +248,9 @@ bool HlifLinkOperations::CopyOutOfStepAtClear() const
 
 LinkOperations::BlocksRead HlifLinkOperations::ReadBlocksInStep(const QList<int>& blocks)
 {
-    // TEMPORARY until the link's own in-step read lands.
-    BlocksRead read;
-    int marker = 0;
-    const auto markerRead = [&] { return link_.ReadProofMarker(marker++ % 128); };
-    if (CopyProofEnd::Kind k = markerRead(); k != CopyProofEnd::Kind::Proven)
-        return {CopyProofEnd{k}, {}};
-    for (int block : blocks) {
-        QByteArray got;
-        if (!link_.ReadMemoryBlock(block, [&got](QByteArrayView bytes) {
-                got = bytes.toByteArray();
-                return true;
-            }))
-            return {CopyProofEnd{CopyProofEnd::Kind::Unread, block}, {}};
-        read.contents.append(got);
-        if (CopyProofEnd::Kind k = markerRead(); k != CopyProofEnd::Kind::Proven)
-            return {CopyProofEnd{k, block}, {}};
-    }
-    read.end = CopyProofEnd{CopyProofEnd::Kind::Proven};
-    return read;
+    uclHlif::BlocksInStep read = link_.ReadBlocksInStep(blocks);
+    return {read.end, std::move(read.contents)};
 }
-
 LinkOperations::ClearCheck HlifLinkOperations::AskClearFinished()
 {
     // The reply to every check sets the link's flag: ACK finished, else busy.

@@ -165,8 +165,7 @@ CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
     if (*answer == ProofMarker::Answer::Unreadable) {
         // In its place and alone, so not told as out of step: it only shows
         // nothing of what it answers.
-        writeSerialLog(
-            QStringLiteral("<<< the answer to marker %1 names no entry >>>").arg(QString::fromLatin1(body)));
+        writeSerialLog(QStringLiteral("<<< the answer to marker %1 names no entry >>>").arg(QString::fromLatin1(body)));
         status_ = StatusFailure;
         return Kind::MarkerUnreadable;
     }

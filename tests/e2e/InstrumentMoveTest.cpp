@@ -130,11 +130,13 @@ TEST_P(InstrumentMoveTest, DownloadLoggerDataFilesTheLogsUnderTheInstrumentThere
 }
 
 // The automatic mode with the removal, the cable moved to the second
-// instrument as soon as the first said its clear had finished, before the
-// power off: the second one, never downloaded, is not switched off. The box
-// says the power off was not sent and names the instrument there, and the
-// first one's logs are where the last line says.
-TEST_P(InstrumentMoveTest, TheAutomaticPowerOffAfterTheCableMovedSwitchesNothingOff)
+// instrument as soon as the first said its clear had finished: what is read
+// after that "finished" (the memory, then the identity) is the second one's,
+// so nothing shows the first one's clear done. It is not told as erased, the
+// box says another instrument answered, nothing is switched off (the first
+// one may still be clearing, the second was never downloaded), and the first
+// one's logs are stored.
+TEST_P(InstrumentMoveTest, AFinishedClearFollowedByAnotherInstrumentIsNotToldDone)
 {
     const ComposedImage first = MemoryImages::everyLogKind(SerialNo);
     const ComposedImage other = MemoryImages::everyLogKind(LogIdentity{OtherSerial, OtherUser, OtherStation});
@@ -143,21 +145,16 @@ TEST_P(InstrumentMoveTest, TheAutomaticPowerOffAfterTheCableMovedSwitchesNothing
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(program->writeSettings({QStringLiteral("Auto Load Mode\tTrue\tTrue")}));
     LiveProgram& p = GetParam() ? launchInfrared() : launch();
-    const auto ended = [&] {
-        const QList<LogBoxLine> box = p.logBox();
-        return !box.isEmpty() && box.last().text.startsWith(lead(21500));
-    };
-    ASSERT_TRUE(QTest::qWaitFor(ended, AutomaticWaitMs)) << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxHas(p.logBox(), 5411, LogBoxColor::Failure); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(sim.count("XC,W,"), 1);
     EXPECT_EQ(sim.count("RO,W,"), 0) << "nothing switched off";
-    EXPECT_TRUE(boxHas(p.logBox(), 22203, LogBoxColor::Failure));
-    EXPECT_TRUE(toldOtherInstrument());
-    EXPECT_TRUE(boxHas(p.logBox(), 5411, LogBoxColor::Failure));
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_FALSE(boxHas(box, 5434, LogBoxColor::Step)) << "not told complete";
+    EXPECT_TRUE(inOrder(box, {{22950, LogBoxColor::Failure}, {21577, LogBoxColor::Failure}}));
     expectStored(first);
     EXPECT_EQ(logsUnder(OtherSerial), 0);
-    // The buttons are there for the instrument at the cable now.
-    EXPECT_TRUE(p.window().cmdDown[2]->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothChannels, InstrumentMoveTest, ::testing::Bool(),

@@ -61,8 +61,7 @@ TEST_F(ReadInStepTest, TheBlocksAreReadAsAskedBetweenMarkersWithNoCopy)
     EXPECT_TRUE(link().Cancel());
     EXPECT_TRUE(link().BinaryRetry());
     EXPECT_TRUE(link().CopiedImage().isEmpty()) << "no copy made";
-    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.DAT*")}, QDir::Files).isEmpty())
-        << "nothing written";
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.DAT*")}, QDir::Files).isEmpty()) << "nothing written";
 
     // A copy whose proof found it out of step before.
     link().setCancel(false);
