@@ -101,15 +101,19 @@ TEST_F(EndToEndTest, AutomaticModeRemovesTheDataOnlyAfterEverythingIsStored)
     expectStored(composed);
     EXPECT_TRUE(p.memoryImageFile() == composed.image.bytes());
 
-    // The instrument heard the clear once, after the last memory block, and
-    // the power off after that.
+    // The instrument heard the clear once, after the copy and its proof, and
+    // the power off after that; between the two only the clear's checks and
+    // the few pages read back to see it done.
     EXPECT_EQ(sim.count("XC,W,"), 1);
-    const qsizetype lastBlock = sim.lastIndexOf("EP,R,");
     const qsizetype clear = sim.indexOf("XC,W,");
     const qsizetype powerOff = sim.indexOf("RO,W,");
-    EXPECT_GT(lastBlock, 0);
-    EXPECT_GT(clear, lastBlock);
+    EXPECT_GT(clear, sim.indexOf("EP,R,"));
     EXPECT_GT(powerOff, clear);
+    qsizetype readBack = 0;
+    for (qsizetype i = clear; i < powerOff; ++i)
+        readBack += sim.commands().at(i).startsWith("EP,R,") ? 1 : 0;
+    EXPECT_GT(readBack, 0);
+    EXPECT_LE(readBack, 6) << "one page of each area the clear erases";
 
     // The serial log tells the same story: every kind stored before the removal.
     EXPECT_TRUE(inOrder(
@@ -597,7 +601,12 @@ TEST_P(ShiftedStoreTest, ACopyShiftedInTheAlarmTrendsStoresNothingAndALaterClean
     EXPECT_EQ(again.trendFiles(), trendFiles);
     EXPECT_EQ(sim.count("XC,W,"), removal ? 1 : 0);
     if (removal) {
-        EXPECT_GT(sim.indexOf("XC,W,"), sim.lastIndexOf("EP,R,"));
+        // After the clear only the pages read back to see it done.
+        const qsizetype clear = sim.indexOf("XC,W,");
+        qsizetype blocksAfter = 0;
+        for (qsizetype i = clear; i < sim.commands().size(); ++i)
+            blocksAfter += sim.commands().at(i).startsWith("EP,R,") ? 1 : 0;
+        EXPECT_LE(blocksAfter, 6);
     }
 }
 
