@@ -3,7 +3,6 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 
-
 namespace LogNames {
 
 namespace {
@@ -18,10 +17,8 @@ struct FixedName {
 };
 
 constexpr FixedName FixedNames[] = {
-    {KindAlarmEvents, "Alarm Events", 5627},
-    {KindTroubleEvents, "Trouble Events", 5628},
-    {KindPowerEvents, "Power Events", 5629},
-    {KindCalHistory, "Calibration Histories", 5109},
+    {KindAlarmEvents, "Alarm Events", 5627}, {KindTroubleEvents, "Trouble Events", 5628},
+    {KindPowerEvents, "Power Events", 5629}, {KindCalHistory, "Calibration Histories", 5109},
     {KindBumpTest, "Bump Test", 5110},
 };
 
