@@ -4,6 +4,7 @@
 #include "app/KeyedTreeWidget.h"
 #include "app/LampShape.h"
 #include "app/LogBox.h"
+#include "app/UiShared.h"
 #include "app/frmMain.h"
 #include "graph/uclZetGraph.h"
 
@@ -15,25 +16,25 @@
 
 namespace {
 
-QString plain(QString caption)
+// The caption as the control shows it, an "&" of its text included.
+QString plain(const QWidget* control)
 {
-    // Mnemonic markers are not read out.
-    return caption.remove(QLatin1Char('&')).trimmed();
+    return UiShared::caption(control).trimmed();
 }
 
 void nameAfterLabel(QLabel* label, QWidget* field)
 {
     if (!label || !field)
         return;
-    label->setBuddy(field);
-    field->setAccessibleName(plain(label->text()));
+    UiShared::setBuddy(label, field);
+    field->setAccessibleName(plain(label));
 }
 
 // What a grid or tree shows: the caption of its frame, or of its page.
-void nameAfter(QWidget* control, const QString& caption, const QString& what)
+void nameAfter(QWidget* control, const QWidget* captioned, const QString& what)
 {
     if (control)
-        control->setAccessibleName(plain(caption) + QLatin1Char(' ') + what);
+        control->setAccessibleName(plain(captioned) + QLatin1Char(' ') + what);
 }
 
 } // namespace
@@ -44,34 +45,34 @@ void AccessibleNames::Apply(frmMain& w)
     for (int k = 0; k < 3; ++k)
         nameAfterLabel(w.lblStatus[2 + k], w.lblStatus[5 + k]);
     nameAfterLabel(w.lblStatus[11], w.txtSuffix);
-    w.rtbLog->setAccessibleName(plain(w.lblTitle[0]->text()));
+    w.rtbLog->setAccessibleName(plain(w.lblTitle[0]));
     for (int i = 0; i < int(w.shpStatus.size()); ++i)
         w.DescribeLamp(i);
 
     // Instruments page: value boxes follow their caption lines.
     for (auto [caption, value] : {std::pair{0, 3}, std::pair{1, 4}, std::pair{2, 5}, std::pair{6, 7}, std::pair{8, 9}})
         nameAfterLabel(w.lblInst[caption], w.lblInst[value]);
-    const QString instrumentPage = w.cmdInst[frmMain::PageInstrument]->text();
+    const QWidget* instrumentPage = w.cmdInst[frmMain::PageInstrument];
     nameAfter(w.vfgInst, instrumentPage, QStringLiteral("gases"));
     nameAfter(w.vfgBump, instrumentPage, QStringLiteral("bump tests"));
     nameAfter(w.vfgInstSensor, instrumentPage, QStringLiteral("sensors"));
 
     // Data page.
-    const QString dataPage = w.cmdInst[frmMain::PageData]->text();
+    const QWidget* dataPage = w.cmdInst[frmMain::PageData];
     nameAfter(w.tvwLog, dataPage, QStringLiteral("tree"));
     nameAfter(w.lvwLog, dataPage, QStringLiteral("list"));
     nameAfter(w.vfgLog, dataPage, QStringLiteral("detail"));
 
     // Log Browse page.
-    const QString browsePage = w.fraMenu[frmMain::PageBrowse]->title();
+    const QWidget* browsePage = w.fraMenu[frmMain::PageBrowse];
     nameAfter(w.vfgSummary, browsePage, QStringLiteral("summary"));
     nameAfter(w.vfgBrowse, browsePage, QStringLiteral("table"));
     nameAfter(w.zetGraph, browsePage, QStringLiteral("graph"));
     nameAfterLabel(w.lblTitle[1], w.cmbBrowse);
 
     // Calibration history page: each grid after its frame.
-    w.vfgHistory->setAccessibleName(plain(w.fraMenu41->title()));
-    w.vfgBumpHistory->setAccessibleName(plain(w.fraMenu42->title()));
+    w.vfgHistory->setAccessibleName(plain(w.fraMenu41));
+    w.vfgBumpHistory->setAccessibleName(plain(w.fraMenu42));
 
     // Option page: the fields after their captions.
     for (int i = 0; i < int(w.txtOption.size()); ++i)
@@ -82,6 +83,6 @@ void AccessibleNames::Apply(frmMain& w)
     nameAfterLabel(w.lblOption[8], w.cmbIntermittence);
     nameAfterLabel(w.lblOption[3], w.lblOption[5]);
     nameAfterLabel(w.lblOption[4], w.lblOption[6]);
-    nameAfter(w.vfgOption, w.fraOption[1]->title(), QStringLiteral("gases"));
-    nameAfter(w.vfgCal, w.fraOption[2]->title(), QStringLiteral("gases"));
+    nameAfter(w.vfgOption, w.fraOption[1], QStringLiteral("gases"));
+    nameAfter(w.vfgCal, w.fraOption[2], QStringLiteral("gases"));
 }

@@ -17,5 +17,7 @@ void CommandButton::paintEvent(QPaintEvent*)
 
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    // The caption holds each "&" of its text doubled, as every button's does
+    // (UiShared::setCaption): drawn as a button draws it, "&&" shows one "&".
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
 }

@@ -5,6 +5,7 @@
 #include "graph/LongRgb.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -149,16 +150,62 @@ bool isShownFlag(const QWidget* widget)
     return !(widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->testAttribute(Qt::WA_WState_Hidden));
 }
 
+bool takesShortcutMarkers(const QWidget* widget)
+{
+    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QGroupBox*>(widget))
+        return true;
+    // A label without a buddy shows every "&" as it is.
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label && label->buddy();
+}
+
+QString markersDoubled(const QString& text)
+{
+    QString held = text;
+    return held.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString shownOfMarked(const QString& held)
+{
+    QString shown;
+    shown.reserve(held.size());
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (held[i] == QLatin1Char('&')) {
+            // A marker: the next character shows; "&&" shows one "&".
+            if (++i == held.size())
+                break;
+        }
+        shown += held[i];
+    }
+    return shown;
+}
+
 void setCaption(QWidget* widget, const QString& text)
 {
+    const QString held = takesShortcutMarkers(widget) ? markersDoubled(text) : text;
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->setText(text);
+        button->setText(held);
     else if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(text);
+        label->setText(held);
     else if (auto* box = qobject_cast<QGroupBox*>(widget))
-        box->setTitle(text);
+        box->setTitle(held);
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setText(text);
+        edit->setText(held);
+}
+
+void setCaption(QAction* action, const QString& text)
+{
+    if (action)
+        action->setText(markersDoubled(text));
+}
+
+void setBuddy(QLabel* label, QWidget* field)
+{
+    if (!label)
+        return;
+    const QString shown = caption(label);
+    label->setBuddy(field);
+    setCaption(label, shown);
 }
 
 void showLabelsAsPlainText(QWidget* window)
@@ -173,15 +220,21 @@ void showLabelsAsPlainText(QWidget* window)
 
 QString caption(const QWidget* widget)
 {
+    QString held;
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
-    if (auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (auto* box = qobject_cast<const QGroupBox*>(widget))
-        return box->title();
-    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return edit->text();
-    return {};
+        held = button->text();
+    else if (auto* label = qobject_cast<const QLabel*>(widget))
+        held = label->text();
+    else if (auto* box = qobject_cast<const QGroupBox*>(widget))
+        held = box->title();
+    else if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        held = edit->text();
+    return takesShortcutMarkers(widget) ? shownOfMarked(held) : held;
+}
+
+QString caption(const QAction* action)
+{
+    return action ? shownOfMarked(action->text()) : QString();
 }
 
 } // namespace UiShared

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class QAction;
+class QLabel;
 class QWidget;
 
 namespace modMain {
@@ -54,10 +56,27 @@ void setForeColor(QWidget* widget, std::uint32_t colour);
 // after it was hidden explicitly.
 bool isShownFlag(const QWidget* widget);
 
-// Any caption-bearing widget (button, label, group box, line edit) gets the
-// text; others are left alone.
+// Buttons, check boxes, group boxes, menu entries and a label that names a
+// field (its buddy) take "&" as the marker of a shortcut key, and "&&" as one
+// "&". The program gives no caption a shortcut: a text shows as it stands
+// ("Get & Save"), so every "&" goes into such a control doubled.
+bool takesShortcutMarkers(const QWidget* widget);
+// `text` as such a control must hold it to show it as it stands.
+QString markersDoubled(const QString& text);
+// What such a control shows of the text it holds: "&&" as "&", any other "&"
+// left out.
+QString shownOfMarked(const QString& held);
+
+// Any caption-bearing widget (button, label, group box, line edit) and a
+// menu entry gets the text, to show as it stands; others are left alone.
 void setCaption(QWidget* widget, const QString& text);
+void setCaption(QAction* action, const QString& text);
+// The caption as the control shows it.
 QString caption(const QWidget* widget);
+QString caption(const QAction* action);
+// Makes `field` the label's buddy (the field it names), the label showing
+// the same text as before.
+void setBuddy(QLabel* label, QWidget* field);
 
 // Every label of the window shows its text as it stands. A label left to
 // guess takes text that opens with a tag for rich text, and many show words

@@ -62,6 +62,8 @@ constexpr int TextGroupByStationId = 5104;
 constexpr int TextDetailProperty = 5105;
 constexpr int TextDetailValue = 5106;
 constexpr int TextStoredData = 5107;
+// The one entry of the Data page's and the calibration history's pop-up menus.
+constexpr int TextDeleteMenu = 5108;
 
 // Log Browse page.
 constexpr int TextDataView = 5151;

@@ -366,7 +366,7 @@ void frmMain::buildDataPage()
 
     mnuDeletes = new QMenu(this);
     mnuDeletes->setObjectName(QStringLiteral("mnuDeletes"));
-    mnuDelete = mnuDeletes->addAction(QStringLiteral("Delete"));
+    mnuDelete = mnuDeletes->addAction(QString());
     mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
 }
 
@@ -446,7 +446,7 @@ void frmMain::buildHistoryPage()
     }
     mnuHistDels = new QMenu(this);
     mnuHistDels->setObjectName(QStringLiteral("mnuHistDels"));
-    mnuHistDel = mnuHistDels->addAction(QStringLiteral("Delete"));
+    mnuHistDel = mnuHistDels->addAction(QString());
     mnuHistDel->setObjectName(QStringLiteral("mnuHistDel"));
 }
 

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class FlexGrid;
 class FlexGridModel;
@@ -206,6 +207,13 @@ public:
     void Form_Load();
     void ResetToDefaults();
     void ApplyCaptions();
+    // A control (a widget or a menu entry) whose caption is one text of the
+    // string table as it stands, and the text's number.
+    struct CaptionRow {
+        QObject* control;
+        int id;
+    };
+    std::vector<CaptionRow> CaptionRows() const;
     // True when exactly one converter was found and the link uses its port.
     bool OpenUsbSerialPort();
     // Shows the port's real state: lamp 0 green only while the port is open;

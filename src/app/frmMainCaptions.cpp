@@ -10,6 +10,7 @@
 #include "model/DefaultInstrument.h"
 #include "model/clsInstrument.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,23 +21,10 @@
 
 using namespace UiTexts;
 
-namespace {
-
-struct CaptionRow {
-    QWidget* control;
-    int id;
-};
-
-} // namespace
-
-void frmMain::ApplyCaptions()
+std::vector<frmMain::CaptionRow> frmMain::CaptionRows() const
 {
-    const QString partNumber = modMain::LoadResText(TextLanguageTag) == QLatin1String("JP") ? QStringLiteral("31742")
-                                                                                            : QStringLiteral("31743");
-    setWindowTitle(modMain::LoadResText(TextProgramTitle) + QStringLiteral(" [P.No.") + partNumber + QLatin1Char(']'));
-
-    // In the order the captions are set; several controls share a text.
-    const std::vector<CaptionRow> beforeGasTrace = {
+    // Several controls share a text.
+    return {
         {cmdInst[0], TextDownload},
         {cmdInst[1], TextInstrumentPageButton},
         {cmdInst[2], TextDataPageButton},
@@ -79,8 +67,6 @@ void frmMain::ApplyCaptions()
         {fraMenu[3], TextDataView},
         {optBrowse[0], TextTable},
         {optBrowse[1], TextGraph},
-    };
-    const std::vector<CaptionRow> afterGasTrace = {
         {chkBrowse[5], TextEvent},
         {chkBrowse[6], TextCursor},
         {lblTitle[1], TextZoom},
@@ -104,8 +90,7 @@ void frmMain::ApplyCaptions()
         {cmdLastBump, TextPrint},
         {fraMenu[5], TextSetPageTitle},
         {fraOption[0], TextFontAndColor},
-    };
-    const std::vector<CaptionRow> optionPage = {
+
         {cmdOptionDisp[4], TextGraphColor},
         {cmdOptionDisp[5], TextDetailSettings},
         {fraOption[1], TextOptionStatus},
@@ -121,21 +106,33 @@ void frmMain::ApplyCaptions()
         {cmdOption[2], TextCalibration},
         {cmdOption[3], TextDefaultSet},
         {fraOption[2], TextCalibration},
+        {cmdCal[0], TextZero},
+        {cmdCal[1], TextSpan},
+        {cmdCal[2], TextExitCalibration},
+        {mnuDelete, TextDeleteMenu},
+        {mnuHistDel, TextDeleteMenu},
     };
-    const auto apply = [](const std::vector<CaptionRow>& rows) {
-        for (const CaptionRow& row : rows)
-            UiShared::setCaption(row.control, modMain::LoadResText(row.id));
-    };
+}
 
+void frmMain::ApplyCaptions()
+{
+    const QString partNumber = modMain::LoadResText(TextLanguageTag) == QLatin1String("JP") ? QStringLiteral("31742")
+                                                                                            : QStringLiteral("31743");
+    setWindowTitle(modMain::LoadResText(TextProgramTitle) + QStringLiteral(" [P.No.") + partNumber + QLatin1Char(']'));
+
+    // Each text shows as it stands: "Get & Save" is no shortcut.
+    for (const CaptionRow& row : CaptionRows()) {
+        const QString text = modMain::LoadResText(row.id);
+        if (auto* action = qobject_cast<QAction*>(row.control))
+            UiShared::setCaption(action, text);
+        else
+            UiShared::setCaption(qobject_cast<QWidget*>(row.control), text);
+    }
     const clsInstrument defaults = DefaultInstrument(AppSettings().DefaultModel);
-    apply(beforeGasTrace);
-    chkBrowse[0]->setText(defaults.GasName(0));
-    apply(afterGasTrace);
+    UiShared::setCaption(chkBrowse[0], defaults.GasName(0));
     // The gas name goes in as an argument that neither language's text shows.
     for (int i = 1; i <= 3; ++i)
-        cmdOptionDisp[i]->setText(modMain::LoadResText(TextGraphColor, {defaults.GasName(i - 1)}));
-    apply(optionPage);
+        UiShared::setCaption(cmdOptionDisp[i], modMain::LoadResText(TextGraphColor, {defaults.GasName(i - 1)}));
     vfgCal->model().setFormatString(modMain::LoadResText(TextCalibrationGridHeadings));
-    apply({{cmdCal[0], TextZero}, {cmdCal[1], TextSpan}, {cmdCal[2], TextExitCalibration}});
     AccessibleNames::Apply(*this);
 }

@@ -1,6 +1,7 @@
 #include "app/frmPassword.h"
 
 #include "app/DialogSupport.h"
+#include "app/UiShared.h"
 #include "app/UiTexts.h"
 #include "app/WindowPlacement.h"
 #include "common/AppSettings.h"
@@ -69,7 +70,7 @@ frmPassword::frmPassword(QWidget* parent)
 
     applyDesignSize();
 
-    cmdPass[0]->setText(modMain::LoadResText(TextContinue));
+    UiShared::setCaption(cmdPass[0], modMain::LoadResText(TextContinue));
     setStep(ChangeStep::Start, TextPleaseInput);
     txtPass->clear();
     DialogSupport::applyOperatorsFont(this, {DesignWidth, DesignHeight}, WindowPlacement::TwipSize::Outer);
@@ -108,7 +109,7 @@ void frmPassword::setStep(ChangeStep step, int promptId)
 {
     step_ = step;
     lblPass->setText(modMain::LoadResText(promptId));
-    cmdPass[1]->setText(modMain::LoadResText(captionOf(step)));
+    UiShared::setCaption(cmdPass[1], modMain::LoadResText(captionOf(step)));
 }
 
 void frmPassword::forgetNewPassword()

@@ -86,7 +86,7 @@ void frmUpload::restoreDesignState()
 {
     setWindowTitle(QStringLiteral("frmUpload"));
     showText(QString());
-    cmdUpload->setText(modMain::LoadResText(TextProgressCancel));
+    UiShared::setCaption(cmdUpload, modMain::LoadResText(TextProgressCancel));
     cmdUpload->setVisible(true);
     cmdUpload->setEnabled(true);
 }
@@ -122,7 +122,7 @@ void frmUpload::Open()
     setWindowTitle(text);
     showText(text);
     cmdUpload->setVisible(look.cancelable);
-    cmdUpload->setText(modMain::LoadResText(TextProgressCancel));
+    UiShared::setCaption(cmdUpload, modMain::LoadResText(TextProgressCancel));
 
     canceled_ = false;
     cancelOffered_ = false;

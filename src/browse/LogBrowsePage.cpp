@@ -285,8 +285,7 @@ void LogBrowsePage::connectHandlers()
     w_.vfgSummary->setAccessibleName(QStringLiteral("Summary"));
     w_.vfgBrowse->setAccessibleName(QStringLiteral("Log table"));
     w_.cmbBrowse->setAccessibleName(LoadResText(TextZoom));
-    if (w_.lblTitle[1])
-        w_.lblTitle[1]->setBuddy(w_.cmbBrowse);
+    UiShared::setBuddy(w_.lblTitle[1], w_.cmbBrowse);
 }
 
 clsSnapShot& LogBrowsePage::SnapShotRec()
@@ -327,8 +326,8 @@ qint64 LogBrowsePage::CountValidSamples(const clsInterval& record)
 void LogBrowsePage::setCaption(int textId)
 {
     const QString base = LoadResText(TextDataView);
-    w_.fraMenu[frmMain::PageBrowse]->setTitle(textId ? base + QLatin1Char('(') + LoadResText(textId) + QLatin1Char(')')
-                                                     : base);
+    UiShared::setCaption(w_.fraMenu[frmMain::PageBrowse],
+                         textId ? base + QLatin1Char('(') + LoadResText(textId) + QLatin1Char(')') : base);
 }
 
 void LogBrowsePage::setCommands(bool print, bool summary)
@@ -632,7 +631,7 @@ void LogBrowsePage::FillBrowseTable()
 void LogBrowsePage::applyGraphResult(const BrowseGraph::FillResult& result, int boxes)
 {
     QCheckBox* gas = w_.chkBrowse[0];
-    gas->setText(result.gasCaption);
+    UiShared::setCaption(gas, result.gasCaption);
     UiShared::setForeColor(gas, AppSettings().GraphColor[0]);
     for (int k = 0; k < boxes; ++k) {
         const QSignalBlocker block(w_.chkBrowse[k]);

@@ -175,9 +175,12 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
             break;
         }
         // The operator's cancel, or the program ending: no retry and no
-        // failure line. A stop after a block time-out copies nothing again.
-        if ((link_.Cancel() && !link_.BinaryRetry()) || link_.StopRequested())
+        // failure line, but the box's last line must not go on saying that
+        // the copy runs. A stop after a block time-out copies nothing again.
+        if ((link_.Cancel() && !link_.BinaryRetry()) || link_.StopRequested()) {
+            tellCopyCanceled();
             break;
+        }
         if (!link_.BinaryRetry() || attempt >= 2) {
             report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
             tellImageNotWritten();
@@ -248,6 +251,12 @@ bool DownloadSequences::proveCopy()
     copyInDoubt_ = true;
     tellUnstored(end);
     return false;
+}
+
+void DownloadSequences::tellCopyCanceled()
+{
+    report_.AppendLogLine(res(BoxCopyCanceled), LogBoxColor::Failure);
+    link_.AddLog(res(SerialCopyCanceled, {StepTexts::Now()}));
 }
 
 void DownloadSequences::tellImageNotWritten()

@@ -70,6 +70,9 @@ private:
     // nothing was stored and why, when it is not proven or its image could
     // not take the name.
     bool proveCopy();
+    // The copy was canceled before it was complete: nothing of it is stored,
+    // as the log box and the serial log say.
+    void tellCopyCanceled();
     // The image file could not be written: why, in the system's words, and
     // the folder that cannot be written, when that is the cause.
     void tellImageNotWritten();

@@ -33,6 +33,10 @@ constexpr int SerialInstrumentNoResponse = 5522;
 constexpr int BoxLogDataNoResponse = 5422;
 constexpr int BoxLogDataStart = 5465;
 constexpr int BoxLogDataFailed = 5466;
+// A copy the operator's Cancel (or the program's stop) ended: nothing stored,
+// the logs still on the instrument (~1 of the serial line: the date).
+constexpr int BoxCopyCanceled = 22190;
+constexpr int SerialCopyCanceled = 22191;
 constexpr int BoxImageNotWritten = 21202; // ~1 the image file, ~2 the system's reason
 // The local import could not read the memory image: ~1 the image file; ~2
 // the reason (Unread only).

@@ -480,10 +480,10 @@ frmFsDialog::frmFsDialog(QWidget* parent)
     for (const ListPlace& p : {ListPlace{Label3[1], "Label3(1)", TextStationList, vfgStation, 1560},
                                ListPlace{Label3[0], "Label3(0)", TextUserList, vfgUser, 6240}}) {
         p.label->setObjectName(QString::fromLatin1(p.labelName));
-        p.label->setText(modMain::LoadResText(p.caption));
+        UiShared::setCaption(p.label, modMain::LoadResText(p.caption));
         p.label->setAlignment(Qt::AlignCenter);
         p.label->setFrameShape(QFrame::Box);
-        p.label->setBuddy(p.grid);
+        UiShared::setBuddy(p.label, p.grid);
         geometry.place(p.label, p.left, 480, ListGridWidth, 315);
         geometry.place(p.grid, p.left, 780, ListGridWidth, 5235);
     }
@@ -510,7 +510,8 @@ frmFsDialog::frmFsDialog(QWidget* parent)
             shown.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral("\n"));
         else if (const qsizetype blank = shown.lastIndexOf(QLatin1Char(' ')); blank > 0)
             shown[blank] = QLatin1Char('\n');
-        auto* button = new QPushButton(shown, this);
+        auto* button = new QPushButton(this);
+        UiShared::setCaption(button, shown);
         button->setObjectName(QString::fromLatin1(p.name));
         button->setAutoDefault(false);
         // The name says which list the button is for.
@@ -518,11 +519,13 @@ frmFsDialog::frmFsDialog(QWidget* parent)
         geometry.place(button, p.left, p.top, 1095, 555);
         *p.button = button;
     }
-    cmdOK = new QPushButton(modMain::LoadResText(TextOk), this);
+    cmdOK = new QPushButton(this);
+    UiShared::setCaption(cmdOK, modMain::LoadResText(TextOk));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(false);
     geometry.place(cmdOK, 240, 6480, 1572, 492);
-    cmdCancel = new QPushButton(modMain::LoadResText(TextCancel), this);
+    cmdCancel = new QPushButton(this);
+    UiShared::setCaption(cmdCancel, modMain::LoadResText(TextCancel));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
     geometry.place(cmdCancel, 2040, 6480, 1572, 492);

@@ -4,6 +4,7 @@
 
 #include "app/DialogSupport.h"
 #include "app/TitledFrameStyle.h"
+#include "app/UiShared.h"
 #include "app/UiTexts.h"
 #include "app/WindowPlacement.h"
 #include "app/frmMain.h"
@@ -32,7 +33,8 @@ frmGasSel::frmGasSel(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmGasSel"));
     setWindowTitle(modMain::LoadResText(TextGasSelectTitle));
-    fraGasSel = new QGroupBox(modMain::LoadResText(TextGasSelectList), this);
+    fraGasSel = new QGroupBox(this);
+    UiShared::setCaption(fraGasSel, modMain::LoadResText(TextGasSelectList));
     fraGasSel->setObjectName(QStringLiteral("fraGasSel"));
     auto* group = new QButtonGroup(this);
     for (int j = 0; j < Choices; ++j) {
@@ -43,7 +45,8 @@ frmGasSel::frmGasSel(QWidget* parent)
         optGasList[size_t(j)] = option;
     }
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(modMain::LoadResText(i == 0 ? TextOk : TextCancel), this);
+        auto* button = new QPushButton(this);
+        UiShared::setCaption(button, modMain::LoadResText(i == 0 ? TextOk : TextCancel));
         button->setObjectName(QStringLiteral("cmdGasSel(%1)").arg(i));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdGasSel_Click(i); });
@@ -105,7 +108,7 @@ void frmGasSel::ShowGasChoices()
             continue;
         }
         const QString caption = modGasCommon::GasCaptionOf(entry->Name, entry->Unit, entry->FullScale, entry->Points);
-        option->setText(caption);
+        UiShared::setCaption(option, caption);
         option->setAccessibleName(caption);
         ++count;
     }

@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 
 #include "app/FlexGrid.h"
+#include "app/UiShared.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "instrument/InstrumentInfoPage.h"
@@ -45,7 +46,7 @@ void frmMain::ShowInstrumentInfo(clsInstrument& model)
     HiddenWhileFilled hidden(fraMenu[PageInstrument]);
     using namespace InstrumentInfoPage;
     const State state = ChooseState(uclHL6130().Status(), model.CommFlags(), SampleLoaded);
-    fraMenu[PageInstrument]->setTitle(Caption(state));
+    UiShared::setCaption(fraMenu[PageInstrument], Caption(state));
 
     for (int i = 6; i <= 9; ++i)
         lblInst[i]->setVisible(Globals::FactoryMode);

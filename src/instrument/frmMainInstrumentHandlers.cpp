@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 
 #include "app/FlexGrid.h"
+#include "app/UiShared.h"
 #include "app/UiTexts.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
@@ -150,14 +151,14 @@ void frmMain::ConnectInstrumentHandlers()
     name(vfgOption, res(TextWarningAndAlarmPoint));
     name(vfgCal, res(TextCalibration));
     for (int i = 0; i < int(txtOption.size()); ++i) {
-        lblOption[i]->setBuddy(txtOption[i]);
+        UiShared::setBuddy(lblOption[i], txtOption[i]);
         name(txtOption[i], res(TextOptionSerialNo + i));
     }
     // The station caption leads to the list the operator sees.
-    lblOption[1]->setBuddy(cmbStation);
+    UiShared::setBuddy(lblOption[1], cmbStation);
     name(cmbStation, res(TextOptionStationId));
     name(cmbUser, res(TextOptionUserId));
-    lblOption[7]->setBuddy(cmbInterval);
+    UiShared::setBuddy(lblOption[7], cmbInterval);
     name(cmbInterval, res(TextIntervalTrendTime));
     name(cmbIntermittence, res(TextIntermittenceTime));
     name(cmdOptionDisp[1], res(TextGraphColor));

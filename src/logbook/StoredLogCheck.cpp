@@ -4,6 +4,7 @@
 #include "logbook/EventLogStore.h"
 #include "logbook/HistoryRows.h"
 #include "logbook/LogHeadRow.h"
+#include "logbook/LogNames.h"
 #include "logbook/StoredContent.h"
 #include "logbook/StoredHead.h"
 #include "logbook/TrendStore.h"
@@ -229,7 +230,7 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
         }
         if (where.seqNo < 0) {
             Finding found = findingOf(key, Why::NotStored, QString());
-            found.listedName = modMain::TrimBlanks(key.names);
+            found.listedName = LogNames::Listed(key.types, key.names);
             found.listedDate = key.dates;
             findings.push_back(std::move(found));
             continue;
@@ -245,8 +246,7 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
         if (!head)
             return std::nullopt;
         Finding named = **finding;
-        named.listedName =
-            *head && (*head)->names ? modMain::TrimBlanks(*(*head)->names) : modMain::TrimBlanks(key.names);
+        named.listedName = LogNames::Listed(key.types, *head && (*head)->names ? *(*head)->names : key.names);
         named.listedDate = *head && (*head)->dates ? (*head)->dates : key.dates;
         findings.push_back(std::move(named));
     }

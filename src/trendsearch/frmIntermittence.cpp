@@ -196,7 +196,7 @@ void frmIntermittence::buildControls()
     cmbBrowse = make<QComboBox>(frame, QStringLiteral("cmbBrowse"));
     cmbBrowse->setEditable(false);
     geometry_.place(cmbBrowse, 960, 5300, ZoomListWidth, 300);
-    lblTitle[1]->setBuddy(cmbBrowse);
+    UiShared::setBuddy(lblTitle[1], cmbBrowse);
     // The layout leaves the last column of each grid at its own width; it
     // takes the rest of the grid so that a value and its unit are not cut.
     for (FlexGrid* grid : {vfgSummary, vfgBrowse})
@@ -302,9 +302,10 @@ void frmIntermittence::LoadTrend()
     }
 
     const int kindText = intervalSampling() ? TextIntervalTrend : TextAlarmTrend;
-    fraMenu->setTitle(modMain::LoadResText(TextDataView) + QLatin1Char('(') + modMain::LoadResText(kindText)
-                      + QLatin1Char(')'));
-    fraMenu->setAccessibleName(fraMenu->title());
+    UiShared::setCaption(fraMenu,
+                         modMain::LoadResText(TextDataView) + QLatin1Char('(') + modMain::LoadResText(kindText)
+                             + QLatin1Char(')'));
+    fraMenu->setAccessibleName(UiShared::caption(fraMenu));
 
     if (record.DataCount() >= GraphSamples) {
         optBrowse[1]->setEnabled(true);
@@ -356,7 +357,7 @@ void frmIntermittence::FillBrowseGraph()
     QCheckBox* gasBox = chkBrowse[0];
     {
         const QSignalBlocker blocker(gasBox);
-        gasBox->setText(result.GasCaption);
+        UiShared::setCaption(gasBox, result.GasCaption);
         gasBox->setAccessibleName(result.GasCaption);
         UiShared::setForeColor(gasBox, colour);
         gasBox->setChecked(result.GasEnabled);
@@ -379,7 +380,7 @@ void frmIntermittence::FillBrowseGraph()
 void frmIntermittence::describeGraph()
 {
     QStringList parts;
-    parts << chkBrowse[0]->text();
+    parts << UiShared::caption(chkBrowse[0]);
     parts << QStringLiteral("%1 samples").arg(zetGraph->SampleCount());
     parts << QStringLiteral("zoom %1").arg(zetGraph->Zoom());
     parts << (zetGraph->EventVisible(TrendSearchGraph::CommonLabels) ? QStringLiteral("alarm mark shown")

@@ -1,13 +1,18 @@
 // Captions of the main window in both languages.
 #include "frmMainTestSupport.h"
+#include "support/ShortcutMarkers.h"
 
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
+#include "app/frmPassword.h"
+#include "app/frmUpload.h"
 #include "model/clsInstrument.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -45,6 +50,10 @@ TEST_P(CaptionsTest, EveryCaptionComesFromTheTableOfTheLanguage)
         ASSERT_FALSE(expected.isEmpty()) << row.id;
         EXPECT_EQ(UiShared::caption(row.control(w)), expected) << row.id;
     }
+    // The one entry of the Data page's and the calibration history's pop-up
+    // menus is a word of the program in the operator's language.
+    EXPECT_EQ(UiShared::caption(w.mnuDelete), japanese ? QStringLiteral("削除") : QStringLiteral("Delete"));
+    EXPECT_EQ(UiShared::caption(w.mnuHistDel), japanese ? QStringLiteral("削除") : QStringLiteral("Delete"));
     // Texts the table does not give keep the window's own in every language.
     EXPECT_EQ(w.lblStatus[8]->text(), "Cal.Unit");
     EXPECT_EQ(w.cmdInportDat->text(), "LOCAL BIN.DAT IMPORT");
@@ -55,6 +64,66 @@ TEST_P(CaptionsTest, EveryCaptionComesFromTheTableOfTheLanguage)
     ASSERT_EQ(w.vfgCal->Cols(), headings.size());
     for (int c = 0; c < headings.size(); ++c)
         EXPECT_EQ(w.vfgCal->TextMatrix(0, c), headings[c]);
+}
+
+// Every caption the table gives the main window shows the table's text as it
+// stands: "Instrument Information Get & Save", never "Get  Save" with a letter
+// underlined, as a button, check box, group box, menu entry or a label that
+// names a field would show an "&" taken as the marker of a shortcut key.
+TEST_P(CaptionsTest, EveryCaptionShowsTheTablesTextAsItStands)
+{
+    MessageCatalog::setLanguage(GetParam());
+    Globals::FactoryMode = true;
+    frmMain& w = start();
+    Globals::FactoryMode = false;
+    const std::vector<frmMain::CaptionRow> rows = w.CaptionRows();
+    ASSERT_GT(rows.size(), 80u);
+    for (const frmMain::CaptionRow& row : rows) {
+        const QString table = modMain::LoadResText(row.id);
+        SCOPED_TRACE(testing::Message() << row.control->objectName().toStdString() << " " << row.id << " \""
+                                        << shortcutmarkers::Held(row.control).toStdString() << "\"");
+        EXPECT_FALSE(shortcutmarkers::TakesAShortcut(row.control));
+        EXPECT_EQ(shortcutmarkers::Shown(row.control), table);
+    }
+    // The caption of the factory's "get and save" holds an "&" in English.
+    EXPECT_EQ(shortcutmarkers::Shown(w.cmdDown[5]), modMain::LoadResText(5047));
+    // Its name for assistive technology reads the "&" too.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.cmdDown[5]);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(QAccessible::Name), modMain::LoadResText(5047));
+}
+
+// With an "&" before every text of both tables, no control of the main window,
+// the password dialog or the progress window takes one as the marker of a
+// shortcut key: every way a text of the tables reaches such a control shows it
+// as it stands.
+TEST_P(CaptionsTest, NoTextOfTheTablesGivesAControlAShortcut)
+{
+    const shortcutmarkers::MarkedTables marked;
+    MessageCatalog::setLanguage(GetParam());
+    ASSERT_TRUE(modMain::LoadResText(5047).startsWith(QLatin1Char('&')));
+    // A gas named with an "&" shows it too.
+    writeSettings("Gas Inst\t1\t'C&H4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t50\t50\t65280\n");
+    frmMain& w = start();
+    EXPECT_EQ(shortcutmarkers::Taken(&w).join(QLatin1Char('\n')), QString());
+    EXPECT_EQ(shortcutmarkers::Shown(w.cmdDown[5]), modMain::LoadResText(5047));
+    EXPECT_EQ(shortcutmarkers::Shown(w.chkBrowse[0]), QStringLiteral("C&H4"));
+    // The fields named after a caption are named as it shows.
+    EXPECT_EQ(w.txtSuffix->accessibleName(), modMain::LoadResText(5048).trimmed());
+    EXPECT_EQ(w.vfgOption->accessibleName(),
+              shortcutmarkers::Shown(w.fraOption[1]).trimmed() + QStringLiteral(" gases"));
+
+    frmPassword password(&w);
+    EXPECT_EQ(shortcutmarkers::Taken(&password).join(QLatin1Char('\n')), QString());
+
+    for (const int opState : {Globals::OpIdle, Globals::OpAllDownload}) {
+        Globals::OpState = opState;
+        frmUpload progress;
+        progress.Open();
+        EXPECT_EQ(shortcutmarkers::Taken(&progress).join(QLatin1Char('\n')), QString()) << opState;
+        progress.Close();
+    }
+    Globals::OpState = Globals::OpIdle;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionsTest,

@@ -3,6 +3,7 @@
 #include "support/FakeLink.h"
 
 #include "app/DownloadWindowView.h"
+#include "app/LogBox.h"
 #include "app/UiTexts.h"
 #include "app/frmUpload.h"
 #include "common/Globals.h"
@@ -117,6 +118,43 @@ TEST_F(ProofCancelTest, TheProofOffersAWorkingCancelThatTheClearDoesNot)
                 EXPECT_FALSE(clearOffered);
             }
     AppSettings() = saved;
+}
+
+// A Cancel in the window of the copy itself ends it with nothing stored, and
+// the log box's last line says so, red, in the operator's language, as a
+// Cancel of the copy's check does: the box never goes on saying that the copy
+// runs ("MV-4820 Log Data Download").
+TEST_F(ProofCancelTest, ACancelInTheCopysWindowIsTheLogBoxsLastWord)
+{
+    frmMain& w = start();
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        SCOPED_TRACE(language == MessageCatalog::Language::Japanese ? "ja" : "en");
+        MessageCatalog::setLanguage(language);
+        uclHlif hlif(nullptr, nullptr, std::make_unique<ManualTickSource>());
+        DownloadWindowView view(w, &hlif);
+        FakeLink link(folder.path());
+        link.answers[QStringLiteral("GetFastBinDump")] = false;
+        bool offered = false;
+        link.during[QStringLiteral("GetFastBinDump")] = [&] {
+            frmUpload* progress = shownProgress();
+            ASSERT_NE(progress, nullptr);
+            offered = progress->cmdUpload->isVisible() && progress->cmdUpload->isEnabled();
+            progress->cmdUpload->click();
+            EXPECT_TRUE(view.ProgressCanceled());
+            link.cancel = true;
+        };
+        ASSERT_TRUE(writeAlarmTrendImage(folder.file(QStringLiteral("MV4820.DAT"))));
+        clsInstrument instrument;
+        DownloadSequences sequences(link, view, instrument, folder.path());
+        EXPECT_FALSE(sequences.DownloadLogData());
+        EXPECT_TRUE(offered);
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("ReadBinDump"))) << "nothing stored";
+        ASSERT_FALSE(w.rtbLog->Lines().isEmpty());
+        EXPECT_EQ(w.rtbLog->Lines().back().text,
+                  modMain::LoadResText(DownloadTexts::BoxCopyCanceled) + QStringLiteral("\r\n"));
+        EXPECT_EQ(w.rtbLog->Lines().back().colour, LogBoxColor::Failure);
+        EXPECT_EQ(shownProgress(), nullptr);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "records/trend/clsInterval.h"
 #include "support/LogCapture.h"
 #include "support/NotPlainTargets.h"
+#include "support/ShortcutMarkers.h"
 #include "support/TempFolder.h"
 
 #include <QAccessible>
@@ -680,6 +681,31 @@ TEST_F(BrowsePageTest, EveryBoxAndOptionActsOnItsToggle)
         EXPECT_EQ(w->zetGraph->isHidden(), view == 0) << view;
         EXPECT_EQ(w->vfgBrowse->isHidden(), view == 1) << view;
     }
+}
+
+// With an "&" before every text of both tables, the page's frame names the
+// kind of the log it shows as it stands, and the graph's box a gas named with
+// an "&": no "&" is taken as the marker of a shortcut key.
+TEST_F(BrowsePageTest, TheFrameAndTheGasBoxShowTheirTextsAsTheyStand)
+{
+    const qint64 events = storeEvents(5);
+    const qint64 interval = storeMainInterval();
+    ASSERT_TRUE(db()->exec(QStringLiteral("UPDATE Log_Head SET Gas1Name = 'C&O' WHERE SeqNo = ?"), {interval}));
+    const shortcutmarkers::MarkedTables marked;
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        SCOPED_TRACE(language == MessageCatalog::Language::Japanese ? "ja" : "en");
+        MessageCatalog::setLanguage(language);
+        open(5, events);
+        QGroupBox* frame = w->fraMenu[frmMain::PageBrowse];
+        EXPECT_FALSE(shortcutmarkers::TakesAShortcut(frame)) << frame->title().toStdString();
+        EXPECT_EQ(shortcutmarkers::Shown(frame),
+                  modMain::LoadResText(5151) + QLatin1Char('(') + modMain::LoadResText(5627) + QLatin1Char(')'));
+        open(1, interval);
+        click(1);
+        EXPECT_FALSE(shortcutmarkers::TakesAShortcut(w->chkBrowse[0])) << w->chkBrowse[0]->text().toStdString();
+        EXPECT_TRUE(shortcutmarkers::Shown(w->chkBrowse[0]).startsWith(QStringLiteral("C&O")));
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 TEST_F(BrowsePageTest, AnUnreadableDatabaseIsToldOnce)

@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "download/DownloadTexts.h"
 #include "model/clsInstrument.h"
 
 #include <QDir>
@@ -278,6 +279,54 @@ TEST_F(PageFixture, BytesUnaskedAfterTheProofStoreNothing)
         toldInSerialLog = toldInSerialLog
             || line.startsWith(QStringLiteral("---Memory copy in doubt: bytes came unasked after its check"));
     EXPECT_TRUE(toldInSerialLog);
+}
+
+// A Cancel while the memory is copied stores nothing, and the box says so as
+// its last line, as a Cancel of the copy's check does: the box never goes on
+// saying that the copy runs. The serial log says it too; nothing is told as a
+// failure, and the copy is not checked. Both buttons that copy, the fast and
+// the whole copy, in both languages.
+TEST_F(PageFixture, ACancelDuringTheCopyIsTheBoxsLastWord)
+{
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese})
+        for (const bool whole : {false, true})
+            for (const DownloadPage::Button button : {DownloadPage::LoggerData, DownloadPage::AllDownload}) {
+                SCOPED_TRACE(testing::Message() << (language == MessageCatalog::Language::Japanese ? "ja" : "en")
+                                                << (whole ? ", whole copy" : ", fast copy")
+                                                << (button == DownloadPage::LoggerData ? ", logger data" : ", all"));
+                MessageCatalog::setLanguage(language);
+                AppSettings().CompletelyRead = whole;
+                const QString copy = whole ? QStringLiteral("GetBinDump") : QStringLiteral("GetFastBinDump");
+                link.calls.clear();
+                link.serial.clear();
+                view.log.lines.clear();
+                view.down = Before;
+                ASSERT_TRUE(writeAlarmTrendImage(dumpPath));
+                link.answers[copy] = false;
+                link.during[copy] = [this] {
+                    link.cancel = true;
+                    view.canceled = true;
+                };
+                page.cmdDown_Click(button);
+                ASSERT_TRUE(link.calls.contains(copy));
+                ASSERT_FALSE(view.log.lines.empty());
+                EXPECT_EQ(view.log.lines.back().first, res(DownloadTexts::BoxCopyCanceled));
+                EXPECT_EQ(view.log.lines.back().second, LogBoxColor::Failure);
+                EXPECT_EQ(view.log.count(res(DownloadTexts::BoxCopyCanceled)), 1);
+                EXPECT_FALSE(view.log.has(res(5466), LogBoxColor::Failure)) << "a cancel is no failure";
+                EXPECT_FALSE(link.calls.contains(QStringLiteral("ProveCopy")));
+                EXPECT_FALSE(link.calls.contains(QStringLiteral("ReadBinDump")));
+                EXPECT_EQ(storedHeads(), 0);
+                const QString serial = modMain::LoadResText(DownloadTexts::SerialCopyCanceled, {QStringLiteral("@")});
+                EXPECT_EQ(link.serial.filter(serial.section(QLatin1Char('@'), 0, 0)).size(), 1)
+                    << link.serial.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(view.down, Before);
+                EXPECT_EQ(Globals::OpState, Globals::OpIdle);
+                link.answers.clear();
+                link.during.clear();
+            }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
+    AppSettings().CompletelyRead = false;
 }
 
 namespace {

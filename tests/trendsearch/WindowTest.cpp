@@ -3,9 +3,11 @@
 #include "records/TrendTestSupport.h"
 #include "support/ImageBuilder.h"
 #include "support/NotPlainTargets.h"
+#include "support/ShortcutMarkers.h"
 
 #include "app/FlexGrid.h"
 #include "app/UiShared.h"
+#include "app/UiTexts.h"
 #include "common/FileFailureText.h"
 #include "common/MessageCatalog.h"
 #include "graph/uclZetGraph.h"
@@ -213,6 +215,29 @@ TEST_F(TrendSearchWindowTest, CaptionsAndKindText)
     EXPECT_EQ(interval.IconName(), "IntervalG");
     interval.optBrowse[1]->setChecked(true);
     EXPECT_EQ(interval.IconName(), "Interval0");
+}
+
+// With an "&" before every text of both tables, no control of the window takes
+// one as the marker of a shortcut key: its captions, the kind in its frame's
+// title among them, show as they stand, and so does a gas named with an "&".
+TEST_F(TrendSearchWindowTest, NoTextOfTheTablesGivesAControlAShortcut)
+{
+    const qint64 seqNo = storeTrend();
+    ASSERT_TRUE(root->db()->exec(QStringLiteral("UPDATE Log_Head SET Gas1Name = 'C&O'")));
+    const shortcutmarkers::MarkedTables marked;
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        SCOPED_TRACE(language == MessageCatalog::Language::Japanese ? "ja" : "en");
+        MessageCatalog::setLanguage(language);
+        frmIntermittence& w = open(seqNo, graphView());
+        EXPECT_TRUE(shortcutmarkers::Shown(w.chkBrowse[0]).startsWith(QStringLiteral("C&O")))
+            << w.chkBrowse[0]->text().toStdString();
+        EXPECT_EQ(shortcutmarkers::Taken(&w).join(QLatin1Char('\n')), QString());
+        EXPECT_EQ(shortcutmarkers::Shown(w.fraMenu),
+                  modMain::LoadResText(UiTexts::TextDataView) + QLatin1Char('(')
+                      + modMain::LoadResText(UiTexts::TextAlarmTrend) + QLatin1Char(')'));
+        EXPECT_EQ(w.fraMenu->accessibleName(), shortcutmarkers::Shown(w.fraMenu));
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 // The captioned switches show their whole caption in both languages.
