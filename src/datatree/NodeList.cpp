@@ -8,7 +8,6 @@
 #include "datatree/DateText.h"
 #include "datatree/NodeWhere.h"
 #include "datatree/TreeKeys.h"
-#include "logbook/LogNames.h"
 #include "logbook/LogQueries.h"
 
 #include <QHash>
@@ -235,7 +234,7 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         shareWithBefore(log.serialNo, serialBefore);
         shareWithBefore(log.stationId, stationBefore);
         shareWithBefore(log.userId, userBefore);
-        QString name = LogNames::Listed(kind->logKind, log.names);
+        QString name = modMain::TrimBlanks(log.names);
         QString date = generalDate(log.dates);
         const QString key = TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter);
         auto* row = new LogRowItem(name, std::move(date), key, *icon, std::move(log));

@@ -50,11 +50,11 @@ TEST_P(CaptionsTest, EveryCaptionComesFromTheTableOfTheLanguage)
         ASSERT_FALSE(expected.isEmpty()) << row.id;
         EXPECT_EQ(UiShared::caption(row.control(w)), expected) << row.id;
     }
-    // The one entry of the Data page's and the calibration history's pop-up
-    // menus is a word of the program in the operator's language.
-    EXPECT_EQ(UiShared::caption(w.mnuDelete), japanese ? QStringLiteral("削除") : QStringLiteral("Delete"));
-    EXPECT_EQ(UiShared::caption(w.mnuHistDel), japanese ? QStringLiteral("削除") : QStringLiteral("Delete"));
-    // Texts the table does not give keep the window's own in every language.
+    // Texts the table does not give keep the window's own in every language,
+    // and so does the one entry of the Data page's and the calibration
+    // history's pop-up menus.
+    EXPECT_EQ(UiShared::caption(w.mnuDelete), QStringLiteral("Delete"));
+    EXPECT_EQ(UiShared::caption(w.mnuHistDel), QStringLiteral("Delete"));
     EXPECT_EQ(w.lblStatus[8]->text(), "Cal.Unit");
     EXPECT_EQ(w.cmdInportDat->text(), "LOCAL BIN.DAT IMPORT");
     EXPECT_EQ(w.chkRawData->text(), "Export Raw Data");

@@ -346,54 +346,6 @@ TEST_F(TreeTest, InJapaneseOnlyAFolderListsFirstHeaderAndRowsAreTranslated)
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
-// An event or history log is stored under the program's own English name for
-// its kind ("Alarm Events"): the list names it in the operator's language, as
-// the tree names its folder. A name of the log's own stays as stored.
-TEST_F(TreeTest, EventAndHistoryLogsAreListedInTheOperatorsLanguage)
-{
-    const struct {
-        int types;
-        int folder; // the type folder's caption
-        const char* stored;
-        int listed; // the name the list shows
-    } logs[] = {
-        {5, 5627, "Alarm Events", 5627},          {6, 5628, "Trouble Events", 5628}, {7, 5629, "Power Events", 5629},
-        {3, 5673, "Calibration Histories", 5109}, {10, 5678, "Bump Test", 5110},
-    };
-    qint64 seqNo = 20;
-    for (const auto& log : logs) {
-        HeadRow r;
-        r.seqNo = seqNo++;
-        r.types = log.types;
-        r.names = QString::fromLatin1(log.stored);
-        r.serialNo = QStringLiteral("C3");
-        r.folderId = QStringLiteral("-----");
-        r.dates = DataStore::date(2015, 6, 9);
-        ASSERT_TRUE(store.insert(r));
-    }
-    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
-        MessageCatalog::setLanguage(language);
-        const bool japanese = language == MessageCatalog::Language::Japanese;
-        build({});
-        for (const auto& log : logs) {
-            SCOPED_TRACE(testing::Message() << (japanese ? "ja " : "en ") << log.stored);
-            NodeList::Fill(list, tree, &store.db(), keyOfPath({"-----", modMain::LoadResText(log.folder)}), false);
-            const QString listed = modMain::LoadResText(log.listed);
-            EXPECT_TRUE(rowTexts(list).contains(listed)) << rowTexts(list).join(", ").toStdString();
-            if (japanese) {
-                EXPECT_NE(listed, QString::fromLatin1(log.stored));
-                EXPECT_FALSE(rowTexts(list).contains(QString::fromLatin1(log.stored)));
-            } else {
-                EXPECT_EQ(listed, QString::fromLatin1(log.stored)) << "English shows the name as stored";
-            }
-        }
-        // The fixture's own names are no words of the program.
-        NodeList::Fill(list, tree, &store.db(), keyOfPath({"-----", modMain::LoadResText(5627)}), false);
-        EXPECT_TRUE(rowTexts(list).contains(QStringLiteral("ae_B2")));
-    }
-    MessageCatalog::setLanguage(MessageCatalog::Language::English);
-}
-
 TEST_F(TreeTest, LogListsAreSortedAndToggleOnHeaderClicks)
 {
     HeadRow extra;
