@@ -687,11 +687,13 @@ TEST_F(DetailSettingsTest, ImportRefusesAFileItCannotReadWholeWithTheSystemsReas
         ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
         notifier.notices.clear();
         EXPECT_FALSE(dialog->ImportList(true, file, "/media/share/Station.csv"));
-        ASSERT_EQ(notifier.notices.size(), 1u);
-        EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
-        EXPECT_EQ(notifier.notices[0].text.toStdString(),
-                  "The file cannot be read.\n/media/share/Station.csv cannot be read: "
-                      + SystemReason(EIO).toStdString());
+        EXPECT_EQ(notifier.notices.size(), 1u);
+        if (!notifier.notices.empty()) {
+            EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+            EXPECT_EQ(notifier.notices[0].text.toStdString(),
+                      "The file cannot be read.\n/media/share/Station.csv cannot be read: "
+                          + SystemReason(EIO).toStdString());
+        }
         EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01");
         EXPECT_FALSE(dialog->WorkInstrument()->Change_StationList(0));
     }
