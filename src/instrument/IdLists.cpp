@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QIODevice>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -13,6 +14,8 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <cerrno>
+#include <map>
 
 using namespace UiTexts;
 
@@ -24,6 +27,31 @@ constexpr char LimitPending[] = "mv4820LimitPending";
 // box stays readable whatever the file held.
 constexpr int NamedCharacters = 8;
 constexpr int ShownFieldLength = 20;
+
+// A cause that shows on many lines of a file is said once (~n as named).
+// A byte that is no UTF-8: ~1 line, ~2 the byte, ~3 the letter Latin-1
+// (Windows-1252) makes of it; then what to do with the file, once.
+constexpr int MsgLineLatin1 = 22418;
+constexpr int MsgSaveAsUtf8 = 22419;
+constexpr int MsgFileUtf16 = 22422;
+constexpr int MsgNotATextFile = 22423;
+// Lines numbered alike off their place: ~1 the lines (22424 "From line ~1
+// on", 22425 "From line ~1 to line ~2"), ~2 the first line, ~3 its number,
+// ~4 how far off (the "many" texts, 2 and more).
+constexpr int TextLinesFrom = 22424;
+constexpr int TextLinesBetween = 22425;
+constexpr int MsgLineRemoved = 22426;
+constexpr int MsgLinesRemoved = 22427;
+constexpr int MsgLineAdded = 22428;
+constexpr int MsgLinesAdded = 22429;
+// IDs valid but for quotation marks around them: ~1 lines, ~2 the first,
+// ~3 its ID.
+constexpr int MsgQuotedIds = 22430;
+// Entries a taken file did not reach: ~1 its last line, ~2 and ~3 the first
+// and last entry it left.
+constexpr int MsgFileEndsEarly = 22431;
+constexpr int MsgFileEndsBeforeLast = 22432;
+constexpr int MsgFileHoldsNoLines = 22433;
 
 // A character as the operator can read it: a control or other invisible one
 // by its code.
@@ -109,6 +137,30 @@ qsizetype firstNonUtf8(const QByteArray& bytes)
     return -1;
 }
 
+// The letter a byte above 0x7F is in Latin-1 as a Windows editor saves it
+// (Windows-1252, which puts printable letters where Latin-1 has controls);
+// "" for a byte that is no visible letter there.
+QString windows1252Letter(int byte)
+{
+    // 0x80 to 0x9F; 0 where Windows-1252 has no character.
+    static constexpr char16_t Low[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    if (byte < 0x80 || byte > 0xFF)
+        return {};
+    const char32_t ch = byte < 0xA0 ? Low[byte - 0x80] : char32_t(byte);
+    if (ch == 0 || !QChar::isPrint(ch) || QChar::isSpace(ch))
+        return {};
+    return QString::fromUcs4(&ch, 1);
+}
+
+QString byteName(int byte)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 QString faultText(const IdLists::LineFault& fault)
 {
     switch (fault.error) {
@@ -116,8 +168,12 @@ QString faultText(const IdLists::LineFault& fault)
         return modMain::LoadResText(MsgLineTooLong, {fault.line});
     case IdLists::ImportError::TooManyFields:
         return modMain::LoadResText(MsgTooManyFields, {fault.line});
-    case IdLists::ImportError::NotText:
-        return modMain::LoadResText(MsgLineNotText, {fault.line, fault.detail});
+    case IdLists::ImportError::NotText: {
+        const QString letter = windows1252Letter(fault.value);
+        if (letter.isEmpty())
+            return modMain::LoadResText(MsgLineNotText, {fault.line, byteName(fault.value)});
+        return modMain::LoadResText(MsgLineLatin1, {fault.line, byteName(fault.value), letter});
+    }
     case IdLists::ImportError::Blank:
         return modMain::LoadResText(MsgLineBlank, {fault.line});
     case IdLists::ImportError::NotANumber:
@@ -126,10 +182,88 @@ QString faultText(const IdLists::LineFault& fault)
         return modMain::LoadResText(MsgLineNumberedOther, {fault.line, shownField(fault.detail)});
     case IdLists::ImportError::BadId:
         return modMain::LoadResText(MsgLineIdFault, {fault.line, IdLists::IdFault(fault.detail)});
+    case IdLists::ImportError::Utf16:
+        return modMain::LoadResText(MsgFileUtf16);
+    case IdLists::ImportError::NotATextFile:
+        return modMain::LoadResText(MsgNotATextFile);
     case IdLists::ImportError::None:
         break;
     }
     return {};
+}
+
+// Lines from `first` to `last`, numbered `offset` off their place (first
+// + offset the number of the first), said once. A run that ends at the
+// last line read is "from line n on".
+QString offsetRunText(int first, int last, int offset, int linesRead)
+{
+    const QString lines = last == linesRead ? modMain::LoadResText(TextLinesFrom, {first})
+                                            : modMain::LoadResText(TextLinesBetween, {first, last});
+    const int off = offset > 0 ? offset : -offset;
+    const int text = offset == 1 ? MsgLineRemoved
+        : offset > 1             ? MsgLinesRemoved
+        : offset == -1           ? MsgLineAdded
+                                 : MsgLinesAdded;
+    return modMain::LoadResText(text, {lines, first, first + offset, off});
+}
+
+// An ID that breaks the rule only by the quotation marks around it, as a
+// spreadsheet saves a text cell.
+bool quotedValidId(const QString& id)
+{
+    return id.size() >= 2 && id.startsWith(QLatin1Char('"')) && id.endsWith(QLatin1Char('"'))
+        && IdLists::IsValidId(id.mid(1, id.size() - 2));
+}
+
+bool isSeparator(QChar ch)
+{
+    return ch == QLatin1Char(',') || ch == QLatin1Char('\t');
+}
+
+// The fields of a line, separators in runs counting as one. A line that
+// begins with a quotation mark is read as a CSV reader reads it: a field
+// that begins with one runs to the matching one, "" in it standing for one
+// and separators in it being its own; what follows the closing mark up to
+// the next separator is added to it. A mark left open leaves the rest of
+// the line to be split as it stands.
+QStringList lineFields(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[,\t]"));
+    if (!text.startsWith(QLatin1Char('"')))
+        return text.split(separators, Qt::SkipEmptyParts);
+    QStringList fields;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        QString field;
+        if (text.at(i) == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            bool closed = false;
+            while (j < size) {
+                if (text.at(j) != QLatin1Char('"')) {
+                    field += text.at(j++);
+                } else if (j + 1 < size && text.at(j + 1) == QLatin1Char('"')) {
+                    field += QLatin1Char('"');
+                    j += 2;
+                } else {
+                    closed = true;
+                    ++j;
+                    break;
+                }
+            }
+            if (!closed) {
+                fields << text.mid(i).split(separators, Qt::SkipEmptyParts);
+                break;
+            }
+            i = j;
+        }
+        while (i < size && !isSeparator(text.at(i)))
+            field += text.at(i++);
+        if (!field.isEmpty())
+            fields << field;
+        ++i; // the separator
+    }
+    return fields;
 }
 
 QColor toColor(std::uint32_t longRgb)
@@ -301,8 +435,27 @@ bool Refuses(ImportError error)
     return error != ImportError::None && error != ImportError::BadId;
 }
 
+namespace {
+
+// Whether a file is given up whole before its lines are read, and why.
+ImportResult wholeFileFault(ImportError error)
+{
+    ImportResult result;
+    result.error = error;
+    result.line = 1;
+    result.faults.append({error, 1, {}, 0});
+    return result;
+}
+
+} // namespace
+
 ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn)
 {
+    // An editor's "Unicode" is UTF-16, which no line of it would tell: its
+    // byte order mark does.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return wholeFileFault(ImportError::Utf16);
+
     // Lines first, all of those read, so a fault in any refuses the whole
     // file and every fault is told at once.
     QList<QByteArray> lines;
@@ -331,44 +484,53 @@ ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn)
         result.linesIgnored = true;
         lines.resize(std::min<qsizetype>(lines.size(), Entries));
     }
-    static const QRegularExpression separators(QStringLiteral("[,\t]"));
+    result.lines = int(lines.size());
     QStringList ids;
     for (int n = 1; n <= lines.size(); ++n) {
         const QByteArray& line = lines.at(n - 1);
         if (line.size() > MaxLineLength) {
-            result.faults.append({ImportError::LineTooLong, n, {}});
+            result.faults.append({ImportError::LineTooLong, n, {}, 0});
             continue;
         }
         // A line that is no text is still split, so its number is checked
         // too; its ID is not shown, as it cannot be read.
         const qsizetype notText = firstNonUtf8(line);
-        if (notText >= 0) {
-            const auto byte = uint(static_cast<unsigned char>(line.at(notText)));
-            result.faults.append({ImportError::NotText, n, QStringLiteral("0x") + QString::number(byte, 16).toUpper()});
-        }
+        if (notText >= 0)
+            result.faults.append({ImportError::NotText, n, {}, int(static_cast<unsigned char>(line.at(notText)))});
         const QString text = notText >= 0 ? QString::fromLatin1(line) : QString::fromUtf8(line);
-        const QStringList fields = text.split(separators, Qt::SkipEmptyParts);
+        const QStringList fields = lineFields(text);
         if (fields.size() > MaxFields) {
-            result.faults.append({ImportError::TooManyFields, n, {}});
+            result.faults.append({ImportError::TooManyFields, n, {}, 0});
             continue;
         }
         if (std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.trimmed().isEmpty(); })) {
             if (notText < 0)
-                result.faults.append({ImportError::Blank, n, {}});
+                result.faults.append({ImportError::Blank, n, {}, 0});
             continue;
         }
         // Its number must be its place: a line left out or moved would
         // otherwise shift every ID after it into another entry.
         const int number = entryNumber(fields.first());
         if (number < 0)
-            result.faults.append({ImportError::NotANumber, n, fields.first()});
+            result.faults.append({ImportError::NotANumber, n, fields.first(), 0});
         else if (number != n)
-            result.faults.append({ImportError::WrongNumber, n, fields.first().trimmed()});
+            result.faults.append({ImportError::WrongNumber, n, fields.first().trimmed(), number});
         const QString id = fields.size() < 2 ? QString() : fields.mid(1).join(QLatin1Char(','));
         if (notText < 0 && !IsValidId(id))
-            result.faults.append({ImportError::BadId, n, id});
+            result.faults.append({ImportError::BadId, n, id, 0});
         ids.append(id);
     }
+    // A zero byte is in no text an editor writes; in a file whose first line
+    // is no list line it is a workbook, a picture or a program, whose
+    // "lines" would each be told for nothing. (An exported list keeps a
+    // zero byte an instrument's ID may hold: its first line is a list line.)
+    const bool firstLineRefused = std::any_of(result.faults.cbegin(), result.faults.cend(), [](const LineFault& f) {
+        return f.line == 1
+            && (f.error == ImportError::LineTooLong || f.error == ImportError::TooManyFields
+                || f.error == ImportError::Blank || f.error == ImportError::NotANumber);
+    });
+    if (bytes.contains('\0') && (firstLineRefused || lines.isEmpty()))
+        return wholeFileFault(ImportError::NotATextFile);
     for (const LineFault& fault : result.faults) {
         if (Refuses(fault.error)) {
             result.error = fault.error;
@@ -380,19 +542,104 @@ ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn)
     return result;
 }
 
-QString ImportText(const ImportResult& result, const QString& listName)
+namespace {
+
+// The refusing faults as the operator reads them, in file order: the bytes
+// that are no UTF-8 once (at the first such line), and a run of two or more
+// lines numbered alike off their place once (at its first line).
+// `lineRule` tells that a line's number or blankness is told line by line.
+QStringList refusingTexts(const ImportResult& result, bool& lineRule)
 {
-    QStringList refusing;
-    QStringList red;
-    bool lineRule = false;
+    // line -> number, for the lines numbered off their place.
+    std::map<int, int> offPlace;
     for (const LineFault& fault : result.faults) {
-        (Refuses(fault.error) ? refusing : red) << faultText(fault);
+        if (fault.error == ImportError::WrongNumber && fault.value > 0)
+            offPlace[fault.line] = fault.value;
+    }
+    QStringList texts;
+    bool notTextTold = false;
+    int runEnd = 0; // the last line of the run told last
+    lineRule = false;
+    for (const LineFault& fault : result.faults) {
+        if (!Refuses(fault.error))
+            continue;
+        if (fault.error == ImportError::NotText) {
+            if (!notTextTold)
+                texts << faultText(fault);
+            notTextTold = true;
+            continue;
+        }
+        if (fault.error == ImportError::WrongNumber && fault.line <= runEnd)
+            continue;
+        if (fault.error == ImportError::WrongNumber && fault.value > 0) {
+            const int offset = fault.value - fault.line;
+            int last = fault.line;
+            for (auto next = offPlace.find(last + 1); next != offPlace.end() && next->second - next->first == offset;
+                 next = offPlace.find(last + 1))
+                ++last;
+            if (last > fault.line) {
+                texts << offsetRunText(fault.line, last, offset, result.lines);
+                runEnd = last;
+                continue;
+            }
+        }
         lineRule = lineRule || fault.error == ImportError::Blank || fault.error == ImportError::NotANumber
             || fault.error == ImportError::WrongNumber;
+        texts << faultText(fault);
     }
+    return texts;
+}
+
+// The red IDs as the operator reads them, in file order; two or more that
+// are valid but for the quotation marks around them are told once, at the
+// first of them.
+QStringList redTexts(const ImportResult& result)
+{
+    QList<const LineFault*> quoted;
+    for (const LineFault& fault : result.faults) {
+        if (fault.error == ImportError::BadId && quotedValidId(fault.detail))
+            quoted << &fault;
+    }
+    QStringList texts;
+    for (const LineFault& fault : result.faults) {
+        if (fault.error != ImportError::BadId)
+            continue;
+        if (quoted.size() >= 2 && quoted.contains(&fault)) {
+            if (quoted.first() == &fault)
+                texts << modMain::LoadResText(MsgQuotedIds, {int(quoted.size()), fault.line, shownField(fault.detail)});
+            continue;
+        }
+        texts << faultText(fault);
+    }
+    return texts;
+}
+
+// Which entries a taken file left as they were, "" when it reached all.
+QString unreachedText(const ImportResult& result)
+{
+    if (!result.ok() || result.linesIgnored || result.lines >= Entries)
+        return {};
+    if (result.lines == 0)
+        return modMain::LoadResText(MsgFileHoldsNoLines);
+    if (result.lines == Entries - 1)
+        return modMain::LoadResText(MsgFileEndsBeforeLast, {result.lines, Entries});
+    return modMain::LoadResText(MsgFileEndsEarly, {result.lines, result.lines + 1, Entries});
+}
+
+} // namespace
+
+QString ImportText(const ImportResult& result, const QString& listName)
+{
+    bool lineRule = false;
+    const QStringList refusing = refusingTexts(result, lineRule);
+    const QStringList red = redTexts(result);
+    const bool notUtf8 = std::any_of(result.faults.cbegin(), result.faults.cend(),
+                                     [](const LineFault& f) { return f.error == ImportError::NotText; });
     QStringList parts;
     if (!result.ok()) {
         parts << modMain::LoadResText(MsgNothingImported) + QLatin1Char('\n') + ListedLines(refusing + red);
+        if (notUtf8 || result.error == ImportError::Utf16)
+            parts << modMain::LoadResText(MsgSaveAsUtf8);
         if (lineRule)
             parts << modMain::LoadResText(MsgListLineRule);
     } else if (!red.isEmpty()) {
@@ -400,14 +647,69 @@ QString ImportText(const ImportResult& result, const QString& listName)
     }
     if (!red.isEmpty())
         parts << LimitText();
+    const QString unreached = unreachedText(result);
+    if (!unreached.isEmpty())
+        parts << unreached;
     if (result.ok() && result.linesIgnored)
         parts << IgnoredLinesText(listName);
     return parts.join(QStringLiteral("\n\n"));
 }
 
+bool ImportWarns(const ImportResult& result)
+{
+    return !result.ok() || result.linesIgnored
+        || std::any_of(result.faults.cbegin(), result.faults.cend(),
+                       [](const LineFault& f) { return f.error == ImportError::BadId; });
+}
+
 QString IgnoredLinesText(const QString& listName)
 {
     return modMain::LoadResText(MsgLinesIgnored, {listName, Entries});
+}
+
+ListFile ReadListFile(QIODevice& file, const QString& path)
+{
+    constexpr qint64 Chunk = 64 * 1024;
+    constexpr qint64 Looked = 1024 * 1024;
+    ListFile read;
+    QByteArray chunk(Chunk, Qt::Uninitialized);
+    // One read: its bytes, 0 at the end of the file, -1 with why kept (the
+    // system's reason taken right at the failed read).
+    const auto next = [&](qint64 most) {
+        errno = 0;
+        const qint64 got = file.read(chunk.data(), most);
+        const int systemError = errno;
+        if (got < 0)
+            read.failure = {FileFailure::Kind::NotRead, path, systemError != 0 ? systemError : EIO};
+        return got;
+    };
+    while (read.bytes.size() <= ReadLimit) {
+        const qint64 got = next(std::min(Chunk, ReadLimit + 1 - read.bytes.size()));
+        if (got < 0) {
+            read.bytes.clear();
+            return read;
+        }
+        if (got == 0)
+            return read;
+        read.bytes.append(chunk.constData(), got);
+    }
+    // Past the bytes kept, only whether anything but line ends follows.
+    for (qint64 looked = 0; looked < Looked;) {
+        const qint64 got = next(Chunk);
+        if (got < 0) {
+            read.bytes.clear();
+            return read;
+        }
+        if (got == 0)
+            return read;
+        looked += got;
+        if (std::any_of(chunk.cbegin(), chunk.cbegin() + got, [](char c) { return c != '\r' && c != '\n'; })) {
+            read.goesOn = true;
+            return read;
+        }
+    }
+    read.goesOn = true;
+    return read;
 }
 
 } // namespace IdLists

@@ -8,12 +8,15 @@
 // that breaks the rule is painted red (which keeps the list from being
 // exported or accepted), and an import is read and checked whole before a
 // single entry changes.
+#include "platform/FileFailure.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+class QIODevice;
 class QWidget;
 
 #include <array>
@@ -59,11 +62,11 @@ QString SpaceCountCaption(const QString& text);
 // are those of the text.
 QByteArray ExportText(const QStringList& ids);
 
-// What a line of a list file breaks. All but BadId refuse the whole file:
-// a line whose number is not its place (or that has none) would put its ID
-// into another entry than the operator reads it in, and one the program
-// cannot read as text has no ID to show. An ID that breaks the ID rule is
-// taken and painted red, to be mended in the grid before OK.
+// What a list file or one of its lines breaks. All but BadId refuse the
+// whole file: a line whose number is not its place (or that has none) would
+// put its ID into another entry than the operator reads it in, and one the
+// program cannot read as text has no ID to show. An ID that breaks the ID
+// rule is taken and painted red, to be mended in the grid before OK.
 enum class ImportError {
     None,
     LineTooLong,   // longer than MaxLineLength bytes
@@ -73,22 +76,29 @@ enum class ImportError {
     NotANumber,    // the number field is no whole number
     WrongNumber,   // a whole number, but not the line's place in the file
     BadId,         // the ID breaks the ID rule (the file is taken)
+    // The whole file, told alone: a text an editor saved as UTF-16, and a
+    // file that is no text at all (a workbook, a picture).
+    Utf16,
+    NotATextFile,
 };
 bool Refuses(ImportError error);
 struct LineFault {
     ImportError error = ImportError::None;
-    int line = 0; // 1-based
-    // NotANumber and WrongNumber: the number field; NotText: the first byte
-    // that is no text; BadId: the ID.
+    int line = 0; // 1-based; 1 for a fault of the whole file
+    // NotANumber and WrongNumber: the number field; BadId: the ID.
     QString detail;
+    // NotText: the first byte that is no text; WrongNumber: the number read,
+    // 0 when it lies past every entry.
+    int value = 0;
 };
 struct ImportResult {
     ImportError error = ImportError::None; // the first fault that refuses
     int line = 0;                          // 1-based line of that fault
     // Every fault of the lines read, each line's in the order above, lines
-    // in file order.
+    // in file order; a fault of the whole file alone.
     QList<LineFault> faults;
     QStringList ids; // one per line read, entry 0 first; empty when refused
+    int lines = 0;   // the lines read, up to Entries
     // The file held lines after the 128th; they were not read.
     bool linesIgnored = false;
     bool ok() const { return error == ImportError::None; }
@@ -107,17 +117,55 @@ struct ImportResult {
 // spreadsheets end a file with one). `fileGoesOn` tells that the file holds
 // further text after `bytes`. Every line read is checked, so one look tells
 // all that is to mend; a fault that refuses leaves `ids` empty.
+//
+// A line whose number stands in quotation marks ("1","TANK 1", as a
+// spreadsheet saves its cells) is read as a CSV reader reads it: a field in
+// quotation marks may hold commas and TABs, and "" in it is one quotation
+// mark; a quotation mark left open leaves the rest of the line as it stands.
+// The export never quotes a number and a quoted number is no whole number
+// otherwise, so no file that was taken before, and no exported one, reads
+// differently; an ID in quotation marks after a plain number ("1,"AB"") is
+// the ID with its quotation marks, as an exported one is.
+//
+// A file that holds a zero byte and whose first line is no list line is no
+// text file: that alone is told. So is a text saved as UTF-16 (its byte
+// order mark).
 ImportResult ParseImport(const QByteArray& bytes, bool fileGoesOn = false);
-// What the operator is told about an import, "" when it was taken and there
-// is nothing to tell: whether it was taken, then each fault naming its line
-// and rule (the refusing ones first, MaxListed in all and how many more),
-// what a line must hold when its number or blankness was at fault, what an
-// ID may hold when one is red, and that lines after the 128th were ignored.
-// `listName` is the caption of the list.
+// What the operator is told about an import, "" when every entry came from
+// the file and there is nothing to tell: whether it was taken, then each
+// fault naming its line and rule (the refusing ones first, MaxListed in all
+// and how many more), what a line must hold when its number or blankness was
+// at fault, what an ID may hold when one is red, how many entries the file
+// did not reach, and that lines after the 128th were ignored. A cause that
+// shows on many lines is said once: bytes that are no UTF-8 (the file is to
+// be saved as UTF-8; the first such byte named as Latin-1 reads it), lines
+// numbered alike off their place (a line removed or added), IDs that are
+// valid but for quotation marks around them. `listName` is the caption of
+// the list.
 QString ImportText(const ImportResult& result, const QString& listName);
+// Whether the box of a taken import warns (red IDs, lines ignored) rather
+// than informs (entries the file did not reach).
+bool ImportWarns(const ImportResult& result);
 // The log box line of an import whose file went on after the 128th line;
 // `listName` is the caption of the list.
 QString IgnoredLinesText(const QString& listName);
+
+// A list file as read: at most ReadLimit + 1 bytes (enough to refuse any
+// longer file by its lines), whether text follows them, and why a read
+// failed. A read that fails part-way gives no bytes to parse: the file is
+// refused with the system's reason, never taken as a shorter one.
+constexpr qint64 ReadLimit = qint64(Entries) * (MaxLineLength + 2);
+struct ListFile {
+    QByteArray bytes;
+    bool goesOn = false;
+    FileFailure failure; // NotRead with the system's reason
+    bool ok() const { return !failure.failed(); }
+};
+// Reads `file`, opened for reading, as a list file; `path` names it in a
+// failure. Past the bytes kept only the first MiB is looked at for further
+// text: a file that still goes on past it is told as going on, so a huge
+// file neither holds the dialog nor passes unsaid.
+ListFile ReadListFile(QIODevice& file, const QString& path);
 
 } // namespace IdLists
 

@@ -40,6 +40,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -52,29 +53,6 @@ namespace {
 
 constexpr double ListGridWidth = 3015;
 constexpr double NumberColumnWidth = 400;
-
-// Whether the rest of a file holds anything but line ends: lines after the
-// list that are not just the empty lines an editor leaves at the end. Only
-// the first MiB is looked at: a file that still goes on past it is told as
-// going on, so a huge file neither holds the dialog nor passes unsaid.
-bool holdsMoreText(QFile& file)
-{
-    constexpr qint64 Chunk = 64 * 1024;
-    constexpr qint64 Looked = 1024 * 1024;
-    for (qint64 read = 0; !file.atEnd();) {
-        if (read >= Looked)
-            return true;
-        const QByteArray rest = file.read(Chunk);
-        if (rest.isEmpty())
-            return false;
-        read += rest.size();
-        for (const char c : rest) {
-            if (c != '\r' && c != '\n')
-                return true;
-        }
-    }
-    return false;
-}
 
 // A cell's text stands inside the item margins and the grid line.
 int cellMargins(const QTableView* grid)
@@ -919,34 +897,39 @@ bool frmFsDialog::ExportList(bool stationList, const QString& path, FileFailure*
 
 bool frmFsDialog::ImportList(bool stationList, const QString& path)
 {
-    if (!work_)
-        Activate();
-    // A list file of 128 lines of at most MaxLineLength bytes is never
-    // larger than this; reading one byte more is enough to refuse any
-    // larger file through the line checks.
-    constexpr qint64 Limit = qint64(IdLists::Entries) * (IdLists::MaxLineLength + 2);
-    const QString title = modMain::LoadResText(TextProgramTitle);
     // A FIFO or a device would hold the dialog in the open below, waiting
     // for a writer or reading without end: such a name is refused unopened.
     const FileFailure refused = ChosenFile::refusal(path);
     if (refused.failed()) {
-        Notifier::current().inform(modMain::LoadResText(MsgCannotRead) + QLatin1Char('\n')
-                                       + modMain::FileFailureText(refused),
-                                   title, NoticeIcon::Error);
+        tellUnread(refused);
         return false;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Notifier::current().inform(modMain::LoadResText(MsgCannotRead), title, NoticeIcon::Error);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const int systemError = errno;
+        tellUnread({FileFailure::Kind::NotOpened, path, systemError != 0 ? systemError : EIO});
         return false;
     }
-    const QByteArray bytes = file.read(Limit + 1);
-    const bool goesOn = holdsMoreText(file);
+    return ImportList(stationList, file, path);
+}
+
+bool frmFsDialog::ImportList(bool stationList, QIODevice& file, const QString& path)
+{
+    if (!work_)
+        Activate();
+    const IdLists::ListFile read = IdLists::ReadListFile(file, path);
     file.close();
-    const IdLists::ImportResult parsed = IdLists::ParseImport(bytes, goesOn);
+    if (!read.ok()) {
+        tellUnread(read.failure);
+        return false;
+    }
+    const IdLists::ImportResult parsed = IdLists::ParseImport(read.bytes, read.goesOn);
+    const QString title = modMain::LoadResText(TextProgramTitle);
     const QString list = modMain::LoadResText(stationList ? TextStationList : TextUserList);
     // Every reason at once, while the file is in mind: why it was refused,
-    // or which entries it brought in red and that lines were left unread.
+    // or which entries it brought in red, which it did not reach and that
+    // lines were left unread.
     const QString told = IdLists::ImportText(parsed, list);
     if (!parsed.ok()) {
         Notifier::current().inform(told, title, NoticeIcon::Error);
@@ -963,6 +946,14 @@ bool frmFsDialog::ImportList(bool stationList, const QString& path)
             work_->setChange_UserList(r, true);
     }
     if (!told.isEmpty())
-        Notifier::current().inform(told, title, NoticeIcon::Warning);
+        Notifier::current().inform(told, title,
+                                   IdLists::ImportWarns(parsed) ? NoticeIcon::Warning : NoticeIcon::Information);
     return true;
+}
+
+void frmFsDialog::tellUnread(const FileFailure& failure)
+{
+    Notifier::current().inform(modMain::LoadResText(MsgCannotRead) + QLatin1Char('\n')
+                                   + modMain::FileFailureText(failure),
+                               modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
 }

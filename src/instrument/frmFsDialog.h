@@ -23,6 +23,7 @@
 
 class FlexGrid;
 class FlexGridModel;
+class QIODevice;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -144,6 +145,9 @@ public:
     // through ChooseFile.
     bool ExportList(bool stationList, const QString& path, FileFailure* failure = nullptr);
     bool ImportList(bool stationList, const QString& path);
+    // The import from a file already open for reading, `path` naming it in
+    // what is told (tests give a device whose read fails).
+    bool ImportList(bool stationList, QIODevice& file, const QString& path);
     // Save (true) or open dialog; returns "" on Cancel. Tests replace it.
     std::function<QString(bool save, const QString& suggestedName)> ChooseFile;
     // A line for the communication log box (the main window's, when it
@@ -191,6 +195,8 @@ private:
     void showSpaceCount(QTableView* grid);
     // "Improper data found" for a list with a red cell, each with why.
     void tellImproperList(bool stationList);
+    // "The file cannot be read." with the file and the system's reason.
+    void tellUnread(const FileFailure& failure);
     QString defaultChooseFile(bool save, const QString& suggestedName);
 
     clsInstrument* instrument_ = nullptr;

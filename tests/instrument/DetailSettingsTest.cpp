@@ -8,14 +8,19 @@
 #include "common/MessageCatalog.h"
 #include "instrument/frmFsDialog.h"
 #include "model/clsInstrument.h"
+#include "platform/SystemReason.h"
 #include "support/NotPlainTargets.h"
 #include "support/OperatorSight.h"
 #include "support/SaveDialogDriver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace DetailSettings;
 
@@ -344,7 +349,9 @@ TEST_F(DetailSettingsTest, ABadStationFileSaysWhichLineAndFieldBreakWhichRule)
         ASSERT_EQ(notifier.notices.size(), 1u);
         EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Warning);
         EXPECT_EQ(notifier.notices[0].text.toStdString(),
-                  (modMain::LoadResText(22421) + "\n" + idLines + "\n\n" + IdLists::LimitText()).toStdString());
+                  (modMain::LoadResText(22421) + "\n" + idLines + "\n\n" + IdLists::LimitText() + "\n\n"
+                   + modMain::LoadResText(22431, {5, 6, 128}))
+                      .toStdString());
         const QAbstractItemModel* grid = dialog->vfgStation->model();
         EXPECT_EQ(grid->index(1, 1).data(Qt::ToolTipRole).toString(), tooLong + "\n" + IdLists::LimitText());
         EXPECT_EQ(grid->index(2, 1).data(Qt::AccessibleDescriptionRole).toString(),
@@ -471,7 +478,10 @@ TEST_F(DetailSettingsTest, ImportTakesOrRefusesEachFileWholeAndTellsWhyAtOnce)
          "the export writes them.",
          before},
         {"bytes that are no text", "1,ST-ALPHA\r\n2,ST-\x82\xa0\r\n", false, NoticeIcon::Error,
-         "The file was not imported:\nLine 2 is not UTF-8 text (byte 0x82).", before},
+         "The file was not imported:\nLine 2 is not UTF-8 text: its byte 0x82 is \"\u201a\" in Latin-1 "
+         "(Windows-1252).\n\nThe file must be saved as UTF-8: in the editor's Save As, choose the encoding UTF-8, "
+         "then import it again.",
+         before},
         {"a huge line", "1," + QByteArray(4 << 20, 'A'), false, NoticeIcon::Error,
          "The file was not imported:\nLine 1 is too long.", before},
         {"numbered, CR LF, a byte order mark",
@@ -479,7 +489,7 @@ TEST_F(DetailSettingsTest, ImportTakesOrRefusesEachFileWholeAndTellsWhyAtOnce)
          "1,ST-ALPHA\r\n2,\r\n3,ST-GAMMA\r\n",
          true,
          NoticeIcon::Information,
-         "",
+         "The file ends after line 3: entries 4 to 128 were not in it and keep the IDs they had.",
          {"ST-ALPHA", "", "ST-GAMMA"}},
         {"the program's own export", IdLists::ExportText(exported), true, NoticeIcon::Information, "",
          exported.mid(0, 3)},
@@ -538,6 +548,154 @@ TEST_F(DetailSettingsTest, ImportRefusesAFileThatIsNoPlainFileUnopened)
                   modMain::LoadResText(24204) + "\n"
                       + modMain::FileFailureText({FileFailure::Kind::NotPlainFile, path}));
         EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01");
+    }
+}
+
+// Files as an operator makes them in an editor or a spreadsheet, through the
+// dialog's import: whether each is taken, the entries after it, and the one
+// box that tells what to do, each cause once.
+TEST_F(DetailSettingsTest, ImportTellsHowToMendFilesAsEditorsAndSpreadsheetsMakeThem)
+{
+    QByteArray quoted;
+    QByteArray removed;
+    for (int k = 1; k <= IdLists::Entries; ++k) {
+        quoted += "\"" + QByteArray::number(k) + "\",\"TANK FARM " + QByteArray::number(k) + "\"\r\n";
+        if (k != 5)
+            removed += QByteArray::number(k) + ",ST-" + QByteArray::number(k) + "\r\n";
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool taken;
+        NoticeIcon icon;    // when a box is shown
+        const char* text;   // the box, "" for none
+        QStringList first5; // entries 0 to 4 after the import
+    };
+    const QString dashes(16, QLatin1Char('-'));
+    const QStringList before{"TANK-01", dashes, dashes, dashes, dashes};
+    const Case cases[] = {
+        {"saved in Latin-1", "1,M\xdcLLER\r\n2,B\xc4R\r\n3,OK\r\n", false, NoticeIcon::Error,
+         "The file was not imported:\nLine 1 is not UTF-8 text: its byte 0xDC is \"\u00dc\" in Latin-1 "
+         "(Windows-1252).\n\nThe file must be saved as UTF-8: in the editor's Save As, choose the encoding UTF-8, then "
+         "import it again.",
+         before},
+        {"a spreadsheet's quoted cells",
+         quoted,
+         true,
+         NoticeIcon::Information,
+         "",
+         {"TANK FARM 1", "TANK FARM 2", "TANK FARM 3", "TANK FARM 4", "TANK FARM 5"}},
+        {"a station's line removed", removed, false, NoticeIcon::Error,
+         "The file was not imported:\nFrom line 5 on, each line is numbered one more than its place (line 5 is "
+         "numbered 6): perhaps a line was removed. To empty an entry, keep its line and write its number and a comma "
+         "alone, such as \"5,\".",
+         before},
+        {"a workbook", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(40000, 'x'), false, NoticeIcon::Error,
+         "The file was not imported:\nThe file is not a text file: it holds zero bytes, as a workbook or a picture "
+         "does. Choose the list saved as comma-separated text (CSV).",
+         before},
+        {"four lines",
+         "1,A\r\n2,B\r\n3,C\r\n4,D\r\n",
+         true,
+         NoticeIcon::Information,
+         "The file ends after line 4: entries 5 to 128 were not in it and keep the IDs they had.",
+         {"A", "B", "C", "D", dashes}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = open();
+        const QString path = folder.file("stations.csv");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        notifier.notices.clear();
+        EXPECT_EQ(dialog->ImportList(true, path), c.taken);
+        if (*c.text) {
+            ASSERT_EQ(notifier.notices.size(), 1u);
+            EXPECT_EQ(notifier.notices[0].icon, c.icon);
+            EXPECT_EQ(notifier.notices[0].text.toStdString(), c.text);
+        } else {
+            EXPECT_TRUE(notifier.notices.empty());
+        }
+        EXPECT_EQ(dialog->StationModel().Ids().mid(0, 5), c.first5);
+        // Only the entries the file reached are sent at OK.
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(dialog->WorkInstrument()->Change_StationList(r), c.taken && c.first5[r] != dashes) << r;
+    }
+}
+
+namespace {
+
+// A file whose reads give `good` bytes and then fail as a failing disk or a
+// dropped network share does.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(QByteArray good) : good_(std::move(good)) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        if (at_ >= good_.size()) {
+            errno = EIO;
+            return -1;
+        }
+        const qint64 n = std::min<qint64>(most, good_.size() - at_);
+        std::memcpy(data, good_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray good_;
+    qint64 at_ = 0;
+};
+
+} // namespace
+
+// A file that cannot be opened, or whose read fails part-way, is refused
+// with the system's reason; what was read before the failure changes no
+// entry (it would be taken as a shorter file).
+TEST_F(DetailSettingsTest, ImportRefusesAFileItCannotReadWholeWithTheSystemsReason)
+{
+    auto dialog = open();
+    const QString gone = folder.file("gone.csv");
+    notifier.notices.clear();
+    EXPECT_FALSE(dialog->ImportList(true, gone));
+    ASSERT_EQ(notifier.notices.size(), 1u);
+    EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+    EXPECT_EQ(notifier.notices[0].text.toStdString(),
+              "The file cannot be read.\n" + QDir::toNativeSeparators(gone).toStdString()
+                  + " cannot be opened: " + SystemReason(ENOENT).toStdString());
+
+    QByteArray list;
+    for (int k = 1; k <= IdLists::Entries; ++k)
+        list += QByteArray::number(k) + ",NEW-" + QByteArray::number(k) + "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray good; // what the reads give before the failure
+    } const cases[] = {
+        {"three lines, then the failure", list.left(list.indexOf("4,"))},
+        {"the list, then the failure while looking past it", list + QByteArray(40000, '\n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingDevice file(c.good);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        notifier.notices.clear();
+        EXPECT_FALSE(dialog->ImportList(true, file, "/media/share/Station.csv"));
+        EXPECT_EQ(notifier.notices.size(), 1u);
+        if (!notifier.notices.empty()) {
+            EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Error);
+            EXPECT_EQ(notifier.notices[0].text.toStdString(),
+                      "The file cannot be read.\n/media/share/Station.csv cannot be read: "
+                          + SystemReason(EIO).toStdString());
+        }
+        EXPECT_EQ(dialog->StationModel().Id(0), "TANK-01");
+        EXPECT_FALSE(dialog->WorkInstrument()->Change_StationList(0));
     }
 }
 

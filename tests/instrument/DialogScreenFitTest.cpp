@@ -7,6 +7,7 @@
 
 #include "app/FlexGrid.h"
 #include "app/FontScale.h"
+#include "app/MessageBoxNotifier.h"
 #include "common/AppSettings.h"
 #include "common/FontSizes.h"
 #include "common/GasTable.h"
@@ -16,11 +17,15 @@
 #include "model/clsInstrument.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +157,75 @@ TEST_F(DialogScreenFitTest, OnTheReferenceScreenTheLargestFontIsTaken)
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(gas.cmdGasSel[0]->font().pointSizeF(), FontSizes::Largest);
     EXPECT_EQ(screenfit::Report(&gas, reachable(gas)), "");
+}
+
+// The boxes the station list's import answers with, as the operator reads
+// them: the longest each kind of file gives, in both languages, take the
+// operator's 14 points and lie whole on every screen (a box that does not
+// fit is drawn smaller).
+TEST_F(DialogScreenFitTest, ImportBoxesAtTheLargestFont)
+{
+    MessageBoxNotifier boxes;
+    Notifier::install(&boxes);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray removed;
+    QByteArray quotedIds;
+    QByteArray badLines;
+    for (int k = 1; k <= IdLists::Entries; ++k) {
+        if (k != 5)
+            removed += QByteArray::number(k) + ",ST-" + QByteArray::number(k) + "\r\n";
+        quotedIds += QByteArray::number(k) + ",\"TANK FARM " + QByteArray::number(k) + "\"\r\n";
+        badLines += "1" + QByteArray::number(k) + "," + QByteArray(40, '*') + "\r\n";
+    }
+    const std::pair<const char*, QByteArray> files[] = {
+        {"Latin-1 and a line of its own", "1,M\xdcLLER\r\n3,B\xc4R\r\n1" + QByteArray(300, 'x') + "\r\n\r\n5,x.y\r\n"},
+        {"a line removed, two added",
+         removed.left(removed.indexOf("40,")) + "9,A\r\n9,B\r\n" + removed.mid(removed.indexOf("40,"))},
+        {"a workbook", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(4000, 'x')},
+        {"UTF-16", QByteArray("\xff\xfe\x31\x00", 4)},
+        {"IDs in quotation marks, a short file", quotedIds.left(quotedIds.indexOf("120,"))},
+        {"every line wrong", badLines},
+        {"a missing file", {}},
+    };
+    for (const screenfit::ScreenSize size : {screenfit::SmallScreens[0], screenfit::ReferenceScreen}) {
+        screenfit::Owner owner(screenfit::Screen(size));
+        for (auto language : Languages) {
+            MessageCatalog::setLanguage(language);
+            frmFsDialog dialog(&owner);
+            dialog.setInstrument(&instrument);
+            dialog.show();
+            QApplication::processEvents();
+            for (const auto& [name, bytes] : files) {
+                SCOPED_TRACE(nameOf(size, language) + " " + name);
+                const QString path = folder.filePath(QStringLiteral("Station list of the north shaft, site A.csv"));
+                QFile::remove(path);
+                if (!bytes.isNull()) {
+                    QFile f(path);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                    f.write(bytes);
+                }
+                std::string report = "no message box";
+                int lines = 0;
+                double points = 0;
+                QTimer::singleShot(0, [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (!box)
+                        return;
+                    report = screenfit::Report(box, {box->button(QMessageBox::Ok)});
+                    if (const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                        points = text->font().pointSizeF();
+                        lines = int(box->text().count(QLatin1Char('\n'))) + 1;
+                    }
+                    box->button(QMessageBox::Ok)->click();
+                });
+                dialog.ImportList(true, path);
+                EXPECT_EQ(report, "");
+                EXPECT_DOUBLE_EQ(points, FontSizes::Largest);
+                // Every reason in one box, bounded whatever the file holds.
+                EXPECT_LE(lines, 1 + IdLists::MaxListed + 1 + 8);
+            }
+        }
+    }
+    Notifier::install(nullptr);
 }
