@@ -7,10 +7,23 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SECONDS_PER_HARNESS=${FUZZ_SECONDS:-35}
-runners=()
-for runner in "$ROOT"/fuzz/*/run.sh; do
-  [ -x "$runner" ] && runners+=("$runner")
+# A harness whose run.sh is not executable fails the run rather than being
+# left out unseen; so does a tree with no harness at all.
+shopt -s nullglob
+runners=("$ROOT"/fuzz/*/run.sh)
+shopt -u nullglob
+if ((${#runners[@]} == 0)); then
+  echo "fuzz: no harness under $ROOT/fuzz (no fuzz/*/run.sh)" >&2
+  exit 1
+fi
+not_executable=0
+for runner in "${runners[@]}"; do
+  if [ ! -x "$runner" ]; then
+    echo "fuzz: ${runner#"$ROOT"/} is not executable (chmod +x it, and git update-index --chmod=+x)" >&2
+    not_executable=1
+  fi
 done
+((not_executable == 0)) || exit 1
 for runner in "${runners[@]}"; do
   FUZZ_BUILD_ONLY=1 "$runner" "$SECONDS_PER_HARNESS"
 done

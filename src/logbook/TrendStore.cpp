@@ -56,6 +56,132 @@ std::optional<QByteArray> contentAsNew(LogDatabase& db, const LogToStore& log, Q
     // Never committed: the destructor rolls the trial back.
 }
 
+// Reports the reason a log was refused.
+Outcome failedWith(const std::function<void(const QString& why)>& report, const QString& why)
+{
+    report(why);
+    return Outcome::Failed;
+}
+
+// What identifies the log's head row, the samples its trend file must hold,
+// and what it holds, for the read-back before an erase.
+struct Held {
+    qint64 samples = 0;
+    QByteArray content;
+    QByteArray samplesContent;
+    bool differsOnFile = false;
+    bool samplesUnread = false;
+    QString names;
+};
+
+// The samples as the copy gives them, fingerprinted once: samples the pending
+// file cannot give back are noted, never left out of the check.
+void takeSamples(const LogToStore& log, Held& held)
+{
+    const std::optional<QByteArray> digest = log.pending->samplesDigest();
+    held.samplesContent = digest.value_or(QByteArray());
+    held.samplesUnread = log.pending->isBegun() && !digest;
+}
+
+void noteStored(SharedDatabase* shared, const LogToStore& log, const Held& held)
+{
+    if (!shared)
+        return;
+    const LogHeaderFields& header = log.header;
+    shared->noteStored(StoredLogKey{.types = log.types,
+                                    .dates = header.Dates,
+                                    .userID = header.UserID,
+                                    .stationID = header.StationID,
+                                    .serialNo = header.SerialNo,
+                                    .names = held.names.isEmpty() ? header.Names : held.names,
+                                    .samples = held.samples,
+                                    .detailRows = log.detailRows,
+                                    .moments = {},
+                                    .content = held.content,
+                                    .samplesContent = held.samplesContent,
+                                    .differsOnFile = held.differsOnFile,
+                                    .samplesUnread = held.samplesUnread});
+}
+
+// A log stored already (`stored` names it): its rows stand, and nothing of
+// it is written but a trend file lost or cut short since. Never skipped
+// unseen: what is on file is held against what this copy gives, and a
+// difference is noted for the operator.
+Outcome holdAgainstStored(LogDatabase& db, const LogToStore& log, const StoredName& stored, SharedDatabase* shared,
+                          const std::function<void(const QString& why)>& report)
+{
+    QString reason;
+    Held held;
+    held.names = stored.names;
+    if (log.pending) {
+        log.pending->close();
+        held.samples = log.pending->recordCount();
+        takeSamples(log, held);
+        if (log.countRows)
+            log.countRows(log.header.Names.isEmpty() ? 0 : held.samples);
+    }
+    const std::optional<QByteArray> asCopied = contentAsNew(db, log, &reason);
+    const std::optional<QByteArray> onFile =
+        asCopied ? StoredContent::OfRows(db, stored.seqNo, log.types, &reason) : std::nullopt;
+    if (!onFile) {
+        if (log.pending)
+            log.pending->discard();
+        return failedWith(report, reason);
+    }
+    held.content = *asCopied;
+    held.differsOnFile = *onFile != *asCopied;
+    if (log.pending) {
+        if (completeDuplicate(stored, *log.pending, &reason) == Outcome::Failed)
+            return failedWith(report, reason);
+        const QString file = stored.names.isEmpty() ? QString() : trendFilePath(stored.folderId, stored.names);
+        // A file that cannot be read is not told as differing: the check
+        // before an erase tells it as unreadable, with its name.
+        const std::optional<QByteArray> onDisk =
+            held.samplesContent.isEmpty() || file.isEmpty() ? std::nullopt : StoredContent::OfTrendFile(file);
+        if (onDisk)
+            held.differsOnFile = held.differsOnFile || *onDisk != held.samplesContent;
+    }
+    noteStored(shared, log, held);
+    return Outcome::Duplicate;
+}
+
+// A log not stored yet: its trend file kept apart from a stored log's, its
+// rows written, and its samples put in place as they commit.
+Outcome storeNew(LogWriteScope& scope, const LogToStore& log, SharedDatabase* shared,
+                 const std::function<void(const QString& why)>& report)
+{
+    LogDatabase& db = scope.db();
+    LogHeaderFields& header = log.header;
+    QString reason;
+    Held held;
+    if (log.pending) {
+        if (!keepTrendFileApart(db, header, *log.pending, &reason))
+            return failedWith(report, reason);
+        log.pending->close();
+        if (!header.Names.isEmpty()) {
+            held.samples = log.pending->isBegun() ? log.pending->recordCount()
+                                                  : recordsIn(trendFilePath(header.FolderID, header.Names));
+            takeSamples(log, held);
+        }
+        if (log.countRows)
+            log.countRows(held.samples);
+    }
+
+    const std::optional<QByteArray> content = writeRowsOf(db, log, &reason);
+    if (!content)
+        return failedWith(report, reason);
+    held.content = *content;
+
+    if (log.pending) {
+        if (!commitLog(*log.pending, scope.transaction(), db, shared, &reason))
+            return failedWith(report, reason);
+    } else if (!scope.transaction().commit()) {
+        return failedWith(report, db.lastError());
+    }
+    noteStored(shared, log, held);
+    return Outcome::Stored;
+}
+
 } // namespace
 
 QString outcomeText(Outcome outcome)
@@ -78,10 +204,6 @@ QString outcomeText(Outcome outcome)
 Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& databasePath,
                  const std::function<void(const QString& why)>& report)
 {
-    const auto failed = [&report](const QString& reason) {
-        report(reason);
-        return Outcome::Failed;
-    };
     if (log.inError) {
         if (log.pending)
             log.pending->discard();
@@ -94,115 +216,21 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         return Outcome::NotStored;
     }
     if (!log.instrument)
-        return failed(QStringLiteral("no instrument model to take the ROM number from"));
+        return failedWith(report, QStringLiteral("no instrument model to take the ROM number from"));
     LogWriteScope scope(shared, databasePath);
     if (!scope.isOpen())
-        return failed(scope.error());
+        return failedWith(report, scope.error());
     LogDatabase& db = scope.db();
-    LogHeaderFields& header = log.header;
-    // What identifies the log's head row, the samples its trend file must
-    // hold, and what it holds, for the read-back before an erase.
-    struct Held {
-        qint64 samples = 0;
-        QByteArray content;
-        QByteArray samplesContent;
-        bool differsOnFile = false;
-        bool samplesUnread = false;
-        QString names;
-    };
-    // The samples as the copy gives them, fingerprinted once: samples the
-    // pending file cannot give back are noted, never left out of the check.
-    const auto takeSamples = [&log](Held& held) {
-        const std::optional<QByteArray> digest = log.pending->samplesDigest();
-        held.samplesContent = digest.value_or(QByteArray());
-        held.samplesUnread = log.pending->isBegun() && !digest;
-    };
-    const auto noteStored = [&](const Held& held) {
-        if (shared)
-            shared->noteStored(StoredLogKey{.types = log.types,
-                                            .dates = header.Dates,
-                                            .userID = header.UserID,
-                                            .stationID = header.StationID,
-                                            .serialNo = header.SerialNo,
-                                            .names = held.names.isEmpty() ? header.Names : held.names,
-                                            .samples = held.samples,
-                                            .detailRows = log.detailRows,
-                                            .moments = {},
-                                            .content = held.content,
-                                            .samplesContent = held.samplesContent,
-                                            .differsOnFile = held.differsOnFile,
-                                            .samplesUnread = held.samplesUnread});
-    };
+    const LogHeaderFields& header = log.header;
     QString reason;
     StoredName storedName;
     const auto stored =
         isStored(db, header.Dates, header.UserID, header.StationID, header.SerialNo, log.types, &reason, &storedName);
     if (!stored)
-        return failed(reason);
-    if (*stored) {
-        // Never skipped unseen: what is on file is held against what this
-        // copy gives, and a difference is noted for the operator.
-        Held held;
-        held.names = storedName.names;
-        if (log.pending) {
-            log.pending->close();
-            held.samples = log.pending->recordCount();
-            takeSamples(held);
-            if (log.countRows)
-                log.countRows(header.Names.isEmpty() ? 0 : held.samples);
-        }
-        const std::optional<QByteArray> asCopied = contentAsNew(db, log, &reason);
-        const std::optional<QByteArray> onFile =
-            asCopied ? StoredContent::OfRows(db, storedName.seqNo, log.types, &reason) : std::nullopt;
-        if (!onFile) {
-            if (log.pending)
-                log.pending->discard();
-            return failed(reason);
-        }
-        held.content = *asCopied;
-        held.differsOnFile = *onFile != *asCopied;
-        if (log.pending) {
-            if (completeDuplicate(storedName, *log.pending, &reason) == Outcome::Failed)
-                return failed(reason);
-            const QString file =
-                storedName.names.isEmpty() ? QString() : trendFilePath(storedName.folderId, storedName.names);
-            // A file that cannot be read is not told as differing: the check
-            // before an erase tells it as unreadable, with its name.
-            const std::optional<QByteArray> onDisk =
-                held.samplesContent.isEmpty() || file.isEmpty() ? std::nullopt : StoredContent::OfTrendFile(file);
-            if (onDisk)
-                held.differsOnFile = held.differsOnFile || *onDisk != held.samplesContent;
-        }
-        noteStored(held);
-        return Outcome::Duplicate;
-    }
-    Held held;
-    if (log.pending) {
-        if (!keepTrendFileApart(db, header, *log.pending, &reason))
-            return failed(reason);
-        log.pending->close();
-        if (!header.Names.isEmpty()) {
-            held.samples = log.pending->isBegun() ? log.pending->recordCount()
-                                                  : recordsIn(trendFilePath(header.FolderID, header.Names));
-            takeSamples(held);
-        }
-        if (log.countRows)
-            log.countRows(held.samples);
-    }
-
-    const std::optional<QByteArray> content = writeRowsOf(db, log, &reason);
-    if (!content)
-        return failed(reason);
-    held.content = *content;
-
-    if (log.pending) {
-        if (!commitLog(*log.pending, scope.transaction(), db, shared, &reason))
-            return failed(reason);
-    } else if (!scope.transaction().commit()) {
-        return failed(db.lastError());
-    }
-    noteStored(held);
-    return Outcome::Stored;
+        return failedWith(report, reason);
+    if (*stored)
+        return holdAgainstStored(db, log, storedName, shared, report);
+    return storeNew(scope, log, shared, report);
 }
 
 bool insertRows(LogDatabase& db, const QString& table, const QString& statement, qint64 count,

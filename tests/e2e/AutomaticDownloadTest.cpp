@@ -54,6 +54,34 @@ bool automaticRunEnded(const LiveProgram& program)
     return false;
 }
 
+// A copy the proof refused is told once, one way, in the box and the serial
+// log alike: the memory read again differs from the copy (a box line that
+// begins `differs`), or the answers came out of step with the requests.
+// Late bytes of a shifted answer give either, as they land before or after
+// the proof reads the block they answer; neither stores anything.
+::testing::AssertionResult toldNotProvenOnce(const QList<LogBoxLine>& box, const QStringList& serial,
+                                             const QString& differs)
+{
+    const auto boxTells = [&box](const QString& start) {
+        return std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
+            return line.text.startsWith(start) && line.colour == LogBoxColor::Failure;
+        });
+    };
+    const CopyProofEnd::Texts differsTexts = CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs);
+    const CopyProofEnd::Texts outOfStepTexts = CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep);
+    const bool toldDiffers = boxTells(differs);
+    const bool toldOutOfStep = boxTells(lead(outOfStepTexts.box));
+    if (toldDiffers == toldOutOfStep)
+        return ::testing::AssertionFailure()
+            << "the box tells " << (toldDiffers ? "both" : "neither") << " of differs and out of step";
+    const CopyProofEnd::Texts told = toldDiffers ? differsTexts : outOfStepTexts;
+    const CopyProofEnd::Texts other = toldDiffers ? outOfStepTexts : differsTexts;
+    if (indexOfPrefix(serial, lead(other.serial)) >= 0)
+        return ::testing::AssertionFailure()
+            << "the serial log tells the other way: " << lead(other.serial).toStdString();
+    return inOrder(serial, {lead(5501), lead(told.serial), lead(5511)});
+}
+
 // Whether a file has gained a text, reading only what it gained since the
 // last look. A look every 10 ms through a whole copy that read and split the
 // whole serial log each time would grow with the log and take the event loop
@@ -228,21 +256,14 @@ void EndToEndTest::expectLateLastBlockKeepsTheData(bool infrared, int ticks)
     for (const int kind : composed.logsByKind.keys())
         EXPECT_EQ(logs(kind), 0) << "nothing of the copy is stored, kind " << kind;
     const QList<LogBoxLine> box = p.logBox();
-    const QString differsLine =
+    const QStringList serial = wholeSerialLog();
+    EXPECT_TRUE(toldNotProvenOnce(
+        box, serial,
         modMain::LoadResText(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box, {QStringLiteral("03FF")})
-        + QStringLiteral("\r\n");
-    const bool differs = std::any_of(box.begin(), box.end(), [&](const LogBoxLine& line) {
-        return line.text == differsLine && line.colour == LogBoxColor::Failure;
-    });
-    const bool unasked = boxHas(box, CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).box, LogBoxColor::Failure);
-    EXPECT_NE(differs, unasked) << "told once, one way";
+            + QStringLiteral("\r\n")));
     EXPECT_FALSE(boxHas(box, DownloadTexts::BoxCopyInDoubtAfterIt, LogBoxColor::Failure));
     EXPECT_TRUE(boxHas(box, 5411, LogBoxColor::Failure));
     EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
-    const QStringList serial = wholeSerialLog();
-    const int serialTold = differs ? CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).serial
-                                   : CopyProofEnd::textsOf(CopyProofEnd::Kind::OutOfStep).serial;
-    EXPECT_TRUE(inOrder(serial, {lead(5501), lead(serialTold), lead(5511)}));
     EXPECT_EQ(indexOfPrefix(serial, lead(5556)), -1) << "no clear began";
 }
 
@@ -547,9 +568,10 @@ int requestOf(int block, bool removal)
 // 0x100 (inside the alarm trends) is answered first with block 0x0FF's bytes,
 // the right block 0.3 s later, and the answer to 0x180 is lost. With or
 // without the removal, nothing of the copy is stored (no log, no trend file),
-// nothing is erased, and the box says why and to download again. A later
-// download without the fault stores every log, and only then, with the
-// removal, erases the memory.
+// nothing is erased, and the box says why (the memory read again differs, or
+// the answers came out of step: as the late bytes land) and to download
+// again. A later download without the fault stores every log, and only then,
+// with the removal, erases the memory.
 TEST_P(ShiftedStoreTest, ACopyShiftedInTheAlarmTrendsStoresNothingAndALaterCleanOneStoresAll)
 {
     const bool removal = GetParam().removal;
@@ -575,13 +597,8 @@ TEST_P(ShiftedStoreTest, ACopyShiftedInTheAlarmTrendsStoresNothingAndALaterClean
     EXPECT_FALSE(QDirIterator(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories).hasNext())
         << "no trend file";
     const QList<LogBoxLine> box = p.logBox();
-    EXPECT_TRUE(std::any_of(box.begin(), box.end(), [](const LogBoxLine& line) {
-        return line.text.startsWith(lead(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box))
-            && line.colour == LogBoxColor::Failure;
-    }));
+    EXPECT_TRUE(toldNotProvenOnce(box, wholeSerialLog(), lead(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).box)));
     EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsOnlyOnInstrument)));
-    EXPECT_EQ(indexOfPrefix(wholeSerialLog(), lead(CopyProofEnd::textsOf(CopyProofEnd::Kind::Differs).serial)) >= 0,
-              true);
 
     // The instrument connected again, the line clean.
     program.reset();

@@ -364,7 +364,7 @@ TEST(StoredRowValues, ValuesBoundAndReadBackAreTheSameRow)
     EXPECT_EQ(StoredContent::OfRowValues({3}), StoredContent::OfRowValues({3.0}));
     EXPECT_NE(StoredContent::OfRowValues({QVariant()}), StoredContent::OfRowValues({QString()}));
     EXPECT_NE(StoredContent::OfRowValues({QStringLiteral("a"), QStringLiteral("b")}),
-              StoredContent::OfRowValues({QStringLiteral("a\x1f"), QStringLiteral("b")}).left(4));
+              StoredContent::OfRowValues({QStringLiteral("ab")}));
     EXPECT_NE(StoredContent::OfRowValues({double(float(50.25f))}), StoredContent::OfRowValues({50.2500001}));
 }
 
