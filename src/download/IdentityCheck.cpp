@@ -4,6 +4,7 @@
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
+#include "download/StepTexts.h"
 #include "model/clsInstrument.h"
 
 namespace IdentityCheck {
@@ -49,6 +50,15 @@ QString reason(Verdict verdict, const QString& shownSerial, const std::optional<
     return modMain::LoadResText(BoxIdentityNotRead, {serialNow});
 }
 
+// An instrument that holds a text its answers cannot carry (a comma in an
+// ID) gives no identity, and gives none however often it is asked: the
+// reason is that text, and its information is not read again for nothing.
+ReplyRefusal lastingRefusal(const LinkOperations& link, Verdict verdict)
+{
+    const ReplyRefusal refusal = verdict == Verdict::Silent ? link.LastRefusal() : ReplyRefusal{};
+    return refusal.lasting() ? refusal : ReplyRefusal{};
+}
+
 } // namespace
 
 Verdict Compare(const clsInstrument& model, quint64 connection, const std::optional<InstrumentIdentity>& now)
@@ -88,7 +98,9 @@ bool Confirm(LinkOperations& link, DownloadReport& report, const clsInstrument& 
         return true;
     const QString notDone = modMain::LoadResText(stepText(step));
     const std::optional<InstrumentIdentity> read = model.ReadIdentity();
-    const QString because = reason(verdict, read ? read->serialNo : model.SerialNo(), now);
+    const ReplyRefusal refusal = lastingRefusal(link, verdict);
+    const QString because = refusal.lasting() ? StepTexts::InstrumentRefusal(refusal)
+                                              : reason(verdict, read ? read->serialNo : model.SerialNo(), now);
     report.AppendLogLine(notDone, LogBoxColor::Failure);
     report.AppendLogLine(because, LogBoxColor::Failure);
     link.AddLog(notDone);
@@ -96,7 +108,7 @@ bool Confirm(LinkOperations& link, DownloadReport& report, const clsInstrument& 
     if (why)
         *why = because;
     // The program's stop sends nothing more; the pages are not read again.
-    if (readAnew && !link.StopRequested())
+    if (readAnew && !link.StopRequested() && !refusal.lasting())
         readAnew();
     return false;
 }
@@ -132,14 +144,16 @@ bool ConfirmPowerOff(LinkOperations& link, DownloadReport& report, const std::op
     const QString notDone = modMain::LoadResText(stepText(Step::PowerOff));
     // Never read in this connection: nothing says which instrument was
     // meant, and nothing more is read (a cancelled download stays so).
-    const QString because = verdict == Verdict::NotRead
+    const ReplyRefusal refusal = lastingRefusal(link, verdict);
+    const QString because = refusal.lasting() ? StepTexts::InstrumentRefusal(refusal)
+        : verdict == Verdict::NotRead
         ? modMain::LoadResText(BoxPowerOffIdentityNotRead, {answered ? answered->serialNo : QString()})
         : reason(verdict, meant ? meant->serialNo : QString(), answered);
     report.AppendLogLine(notDone, LogBoxColor::Failure);
     report.AppendLogLine(because, LogBoxColor::Failure);
     link.AddLog(notDone);
     link.AddLog(because);
-    if (verdict != Verdict::NotRead && readAnew && !link.StopRequested())
+    if (verdict != Verdict::NotRead && readAnew && !link.StopRequested() && !refusal.lasting())
         readAnew();
     return false;
 }
