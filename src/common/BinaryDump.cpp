@@ -1,6 +1,7 @@
 #include "common/BinaryDump.h"
 
 #include "common/ImageBuffer.h"
+#include "common/SharedFunctions.h"
 #include "platform/OleDate.h"
 
 #include <algorithm>
@@ -84,14 +85,11 @@ QString ImageText(const QByteArray& buffer, qint64 position, qint64 length)
     if (length <= 0)
         return {};
     length = std::min(length, ImageBuffer::ImageSize);
-    QByteArray run(static_cast<qsizetype>(length), ' ');
-    for (qint64 i = 0; i < length; ++i) {
-        const quint8 byte = ByteAt(buffer, position + i);
-        if (byte != 0)
-            run[static_cast<qsizetype>(i)] = static_cast<char>(byte);
-    }
-    // One character per byte, whatever its value.
-    return QString::fromLatin1(run);
+    QByteArray run(static_cast<qsizetype>(length), '\0');
+    for (qint64 i = 0; i < length; ++i)
+        run[static_cast<qsizetype>(i)] = static_cast<char>(ByteAt(buffer, position + i));
+    // As the instrument's answers are read: the same bytes, the same text.
+    return modMain::InstrumentText(run);
 }
 
 QString ImageText(const ImageBuffer& image, qint64 address, qint64 length)

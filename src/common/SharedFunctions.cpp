@@ -58,6 +58,13 @@ QString TrimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+QString InstrumentText(const QByteArray& bytes)
+{
+    QByteArray text = bytes;
+    text.replace('\0', ' ');
+    return QString::fromLatin1(text);
+}
+
 QString BlankToDashes(const QString& text, int identityKind)
 {
     const QString trimmed = TrimBlanks(text);

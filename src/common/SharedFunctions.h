@@ -27,6 +27,13 @@ constexpr int UserIdWidth = 16;
 constexpr int StationIdWidth = 16;
 constexpr int SerialNoWidth = 20;
 
+// An identity text as the instrument holds it, whether in its memory or in
+// an answer: one character per byte, whatever its value (a Latin-1 letter
+// stays that letter), a zero byte as a blank, nothing trimmed. The logs' IDs
+// and the instrument's own are read alike, so the same bytes give the same
+// text wherever they were read.
+QString InstrumentText(const QByteArray& bytes);
+
 // The text without surrounding blanks, or the placeholder of the identity
 // kind when nothing is left: 16 "-" (kinds 0, 1), 20 "-" (kinds 2, 3), "*"
 // (any other number).

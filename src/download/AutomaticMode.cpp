@@ -240,12 +240,15 @@ bool AutomaticMode::withholdUnproven()
 
 void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolder, bool markerUnread)
 {
-    // An instrument that answers a marker so answers it so each time:
-    // downloading again cannot help.
+    // An instrument that answers a marker so answers it so each time, as one
+    // does whose own text its answers cannot carry (its information is read
+    // only once that text is changed on it): downloading again cannot help.
+    const bool textUnreadable = page_.Sequences().InstrumentTextUnreadable();
     const int text = where == Where::StoredAndErased ? BoxLogsStoredAndErased
         : where == Where::StoredErasedOutOfStep      ? BoxLogsStoredErasedOutOfStep
         : where == Where::StoredAsTheClearLeftThem   ? DataClear::ToldOf(clearEnd_).where
         : markerUnread                               ? BoxLogsOnlyOnInstrumentMarkerUnreadable
+        : textUnreadable                             ? BoxLogsOnlyOnInstrumentTextUnreadable
                                                      : BoxLogsOnlyOnInstrument;
     const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     // A linked trend folder fails every download alike: downloading again

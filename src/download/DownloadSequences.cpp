@@ -69,6 +69,7 @@ void DownloadSequences::keepSerialLog()
 bool DownloadSequences::DownloadInstrument()
 {
     BusyScope busy(report_);
+    textUnreadable_ = false;
     if (!link_.Connected()) {
         report_.AppendLogLine(res(BoxInstrumentNoResponse), LogBoxColor::Failure);
         link_.AddLog(res(SerialInstrumentNoResponse, {StepTexts::Now()}));
@@ -113,10 +114,17 @@ bool DownloadSequences::DownloadInstrument()
     // A failed read is shown as failed, whatever reply data came meanwhile.
     report_.AppendLogLine(res(BoxInstrumentFailed), LogBoxColor::Failure);
     link_.AddLog(res(SerialInstrumentFailLine));
-    if (instrument_.FailLine() == QStringLiteral("HC,R"))
+    const ReplyRefusal refusal = link_.LastRefusal();
+    if (instrument_.FailLine() == QStringLiteral("HC,R")) {
         report_.AppendLogLine(res(BoxInstrumentDateInvalid), LogBoxColor::Failure);
-    else if (const QString refusal = link_.LastRefusal(); !refusal.isEmpty())
-        report_.AppendLogLine(res(BoxInstrumentRefused, {refusal}), LogBoxColor::Failure);
+    } else if (const QString why = StepTexts::InstrumentRefusal(refusal); !why.isEmpty()) {
+        // A text the answers cannot carry is told with what to change on the
+        // instrument: the support engineer reads the same in the serial log.
+        report_.AppendLogLine(why, LogBoxColor::Failure);
+        if (refusal.lasting())
+            link_.AddLog(why);
+        textUnreadable_ = refusal.lasting();
+    }
     link_.AddLog(res(SerialInstrumentFailed, {StepTexts::Now(), StepTexts::Elapsed(started)}));
     keepSerialLog();
     return false;

@@ -49,6 +49,11 @@ public:
     // answers came out of step with the requests, or its proof did not prove
     // it (the operator was told).
     bool CopyInDoubt() const { return copyInDoubt_; }
+    // After DownloadInstrument: it failed on a text of the instrument that its
+    // answers cannot carry (a comma in an ID, a byte that ends a frame), so
+    // no download reads the information until that text is changed on the
+    // instrument (the operator was told which, and how).
+    bool InstrumentTextUnreadable() const { return textUnreadable_; }
     // After DownloadLogData: the logs its store reported stored, to be read
     // back before the memory is cleared.
     const std::vector<StoredLogKey>& StoredLogs() const { return storedLogs_; }
@@ -86,6 +91,7 @@ private:
     QString startFolder_;
     bool safelyStored_ = false;
     bool copyInDoubt_ = false;
+    bool textUnreadable_ = false;
     std::vector<StoredLogKey> storedLogs_;
     std::set<QString> refusedFolders_;
     bool treeDirty_ = false;

@@ -22,7 +22,22 @@ constexpr int BoxInstrumentComplete = 5415;
 constexpr int BoxInstrumentFailed = 5416;
 constexpr int BoxInstrumentNoResponse = 5417;
 constexpr int BoxInstrumentDateInvalid = 5590;
-constexpr int BoxInstrumentRefused = 5592; // ~1: the setting the instrument refused
+constexpr int BoxInstrumentRefused = 5592; // ~1: the code of the answer refused ("IN,R")
+// A text of the instrument its answers cannot carry (ReplyRefusal::lasting):
+// the text's name (~1 of the entries: the entry counted from 1), and the box
+// line of a comma, a CR or a byte that ends a frame in it (~1 the name), with
+// what to change on the instrument. The automatic mode's last line then says
+// that downloading again cannot help before that (~1 the log database).
+constexpr int TextNameUserId = 22840;
+constexpr int TextNameStationId = 22841;
+constexpr int TextNameSerialNo = 22842;
+constexpr int TextNameManufactureNo = 22843;
+constexpr int TextNameStationListEntry = 22844;
+constexpr int TextNameUserListEntry = 22845;
+constexpr int BoxTextHoldsComma = 22846;
+constexpr int BoxTextHoldsCr = 22847;
+constexpr int BoxTextHoldsFrameEnd = 22848;
+constexpr int BoxLogsOnlyOnInstrumentTextUnreadable = 22849;
 constexpr int SerialInstrumentStart = 5517;
 constexpr int SerialInstrumentFinished = 5519;
 constexpr int SerialInstrumentFailLine = 5520;

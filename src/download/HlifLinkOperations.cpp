@@ -74,7 +74,7 @@ quint64 HlifLinkOperations::ConnectionNumber() const
 {
     return link_.ConnectionNumber();
 }
-QString HlifLinkOperations::LastRefusal() const
+ReplyRefusal HlifLinkOperations::LastRefusal() const
 {
     return link_.LastRefusal();
 }

@@ -17,7 +17,7 @@ public:
 
     bool Connected() const override;
     quint64 ConnectionNumber() const override;
-    QString LastRefusal() const override;
+    ReplyRefusal LastRefusal() const override;
     FileFailure ImageWriteFailure() const override;
     bool PortOpen() const override;
     bool Cancel() const override;

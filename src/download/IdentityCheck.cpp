@@ -4,6 +4,7 @@
 #include "download/DownloadReport.h"
 #include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
+#include "download/StepTexts.h"
 #include "model/clsInstrument.h"
 
 namespace IdentityCheck {
@@ -59,6 +60,12 @@ void Refuse(LinkOperations& link, DownloadReport& report, Step step, const QStri
     link.AddLog(because);
 }
 
+ReplyRefusal LastingRefusal(const LinkOperations& link, Verdict verdict)
+{
+    const ReplyRefusal refusal = verdict == Verdict::Silent ? link.LastRefusal() : ReplyRefusal{};
+    return refusal.lasting() ? refusal : ReplyRefusal{};
+}
+
 Verdict Compare(const clsInstrument& model, quint64 connection, const std::optional<InstrumentIdentity>& now)
 {
     // Compared with the identity as the instrument gave it, never with the
@@ -88,12 +95,14 @@ bool Confirm(LinkOperations& link, DownloadReport& report, const clsInstrument& 
     if (verdict == Verdict::Same)
         return true;
     const std::optional<InstrumentIdentity> read = model.ReadIdentity();
-    const QString because = Reason(verdict, read ? read->serialNo : model.SerialNo(), now);
+    const ReplyRefusal refusal = LastingRefusal(link, verdict);
+    const QString because = refusal.lasting() ? StepTexts::InstrumentRefusal(refusal)
+                                              : Reason(verdict, read ? read->serialNo : model.SerialNo(), now);
     Refuse(link, report, step, because);
     if (why)
         *why = because;
     // The program's stop sends nothing more; the pages are not read again.
-    if (readAnew && !link.StopRequested())
+    if (readAnew && !link.StopRequested() && !refusal.lasting())
         readAnew();
     return false;
 }

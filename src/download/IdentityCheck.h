@@ -9,6 +9,7 @@
 // stays plugged in: no line changes and the link notices nothing, so neither
 // the connection nor the quiet of the line says which instrument answers.
 // Only the instrument's own answer does.
+#include "link/ReplyRefusal.h"
 #include "model/InstrumentIdentity.h"
 
 #include <QString>
@@ -73,6 +74,13 @@ QString Reason(Verdict verdict, const QString& shownSerial, const std::optional<
 // The refusal of `step`, told once: the log box and the serial log say what
 // was not done, and `because`.
 void Refuse(LinkOperations& link, DownloadReport& report, Step step, const QString& because);
+
+// An instrument that holds a text its answers cannot carry (a comma in an
+// ID) gives no identity, and gives none however often it is asked: with no
+// identity read (Silent), that refusal when it is one no retry cures; the
+// reason is then that text, and its information is not read again for
+// nothing. Otherwise none.
+ReplyRefusal LastingRefusal(const LinkOperations& link, Verdict verdict);
 
 // The identity values the model holds to be sent (their change flags), taken
 // before an upload.

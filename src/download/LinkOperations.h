@@ -7,6 +7,7 @@
 // has ended (the link pumps window events meanwhile).
 #include "link/ClearEnd.h"
 #include "link/CopyProofEnd.h"
+#include "link/ReplyRefusal.h"
 #include "platform/FileFailure.h"
 
 #include <QByteArray>
@@ -60,9 +61,11 @@ public:
     virtual bool ZeroStatus(int index) const = 0;
     virtual bool SpanStatus(int index) const = 0;
 
-    // Why the last refused reply of the instrument was refused (which
-    // command, what was wrong); empty when none was.
-    virtual QString LastRefusal() const { return {}; }
+    // Why the instrument's last answer was refused (which command, what was
+    // wrong, and whether asking again can cure it); Kind None once an answer
+    // was taken since, or none was refused since the last read of the
+    // information or identity began.
+    virtual ReplyRefusal LastRefusal() const { return {}; }
     // Why the last memory copy could not write the image file; none when it
     // could.
     virtual FileFailure ImageWriteFailure() const { return {}; }

@@ -6,6 +6,7 @@
 #include "download/DownloadTexts.h"
 #include "download/IdentityCheck.h"
 #include "download/LinkOperations.h"
+#include "download/StepTexts.h"
 
 #include <utility>
 
@@ -61,11 +62,13 @@ bool PowerOff::isMeant(const Meant& meant, const std::optional<InstrumentIdentit
         return true;
     // Never read in this connection: nothing says which instrument was
     // meant, and nothing more is read (a cancelled download stays so).
-    const QString because = verdict == Verdict::NotRead
+    const ReplyRefusal refusal = IdentityCheck::LastingRefusal(link_, verdict);
+    const QString because = refusal.lasting() ? StepTexts::InstrumentRefusal(refusal)
+        : verdict == Verdict::NotRead
         ? modMain::LoadResText(BoxPowerOffIdentityNotRead, {now ? now->serialNo : QString()})
         : IdentityCheck::Reason(verdict, meant.identity ? meant.identity->serialNo : QString(), now);
     IdentityCheck::Refuse(link_, view_, IdentityCheck::Step::PowerOff, because);
-    if (verdict != Verdict::NotRead && readAnew_ && !link_.StopRequested())
+    if (verdict != Verdict::NotRead && readAnew_ && !link_.StopRequested() && !refusal.lasting())
         readAnew_();
     return false;
 }

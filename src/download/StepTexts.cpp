@@ -4,6 +4,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "download/DownloadTexts.h"
+#include "link/ReplyRefusal.h"
 #include "logbook/StoredLogCheck.h"
 #include "platform/OleDate.h"
 
@@ -113,6 +114,44 @@ QVariantList StoredLogNaming(const StoredLogKey& key)
     const QString start =
         key.dates ? OleDate::format(*key.dates, QStringLiteral("yyyy/MM/dd HH:mm:ss")) : QStringLiteral("-");
     return {name, start, key.serialNo.trimmed()};
+}
+
+QString InstrumentRefusal(const ReplyRefusal& refusal)
+{
+    using namespace DownloadTexts;
+    using Kind = ReplyRefusal::Kind;
+    using Text = ReplyRefusal::Text;
+    if (refusal.kind == Kind::None)
+        return {};
+    if (!refusal.lasting())
+        return modMain::LoadResText(BoxInstrumentRefused, {QString::fromLatin1(refusal.code)});
+    QString name;
+    switch (refusal.text) {
+    case Text::UserId:
+        name = modMain::LoadResText(TextNameUserId);
+        break;
+    case Text::StationId:
+        name = modMain::LoadResText(TextNameStationId);
+        break;
+    case Text::SerialNo:
+        name = modMain::LoadResText(TextNameSerialNo);
+        break;
+    case Text::ManufactureNo:
+        name = modMain::LoadResText(TextNameManufactureNo);
+        break;
+    case Text::StationListEntry:
+        name = modMain::LoadResText(TextNameStationListEntry, {refusal.entry + 1});
+        break;
+    case Text::UserListEntry:
+        name = modMain::LoadResText(TextNameUserListEntry, {refusal.entry + 1});
+        break;
+    case Text::None:
+        return modMain::LoadResText(BoxInstrumentRefused, {QString::fromLatin1(refusal.code)});
+    }
+    const int line = refusal.kind == Kind::FrameEndInText ? BoxTextHoldsFrameEnd
+        : refusal.separator == ','                        ? BoxTextHoldsComma
+                                                          : BoxTextHoldsCr;
+    return modMain::LoadResText(line, {name});
 }
 
 } // namespace StepTexts

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+struct ReplyRefusal;
 struct StoredLogKey;
 
 namespace StepTexts {
@@ -37,4 +38,9 @@ QVariantList ListedLogNaming(const QString& name, std::optional<double> date, co
 // The same as the Data page's list shows it, for the line of where the logs
 // are: "name (date)".
 QString ListedLog(const QString& name, std::optional<double> date);
+// Why the instrument's information could not be read, for the log box and
+// the serial log: a text the instrument's answers cannot carry is named with
+// what to change on the instrument; any other refusal names the answer.
+// Empty for no refusal.
+QString InstrumentRefusal(const ReplyRefusal& refusal);
 } // namespace StepTexts

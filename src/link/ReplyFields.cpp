@@ -13,6 +13,17 @@ Text of(const QByteArray& frame)
     return {core.left(4), core.mid(5)};
 }
 
+std::optional<QByteArray> wholeFields(const QByteArray& frame)
+{
+    using namespace LinkFrame;
+    // The head ("XS,R,") and its comma are the body's first five bytes.
+    constexpr int Head = 5;
+    const qsizetype size = frame.size();
+    if (size < Overhead + Head || frame.at(0) != STX || frame.mid(1, 4) != Address || frame.at(size - 4) != ETX)
+        return std::nullopt;
+    return frame.mid(1 + 4 + Head, size - Overhead - Head);
+}
+
 QList<QByteArray> split(const QByteArray& fields)
 {
     QList<QByteArray> tokens;

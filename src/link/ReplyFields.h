@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <optional>
+
 namespace ReplyFields {
 
 // A frame as every reply is read: CRs separate fields as commas do, control
@@ -15,6 +17,13 @@ struct Text {
     QByteArray fields; // what follows the code and its comma
 };
 Text of(const QByteArray& frame);
+
+// The fields of a frame as the instrument sent them, for the texts it holds
+// (IDs, list entries: any bytes): every byte between the head and ETX, as it
+// came (a CR separates fields as a comma does). None when the frame does not
+// have its form (STX, "0001", body, ETX, two digits, terminator): a byte that
+// ends a frame came inside a text and cut its answer short.
+std::optional<QByteArray> wholeFields(const QByteArray& frame);
 
 // Reply fields: separated by commas (the CRs already are commas); empty
 // fields make no token.

@@ -13,6 +13,7 @@
 #include "link/ClearFollow.h"
 #include "link/LinePresence.h"
 #include "link/MemoryCopy.h"
+#include "link/ReplyRefusal.h"
 #include "platform/PortControl.h"
 #include "platform/TickSource.h"
 
@@ -220,9 +221,10 @@ public:
     // 0 before the first. What was read from the instrument belongs to the
     // connection it was read in: after a lost line it may be another one.
     quint64 ConnectionNumber() const { return connectionNumber_; }
-    // Why the last refused reply was refused; empty when none was since the
-    // last instrument read began.
-    QString LastRefusal() const { return lastRefusal_; }
+    // Why the last answer was refused, until an answer is taken again (and
+    // as each read of the instrument's information or identity begins):
+    // Kind::None then.
+    const ReplyRefusal& LastRefusal() const { return lastRefusal_; }
     int LinkState() const { return linkState_; }
 
     bool TimerEnabled() const;
@@ -539,8 +541,10 @@ private:
     // readings went unanswered): nothing is sent until it is back, so no
     // exchange waits out its bound for a gone instrument.
     LinePresence presence_;
-    // The last reply the parser refused, with why ("reply to IN,R refused: ...").
-    QString lastRefusal_;
+    // Why the parser refused the last answer (none once it takes one).
+    ReplyRefusal lastRefusal_;
+    // Keeps a refused answer's reason and writes it to the serial log once.
+    void noteRefusal(const ReplyRefusal& refusal);
     int pollCountdown_ = 5;
     // The probes go on until an instrument answers (ProbeUntilAnswered).
     bool probeUntilAnswered_ = false;

@@ -103,7 +103,7 @@ bool uclHlif::GetInstrument(clsInstrument* iObj)
     iObj->ClearDatas();
     resetBumpData(*iObj);
     iObj->setFailLine(QString());
-    lastRefusal_.clear();
+    lastRefusal_ = {};
     const QList<QByteArray>& list = DownloadCommandList();
     for (qsizetype n = 0; n < list.size(); ++n) {
         if (!readExchange(list.at(n), false))
@@ -129,6 +129,7 @@ bool uclHlif::GetRomNo(clsInstrument* iObj)
     cancel_ = false;
     instrument_ = iObj;
     iObj->setFailLine(QString());
+    lastRefusal_ = {};
     return runDownload(iObj, kIdentityCommands);
 }
 

@@ -8,6 +8,7 @@
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
 #include "link/ReplyFields.h"
+#include "link/ReplyRefusal.h"
 #include "model/clsInstrument.h"
 #include "platform/OleDate.h"
 
@@ -55,16 +56,66 @@ QString text(const QByteArray& field)
     return QString::fromLatin1(field);
 }
 
-// An identity text (serial number, user or station ID) names the stored logs
-// and their files: printable ASCII only, the whole of it in one field.
-bool identityText(const QByteArray& field)
+// The text of the instrument a read asks for, by its request ("XS,R,****"
+// the station's own ID, "XS,R,0005" entry 5 of its list); Text::None for a
+// read of anything else.
+struct TextRead {
+    ReplyRefusal::Text text = ReplyRefusal::Text::None;
+    int entry = -1;
+};
+
+TextRead textRead(const QByteArray& request)
 {
-    for (const char c : field) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 32 || u > 126)
-            return false;
+    using T = ReplyRefusal::Text;
+    const ReplyFields::Text sent = ReplyFields::of(request);
+    const QList<QByteArray> fields = split(sent.fields);
+    const QByteArray first = fields.value(0);
+    const bool names = first.size() == 4 && isHexField(first);
+    const int entry = names ? first.toInt(nullptr, 16) : -1;
+    if (sent.code == "IN,R")
+        return {T::SerialNo};
+    if (sent.code == "HN,R")
+        return {T::ManufactureNo};
+    if (sent.code == "XZ,R")
+        return fields.isEmpty() ? TextRead{T::UserId} : names ? TextRead{T::UserListEntry, entry} : TextRead{};
+    if (sent.code == "XS,R")
+        return first == "****" ? TextRead{T::StationId} : names ? TextRead{T::StationListEntry, entry} : TextRead{};
+    return {};
+}
+
+// One field of a text answer as it came, and where it begins in the fields.
+struct WholeField {
+    QByteArray bytes;
+    qsizetype at = 0;
+};
+
+// The fields as every reply's are split (a comma or a CR between two, an
+// empty one no field), each with every byte it holds.
+QList<WholeField> splitWhole(const QByteArray& fields)
+{
+    QList<WholeField> out;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= fields.size(); ++i) {
+        if (i < fields.size() && fields.at(i) != ',' && fields.at(i) != LinkFrame::CR)
+            continue;
+        if (i > begin)
+            out.append({fields.mid(begin, i - begin), begin});
+        begin = i + 1;
     }
-    return true;
+    return out;
+}
+
+// A frame that began as the answer to `request`, a read of a text, and was
+// cut short before its end: a byte inside the text ended it.
+bool cutTextAnswer(const QByteArray& frame, const QByteArray& request)
+{
+    // STX and "0001" lead a frame, then the code ("XS,R").
+    constexpr int CodeAt = 5;
+    constexpr int CodeLength = 4;
+    if (ReplyFields::wholeFields(frame) || textRead(request).text == ReplyRefusal::Text::None)
+        return false;
+    return frame.size() > CodeAt + CodeLength && frame.at(0) == LinkFrame::STX && frame.mid(1, 4) == LinkFrame::Address
+        && frame.mid(CodeAt, CodeLength) == request.mid(CodeAt, CodeLength);
 }
 
 std::optional<double> decimalValue(const QByteArray& field)
@@ -158,16 +209,23 @@ constexpr bool distinctCodes(const ReplyRule (&rules)[N])
 // Decodes one reply; friend of the link for its members.
 class LinkReplyDecoder {
 public:
-    LinkReplyDecoder(uclHlif& link, const QByteArray& frame, char resultChar, const QByteArray& fields)
+    // `whole`: the fields as they came (ReplyFields::wholeFields), before
+    // anything was dropped or CRs made commas.
+    LinkReplyDecoder(uclHlif& link, const QByteArray& frame, char resultChar, const QByteArray& fields,
+                     const std::optional<QByteArray>& whole)
         : link_(link)
         , m_(link.model())
         , frame_(frame)
         , result_(resultChar)
         , tokens_(split(fields))
+        , whole_(whole)
+        , wholeFields_(whole ? splitWhole(*whole) : QList<WholeField>())
     {
     }
 
     bool decode(const QByteArray& code);
+    // Why a text the reply holds cannot be read, when that refused it.
+    const std::optional<ReplyRefusal>& refusal() const { return refusal_; }
     // The row of the reply table for a code; null for a code it lacks.
     static const ReplyRule* ruleFor(const QByteArray& code);
 
@@ -184,20 +242,15 @@ private:
 
     QByteArray tok(int n) const { return n >= 0 && n < tokens_.size() ? tokens_.at(n) : QByteArray(); }
     int count() const { return int(tokens_.size()); }
-    // The frame as received, before control and other bytes were dropped,
-    // holds only ASCII: an identity must not lose characters on the way.
-    bool asciiFrame() const
-    {
-        for (const char c : frame_) {
-            if (static_cast<unsigned char>(c) > 126)
-                return false;
-        }
-        return true;
-    }
+    // An ID that takes the fields from `first` on: one field at most (none:
+    // an empty ID). Read whole, as the logs' IDs are read from the memory,
+    // byte for byte; more fields are an ID that holds a separator, which no
+    // answer carries as one text.
+    std::optional<QString> ownId(int first, ReplyRefusal::Text text);
     void log(const QString& line) { link_.writeSerialLog(line); }
 
     bool romNumber();
-    bool identity(TextSetter set, FlagSetter clear);
+    bool identity(TextSetter set, FlagSetter clear, ReplyRefusal::Text text);
     bool sumNumber();
     bool specType();
     bool flowLevel();
@@ -243,6 +296,9 @@ private:
     const QByteArray& frame_;
     const char result_;
     const QList<QByteArray> tokens_;
+    const std::optional<QByteArray> whole_;
+    const QList<WholeField> wholeFields_;
+    std::optional<ReplyRefusal> refusal_;
 };
 
 bool LinkReplyDecoder::decode(const QByteArray& code)
@@ -257,13 +313,14 @@ const ReplyRule* LinkReplyDecoder::ruleFor(const QByteArray& code)
 {
     using M = clsInstrument;
     using D = LinkReplyDecoder;
+    using Text = ReplyRefusal::Text;
     static constexpr ReplyRule rules[] = {
         // Read replies the download asks for.
         {"VP,R", [](D& d) { return d.romNumber(); }},
         {"XZ,R", [](D& d) { return d.listEntry(false); }, Names::Entry},
         {"XS,R", [](D& d) { return d.listEntry(true); }, Names::EntryOrOwnId},
-        {"IN,R", [](D& d) { return d.identity(&M::setSerialNo, &M::setChange_SerialNo); }},
-        {"HN,R", [](D& d) { return d.identity(&M::setDummySerial, &M::setChange_DummySerial); }},
+        {"IN,R", [](D& d) { return d.identity(&M::setSerialNo, &M::setChange_SerialNo, Text::SerialNo); }},
+        {"HN,R", [](D& d) { return d.identity(&M::setDummySerial, &M::setChange_DummySerial, Text::ManufactureNo); }},
         {"HC,R", [](D& d) { return d.clock(); }},
         {"AP,R", [](D& d) { return d.decimalOption(&M::setAlarmMode, &M::setChange_AlarmMode); }},
         {"XP,R", [](D& d) { return d.hexOption(&M::setIntervals, &M::setChange_Interval); }},
@@ -390,11 +447,33 @@ bool LinkReplyDecoder::romNumber()
     return true;
 }
 
-bool LinkReplyDecoder::identity(TextSetter set, FlagSetter clear)
+std::optional<QString> LinkReplyDecoder::ownId(int first, ReplyRefusal::Text text)
 {
-    if (count() != 1 || !identityText(tok(0)) || !asciiFrame())
+    // Cut short: ParseReply tells which text the cut came in.
+    if (!whole_)
+        return std::nullopt;
+    if (wholeFields_.size() > first + 1) {
+        const WholeField& from = wholeFields_.at(first);
+        const WholeField& last = wholeFields_.constLast();
+        const QByteArray id = whole_->mid(from.at, last.at + last.bytes.size() - from.at);
+        ReplyRefusal why;
+        why.kind = ReplyRefusal::Kind::SeparatorInText;
+        why.text = text;
+        why.separator = id.contains(',') ? ',' : LinkFrame::CR;
+        refusal_ = why;
+        return std::nullopt;
+    }
+    // The model's setters take the blanks around it, as the logs' IDs lose
+    // theirs.
+    return modMain::InstrumentText(wholeFields_.value(first).bytes);
+}
+
+bool LinkReplyDecoder::identity(TextSetter set, FlagSetter clear, ReplyRefusal::Text text)
+{
+    const std::optional<QString> id = ownId(0, text);
+    if (!id)
         return false;
-    (m_.*set)(text(trimBlanks(tok(0))));
+    (m_.*set)(*id);
     (m_.*clear)(false);
     return true;
 }
@@ -459,7 +538,9 @@ bool LinkReplyDecoder::clockEcho()
 
 bool LinkReplyDecoder::identityCompare(TextGetter get)
 {
-    return text(trimBlanks(tok(0))) == modMain::TrimBlanks((m_.*get)());
+    // Read back as the read of it takes it.
+    const QString echoed = modMain::InstrumentText(whole_ ? wholeFields_.value(0).bytes : tok(0));
+    return modMain::TrimBlanks(echoed) == modMain::TrimBlanks((m_.*get)());
 }
 
 bool LinkReplyDecoder::specTypeCompare()
@@ -549,31 +630,50 @@ bool LinkReplyDecoder::gasValues(GasSetter set, GasFlagSetter clear, clsInstrume
 
 bool LinkReplyDecoder::listEntry(bool station)
 {
-    if (station && tok(0) == "****") {
-        if (count() != 2 || !identityText(tok(1)) || !asciiFrame())
+    // Cut short: ParseReply tells which text the cut came in.
+    if (!whole_)
+        return false;
+    const QByteArray first = wholeFields_.value(0).bytes;
+    if (station && first == "****") {
+        const std::optional<QString> id = ownId(1, ReplyRefusal::Text::StationId);
+        if (!id)
             return false;
-        m_.setStationID(text(trimBlanks(tok(1))));
+        m_.setStationID(*id);
         m_.setChange_StationID(false);
         return true;
     }
-    if (!station && count() == 1) {
-        if (!identityText(tok(0)) || !asciiFrame())
+    // The answer to the read of the user's own ID, which names no entry, is
+    // that ID whatever it holds; without that request (a reply on its own)
+    // one field alone is.
+    const TextRead asked = textRead(link_.lastFrame_);
+    const bool ownUser = asked.text == ReplyRefusal::Text::UserId
+        || (asked.text != ReplyRefusal::Text::UserListEntry && wholeFields_.size() == 1);
+    if (!station && ownUser) {
+        const std::optional<QString> id = ownId(0, ReplyRefusal::Text::UserId);
+        if (!id)
             return false;
-        m_.setUserID(text(trimBlanks(tok(0))));
+        m_.setUserID(*id);
         m_.setChange_UserID(false);
         return true;
     }
-    if (!isHexField(tok(0)))
+    if (!isHexField(first))
         return false;
-    const auto index = hexInt16(tok(0));
+    const auto index = hexInt16(first);
     if (!index)
         return false;
-    // Entries beyond the list are not stored; the model ignores them.
+    // An entry is the rest of the answer as it came, blanks and all; one that
+    // holds separators comes back with commas between its fields, as the
+    // list files are read. Entries beyond the list are not stored; the model
+    // ignores them.
+    QList<QByteArray> parts;
+    for (qsizetype n = 1; n < wholeFields_.size(); ++n)
+        parts.append(wholeFields_.at(n).bytes);
+    const QString entry = modMain::InstrumentText(parts.join(','));
     if (station) {
-        m_.setStationList(*index, text(tok(1)));
+        m_.setStationList(*index, entry);
         m_.setChange_StationList(*index, false);
     } else {
-        m_.setUserList(*index, text(tok(1)));
+        m_.setUserList(*index, entry);
         m_.setChange_UserList(*index, false);
     }
     return true;
@@ -927,27 +1027,29 @@ QByteArray namedEntry(Names names, const QList<QByteArray>& tokens, bool readReq
     return first.toUpper();
 }
 
-// Why a reply was refused, for the serial log.
-QString refusalOf(const QByteArray& code, const QByteArray& fields, const QByteArray& reply)
+// The refusal of an answer to a text read that a byte inside the text cut
+// short; none for any other frame.
+std::optional<ReplyRefusal> cutShort(const QByteArray& frame, const QByteArray& request)
 {
-    const bool nonAscii =
-        std::any_of(reply.begin(), reply.end(), [](char c) { return static_cast<unsigned char>(c) > 126; });
-    QString why;
-    if (nonAscii)
-        why = QStringLiteral("it holds a character that is not ASCII");
-    else if (reply.size() > 10 && reply.at(10) == LinkFrame::NAK)
-        why = QStringLiteral("the instrument answered NAK");
-    else if (fields.contains(','))
-        why = QStringLiteral("its fields are not as expected (a comma inside a text?)");
-    else
-        why = QStringLiteral("its fields are not as expected");
-    return QStringLiteral("reply to %1 refused: %2").arg(QString::fromLatin1(code), why);
+    if (!cutTextAnswer(frame, request))
+        return std::nullopt;
+    const TextRead read = textRead(request);
+    ReplyRefusal why;
+    why.kind = ReplyRefusal::Kind::FrameEndInText;
+    why.code = ReplyFields::of(request).code;
+    why.text = read.text;
+    why.entry = read.entry;
+    return why;
 }
 
 } // namespace
 
 bool uclHlif::answersLastFrame(const QByteArray& frame) const
 {
+    // Cut short by a byte inside the text it answers with: the parser
+    // refuses it and says so, as it comes so each time.
+    if (cutTextAnswer(frame, lastFrame_))
+        return true;
     const ReplyFields::Text got = ReplyFields::of(frame);
     const ReplyFields::Text sent = ReplyFields::of(lastFrame_);
     // A frame without a readable code is the parser's to refuse.
@@ -981,22 +1083,43 @@ bool uclHlif::ParseReply(QByteArray& frame)
         return false;
     if (frame.size() < MinimumReplyLength) {
         writeSerialLog(FormatErrorText);
+        if (const std::optional<ReplyRefusal> cut = cutShort(frame, lastFrame_))
+            noteRefusal(*cut);
         return false;
     }
     const char resultChar = frame.at(10);
+    // The texts the answer holds are read from what came, before a byte of
+    // it is dropped.
+    const std::optional<QByteArray> whole = ReplyFields::wholeFields(frame);
     frame.replace(LinkFrame::CR, ',');
     lastReply_ = frame;
 
     const ReplyFields::Text reply = ReplyFields::of(frame);
-    if (LinkReplyDecoder(*this, frame, resultChar, reply.fields).decode(reply.code))
+    LinkReplyDecoder decoder(*this, frame, resultChar, reply.fields, whole);
+    if (decoder.decode(reply.code)) {
+        // A refusal that asking again cured tells nothing of what fails later.
+        lastRefusal_ = {};
         return true;
-    // Said once per exchange: the resends of the same command add nothing.
-    const QString refusal = refusalOf(reply.code, reply.fields, lastReply_);
-    if (refusal != lastRefusal_) {
-        lastRefusal_ = refusal;
-        writeSerialLog(QStringLiteral("<<< %1 >>> %2").arg(refusal, LinkFrame::showControlChars(lastReply_)));
     }
+    if (const std::optional<ReplyRefusal> cut = cutShort(frame, lastFrame_)) {
+        noteRefusal(*cut);
+        return false;
+    }
+    ReplyRefusal refusal = decoder.refusal().value_or(ReplyRefusal{});
+    if (refusal.kind == ReplyRefusal::Kind::None)
+        refusal.kind = resultChar == LinkFrame::NAK ? ReplyRefusal::Kind::Nak : ReplyRefusal::Kind::Fields;
+    refusal.code = reply.code;
+    noteRefusal(refusal);
     return false;
+}
+
+void uclHlif::noteRefusal(const ReplyRefusal& refusal)
+{
+    // Said once per exchange: the resends of the same command add nothing.
+    if (refusal == lastRefusal_)
+        return;
+    lastRefusal_ = refusal;
+    writeSerialLog(QStringLiteral("<<< %1 >>> %2").arg(refusal.logText(), LinkFrame::showControlChars(lastReply_)));
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
 #include "common/SharedFunctions.h"
+#include "link/ReplyRefusal.h"
 #include "link/SerialLog.h"
 #include "logbook/LogDeletion.h"
 #include "logbook/LogGroup.h"
@@ -948,6 +949,48 @@ TEST_F(AutoFixture, AfterThePowerOffTheBoxKeepsWhyAndWhereTheLogsAre)
         if (QFileInfo(modMain::DataFolder()).isSymLink())
             QFile::remove(modMain::DataFolder());
     }
+}
+
+// The instrument holds a text its answers cannot carry (here a comma in its
+// station ID): the run reads nothing more, copies and erases nothing, the box
+// says what to change on the instrument, and the last line says the logs are
+// only there until then, not to download again. An answer refused as it came
+// ends with the usual advice.
+TEST_F(AutoFixture, AnInstrumentTextTheAnswersCannotCarryEndsTheRunSayingWhatToChange)
+{
+    ReplyRefusal comma;
+    comma.kind = ReplyRefusal::Kind::SeparatorInText;
+    comma.code = "XS,R";
+    comma.text = ReplyRefusal::Text::StationId;
+    ReplyRefusal garbled;
+    garbled.kind = ReplyRefusal::Kind::Fields;
+    garbled.code = "XP,R";
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        for (const ReplyRefusal& refusal : {comma, garbled}) {
+            SCOPED_TRACE(refusal.logText().toStdString());
+            link.calls.clear();
+            link.serial.clear();
+            view.log.lines.clear();
+            link.answers[QStringLiteral("GetInstrument")] = false;
+            link.refusal = refusal;
+            EXPECT_FALSE(mode.RunAutomaticMode());
+            EXPECT_FALSE(link.calls.contains(QStringLiteral("GetBinDump")));
+            EXPECT_FALSE(link.calls.contains(QStringLiteral("GetFastBinDump")));
+            EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+            ASSERT_FALSE(view.log.lines.empty());
+            const QString last = view.log.lines.back().first;
+            if (refusal.lasting()) {
+                EXPECT_TRUE(view.log.has(modMain::LoadResText(22846, {res(22841)}), LogBoxColor::Failure));
+                EXPECT_EQ(last, modMain::LoadResText(22849, {database}));
+            } else {
+                EXPECT_EQ(last, modMain::LoadResText(21502, {database}));
+            }
+            EXPECT_TRUE(link.serial.contains(last));
+        }
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 // A failed run says where its serial log is, for support, in the operator's

@@ -10,6 +10,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "download/DownloadTexts.h"
+#include "link/ReplyRefusal.h"
 #include "model/clsInstrument.h"
 
 #include <QDir>
@@ -449,20 +450,68 @@ TEST_F(SequenceFixture, ASerialLogThatCannotBeKeptIsToldInTheLogBox)
     }
 }
 
-TEST_F(SequenceFixture, RefusedReplyIsNamedInTheLogBox)
+// Why the instrument's information could not be read is told in the
+// operator's language. An answer refused as it came names the answer (asking
+// again may help). A text of the instrument its answers cannot carry names
+// the text, what is wrong and what to change on the instrument, in the box
+// and in the serial log, and never advises a download again: each one ends
+// the same until the text is changed.
+TEST_F(SequenceFixture, ARefusedAnswerIsToldWithWhatCuresIt)
 {
-    struct RefusingLink : FakeLink {
-        using FakeLink::FakeLink;
-        QString LastRefusal() const override { return QStringLiteral("reply to IN,R refused: it holds a comma"); }
-    } refusing{folder.path()};
-    refusing.answers[QStringLiteral("GetInstrument")] = false;
-    DownloadSequences s(refusing, report, instrument, folder.path());
-    EXPECT_FALSE(s.DownloadInstrument());
-    bool named = false;
-    for (const auto& [text, colour] : report.lines)
-        named = named
-            || (text.contains(QStringLiteral("IN,R refused: it holds a comma")) && colour == LogBoxColor::Failure);
-    EXPECT_TRUE(named);
+    using K = ReplyRefusal::Kind;
+    using T = ReplyRefusal::Text;
+    const auto refusal = [](K kind, const char* code, T text, int entry = -1, char separator = ',') {
+        ReplyRefusal r;
+        r.kind = kind;
+        r.code = code;
+        r.text = text;
+        r.entry = entry;
+        r.separator = separator;
+        return r;
+    };
+    const struct {
+        const char* name;
+        ReplyRefusal refusal;
+        std::function<QString()> told;
+    } cases[] = {
+        {"fields not as expected", refusal(K::Fields, "XP,R", T::None),
+         [] { return modMain::LoadResText(DownloadTexts::BoxInstrumentRefused, {QStringLiteral("XP,R")}); }},
+        {"comma in the station ID", refusal(K::SeparatorInText, "XS,R", T::StationId),
+         [] { return modMain::LoadResText(22846, {res(22841)}); }},
+        {"comma in the serial number", refusal(K::SeparatorInText, "IN,R", T::SerialNo),
+         [] { return modMain::LoadResText(22846, {res(22842)}); }},
+        {"CR in the user ID", refusal(K::SeparatorInText, "XZ,R", T::UserId, -1, '\r'),
+         [] { return modMain::LoadResText(22847, {res(22840)}); }},
+        {"end byte in the manufacture number", refusal(K::FrameEndInText, "HN,R", T::ManufactureNo),
+         [] { return modMain::LoadResText(22848, {res(22843)}); }},
+        {"end byte in entry 6 of the station list", refusal(K::FrameEndInText, "XS,R", T::StationListEntry, 5),
+         [] { return modMain::LoadResText(22848, {modMain::LoadResText(22844, {6})}); }},
+    };
+    link.answers[QStringLiteral("GetInstrument")] = false;
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        const QString advice = language == MessageCatalog::Language::English
+            ? QStringLiteral("download again")
+            : QStringLiteral("もう一度ダウンロードしてください");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            report.lines.clear();
+            link.serial.clear();
+            link.refusal = c.refusal;
+            auto s = sequences();
+            EXPECT_FALSE(s.DownloadInstrument());
+            const QString told = c.told();
+            EXPECT_TRUE(report.has(told, LogBoxColor::Failure)) << told.toStdString();
+            const bool lasting = c.refusal.lasting();
+            EXPECT_EQ(s.InstrumentTextUnreadable(), lasting);
+            EXPECT_EQ(link.serial.contains(told), lasting);
+            if (lasting) {
+                for (const auto& [text, colour] : report.lines)
+                    EXPECT_FALSE(text.contains(advice)) << text.toStdString();
+            }
+        }
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 // An image that cannot be made (its folder is a file, refused to root too)

@@ -2,10 +2,14 @@
 // read from the instrument just before it, held against the one the model
 // was read with.
 #include "download/IdentityCheck.h"
+#include "download/ClearsInDoubt.h"
+#include "download/PowerOff.h"
+#include "support/FakePageView.h"
 
 #include "support/FakeLink.h"
 
 #include "common/MessageCatalog.h"
+#include "link/ReplyRefusal.h"
 #include "model/clsInstrument.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +114,42 @@ TEST(IdentityCheck, ARefusalNamesTheInstrumentConnectedNowAndReadsItAnew)
         EXPECT_EQ(readAnew, 1);
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
+}
+
+// The instrument gives no identity because one of its texts cannot be
+// carried by its answers (a comma in its station ID): the step is refused
+// naming that text and what to change on the instrument, before the power
+// off too, and its information is not read again, which would end the same.
+// An identity that simply did not come is told so and read anew.
+TEST(IdentityCheck, AnIdentityItsAnswersCannotCarryIsToldWithWhatToChange)
+{
+    ReplyRefusal comma;
+    comma.kind = ReplyRefusal::Kind::SeparatorInText;
+    comma.code = "XS,R";
+    comma.text = ReplyRefusal::Text::StationId;
+    ReplyRefusal garbled;
+    garbled.kind = ReplyRefusal::Kind::Fields;
+    garbled.code = "XS,R";
+    for (const ReplyRefusal& refusal : {comma, garbled}) {
+        SCOPED_TRACE(refusal.logText().toStdString());
+        FakeLink link;
+        link.answers[QStringLiteral("GetRomNo")] = false;
+        link.refusal = refusal;
+        const QString because = refusal.lasting() ? modMain::LoadResText(22846, {modMain::LoadResText(22841)})
+                                                  : modMain::LoadResText(21748);
+        ListReport report;
+        int readAnew = 0;
+        EXPECT_FALSE(
+            IdentityCheck::Confirm(link, report, readFromA(), IdentityCheck::Step::Clear, [&] { ++readAnew; }));
+        EXPECT_TRUE(report.has(because, LogBoxColor::Failure));
+        EXPECT_TRUE(link.serial.contains(because));
+        FakePageView view;
+        ClearsInDoubt inDoubt;
+        PowerOff powerOff(link, view, inDoubt, [&] { ++readAnew; });
+        EXPECT_FALSE(powerOff.SwitchOff({instrumentA(), false}).sent);
+        EXPECT_TRUE(view.log.has(because, LogBoxColor::Failure));
+        EXPECT_EQ(readAnew, refusal.lasting() ? 0 : 2);
+    }
 }
 
 // An upload that changed the station or the serial number makes the

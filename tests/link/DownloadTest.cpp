@@ -1,6 +1,13 @@
 // Reading the instrument's settings into a model against the simulator.
 #include "support/ConnectedLink.h"
 
+#include "common/BinaryDump.h"
+#include "download/HlifLinkOperations.h"
+#include "download/IdentityCheck.h"
+#include "link/ReplyRefusal.h"
+
+#include <functional>
+
 namespace {
 
 using Kind = Mv4820Simulator::FaultKind;
@@ -124,28 +131,83 @@ TEST_F(DownloadTest, SingleReadsFallBackOnFailureAndRestoreTheBinding)
 
 } // namespace
 
-TEST_F(DownloadTest, RefusedIdentityReplySaysWhichCommandAndWhy)
+// The instrument's own IDs hold whatever wrote them: every byte an answer can
+// carry comes through the line, the frame's checks and the parser whole, and
+// the identity read twice from the same bytes is the same, from bytes that
+// differ in one place another one.
+TEST_F(DownloadTest, TheInstrumentsTextsOfAnyByteAreReadWholeAndComparedByteForByte)
 {
+    sim().setStationId(QString::fromLatin1("M\xDCHLE"));
+    sim().setUserId(QString::fromLatin1("J\xFCrgen"));
+    sim().setStationEntry(5, QByteArray("M\xDCHLE-5").leftJustified(16, ' '));
+    clsInstrument fresh;
+    ASSERT_TRUE(link().GetInstrument(&fresh));
+    EXPECT_EQ(fresh.StationID(), QString::fromLatin1("M\xDCHLE"));
+    EXPECT_EQ(fresh.UserID(), QString::fromLatin1("J\xFCrgen"));
+    EXPECT_EQ(fresh.StationList(5).trimmed(), QString::fromLatin1("M\xDCHLE-5"));
+
+    HlifLinkOperations ops(link());
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte == ',' || byte == LinkFrame::CR || byte == LinkFrame::EOT || byte == LinkFrame::ETB)
+            continue;
+        SCOPED_TRACE(byte);
+        const QByteArray station = "A" + QByteArray(1, char(byte)) + "Z";
+        sim().setReg("XS", station.leftJustified(16, ' '));
+        const std::optional<InstrumentIdentity> first = IdentityCheck::ReadNow(ops);
+        ASSERT_TRUE(first.has_value());
+        ASSERT_EQ(first->stationId, modBinaryDump::ImageText(station, 0, station.size()));
+        ASSERT_EQ(IdentityCheck::CompareIdentity(first, IdentityCheck::ReadNow(ops)), IdentityCheck::Verdict::Same);
+        const char other = byte == 'x' ? 'y' : 'x';
+        sim().setReg("XS", ("A" + QByteArray(1, other) + "Z").leftJustified(16, ' '));
+        ASSERT_EQ(IdentityCheck::CompareIdentity(first, IdentityCheck::ReadNow(ops)),
+                  IdentityCheck::Verdict::OtherIdentity);
+    }
+}
+
+// A text the answers cannot carry stops the read where it is asked for,
+// after the resends (the instrument answers so each time), and the link says
+// which text and why: nothing after it is read.
+TEST_F(DownloadTest, ATextTheAnswersCannotCarryStopsTheReadNamingTheText)
+{
+    using K = ReplyRefusal::Kind;
+    using T = ReplyRefusal::Text;
     const struct {
         const char* name;
-        QString serial;
-        const char* why;
+        std::function<void(Mv4820Simulator&)> arrange;
+        QByteArray request;
+        QByteArray next;
+        K kind;
+        T text;
+        int entry;
     } cases[] = {
-        {"comma in the serial number", QStringLiteral("SN,0001"), "comma"},
-        {"serial number not ASCII",
-         QString::fromLatin1("SN\xE9"
-                             "0001"),
-         "not ASCII"},
+        {"comma in the serial number", [](auto& s) { s.setSerialNo(QStringLiteral("SN,0001")); }, "IN,R", "HN,R",
+         K::SeparatorInText, T::SerialNo, -1},
+        {"comma in the station ID", [](auto& s) { s.setStationId(QStringLiteral("PLANT,NORTH")); }, "XS,R,****", "IN,R",
+         K::SeparatorInText, T::StationId, -1},
+        {"comma in the user ID", [](auto& s) { s.setUserId(QStringLiteral("J.SMITH,JR")); }, "XZ,R", "XS,R,****",
+         K::SeparatorInText, T::UserId, -1},
+        {"EOT in the user ID", [](auto& s) { s.setUserId(QString::fromLatin1("J.S\x04MITH")); }, "XZ,R", "XS,R,****",
+         K::FrameEndInText, T::UserId, -1},
+        {"ETB in the manufacture number", [](auto& s) { s.setReg("HN", QByteArray("M48\x17").leftJustified(20, ' ')); },
+         "HN,R", "HC,R", K::FrameEndInText, T::ManufactureNo, -1},
+        {"EOT in station list entry 6",
+         [](auto& s) { s.setStationEntry(5, QByteArray("TANK\x04-6").leftJustified(16, ' ')); }, "XS,R,0005",
+         "XS,R,0006", K::FrameEndInText, T::StationListEntry, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim().setSerialNo(c.serial);
+        sim().resetToDefaults();
+        sim().clearHistory();
+        c.arrange(sim());
         clsInstrument target;
-        const bool read = link().GetInstrument(&target);
-        EXPECT_FALSE(read);
-        EXPECT_TRUE(link().LastRefusal().contains(QStringLiteral("IN,R"))) << link().LastRefusal().toStdString();
-        EXPECT_TRUE(link().LastRefusal().contains(QLatin1String(c.why))) << link().LastRefusal().toStdString();
-        EXPECT_TRUE(serialLog().contains(link().LastRefusal()));
+        EXPECT_FALSE(link().GetInstrument(&target));
+        const ReplyRefusal why = link().LastRefusal();
+        EXPECT_EQ(why.kind, c.kind);
+        EXPECT_EQ(why.text, c.text);
+        EXPECT_EQ(why.entry, c.entry);
+        EXPECT_EQ(sim().countReceived(c.request), 3) << "asked again within the retries";
+        EXPECT_EQ(sim().countReceived(c.next), 0);
+        EXPECT_TRUE(serialLog().contains(why.logText())) << why.logText().toStdString();
     }
 }
 

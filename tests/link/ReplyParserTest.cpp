@@ -1,6 +1,9 @@
 // What the reply parser accepts and what it stores in the instrument model.
 #include "support/ConnectedLink.h"
 
+#include "common/BinaryDump.h"
+#include "common/SharedFunctions.h"
+#include "link/ReplyRefusal.h"
 #include "platform/OleDate.h"
 
 #include <functional>
@@ -368,6 +371,168 @@ TEST_F(ReplyParserTest, EveryOtherReplyCodeIsDecodedByItsOwnRule)
     }
     EXPECT_TRUE(parse("S2,C,01234"));
     EXPECT_EQ(link().SpanResult(), QStringLiteral("01234"));
+}
+
+namespace {
+
+// A text of the instrument's own: the read that asks for it, the head its
+// answer repeats, its width, its identity kind and where the model keeps it.
+struct OwnText {
+    const char* name;
+    QByteArray request;
+    QByteArray head;
+    int width;
+    int kind;
+    QString (clsInstrument::*get)() const;
+};
+
+const OwnText OwnTexts[] = {
+    {"user ID", "XZ,R,", "XZ,R,", 16, modMain::UserIdKind, &clsInstrument::UserID},
+    {"station ID", "XS,R,****", "XS,R,****,", 16, modMain::StationIdKind, &clsInstrument::StationID},
+    {"serial number", "IN,R,", "IN,R,", 20, modMain::SerialNoKind, &clsInstrument::SerialNo},
+    {"manufacture number", "HN,R,", "HN,R,", 20, modMain::DummySerialKind, &clsInstrument::DummySerial},
+};
+
+// Bytes no answer carries inside a text: the two field separators and the
+// two frame ends.
+bool carried(int byte)
+{
+    return byte != ',' && byte != LinkFrame::CR && byte != LinkFrame::EOT && byte != LinkFrame::ETB;
+}
+
+} // namespace
+
+// The instrument's own IDs and numbers hold whatever wrote them. Each byte an
+// answer carries is read whole, as the logs' IDs are read from the memory
+// image: the same bytes give the same text (a Latin-1 letter stays that
+// letter), one byte more or less would file the instrument's power events
+// apart from its logs. The list entries keep every byte too.
+TEST_F(ReplyParserTest, TheInstrumentsOwnTextsAreReadByteForByteAsTheLogsIdsAre)
+{
+    for (const OwnText& own : OwnTexts) {
+        SCOPED_TRACE(own.name);
+        for (int byte = 0; byte < 256; ++byte) {
+            if (!carried(byte))
+                continue;
+            SCOPED_TRACE(byte);
+            const QByteArray text = ("A" + QByteArray(1, char(byte)) + "Z").leftJustified(own.width, ' ');
+            model = clsInstrument();
+            ASSERT_TRUE(parse(own.head + text));
+            const QString fromMemory = modMain::BlankToDashes(modBinaryDump::ImageText(text, 0, own.width), own.kind);
+            ASSERT_EQ((model.*own.get)(), fromMemory);
+        }
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        if (!carried(byte))
+            continue;
+        SCOPED_TRACE(byte);
+        const QByteArray entry = " M" + QByteArray(1, char(byte)) + "HLE ";
+        ASSERT_TRUE(parse("XS,R,0005," + entry));
+        ASSERT_EQ(model.StationList(5), modBinaryDump::ImageText(entry, 0, entry.size()));
+        ASSERT_TRUE(parse("XZ,R,0006," + entry));
+        ASSERT_EQ(model.UserList(6), modBinaryDump::ImageText(entry, 0, entry.size()));
+    }
+}
+
+// What a healthy instrument may send around its texts is taken as the
+// fields' rules have it: blanks, a separator at the end, an empty text (the
+// placeholder dashes), a list entry holding commas (its fields joined again
+// by commas, as the list files are read).
+TEST_F(ReplyParserTest, TextsAnAnswerCarriesAreNeverRefused)
+{
+    const ParseCase cases[] = {
+        {"station ID with a separator after it", "XS,R,****,M\xDCHLE\r", true, nullptr,
+         [](auto& m) { EXPECT_EQ(m.StationID(), QString::fromLatin1("M\xDCHLE")); }},
+        {"station ID empty", "XS,R,****,", true, nullptr,
+         [](auto& m) { EXPECT_EQ(m.StationID(), QString(16, QLatin1Char('-'))); }},
+        {"serial number with a separator after it", "IN,R,SN-0001,", true, nullptr,
+         [](auto& m) { EXPECT_EQ(m.SerialNo(), QStringLiteral("SN-0001")); }},
+        {"user ID of Latin-1 letters and a no-break space", "XZ,R,J\xFCrgen\xA0K ", true, nullptr,
+         [](auto& m) { EXPECT_EQ(m.UserID(), QString::fromLatin1("J\xFCrgen\xA0K")); }},
+        {"station list entry holding commas", "XS,R,0007,A,B\rC ", true, nullptr,
+         [](auto& m) { EXPECT_EQ(m.StationList(7), QStringLiteral("A,B,C ")); }},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = clsInstrument();
+        EXPECT_EQ(parse(c.body), c.accepted);
+        if (c.check)
+            c.check(model);
+        EXPECT_EQ(link().LastRefusal().kind, ReplyRefusal::Kind::None);
+    }
+}
+
+// A text its answers cannot carry is refused, whatever asking again brings,
+// and the refusal names the text and why: a comma or a CR inside an ID
+// splits its answer into fields; a byte that ends a frame inside an ID or a
+// list entry cuts its answer short there (the rest comes as bytes without a
+// frame). Nothing of such an answer is kept.
+TEST_F(ReplyParserTest, ATextTheAnswersCannotCarryIsRefusedNamingTheText)
+{
+    using K = ReplyRefusal::Kind;
+    using T = ReplyRefusal::Text;
+    const auto cut = [](const QByteArray& body) {
+        const QByteArray whole = reply(body);
+        const qsizetype end = whole.indexOf(body.contains('\x17') ? '\x17' : '\x04');
+        return whole.left(end + 1);
+    };
+    const struct {
+        const char* name;
+        QByteArray request;
+        QByteArray frame;
+        K kind;
+        T text;
+        int entry;
+        char separator;
+    } cases[] = {
+        {"comma in the station ID", "XS,R,****", reply("XS,R,****,PLANT,NORTH     "), K::SeparatorInText, T::StationId,
+         -1, ','},
+        {"CR in the station ID", "XS,R,****", reply("XS,R,****,PLANT\rNORTH     "), K::SeparatorInText, T::StationId,
+         -1, '\r'},
+        {"comma in the user ID", "XZ,R,", reply("XZ,R,J.SMITH,JR      "), K::SeparatorInText, T::UserId, -1, ','},
+        {"comma in the user ID after hexadecimal digits", "XZ,R,", reply("XZ,R,AB,CD           "), K::SeparatorInText,
+         T::UserId, -1, ','},
+        {"comma in the serial number", "IN,R,", reply("IN,R,SN,0001            "), K::SeparatorInText, T::SerialNo, -1,
+         ','},
+        {"comma in the manufacture number", "HN,R,", reply("HN,R,M4820,0001         "), K::SeparatorInText,
+         T::ManufactureNo, -1, ','},
+        {"EOT in the station ID", "XS,R,****", cut("XS,R,****,PLANT\x04NORTH     "), K::FrameEndInText, T::StationId,
+         -1, ','},
+        {"ETB in station list entry 6", "XS,R,0005", cut("XS,R,0005,TANK\x17-6     "), K::FrameEndInText,
+         T::StationListEntry, 5, ','},
+        {"EOT first in the user ID", "XZ,R,", cut("XZ,R,\x04USER          "), K::FrameEndInText, T::UserId, -1, ','},
+        {"EOT first in station list entry 1", "XS,R,0000", cut("XS,R,0000,\x04TANK-1          "), K::FrameEndInText,
+         T::StationListEntry, 0, ','},
+        {"EOT in the serial number", "IN,R,",
+         cut("IN,R,SN-0\x04"
+             "001           "),
+         K::FrameEndInText, T::SerialNo, -1, ','},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = clsInstrument();
+        sendUnanswered(c.request, uclHlif::StatusRead);
+        QByteArray frame = c.frame;
+        EXPECT_FALSE(link().ParseReply(frame));
+        const ReplyRefusal& why = link().LastRefusal();
+        EXPECT_EQ(why.kind, c.kind);
+        EXPECT_EQ(why.text, c.text);
+        EXPECT_EQ(why.entry, c.entry);
+        EXPECT_TRUE(why.lasting());
+        EXPECT_EQ(why.code, c.request.left(4));
+        if (c.kind == K::SeparatorInText) {
+            EXPECT_EQ(why.separator, c.separator);
+        }
+        EXPECT_TRUE(serialLog().contains(why.logText())) << why.logText().toStdString();
+        const clsInstrument untouched;
+        EXPECT_EQ(model.StationID(), untouched.StationID());
+        EXPECT_EQ(model.UserID(), untouched.UserID());
+        EXPECT_EQ(model.SerialNo(), untouched.SerialNo());
+        EXPECT_EQ(model.DummySerial(), untouched.DummySerial());
+        EXPECT_EQ(model.StationList(c.entry < 0 ? 0 : c.entry), untouched.StationList(0));
+        link().setStatus(uclHlif::StatusReady);
+        sim().clearFaults();
+    }
 }
 
 TEST_F(ReplyParserTest, ProbeReplyConnectsOnce)

@@ -70,11 +70,17 @@ TEST(SimStateFile, NamedEntriesBecomeTheInstrumentsFields)
     EXPECT_TRUE(error.contains(QStringLiteral("x.dat")));
 }
 
-// An instrument's lists hold whatever wrote them: each character up to
-// U+00FF is one byte of the entry, control bytes and commas included.
-TEST(SimStateFile, ListEntriesTakeAnyBytes)
+// An instrument's lists and its own texts hold whatever wrote them: each
+// character up to U+00FF is one byte, control bytes and commas included.
+TEST(SimStateFile, ListEntriesAndIdentityTextsTakeAnyBytes)
 {
-    const SimState state = parsed(R"({"stations": ["M\u00dcHLE-5", "PLANT\u00a0A", "a,\u0001\u00ff"]})");
+    const SimState state = parsed(R"({"stations": ["M\u00dcHLE-5", "PLANT\u00a0A", "a,\u0001\u00ff"],
+        "identity": {"stationId": "M\u00dcHLE", "userId": "J\u00fcrgen", "serialNo": "SN,1\u0004",
+                     "hardwareNo": "H\u00e9"}})");
+    EXPECT_EQ(state.registers.value("XS"), QByteArray("M\xDCHLE").leftJustified(16, ' '));
+    EXPECT_EQ(state.registers.value("XZ"), QByteArray("J\xFCrgen").leftJustified(16, ' '));
+    EXPECT_EQ(state.registers.value("IN"), QByteArray("SN,1\x04").leftJustified(20, ' '));
+    EXPECT_EQ(state.registers.value("HN"), QByteArray("H\xE9").leftJustified(20, ' '));
     EXPECT_EQ(state.stations.value(0), QByteArray("M\xDCHLE-5").leftJustified(16, ' '));
     EXPECT_EQ(state.stations.value(1),
               QByteArray("PLANT\xA0"
@@ -95,8 +101,8 @@ TEST(SimStateFile, BadDocumentsAreTurnedAwayWithTheirPlace)
         {"{\"colour\": 1}", "unknown entry \"colour\""},
         {"{\"identity\": {\"serialNo\": 42}}", "identity.serialNo: must be a text"},
         {"{\"identity\": {\"serialNo\": \"123456789012345678901\"}}", "identity.serialNo: longer than 20"},
-        {"{\"identity\": {\"userId\": \"a,b\"}}", "identity.userId: holds a character"},
-        {"{\"identity\": {\"userId\": \"tab\\there\"}}", "identity.userId: holds a character"},
+        {"{\"identity\": {\"userId\": \"\\u0100\"}}", "identity.userId: holds a character beyond one byte"},
+        {"{\"identity\": {\"version\": \"a,b\"}}", "identity.version: holds a character"},
         {"{\"identity\": {\"romNumber\": \"abc\"}}", "identity.romNumber: must be a positive number"},
         {"{\"registers\": {\"abc\": \"1\"}}", "registers.abc: is no two-letter command code"},
         {"{\"options\": {\"AP\": []}}", "options.AP: must be a text"},

@@ -41,6 +41,9 @@ public:
     int memoryCopiesBegun = 0;
     // A false SetInstrument found no changed setting to send.
     bool nothingToUpload = false;
+    // Why the instrument's last answer was refused (none unless a test says).
+    ReplyRefusal refusal;
+    ReplyRefusal LastRefusal() const override { return refusal; }
 
     bool Connected() const override { return connected; }
     quint64 ConnectionNumber() const override { return connection; }

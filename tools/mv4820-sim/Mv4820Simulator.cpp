@@ -369,7 +369,7 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
         char& last = reply.back();
         last = (last >= '0' && last <= '8') ? char(last + 1) : 'X';
     }
-    sendFramed(reply, EOT, fault);
+    sendFramed(reply, EOT, fault, replyTextAt_);
 }
 
 void Mv4820Simulator::handleBlockAnswer(const QByteArray& body)
@@ -411,6 +411,7 @@ QByteArray Mv4820Simulator::answer(const QByteArray& body, bool& raw)
     const char access = body.at(3);
     const QByteArray param = body.mid(5);
     raw = false;
+    replyTextAt_ = -1;
     if (access == 'R' && code == "EP") {
         const auto block = hexIndex(param);
         if (!block || *block >= BlockCount)
@@ -434,19 +435,25 @@ QByteArray Mv4820Simulator::answerRead(const QByteArray& code, const QByteArray&
         return head + (clockText_.isEmpty() ? clock().toString(QStringLiteral("yyMMddHHmmss")).toLatin1() : clockText_);
     if (code == "XS" || code == "XZ") {
         const bool station = code == "XS";
-        if (station ? param == "****" : param.isEmpty())
-            return head + (station ? param + "," : QByteArray()) + registers_.value(code);
+        if (station ? param == "****" : param.isEmpty()) {
+            const QByteArray before = head + (station ? param + "," : QByteArray());
+            replyTextAt_ = before.size();
+            return before + registers_.value(code);
+        }
         const auto index = hexIndex(param);
         if (!index)
             return {};
         const QByteArray entry =
             (*index < ListEntries) ? (station ? stations_ : users_)[size_t(*index)] : QByteArray(16, ' ');
+        replyTextAt_ = head.size() + param.size() + 1;
         return head + param + "," + entry;
     }
     if (code == "LI")
         return head + param + "," + registers_.value("LI");
     if (code.at(0) == 'Y' && code.at(1) >= 'A' && code.at(1) <= 'V')
         return head + "0";
+    if (code == "IN" || code == "HN")
+        replyTextAt_ = head.size();
     if (registers_.contains(code))
         return head + registers_.value(code);
     return {};
@@ -537,13 +544,19 @@ QByteArray Mv4820Simulator::answerCheck(const QByteArray& code)
 // ---------------------------------------------------------------------------
 // Sending
 
-void Mv4820Simulator::sendFramed(const QByteArray& body, char terminator, const Fault* fault)
+void Mv4820Simulator::sendFramed(const QByteArray& body, char terminator, const Fault* fault, qsizetype textAt)
 {
-    // The head ("XS,R,") keeps its comma; only the fields behind it change.
+    // The head ("XS,R,") keeps its comma; only the separators behind it
+    // change, never a byte of the instrument's own text.
     constexpr int kHead = 5;
     QByteArray fields = body.mid(kHead);
-    if (fieldsByCr_)
-        fields.replace(',', CR);
+    if (fieldsByCr_) {
+        const qsizetype textBegins = textAt >= kHead ? textAt - kHead : fields.size();
+        for (qsizetype i = 0; i < textBegins && i < fields.size(); ++i) {
+            if (fields.at(i) == ',')
+                fields[i] = CR;
+        }
+    }
     QByteArray frame = frameOf(body.left(kHead) + fields, terminator);
     if (fault) {
         switch (fault->kind) {

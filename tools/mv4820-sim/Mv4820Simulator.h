@@ -173,12 +173,16 @@ private:
     // The reply body of a command, empty when it goes unanswered.
     QByteArray answer(const QByteArray& body, bool& raw);
     QByteArray answerRead(const QByteArray& code, const QByteArray& param);
+    // Where the text of the answer answer() made last begins, -1 for none.
+    qsizetype replyTextAt_ = -1;
     QByteArray answerWrite(const QByteArray& code, const QByteArray& data, const QByteArray& body);
     QByteArray answerCheck(const QByteArray& code);
     QByteArray listingFrameBody(int frame) const;
     void sendListingFrame(const Fault* fault);
     void send(const QByteArray& bytes, const Fault* fault);
-    void sendFramed(const QByteArray& body, char terminator, const Fault* fault);
+    // `textAt`: where the instrument's own text (an ID, a list entry) begins
+    // in the body, -1 for none; its bytes go as they are, commas included.
+    void sendFramed(const QByteArray& body, char terminator, const Fault* fault, qsizetype textAt = -1);
     Fault* takeFault(const QByteArray& head, const QByteArray& body = {});
     // Every byte to the PC leaves here: held back while stalled.
     void emitOutput(const QByteArray& bytes);

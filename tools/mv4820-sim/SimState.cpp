@@ -148,8 +148,12 @@ void parseIdentity(Checker& c, const QJsonValue& value, SimState& state)
         const QString key = QString::fromLatin1(f.key);
         if (!identity->contains(key))
             continue;
+        const QString where = QStringLiteral("identity.") + key;
+        // The instrument's own texts hold whatever wrote them, as its lists
+        // do (a Latin-1 letter, a comma, a control byte); the version and
+        // the ROM number are the instrument's.
         const auto text =
-            c.text(identity->value(key), QStringLiteral("identity.") + key, f.width ? f.width : 20, false);
+            f.width ? c.bytes(identity->value(key), where, f.width) : c.text(identity->value(key), where, 20, false);
         if (!text)
             return;
         if (QByteArray(f.code) == "VP" && (text->isEmpty() || text->toInt() <= 0)) {

@@ -7,6 +7,7 @@
 // {
 //   "identity":    {"serialNo": "...", "userId": "...", "stationId": "...",
 //                   "hardwareNo": "...", "version": "MV-4820 Ver1.00", "romNumber": "482010"},
+//                  (the four texts: any bytes, as the lists below)
 //   "options":     {"AP": "0", "SD": "1", ...},
 //   "gases":       [{"name": "CH4", "fullScale": "100.0", "step": "0.1", "unit": "%LEL"}, null, ...],
 //   "alarms":      {"A1": ["10.0", "18.0", "5.0", "25", "*****"], ...},
