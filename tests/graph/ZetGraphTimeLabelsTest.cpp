@@ -112,7 +112,7 @@ int lastShown(const ZetGraphModel& model)
 
 } // namespace
 
-TEST(ZetGraphTimeLabels, CentredOnTheirTicksAnEighthOfAHalfWidthApartWithBothEndsDated)
+TEST(ZetGraphTimeLabels, CentredAnEighthOfAHalfWidthApartWithTheEndsDatedWhereTheyFit)
 {
     constexpr double Tolerance = 0.01;
     for (const Span& span : spans) {
