@@ -33,11 +33,7 @@ const Case cases[] = {
     // The label before keeps its half and an eighth of it: 1000 + 562.5.
     {"a label starting where the one before keeps room ends is left out", {1000, 2062.5, 5000}, 1, {0, 2}},
     {"a label starting just beyond it is dated", {1000, 2063, 5000}, 1, {0, 1, 2}},
-    {"the room kept follows the width of the label before",
-     {1500, 3100, 6000},
-     1,
-     {0, 2},
-     {2000, 1000, 1000}},
+    {"the room kept follows the width of the label before", {1500, 3100, 6000}, 1, {0, 2}, {2000, 1000, 1000}},
     {"a label's own half width counts towards it", {1500, 2900, 6000}, 1, {0, 2}, {1000, 1800, 1000}},
     // The surface's left edge is where the first label may start.
     {"a first label starting at the edge is left out, the next dated", {500, 2000, 4000}, 1, {1, 2}},
@@ -61,9 +57,7 @@ const Case cases[] = {
 TEST(TimeLabelPlaces, DatesTheStepsAndBothEndsOneEighthOfAHalfWidthApart)
 {
     for (const Case& c : cases) {
-        const auto width = [&c](int i) {
-            return c.widths.empty() ? 1000.0 : c.widths[static_cast<std::size_t>(i)];
-        };
+        const auto width = [&c](int i) { return c.widths.empty() ? 1000.0 : c.widths[static_cast<std::size_t>(i)]; };
         const TimeAxisSamples samples{static_cast<int>(c.ticks.size()), c.step,
                                       [&c](int i) { return c.ticks[static_cast<std::size_t>(i)] != Off; },
                                       [&c](int i) { return c.ticks[static_cast<std::size_t>(i)]; }, width};
