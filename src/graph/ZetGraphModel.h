@@ -176,11 +176,6 @@ public:
     float plotTop = 0.0f;
     float plotWidth = 0.0f;
     float plotHeight = 0.0f;
-    // Where the time labels under the plot may stand, from the last layout:
-    // the picture on screen, the rectangle the report gives on paper; on
-    // another window they are bounded on the left only.
-    double timeLabelsLeft = 0.0;
-    double timeLabelsRight = 0.0;
     float posXStp = 0.0f;
     float xScale = 0.0f;
     float minX = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 #include "graph/LongRgb.h"
+#include "graph/TimeLabelPlaces.h"
 #include "graph/TwipSurface.h"
 #include "graph/ZetGraphFormat.h"
 
@@ -114,93 +115,29 @@ void drawGridLine(TwipSurface& surface, double x1, double y1, double x2, double 
     surface.setLineStyle(TwipLineStyle::Solid);
 }
 
-// One time label under the plot: centred on its tick where the room allows,
-// else moved inwards until it is whole. Only the labels at the ends of the
-// axis ever need moving: half of one there lies outside the plot.
-struct TimeLabel {
-    double x = 0.0; // its tick
-    double left = 0.0;
-    double width = 0.0;
-    QString text;
-
-    double right() const { return left + width; }
-};
-
-TimeLabel timeLabel(const ZetGraphModel& model, const TwipSurface& surface, int i)
-{
-    TimeLabel label;
-    label.x = model.xPos(model.xSeconds(i));
-    label.text = ZetGraphFormat::date(model.xDate(i), model.formatX);
-    label.width = surface.textWidth(label.text);
-    label.left =
-        std::max(std::min(label.x - label.width / 2.0, model.timeLabelsRight - label.width), model.timeLabelsLeft);
-    return label;
-}
-
-// The least room between two time labels. A label holds a blank of its
-// own ("03/04 07:00:10"), so neighbours a blank or two apart read as one
-// run of dates; three digits of the face keep each one apart at any size.
-double timeLabelGap(const TwipSurface& surface)
-{
-    return surface.textWidth(QStringLiteral("000"));
-}
-
-// The time labels, each with its tick and, away from the ends of the shown
-// range, its grid line. The first and the last sample shown always get a
-// label: an axis whose ends are not dated leaves the operator to guess when
-// the trend starts and stops. Between them the labels step through the
-// samples, ten to the shown range at any zoom, and one that would come
-// closer than the gap to the label before it or to the last one is left
-// out with its tick and grid line.
+// The time labels with their ticks and, away from the ends of the shown
+// range, their grid lines: ten steps through the samples to the shown range
+// at any zoom.
 void drawXScale(const ZetGraphModel& model, TwipSurface& surface, std::uint32_t gridColour)
 {
-    int first = 0;
-    while (first < model.sampleCount && !inShownRange(model, model.xSeconds(first)))
-        ++first;
-    if (first >= model.sampleCount)
-        return;
-    int last = model.sampleCount - 1;
-    while (last > first && !inShownRange(model, model.xSeconds(last)))
-        --last;
     const double range = static_cast<double>(model.maxX) - model.minX;
     const double divisions =
         model.posXStp != 0.0f && model.zoom != 0 ? range / (static_cast<double>(model.posXStp) / model.zoom) : 0.0;
     const int c = safeCount(divisions, std::numeric_limits<int>::max());
-    int step = c > 0 ? safeCount(static_cast<double>(model.sampleCount) / c, std::numeric_limits<int>::max()) : 0;
-    if (step <= 0)
-        step = 1;
+    const int step = c > 0 ? safeCount(static_cast<double>(model.sampleCount) / c, std::numeric_limits<int>::max()) : 0;
+    const auto text = [&model](int i) { return ZetGraphFormat::date(model.xDate(i), model.formatX); };
+    const TimeAxisSamples samples{model.sampleCount, step,
+                                  [&model](int i) { return inShownRange(model, model.xSeconds(i)); },
+                                  [&model](int i) { return static_cast<double>(model.xPos(model.xSeconds(i))); },
+                                  [&surface, &text](int i) { return surface.textWidth(text(i)); }};
     const double bottom = static_cast<double>(model.plotTop) + model.plotHeight;
-    const double gap = timeLabelGap(surface);
-    const auto draw = [&](const TimeLabel& label, int i) {
-        surface.drawLine(label.x, bottom, label.x, bottom + TickLength, surface.foreColor());
-        surface.printTextAt(label.left, bottom + LabelGap, label.text);
-        const double seconds = model.xSeconds(i);
+    for (const TimeLabelPlace& label : placeTimeLabels(samples)) {
+        surface.drawLine(label.tick, bottom, label.tick, bottom + TickLength, surface.foreColor());
+        surface.printTextAt(label.left, bottom + LabelGap, text(label.sample));
+        const double seconds = model.xSeconds(label.sample);
         if (seconds != model.minX && seconds != model.maxX)
-            drawGridLine(surface, label.x, model.plotTop, label.x, bottom, gridColour);
-    };
-
-    // Written so that a position that is not a number places nothing.
-    const auto fitsBetween = [gap](const TimeLabel& label, double rightEnd, double nextLeft) {
-        return label.left >= rightEnd + gap && label.right() + gap <= nextLeft;
-    };
-    const double unbounded = std::numeric_limits<double>::infinity();
-    const TimeLabel start = timeLabel(model, surface, first);
-    if (!fitsBetween(start, -unbounded, unbounded))
-        return;
-    draw(start, first);
-    double rightEnd = start.right();
-    const TimeLabel end = timeLabel(model, surface, last);
-    for (int i = (first / step + 1) * step; i < last; i += step) {
-        if (!inShownRange(model, model.xSeconds(i)))
-            continue;
-        const TimeLabel label = timeLabel(model, surface, i);
-        if (!fitsBetween(label, rightEnd, end.left))
-            continue;
-        draw(label, i);
-        rightEnd = label.right();
+            drawGridLine(surface, label.tick, model.plotTop, label.tick, bottom, gridColour);
     }
-    if (last != first && fitsBetween(end, rightEnd, unbounded))
-        draw(end, last);
 }
 
 void drawHorizontalGrid(const ZetGraphModel& model, TwipSurface& surface, const ScreenMetrics& screen,
@@ -592,10 +529,7 @@ void layoutPlot(ZetGraphModel& model, TwipSurface& surface, bool onCanvas)
     const double lineHeight = surface.textHeight(model.titleBottom);
     const double digitHeight = surface.textHeight(QStringLiteral("8"));
     const double topGap = t > 0 ? lineHeight + 120.0 : 120.0;
-    model.timeLabelsLeft = model.drawLeft;
-    model.timeLabelsRight = std::numeric_limits<double>::infinity();
     if (onCanvas) {
-        model.timeLabelsRight = surface.scaleWidth();
         model.plotLeft = static_cast<float>(leftMargin);
         model.plotTop = static_cast<float>(topGap);
         model.plotWidth = static_cast<float>(surface.scaleWidth() - labelWidth);
@@ -606,10 +540,9 @@ void layoutPlot(ZetGraphModel& model, TwipSurface& surface, bool onCanvas)
         model.plotTop = static_cast<float>(model.drawTop + topGap);
         model.plotWidth = static_cast<float>(model.drawWidth - labelWidth);
         model.plotHeight = static_cast<float>(model.drawHeight - digitHeight - (t + 1) * lineHeight - 120.0);
-        if (surface.isPrinter()) {
-            model.timeLabelsRight = static_cast<double>(model.drawLeft) + model.drawWidth;
-            keepLastTimeLabelInside(model, surface, model.timeLabelsRight, labelWidth - (leftMargin - model.drawLeft));
-        }
+        if (surface.isPrinter())
+            keepLastTimeLabelInside(model, surface, static_cast<double>(model.drawLeft) + model.drawWidth,
+                                    labelWidth - (leftMargin - model.drawLeft));
     }
     if (!(model.plotHeight > 0.0f))
         model.plotHeight = 1.0f;

@@ -558,9 +558,9 @@ TEST(ZetGraphFrame, XLabelsStepThroughTheSamplesByTenTimesTheZoom)
         {95, 1, 94, 1000, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 94}},    // step 9.5 rounds to 10
         {85, 1, 84, 1000, {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 84}}, // step 8.5 rounds to 8
         {5, 1, 4, 1000, {0, 1, 2, 3, 4}},                                  // step 0.5 rounds to 0, taken as 1
-        // Without a left margin the first label, centred, would start left
-        // of the surface: it is moved inwards, its tick stays.
-        {100, 1, 99, 0, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 99}},
+        // Without a left margin the first label would start left of the
+        // surface (x - w / 2 not beyond 0) and is left out with its tick.
+        {100, 1, 99, 0, {10, 20, 30, 40, 50, 60, 70, 80, 90, 99}},
     };
     for (const auto& c : cases) {
         ZetGraphModel model;

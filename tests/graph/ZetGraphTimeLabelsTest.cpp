@@ -1,9 +1,10 @@
 // The time labels under the plot, on the recording surface (a character 10
 // twips per point wide), over a table of time spans, at the smallest and
 // the largest face an operator is offered, in narrow and wide pictures and
-// on paper: both ends of the shown range are dated, every label stands
-// whole inside its room and over its tick, and no two come closer than two
-// digits of the face.
+// on paper: every label is centred on its tick, starts right of the
+// surface's left edge and beyond the room the label before keeps (its tick
+// and 1.125 of its half width), and ends inside its room; the last sample
+// shown is dated, and the first wherever its label starts right of the edge.
 #include "GraphFixtures.h"
 
 #include "graph/RecordingTwipSurface.h"
@@ -111,8 +112,9 @@ int lastShown(const ZetGraphModel& model)
 
 } // namespace
 
-TEST(ZetGraphTimeLabels, BothEndsAreDatedAndNoTwoLabelsCrowd)
+TEST(ZetGraphTimeLabels, CentredAnEighthOfAHalfWidthApartWithTheEndsDatedWhereTheyFit)
 {
+    constexpr double Tolerance = 0.01;
     for (const Span& span : spans) {
         for (const Room& room : rooms) {
             for (double points : {9.0, 14.0}) {
@@ -124,7 +126,6 @@ TEST(ZetGraphTimeLabels, BothEndsAreDatedAndNoTwoLabelsCrowd)
                 RecordingTwipSurface surface(room.width, 8000);
                 surface.setFontSize(points);
                 surface.setPrinter(room.printer);
-                double roomLeft = 0.0;
                 double roomRight = room.width;
                 if (room.printer) {
                     // As the graph report places it on its page.
@@ -132,7 +133,6 @@ TEST(ZetGraphTimeLabels, BothEndsAreDatedAndNoTwoLabelsCrowd)
                     model.drawTop = 3000;
                     model.drawWidth = static_cast<float>(std::round(0.95 * room.width));
                     model.drawHeight = 4500;
-                    roomLeft = model.drawLeft;
                     roomRight = static_cast<double>(model.drawLeft) + model.drawWidth;
                 }
                 layoutPlot(model, surface, !room.printer);
@@ -154,24 +154,65 @@ TEST(ZetGraphTimeLabels, BothEndsAreDatedAndNoTwoLabelsCrowd)
                 const int first = firstShown(model);
                 const int last = lastShown(model);
                 const auto dateOf = [&model](int i) { return ZetGraphFormat::date(model.xDate(i), model.formatX); };
-                EXPECT_EQ(labels.front().text, dateOf(first)) << where << ": the start is dated";
-                EXPECT_EQ(ticks.front(), model.xPos(model.xSeconds(first))) << where;
+                const double firstTick = model.xPos(model.xSeconds(first));
+                const bool firstFits = firstTick - surface.textWidth(dateOf(first)) / 2.0 > 0.0;
+                EXPECT_EQ(labels.front().text == dateOf(first), firstFits)
+                    << where << ": the start is dated where its label starts right of the edge";
                 EXPECT_EQ(labels.back().text, dateOf(last)) << where << ": the end is dated";
                 EXPECT_EQ(ticks.back(), model.xPos(model.xSeconds(last))) << where;
 
-                const double least = surface.textWidth(QStringLiteral("00"));
                 for (qsizetype k = 0; k < labels.size(); ++k) {
                     const Label& label = labels[k];
-                    EXPECT_GE(label.left, roomLeft) << where << ": " << label.text.toStdString();
-                    EXPECT_LE(label.right, roomRight) << where << ": " << label.text.toStdString();
-                    EXPECT_LE(label.left, ticks[k]) << where << ": " << label.text.toStdString() << " by its tick";
-                    EXPECT_GE(label.right, ticks[k]) << where << ": " << label.text.toStdString() << " by its tick";
+                    const std::string text = label.text.toStdString();
+                    const double width = label.right - label.left;
+                    EXPECT_NEAR(label.left, ticks[k] - width / 2.0, Tolerance) << where << ": " << text;
+                    EXPECT_GT(label.left, 0.0) << where << ": " << text;
+                    EXPECT_LE(label.right, roomRight + Tolerance) << where << ": " << text;
                     if (k > 0) {
-                        EXPECT_GE(label.left - labels[k - 1].right, least)
-                            << where << ": " << labels[k - 1].text.toStdString() << " and " << label.text.toStdString();
+                        const Label& before = labels[k - 1];
+                        const double kept = ticks[k - 1] + 1.125 * (before.right - before.left) / 2.0;
+                        EXPECT_GT(label.left, kept - Tolerance)
+                            << where << ": " << before.text.toStdString() << " and " << text;
                     }
                 }
             }
         }
+    }
+}
+
+// The labels stand as close as the rule lets them, and no closer: ticks
+// a twip beyond the room a 12-point label keeps (1680 twips wide: 840 for
+// its half and 105 as the gap, plus 840 for the next one's half) carry a
+// label each, a twip short of it every other one.
+TEST(ZetGraphTimeLabels, AsCloseAsAnEighthOfAHalfWidth)
+{
+    const struct {
+        float drawWidth; // less 840 for the label column: ten tick spacings
+        double spacing;
+        std::vector<int> dated;
+    } cases[] = {
+        {18700, 1786, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {18680, 1784, {0, 2, 4, 6, 8, 10}},
+    };
+    for (const auto& c : cases) {
+        ZetGraphModel model;
+        GraphFixtures::addSeries(model, 1);
+        GraphFixtures::fillTimeAxis(model, 11, 10);
+        model.drawLeft = 1000;
+        model.drawWidth = c.drawWidth;
+        model.drawHeight = 4000;
+        RecordingTwipSurface window(30000, 6000);
+        window.setFontSize(12);
+        layoutPlot(model, window, false);
+        ASSERT_NEAR(model.xPos(model.xSeconds(1)) - model.xPos(model.xSeconds(0)), c.spacing, 0.01);
+        drawFrame(model, window, ScreenMetrics{});
+        const double bottom = static_cast<double>(model.plotTop) + model.plotHeight;
+        std::vector<int> dated;
+        for (const RecordedOp& op : window.opsOf(RecordedOp::Kind::Text)) {
+            for (int i = 0; i < model.sampleCount; ++i)
+                if (op.y1 == bottom + 80 && op.text == ZetGraphFormat::date(model.xDate(i), model.formatX))
+                    dated.push_back(i);
+        }
+        EXPECT_EQ(dated, c.dated) << c.spacing << " twips apart";
     }
 }
