@@ -2,6 +2,7 @@
 // The time texts the download lines carry: the present moment as the
 // system's general date (~1) and a time taken as "hh:mm:ss" (~2); and the
 // lines that say why nothing can be stored in a folder.
+#include "logbook/LogKind.h"
 #include "platform/FileFailure.h"
 
 #include <QVariantList>
@@ -37,4 +38,11 @@ QVariantList ListedLogNaming(const QString& name, std::optional<double> date, co
 // The same as the Data page's list shows it, for the line of where the logs
 // are: "name (date)".
 QString ListedLog(const QString& name, std::optional<double> date);
+// The kind's name as the Data page's tree gives it, in the operator's
+// language: where a text names the rows of a log, never its table.
+QString KindName(LogKind kind);
+// Why a trend file (`file`) could not be read, as the system answered: for
+// a text that names the file already, its reason alone ("it is a symbolic
+// link", the system's words); a folder on its way named with its own.
+QString TrendFileUnreadReason(const FileFailure& failure, const QString& file);
 } // namespace StepTexts

@@ -117,21 +117,31 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         held.samplesContent = digest.value_or(QByteArray());
         held.samplesUnread = log.pending->isBegun() && !digest;
     };
+    const auto keyOf = [&](const Held& held) {
+        return StoredLogKey{.types = log.types,
+                            .dates = header.Dates,
+                            .userID = header.UserID,
+                            .stationID = header.StationID,
+                            .serialNo = header.SerialNo,
+                            .names = held.names.isEmpty() ? header.Names : held.names,
+                            .samples = held.samples,
+                            .detailRows = log.detailRows,
+                            .moments = {},
+                            .content = held.content,
+                            .samplesContent = held.samplesContent,
+                            .differsOnFile = held.differsOnFile,
+                            .samplesUnread = held.samplesUnread};
+    };
     const auto noteStored = [&](const Held& held) {
         if (shared)
-            shared->noteStored(StoredLogKey{.types = log.types,
-                                            .dates = header.Dates,
-                                            .userID = header.UserID,
-                                            .stationID = header.StationID,
-                                            .serialNo = header.SerialNo,
-                                            .names = held.names.isEmpty() ? header.Names : held.names,
-                                            .samples = held.samples,
-                                            .detailRows = log.detailRows,
-                                            .moments = {},
-                                            .content = held.content,
-                                            .samplesContent = held.samplesContent,
-                                            .differsOnFile = held.differsOnFile,
-                                            .samplesUnread = held.samplesUnread});
+            shared->noteStored(keyOf(held));
+    };
+    // A log that failed once it was known for what it is: whether the
+    // database holds it all the same is for the check to find.
+    const auto notStored = [&](const Held& held, const QString& why) {
+        if (shared)
+            shared->noteNotStored(keyOf(held));
+        return failed(why);
     };
     QString reason;
     StoredName storedName;
@@ -140,6 +150,21 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
     if (!stored)
         return failed(reason);
     if (*stored) {
+        // A second record of a log this copy has stored already (a snapshot
+        // the memory holds twice): the store keeps the first, whatever this
+        // one holds. It is not held against the first, not told as
+        // differing, and the first's trend file is not written from it.
+        StoredLogKey thisLog;
+        thisLog.types = log.types;
+        thisLog.dates = header.Dates;
+        thisLog.userID = header.UserID;
+        thisLog.stationID = header.StationID;
+        thisLog.serialNo = header.SerialNo;
+        if (shared && shared->storedInThisCopy(thisLog)) {
+            if (log.pending)
+                log.pending->discard();
+            return Outcome::Duplicate;
+        }
         // Never skipped unseen: what is on file is held against what this
         // copy gives, and a difference is noted for the operator.
         Held held;
@@ -163,7 +188,7 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         held.differsOnFile = *onFile != *asCopied;
         if (log.pending) {
             if (completeDuplicate(storedName, *log.pending, &reason) == Outcome::Failed)
-                return failed(reason);
+                return notStored(held, reason);
             const QString file =
                 storedName.names.isEmpty() ? QString() : trendFilePath(storedName.folderId, storedName.names);
             // A file that cannot be read is not told as differing: the check
@@ -176,10 +201,12 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         noteStored(held);
         return Outcome::Duplicate;
     }
+    // Not on file: a log that fails from here on is known to be missing,
+    // whatever of its rows and samples could be made.
     Held held;
     if (log.pending) {
         if (!keepTrendFileApart(db, header, *log.pending, &reason))
-            return failed(reason);
+            return notStored(held, reason);
         log.pending->close();
         if (!header.Names.isEmpty()) {
             held.samples = log.pending->isBegun() ? log.pending->recordCount()
@@ -192,14 +219,14 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
 
     const std::optional<QByteArray> content = writeRowsOf(db, log, &reason);
     if (!content)
-        return failed(reason);
+        return notStored(held, reason);
     held.content = *content;
 
     if (log.pending) {
         if (!commitLog(*log.pending, scope.transaction(), db, shared, &reason))
-            return failed(reason);
+            return notStored(held, reason);
     } else if (!scope.transaction().commit()) {
-        return failed(db.lastError());
+        return notStored(held, db.lastError());
     }
     noteStored(held);
     return Outcome::Stored;
