@@ -24,6 +24,7 @@
 #include "logbook/LogQueries.h"
 #include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
+#include "platform/SystemReason.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -655,14 +657,22 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
         {"the alarm events' head row",
          [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 5"))); }, 22164,
          QStringLiteral("Alarm Events")},
-        // Gone, it cannot be read: told so, with the file, never as differing.
+        // Gone, it cannot be read: told so, with the file and the system's
+        // reason, never as differing.
         {"the alarm trend's trend file",
          [] {
              QDirIterator files(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
              ASSERT_TRUE(files.hasNext());
              ASSERT_TRUE(QFile::remove(files.next()));
          },
-         22163, QStringLiteral(".Dat could not be read")},
+         22163, QStringLiteral(".Dat could not be read (%1)").arg(SystemReason(ENOENT))},
+        // A head that names no trend file has none to make readable: the
+        // way out is to delete the log, and no empty path is shown.
+        {"the alarm trend's trend file name",
+         [] {
+             ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("UPDATE Log_Head SET Names = NULL WHERE Types = 2")));
+         },
+         22160, res(22184)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
