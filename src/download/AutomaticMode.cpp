@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "download/CopyOnFile.h"
 #include "download/DataClear.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadTexts.h"
@@ -64,11 +65,12 @@ bool AutomaticMode::waitUnlessStopping(int skippedLine)
 
 namespace {
 
-// Why the log stops the erase, in the operator's words.
+// Why the log stops the erase, in the operator's words: its rows named by
+// the Data page's name of its kind, never by a table.
 QString reasonOf(const StoredLogFinding& found)
 {
     using Why = StoredLogFinding::Why;
-    const QString where = found.samples ? QDir::toNativeSeparators(found.where) : found.where;
+    const QString where = found.samples ? QDir::toNativeSeparators(found.where) : StepTexts::KindName(found.log.types);
     switch (found.why) {
     case Why::NotStored:
         return {};
@@ -80,7 +82,11 @@ QString reasonOf(const StoredLogFinding& found)
         return found.of > 0 ? res(ReasonRowsDiffer, {found.count, found.of, where})
                             : res(ReasonContentDiffers, {where});
     case Why::Unreadable:
-        return res(found.log.samplesUnread ? ReasonCopiedSamplesUnread : ReasonFileUnreadable, {where});
+        if (found.where.isEmpty())
+            return res(ReasonNoTrendFileNamed);
+        if (found.log.samplesUnread || !found.fileFailure.failed())
+            return res(ReasonCopiedSamplesUnread, {where});
+        return res(ReasonFileUnreadable, {where, StepTexts::TrendFileUnreadReason(found.fileFailure, found.where)});
     }
     return {};
 }
@@ -96,10 +102,12 @@ QString findingLine(const StoredLogFinding& found, const QString& database)
     // An event or history log gathers the rows of every download under one
     // head; a trend log or snapshot is one download's, kept as stored.
     const bool gathered = !found.log.dates;
-    const int text = found.why == Why::Unreadable ? BoxEraseStoppedUnreadable
-        : !gathered                               ? BoxEraseStoppedDeleteLog
-        : found.why == Why::RowsMissing           ? BoxEraseStoppedRowsAddedAgain
-                                                  : BoxEraseStoppedDeleteGatheredLog;
+    // A log that names no trend file has none to make readable.
+    const bool unreadable = found.why == Why::Unreadable && !found.where.isEmpty();
+    const int text = unreadable         ? BoxEraseStoppedUnreadable
+        : !gathered                     ? BoxEraseStoppedDeleteLog
+        : found.why == Why::RowsMissing ? BoxEraseStoppedRowsAddedAgain
+                                        : BoxEraseStoppedDeleteGatheredLog;
     return res(text, naming + QVariantList{reasonOf(found)});
 }
 
@@ -257,8 +265,10 @@ void AutomaticMode::tellWhereTheLogsAre(Where where, const QString& refusedFolde
         ? res(BoxLogsOnlyOnInstrumentFolderRefused, {database, QDir::toNativeSeparators(refusedFolder)})
         : where == Where::StoredButErasureStopped
         ? res(BoxLogsStoredButErasureStopped, {database, erasureStoppedBy_.join(QStringLiteral(", "))})
-        : res(text, {database});
-    const bool wanting = where == Where::OnlyOnInstrument || where == Where::StoredButErasureStopped;
+        : where == Where::OnFileAllBut ? res(BoxLogsOnFileAllBut, {database, notOnFile_.join(QStringLiteral(", "))})
+                                       : res(text, {database});
+    const bool wanting =
+        where == Where::OnlyOnInstrument || where == Where::StoredButErasureStopped || where == Where::OnFileAllBut;
     view_.AppendLogLine(line, wanting ? LogBoxColor::Failure : LogBoxColor::AutoFinished);
     link_.AddLog(line);
 }
@@ -412,11 +422,19 @@ bool AutomaticMode::RunAutomaticMode()
     // Logs that stopped the erase leave the others stored as the copy gives
     // them: the line names them, not the whole database as wanting.
     const bool storedButStopped = copied && sequences.LogsSafelyStored() && !erasureStoppedBy_.isEmpty();
-    tellWhereTheLogsAre(erased                 ? Where::StoredAndErased
-                            : clearOutOfStep_  ? Where::StoredErasedOutOfStep
-                            : storedButStopped ? Where::StoredButErasureStopped
-                            : !stored          ? Where::OnlyOnInstrument
-                                               : Where::StoredAsTheClearLeftThem,
+    // A store that left logs out says nothing of the database: an earlier
+    // download may have stored them all. The line says what is on file.
+    const CopyOnFile::Holding onFile =
+        copied && !sequences.LogsSafelyStored() && refused.empty() ? CopyOnFile::Of(sequences) : CopyOnFile::Holding{};
+    notOnFile_ = onFile.missing;
+    using Holds = CopyOnFile::Holding::Kind;
+    tellWhereTheLogsAre(erased                             ? Where::StoredAndErased
+                            : clearOutOfStep_              ? Where::StoredErasedOutOfStep
+                            : storedButStopped             ? Where::StoredButErasureStopped
+                            : onFile.kind == Holds::All    ? Where::StoredAsTheClearLeftThem
+                            : onFile.kind == Holds::AllBut ? Where::OnFileAllBut
+                            : !stored                      ? Where::OnlyOnInstrument
+                                                           : Where::StoredAsTheClearLeftThem,
                         copied && !refused.empty() ? *refused.begin() : QString(),
                         copied && sequences.CopyInDoubt()
                             && link_.ProofEnded().kind == CopyProofEnd::Kind::MarkerUnreadable);

@@ -51,6 +51,10 @@ private:
         // Stored, all but the logs that stopped the erase, and all still on
         // the instrument, which was not cleared.
         StoredButErasureStopped,
+        // The store left logs out, and the database holds all but those the
+        // check found not on file (an earlier download may have stored the
+        // rest); all still on the instrument.
+        OnFileAllBut,
         OnlyOnInstrument
     };
 
@@ -105,6 +109,9 @@ private:
     // The logs (as the Data page lists them) that the check before the erase
     // found not on file as the copy gives them, the database read whole.
     QStringList erasureStoppedBy_;
+    // After a store that left logs out: the logs of the copy the database
+    // does not hold as the copy gives them (OnFileAllBut).
+    QStringList notOnFile_;
     // How this run's clear ended when it was not confirmed (NotSent when none
     // was sent or it was confirmed): a clear that may still run keeps the
     // instrument switched on.

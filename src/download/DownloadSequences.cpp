@@ -136,6 +136,8 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     safelyStored_ = false;
     copyInDoubt_ = false;
     storedLogs_.clear();
+    copyLogs_.clear();
+    everyLogKnown_ = false;
     refusedFolders_.clear();
     if (!link_.Connected()) {
         report_.AppendLogLine(res(BoxLogDataNoResponse), LogBoxColor::Failure);
@@ -233,6 +235,8 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
         store.setCopiedImage(link_.CopiedImage());
         safelyStored_ = store.StoreAll();
         storedLogs_ = store.StoredLogs();
+        copyLogs_ = store.CopyLogs();
+        everyLogKnown_ = store.EveryLogKnown();
         refusedFolders_ = store.RefusedFolders();
         treeDirty_ = treeDirty_ || store.TreeDirty();
     }

@@ -57,6 +57,13 @@ public:
     // After DownloadLogData: the logs its store reported stored, to be read
     // back before the memory is cleared.
     const std::vector<StoredLogKey>& StoredLogs() const { return storedLogs_; }
+    // After DownloadLogData: every log of the copy its store met, stored or
+    // not; none when nothing was stored.
+    const std::vector<StoredLogKey>& CopyLogs() const { return copyLogs_; }
+    // After DownloadLogData: its store ran and CopyLogs holds every log of
+    // the copy (LogStore::EveryLogKnown), so what the database holds of the
+    // copy can be told.
+    bool EveryLogKnown() const { return everyLogKnown_; }
     // After DownloadLogData: the trend folders its store met as a link or no
     // folder (told in the log box).
     const std::set<QString>& RefusedFolders() const { return refusedFolders_; }
@@ -93,6 +100,8 @@ private:
     bool copyInDoubt_ = false;
     bool textUnreadable_ = false;
     std::vector<StoredLogKey> storedLogs_;
+    std::vector<StoredLogKey> copyLogs_;
+    bool everyLogKnown_ = false;
     std::set<QString> refusedFolders_;
     bool treeDirty_ = false;
 };

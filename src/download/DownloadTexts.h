@@ -99,10 +99,12 @@ constexpr int BoxEraseStoppedRowsAddedAgain = 22162;
 constexpr int BoxEraseStoppedUnreadable = 22163;
 // No head row at all: ~4 the log database.
 constexpr int BoxEraseStoppedNotStored = 22164;
-// Why: rows (~1 missing of ~2, ~3 the table) or samples (~3 the trend file)
-// not on file; rows of a table that hold other values; the fingerprint of
-// head and rows (~1 the tables) or of the samples (~1 the file) not the
-// copy's; a trend file (~1) that cannot be read, or the copy's samples for it.
+// Why: rows (~1 missing of ~2, ~3 the log's kind as the Data page names it)
+// or samples (~3 the trend file) not on file; rows (~3 as before) that hold
+// other values; the fingerprint of head and rows (~1 the kind) or of the
+// samples (~1 the file) not the copy's; a trend file (~1) that cannot be
+// read (~2 the system's reason), or the copy's samples for it; no trend file
+// named for the log at all.
 constexpr int ReasonRowsMissing = 22166;
 constexpr int ReasonSamplesMissing = 22167;
 constexpr int ReasonRowsDiffer = 22168;
@@ -110,6 +112,7 @@ constexpr int ReasonContentDiffers = 22169;
 constexpr int ReasonSamplesDiffer = 22180;
 constexpr int ReasonFileUnreadable = 22181;
 constexpr int ReasonCopiedSamplesUnread = 22182;
+constexpr int ReasonNoTrendFileNamed = 22184;
 // The interval trend's start line, which opens the log data download too.
 constexpr int SerialIntervalTrendStart = 5523;
 constexpr int SerialLogDataNoResponse = 5528;
@@ -246,6 +249,10 @@ constexpr int BoxLogsOnlyOnInstrument = 21502;
 // Stored, all but the logs that stopped the erase (~2, named as the Data
 // page lists them), and all still on the instrument.
 constexpr int BoxLogsStoredButErasureStopped = 22165;
+// The store left logs out, and the database holds every log of the copy as
+// it gives it but ~2 (named as the Data page lists them): ~1 the log
+// database.
+constexpr int BoxLogsOnFileAllBut = 22185;
 constexpr int BoxLogsStoredPerhapsErased = 21575;
 constexpr int BoxLogsStoredStillClearing = 21578;
 constexpr int BoxLogsStoredStoppedBeforeAnswer = 22241;

@@ -71,6 +71,9 @@ LogStore::LogStore(LinkOperations& link, DownloadReport& report, const clsInstru
     , database_(database ? std::move(database) : std::make_shared<SharedDatabase>())
 {
     outcomes_.fill(StoreOutcome::NoData);
+    // What the check before an erase reads back, and what a record met again
+    // is held against, is this copy's alone.
+    database_->beginCopy();
 }
 
 void LogStore::setCopiedImage(const QByteArray& bytes)
@@ -161,12 +164,15 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     treeDirty_ = true;
 
     if (link_.Cancel()) {
+        everyLogKnown_ = false;
         report_.AppendLogLine(res(BoxCanceled), LogBoxColor::Failure);
         link_.AddLog(res(SerialCanceled, {StepTexts::Now()}));
         return outcomes_[static_cast<size_t>(family)] = StoreOutcome::Canceled;
     }
 
     bool failed = scan == ScanResult::Failed;
+    if (failed)
+        everyLogKnown_ = false;
     QStringList problems = collection.ScanProblems();
     if (collection.Count() >= 1) {
         if (lines)
@@ -182,15 +188,21 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             // read of it would go into the database as if it were whole.
             if (record->Error()) {
                 failed = true;
+                everyLogKnown_ = false;
                 continue;
             }
             QString error;
+            const size_t noted = database_->copyLogs().size();
             if (!storeRecord(*record, &error)) {
                 failed = true;
                 problems << QStringLiteral("%1: not stored: %2").arg(record->Key(), error);
+                if (database_->copyLogs().size() == noted)
+                    everyLogKnown_ = false;
             }
-            if (record->Error())
+            if (record->Error()) {
                 failed = true;
+                everyLogKnown_ = false;
+            }
         }
         QString error;
         if (!collection.CommitStoreStep(&error)) {
@@ -374,6 +386,11 @@ void LogStore::tellDifferingOnFile()
 const std::vector<StoredLogKey>& LogStore::StoredLogs() const
 {
     return database_->storedLogs();
+}
+
+const std::vector<StoredLogKey>& LogStore::CopyLogs() const
+{
+    return database_->copyLogs();
 }
 
 bool LogStore::StoreAll()

@@ -85,6 +85,12 @@ public:
     // Every log a step reported stored (or stored already) and committed:
     // read back before the instrument's memory is erased.
     const std::vector<StoredLogKey>& StoredLogs() const;
+    // Every log of the copy the steps met, stored or not, in their order.
+    const std::vector<StoredLogKey>& CopyLogs() const;
+    // Whether CopyLogs holds every log of the copy: false when an area or a
+    // record could not be read, a step was cancelled, or a log failed before
+    // it was known for what it is.
+    bool EveryLogKnown() const { return everyLogKnown_; }
 
 private:
     struct Texts;
@@ -127,4 +133,5 @@ private:
     std::set<QString> toldTrendFiles_;
     // The stored logs looked at by tellDifferingOnFile so far.
     size_t toldStoredLogs_ = 0;
+    bool everyLogKnown_ = true;
 };

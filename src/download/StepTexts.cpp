@@ -7,11 +7,13 @@
 #include "link/ReplyRefusal.h"
 #include "logbook/StoredLogCheck.h"
 #include "platform/OleDate.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
 
+#include <cerrno>
 #include <map>
 
 namespace StepTexts {
@@ -77,16 +79,23 @@ QString RefusedFolder(const QString& folder)
 
 namespace {
 
-// The kind's name as the Data page's tree gives it.
-QString kindName(const StoredLogKey& key)
+// The kind's name as the Data page's tree gives it (the tree's captions,
+// datatree/TreeKeys); empty for a number that is no kind.
+QString dataPageName(LogKind kind)
 {
     static const std::map<LogKind, int> kindText{
-        {KindInterval, 5624},      {KindAlarmTrend, 5625},    {KindCalHistory, 5626},
-        {KindAlarmEvents, 5627},   {KindTroubleEvents, 5628}, {KindPowerEvents, 5629},
-        {KindSensorHistory, 5630}, {KindBarHole, 5677},       {KindSnapShot, 5679},
+        {KindInterval, 5624},      {KindAlarmTrend, 5625},  {KindCalHistory, 5673},    {KindAlarmEvents, 5627},
+        {KindTroubleEvents, 5628}, {KindPowerEvents, 5629}, {KindSensorHistory, 5630}, {KindBarHole, 5677},
+        {KindBumpTest, 5678},      {KindSnapShot, 5679},
     };
-    const auto kind = kindText.find(key.types);
-    return kind != kindText.end() ? modMain::LoadResText(kind->second) : key.names.trimmed();
+    const auto found = kindText.find(kind);
+    return found != kindText.end() ? modMain::LoadResText(found->second) : QString();
+}
+
+QString kindName(const StoredLogKey& key)
+{
+    const QString name = dataPageName(key.types);
+    return name.isEmpty() ? key.names.trimmed() : name;
 }
 
 // A date as the Data page's list shows it; a dash where there is none.
@@ -106,6 +115,29 @@ QVariantList ListedLogNaming(const QString& name, std::optional<double> date, co
 QString ListedLog(const QString& name, std::optional<double> date)
 {
     return QStringLiteral("%1 (%2)").arg(name, listedDate(date));
+}
+
+QString KindName(LogKind kind)
+{
+    return dataPageName(kind);
+}
+
+QString TrendFileUnreadReason(const FileFailure& failure, const QString& file)
+{
+    using Kind = FileFailure::Kind;
+    // A folder on the way (Data, a year or month folder) is named with why.
+    if (failure.failed() && failure.path != file)
+        return modMain::FileFailureText(failure);
+    switch (failure.kind) {
+    case Kind::Link:
+    case Kind::Folder:
+    case Kind::NotPlainFile:
+    case Kind::OtherNames:
+        return modMain::FileFailureClause(failure);
+    default:
+        // The system's own words: missing, refused, an I/O error.
+        return SystemReason(failure.failed() ? failure.systemError : EIO);
+    }
 }
 
 QVariantList StoredLogNaming(const StoredLogKey& key)

@@ -2,6 +2,7 @@
 // The time texts the download lines carry: the present moment as the
 // system's general date (~1) and a time taken as "hh:mm:ss" (~2); and the
 // lines that say why nothing can be stored in a folder.
+#include "logbook/LogKind.h"
 #include "platform/FileFailure.h"
 
 #include <QVariantList>
@@ -43,4 +44,11 @@ QString ListedLog(const QString& name, std::optional<double> date);
 // what to change on the instrument; any other refusal names the answer.
 // Empty for no refusal.
 QString InstrumentRefusal(const ReplyRefusal& refusal);
+// The kind's name as the Data page's tree gives it, in the operator's
+// language: where a text names the rows of a log, never its table.
+QString KindName(LogKind kind);
+// Why a trend file (`file`) could not be read, as the system answered: for
+// a text that names the file already, its reason alone ("it is a symbolic
+// link", the system's words); a folder on its way named with its own.
+QString TrendFileUnreadReason(const FileFailure& failure, const QString& file);
 } // namespace StepTexts

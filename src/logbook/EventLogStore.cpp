@@ -1,6 +1,7 @@
 #include "logbook/EventLogStore.h"
 
 #include "logbook/LogWriteScope.h"
+#include "logbook/StoreKeys.h"
 #include "logbook/StoredContent.h"
 #include "platform/LogDatabase.h"
 
@@ -42,38 +43,45 @@ bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadIns
            const std::function<bool(LogDatabase& db, const Head& head, QString* error)>& addEvents,
            std::vector<StoredMoment> moments, QString* error)
 {
+    StoredLogKey key{.types = row.Types,
+                     .dates = std::nullopt,
+                     .userID = row.UserID,
+                     .stationID = row.StationID,
+                     .serialNo = row.SerialNo,
+                     .names = row.Names,
+                     .samples = 0,
+                     .detailRows = {},
+                     .moments = std::move(moments),
+                     .content = {},
+                     .samplesContent = {},
+                     .differsOnFile = false};
     LogWriteScope scope(shared, databasePath);
-    if (!scope.isOpen()) {
-        if (error)
-            *error = scope.error();
-        return false;
+    bool stored = scope.isOpen();
+    if (!stored && error)
+        *error = scope.error();
+    if (stored) {
+        LogDatabase& db = scope.db();
+        std::optional<Head> head = keepHead(db, row, romNumber, header, gases, error);
+        if (head && shared)
+            head->events = head->added ? shared->noteNewHead(head->seqNo) : shared->newHeadEvents(head->seqNo);
+        stored = head && addEvents(db, *head, error);
+        if (stored && !scope.transaction().commit()) {
+            if (error)
+                *error = db.lastError();
+            stored = false;
+        }
     }
-    LogDatabase& db = scope.db();
-    std::optional<Head> head = keepHead(db, row, romNumber, header, gases, error);
-    if (head && shared)
-        head->events = head->added ? shared->noteNewHead(head->seqNo) : shared->newHeadEvents(head->seqNo);
-    bool stored = head && addEvents(db, *head, error);
-    if (stored && !scope.transaction().commit()) {
-        if (error)
-            *error = db.lastError();
-        stored = false;
-    }
-    // What this log wrote is rolled back, its head's number free again.
-    if (!stored && shared)
+    if (!shared)
+        return stored;
+    if (stored) {
+        shared->noteStored(std::move(key));
+    } else {
+        // What this log wrote is rolled back, its head's number free again.
+        // Its rows may be on file all the same from an earlier download: the
+        // check finds whether they are.
         shared->forgetNewHeads();
-    if (stored && shared)
-        shared->noteStored(StoredLogKey{.types = row.Types,
-                                        .dates = std::nullopt,
-                                        .userID = row.UserID,
-                                        .stationID = row.StationID,
-                                        .serialNo = row.SerialNo,
-                                        .names = row.Names,
-                                        .samples = 0,
-                                        .detailRows = {},
-                                        .moments = std::move(moments),
-                                        .content = {},
-                                        .samplesContent = {},
-                                        .differsOnFile = false});
+        shared->noteNotStored(std::move(key));
+    }
     return stored;
 }
 
@@ -150,14 +158,12 @@ bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::ve
 {
     // The table name comes from the fixed list of kinds, never from outside.
     const QString table = LogKinds::IsEventKind(kind) ? LogKinds::DetailTable(kind) : QString();
-    if (table.isEmpty() || kind == KindPowerEvents || !LogDatabase::isPlainIdentifier(table)) {
+    const QString select = StoreKeys::RowLookup(kind);
+    if (table.isEmpty() || kind == KindPowerEvents || select.isEmpty() || !LogDatabase::isPlainIdentifier(table)) {
         if (error)
             *error = QStringLiteral("kind %1 keeps no gas events").arg(int(kind));
         return false;
     }
-    const QString select =
-        QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND GasNo=? AND Dates=? AND Alarm_Type=? LIMIT 1")
-            .arg(table);
     const QString insert = QStringLiteral("INSERT INTO %1 (SeqNo,RelNo,%2) VALUES (?,?,?,?,?,?)")
                                .arg(table, gasEventColumns().join(QLatin1Char(',')));
     SeqNos seqNos(db, table);
@@ -167,17 +173,15 @@ bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::ve
     SharedDatabase::EventKeys* const keys =
         head.events ? head.events : (duplicates == Duplicates::AmongThese ? &ownKeys : nullptr);
     for (const GasEvent& event : events) {
-        const QVariant when = LogDatabase::dateParam(event.dates);
+        const QVariantList keyValues = StoreKeys::RowKeyValues(kind, event.dates, event.gasNo, event.alarmType);
         // Compared as the table would: a moment without a date equals nothing.
-        std::optional<SharedDatabase::EventKeys::value_type> key;
-        if (keys && !when.isNull())
-            key.emplace(event.gasNo, event.alarmType, when.toString());
+        const std::optional<QByteArray> key = keys ? StoreKeys::RowKey(keyValues) : std::nullopt;
         if (duplicates != Duplicates::Kept) {
             if (keys) {
                 if (key && keys->count(*key))
                     continue;
             } else {
-                const auto stored = db.hasRow(select, {head.seqNo, event.gasNo, when, event.alarmType}, error);
+                const auto stored = db.hasRow(select, QVariantList{head.seqNo} + keyValues, error);
                 if (!stored)
                     return false;
                 if (*stored)
@@ -188,7 +192,7 @@ bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::ve
         if (!seq || !db.exec(insert, QVariantList{*seq, head.seqNo} + gasEventValues(event), error))
             return false;
         if (key)
-            keys->insert(std::move(*key));
+            keys->insert(*key);
     }
     return true;
 }
@@ -198,10 +202,10 @@ bool addPowerEvents(LogDatabase& db, qint64 head, const std::vector<PowerEvent>&
     SeqNos seqNos(db, QStringLiteral("Power_Event"));
     static const QString insert = QStringLiteral("INSERT INTO Power_Event (SeqNo,RelNo,%1) VALUES (?,?,?,?,?)")
                                       .arg(powerEventColumns().join(QLatin1Char(',')));
+    static const QString select = StoreKeys::RowLookup(KindPowerEvents);
     for (const PowerEvent& event : events) {
-        const QVariant when = LogDatabase::dateParam(event.dates);
-        const auto stored = db.hasRow(QStringLiteral("SELECT SeqNo FROM Power_Event WHERE RelNo=? AND Dates=? LIMIT 1"),
-                                      {head, when}, error);
+        const auto stored =
+            db.hasRow(select, QVariantList{head} + StoreKeys::RowKeyValues(KindPowerEvents, event.dates, 0, 0), error);
         if (!stored)
             return false;
         if (*stored)

@@ -1,6 +1,7 @@
 #include "logbook/HistoryRows.h"
 
 #include "logbook/LogHeadRow.h"
+#include "logbook/StoreKeys.h"
 #include "logbook/StoredContent.h"
 #include "platform/LogDatabase.h"
 #include "platform/RowValues.h"
@@ -50,11 +51,12 @@ QString insertText(LogKind kind)
 
 std::optional<bool> isStored(LogDatabase& db, LogKind kind, qint64 head, double date, QString* error)
 {
-    const QString table = tableOf(kind, error);
-    if (table.isEmpty())
+    if (tableOf(kind, error).isEmpty())
         return std::nullopt;
-    return db.hasRow(QStringLiteral("SELECT SeqNo FROM %1 WHERE RelNo=? AND Dates=? LIMIT 1").arg(table),
-                     {head, LogDatabase::dateParam(date)}, error);
+    static const QString calibrations = StoreKeys::RowLookup(KindCalHistory);
+    static const QString bumps = StoreKeys::RowLookup(KindBumpTest);
+    return db.hasRow(kind == KindBumpTest ? bumps : calibrations,
+                     QVariantList{head} + StoreKeys::RowKeyValues(kind, date, 0, 0), error);
 }
 
 bool insert(LogDatabase& db, LogKind kind, const HistoryInsert& row, QString* error)

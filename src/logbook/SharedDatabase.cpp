@@ -1,6 +1,7 @@
 #include "logbook/SharedDatabase.h"
 
 #include "logbook/LogHeadRow.h"
+#include "logbook/StoreKeys.h"
 #include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/Transaction.h"
@@ -136,12 +137,37 @@ bool SharedDatabase::syncPlacedFolders(QString* why)
     return true;
 }
 
+void SharedDatabase::beginCopy()
+{
+    storedLogs_.clear();
+    storedLogKeys_.clear();
+    copyLogs_.clear();
+}
+
+void SharedDatabase::noteNotStored(StoredLogKey key)
+{
+    copyLogs_.push_back(std::move(key));
+}
+
 void SharedDatabase::noteStored(StoredLogKey key)
 {
-    if (step_)
+    copyLogs_.push_back(key);
+    const std::optional<QByteArray> log = StoreKeys::LogKey(key);
+    if (step_) {
+        if (log)
+            stepLogKeys_.insert(*log);
         stepLogs_.push_back(std::move(key));
-    else
+    } else {
+        if (log)
+            storedLogKeys_.insert(*log);
         storedLogs_.push_back(std::move(key));
+    }
+}
+
+bool SharedDatabase::storedInThisCopy(const StoredLogKey& key) const
+{
+    const std::optional<QByteArray> log = StoreKeys::LogKey(key);
+    return log && (storedLogKeys_.count(*log) > 0 || stepLogKeys_.count(*log) > 0);
 }
 
 SharedDatabase::EventKeys* SharedDatabase::newHeadEvents(qint64 head)
@@ -174,9 +200,12 @@ bool SharedDatabase::endStepTransaction(bool keep)
         why = QStringLiteral("the store step ended before its logs were committed");
     }
     step_.reset(); // rolls back what was not committed
-    if (committed)
+    if (committed) {
         storedLogs_.insert(storedLogs_.end(), stepLogs_.begin(), stepLogs_.end());
+        storedLogKeys_.merge(stepLogKeys_);
+    }
     stepLogs_.clear();
+    stepLogKeys_.clear();
     if (!committed) {
         for (const QString& file : std::as_const(placedFiles_)) {
             if (!modTrendFile::RemoveFile(file))

@@ -24,7 +24,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <tuple>
 #include <vector>
 
 class LogDatabase;
@@ -73,9 +72,9 @@ public:
 
     // The events written under an event log's head that the running step
     // made: such a head holds no other events, so whether an event is stored
-    // under it is answered from these keys (gas, code, date text) instead of
-    // the table. Kept only while the step's transaction is open.
-    using EventKeys = std::set<std::tuple<int, int, QString>>;
+    // under it is answered from these keys (StoreKeys::RowKey) instead of the
+    // table. Kept only while the step's transaction is open.
+    using EventKeys = std::set<QByteArray>;
     // The keys of a head the running step made, nullptr for any other head.
     EventKeys* newHeadEvents(qint64 head);
     // A head the running step has just made; nullptr outside a step.
@@ -84,12 +83,28 @@ public:
     // number may be given to the next head made.
     void forgetNewHeads() { newHeads_.clear(); }
 
+    // The logs stored from here on are those of one copy (a download): the
+    // logs noted for an earlier one, stored or not, are dropped.
+    void beginCopy();
     // A log whose store reported it stored (or stored already), so that it
     // can be read back before the instrument's memory is erased. Inside a
     // step it counts once the step commits; a step rolled back drops it.
     void noteStored(StoredLogKey key);
     // The logs noted, of every committed step and every log stored alone.
     const std::vector<StoredLogKey>& storedLogs() const { return storedLogs_; }
+    // A log of the copy that the store could read but did not store (its
+    // store failed, or its step was rolled back): whether the database holds
+    // it all the same (an earlier download stored it) is for the check to
+    // find.
+    void noteNotStored(StoredLogKey key);
+    // Every log of the copy noted so far, stored or not, in the order the
+    // store met them: a log whose store failed without being noted could not
+    // be read far enough to be held against the database.
+    const std::vector<StoredLogKey>& copyLogs() const { return copyLogs_; }
+    // Whether the copy has stored the log `key` names already (in the running
+    // step too): a second record of it (a snapshot stored twice) is skipped,
+    // the first being the one kept (StoreKeys::LogKey).
+    bool storedInThisCopy(const StoredLogKey& key) const;
     // The trend file that the last commit of a step could not put in place
     // or make durable, and why; none when every file was placed.
     const FileFailure& trendFileFailure() const { return trendFileFailure_; }
@@ -121,4 +136,8 @@ private:
     std::map<qint64, EventKeys> newHeads_;
     std::vector<StoredLogKey> storedLogs_;
     std::vector<StoredLogKey> stepLogs_; // of the running step, until it commits
+    std::vector<StoredLogKey> copyLogs_;
+    // The log keys of storedLogs_ and of stepLogs_.
+    std::set<QByteArray> storedLogKeys_;
+    std::set<QByteArray> stepLogKeys_;
 };

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <system_error>
 #include <utility>
@@ -132,16 +133,20 @@ QByteArray OfSamples(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-std::optional<QByteArray> OfTrendFile(const QString& path)
+std::optional<QByteArray> OfTrendFile(const QString& path, FileFailure* failure)
 {
     if (path.isEmpty())
         return std::nullopt;
     QFile file;
-    if (!modTrendFile::OpenForReading(path, file))
+    if (!modTrendFile::OpenForReading(path, file, failure))
         return std::nullopt;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+    errno = 0;
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError) {
+        if (failure)
+            *failure = {FileFailure::Kind::NotRead, path, errno != 0 ? errno : EIO};
         return std::nullopt;
+    }
     return hash.result();
 }
 

@@ -7,6 +7,7 @@
 // of their values, and a log stored earlier from a wrong copy keeps the right
 // values from ever being stored.
 #include "logbook/LogKind.h"
+#include "platform/FileFailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,7 +38,8 @@ QByteArray OfRowValues(const QVariantList& values);
 QByteArray OfSamples(const QByteArray& bytes);
 
 // The samples of the trend file at `path`; nullopt when it cannot be read
-// (missing, a link, unreadable).
-std::optional<QByteArray> OfTrendFile(const QString& path);
+// (no path, missing, a link, unreadable), with why in `failure` (none for no
+// path).
+std::optional<QByteArray> OfTrendFile(const QString& path, FileFailure* failure = nullptr);
 
 } // namespace StoredContent

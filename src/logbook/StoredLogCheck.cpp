@@ -5,15 +5,17 @@
 #include "logbook/HistoryRows.h"
 #include "logbook/LogHeadRow.h"
 #include "logbook/LogNames.h"
+#include "logbook/StoreKeys.h"
 #include "logbook/StoredContent.h"
 #include "logbook/StoredHead.h"
 #include "logbook/TrendStore.h"
 #include "platform/LogDatabase.h"
 #include "platform/Rows.h"
 
+#include <QHash>
 #include <QSet>
 
-#include <unordered_map>
+#include <set>
 
 namespace {
 
@@ -47,20 +49,6 @@ const QStringList& rowColumnsOf(LogKind kind)
     default:
         return none;
     }
-}
-
-// A row's key as the store finds it stored already: an alarm or trouble event
-// by its moment, gas and code, any other row by its moment alone.
-bool keyedByGas(LogKind kind)
-{
-    return kind == KindAlarmEvents || kind == KindTroubleEvents;
-}
-
-QByteArray keyOf(LogKind kind, const StoredMoment& moment)
-{
-    const QVariant when = LogDatabase::dateParam(moment.dates);
-    return keyedByGas(kind) ? StoredContent::OfRowValues({moment.gasNo, moment.alarmType, when})
-                            : StoredContent::OfRowValues({when});
 }
 
 // The detail tables of a trend log or snapshot that hold fewer rows than the
@@ -99,7 +87,7 @@ std::optional<Finding> samplesFinding(const StoredLogKey& key, const TrendStore:
         return found;
     if (key.samplesContent.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> onFile = StoredContent::OfTrendFile(file);
+    const std::optional<QByteArray> onFile = StoredContent::OfTrendFile(file, &found.fileFailure);
     if (!onFile)
         return found;
     if (*onFile == key.samplesContent)
@@ -138,14 +126,53 @@ std::optional<std::optional<Finding>> trendFinding(LogDatabase& db, const Stored
     return std::optional<Finding>(findingOf(key, Why::Differs, tables.join(QStringLiteral(", "))));
 }
 
-// An event or history log: each row the copy gives, found under its key
-// among the head's rows (read once) and equal in every value.
-std::optional<std::optional<Finding>> eventFinding(LogDatabase& db, const StoredLogKey& key, qint64 head,
-                                                   QString* error)
+// A log as the store keeps it: a trend log or snapshot by its first record
+// in the copy; an event or history log, gathered under one head from every
+// record of its identity and kind, by the first row the copy gives for each
+// row key (a row without one, each as it is).
+struct KeptLog {
+    const StoredLogKey* key = nullptr;
+    std::vector<const StoredMoment*> rows;
+    std::set<QByteArray> rowKeys;
+    std::set<QByteArray> keylessRows;
+};
+
+// The logs of `keys` as the store kept them, in the order it met them; the
+// records it skipped (a second record of one key: StoreKeys) are left out.
+std::vector<KeptLog> keptLogs(const std::vector<StoredLogKey>& keys)
 {
+    std::vector<KeptLog> logs;
+    QHash<QByteArray, size_t> logOf;
+    for (const StoredLogKey& key : keys) {
+        const std::optional<QByteArray> log = StoreKeys::LogKey(key);
+        const auto found = log ? logOf.constFind(*log) : logOf.constEnd();
+        if (found != logOf.constEnd() && key.dates)
+            continue; // a second record of a trend log or snapshot
+        if (found == logOf.constEnd()) {
+            if (log)
+                logOf.insert(*log, logs.size());
+            logs.push_back(KeptLog{&key, {}, {}, {}});
+        }
+        KeptLog& kept = found == logOf.constEnd() ? logs.back() : logs[*found];
+        for (const StoredMoment& moment : key.moments) {
+            const std::optional<QByteArray> rowKey = StoreKeys::RowKey(key.types, moment);
+            const bool first =
+                rowKey ? kept.rowKeys.insert(*rowKey).second : kept.keylessRows.insert(moment.values).second;
+            if (first)
+                kept.rows.push_back(&moment);
+        }
+    }
+    return logs;
+}
+
+// An event or history log: each row the store kept, found under its key
+// among the head's rows (read once) and equal in every value.
+std::optional<std::optional<Finding>> eventFinding(LogDatabase& db, const KeptLog& log, qint64 head, QString* error)
+{
+    const StoredLogKey& key = *log.key;
     const QString table = LogKinds::DetailTable(key.types);
     const QStringList& columns = rowColumnsOf(key.types);
-    if (key.moments.empty())
+    if (log.rows.empty())
         return std::optional<Finding>();
     // Table and column names come from the fixed lists of kinds and rows.
     if (columns.isEmpty() || !LogDatabase::isPlainIdentifier(table)) {
@@ -157,9 +184,9 @@ std::optional<std::optional<Finding>> eventFinding(LogDatabase& db, const Stored
                          {head}, error);
     if (!rows)
         return std::nullopt;
-    const int date = int(columns.indexOf(QStringLiteral("Dates")));
-    const int gas = int(columns.indexOf(QStringLiteral("GasNo")));
-    const int code = int(columns.indexOf(QStringLiteral("Alarm_Type")));
+    std::vector<int> keyColumns;
+    for (const QString& column : StoreKeys::RowKeyColumns(key.types))
+        keyColumns.push_back(int(columns.indexOf(column)));
     QSet<QByteArray> valuesOnFile;
     QSet<QByteArray> keysOnFile;
     while (rows->next()) {
@@ -168,24 +195,19 @@ std::optional<std::optional<Finding>> eventFinding(LogDatabase& db, const Stored
         for (int c = 0; c < columns.size(); ++c)
             values << rows->value(c);
         valuesOnFile.insert(StoredContent::OfRowValues(values));
-        keysOnFile.insert(keyedByGas(key.types)
-                              ? StoredContent::OfRowValues({rows->value(gas), rows->value(code), rows->value(date)})
-                              : StoredContent::OfRowValues({rows->value(date)}));
+        QVariantList keyValues;
+        for (const int c : keyColumns)
+            keyValues << (c >= 0 ? values.value(c) : QVariant());
+        if (const std::optional<QByteArray> rowKey = StoreKeys::RowKey(keyValues))
+            keysOnFile.insert(*rowKey);
     }
-    // The same row given twice is one row.
-    QSet<QByteArray> seen;
-    qint64 given = 0;
     qint64 missing = 0;
     qint64 differing = 0;
-    for (const StoredMoment& moment : key.moments) {
-        const QByteArray rowKey = keyOf(key.types, moment);
-        if (seen.contains(rowKey + moment.values))
+    for (const StoredMoment* moment : log.rows) {
+        if (valuesOnFile.contains(moment->values))
             continue;
-        seen.insert(rowKey + moment.values);
-        ++given;
-        if (valuesOnFile.contains(moment.values))
-            continue;
-        if (keysOnFile.contains(rowKey))
+        const std::optional<QByteArray> rowKey = StoreKeys::RowKey(key.types, *moment);
+        if (rowKey && keysOnFile.contains(*rowKey))
             ++differing;
         else
             ++missing;
@@ -196,7 +218,7 @@ std::optional<std::optional<Finding>> eventFinding(LogDatabase& db, const Stored
     // download; rows only missing are added by the next one.
     Finding found = findingOf(key, differing > 0 ? Why::Differs : Why::RowsMissing, table);
     found.count = differing > 0 ? differing : missing;
-    found.of = given;
+    found.of = qint64(log.rows.size());
     return std::optional<Finding>(found);
 }
 
@@ -213,7 +235,8 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
     auto db = LogHeadRow::openExisting(path, error);
     if (!db)
         return std::nullopt;
-    for (const StoredLogKey& key : keys) {
+    for (const KeptLog& log : keptLogs(keys)) {
+        const StoredLogKey& key = *log.key;
         TrendStore::StoredName where;
         if (!key.dates) {
             const auto found = LogHeadRow::find(*db, key.userID, key.stationID, key.serialNo, key.types, error);
@@ -236,7 +259,7 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
             continue;
         }
         const auto finding =
-            key.dates ? trendFinding(*db, key, where, error) : eventFinding(*db, key, where.seqNo, error);
+            key.dates ? trendFinding(*db, key, where, error) : eventFinding(*db, log, where.seqNo, error);
         if (!finding)
             return std::nullopt;
         if (!*finding)

@@ -11,6 +11,7 @@
 // cannot be read cannot be held against the copy, and keeps the erase back
 // as well.
 #include "logbook/LogKind.h"
+#include "platform/FileFailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,7 +52,9 @@ struct StoredLogKey {
     // events, a snapshot's reading.
     std::vector<qint64> detailRows;
     // The rows of an event or history log, each of which its head must hold
-    // in its kind's detail table (the same row given twice is one row).
+    // in its kind's detail table; of the rows of one key (StoreKeys), given
+    // here or by another key of the same log, the first is the one the store
+    // kept.
     std::vector<StoredMoment> moments;
     // What a trend log or snapshot holds as the copy gave it (StoredContent):
     // its head and detail rows, and its samples; empty where nothing is
@@ -83,8 +86,12 @@ struct StoredLogFinding {
     std::optional<double> listedDate;
     // About the trend file's samples rather than the database's rows.
     bool samples = false;
-    // The table(s) or the trend file the finding is about.
+    // The table(s) or the trend file the finding is about; empty for a trend
+    // file when the head names none.
     QString where;
+    // Why the trend file could not be read (Unreadable): the system's answer;
+    // none when the head names no file, or the copy's samples were unread.
+    FileFailure fileFailure;
     // Rows (or samples) missing or differing, of how many the copy gives;
     // 0 of 0 where the finding is about a fingerprint of the whole.
     qint64 count = 0;
@@ -109,8 +116,12 @@ std::vector<StoredMoment> Moments(int count, MomentOf momentOf)
 // folder: its head, each detail row the copy gives with every value of it
 // (a trend log's or snapshot's by the fingerprint of its head and rows, an
 // event or history log's row by row under its key), and its trend values.
-// One finding per log that is not on file as the copy gives it; empty when
-// all are. nullopt, with the reason, when the database could not be read.
+// `keys` are in the order the store met them, and each log and row key is
+// held by the record the store kept for it, the first (StoreKeys): a later
+// record of the same key, which the store skipped, is no difference. The
+// keys of one event or history log are one log. One finding per log that is
+// not on file as the copy gives it; empty when all are. nullopt, with the
+// reason, when the database could not be read.
 std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const std::vector<StoredLogKey>& keys,
                                                    QString* error);
 

@@ -83,24 +83,53 @@ void takeSamples(const LogToStore& log, Held& held)
     held.samplesUnread = log.pending->isBegun() && !digest;
 }
 
+StoredLogKey keyOf(const LogToStore& log, const Held& held)
+{
+    const LogHeaderFields& header = log.header;
+    return StoredLogKey{.types = log.types,
+                        .dates = header.Dates,
+                        .userID = header.UserID,
+                        .stationID = header.StationID,
+                        .serialNo = header.SerialNo,
+                        .names = held.names.isEmpty() ? header.Names : held.names,
+                        .samples = held.samples,
+                        .detailRows = log.detailRows,
+                        .moments = {},
+                        .content = held.content,
+                        .samplesContent = held.samplesContent,
+                        .differsOnFile = held.differsOnFile,
+                        .samplesUnread = held.samplesUnread};
+}
+
 void noteStored(SharedDatabase* shared, const LogToStore& log, const Held& held)
 {
+    if (shared)
+        shared->noteStored(keyOf(log, held));
+}
+
+// A log that failed once it was known for what it is: whether the database
+// holds it all the same is for the check to find.
+Outcome notStored(SharedDatabase* shared, const LogToStore& log, const Held& held,
+                  const std::function<void(const QString& why)>& report, const QString& why)
+{
+    if (shared)
+        shared->noteNotStored(keyOf(log, held));
+    return failedWith(report, why);
+}
+
+// A second record of a log this copy has stored already (a snapshot the
+// memory holds twice): the store keeps the first, whatever this one holds.
+bool storedInThisCopy(SharedDatabase* shared, const LogToStore& log)
+{
     if (!shared)
-        return;
-    const LogHeaderFields& header = log.header;
-    shared->noteStored(StoredLogKey{.types = log.types,
-                                    .dates = header.Dates,
-                                    .userID = header.UserID,
-                                    .stationID = header.StationID,
-                                    .serialNo = header.SerialNo,
-                                    .names = held.names.isEmpty() ? header.Names : held.names,
-                                    .samples = held.samples,
-                                    .detailRows = log.detailRows,
-                                    .moments = {},
-                                    .content = held.content,
-                                    .samplesContent = held.samplesContent,
-                                    .differsOnFile = held.differsOnFile,
-                                    .samplesUnread = held.samplesUnread});
+        return false;
+    StoredLogKey thisLog;
+    thisLog.types = log.types;
+    thisLog.dates = log.header.Dates;
+    thisLog.userID = log.header.UserID;
+    thisLog.stationID = log.header.StationID;
+    thisLog.serialNo = log.header.SerialNo;
+    return shared->storedInThisCopy(thisLog);
 }
 
 // A log stored already (`stored` names it): its rows stand, and nothing of
@@ -132,7 +161,7 @@ Outcome holdAgainstStored(LogDatabase& db, const LogToStore& log, const StoredNa
     held.differsOnFile = *onFile != *asCopied;
     if (log.pending) {
         if (completeDuplicate(stored, *log.pending, &reason) == Outcome::Failed)
-            return failedWith(report, reason);
+            return notStored(shared, log, held, report, reason);
         const QString file = stored.names.isEmpty() ? QString() : trendFilePath(stored.folderId, stored.names);
         // A file that cannot be read is not told as differing: the check
         // before an erase tells it as unreadable, with its name.
@@ -153,10 +182,12 @@ Outcome storeNew(LogWriteScope& scope, const LogToStore& log, SharedDatabase* sh
     LogDatabase& db = scope.db();
     LogHeaderFields& header = log.header;
     QString reason;
+    // Not on file: a log that fails from here on is known to be missing,
+    // whatever of its rows and samples could be made.
     Held held;
     if (log.pending) {
         if (!keepTrendFileApart(db, header, *log.pending, &reason))
-            return failedWith(report, reason);
+            return notStored(shared, log, held, report, reason);
         log.pending->close();
         if (!header.Names.isEmpty()) {
             held.samples = log.pending->isBegun() ? log.pending->recordCount()
@@ -169,14 +200,14 @@ Outcome storeNew(LogWriteScope& scope, const LogToStore& log, SharedDatabase* sh
 
     const std::optional<QByteArray> content = writeRowsOf(db, log, &reason);
     if (!content)
-        return failedWith(report, reason);
+        return notStored(shared, log, held, report, reason);
     held.content = *content;
 
     if (log.pending) {
         if (!commitLog(*log.pending, scope.transaction(), db, shared, &reason))
-            return failedWith(report, reason);
+            return notStored(shared, log, held, report, reason);
     } else if (!scope.transaction().commit()) {
-        return failedWith(report, db.lastError());
+        return notStored(shared, log, held, report, db.lastError());
     }
     noteStored(shared, log, held);
     return Outcome::Stored;
@@ -228,8 +259,17 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         isStored(db, header.Dates, header.UserID, header.StationID, header.SerialNo, log.types, &reason, &storedName);
     if (!stored)
         return failedWith(report, reason);
-    if (*stored)
+    if (*stored) {
+        // The store keeps the first record of a log the memory holds twice:
+        // the second is not held against it, not told as differing, and the
+        // first's trend file is not written from it.
+        if (storedInThisCopy(shared, log)) {
+            if (log.pending)
+                log.pending->discard();
+            return Outcome::Duplicate;
+        }
         return holdAgainstStored(db, log, storedName, shared, report);
+    }
     return storeNew(scope, log, shared, report);
 }
 

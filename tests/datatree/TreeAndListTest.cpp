@@ -10,6 +10,7 @@
 #include "datatree/NodeList.h"
 #include "datatree/NodeWhere.h"
 #include "datatree/TreeKeys.h"
+#include "download/StepTexts.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -97,6 +98,18 @@ TEST(TreeKeys, LettersItemNumbersAndUnambiguousChains)
               TreeKeys::ChildValue(QStringLiteral("A"), QStringLiteral("B|C")));
     EXPECT_NE(TreeKeys::ChildValue(TreeKeys::ChildValue({}, QStringLiteral("A\\")), QStringLiteral("B")),
               TreeKeys::ChildValue({}, QStringLiteral("A\\|B")));
+}
+
+// The download's lines name a log's kind (and the rows of a log that stops
+// the erase) as the tree's type folders do, in either language.
+TEST(TreeKeys, TheDownloadNamesEveryKindAsTheTreeDoes)
+{
+    for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
+        MessageCatalog::setLanguage(language);
+        for (const TreeKeys::KindInfo& kind : TreeKeys::Kinds())
+            EXPECT_EQ(StepTexts::KindName(kind.logKind), modMain::LoadResText(kind.captionId)) << int(kind.logKind);
+    }
+    MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }
 
 TEST_F(TreeTest, NoBoxGroupsByFolderOnlyWithTypeFoldersInTheirOrder)

@@ -1,6 +1,7 @@
 #include "download/AutomaticMode.h"
 #include "download/LinkEventHandler.h"
 #include "download/LogStore.h"
+#include "download/StepTexts.h"
 
 #include "support/AlarmTrendImage.h"
 #include "support/DamagedDatabase.h"
@@ -24,6 +25,7 @@
 #include "logbook/LogQueries.h"
 #include "logbook/TrendFile.h"
 #include "model/clsInstrument.h"
+#include "platform/SystemReason.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,6 +34,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -652,14 +658,22 @@ TEST_F(AutoFixture, ALogStoredButGoneBeforeTheEraseKeepsTheInstrumentsData)
         {"the alarm events' head row",
          [] { ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 5"))); }, 22164,
          QStringLiteral("Alarm Events")},
-        // Gone, it cannot be read: told so, with the file, never as differing.
+        // Gone, it cannot be read: told so, with the file and the system's
+        // reason, never as differing.
         {"the alarm trend's trend file",
          [] {
              QDirIterator files(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
              ASSERT_TRUE(files.hasNext());
              ASSERT_TRUE(QFile::remove(files.next()));
          },
-         22163, QStringLiteral(".Dat could not be read")},
+         22163, QStringLiteral(".Dat could not be read (%1)").arg(SystemReason(ENOENT))},
+        // A head that names no trend file has none to make readable: the
+        // way out is to delete the log, and no empty path is shown.
+        {"the alarm trend's trend file name",
+         [] {
+             ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("UPDATE Log_Head SET Names = NULL WHERE Types = 2")));
+         },
+         22160, res(22184)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1080,20 +1094,26 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
     // The identity the instrument's read gives: its power events are filed under it.
     instrument.setRomNumber(4820);
     instrument.setSerialNo(QStringLiteral("SN4820"));
+    // Its rows named as the Data page names its kind, never by a table.
+    const auto rowsOf = [](int kind) {
+        const QString mark(QChar(0x1));
+        const QString reason = modMain::LoadResText(22166, {mark, mark, modMain::LoadResText(kind)});
+        return reason.left(reason.indexOf(mark));
+    };
     const struct {
         const char* name;
         std::function<void()> takeOut;
         // The way out the line gives, and what it names; 0 when it erases.
         int wayOut;
-        const char* says;
+        QString says;
     } cases[] = {
         // One download's log is kept as it is stored: deleted, then downloaded.
         {"an interval trend's event",
          [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 1)"); },
-         22160, "rows are in Interval_Event"},
+         22160, rowsOf(5624)},
         {"a bar-hole trend's event",
          [] { deleteRows("DELETE FROM Interval_Event WHERE RelNo IN (SELECT SeqNo FROM Log_Head WHERE Types = 9)"); },
-         22160, "rows are in Interval_Event"},
+         22160, rowsOf(5677)},
         {"an alarm trend's last sample",
          [] {
              QDirIterator files(modMain::DataFolder(), {QStringLiteral("al*")}, QDir::Files,
@@ -1102,16 +1122,22 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
              QFile file(files.next());
              ASSERT_TRUE(file.resize(file.size() - modTrendFile::RecordSize));
          },
-         22160, "samples"},
-        {"a snapshot's reading", [] { deleteRows(lastRowOf("SnapShot")); }, 22160, "rows are in SnapShot"},
+         22160, QStringLiteral("samples")},
+        {"a snapshot's reading", [] { deleteRows(lastRowOf("SnapShot")); }, 22160, rowsOf(5679)},
         // A log that gathers every download's rows gets them from the next.
-        {"an alarm event", [] { deleteRows(lastRowOf("Alarm_Event")); }, 22162, "rows are in Alarm_Event"},
-        {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, 22162, "rows are in Trouble_Event"},
-        {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, 22162, "rows are in Power_Event"},
-        {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, 22162, "rows are in cHistory"},
-        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, 22162, "rows are in Bump"},
-        {"nothing", [] {}, 0, nullptr},
+        {"an alarm event", [] { deleteRows(lastRowOf("Alarm_Event")); }, 22162, rowsOf(5627)},
+        {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, 22162, rowsOf(5628)},
+        {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, 22162, rowsOf(5629)},
+        {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, 22162, rowsOf(5673)},
+        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, 22162, rowsOf(5678)},
+        {"nothing", [] {}, 0, QString()},
     };
+    // The tables whose names no Data page name holds ("SnapShot" and "Bump"
+    // are words of the page as well).
+    const QStringList tables{QStringLiteral("Log_Head"),       QStringLiteral("Interval_Data"),
+                             QStringLiteral("Interval_Event"), QStringLiteral("Alarm_Data"),
+                             QStringLiteral("Alarm_Event"),    QStringLiteral("Trouble_Event"),
+                             QStringLiteral("Power_Event"),    QStringLiteral("cHistory")};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         link.calls.clear();
@@ -1127,14 +1153,20 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         };
         std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
         link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
-        const bool erases = c.says == nullptr;
+        const bool erases = c.says.isEmpty();
         EXPECT_EQ(mode.RunAutomaticMode(), erases);
         EXPECT_TRUE(takenOut);
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), erases);
         if (!erases) {
-            EXPECT_GE(toldWayOut(beforePowerOff, c.wayOut, QString::fromLatin1(c.says)), 1) << "one line a log";
+            EXPECT_GE(toldWayOut(beforePowerOff, c.wayOut, c.says), 1) << "one line a log";
             EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
             EXPECT_TRUE(link.serial.contains(res(5558)));
+        }
+        for (const QString& table : tables) {
+            for (const auto& [text, colour] : view.log.lines)
+                EXPECT_FALSE(text.contains(table)) << text.toStdString();
+            for (const QString& line : std::as_const(link.serial))
+                EXPECT_FALSE(line.contains(table)) << line.toStdString();
         }
     }
 }
@@ -1222,7 +1254,9 @@ TEST_F(AutoFixture, AnEventOrHistoryRowChangedBesideItsKeyKeepsTheInstrumentsDat
         EXPECT_FALSE(mode.RunAutomaticMode());
         EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
         EXPECT_TRUE(toldBeforePowerOff(beforePowerOff, res(21740)));
-        EXPECT_EQ(toldWayOut(beforePowerOff, 22161, QString::fromLatin1(c.table)), 1) << "once, with the way out";
+        // Its rows named as the Data page names its kind, never by a table.
+        const QString rows = modMain::LoadResText(22168, {1, asTheInstrumentHolds.size(), StepTexts::KindName(c.kind)});
+        EXPECT_EQ(toldWayOut(beforePowerOff, 22161, rows), 1) << "once, with the way out";
         const QString last = view.log.lines.back().first;
         EXPECT_TRUE(last.startsWith(modMain::LoadResText(22165, {QDir::toNativeSeparators(modMain::DatabasePath())})
                                         .section(QLatin1Char(','), 0, 0)))
@@ -1635,4 +1669,229 @@ TEST_F(AutoFixture, TheBoxSaysTheInstrumentWasSwitchedOff)
         }
     }
     link.identity.reset();
+}
+
+namespace {
+
+// One record of a moment a memory holds twice, laid at `slot` of its area:
+// the first record, or the second, whose values differ from the first's.
+using TwiceRecord = std::function<void(EventImageBuilder& image, int slot, bool second)>;
+
+// The trend files under the data folder, by name, with their bytes.
+std::map<QString, QByteArray> trendFiles()
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator found(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        QFile file(found.next());
+        files[file.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return files;
+}
+
+} // namespace
+
+// A healthy instrument can hold two records of one moment: switched on and
+// off within a second, calibrated or bump-tested twice in one minute, a
+// snapshot, an event block or a trend recorded twice. The store keeps the
+// first and skips the second; the check before the erase holds the moment
+// against that first record alone, so such a memory is stored once, erased,
+// and what is on file equals a memory that held the first alone, with no
+// line about a stored log that differs. A database that holds the second
+// record's values (an earlier download of a memory that held the second
+// alone) is not the instrument's first record: that still stops the erase.
+TEST_F(AutoFixture, AMomentRecordedTwiceIsStoredOnceAndErased)
+{
+    instrument.setRomNumber(4820);
+    instrument.setSerialNo(QStringLiteral("SN4820"));
+    const auto at = [](int day, int hour, int minute) {
+        return ImageBytes::date(QDateTime(QDate(2021, 3, day), QTime(hour, minute)));
+    };
+    const auto header = [](bool second, const QByteArray& date) {
+        return FourGasLog::header("SN4820", second ? 2 : 1, date);
+    };
+    // The second event block describes its first gas otherwise: its events
+    // read another gas caption.
+    const auto eventHeader = [&](bool second) {
+        HeaderSpec h = header(second, at(4, 7, 0));
+        if (second)
+            h.gases[0].full = 500;
+        return h;
+    };
+    const struct {
+        const char* name;
+        TwiceRecord record;
+        // The detail tables to compare; none for a trend log, whose trend
+        // file is compared.
+        QStringList tables;
+    } cases[] = {
+        {"two power events in one second",
+         [&](EventImageBuilder& b, int slot, bool second) {
+             b.powerEvent(slot, second ? 101 : 100, at(4, 6, 59), second ? 0 : 1);
+         },
+         {QStringLiteral("Power_Event")}},
+        {"two calibration blocks of one date",
+         [&](EventImageBuilder& b, int slot, bool second) {
+             b.historyBlock(slot, header(second, at(1, 9, 0)),
+                            EventBytes::calibration(0, second ? 5 : 3, second ? 990 : 1000));
+         },
+         {QStringLiteral("cHistory")}},
+        {"two bump-test blocks of one date",
+         [&](EventImageBuilder& b, int slot, bool second) {
+             b.historyBlock(slot, header(second, at(2, 9, 0)), EventBytes::bump(0, 480, 500, second ? 0 : 1));
+         },
+         {QStringLiteral("Bump")}},
+        {"a snapshot twice",
+         [&](EventImageBuilder& b, int slot, bool second) {
+             b.snapShot(slot, header(second, at(4, 7, 5)), {quint16(second ? 4 : 3), 209, 0, 4, 0xFFFF},
+                        {0, 0, 0, 0, 0});
+         },
+         {QStringLiteral("SnapShot")}},
+        {"two alarm-event blocks of one moment",
+         [&](EventImageBuilder& b, int slot, bool second) {
+             b.alarmEventBlock(slot, eventHeader(second), EventBytes::event(0, 2));
+         },
+         {QStringLiteral("Alarm_Event")}},
+        {"two trouble-event blocks of one moment",
+         [&](EventImageBuilder& b, int slot, bool second) {
+             b.troubleEventBlock(slot, eventHeader(second), EventBytes::event(0, 16));
+         },
+         {QStringLiteral("Trouble_Event")}},
+        // An alarm trend's rows lie in the block its number names.
+        {"an alarm trend twice",
+         [&](EventImageBuilder& b, int slot, bool second) {
+             b.alarmBlock(slot, FourGasLog::header("SN4820", quint16(slot), at(4, 7, 10)),
+                          ImageBuilder::alarmRows(second ? 40 : 20, 0x0F));
+         },
+         {}},
+    };
+    const QString image = folder.file(QStringLiteral("MV4820.DAT"));
+    // A memory of the records given, the first record or the second, in order.
+    const auto memoryOf = [&](const TwiceRecord& record, std::initializer_list<bool> seconds) {
+        {
+            auto db = DataRoot::open();
+            ASSERT_TRUE(db);
+            for (const QString& table : LogKinds::WrittenDetailTables() + QStringList{QStringLiteral("Log_Head")})
+                ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
+        }
+        QDir(modMain::DataFolder()).removeRecursively();
+        QDir().mkpath(modMain::DataFolder());
+        EventImageBuilder b;
+        int slot = 0;
+        for (const bool second : seconds)
+            record(b, slot++, second);
+        ASSERT_TRUE(b.write(image));
+    };
+    const auto run = [&](bool removal) {
+        AppSettings().AutoRemove = removal;
+        link.calls.clear();
+        link.during.clear();
+        view.log.lines.clear();
+        return mode.RunAutomaticMode();
+    };
+    const auto redLines = [&] {
+        QStringList red;
+        for (const auto& [text, colour] : view.log.lines) {
+            if (colour == LogBoxColor::Failure)
+                red << text;
+        }
+        return red;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the store makes of a memory that holds the first record alone.
+        memoryOf(c.record, {false});
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(run(false));
+        std::map<QString, QStringList> asKept;
+        for (const QString& table : c.tables) {
+            asKept[table] = rowsOf(table);
+            ASSERT_FALSE(asKept[table].isEmpty()) << table.toStdString();
+        }
+        const auto filesAsKept = trendFiles();
+        ASSERT_FALSE(c.tables.isEmpty() && filesAsKept.empty());
+
+        memoryOf(c.record, {false, true});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(run(true)) << redLines().join('\n').toStdString();
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(redLines().isEmpty()) << redLines().join('\n').toStdString();
+        for (const QString& table : c.tables)
+            EXPECT_EQ(rowsOf(table), asKept[table]) << table.toStdString();
+        EXPECT_EQ(trendFiles(), filesAsKept);
+
+        // On file as an earlier download of the second record alone left it:
+        // the instrument's first record is not on file.
+        memoryOf(c.record, {true});
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(run(false));
+        EventImageBuilder both;
+        c.record(both, 0, false);
+        c.record(both, 1, true);
+        ASSERT_TRUE(both.write(image));
+        EXPECT_FALSE(run(true));
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(view.log.lines.back().first.startsWith(
+            modMain::LoadResText(22165, {QDir::toNativeSeparators(modMain::DatabasePath())})
+                .section(QLatin1Char(','), 0, 0)))
+            << view.log.lines.back().first.toStdString();
+    }
+}
+
+// The last line of a run whose store left a log out is true of the
+// database, as the check finds it on file: an earlier download that stored
+// every log of the memory has it say they are stored; without one it names
+// the log the database lacks. What the run cannot read back is not told as
+// stored (the image gone: only on the instrument, as before).
+TEST_F(AutoFixture, AfterAStoreThatLeftALogOutTheLastLineSaysWhatTheDatabaseHolds)
+{
+    instrument.setRomNumber(4820);
+    instrument.setSerialNo(QStringLiteral("SN4820"));
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    // The calibration history's head row, written anew by every download,
+    // refused from now on.
+    const auto refuseCalibrations = [] {
+        ASSERT_TRUE(
+            DataRoot::open()->exec(QStringLiteral("CREATE TRIGGER Refuses BEFORE INSERT ON Log_Head WHEN NEW.Types = 3 "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    };
+    const struct {
+        const char* name;
+        bool earlierDownload;
+        bool removal;
+        std::function<void(AutoFixture&)> arrange;
+        QString where;
+    } cases[] = {
+        {"every log stored by an earlier download", true, true, [&](AutoFixture&) { refuseCalibrations(); },
+         modMain::LoadResText(21501, {database})},
+        {"every log stored by an earlier download, without the removal", true, false,
+         [&](AutoFixture&) { refuseCalibrations(); }, modMain::LoadResText(21501, {database})},
+        {"the calibrations never stored", false, true, [&](AutoFixture&) { refuseCalibrations(); },
+         modMain::LoadResText(22185, {database, QStringLiteral("Calibration Histories (-)")})},
+        {"the image gone", true, true,
+         [](AutoFixture& f) { QFile::remove(f.folder.file(QStringLiteral("MV4820.DAT"))); },
+         modMain::LoadResText(21502, {database})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh(folder.file(QStringLiteral("MV4820.DAT")));
+        ASSERT_FALSE(HasFatalFailure());
+        link.during.clear();
+        if (c.earlierDownload) {
+            AppSettings().AutoRemove = false;
+            ASSERT_TRUE(mode.RunAutomaticMode());
+        }
+        c.arrange(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        AppSettings().AutoRemove = c.removal;
+        link.calls.clear();
+        link.serial.clear();
+        view.log.lines.clear();
+        EXPECT_FALSE(mode.RunAutomaticMode());
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        ASSERT_FALSE(view.log.lines.empty());
+        EXPECT_EQ(view.log.lines.back().first, c.where);
+        EXPECT_TRUE(link.serial.contains(c.where));
+        ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DROP TRIGGER IF EXISTS Refuses")));
+    }
 }

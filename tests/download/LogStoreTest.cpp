@@ -13,6 +13,7 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "logbook/SharedDatabase.h"
+#include "logbook/StoredLogCheck.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 
@@ -213,6 +214,90 @@ TEST_F(StoreFixture, FailedCommitOfAStepStoresNothingOfItAndTheNextFamiliesRun)
     EXPECT_EQ(count(QStringLiteral("Alarm_Event")), 1);
     QDirIterator files(modMain::DataFolder(), QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(files.hasNext()) << "a trend file of the failed step was left: " << files.next().toStdString();
+}
+
+// A second record of a log the copy has stored already (a snapshot or an
+// alarm trend the memory holds twice, other values under one start and
+// identity) is skipped: the first is stored, and no line says that a stored
+// log differs from the copy. The check before an erase finds every log on
+// file.
+TEST_F(StoreFixture, ASecondRecordOfALogTheCopyStoredIsSkippedWithoutAWord)
+{
+    EventImageBuilder image;
+    for (int k : {0, 1}) {
+        HeaderSpec h = alarmHeader(0);
+        h.logNo = static_cast<quint16>(k); // its rows lie in its own block
+        image.alarmBlock(k, h, ImageBuilder::alarmRows(static_cast<quint16>(100 + 50 * k)));
+        image.snapShot(k, alarmHeader(0), {static_cast<quint16>(3 + k), 209, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
+    }
+    ASSERT_TRUE(image.write(dumpPath));
+    auto s = store();
+    EXPECT_TRUE(s.StoreAll());
+    EXPECT_EQ(count(QStringLiteral("Log_Head WHERE Types = 2")), 1);
+    EXPECT_EQ(count(QStringLiteral("Log_Head WHERE Types = 11")), 1);
+    EXPECT_EQ(count(QStringLiteral("SnapShot")), 1);
+    EXPECT_EQ(count(QStringLiteral("SnapShot WHERE abs(Gas1val - 0.3) < 0.001")), 1) << "the first snapshot's reading";
+    EXPECT_EQ(report.countColour(LogBoxColor::Failure), 0);
+    EXPECT_FALSE(link.serial.join(QLatin1Char('\n')).contains(modMain::LoadResText(22111).left(20)));
+    QString why;
+    const auto found = StoredLogCheck::Check(modMain::DatabasePath(), s.StoredLogs(), &why);
+    ASSERT_TRUE(found) << why.toStdString();
+    EXPECT_TRUE(found->empty());
+}
+
+// Every log of the copy is known whatever became of its store, to be held
+// against the database (an earlier download may have stored it): a log of a
+// step whose commit failed, a log whose rows the database refused. A record
+// that could not be read leaves the copy not wholly known.
+TEST_F(StoreFixture, TheLogsOfTheCopyAreKnownWhateverTheirStoreCameTo)
+{
+    {
+        JournalSyncFailure disk;
+        EventImageBuilder image;
+        for (int k : {0, 1, 2})
+            image.alarmBlock(k, alarmHeader(k), ImageBuilder::alarmRows());
+        image.alarmEventBlock(0, alarmHeader(0), EventBytes::event(0, 2));
+        ASSERT_TRUE(image.write(dumpPath));
+        disk.failNextCommit();
+        auto s = store();
+        EXPECT_FALSE(s.StoreAll());
+        EXPECT_EQ(s.StoredLogs().size(), 1u);
+        ASSERT_EQ(s.CopyLogs().size(), 4u);
+        EXPECT_EQ(s.CopyLogs().front().types, KindAlarmTrend);
+        EXPECT_TRUE(s.EveryLogKnown());
+    }
+    {
+        ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Log_Head")));
+        ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DELETE FROM Alarm_Event")));
+        // An index of the operator's own whose expression fails on every gas name.
+        ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("CREATE INDEX Refuses ON Alarm_Event (json(GasName))")));
+        EventImageBuilder image;
+        image.alarmEventBlock(0, alarmHeader(0), EventBytes::event(0, 2));
+        image.powerEvent(0, 7, ImageBytes::date(2015, 6, 23, 9, 0, 0), 1);
+        ASSERT_TRUE(image.write(dumpPath));
+        instrument.setSerialNo(QStringLiteral("SN1"));
+        auto s = store();
+        EXPECT_FALSE(s.StoreAll());
+        EXPECT_EQ(s.Outcome(LogFamily::AlarmEvents), StoreOutcome::Failed);
+        ASSERT_EQ(s.StoredLogs().size(), 1u);
+        EXPECT_EQ(s.StoredLogs().front().types, KindPowerEvents);
+        ASSERT_EQ(s.CopyLogs().size(), 2u);
+        EXPECT_EQ(s.CopyLogs().front().types, KindAlarmEvents);
+        EXPECT_EQ(s.CopyLogs().front().moments.size(), 1u);
+        EXPECT_TRUE(s.EveryLogKnown());
+        ASSERT_TRUE(DataRoot::open()->exec(QStringLiteral("DROP INDEX Refuses")));
+    }
+    {
+        ImageBuilder image;
+        image.alarmBlock(0, alarmHeader(0), ImageBuilder::alarmRows());
+        HeaderSpec bad = alarmHeader(1);
+        bad.logNo = 20; // names no block of the area: the block cannot be read
+        image.alarmBlock(1, bad, ImageBuilder::alarmRows());
+        ASSERT_TRUE(image.write(dumpPath));
+        auto s = store();
+        EXPECT_FALSE(s.StoreAll());
+        EXPECT_FALSE(s.EveryLogKnown());
+    }
 }
 
 namespace {

@@ -47,7 +47,8 @@ bool automaticRunEnded(const LiveProgram& program)
     const QList<LogBoxLine> box = program.logBox();
     if (box.isEmpty() || (box.first().text != boxText(5410) && box.first().text != boxText(5411)))
         return false;
-    for (const int where : {21500, 21501, 21502, int(DownloadTexts::BoxLogsStoredButErasureStopped)}) {
+    for (const int where : {21500, 21501, 21502, int(DownloadTexts::BoxLogsStoredButErasureStopped),
+                            int(DownloadTexts::BoxLogsOnFileAllBut)}) {
         if (box.last().text.startsWith(lead(where)))
             return true;
     }
@@ -704,6 +705,63 @@ TEST_F(EndToEndTest, AnEventRowChangedOnFileStopsTheEraseUntilItsLogIsDeletedAnd
     EXPECT_EQ(gasNames(), asTheInstrumentHolds);
     expectStored(composed);
 }
+
+namespace {
+
+class MomentsTwiceTest : public EndToEndTest, public ::testing::WithParamInterface<bool> {
+protected:
+    LiveProgram& launchOnChannel() { return GetParam() ? launchInfrared() : launch(); }
+};
+
+} // namespace
+
+// A healthy instrument's memory that holds moments twice (switched on and
+// off within a second, calibrated twice in one minute, a snapshot stored
+// twice): the automatic mode stores each moment once, as its first record
+// gives it, says nothing of a stored log that differs, erases the memory and
+// switches the instrument off. The database holds what the memory holds.
+TEST_P(MomentsTwiceTest, AreStoredOnceAndTheMemoryIsErased)
+{
+    const ComposedImage composed = MemoryImages::momentsRecordedTwice(LogIdentity{SerialNo});
+    serve(composed.image.bytes());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(program->writeSettings(AutomaticWithRemoval));
+    LiveProgram& p = launchOnChannel();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(p.logBox().first().text, boxText(5410)) << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(p.logBox().last().text.startsWith(lead(DownloadTexts::BoxLogsStoredAndErased)))
+        << p.logBox().last().text.toStdString();
+    for (const LogBoxLine& line : p.logBox())
+        EXPECT_NE(line.colour, LogBoxColor::Failure) << line.text.toStdString();
+    EXPECT_EQ(indexOfPrefix(wholeSerialLog(), lead(DownloadTexts::SerialStoredLogDiffers)), -1);
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    EXPECT_EQ(sim.count("RO,W,"), 1);
+    expectStored(composed);
+
+    using namespace MemoryImages::TwiceFirst;
+    const auto power = program->scalar(QStringLiteral("SELECT LogCnt FROM Power_Event WHERE Dates=?"),
+                                       {QString::fromLatin1(PowerMoment)});
+    ASSERT_TRUE(power.has_value());
+    EXPECT_EQ(power->toLongLong(), PowerLogCnt);
+    const auto on = program->scalar(QStringLiteral("SELECT Power_Type FROM Power_Event WHERE Dates=?"),
+                                    {QString::fromLatin1(PowerMoment)});
+    ASSERT_TRUE(on.has_value());
+    EXPECT_TRUE(on->toBool()) << "the first event's, a power-on";
+    const auto before = program->scalar(QStringLiteral("SELECT Gas1Before FROM cHistory"));
+    ASSERT_TRUE(before.has_value());
+    EXPECT_NEAR(before->toDouble(), CalibrationBefore, 1e-6);
+    const auto reading = program->scalar(QStringLiteral("SELECT Gas1val FROM SnapShot"));
+    ASSERT_TRUE(reading.has_value());
+    EXPECT_NEAR(reading->toDouble(), SnapShotReading, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothChannels, MomentsTwiceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Infrared" : "Serial");
+                         });
 
 // SIGTERM while the last store step runs (or just after it): the program
 // ends without erasing the instrument or switching it off, whatever the run

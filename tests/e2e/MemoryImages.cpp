@@ -238,6 +238,36 @@ ComposedImage everyLogKind(const LogIdentity& who)
     return c;
 }
 
+ComposedImage momentsRecordedTwice(const LogIdentity& who)
+{
+    ComposedImage c;
+    EventImageBuilder& b = c.image;
+
+    // On and off within a second (the second record an off with the next
+    // count), and on again later.
+    const QDateTime onOff = at(2021, 3, 4, 6, 59);
+    b.powerEvent(0, 100, ImageBytes::date(onOff), 1);
+    b.powerEvent(1, 101, ImageBytes::date(onOff), 0);
+    b.powerEvent(2, 102, ImageBytes::date(onOff.addSecs(3600)), 1);
+    c.logsByKind[PowerEvents] = 1;
+    c.detailRows[QStringLiteral("Power_Event")] = 2;
+
+    // Calibrated twice in one minute: methane 0.3 then 0.5 before.
+    const QDateTime calibrated = at(2021, 3, 1, 9, 0);
+    b.historyBlock(0, header(who, 1, calibrated), EventBytes::calibration(0, 3, 1000));
+    b.historyBlock(1, header(who, 2, calibrated), EventBytes::calibration(0, 5, 990));
+    c.logsByKind[CalibrationHistory] = 1;
+    c.detailRows[QStringLiteral("cHistory")] = 1;
+
+    // One snapshot stored twice, the second reading methane 0.4.
+    const QDateTime snapped = at(2021, 3, 4, 7, 5);
+    b.snapShot(0, header(who, 1, snapped), {3, 209, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
+    b.snapShot(1, header(who, 2, snapped), {4, 208, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
+    c.logsByKind[SnapShot] = 1;
+    c.detailRows[QStringLiteral("SnapShot")] = 1;
+    return c;
+}
+
 ComposedImage closeEvents(const LogIdentity& who)
 {
     return halfHourShift(who, shiftWithClosePairs(), 2 * CloseEventPairs);

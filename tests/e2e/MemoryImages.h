@@ -71,6 +71,21 @@ ComposedImage crowdedEvents(const LogIdentity& who);
 // block the bytes of a block that reads the same as it.
 ComposedImage repeatingBlocks(const LogIdentity& who);
 
+// A healthy instrument's memory that holds moments twice: switched on and
+// off within one second, calibrated twice in one minute (two history blocks
+// of one date), a snapshot stored twice. A download stores each moment once,
+// as its first record gives it: that is what the image's counts say, and
+// TwiceFirst what the rows kept hold.
+ComposedImage momentsRecordedTwice(const LogIdentity& who);
+namespace TwiceFirst {
+// The moment of the two power events, as the database writes dates.
+constexpr const char* PowerMoment = "2021-03-04 06:59:00";
+constexpr qint64 PowerLogCnt = 100; // the first event's, a power-on
+// The first calibration's and the first snapshot's methane readings.
+constexpr double CalibrationBefore = 0.3;
+constexpr double SnapShotReading = 0.3;
+} // namespace TwiceFirst
+
 // Every area as full as the fast copy reads it: the power events' first half,
 // all ten alarm trends, all snapshot slots, an interval ring filled to its
 // top, and the first half of the alarm-event, trouble-event and history areas.

@@ -13,11 +13,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -229,6 +233,109 @@ TEST_F(ContentFixture, CheckTellsWhyATrendLogIsNotOnFileAsCopied)
     }
 }
 
+// A trend file that cannot be read is told with why, as the system answered
+// (a file missing, a folder or a link in its place, its month folder
+// missing), and a head that names no file at all with no path.
+TEST_F(ContentFixture, AnUnreadableTrendFileIsFoundWithTheSystemsReason)
+{
+    using Kind = FileFailure::Kind;
+    const QString month = QFileInfo(trendFile).absolutePath();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        Kind kind;
+        int systemError;
+        QString path;
+    } cases[] = {
+        {"no file", [&] { ASSERT_TRUE(QFile::remove(trendFile)); }, Kind::NotOpened, ENOENT, trendFile},
+        {"a folder in its place",
+         [&] {
+             ASSERT_TRUE(QFile::remove(trendFile));
+             ASSERT_TRUE(QDir().mkdir(trendFile));
+         },
+         Kind::Folder, 0, trendFile},
+        {"a link in its place",
+         [&] {
+             ASSERT_TRUE(QFile::rename(trendFile, trendFile + QStringLiteral(".kept")));
+             ASSERT_TRUE(QFile::link(trendFile + QStringLiteral(".kept"), trendFile));
+         },
+         Kind::Link, ELOOP, trendFile},
+        {"no month folder", [&] { ASSERT_TRUE(QDir(month).removeRecursively()); }, Kind::NotOpened, ENOENT, month},
+    };
+    const StoredLogKey same = key();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(month).removeRecursively();
+        QDir().mkpath(month);
+        TrendFileWriter writer;
+        ASSERT_TRUE(writer.open(trendFile, true));
+        ASSERT_TRUE(writer.writeRecord(1, Start, {1, 2, 3, 4, 5}));
+        ASSERT_TRUE(writer.writeRecord(2, Start + 1 / 86400.0, {6, 7, 8, 9, 10}));
+        ASSERT_TRUE(writer.close());
+        c.change();
+        ASSERT_FALSE(HasFatalFailure());
+        QString why;
+        const auto found = StoredLogCheck::Check(modMain::DatabasePath(), {same}, &why);
+        ASSERT_TRUE(found && found->size() == 1u) << why.toStdString();
+        EXPECT_EQ(found->front().why, StoredLogFinding::Why::Unreadable);
+        EXPECT_EQ(found->front().where, trendFile);
+        EXPECT_EQ(found->front().fileFailure.kind, c.kind);
+        if (c.systemError != 0) {
+            EXPECT_EQ(found->front().fileFailure.systemError, c.systemError);
+        }
+        EXPECT_EQ(found->front().fileFailure.path, c.path);
+    }
+
+    // A head that names no trend file: no path, and nothing the system said.
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE Log_Head SET Names = NULL WHERE SeqNo = 7")));
+    QString why;
+    const auto found = StoredLogCheck::Check(modMain::DatabasePath(), {same}, &why);
+    ASSERT_TRUE(found && found->size() == 1u) << why.toStdString();
+    EXPECT_EQ(found->front().why, StoredLogFinding::Why::Unreadable);
+    EXPECT_TRUE(found->front().where.isEmpty());
+    EXPECT_FALSE(found->front().fileFailure.failed());
+}
+
+// A memory can hold a trend log or snapshot twice (one start, one identity):
+// the store keeps the first and skips the second, and the check holds the
+// log against the first alone, by the store's key (the identity compared
+// without regard to case, as the database does). The first not on file as
+// it was kept still stops the erase, and so does a log of another start.
+TEST_F(ContentFixture, CheckHoldsATrendLogGivenTwiceByTheFirstTheStoreKept)
+{
+    using Why = StoredLogFinding::Why;
+    const StoredLogKey first = key();
+    StoredLogKey second = first;
+    second.content = QByteArray("other rows");
+    second.samplesContent = QByteArray("other samples");
+    StoredLogKey secondInCapitals = second;
+    secondInCapitals.userID = QStringLiteral("u");
+    secondInCapitals.serialNo = QStringLiteral("sn1");
+    StoredLogKey otherStart = second;
+    otherStart.dates = Start + 1 / 86400.0;
+    const struct {
+        const char* name;
+        std::vector<StoredLogKey> keys;
+        std::optional<Why> found;
+    } cases[] = {
+        {"the first, then the second", {first, second}, std::nullopt},
+        {"the second's identity in other capitals", {first, secondInCapitals}, std::nullopt},
+        {"the second first", {second, first}, Why::Differs},
+        {"the second alone", {second}, Why::Differs},
+        {"another start besides", {first, otherStart}, Why::NotStored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        const auto found = StoredLogCheck::Check(modMain::DatabasePath(), c.keys, &why);
+        ASSERT_TRUE(found) << why.toStdString();
+        ASSERT_EQ(found->size(), c.found ? 1u : 0u);
+        if (c.found) {
+            EXPECT_EQ(found->front().why, *c.found);
+        }
+    }
+}
+
 namespace {
 
 // An event or history log as a store writes it, and its key as the store
@@ -351,6 +458,156 @@ TEST_F(GatheredLogFixture, CheckHoldsEveryValueOfAnEventOrHistoryRow)
             EXPECT_EQ(found->front().where, LogKinds::DetailTable(c.kind));
             EXPECT_EQ(found->front().listedName, QStringLiteral("events"));
             EXPECT_EQ(found->front().listedDate, std::optional<double>(Start));
+        }
+    }
+}
+
+namespace {
+
+// Two records of one row key of an event or history log, stored as a store
+// stores them (the second record skipped for the first), and the two keys as
+// the store notes them, with a third row of another key in the second.
+struct StoredTwice {
+    std::vector<StoredLogKey> keys;
+    // Makes the row on file hold the second record's values.
+    QString toSecond;
+    // Takes the row of the key both records give out.
+    QString dropFirst;
+};
+
+} // namespace
+
+class TwiceFixture : public GatheredLogFixture {
+protected:
+    StoredTwice storeTwice(LogKind kind)
+    {
+        EXPECT_TRUE(db->exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, UserID, StationID, SerialNo, Types, "
+                                            "Dates) VALUES (?, 'events', 'U', 'S', 'SN1', ?, ?)"),
+                             {Head, int(kind), LogDatabase::dateParam(Start)}));
+        StoredLogKey k;
+        k.types = kind;
+        k.userID = QStringLiteral("U");
+        k.stationID = QStringLiteral("S");
+        k.serialNo = QStringLiteral("SN1");
+        k.names = QStringLiteral("events");
+        StoredTwice twice{{k, k}, {}, {}};
+        QString why;
+        const double moment = Start + 0.1;
+        if (kind == KindAlarmEvents || kind == KindTroubleEvents) {
+            // One moment, gas and code, two blocks that describe the gas apart.
+            const std::vector<std::vector<EventLogStore::GasEvent>> records{
+                {{1, QStringLiteral("CO ppm"), 2, moment}},
+                {{1, QStringLiteral("CO %LEL"), 2, moment}, {2, QStringLiteral("H2S ppm"), 3, Start + 0.2}}};
+            for (size_t r = 0; r < records.size(); ++r) {
+                EXPECT_TRUE(EventLogStore::addGasEvents(*db, kind, EventLogStore::Head{Head, false, nullptr},
+                                                        records[r], EventLogStore::Duplicates::AgainstStored, &why))
+                    << why.toStdString();
+                for (const auto& e : records[r])
+                    twice.keys[r].moments.push_back(EventLogStore::momentOf(e));
+            }
+            const QString table = LogKinds::DetailTable(kind);
+            twice.toSecond = QStringLiteral("UPDATE %1 SET GasName = 'CO %LEL' WHERE GasNo = 1").arg(table);
+            twice.dropFirst = QStringLiteral("DELETE FROM %1 WHERE GasNo = 1").arg(table);
+        } else if (kind == KindPowerEvents) {
+            // Switched on and off within a second.
+            const std::vector<std::vector<EventLogStore::PowerEvent>> records{
+                {{11, moment, true}}, {{12, moment, false}, {13, Start + 0.2, true}}};
+            for (size_t r = 0; r < records.size(); ++r) {
+                EXPECT_TRUE(EventLogStore::addPowerEvents(*db, Head, records[r], &why)) << why.toStdString();
+                for (const auto& e : records[r])
+                    twice.keys[r].moments.push_back(EventLogStore::momentOf(e));
+            }
+            twice.toSecond = QStringLiteral("UPDATE Power_Event SET LogCnt = 12, Power_Type = 0 WHERE LogCnt = 11");
+            twice.dropFirst = QStringLiteral("DELETE FROM Power_Event WHERE LogCnt = 11");
+        } else {
+            // Calibrated (or bump-tested) twice in one minute.
+            LogGasSlots gases{};
+            gases[0].Name = QStringLiteral("CO");
+            gases[0].Enable = true;
+            const auto row = [&](double date, float before, float after, int judge) {
+                HistoryRows::HistoryInsert r{.head = Head,
+                                             .userID = QStringLiteral("U"),
+                                             .stationID = QStringLiteral("S"),
+                                             .serialNo = QStringLiteral("SN1"),
+                                             .written = Start,
+                                             .date = date,
+                                             .gases = &gases};
+                r.cells[0] = {before, after, judge};
+                return r;
+            };
+            const std::vector<std::vector<HistoryRows::HistoryInsert>> records{
+                {row(moment, 0.5f, 50.25f, 1)}, {row(moment, 0.25f, 49.5f, 0), row(Start + 0.2, 1, 2, 1)}};
+            for (size_t r = 0; r < records.size(); ++r) {
+                for (const auto& inserted : records[r]) {
+                    const auto stored = HistoryRows::isStored(*db, kind, Head, inserted.date, &why);
+                    EXPECT_TRUE(stored) << why.toStdString();
+                    if (stored && !*stored) {
+                        EXPECT_TRUE(HistoryRows::insert(*db, kind, inserted, &why)) << why.toStdString();
+                    }
+                    twice.keys[r].moments.push_back(HistoryRows::momentOf(kind, inserted));
+                }
+            }
+            const QString table = LogKinds::DetailTable(kind);
+            twice.toSecond =
+                QStringLiteral("UPDATE %1 SET Gas1Before = 0.25, Gas1After = 49.5%2 WHERE Gas1Before = 0.5")
+                    .arg(table, kind == KindBumpTest ? QStringLiteral(", Gas1Judge = 0") : QString());
+            twice.dropFirst = QStringLiteral("DELETE FROM %1 WHERE Gas1Before = 0.5").arg(table);
+        }
+        return twice;
+    }
+};
+
+// A memory can hold two records of one row key (two power events in one
+// second, two history blocks of one date, two event blocks of one moment):
+// the store keeps the first and skips the second, and the check holds the key
+// against that first record alone. What would have to happen to fool it
+// still stops the erase: the row on file holding the second record's values
+// (the first is not on file), the kept row gone, or the second record given
+// without the first (it is then the one the store keeps).
+TEST_F(TwiceFixture, CheckHoldsARowKeyGivenTwiceByTheFirstTheStoreKept)
+{
+    using Why = StoredLogFinding::Why;
+    enum class Change { None, ToSecond, DropFirst, SecondAlone };
+    const struct {
+        const char* name;
+        Change change;
+        std::optional<Why> found;
+        qint64 count;
+        qint64 of;
+    } changes[] = {
+        {"as stored", Change::None, std::nullopt, 0, 0},
+        {"the row on file holds the second record's values", Change::ToSecond, Why::Differs, 1, 2},
+        {"the kept row gone", Change::DropFirst, Why::RowsMissing, 1, 2},
+        {"the second record without the first", Change::SecondAlone, Why::Differs, 1, 2},
+    };
+    for (const LogKind kind : {KindAlarmEvents, KindTroubleEvents, KindPowerEvents, KindCalHistory, KindBumpTest}) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.name) + " of kind " + std::to_string(int(kind)));
+            ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = 20")));
+            for (const QString& table :
+                 {QStringLiteral("Alarm_Event"), QStringLiteral("Trouble_Event"), QStringLiteral("Power_Event"),
+                  QStringLiteral("cHistory"), QStringLiteral("Bump")})
+                ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
+            StoredTwice twice = storeTwice(kind);
+            ASSERT_FALSE(HasFatalFailure());
+            if (c.change == Change::ToSecond) {
+                ASSERT_TRUE(db->exec(twice.toSecond));
+                ASSERT_EQ(db->changes(), 1);
+            } else if (c.change == Change::DropFirst) {
+                ASSERT_TRUE(db->exec(twice.dropFirst));
+                ASSERT_EQ(db->changes(), 1);
+            } else if (c.change == Change::SecondAlone) {
+                twice.keys.erase(twice.keys.begin());
+            }
+            QString why;
+            const auto found = StoredLogCheck::Check(modMain::DatabasePath(), twice.keys, &why);
+            ASSERT_TRUE(found) << why.toStdString();
+            ASSERT_EQ(found->size(), c.found ? 1u : 0u) << "one finding for the log, whatever its keys";
+            if (c.found) {
+                EXPECT_EQ(found->front().why, *c.found);
+                EXPECT_EQ(found->front().count, c.count);
+                EXPECT_EQ(found->front().of, c.of);
+            }
         }
     }
 }

@@ -244,12 +244,6 @@ bool clsHistory::HistoryUpdate(QString* error)
         return fail(QStringLiteral("record in error, not stored"), error);
     if (!instrument_)
         return fail(QStringLiteral("no instrument model to take the ROM number from"), error);
-    QString why;
-    LogWriteScope scope(shared_.get(), databasePath_);
-    if (!scope.isOpen())
-        return fail(scope.error(), error);
-    LogDatabase* db = &scope.db();
-    Transaction& transaction = scope.transaction();
 
     const ::LogKind kind = LogKind();
     const bool bump = kind == KindBumpTest;
@@ -257,34 +251,19 @@ bool clsHistory::HistoryUpdate(QString* error)
     const QString user = header_.get(BaseInfoIndex::UserID).toString();
     const QString station = header_.get(BaseInfoIndex::StationID).toString();
     const QString serial = header_.get(BaseInfoIndex::SerialNo).toString();
-    const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, kind, &why);
-    if (!found)
-        return fail(why, error);
-    qint64 head = *found;
-    if (head < 0) {
-        const std::optional<qint64> next = db->nextSeqNo(QStringLiteral("Log_Head"));
-        if (!next)
-            return fail(db->lastError(), error);
-        head = *next;
-    } else if (!LogHeadRow::remove(*db, head, &why)) {
-        return fail(why, error);
-    }
-
     const double now = OleDate::now();
-    const LogHeadInsert row =
-        LogHeadRow::identityRow(head, bump ? QStringLiteral("Bump Test") : QStringLiteral("Calibration Histories"), now,
-                                kind, instrument_->RomNumber(), user, station, serial);
-    if (!LogHeadRow::insert(*db, row, header_, gases_, &why))
-        return fail(why, error);
+    const QString names = bump ? QStringLiteral("Bump Test") : QStringLiteral("Calibration Histories");
 
     // Every row as it is written, and as it must be found stored before the
-    // instrument's memory is erased, every value of it.
+    // instrument's memory is erased, every value of it: known before the
+    // database is asked, so that a row of a log whose store fails is still
+    // held against the database (an earlier download may have stored it).
+    std::vector<HistoryRows::HistoryInsert> rows;
     std::vector<StoredMoment> moments;
-    moments.reserve(static_cast<std::size_t>(dcount_ > 0 ? dcount_ : 0));
+    rows.reserve(static_cast<std::size_t>(dcount_ > 0 ? dcount_ : 0));
     for (int i = 0; i < dcount_; ++i) {
         const Row& r = *rowIfAny(i);
         HistoryRows::HistoryInsert values;
-        values.head = head;
         values.userID = user;
         values.stationID = station;
         values.serialNo = serial;
@@ -295,30 +274,67 @@ bool clsHistory::HistoryUpdate(QString* error)
             values.cells[g] = {r.cells[g].Before, r.cells[g].After, int(r.cells[g].Judge)};
         if (shared_)
             moments.push_back(HistoryRows::momentOf(kind, values));
-        const std::optional<bool> stored = HistoryRows::isStored(*db, kind, head, r.Dates, &why);
+        rows.push_back(std::move(values));
+    }
+    const auto logKey = [&] {
+        return StoredLogKey{.types = kind,
+                            .dates = std::nullopt,
+                            .userID = user,
+                            .stationID = station,
+                            .serialNo = serial,
+                            .names = names,
+                            .samples = 0,
+                            .detailRows = {},
+                            .moments = std::move(moments),
+                            .content = {},
+                            .samplesContent = {},
+                            .differsOnFile = false};
+    };
+    const auto notStored = [&](const QString& why) {
+        if (shared_)
+            shared_->noteNotStored(logKey());
+        return fail(why, error);
+    };
+
+    QString why;
+    LogWriteScope scope(shared_.get(), databasePath_);
+    if (!scope.isOpen())
+        return notStored(scope.error());
+    LogDatabase* db = &scope.db();
+    Transaction& transaction = scope.transaction();
+
+    const std::optional<qint64> found = LogHeadRow::find(*db, user, station, serial, kind, &why);
+    if (!found)
+        return notStored(why);
+    qint64 head = *found;
+    if (head < 0) {
+        const std::optional<qint64> next = db->nextSeqNo(QStringLiteral("Log_Head"));
+        if (!next)
+            return notStored(db->lastError());
+        head = *next;
+    } else if (!LogHeadRow::remove(*db, head, &why)) {
+        return notStored(why);
+    }
+
+    const LogHeadInsert row =
+        LogHeadRow::identityRow(head, names, now, kind, instrument_->RomNumber(), user, station, serial);
+    if (!LogHeadRow::insert(*db, row, header_, gases_, &why))
+        return notStored(why);
+
+    for (HistoryRows::HistoryInsert& values : rows) {
+        values.head = head;
+        const std::optional<bool> stored = HistoryRows::isStored(*db, kind, head, values.date, &why);
         if (!stored)
-            return fail(why, error);
+            return notStored(why);
         if (*stored)
             continue;
         if (!HistoryRows::insert(*db, kind, values, &why))
-            return fail(why, error);
+            return notStored(why);
     }
     if (!transaction.commit())
-        return fail(db->lastError(), error);
-    if (shared_) {
-        shared_->noteStored(StoredLogKey{.types = kind,
-                                         .dates = std::nullopt,
-                                         .userID = user,
-                                         .stationID = station,
-                                         .serialNo = serial,
-                                         .names = row.Names,
-                                         .samples = 0,
-                                         .detailRows = {},
-                                         .moments = std::move(moments),
-                                         .content = {},
-                                         .samplesContent = {},
-                                         .differsOnFile = false});
-    }
+        return notStored(db->lastError());
+    if (shared_)
+        shared_->noteStored(logKey());
     return true;
 }
 
