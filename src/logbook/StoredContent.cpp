@@ -32,6 +32,20 @@ bool givenByTheStore(const QString& column, bool head, LogKind kind)
             || (kind == KindSnapShot && column.compare(QLatin1String("Last"), Qt::CaseInsensitive) == 0));
 }
 
+// Adds `text` with its length in front: a value is never read as part of
+// its neighbour, whatever bytes a text holds (an ID may hold any byte, the
+// separators too), so two rows that differ only in where one value ends and
+// the next begins never give one row text or one key.
+template <class Out>
+void addText(Out& out, QByteArrayView text)
+{
+    std::array<char, 24> length;
+    const auto made = std::to_chars(length.data(), length.data() + length.size() - 1, text.size());
+    *made.ptr = ':';
+    out.addData(QByteArrayView(length.data(), made.ptr + 1 - length.data()));
+    out.addData(text);
+}
+
 // The shortest text that reads back as the same bits, in fixed notation: a
 // whole number reads as the integer the engine may give it back as. Made
 // without the locale's number formatting, which was most of the time a log's
@@ -43,28 +57,28 @@ void addReal(Out& out, double value)
     std::array<char, 400> text;
     const auto made = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (made.ec == std::errc())
-        out.addData(QByteArrayView(text.data(), made.ptr - text.data()));
+        addText(out, QByteArrayView(text.data(), made.ptr - text.data()));
     else
-        out.addData(QString::number(value, 'g', 17).toUtf8());
+        addText(out, QString::number(value, 'g', 17).toUtf8());
 }
 
 // A value as text, the same for a value bound and for that value read back
 // from its column: every bit of a number (a rounded text could hide a
 // changed sample), a whole number written as the real it reads back as, a
-// flag as the number the engine keeps. A Null is told apart from any text.
+// flag as the number the engine keeps. A Null, which has no length, is told
+// apart from any text.
 template <class Out>
 void addValue(Out& out, const QVariant& value)
 {
     if (!value.isValid() || value.isNull()) {
-        out.addData("\x01N");
+        out.addData("-");
     } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         addReal(out, value.toDouble());
     } else if (value.typeId() == QMetaType::Bool) {
-        out.addData(value.toBool() ? "1" : "0");
+        addText(out, value.toBool() ? "1" : "0");
     } else {
-        out.addData(value.toString().toUtf8());
+        addText(out, value.toString().toUtf8());
     }
-    out.addData("\x1f");
 }
 
 // Collects the text of a row's values as the hash collects a log's.
@@ -85,8 +99,11 @@ bool addRows(QCryptographicHash& hash, std::optional<Rows> rows, bool head, LogK
     const QStringList columns = rows->columns();
     QList<std::pair<int, QByteArray>> hashed;
     for (int c = 0; c < columns.size(); ++c) {
-        if (!givenByTheStore(columns[c], head, kind))
-            hashed.append({c, columns[c].toLower().toUtf8() + '='});
+        if (!givenByTheStore(columns[c], head, kind)) {
+            Bytes name;
+            addText(name, columns[c].toLower().toUtf8());
+            hashed.append({c, name.bytes});
+        }
     }
     while (rows->next()) {
         for (const auto& [c, name] : hashed) {
@@ -109,8 +126,7 @@ std::optional<QByteArray> OfRows(LogDatabase& db, qint64 head, LogKind kind, QSt
     for (const QString& table : LogKinds::DetailTables(kind)) {
         if (!LogDatabase::isPlainIdentifier(table) || LogKinds::IsForeignTable(table))
             continue;
-        hash.addData(table.toUtf8());
-        hash.addData("\x1d");
+        addText(hash, table.toUtf8());
         if (!addRows(
                 hash,
                 db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY SeqNo").arg(table), {head}, error),

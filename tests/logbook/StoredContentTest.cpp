@@ -1,6 +1,7 @@
 #include "logbook/StoredContent.h"
 #include "logbook/EventLogStore.h"
 #include "logbook/HistoryRows.h"
+#include "logbook/StoreKeys.h"
 #include "logbook/StoredLogCheck.h"
 #include "logbook/TrendFile.h"
 #include "logbook/TrendStore.h"
@@ -623,6 +624,42 @@ TEST(StoredRowValues, ValuesBoundAndReadBackAreTheSameRow)
     EXPECT_NE(StoredContent::OfRowValues({QStringLiteral("a"), QStringLiteral("b")}),
               StoredContent::OfRowValues({QStringLiteral("ab")}));
     EXPECT_NE(StoredContent::OfRowValues({double(float(50.25f))}), StoredContent::OfRowValues({50.2500001}));
+}
+
+// Texts hold any byte (an instrument's ID too): rows that differ only in
+// where one value ends and the next begins are two rows, and two logs whose
+// IDs differ so are two logs, never one found stored already.
+TEST(StoredRowValues, AValueNeverReadsAsPartOfItsNeighbour)
+{
+    const struct {
+        const char* name;
+        QVariantList one;
+        QVariantList other;
+    } cases[] = {
+        {"a separator moved across",
+         {QStringLiteral("a\x1f"), QStringLiteral("b")},
+         {QStringLiteral("a"),
+          QStringLiteral("\x1f"
+                         "b")}},
+        {"a Null and a text", {QVariant(), QStringLiteral("x")}, {QStringLiteral("\x01N\x1fx")}},
+        {"an empty text and none", {QString(), QStringLiteral("ab")}, {QStringLiteral("ab")}},
+        {"a length in a text",
+         {QStringLiteral("1:a"), QStringLiteral("b")},
+         {QStringLiteral("1"), QStringLiteral("a1:b")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(StoredContent::OfRowValues(c.one), StoredContent::OfRowValues(c.other));
+    }
+    StoredLogKey one;
+    one.types = KindAlarmEvents;
+    one.userID = QStringLiteral("AB\x1f");
+    one.stationID = QStringLiteral("C");
+    StoredLogKey other = one;
+    other.userID = QStringLiteral("AB");
+    other.stationID = QStringLiteral("\x1f"
+                                     "C");
+    EXPECT_NE(StoreKeys::LogKey(one), StoreKeys::LogKey(other));
 }
 
 // The samples a writer holds, cached or on the disk, are the bytes its file
