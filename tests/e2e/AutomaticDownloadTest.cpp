@@ -680,7 +680,9 @@ TEST_F(EndToEndTest, AnEventRowChangedOnFileStopsTheEraseUntilItsLogIsDeletedAnd
     EXPECT_EQ(sim.count("XC,W,"), 0) << "the instrument's memory is kept";
     const QList<LogBoxLine> box = stopped.logBox();
     const auto told = std::count_if(box.begin(), box.end(), [](const LogBoxLine& line) {
-        return line.text.contains(QStringLiteral("Alarm_Event")) && line.colour == LogBoxColor::Failure;
+        // Named as the Data page names it, never by its table.
+        return line.text.contains(QStringLiteral("rows (Alarm Events) hold other values"))
+            && line.colour == LogBoxColor::Failure;
     });
     EXPECT_EQ(told, 1) << "the log that stopped the erase, once";
     EXPECT_TRUE(box.last().text.startsWith(lead(DownloadTexts::BoxLogsStoredButErasureStopped)))
