@@ -1,7 +1,8 @@
 // mv4820-sample-image: writes a memory image (MV4820.DAT) for the simulator to
 // serve, so the program can be tried without an instrument:
 //
-//   mv4820-sample-image FILE [--full | --close-events | --crowded-events | --repeating-blocks] [--serial TEXT]
+//   mv4820-sample-image FILE [--full | --close-events | --crowded-events | --repeating-blocks | --moments-twice]
+//                            [--serial TEXT]
 //                            [--user TEXT] [--station TEXT]
 //
 // The image holds a few logs of every kind (with --full: every log area as
@@ -11,7 +12,9 @@
 // seconds, and two events before its first reading; with --repeating-blocks:
 // one interval trend of four hours whose data blocks 0x201 to 0x204 read
 // A B A B, for a line out of step with the faults otherfirst, previousfirst
-// and drop), all of the instrument with that
+// and drop; with --moments-twice: a healthy memory that holds moments twice,
+// two power events in one second, two calibrations of one date, a snapshot
+// stored twice), all of the instrument with that
 // serial number; serve it with the same --serial. The few logs carry the user
 // and station given (at most 16 characters each).
 #include "MemoryImages.h"
@@ -45,8 +48,11 @@ int main(int argc, char** argv)
     const QCommandLineOption repeatingOption(
         QStringLiteral("repeating-blocks"),
         QStringLiteral("One interval trend whose blocks 0x201 to 0x204 read A B A B."));
-    parser.addOptions(
-        {fullOption, closeOption, crowdedOption, repeatingOption, serialOption, userOption, stationOption});
+    const QCommandLineOption twiceOption(
+        QStringLiteral("moments-twice"),
+        QStringLiteral("Moments recorded twice: power events, calibrations, a snapshot."));
+    parser.addOptions({fullOption, closeOption, crowdedOption, repeatingOption, twiceOption, serialOption, userOption,
+                       stationOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -60,6 +66,7 @@ int main(int argc, char** argv)
         : parser.isSet(closeOption)                         ? MemoryImages::closeEvents(who)
         : parser.isSet(crowdedOption)                       ? MemoryImages::crowdedEvents(who)
         : parser.isSet(repeatingOption)                     ? MemoryImages::repeatingBlocks(who)
+        : parser.isSet(twiceOption)                         ? MemoryImages::momentsRecordedTwice(who)
                                                             : MemoryImages::everyLogKind(who);
     const QString path = parser.positionalArguments().first();
     if (!composed.image.write(path)) {
