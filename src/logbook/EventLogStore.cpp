@@ -3,6 +3,7 @@
 #include "logbook/LogWriteScope.h"
 #include "logbook/StoreKeys.h"
 #include "logbook/StoredContent.h"
+#include "logbook/StoredLogCheck.h"
 #include "platform/LogDatabase.h"
 
 #include <utility>
@@ -43,18 +44,7 @@ bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadIns
            const std::function<bool(LogDatabase& db, const Head& head, QString* error)>& addEvents,
            std::vector<StoredMoment> moments, QString* error)
 {
-    StoredLogKey key{.types = row.Types,
-                     .dates = std::nullopt,
-                     .userID = row.UserID,
-                     .stationID = row.StationID,
-                     .serialNo = row.SerialNo,
-                     .names = row.Names,
-                     .samples = 0,
-                     .detailRows = {},
-                     .moments = std::move(moments),
-                     .content = {},
-                     .samplesContent = {},
-                     .differsOnFile = false};
+    StoredLogKey key = EventLogKey(row.Types, row.UserID, row.StationID, row.SerialNo, row.Names, std::move(moments));
     LogWriteScope scope(shared, databasePath);
     bool stored = scope.isOpen();
     if (!stored && error)

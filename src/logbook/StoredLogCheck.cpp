@@ -277,3 +277,21 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
 }
 
 } // namespace StoredLogCheck
+
+StoredLogKey EventLogKey(LogKind kind, const QString& userID, const QString& stationID, const QString& serialNo,
+                         const QString& names, std::vector<StoredMoment> moments)
+{
+    return StoredLogKey{.types = kind,
+                        .dates = std::nullopt,
+                        .userID = userID,
+                        .stationID = stationID,
+                        .serialNo = serialNo,
+                        .names = names,
+                        .samples = 0,
+                        .detailRows = {},
+                        .moments = std::move(moments),
+                        .content = {},
+                        .samplesContent = {},
+                        .differsOnFile = false,
+                        .samplesUnread = false};
+}

@@ -69,6 +69,11 @@ struct StoredLogKey {
     bool samplesUnread = false;
 };
 
+// The key of an event or history log: one head per identity and kind, no
+// start, no trend file, the rows it must hold.
+StoredLogKey EventLogKey(LogKind kind, const QString& userID, const QString& stationID, const QString& serialNo,
+                         const QString& names, std::vector<StoredMoment> moments);
+
 // What keeps one log of a copy from being taken as on file, as it is found
 // just before the instrument's memory is erased.
 struct StoredLogFinding {

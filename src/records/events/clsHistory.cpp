@@ -276,20 +276,7 @@ bool clsHistory::HistoryUpdate(QString* error)
             moments.push_back(HistoryRows::momentOf(kind, values));
         rows.push_back(std::move(values));
     }
-    const auto logKey = [&] {
-        return StoredLogKey{.types = kind,
-                            .dates = std::nullopt,
-                            .userID = user,
-                            .stationID = station,
-                            .serialNo = serial,
-                            .names = names,
-                            .samples = 0,
-                            .detailRows = {},
-                            .moments = std::move(moments),
-                            .content = {},
-                            .samplesContent = {},
-                            .differsOnFile = false};
-    };
+    const auto logKey = [&] { return EventLogKey(kind, user, station, serial, names, std::move(moments)); };
     const auto notStored = [&](const QString& why) {
         if (shared_)
             shared_->noteNotStored(logKey());
