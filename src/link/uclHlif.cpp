@@ -315,8 +315,10 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
     Globals::ReplyReceived = false;
     lastFrame_ = Datas;
     replyCountdown_ = timeoutTicks_;
-    if (InitFlag)
+    if (InitFlag) {
         retryCount_ = 0;
+        clockRequest_ = false;
+    }
     // The request opens an exchange: one repeated line for line is counted,
     // not written again.
     flushPendingLog();
@@ -360,7 +362,7 @@ void uclHlif::onSerialData()
     Globals::ReplyReceived = true;
     if (status_ != StatusDumpBlock)
         receiveText_ += received;
-    if (cancel_) {
+    if (cancelEndsExchange()) {
         status_ = StatusCancelled;
         receiveText_.clear();
         return;
@@ -552,7 +554,7 @@ void uclHlif::onInfraredData()
     const bool block = status_ == StatusDumpBlock;
     if (!block)
         receiveText_ += infrared_->ReceivedData();
-    if (cancel_) {
+    if (cancelEndsExchange()) {
         status_ = StatusCancelled;
         receiveText_.clear();
     } else if (block) {
@@ -720,6 +722,7 @@ void uclHlif::connectStep()
             dropPendingInput("before the request", false);
             status_ = StatusRead;
             DataSend(BuildFrame("RC,R,", LinkFrame::EOT), false);
+            clockRequest_ = true;
         } else {
             status_ = StatusIdle;
             linkState_ = StateNone;
@@ -814,6 +817,7 @@ void uclHlif::onReadingTick()
         status_ = StatusRead;
         retryCount_ = 0;
         DataSend(BuildFrame("DN,R,", LinkFrame::EOT), true);
+        clockRequest_ = true;
     } else if (status_ == StatusRead) {
         writeSerialLog(modMain::LoadResText(TextReadingTimeout, {modMain::GeneralDateNow()}));
         status_ = StatusReady;
@@ -849,6 +853,11 @@ void uclHlif::loseInstrument()
     status_ = exchangePending() ? StatusFailure : StatusSuccess;
     retryCount_ = 0;
     emit OnDisconnect();
+}
+
+bool uclHlif::cancelEndsExchange() const
+{
+    return stopRequested_ || (cancel_ && !clockRequest_);
 }
 
 bool uclHlif::exchangePending() const
