@@ -89,14 +89,6 @@ public:
 
     ClearEnd end() const { return end_; }
     bool confirmed() const { return end_ == ClearEnd::Confirmed; }
-    // The instrument answered the command and refused it: its memory is as
-    // it was.
-    bool refused() const { return end_ == ClearEnd::Refused; }
-    // The command may have reached the instrument and been carried out (sent,
-    // and not refused), though no answer said it was taken.
-    bool unconfirmed() const { return end_ == ClearEnd::Unanswered || end_ == ClearEnd::Stopped; }
-    // The clear may still be running (ClearEnd decides which ends those are).
-    bool stillRunning() const { return clearMayBeRunning(end_); }
 
 private:
     void waitBeforeCheck(const Checks& checks, const Tell& tell);
