@@ -8,7 +8,7 @@ void ClearFollow::reset()
     busyAnswers_ = 0;
     finished_ = false;
     checkFailed_ = false;
-    failure_ = CheckFailure::NotSent;
+    failure_ = Check::NotSent;
     end_ = ClearEnd::NotSent;
 }
 
@@ -32,44 +32,52 @@ void ClearFollow::follow(int checkWaitTicks)
     told_ = {-1, -1};
 }
 
-void ClearFollow::waitBeforeCheck(const std::function<bool()>& goesOn, const std::function<void()>& waitTick,
-                                  const Tell& tell)
+ClearFollow::ChecksEnd ClearFollow::followChecks(const Checks& checks, const Tell& tell)
+{
+    for (;;) {
+        waitBeforeCheck(checks, tell);
+        // A Cancel stops the checks (an answer would be dropped anyway); the
+        // instrument's last word was what it said before.
+        if (checks.cancelled())
+            return ChecksEnd::Cancelled;
+        // The check leaves: nothing left to count down.
+        tellIfChanged(0, tell);
+        const Check answer = checks.check();
+        switch (answer) {
+        case Check::Finished:
+            taken_ = true;
+            finished_ = true;
+            return ChecksEnd::ByCheck;
+        case Check::Busy:
+            taken_ = true;
+            ++busyAnswers_;
+            if (runOut())
+                return ChecksEnd::RunOut;
+            break;
+        case Check::Unanswered:
+        case Check::NotSent:
+        case Check::LineLost:
+            checkFailed_ = true;
+            failure_ = answer;
+            return ChecksEnd::ByCheck;
+        }
+    }
+}
+
+void ClearFollow::waitBeforeCheck(const Checks& checks, const Tell& tell)
 {
     // A wait shorter than a second has no seconds to count down: the checks
     // then follow one another, and only the time the clear has run is told.
     const bool countdown = checkWaitTicks_ >= TicksPerSecond;
-    for (int left = checkWaitTicks_; left > 0 && goesOn(); --left) {
+    for (int left = checkWaitTicks_; left > 0 && checks.waitGoesOn(); --left) {
         tellIfChanged(countdown ? left : 0, tell);
-        waitTick();
+        checks.waitTick();
     }
-}
-
-void ClearFollow::checkLeaves(const Tell& tell)
-{
-    tellIfChanged(0, tell);
 }
 
 bool ClearFollow::runOut() const
 {
     return clockTicks_ - start_ >= BoundTicks || wallBound_.hasExpired();
-}
-
-void ClearFollow::busy()
-{
-    taken_ = true;
-    ++busyAnswers_;
-}
-
-void ClearFollow::finished()
-{
-    taken_ = true;
-    finished_ = true;
-}
-
-void ClearFollow::checkFailed(CheckFailure why)
-{
-    checkFailed_ = true;
-    failure_ = why;
 }
 
 void ClearFollow::settle(bool sent, bool refusedByReply)
@@ -84,15 +92,15 @@ void ClearFollow::settle(bool sent, bool refusedByReply)
         // the instrument keeps the memory for sure. Whether the instrument
         // fell silent or the program stopped asking is told as it was: a stop
         // is not the instrument's silence.
-        const bool instrumentSilent = checkFailed_ && failure_ != CheckFailure::NotSent;
+        const bool instrumentSilent = checkFailed_ && failure_ != Check::NotSent;
         end_ = refusedByReply                              ? ClearEnd::Refused
             : abandoned_ || (missed_ && !instrumentSilent) ? ClearEnd::Stopped
                                                            : ClearEnd::Unanswered;
-    } else if (checkFailed_ && failure_ == CheckFailure::Unanswered) {
+    } else if (checkFailed_ && failure_ == Check::Unanswered) {
         // Its last word was that it clears: a clear does not end by falling
         // silent, so it is taken as still running.
         end_ = ClearEnd::FellSilent;
-    } else if (checkFailed_ && failure_ == CheckFailure::LineLost) {
+    } else if (checkFailed_ && failure_ == Check::LineLost) {
         end_ = ClearEnd::LineLost;
     } else {
         // The link stopped asking (the bound, a Cancel, a stop): "busy" only

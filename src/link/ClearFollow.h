@@ -55,42 +55,45 @@ public:
     // The link stopped waiting for the command's answer (the program
     // stopping, a Cancel): it may have been taken, and nothing asks.
     void answerAbandoned() { abandoned_ = true; }
-    // The wait before a completion check, one tick at a time (`waitTick`), so
-    // that the window is told each second the clear runs, whatever the wait's
-    // phase against the clear's start. It ends early once `goesOn` says no (a
-    // Cancel, a stop), so that the check after it says how the clear stands.
-    void waitBeforeCheck(const std::function<bool()>& goesOn, const std::function<void()>& waitTick, const Tell& tell);
-    // A completion check leaves.
-    void checkLeaves(const Tell& tell);
+    // How one completion check went, as the link saw it: answered, the clear
+    // still running (Busy) or finished; or not: no answer came in time (or a
+    // refusal), it was never sent or was cancelled (the program stopping:
+    // that says nothing new of the instrument), or the line went.
+    enum class Check { Busy, Finished, Unanswered, NotSent, LineLost };
+    // What the completion checks are made of, on the link. The wait before
+    // each goes on one tick at a time (`waitTick`), so that the window is
+    // told each second the clear runs, whatever the wait's phase against the
+    // clear's start, and ends early once `waitGoesOn` says no (a Cancel, a
+    // stop, the instrument gone), so that the check after it says how the
+    // clear stands; only the operator's Cancel (`cancelled`) sends none.
+    // `check` sends one completion check and says how it went.
+    struct Checks {
+        std::function<bool()> waitGoesOn;
+        std::function<bool()> cancelled;
+        std::function<void()> waitTick;
+        std::function<Check()> check;
+    };
+    // Why the checks ended: a check's answer (the clear finished) or its
+    // failure ended them, the operator cancelled them (the instrument's last
+    // word was what it said before), or the clear has been followed as long
+    // as it may be while the instrument answered "busy".
+    enum class ChecksEnd { ByCheck, Cancelled, RunOut };
+    // Follows the clear taken (or whose answer was missed) with its
+    // completion checks until a check, a Cancel or the bound ends them.
+    ChecksEnd followChecks(const Checks& checks, const Tell& tell);
     int secondsRun() const { return int((clockTicks_ - start_) / TicksPerSecond); }
-    // The clear has been followed as long as it may be.
-    bool runOut() const;
 
-    // A check was answered: the clear still runs.
-    void busy();
-    // The instrument said the clear has finished.
-    void finished();
-    // Why a check ended without an answer: none came in time (or it was
-    // refused), it was never sent or cancelled (the program stopping: that
-    // says nothing new of the instrument), or the line went.
-    enum class CheckFailure { Unanswered, NotSent, LineLost };
-    void checkFailed(CheckFailure why);
     // The clear ends: `sent` when its command left, `refusedByReply` when the
     // instrument's answer to it refused it.
     void settle(bool sent, bool refusedByReply);
 
     ClearEnd end() const { return end_; }
     bool confirmed() const { return end_ == ClearEnd::Confirmed; }
-    // The instrument answered the command and refused it: its memory is as
-    // it was.
-    bool refused() const { return end_ == ClearEnd::Refused; }
-    // The command may have reached the instrument and been carried out (sent,
-    // and not refused), though no answer said it was taken.
-    bool unconfirmed() const { return end_ == ClearEnd::Unanswered || end_ == ClearEnd::Stopped; }
-    // The clear may still be running (ClearEnd decides which ends those are).
-    bool stillRunning() const { return clearMayBeRunning(end_); }
 
 private:
+    void waitBeforeCheck(const Checks& checks, const Tell& tell);
+    // The clear has been followed as long as it may be.
+    bool runOut() const;
     void tellIfChanged(int ticksToCheck, const Tell& tell);
     void follow(int checkWaitTicks);
 
@@ -112,6 +115,6 @@ private:
     // How the last check failed; none while the link stopped asking itself
     // (the bound, a Cancel).
     bool checkFailed_ = false;
-    CheckFailure failure_ = CheckFailure::NotSent;
+    Check failure_ = Check::NotSent;
     ClearEnd end_ = ClearEnd::NotSent;
 };

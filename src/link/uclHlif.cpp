@@ -121,161 +121,6 @@ void uclHlif::initialise()
 }
 
 // ---------------------------------------------------------------------------
-// Properties
-
-void uclHlif::AddLog(const QString& vData)
-{
-    writeSerialLog(vData);
-}
-
-int uclHlif::Timeout() const
-{
-    return timeoutTicks_ >= 0 ? (timeoutTicks_ + 5) / 10 : -((-timeoutTicks_ + 5) / 10);
-}
-
-void uclHlif::setTimeout(int seconds)
-{
-    // Ten ticks a second; beyond an hour no answer is still coming.
-    timeoutTicks_ = qBound(0, seconds, 3600) * 10;
-}
-
-bool uclHlif::infraredActive() const
-{
-    return !serialComm_ && infrared_->Available();
-}
-
-PortControl* uclHlif::activePort() const
-{
-    return infraredActive() ? infrared_.get() : serial_.get();
-}
-
-int uclHlif::CommPort() const
-{
-    return activePort()->CommPort();
-}
-void uclHlif::setCommPort(int port)
-{
-    serial_->setCommPort(port);
-}
-QString uclHlif::PortName() const
-{
-    return serial_->PortName();
-}
-void uclHlif::setPortName(const QString& device)
-{
-    serial_->setPortName(device);
-}
-
-bool uclHlif::PortOpen() const
-{
-    return activePort()->PortOpen();
-}
-
-void uclHlif::setPortOpen(bool open)
-{
-    portClosedOnPurpose_ = !open;
-    PortControl* port = activePort();
-    if (port->setPortOpen(open) || port != serial_.get() || open)
-        return;
-    // A refused opening is told by the owner, who knows when the serial log
-    // is ready for it; a refused closing only leaves this trace.
-    writeSerialLog(QStringLiteral("Port %1 could not be closed.").arg(port->PortName()));
-}
-
-PortControl::OpenFault uclHlif::PortOpenFault() const
-{
-    return activePort()->LastOpenFault();
-}
-QString uclHlif::PortOpenError() const
-{
-    return activePort()->LastOpenError();
-}
-bool uclHlif::InfraredAvailable() const
-{
-    return infrared_->Available();
-}
-
-bool uclHlif::DTREnable() const
-{
-    return activePort()->DTREnable();
-}
-void uclHlif::setDTREnable(bool on)
-{
-    activePort()->setDTREnable(on);
-}
-int uclHlif::Handshaking() const
-{
-    return activePort()->Handshaking();
-}
-void uclHlif::setHandshaking(int mode)
-{
-    activePort()->setHandshaking(mode);
-}
-bool uclHlif::RTSEnable() const
-{
-    return activePort()->RTSEnable();
-}
-void uclHlif::setRTSEnable(bool on)
-{
-    activePort()->setRTSEnable(on);
-}
-QString uclHlif::Settings() const
-{
-    return activePort()->Settings();
-}
-
-void uclHlif::setSettings(const QString& settings)
-{
-    if (!activePort()->setSettings(settings))
-        writeSerialLog(QStringLiteral("Port settings \"%1\" refused.").arg(settings));
-}
-
-qint32 uclHlif::FactCal(int index) const
-{
-    return index >= 0 && index < int(factCal_.size()) ? factCal_[size_t(index)] : 0;
-}
-
-void uclHlif::setFactCal(int index, qint32 value)
-{
-    if (index >= 0 && index < int(factCal_.size()))
-        factCal_[size_t(index)] = value;
-}
-
-bool uclHlif::DisConnect()
-{
-    status_ = StatusReady;
-    tickCount_ = 0;
-    return false;
-}
-
-bool uclHlif::TimerEnabled() const
-{
-    return ticks_->linkTimerRunning();
-}
-void uclHlif::setTimerEnabled(bool on)
-{
-    ticks_->setLinkTimerRunning(on);
-}
-
-bool uclHlif::RunDensty() const
-{
-    return ticks_->readingTimerRunning();
-}
-
-void uclHlif::setRunDensty(bool on)
-{
-    const bool running = ticks_->readingTimerRunning();
-    if (!on && running) {
-        // Let a reading on its way arrive (or time out) first.
-        pumpWhile([this] { return status_ == StatusRead; }, exchangeBoundMs());
-        ticks_->setReadingTimerRunning(false);
-    } else if (on && !running) {
-        ticks_->setReadingTimerRunning(true);
-        tickCount_ = 0;
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Sending
 
 QByteArray uclHlif::BuildFrame(const QByteArray& body, char terminator)
@@ -315,8 +160,10 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
     Globals::ReplyReceived = false;
     lastFrame_ = Datas;
     replyCountdown_ = timeoutTicks_;
-    if (InitFlag)
+    if (InitFlag) {
         retryCount_ = 0;
+        clockRequest_ = false;
+    }
     // The request opens an exchange: one repeated line for line is counted,
     // not written again.
     flushPendingLog();
@@ -360,7 +207,7 @@ void uclHlif::onSerialData()
     Globals::ReplyReceived = true;
     if (status_ != StatusDumpBlock)
         receiveText_ += received;
-    if (cancel_) {
+    if (cancelEndsExchange()) {
         status_ = StatusCancelled;
         receiveText_.clear();
         return;
@@ -552,7 +399,7 @@ void uclHlif::onInfraredData()
     const bool block = status_ == StatusDumpBlock;
     if (!block)
         receiveText_ += infrared_->ReceivedData();
-    if (cancel_) {
+    if (cancelEndsExchange()) {
         status_ = StatusCancelled;
         receiveText_.clear();
     } else if (block) {
@@ -720,6 +567,7 @@ void uclHlif::connectStep()
             dropPendingInput("before the request", false);
             status_ = StatusRead;
             DataSend(BuildFrame("RC,R,", LinkFrame::EOT), false);
+            clockRequest_ = true;
         } else {
             status_ = StatusIdle;
             linkState_ = StateNone;
@@ -814,6 +662,7 @@ void uclHlif::onReadingTick()
         status_ = StatusRead;
         retryCount_ = 0;
         DataSend(BuildFrame("DN,R,", LinkFrame::EOT), true);
+        clockRequest_ = true;
     } else if (status_ == StatusRead) {
         writeSerialLog(modMain::LoadResText(TextReadingTimeout, {modMain::GeneralDateNow()}));
         status_ = StatusReady;
@@ -849,6 +698,11 @@ void uclHlif::loseInstrument()
     status_ = exchangePending() ? StatusFailure : StatusSuccess;
     retryCount_ = 0;
     emit OnDisconnect();
+}
+
+bool uclHlif::cancelEndsExchange() const
+{
+    return stopRequested_ || (cancel_ && !clockRequest_);
 }
 
 bool uclHlif::exchangePending() const

@@ -74,6 +74,9 @@ public:
     void setTimeout(int seconds);
     int Retry() const { return retry_; }
     void setRetry(int retries) { retry_ = retries; }
+    // The operator's Cancel: it ends the exchanges of the operation it was
+    // pressed in and stays set for the program to read afterwards; the
+    // clock's own requests (the probe, the live reading) never heed it.
     bool Cancel() const { return cancel_; }
     void setCancel(bool cancel) { cancel_ = cancel; }
     // The program is ending (window closed, SIGTERM). Unlike Cancel, which
@@ -338,6 +341,12 @@ private:
 
     void initialise();
     bool exchangePending() const;
+    // A Cancel belongs to the operation it was pressed in, and ends the
+    // exchange of that operation on its way. The clock's own requests (the
+    // probe, the live reading) are no operation's: a Cancel left set after
+    // one must not turn every answer of the instrument into a cancelled one
+    // (a probe would then never connect). A stop ends every exchange.
+    bool cancelEndsExchange() const;
     bool infraredActive() const;
     PortControl* activePort() const;
 
@@ -498,6 +507,9 @@ private:
     int replyCountdown_ = 0;
     qint64 tickCount_ = 0;
     bool cancel_ = false;
+    // The exchange on its way is the clock's own request (the probe, the live
+    // reading), not an operation's: see cancelEndsExchange.
+    bool clockRequest_ = false;
     bool stopRequested_ = false;
     int operationDepth_ = 0;
     bool binaryRetry_ = false;

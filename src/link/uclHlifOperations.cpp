@@ -190,33 +190,30 @@ bool uclHlif::dataClear(const QByteArray& code)
         const ClearFollow::Tell tell = [this](int secondsRunning, int secondsToCheck) {
             emit ClearWaiting(secondsRunning, secondsToCheck);
         };
-        for (;;) {
-            clearFollow_.waitBeforeCheck([this] { return !cancel_ && !stopRequested_ && !instrumentGone(); },
-                                         [this] { WaitTicks(1); }, tell);
-            // A Cancel stops the checks (an answer would be dropped anyway);
-            // the instrument's last word was what it said before.
-            if (cancel_) {
-                writeSerialLog(QStringLiteral("Data clear check cancelled after %1 s.").arg(clearFollow_.secondsRun()));
-                break;
-            }
-            clearFollow_.checkLeaves(tell);
-            if (!Exchange(code + ",C,", StatusWrite)) {
-                using Failure = ClearFollow::CheckFailure;
-                clearFollow_.checkFailed(instrumentGone()                                   ? Failure::LineLost
-                                             : stopRequested_ || status_ == StatusCancelled ? Failure::NotSent
-                                                                                            : Failure::Unanswered);
-                break;
-            }
-            if (ackFlag_) {
-                clearFollow_.finished();
-                break;
-            }
-            clearFollow_.busy();
-            if (clearFollow_.runOut()) {
-                writeSerialLog(QStringLiteral("Data clear still busy after %1 s: no longer checked.")
-                                   .arg(clearFollow_.secondsRun()));
-                break;
-            }
+        using Check = ClearFollow::Check;
+        const ClearFollow::Checks checks{
+            .waitGoesOn = [this] { return !cancel_ && !stopRequested_ && !instrumentGone(); },
+            .cancelled = [this] { return cancel_; },
+            .waitTick = [this] { WaitTicks(1); },
+            .check =
+                [this, &code] {
+                    if (!Exchange(code + ",C,", StatusWrite))
+                        return instrumentGone()                            ? Check::LineLost
+                            : stopRequested_ || status_ == StatusCancelled ? Check::NotSent
+                                                                           : Check::Unanswered;
+                    return ackFlag_ ? Check::Finished : Check::Busy;
+                },
+        };
+        switch (clearFollow_.followChecks(checks, tell)) {
+        case ClearFollow::ChecksEnd::Cancelled:
+            writeSerialLog(QStringLiteral("Data clear check cancelled after %1 s.").arg(clearFollow_.secondsRun()));
+            break;
+        case ClearFollow::ChecksEnd::RunOut:
+            writeSerialLog(
+                QStringLiteral("Data clear still busy after %1 s: no longer checked.").arg(clearFollow_.secondsRun()));
+            break;
+        case ClearFollow::ChecksEnd::ByCheck:
+            break;
         }
     }
     clearFollow_.settle(sent, refusedBy(lastReply_, code + ",W"));

@@ -1,7 +1,8 @@
 // The follow of a data clear on its own: what the window is told while the
 // instrument clears, when the checks stop, and what a clear comes to from
-// what the instrument answered. The link's clock is ticked by hand; each
-// check's exchange takes as many ticks as the case says.
+// what the instrument answered. The follow runs its checks as it does on the
+// link, answered here as each case says; the link's clock is ticked by hand,
+// and each check's exchange takes as many ticks as the case says.
 #include "link/ClearFollow.h"
 
 #include <gtest/gtest.h>
@@ -25,50 +26,62 @@ enum class Check {
     BusyUntilBound, // "busy" at every check until the follow runs out
 };
 
+// The follow's checks, as the link gives them: each check's exchange takes
+// `exchangeTicks` of the link's clock and is answered as the script says.
 struct Follower {
     ClearFollow follow;
     std::vector<Told> told;
     int exchangeTicks = 0;
+    std::vector<Check> script;
+    size_t next = 0;
+    int checksSent = 0;
 
-    ClearFollow::Tell tell()
+    bool cancelNext() const { return next < script.size() && script[next] == Check::CancelInWait; }
+    ClearFollow::Check answer()
     {
-        return [this](int secondsRunning, int secondsToCheck) { told.emplace_back(secondsRunning, secondsToCheck); };
-    }
-    void exchange()
-    {
+        using Answer = ClearFollow::Check;
+        ++checksSent;
         for (int tick = 0; tick < exchangeTicks; ++tick)
             follow.tick();
-    }
-    // The wait and the check as the link runs them; false when the follow ends.
-    bool check(Check how)
-    {
-        const bool cancel = how == Check::CancelInWait;
-        follow.waitBeforeCheck([cancel] { return !cancel; }, [this] { follow.tick(); }, tell());
-        if (cancel)
-            return false;
-        follow.checkLeaves(tell());
-        exchange();
+        if (next >= script.size()) {
+            ADD_FAILURE() << "a check past the script";
+            return Answer::NotSent;
+        }
+        const Check how = script[next];
+        if (how != Check::BusyUntilBound)
+            ++next;
         switch (how) {
         case Check::Busy:
         case Check::BusyUntilBound:
-            follow.busy();
-            return !follow.runOut();
+            return Answer::Busy;
         case Check::Done:
-            follow.finished();
-            return false;
+            return Answer::Finished;
         case Check::Unanswered:
-            follow.checkFailed(ClearFollow::CheckFailure::Unanswered);
-            return false;
+            return Answer::Unanswered;
         case Check::NeverSent:
-            follow.checkFailed(ClearFollow::CheckFailure::NotSent);
-            return false;
+            return Answer::NotSent;
         case Check::LineLost:
-            follow.checkFailed(ClearFollow::CheckFailure::LineLost);
-            return false;
+            return Answer::LineLost;
         case Check::CancelInWait:
             break;
         }
-        return false;
+        ADD_FAILURE() << "a check sent after a Cancel";
+        return Answer::NotSent;
+    }
+    // The checks the link runs, answered as `checks` say.
+    ClearFollow::ChecksEnd run(std::vector<Check> checks)
+    {
+        script = std::move(checks);
+        next = 0;
+        const ClearFollow::Checks line{
+            .waitGoesOn = [this] { return !cancelNext(); },
+            .cancelled = [this] { return cancelNext(); },
+            .waitTick = [this] { follow.tick(); },
+            .check = [this] { return answer(); },
+        };
+        return follow.followChecks(line, [this](int secondsRunning, int secondsToCheck) {
+            told.emplace_back(secondsRunning, secondsToCheck);
+        });
     }
 };
 
@@ -176,12 +189,12 @@ TEST(ClearFollowTest, AClearComesToWhatTheInstrumentSaidLast)
             f.follow.answerMissed(300);
         else if (c.answer == Answer::Abandoned)
             f.follow.answerAbandoned();
-        for (const Check how : c.checks) {
-            bool goesOn = f.check(how);
-            while (goesOn && how == Check::BusyUntilBound)
-                goesOn = f.check(how);
-            if (!goesOn)
-                break;
+        if (c.answer == Answer::Taken || c.answer == Answer::Missed) {
+            const Check last = c.checks.back();
+            EXPECT_EQ(f.run(c.checks),
+                      last == Check::BusyUntilBound     ? ClearFollow::ChecksEnd::RunOut
+                          : last == Check::CancelInWait ? ClearFollow::ChecksEnd::Cancelled
+                                                        : ClearFollow::ChecksEnd::ByCheck);
         }
         if (!c.checks.empty() && c.checks.back() == Check::BusyUntilBound) {
             // Followed five minutes of the link's clock, and not a check more.
@@ -246,8 +259,12 @@ TEST(ClearFollowTest, TheWindowIsToldTheSecondsRunAndToTheNextCheck)
         Follower f;
         f.exchangeTicks = c.exchangeTicks;
         f.follow.taken(c.delay);
-        for (int check = 0; check < c.checks; ++check)
-            ASSERT_TRUE(f.check(Check::Busy));
+        // Each check answered "busy" but the last, which ends the follow:
+        // nothing is told after it.
+        std::vector<Check> checks(size_t(c.checks - 1), Check::Busy);
+        checks.push_back(Check::Done);
+        f.run(checks);
+        EXPECT_EQ(f.checksSent, c.checks);
         EXPECT_EQ(f.told, c.told);
     }
     // Delay 300, answers 0.3 s late: the second wait is out of phase with
@@ -256,8 +273,7 @@ TEST(ClearFollowTest, TheWindowIsToldTheSecondsRunAndToTheNextCheck)
     Follower f;
     f.exchangeTicks = 3;
     f.follow.taken(300);
-    ASSERT_TRUE(f.check(Check::Busy));
-    ASSERT_TRUE(f.check(Check::Busy));
+    f.run({Check::Busy, Check::Done});
     ASSERT_GE(f.told.size(), 34u);
     EXPECT_EQ(f.told[30], Told(30, 0)) << "the first check leaves";
     EXPECT_EQ(std::vector<Told>(f.told.begin() + 31, f.told.begin() + 34),

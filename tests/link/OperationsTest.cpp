@@ -544,94 +544,53 @@ TEST_F(OperationsTest, AClearIsToldFromWhatTheInstrumentSaidLast)
 {
     const struct {
         const char* name;
-        QList<Mv4820Simulator::Fault> faults;
-        qint16 delay;
-        int busyChecks;
+        QList<Mv4820Simulator::Fault> faults = {};
+        qint16 delay = 0;
+        int busyChecks = 2;
         // During the wait before a check, at this second: the line drops
         // (lines), or the program stops (stop); -1 none.
-        int dropLinesAt, stopAt;
-        bool cleared, stillRunning, unconfirmed;
-        int checks; // completion checks the instrument heard (-1: any, resends counted)
+        int dropLinesAt = -1, stopAt = -1;
+        ClearEnd end;
+        int checks = -1; // completion checks the instrument heard (-1: any, resends counted)
         const char* serialLine;
     } cases[] = {
-        {"its answer spoilt, then busy and done",
-         {{"XC,W", Kind::BadChecksum, 1, 0}},
-         0,
-         2,
-         -1,
-         -1,
-         true,
-         false,
-         false,
-         3,
-         "--- Data Remove Finished---."},
-        {"its answer spoilt, then its checks unanswered",
-         {{"XC,W", Kind::BadChecksum, 1, 0}, {"XC,C", Kind::NoAnswer, -1, 0}},
-         0,
-         2,
-         -1,
-         -1,
-         false,
-         true,
-         true,
-         -1,
-         "may be erased"},
+        {.name = "its answer spoilt, then busy and done",
+         .faults = {{"XC,W", Kind::BadChecksum, 1, 0}},
+         .end = ClearEnd::Confirmed,
+         .checks = 3,
+         .serialLine = "--- Data Remove Finished---."},
+        {.name = "its answer spoilt, then its checks unanswered",
+         .faults = {{"XC,W", Kind::BadChecksum, 1, 0}, {"XC,C", Kind::NoAnswer, -1, 0}},
+         .end = ClearEnd::Unanswered,
+         .serialLine = "may be erased"},
         // The instrument cleared; its answer never came.
-        {"its answer lost, then busy and done",
-         {{"XC,W", Kind::CarriedOutAnswerLost, 1, 0}},
-         0,
-         2,
-         -1,
-         -1,
-         true,
-         false,
-         false,
-         3,
-         "--- Data Remove Finished---."},
-        {"its answer lost, then busy and silent",
-         {{"XC,W", Kind::CarriedOutAnswerLost, 1, 0}, {"XC,C", Kind::Stall, 3, 600}},
-         0,
-         1000000,
-         -1,
-         -1,
-         false,
-         true,
-         false,
-         -1,
-         "stopped answering while it cleared"},
-        {"busy, then silent",
-         {{"XC,C", Kind::Stall, 3, 600}},
-         0,
-         1000000,
-         -1,
-         -1,
-         false,
-         true,
-         false,
-         -1,
-         "stopped answering while it cleared"},
-        {"taken, then the line lost while waiting",
-         {},
-         50,
-         2,
-         2,
-         -1,
-         false,
-         true,
-         false,
-         0,
-         "line was lost while it cleared"},
-        {"taken, then the program stopping before the first check",
-         {},
-         50,
-         2,
-         -1,
-         2,
-         false,
-         true,
-         false,
-         0,
-         "no completion check was answered"},
+        {.name = "its answer lost, then busy and done",
+         .faults = {{"XC,W", Kind::CarriedOutAnswerLost, 1, 0}},
+         .end = ClearEnd::Confirmed,
+         .checks = 3,
+         .serialLine = "--- Data Remove Finished---."},
+        {.name = "its answer lost, then busy and silent",
+         .faults = {{"XC,W", Kind::CarriedOutAnswerLost, 1, 0}, {"XC,C", Kind::Stall, 3, 600}},
+         .busyChecks = 1000000,
+         .end = ClearEnd::FellSilent,
+         .serialLine = "stopped answering while it cleared"},
+        {.name = "busy, then silent",
+         .faults = {{"XC,C", Kind::Stall, 3, 600}},
+         .busyChecks = 1000000,
+         .end = ClearEnd::FellSilent,
+         .serialLine = "stopped answering while it cleared"},
+        {.name = "taken, then the line lost while waiting",
+         .delay = 50,
+         .dropLinesAt = 2,
+         .end = ClearEnd::LineLost,
+         .checks = 0,
+         .serialLine = "line was lost while it cleared"},
+        {.name = "taken, then the program stopping before the first check",
+         .delay = 50,
+         .stopAt = 2,
+         .end = ClearEnd::Unchecked,
+         .checks = 0,
+         .serialLine = "no completion check was answered"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -648,15 +607,13 @@ TEST_F(OperationsTest, AClearIsToldFromWhatTheInstrumentSaidLast)
                 if (c.stopAt >= 0 && secondsRunning >= c.stopAt)
                     link().RequestStop();
             });
-        EXPECT_EQ(link().BodyDataClear(), c.cleared);
+        EXPECT_EQ(link().BodyDataClear(), c.end == ClearEnd::Confirmed);
         QObject::disconnect(during);
         EXPECT_EQ(sim().countReceived("XC,W"), 1) << "the erase is never sent twice";
         if (c.checks >= 0) {
             EXPECT_EQ(sim().countReceived("XC,C"), c.checks);
         }
-        EXPECT_EQ(clearMayBeRunning(link().ClearEnded()), c.stillRunning);
-        EXPECT_EQ(unanswered(link().ClearEnded()), c.unconfirmed);
-        EXPECT_FALSE((link().ClearEnded() == ClearEnd::Refused));
+        EXPECT_EQ(link().ClearEnded(), c.end);
         EXPECT_TRUE(serialLog().contains(QString::fromLatin1(c.serialLine))) << serialLog().right(600).toStdString();
         sl->tick(700); // a stall ends, a late answer comes and goes
         if (c.dropLinesAt >= 0) {

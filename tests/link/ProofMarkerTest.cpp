@@ -162,3 +162,49 @@ TEST_F(ProofMarkerLinkTest, TheMarkersProveTheLineInStepAndTouchNothingOfTheMode
         sl->tick(30);
     }
 }
+
+// A marker answered by another marker's answer, the one before it come once
+// more or the one after it, is never taken for its own: the answers are out
+// of step with the requests, so the copy is not proven and stays in doubt,
+// nothing more is read, its image does not take the image's name, and no
+// clear is sent on it.
+TEST_F(ProofMarkerLinkTest, AnotherMarkersAnswerIsNeverTakenForItsOwn)
+{
+    using Kind = Mv4820Simulator::FaultKind;
+    using End = CopyProofEnd::Kind;
+    const QString path = folder.file(QStringLiteral("MV4820.DAT"));
+    const struct {
+        const char* name;
+        int answeredAs; // the marker whose answer comes for marker 1
+    } cases[] = {
+        {"the marker before it, come once more", 0},
+        {"the marker after it", 2},
+    };
+    sim().setImage(numberedMemory());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().clearFaults();
+        link().BeginMemoryCopy();
+        ASSERT_TRUE(link().GetBinDump(path, 0, 7));
+        sim().clearHistory();
+        const QByteArray otherAnswer = ProofMarker::request(c.answeredAs) + ',' + sim().stationEntry(c.answeredAs);
+        const QMetaObject::Connection answering =
+            QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &link(), [&](const QByteArray& body) {
+                if (body != ProofMarker::request(1))
+                    return;
+                sim().addFault({.code = "XS,R", .kind = Kind::NoAnswer});
+                port().inject(reply(otherAnswer));
+            });
+        EXPECT_FALSE(link().ClearAfterCopy());
+        QObject::disconnect(answering);
+        EXPECT_EQ(link().ProofEnded().kind, End::OutOfStep);
+        EXPECT_TRUE(link().CopyInDoubt());
+        EXPECT_EQ(sim().countReceived(ProofMarker::request(1)), 1) << "never asked for again";
+        EXPECT_EQ(sim().receivedBodies().size(), 3) << "nothing read after it";
+        EXPECT_EQ(sim().countReceived("XC,W"), 0);
+        EXPECT_EQ(sim().dataClears(), 0);
+        EXPECT_FALSE(QFile::exists(path)) << "only a proven copy's image takes the name";
+        sl->tick(30);
+        EXPECT_TRUE(link().GetRomNo(&model)) << "the next request meets its own answer";
+    }
+}
