@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -226,12 +227,20 @@ bool writeOut(const QString& text)
     return written;
 }
 
-// The fold of repeated exchanges, one for the log. Recursive: the failure
-// observer a line brings may write a line of its own.
+// A line held back (holdLine), with what it was given to.
+struct HeldLine {
+    enum class Kind { Line, RequestLine, BareLine } kind;
+    QString text;
+    QString stamped;
+};
+
+// The fold of repeated exchanges, one for the log, and the lines held back.
+// Recursive: the failure observer a line brings may write a line of its own.
 struct Fold {
     std::recursive_mutex mutex;
     ExchangeRepeats repeats;
     bool written = true;
+    QList<HeldLine> held;
 };
 
 Fold& fold()
@@ -243,16 +252,52 @@ Fold& fold()
     return *f;
 }
 
+// The ...Locked functions run with the fold's lock held.
+bool foldLineLocked(Fold& f, const QString& text, const QString& stamped, bool opensExchange)
+{
+    // A line held back is taken as written: its count reaches the file.
+    f.written = true;
+    f.repeats.line(
+        text, stamped, opensExchange, [&f](const QString& line) { f.written = writeOut(line) && f.written; },
+        stampedLine);
+    return f.written;
+}
+
+void endRepeatsLocked(Fold& f)
+{
+    f.repeats.flush([](const QString& line) { writeOut(line); }, stampedLine);
+}
+
+bool writeBareLineLocked(Fold& f, const QString& text)
+{
+    endRepeatsLocked(f);
+    return writeOut(text);
+}
+
+void writeHeldLinesLocked(Fold& f)
+{
+    // Taken first: a line the observer writes meanwhile goes in its place.
+    for (const HeldLine& line : std::exchange(f.held, {})) {
+        if (line.kind == HeldLine::Kind::BareLine)
+            writeBareLineLocked(f, line.text);
+        else
+            foldLineLocked(f, line.text, line.stamped, line.kind == HeldLine::Kind::RequestLine);
+    }
+}
+
 bool foldedLine(const QString& text, bool opensExchange)
 {
     Fold& f = fold();
     const std::lock_guard<std::recursive_mutex> guard(f.mutex);
-    // A line held back is taken as written: its count reaches the file.
-    f.written = true;
-    f.repeats.line(
-        text, stampedLine(text), opensExchange, [&f](const QString& line) { f.written = writeOut(line) && f.written; },
-        stampedLine);
-    return f.written;
+    writeHeldLinesLocked(f);
+    return foldLineLocked(f, text, stampedLine(text), opensExchange);
+}
+
+void hold(HeldLine line)
+{
+    Fold& f = fold();
+    const std::lock_guard<std::recursive_mutex> guard(f.mutex);
+    f.held.append(std::move(line));
 }
 
 } // namespace
@@ -261,14 +306,38 @@ void endRepeats()
 {
     Fold& f = fold();
     const std::lock_guard<std::recursive_mutex> guard(f.mutex);
-    f.repeats.flush([](const QString& line) { writeOut(line); }, stampedLine);
+    writeHeldLinesLocked(f);
+    endRepeatsLocked(f);
 }
 
 bool writeBareLine(const QString& text)
 {
-    const std::lock_guard<std::recursive_mutex> guard(fold().mutex);
-    endRepeats();
-    return writeOut(text);
+    Fold& f = fold();
+    const std::lock_guard<std::recursive_mutex> guard(f.mutex);
+    writeHeldLinesLocked(f);
+    return writeBareLineLocked(f, text);
+}
+
+void holdLine(const QString& text)
+{
+    hold({HeldLine::Kind::Line, text, stampedLine(text)});
+}
+
+void holdRequestLine(const QString& text)
+{
+    hold({HeldLine::Kind::RequestLine, text, stampedLine(text)});
+}
+
+void holdBareLine(const QString& text)
+{
+    hold({HeldLine::Kind::BareLine, text, {}});
+}
+
+void writeHeldLines()
+{
+    Fold& f = fold();
+    const std::lock_guard<std::recursive_mutex> guard(f.mutex);
+    writeHeldLinesLocked(f);
 }
 
 void setFailureObserver(FailureObserver observer)

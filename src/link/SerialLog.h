@@ -41,6 +41,20 @@ QString stampedLine(const QString& text);
 // Appends the text as it is, without the time (a run of repeats ends first).
 bool writeBareLine(const QString& text);
 
+// The same lines held back for a moment, each stamped as it is given: they
+// reach the file, through the fold as if written then, right before the next
+// line written at once (by any of the functions above, on any thread) or at
+// writeHeldLines(), whichever comes first, so that the file keeps every line
+// in its order. For the lines of a request's exchange, which need not be on
+// file before the next request leaves: a line costs a few calls to the
+// system, and a request waits for them, or the terminal's driver waits
+// behind them to hand it over. A line held is taken as written; one that
+// fails is told to the observer as it reaches the file.
+void holdLine(const QString& text);
+void holdRequestLine(const QString& text);
+void holdBareLine(const QString& text);
+void writeHeldLines();
+
 // Told when lines stop reaching the file (a full disk, a file size limit, a
 // folder that cannot be written): once, with the path and why, and again
 // only after a line has reached the file in between. Runs on the thread that

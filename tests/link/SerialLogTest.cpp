@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -150,6 +152,66 @@ TEST_F(SerialLogTest, TimedLinesStartWithTheTimeOfDay)
                     .match(written)
                     .hasMatch())
         << written.toStdString();
+}
+
+// Lines held back reach the file as the same lines written at once would:
+// in their order, stamped, folded alike (a bare line ending a run of
+// repeats), and before the next line written at once. None is on file
+// before then or before writeHeldLines().
+TEST_F(SerialLogTest, HeldLinesReachTheFileAsLinesWrittenAtOnce)
+{
+    // One line of a script: "W ..." a request, "= ..." a bare line, any
+    // other a line of the exchange.
+    const auto write = [](const QString& line, bool held) {
+        if (line.startsWith(QLatin1String("W ")))
+            held ? SerialLog::holdRequestLine(line) : void(SerialLog::writeRequestLine(line));
+        else if (line.startsWith(QLatin1String("= ")))
+            held ? SerialLog::holdBareLine(line) : void(SerialLog::writeBareLine(line));
+        else
+            held ? SerialLog::holdLine(line) : void(SerialLog::writeLine(line));
+    };
+    const QStringList first = {"W c", "R busy", "W c", "R busy", "W c", "R busy", "= bare"};
+    const QStringList second = {"W d", "R d", "W d", "R d"};
+    const QString atOnce = QStringLiteral("W e");
+    // Without the time of day, which every line but the bare one must have;
+    // one per row.
+    const auto lines = [this] {
+        QStringList out;
+        const QString text = QString::fromUtf8(content(folder.path(), QStringLiteral("SerialLog.log")));
+        for (const QString& written : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d "));
+            out << QString(written).remove(stamp);
+            EXPECT_TRUE(written.startsWith(QLatin1String("= ")) || stamp.match(written).hasMatch())
+                << written.toStdString();
+        }
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto startAfresh = [this] {
+        SerialLog::endRepeats();
+        QFile::remove(folder.file(QStringLiteral("SerialLog.log")));
+    };
+
+    startAfresh();
+    for (const QString& line : first)
+        write(line, false);
+    const std::string afterFirst = lines();
+    for (const QString& line : second)
+        write(line, false);
+    write(atOnce, false);
+    const std::string afterAll = lines();
+    ASSERT_EQ(std::count(afterAll.begin(), afterAll.end(), '\n'), 7) << afterAll;
+
+    startAfresh();
+    for (const QString& line : first)
+        write(line, true);
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("SerialLog.log")))) << "held until written";
+    SerialLog::writeHeldLines();
+    EXPECT_EQ(lines(), afterFirst);
+    for (const QString& line : second)
+        write(line, true);
+    EXPECT_EQ(lines(), afterFirst);
+    write(atOnce, false);
+    EXPECT_EQ(lines(), afterAll);
 }
 
 // A link that lives until the program's exit ends its run of repeats from
