@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <optional>
 #include <utility>
@@ -167,7 +168,7 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
     // The request opens an exchange: one repeated line for line is counted,
     // not written again.
     flushPendingLog();
-    SerialLog::writeRequestLine(modMain::LoadResText(TextFrameWritten, {LinkFrame::showControlChars(lastFrame_)}));
+    writeExchangeLine(modMain::LoadResText(TextFrameWritten, {LinkFrame::showControlChars(lastFrame_)}), true);
 }
 
 // ---------------------------------------------------------------------------
@@ -280,8 +281,16 @@ void uclHlif::doubtCopy(const QString& why)
         status_ = StatusFailure;
 }
 
+void uclHlif::runAnswerBegins()
+{
+    if (answerBegins_)
+        std::exchange(answerBegins_, {})();
+}
+
 void uclHlif::writeBlockBytes(const QByteArray& bytes)
 {
+    if (!bytes.isEmpty())
+        runAnswerBegins();
     // Only the rest of the running block is taken: bytes past the block would
     // land on the next block's place (or past the end of the image) and are
     // dropped.
@@ -894,8 +903,11 @@ bool uclHlif::Exchange(const QByteArray& body, int statusCode)
     return waitExchange(statusCode);
 }
 
-bool uclHlif::ReadMemoryBlock(int block, const std::function<bool(QByteArrayView)>& sink)
+bool uclHlif::ReadMemoryBlock(int block, const std::function<bool(QByteArrayView)>& sink,
+                              const std::function<void()>& answerBegins)
 {
+    answerBegins_ = answerBegins;
+    const auto atTheLatest = qScopeGuard([this] { runAnswerBegins(); });
     // The refusals name the command only ("EP,R"), not the block.
     static const QByteArray command = QByteArrayLiteral("EP,R,");
     if (refuseToSend(command))
@@ -953,7 +965,16 @@ void uclHlif::writeSerialLog(const QString& text)
 
 void uclHlif::logFrameRead(const QByteArray& frame)
 {
-    writeSerialLog(modMain::LoadResText(TextFrameRead, {LinkFrame::showControlChars(frame)}));
+    writeExchangeLine(modMain::LoadResText(TextFrameRead, {LinkFrame::showControlChars(frame)}), false);
+}
+
+void uclHlif::writeExchangeLine(const QString& text, bool request)
+{
+    flushPendingLog();
+    if (exchangeLinesHeld_)
+        request ? SerialLog::holdRequestLine(text) : SerialLog::holdLine(text);
+    else
+        request ? void(SerialLog::writeRequestLine(text)) : void(SerialLog::writeLine(text));
 }
 
 void uclHlif::writeSerialLogAfterSend(const QString& text)
@@ -968,5 +989,5 @@ void uclHlif::flushPendingLog()
     // Taken first: a failing line may bring the failure observer's own line.
     const QList<QString> lines = std::exchange(pendingLog_, {});
     for (const QString& line : lines)
-        SerialLog::writeBareLine(line);
+        exchangeLinesHeld_ ? SerialLog::holdBareLine(line) : void(SerialLog::writeBareLine(line));
 }

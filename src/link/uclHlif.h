@@ -261,8 +261,12 @@ public:
     // Requests memory block 0-1023 ("EP,R,") and waits until its 512 bytes
     // are in the image (the running copy's, else BinDumpPath) at the block's
     // place, or handed whole to `sink` when one is given (nothing written);
-    // true on success (6). Ends early when Cancel is set.
-    bool ReadMemoryBlock(int block, const std::function<bool(QByteArrayView)>& sink = {});
+    // true on success (6). Ends early when Cancel is set. `answerBegins`,
+    // when given, runs once: as the first bytes of the answer come, while
+    // the rest of the block is still on the line, or as the read ends
+    // without them.
+    bool ReadMemoryBlock(int block, const std::function<bool(QByteArrayView)>& sink = {},
+                         const std::function<void()>& answerBegins = {});
 
     // --- Settings download ------------------------------------------------
     // The read bodies of the settings download, in the order they are sent.
@@ -450,7 +454,10 @@ private:
     // BinaryRetry set aside until it is done and the line settled after it.
     // `ofCopy`: they prove the watched copy, which bytes out of step then
     // put in doubt (and which was in doubt from before they began).
-    void readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&)>& reads);
+    // `told` is how far they are, handed to `reads` as CopyProof tells it.
+    using StepProgress = std::function<void(int nth, int blocks)>;
+    void readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&, const StepProgress&)>& reads,
+                    const StepProgress& told = {});
     // One marker of the reads in step (ProofMarker, CopyProof): its request
     // sent once and its answer awaited, never resent and never decoded into
     // the model. Proven when the answer naming `index` came whole and alone,
@@ -482,6 +489,10 @@ private:
     // The serial log's "R :" line of a frame received.
     void logFrameRead(const QByteArray& frame);
     void flushPendingLog();
+    // A line of the running exchange ("W :", "R :", a line after a send):
+    // held back while exchangeLinesHeld_ (SerialLog::holdLine), else
+    // written now after the lines waiting for a request to leave.
+    void writeExchangeLine(const QString& text, bool request);
 
     // Memory list: the collected listing lines to the listing file.
     void collectDumpLines(qint64 block, const QByteArray& hexDigits);
@@ -523,6 +534,10 @@ private:
     qint64 copiedBlockAddress_ = -1;
     // Stamped lines waiting for the next request to leave.
     QList<QString> pendingLog_;
+    // The block reads running (a copy's range, the reads in step) hold the
+    // lines of their exchanges back until the next block's answer begins
+    // to come, so that no request waits for them.
+    bool exchangeLinesHeld_ = false;
     // Ticks since the last received data (a CR-only piece is judged broken
     // only once the line has been quiet this long).
     int quietTicks_ = 0;
@@ -535,6 +550,10 @@ private:
     // Where the running block read hands its whole block instead of the
     // image (the proof of a copy holds it against the copy, never writes it).
     std::function<bool(QByteArrayView)> blockSink_;
+    // What the running block read does once its answer begins to come
+    // (ReadMemoryBlock); runAnswerBegins() runs it once.
+    std::function<void()> answerBegins_;
+    void runAnswerBegins();
     // The reads in step running (readInStep): whether they prove the copy,
     // whether their first request has left (bytes held before it are an
     // earlier exchange's), and whether bytes came out of their place since.

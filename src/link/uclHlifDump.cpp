@@ -6,10 +6,12 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/SerialLog.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTime>
 
 #include <algorithm>
@@ -247,9 +249,16 @@ bool uclHlif::GetBinDump2(int sb, int eb, int recsize)
 bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
 {
     cancel_ = false;
+    // As in the reads in step (readInStep): the lines of the exchanges wait
+    // for the next block's answer to begin, so that no request waits for them.
+    const bool heldBefore = std::exchange(exchangeLinesHeld_, true);
+    const auto written = qScopeGuard([this, heldBefore] {
+        exchangeLinesHeld_ = heldBefore;
+        SerialLog::writeHeldLines();
+    });
     int notFull = 0;
     for (int block = sb;; ++block) {
-        ReadMemoryBlock(block);
+        ReadMemoryBlock(block, {}, [] { SerialLog::writeHeldLines(); });
         emit DumpMessage(blockProgressText(block, copyPercent(block, sb, eb, logBlocks)));
         if (logBlocks)
             writeSerialLogAfterSend(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));

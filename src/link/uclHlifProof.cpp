@@ -7,11 +7,13 @@
 #include "link/CopyProof.h"
 #include "link/LinkFrame.h"
 #include "link/ProofMarker.h"
+#include "link/SerialLog.h"
 
 #include <optional>
 #include <utility>
 
-void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&)>& reads)
+void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&, const StepProgress&)>& reads,
+                         const StepProgress& told)
 {
     using Kind = CopyProofEnd::Kind;
     // The reads leave the operator's Cancel and the copy's time-out record
@@ -24,6 +26,23 @@ void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::
     cancel_ = false;
     binaryRetry_ = false;
     stepRead_ = {.running = true, .ofCopy = ofCopy};
+    // Nothing the reads can leave for later is done while the instrument
+    // waits for a request or a request waits to leave (which holds back the
+    // terminal's driver too, on the processor it would hand the request over
+    // on): the lines of their exchanges in the serial log, and the operator
+    // told how far they are. Both wait for the next block's answer to begin,
+    // whose 512 bytes take milliseconds on the line, or for the reads' end.
+    const bool heldBefore = std::exchange(exchangeLinesHeld_, true);
+    std::function<void()> tellLater;
+    const StepProgress progress = [&told, &tellLater](int nth, int blocks) {
+        if (told)
+            tellLater = [&told, nth, blocks] { told(nth, blocks); };
+    };
+    const auto whileTheBlockComes = [&tellLater] {
+        SerialLog::writeHeldLines();
+        if (tellLater)
+            std::exchange(tellLater, {})();
+    };
     QByteArray answer;
     const auto takeAnswer = [&answer](QByteArrayView block) {
         answer = block.toByteArray();
@@ -32,7 +51,7 @@ void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::
     const CopyProof::Line line{
         [&](int block) {
             answer.clear();
-            const bool read = ReadMemoryBlock(block, takeAnswer);
+            const bool read = ReadMemoryBlock(block, takeAnswer, whileTheBlockComes);
             // Bytes nobody asked for, before, during or beyond this block.
             if (stepOutOfStep())
                 return CopyProof::Answer{Kind::OutOfStep, {}};
@@ -40,7 +59,9 @@ void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::
         },
         [this](int index) { return ReadProofMarker(index); },
     };
-    reads(line);
+    reads(line, progress);
+    exchangeLinesHeld_ = heldBefore;
+    SerialLog::writeHeldLines();
     stepRead_ = {};
     // A read ended before its answer came (a Cancel, a time-out): that answer
     // may still come, and must be no answer of the next request.
@@ -67,9 +88,12 @@ bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
     if (copy_.proofTried() || !copy_.watching() || copy_.inDoubt())
         return copy_.soundForClear();
     CopyProof::Result result;
-    readInStep(true, [&](const CopyProof::Line& line) {
-        result = CopyProof::Run(copy_.image(), copy_.storedBlocks(), copy_.lastBlock(), line, told);
-    });
+    readInStep(
+        true,
+        [&](const CopyProof::Line& line, const CopyProof::Progress& progress) {
+            result = CopyProof::Run(copy_.image(), copy_.storedBlocks(), copy_.lastBlock(), line, progress);
+        },
+        told);
     // Only now may the copy's image take the image's name: proven, or left
     // out for good with the image of the last proven copy kept as it was.
     const bool placed = copy_.proofEnded(result.end);
@@ -90,7 +114,7 @@ bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
 uclHlif::BlocksInStep uclHlif::ReadBlocksInStep(const QList<int>& blocks)
 {
     BlocksInStep read;
-    readInStep(false, [&](const CopyProof::Line& line) {
+    readInStep(false, [&](const CopyProof::Line& line, const CopyProof::Progress&) {
         read.end = CopyProof::ReadInStep(blocks, line, [&read](int, const QByteArray& bytes) {
             read.contents.append(bytes);
             return CopyProofEnd::Kind::Proven;
