@@ -376,6 +376,78 @@ void AllDownloadFewLogsInfrared(benchmark::State& state)
 }
 BENCHMARK(AllDownloadFewLogsInfrared)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The read before "Clear Logger Data" asks: the whole memory copied and
+// proven, every log of it rehearsed through the store and held against the
+// database. Timed from the click to the question (answered No, so nothing is
+// sent): read_s, against the copy's own time within it (copy_s); the rest
+// (proof_and_check_s) is the proof and the logs held against the database,
+// which write no line of their own between them.
+void runClearRead(benchmark::State& state, bool infrared)
+{
+    static const ComposedImage composed = MemoryImages::fullMemory(SerialNo);
+    TempFolder instrumentFolder;
+    const QString imagePath = instrumentFolder.file(QStringLiteral("full.DAT"));
+    if (!composed.image.write(imagePath)) {
+        state.SkipWithError("the memory image could not be written");
+        return;
+    }
+    double read = 0;
+    double copy = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        TempFolder startFolder;
+        SimulatorProcess sim(QStringLiteral(MV4820_SIM_EXE));
+        sim.setOutputFile(instrumentFolder.file(QStringLiteral("simulator.out")));
+        if (!sim.start({QStringLiteral("--image"), imagePath, QStringLiteral("--serial"), QString::fromLatin1(SerialNo),
+                        QStringLiteral("--baud"), QString::number(Baud)},
+                       WaitMs)) {
+            state.SkipWithError("the simulator did not start");
+            return;
+        }
+        auto live = std::make_optional<LiveProgram>(startFolder.path());
+        LiveProgram& program = *live;
+        frmMain& window = infrared ? program.startInfrared(sim.device()) : program.start(sim.device());
+        if (!program.waitConnected(WaitMs)) {
+            state.SkipWithError("the program did not connect to the simulator");
+            return;
+        }
+        LiveProgram::click(window.cmdDown[1]); // the information, which the clear needs
+        program.answerQuestions(false);
+        const qsizetype asked = program.questions().size();
+        QElapsedTimer clock;
+        BoxClock box(window, clock);
+        clock.start();
+        LiveProgram::click(window.cmdDown[3]);
+        const double elapsed = clock.nsecsElapsed() / 1e9;
+        if (program.questions().size() != asked + 1 || sim.count("XC,W,") != 0 || box.proofStarted() < 0) {
+            state.SkipWithError("the read before the clear did not reach its question");
+            return;
+        }
+        state.SetIterationTime(elapsed);
+        read += elapsed;
+        copy += box.proofStarted() - box.at(5465);
+        ++runs;
+        sim.stop(WaitMs);
+    }
+    if (runs == 0)
+        return;
+    state.counters["read_s"] = read / runs;
+    state.counters["copy_s"] = copy / runs;
+    state.counters["proof_and_check_s"] = (read - copy) / runs;
+}
+
+void ClearReadFullMemoryAt921600(benchmark::State& state)
+{
+    runClearRead(state, false);
+}
+BENCHMARK(ClearReadFullMemoryAt921600)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+void ClearReadFullMemoryInfrared(benchmark::State& state)
+{
+    runClearRead(state, true);
+}
+BENCHMARK(ClearReadFullMemoryInfrared)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char** argv)

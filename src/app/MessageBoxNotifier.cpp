@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -93,6 +94,27 @@ bool MessageBoxNotifier::askYesNoDefaultNo(const QString& text, const QString& t
 bool MessageBoxNotifier::askYesNoDefaultNoWithIcon(const QString& text, const QString& title, NoticeIcon icon)
 {
     return ask(text, title, QMessageBox::No, iconFor(icon));
+}
+
+int MessageBoxNotifier::askChoice(const QString& text, const QString& title, const QStringList& answers,
+                                  int defaultAnswer)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, ownerWindow());
+    QList<QAbstractButton*> buttons;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        // One role for all: the buttons keep the order they are given in,
+        // whatever the desktop's layout of roles.
+        QPushButton* button = box.addButton(answers[i], QMessageBox::ActionRole);
+        button->setAccessibleName(QString(answers[i]).remove(QLatin1Char('&')));
+        buttons << button;
+    }
+    if (QPushButton* chosenByDefault = qobject_cast<QPushButton*>(buttons.value(defaultAnswer))) {
+        box.setDefaultButton(chosenByDefault);
+        box.setEscapeButton(chosenByDefault);
+    }
+    run(box);
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? defaultAnswer : int(chosen);
 }
 
 bool MessageBoxNotifier::ask(const QString& text, const QString& title, QMessageBox::StandardButton defaultButton,

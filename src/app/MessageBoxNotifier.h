@@ -18,6 +18,8 @@ public:
     bool askYesNoDefaultNo(const QString& text, const QString& title) override;
     // As askYesNoDefaultNo, under the given icon.
     bool askYesNoDefaultNoWithIcon(const QString& text, const QString& title, NoticeIcon icon) override;
+    // One button an answer, under the warning icon: what is asked may lose data.
+    int askChoice(const QString& text, const QString& title, const QStringList& answers, int defaultAnswer) override;
 
     static QMessageBox::Icon iconFor(NoticeIcon icon);
     // Runs a box modally as every window of the program opens: at the

@@ -29,6 +29,13 @@ Notifier* installed = nullptr;
 
 Notifier::~Notifier() = default;
 
+int Notifier::askChoice(const QString& text, const QString& title, const QStringList& answers, int defaultAnswer)
+{
+    qWarning("%s: %s (answered %s)", qUtf8Printable(title), qUtf8Printable(text),
+             qUtf8Printable(answers.value(defaultAnswer)));
+    return defaultAnswer;
+}
+
 Notifier& Notifier::current()
 {
     return installed ? *installed : static_cast<Notifier&>(loggingNotifier());

@@ -4,6 +4,7 @@
 // tests install a scripted one. Until then the default logs the text and
 // answers No, so nothing destructive happens unattended.
 #include <QString>
+#include <QStringList>
 
 enum class NoticeIcon { Information, Error, Question, Warning };
 
@@ -21,6 +22,12 @@ public:
     {
         return askYesNoDefaultNo(text, title);
     }
+
+    // A question of more answers than Yes and No, each a button's caption in
+    // the order given; answers the index of the one chosen. `defaultAnswer`
+    // is what Enter gives, and closing the box gives `defaultAnswer` too: it
+    // must be the answer that changes nothing. By default it is answered so.
+    virtual int askChoice(const QString& text, const QString& title, const QStringList& answers, int defaultAnswer);
 
     static Notifier& current();
     // Does not take ownership; nullptr restores the default.

@@ -189,8 +189,7 @@ bool AutomaticMode::removeData()
     }
     // The memory is erased only while the instrument whose logs were stored
     // answers, read again after the wait.
-    const std::optional<ClearEnd> end =
-        DataClear::Run(link_, view_, page_.ClearTarget(downloaded_), DataClear::Path::AfterStoredCopy);
+    const std::optional<ClearEnd> end = DataClear::Run(link_, view_, page_.ClearTarget(downloaded_));
     if (!end)
         return false;
     if (*end == ClearEnd::Confirmed && link_.CopyOutOfStepAtClear()) {
@@ -204,6 +203,13 @@ bool AutomaticMode::removeData()
     if (*end == ClearEnd::Confirmed) {
         view_.AppendLogLine(res(BoxRemovalComplete), LogBoxColor::Step);
         link_.AddLog(res(SerialRemovalFinished));
+        return true;
+    }
+    // The copy held nothing the clear erases: no step failed, and nothing
+    // was erased.
+    if (*end == ClearEnd::NothingToClear) {
+        clearEnd_ = *end;
+        DataClear::Tell(link_, view_, *end);
         return true;
     }
     // The copy could not be proven against the instrument: the memory stays
@@ -366,7 +372,7 @@ bool AutomaticMode::RunAutomaticMode()
     bool erased = false;
     if (ok && removal) {
         ok = removeData();
-        erased = ok;
+        erased = ok && clearEnd_ != ClearEnd::NothingToClear;
     }
     // What an earlier run stored says nothing of this one.
     const bool stored = copied && sequences.LogsSafelyStored() && !storeInDoubt_;

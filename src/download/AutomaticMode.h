@@ -113,8 +113,9 @@ private:
     // does not hold as the copy gives them (OnFileAllBut).
     QStringList notOnFile_;
     // How this run's clear ended when it was not confirmed (NotSent when none
-    // was sent or it was confirmed): a clear that may still run keeps the
-    // instrument switched on.
+    // was sent or it was confirmed; NothingToClear when the copy held nothing
+    // the clear erases): a clear that may still run keeps the instrument
+    // switched on.
     ClearEnd clearEnd_ = ClearEnd::NotSent;
     // The clear was confirmed, but bytes nobody asked for came in front of
     // its answers: the copy may have been out of step.

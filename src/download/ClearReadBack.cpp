@@ -89,27 +89,39 @@ QByteArray bytesAt(const QByteArray& image, qint64 at, int count)
 
 } // namespace
 
+namespace {
+
+std::optional<Witness> witnessIn(const QByteArray& image, const ImageArea& area)
+{
+    std::optional<qint64> firstUsed;
+    for (qint64 page = area.first; page < area.end(); page += area.pageSize) {
+        if (pageErased(image, page))
+            continue;
+        if (!firstUsed)
+            firstUsed = page;
+        if (headerAt(image, area, page))
+            return Witness{page, bytesAt(image, page, headerLength(image, page, area.pageSize))};
+    }
+    if (firstUsed)
+        return Witness{*firstUsed, bytesAt(image, *firstUsed, LeadingBytes)};
+    return std::nullopt;
+}
+
+} // namespace
+
 QList<Witness> Witnesses(const QByteArray& image)
 {
     QList<Witness> witnesses;
     for (const ImageArea& area : ClearedAreas) {
-        std::optional<qint64> firstUsed;
-        std::optional<qint64> firstHeader;
-        for (qint64 page = area.first; page < area.end() && !firstHeader; page += area.pageSize) {
-            if (pageErased(image, page))
-                continue;
-            if (!firstUsed)
-                firstUsed = page;
-            if (headerAt(image, area, page))
-                firstHeader = page;
-        }
-        if (firstHeader)
-            witnesses.append(
-                {*firstHeader, bytesAt(image, *firstHeader, headerLength(image, *firstHeader, area.pageSize))});
-        else if (firstUsed)
-            witnesses.append({*firstUsed, bytesAt(image, *firstUsed, LeadingBytes)});
+        if (std::optional<Witness> witness = witnessIn(image, area))
+            witnesses.append(std::move(*witness));
     }
     return witnesses;
+}
+
+std::optional<Witness> PowerEventWitness(const QByteArray& image)
+{
+    return witnessIn(image, modBinaryDump::PowerEventArea);
 }
 
 QList<int> BlocksOf(const QList<Witness>& witnesses)
@@ -123,14 +135,6 @@ QList<int> BlocksOf(const QList<Witness>& witnesses)
     }
     std::sort(blocks.begin(), blocks.end());
     blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
-    return blocks;
-}
-
-QList<int> FirstBlocks()
-{
-    QList<int> blocks;
-    for (const ImageArea& area : ClearedAreas)
-        blocks.append(area.firstBlock());
     return blocks;
 }
 
@@ -169,6 +173,9 @@ Shows Judge(const QList<Witness>& witnesses, const QList<int>& blocks, const QLi
         else
             ++kept;
     }
+    // No witness shows nothing: a clear is told done only from a page read back.
+    if (witnesses.isEmpty())
+        return Shows::Partly;
     if (cleared == witnesses.size())
         return Shows::Erased;
     return kept == witnesses.size() ? Shows::Kept : Shows::Partly;

@@ -15,6 +15,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace ClearReadBack {
 
 // One page of the memory and the bytes it led with before the clear: a log's
@@ -28,17 +30,21 @@ struct Witness {
 
 // For each area the clear erases, the page where its first log begins in
 // `image` (the lowest page that begins with a log header; when none does, the
-// lowest page in use). An area in which nothing is in use gives none: it has
-// nothing to lose. Bytes outside `image` read as erased.
+// lowest page in use), wherever in the area it lies: a ring wrapped to its
+// bottom page has its logs above an erased first block. An area in which
+// nothing is in use gives none: it has nothing to lose. Bytes outside
+// `image` read as erased. `image` is a whole memory read in step and proven:
+// none of a page left unread could show the clear.
 QList<Witness> Witnesses(const QByteArray& image);
+
+// The same page of the power events' area, which the clear may or may not
+// erase: read back to tell the operator where they are, never to decide
+// whether the clear was done. None when the area holds nothing.
+std::optional<Witness> PowerEventWitness(const QByteArray& image);
 
 // The memory blocks (of the link's reads) that hold the witnesses' pages, in
 // rising order, each once.
 QList<int> BlocksOf(const QList<Witness>& witnesses);
-
-// Where the button's clear, which has no copy, looks before it clears: the
-// first block of each area the clear erases.
-QList<int> FirstBlocks();
 
 // An image of erased memory with `contents` (512 bytes each) placed at
 // `blocks`; a block of another size is left erased.
@@ -50,8 +56,8 @@ enum class Shows {
     Partly, // some do, some do not: the memory is not shown cleared
 };
 // What the blocks read after the clear (`blocks`, BlocksOf(witnesses), with
-// their `contents`) show. No witness: nothing was there to erase (Erased).
-// A witness whose block was not read shows neither (Partly).
+// their `contents`) show. A witness whose block was not read shows neither
+// (Partly), and so do no witnesses at all: no page read back, no proof.
 Shows Judge(const QList<Witness>& witnesses, const QList<int>& blocks, const QList<QByteArray>& contents);
 
 } // namespace ClearReadBack

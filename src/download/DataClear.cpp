@@ -14,30 +14,6 @@ namespace {
 
 using namespace DownloadTexts;
 
-// Where the logs began before the clear. After a copy: the proven copy's
-// pages. The operator's clear has no copy: the first block of each area is
-// read just before the clear leaves. None when that read failed (the
-// operator was told why, and the clear is not sent).
-std::optional<QList<ClearReadBack::Witness>> witnessesBefore(LinkOperations& link, DownloadReport& report, Path path)
-{
-    if (path == Path::AfterStoredCopy)
-        return ClearReadBack::Witnesses(link.CopiedImage());
-    const QList<int> blocks = ClearReadBack::FirstBlocks();
-    const LinkOperations::BlocksRead read = link.ReadBlocksInStep(blocks);
-    if (read.read())
-        return ClearReadBack::Witnesses(ClearReadBack::ImageOf(blocks, read.contents));
-    // Without them nothing could show the clear done afterwards: it is not sent.
-    const CopyProofEnd::Texts texts = CopyProofEnd::textsOf(read.end.kind);
-    const QString why = modMain::LoadResText(texts.reason, {read.end.subject()});
-    const int cure = read.end.kind == CopyProofEnd::Kind::MarkerUnreadable ? BoxRemovalMemoryUnreadableMarker
-                                                                           : BoxRemovalMemoryUnread;
-    for (const QString& line : {modMain::LoadResText(BoxRemovalNotSent), modMain::LoadResText(cure, {why})}) {
-        report.AppendLogLine(line, LogBoxColor::Failure);
-        link.AddLog(line);
-    }
-    return std::nullopt;
-}
-
 // After the link heard "finished": whether the instrument that was cleared
 // shows it. Its memory first, then who answers: an instrument put on the
 // line meanwhile would show another memory, and so it is read last.
@@ -66,20 +42,42 @@ ClearEnd shownEnd(LinkOperations& link, const InstrumentIdentity& cleared,
     return shows == ClearReadBack::Shows::Kept ? ClearEnd::NotDone : ClearEnd::Confirmed;
 }
 
+// What the power events' first page shows after a confirmed clear, which may
+// or may not erase them: told, never held against the clear.
+void tellPowerEvents(LinkOperations& link, DownloadReport& report, const ClearReadBack::Witness& before)
+{
+    const QList<int> blocks = ClearReadBack::BlocksOf({before});
+    const LinkOperations::BlocksRead read = link.ReadBlocksInStep(blocks);
+    const ClearReadBack::Shows shows =
+        read.read() ? ClearReadBack::Judge({before}, blocks, read.contents) : ClearReadBack::Shows::Partly;
+    const int id = shows == ClearReadBack::Shows::Erased ? BoxPowerEventsErased
+        : shows == ClearReadBack::Shows::Kept            ? BoxPowerEventsKept
+                                                         : BoxPowerEventsNotRead;
+    const QString line = modMain::LoadResText(id);
+    report.AppendLogLine(line, LogBoxColor::Step);
+    link.AddLog(line);
+}
+
 } // namespace
 
-std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const Target& target, Path path)
+std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const Target& target)
 {
+    // The clear rests on the whole memory read in step and proven just before
+    // (one proof per copy): the link refuses it when that proof failed or
+    // bytes came unasked since.
+    if (link.CopyInDoubt())
+        return ClearEnd::NotSent;
+    // The pages that show the clear done come from that copy: where none
+    // holds anything the clear erases, nothing could show it, and nothing
+    // would be lost.
+    const QByteArray copy = link.CopiedImage();
+    if (copy.isEmpty())
+        return ClearEnd::NotSent;
+    const QList<ClearReadBack::Witness> witnesses = ClearReadBack::Witnesses(copy);
+    if (witnesses.isEmpty())
+        return ClearEnd::NothingToClear;
     // Another instrument behind the cable would be the one erased: asked just
     // before the clear leaves, after every question and check of the run.
-    // After a copy the clear rests on the proof made right after that copy,
-    // before its logs were stored (one proof per download): the link refuses
-    // it when that proof failed or bytes came unasked since.
-    if (path == Path::AfterStoredCopy && link.CopyInDoubt())
-        return ClearEnd::NotSent;
-    const std::optional<QList<ClearReadBack::Witness>> witnesses = witnessesBefore(link, report, path);
-    if (!witnesses)
-        return std::nullopt;
     if (!target.sameInstrument || !target.sameInstrument())
         return std::nullopt;
     report.AppendLogLine(modMain::LoadResText(BoxRemovalRunning), LogBoxColor::Step);
@@ -93,9 +91,13 @@ std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const 
                                     ? modMain::LoadResText(ProgressRemovalNextCheck, {secondsRunning, secondsToCheck})
                                     : modMain::LoadResText(ProgressRemovalChecking, {secondsRunning}));
     };
-    ClearEnd end = path == Path::AfterStoredCopy ? link.ClearAfterCopy(told) : link.BodyDataClear(told);
+    ClearEnd end = link.ClearAfterCopy(told);
     if (end == ClearEnd::Confirmed)
-        end = shownEnd(link, target.identity, *witnesses);
+        end = shownEnd(link, target.identity, witnesses);
+    if (end == ClearEnd::Confirmed) {
+        if (const std::optional<ClearReadBack::Witness> powerEvents = ClearReadBack::PowerEventWitness(copy))
+            tellPowerEvents(link, report, *powerEvents);
+    }
     report.setBusy(false);
     report.CloseProgress();
     if (clearMayBeRunning(end))
@@ -116,6 +118,9 @@ Told ToldOf(ClearEnd end)
     // instrument. A refusal also says how to clear it later.
     case ClearEnd::NotSent:
         return {true, 0, BoxLogsStoredAndKept};
+    // Nothing the clear erases was there: told so, never as done.
+    case ClearEnd::NothingToClear:
+        return {false, BoxNothingToClear, BoxLogsStoredNothingToClear};
     case ClearEnd::Refused:
         return {true, BoxRemovalRefused, BoxLogsStoredAndKept};
     // It said it had finished, and its memory shows no clear.
@@ -150,7 +155,7 @@ void Tell(LinkOperations& link, DownloadReport& report, ClearEnd end)
     if (id == 0)
         return;
     const QString line = modMain::LoadResText(id);
-    report.AppendLogLine(line, LogBoxColor::Failure);
+    report.AppendLogLine(line, end == ClearEnd::NothingToClear ? LogBoxColor::Step : LogBoxColor::Failure);
     link.AddLog(line);
 }
 
@@ -169,7 +174,9 @@ void TellAsked(LinkOperations& link, DownloadReport& report, std::optional<Clear
     if (ToldOf(*end).failed) {
         report.AppendLogLine(modMain::LoadResText(connected ? BoxRemovalFailed : BoxRemovalNoResponse),
                              LogBoxColor::Failure);
-        link.AddLog(modMain::LoadResText(SerialRemovalNoResponse));
+        // "No response" only where nothing answered: an instrument that
+        // answered and was not cleared is a plain failure.
+        link.AddLog(modMain::LoadResText(connected ? SerialRemovalFailed : SerialRemovalNoResponse));
     }
     Tell(link, report, *end);
 }

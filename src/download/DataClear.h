@@ -1,18 +1,23 @@
 #pragma once
 // Clearing the instrument's memory, on every path that does it (the download
-// page's "Clear Logger Data" and the automatic mode's data removal). The
-// clear runs for half a minute and more with nothing on the line, and an
-// instrument unplugged meanwhile may be left half erased: the log box says to
-// keep it connected, the progress window shows how long it has run and when
-// the link next asks whether it has finished. Afterwards a clear the
-// instrument never confirmed is told as it ended (ClearEnd, from the link):
-// refused, perhaps erased, or still running as it was last heard of (busy,
-// fallen silent, not checked, disconnected, the program stopped first).
+// page's "Clear Logger Data" and the automatic mode's data removal), one road
+// for both: the whole memory is read in step and proven first (the automatic
+// mode's download, the button's read before its question), and the clear
+// rests on that copy. The clear runs for half a minute and more with nothing
+// on the line, and an instrument unplugged meanwhile may be left half erased:
+// the log box says to keep it connected, the progress window shows how long
+// it has run and when the link next asks whether it has finished. Afterwards
+// a clear the instrument never confirmed is told as it ended (ClearEnd, from
+// the link): refused, perhaps erased, or still running as it was last heard
+// of (busy, fallen silent, not checked, disconnected, the program stopped
+// first).
 //
 // A clear is told done only when the instrument that was cleared shows it:
-// after the last "finished" the pages where its logs began are read back
-// (ClearReadBack) and then its identity; any instrument answers "finished"
-// when it has nothing to clear, so that answer alone is no evidence. A clear
+// after the last "finished" the pages where its logs began, as the copy
+// gives them, are read back (ClearReadBack) and then its identity; any
+// instrument answers "finished" when it has nothing to clear, so that answer
+// alone is no evidence, and a copy that holds nothing the clear erases gives
+// no page to read back: such a clear is not sent (nothing to clear). A clear
 // that may still be running stays with the instrument's identity
 // (ClearsInDoubt) until it answers that it has finished.
 #include "link/ClearEnd.h"
@@ -26,11 +31,6 @@ class DownloadReport;
 class LinkOperations;
 
 namespace DataClear {
-
-enum class Path {
-    Asked,           // the operator's "Clear Logger Data"
-    AfterStoredCopy, // the automatic removal: only after a copy proven against the instrument
-};
 
 // Asked just before the clear would go out: true when the instrument that
 // answers is the one the operator's pages were read from (IdentityCheck).
@@ -46,16 +46,16 @@ struct Target {
 };
 
 // Runs the link's clear with the window showing it; writes no outcome line.
-// Every clear first asks `sameInstrument`, just before it leaves: none when
-// it withheld the clear (the operator was told why). Otherwise how it ended:
-// Confirmed only when, after the last "finished", the memory read back shows
-// the logs erased and the instrument answering is the one cleared. After a
-// copy it rests on the proof made before the copy's logs were stored (a copy
-// in doubt since keeps the memory: NotSent, with LinkOperations::CopyInDoubt)
-// and reads back the pages of that copy; the operator's clear, which has no
-// copy, reads the first pages of the memory just before it clears.
-std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const Target& target,
-                            Path path = Path::Asked);
+// It rests on the copy the link made last, read whole and proven: NotSent
+// when there is none or it is in doubt since (LinkOperations::CopyInDoubt),
+// NothingToClear when it holds nothing the clear erases. Every clear sent
+// first asks `sameInstrument`, just before it leaves: none when it withheld
+// the clear (the operator was told why). Otherwise how it ended: Confirmed
+// only when, after the last "finished", the memory read back shows the
+// copy's logs erased and the instrument answering is the one cleared; the
+// power events' first page is read back then too, and told, never held
+// against the clear.
+std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const Target& target);
 
 // How a clear that ended as it did is told (text ids; 0 for none).
 struct Told {

@@ -1,8 +1,11 @@
 #include "download/DownloadPage.h"
 
+#include "common/DatabaseFile.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "download/ClearQuestion.h"
+#include "download/ClearReadBack.h"
 #include "download/DataClear.h"
 #include "download/DownloadTexts.h"
 #include "download/LinkOperations.h"
@@ -10,6 +13,8 @@
 #include "download/StepTexts.h"
 #include "model/clsInstrument.h"
 #include "records/BinaryLogReader.h"
+
+#include <QDir>
 
 #include <cmath>
 #include <utility>
@@ -216,21 +221,70 @@ bool DownloadPage::clearData()
         view_.setDownEnabled(ClearData, false);
         return false;
     }
-    if (!confirmed(DownloadTexts::AskDataClear)) {
+    if (!link_.Connected()) {
+        if (confirmed(DownloadTexts::AskDataClear))
+            DataClear::TellAsked(link_, view_, ClearEnd::NotSent, false);
         RestoreDownloadButtons();
-        return false;
+        return true;
     }
-    std::optional<ClearEnd> end = ClearEnd::NotSent;
-    const bool connected = link_.Connected();
-    if (connected) {
-        view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalStart), LogBoxColor::Step);
-        // The question was open while the link ran: the cable may lead to
-        // another instrument by now.
-        end = DataClear::Run(link_, view_, ClearTarget(instrument_.ReadIdentity()));
-    }
-    DataClear::TellAsked(link_, view_, end, connected);
+    const std::optional<ClearEnd> end = readAndClear();
+    DataClear::TellAsked(link_, view_, end, link_.Connected());
     RestoreDownloadButtons();
     return true;
+}
+
+std::optional<ClearEnd> DownloadPage::readAndClear()
+{
+    // The clear takes the automatic mode's road: the whole memory read in
+    // step and proven, every log of it held against the database, and the
+    // operator told what the clear would lose before being asked.
+    view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxClearReading), LogBoxColor::Step);
+    switch (sequences_.ReadForClear()) {
+    case DownloadSequences::ClearRead::Read:
+        break;
+    // The check told that the clear was not sent, and which instrument answers.
+    case DownloadSequences::ClearRead::Refused:
+        return std::nullopt;
+    case DownloadSequences::ClearRead::NotRead: {
+        // A Cancel was told as the copy or its proof ended: no cure to name.
+        const bool canceled = link_.Cancel() || view_.ProgressCanceled();
+        tellClearNotSent(canceled ? QString() : modMain::LoadResText(DownloadTexts::BoxClearMemoryUnread));
+        return std::nullopt;
+    }
+    }
+    for (;;) {
+        const DownloadSequences::ClearCheck& check = sequences_.CopyOnFileCheck();
+        if (!check.read) {
+            tellClearNotSent(modMain::LoadResText(DownloadTexts::BoxClearCheckUnread,
+                                                  {QDir::toNativeSeparators(modMain::DatabasePath()), check.why}));
+            return std::nullopt;
+        }
+        // Nothing the clear erases: nothing to ask, and nothing is sent.
+        if (ClearReadBack::Witnesses(link_.CopiedImage()).isEmpty())
+            return ClearEnd::NothingToClear;
+        const ClearQuestion::Answer answer = ClearQuestion::Ask(check, link_);
+        if (answer == ClearQuestion::Answer::No)
+            return std::nullopt;
+        if (answer == ClearQuestion::Answer::Clear)
+            break;
+        // Stored from the copy just read; asked again with what is on file now.
+        if (!sequences_.StoreReadCopy())
+            return std::nullopt;
+    }
+    view_.AppendLogLine(modMain::LoadResText(DownloadTexts::BoxRemovalStart), LogBoxColor::Step);
+    // The question was open while the link ran: the cable may lead to
+    // another instrument by now.
+    return DataClear::Run(link_, view_, ClearTarget(instrument_.ReadIdentity()));
+}
+
+void DownloadPage::tellClearNotSent(const QString& why)
+{
+    for (const QString& line : {modMain::LoadResText(DownloadTexts::BoxRemovalNotSent), why}) {
+        if (line.isEmpty())
+            continue;
+        view_.AppendLogLine(line, LogBoxColor::Failure);
+        link_.AddLog(line);
+    }
 }
 
 void DownloadPage::EnableConnectedCommands(DownloadPageView& view)

@@ -98,6 +98,13 @@ private:
     void loggerData();
     // False when the operator did not confirm: the click ends at once.
     bool clearData();
+    // The clear of a connected instrument whose information was read in this
+    // connection: the memory read and held against the database, the
+    // question, the clear. None when nothing was sent on purpose (the
+    // operator said No, or was told why).
+    std::optional<ClearEnd> readAndClear();
+    // The clear is not sent, and `why`: the box and the serial log.
+    void tellClearNotSent(const QString& why);
     bool powerOff();
     void releaseButtons();
     void checkClocks();

@@ -1,6 +1,7 @@
 #include "download/DownloadSequences.h"
 
 #include "common/AppSettings.h"
+#include "common/DatabaseFile.h"
 #include "common/FileFailureText.h"
 #include "common/FolderAccess.h"
 #include "common/Globals.h"
@@ -133,6 +134,15 @@ bool DownloadSequences::DownloadInstrument()
 bool DownloadSequences::DownloadLogData(bool wholeMemory)
 {
     BusyScope busy(report_);
+    if (!readProvenCopy(wholeMemory))
+        return false;
+    storeCopy();
+    return true;
+}
+
+bool DownloadSequences::readProvenCopy(bool wholeMemory, IdentityCheck::Step firstCheck)
+{
+    identityRefused_ = false;
     safelyStored_ = false;
     copyInDoubt_ = false;
     storedLogs_.clear();
@@ -154,8 +164,10 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     // nothing is copied unless the instrument answering is the one it was read
     // from.
     const auto readAnew = [this] { DownloadInstrument(); };
-    if (!IdentityCheck::Confirm(link_, report_, instrument_, IdentityCheck::Step::Copy, readAnew))
+    if (!IdentityCheck::Confirm(link_, report_, instrument_, firstCheck, readAnew)) {
+        identityRefused_ = true;
         return false;
+    }
     report_.AppendLogLine(res(BoxLogDataStart), LogBoxColor::Step);
     link_.AddLog(res(SerialIntervalTrendStart, {StepTexts::Now()}));
 
@@ -215,8 +227,10 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
     // The copy took minutes and another instrument may answer now: its logs
     // are stored only while the instrument the copy began with still answers,
     // and filed under the identity it gives, not under the pages' unsent edits.
-    if (complete && !IdentityCheck::Confirm(link_, report_, instrument_, IdentityCheck::Step::Store, readAnew))
+    if (complete && !IdentityCheck::Confirm(link_, report_, instrument_, IdentityCheck::Step::Store, readAnew)) {
+        identityRefused_ = true;
         return false;
+    }
     // Bytes nobody asked for in the answers since the proof: one of the
     // copy's blocks may stand for another after all.
     if (complete && link_.CopyInDoubt()) {
@@ -227,20 +241,86 @@ bool DownloadSequences::DownloadLogData(bool wholeMemory)
         keepSerialLog();
         return false;
     }
-    if (complete) {
-        clsInstrument filedUnder = instrument_;
-        if (const std::optional<InstrumentIdentity> read = instrument_.ReadIdentity())
-            read->applyTo(filedUnder);
-        LogStore store(link_, report_, filedUnder, image, startFolder_);
-        store.setCopiedImage(link_.CopiedImage());
-        safelyStored_ = store.StoreAll();
-        storedLogs_ = store.StoredLogs();
-        copyLogs_ = store.CopyLogs();
-        everyLogKnown_ = store.EveryLogKnown();
-        refusedFolders_ = store.RefusedFolders();
-        treeDirty_ = treeDirty_ || store.TreeDirty();
-    }
     return complete;
+}
+
+clsInstrument DownloadSequences::filedUnder() const
+{
+    clsInstrument filed = instrument_;
+    if (const std::optional<InstrumentIdentity> read = instrument_.ReadIdentity())
+        read->applyTo(filed);
+    return filed;
+}
+
+void DownloadSequences::storeCopy()
+{
+    const clsInstrument filed = filedUnder();
+    LogStore store(link_, report_, filed, imagePath(), startFolder_);
+    store.setCopiedImage(link_.CopiedImage());
+    safelyStored_ = store.StoreAll();
+    storedLogs_ = store.StoredLogs();
+    copyLogs_ = store.CopyLogs();
+    everyLogKnown_ = store.EveryLogKnown();
+    refusedFolders_ = store.RefusedFolders();
+    treeDirty_ = treeDirty_ || store.TreeDirty();
+}
+
+DownloadSequences::ClearRead DownloadSequences::ReadForClear()
+{
+    BusyScope busy(report_);
+    clearCheck_ = {};
+    identityRefused_ = false;
+    // The clear is meant for the instrument whose information the pages
+    // show: another one at the cable is named, and the clear told not sent,
+    // before anything is read.
+    if (!readProvenCopy(true, IdentityCheck::Step::Clear))
+        return identityRefused_ ? ClearRead::Refused : ClearRead::NotRead;
+    // What the copy's logs are, as the store would take them, with nothing
+    // written: the same keys that the check before the automatic erase holds
+    // against the database.
+    const clsInstrument filed = filedUnder();
+    LogStore rehearsal(link_, report_, filed, imagePath(), startFolder_);
+    rehearsal.setCopiedImage(link_.CopiedImage());
+    rehearsal.Rehearse();
+    copyLogs_ = rehearsal.CopyLogs();
+    everyLogKnown_ = rehearsal.EveryLogKnown();
+    CheckCopyOnFile();
+    return ClearRead::Read;
+}
+
+void DownloadSequences::CheckCopyOnFile()
+{
+    clearCheck_ = {};
+    clearCheck_.everyLogKnown = everyLogKnown_;
+    QString why;
+    std::optional<std::vector<StoredLogFinding>> findings =
+        StoredLogCheck::Check(modMain::DatabasePath(), copyLogs_, &why);
+    clearCheck_.read = findings.has_value();
+    clearCheck_.why = why;
+    if (findings)
+        clearCheck_.notOnFile = std::move(*findings);
+}
+
+bool DownloadSequences::StoreReadCopy()
+{
+    BusyScope busy(report_);
+    // The copy read for the clear, proven then: stored only while the
+    // instrument it was read from answers, and only while nothing came
+    // unasked since its proof.
+    const auto readAnew = [this] { DownloadInstrument(); };
+    if (!IdentityCheck::Confirm(link_, report_, instrument_, IdentityCheck::Step::Store, readAnew))
+        return false;
+    if (link_.CopyInDoubt()) {
+        report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
+        report_.AppendLogLine(res(BoxCopyInDoubtBeforeStore), LogBoxColor::Failure);
+        link_.AddLog(res(SerialCopyInDoubtBeforeStore, {StepTexts::Now()}));
+        copyInDoubt_ = true;
+        keepSerialLog();
+        return false;
+    }
+    storeCopy();
+    CheckCopyOnFile();
+    return true;
 }
 
 bool DownloadSequences::proveCopy()

@@ -2,6 +2,7 @@
 // The two halves of a download: the instrument's information into the live
 // model (with its latest calibration and bump-test rows), and the logger
 // memory into the image file and from there into the database.
+#include "download/IdentityCheck.h"
 #include "download/LogStore.h"
 #include "link/CopyProofEnd.h"
 
@@ -41,6 +42,33 @@ public:
     // copy's probes took for unused.
     bool DownloadLogData(bool wholeMemory = false);
 
+    // The read before the operator's clear: the instrument answering held
+    // against the one the pages show, the whole memory copied and proven as
+    // DownloadLogData copies it, then every log of the copy held against the
+    // database (CheckCopyOnFile) with nothing stored. Refused: another
+    // instrument answers (told, and its information read anew); NotRead: no
+    // proven copy was made (the copy or its proof told why).
+    enum class ClearRead { Read, Refused, NotRead };
+    ClearRead ReadForClear();
+    // What the database holds of the last copy's logs (CopyLogs), found by
+    // the check that guards the automatic erase.
+    struct ClearCheck {
+        bool read = false; // the database could be read; else `why`
+        QString why;
+        // The logs of the copy not on file as it gives them.
+        std::vector<StoredLogFinding> notOnFile;
+        // False when some records of the copy could not be read at all.
+        bool everyLogKnown = false;
+    };
+    void CheckCopyOnFile();
+    const ClearCheck& CopyOnFileCheck() const { return clearCheck_; }
+    // After ReadForClear: stores that copy, as DownloadLogData would have,
+    // while the instrument it was read from answers and nothing came unasked
+    // since its proof, then checks it again. True when the store ran (its
+    // steps may have failed: LogsSafelyStored, and the check says what is on
+    // file); false, with the operator told why, when it was not let run.
+    bool StoreReadCopy();
+
     // After DownloadLogData: true only when the copy was complete and every
     // store step finished without a failure. Nothing else may clear the
     // instrument's memory.
@@ -74,6 +102,17 @@ public:
     QString imagePath() const;
 
 private:
+    // Copies the memory (whole, or as the settings say) and proves it; true
+    // when the copy is complete, proven, the instrument it began with still
+    // answers and nothing came unasked since the proof: it may be stored.
+    // Before the copy the instrument answering is held against the pages'
+    // as `firstCheck` (the step a refusal names).
+    bool readProvenCopy(bool wholeMemory, IdentityCheck::Step firstCheck = IdentityCheck::Step::Copy);
+    // Stores the proven copy the link holds.
+    void storeCopy();
+    // The live model with the identity read from the instrument: what the
+    // copy's logs are filed under.
+    clsInstrument filedUnder() const;
     // Moves the serial log of a failed download into "ErrorLogs".
     void keepSerialLog();
     // Proves the copy just made against the instrument (LinkOperations::
@@ -99,9 +138,12 @@ private:
     bool safelyStored_ = false;
     bool copyInDoubt_ = false;
     bool textUnreadable_ = false;
+    // The last copy was refused because another instrument answered.
+    bool identityRefused_ = false;
     std::vector<StoredLogKey> storedLogs_;
     std::vector<StoredLogKey> copyLogs_;
     bool everyLogKnown_ = false;
     std::set<QString> refusedFolders_;
     bool treeDirty_ = false;
+    ClearCheck clearCheck_;
 };

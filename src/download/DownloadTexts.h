@@ -337,4 +337,37 @@ constexpr int TellIdentityRefused = 21749;
 constexpr int BoxRemovalUnstored = 21750;
 constexpr int BoxRemovalEnding = 21751;
 
+// Every clear rests on the whole memory read in step and proven. A copy
+// holding nothing the clear erases: nothing to clear, nothing sent, and the
+// automatic mode's last line (~1 the log database).
+constexpr int BoxNothingToClear = 23200;
+constexpr int BoxLogsStoredNothingToClear = 23201;
+// What the power events' first page shows after a confirmed clear.
+constexpr int BoxPowerEventsErased = 23202;
+constexpr int BoxPowerEventsKept = 23203;
+constexpr int BoxPowerEventsNotRead = 23204;
+// The button's clear: the read before its question, and why it sent nothing
+// (~1 the log database, ~2 why it could not be read).
+constexpr int BoxClearReading = 23205;
+constexpr int BoxClearMemoryUnread = 23206;
+constexpr int BoxClearCheckUnread = 23207;
+// The question: every log on file (~1 the log database), or the logs that
+// are not (~1 the log database, ~2 one line per kind), its title after each.
+constexpr int AskClearAllOnFile = 23208;
+constexpr int AskClearNotOnFile = 23210;
+// The answers to the question of logs not on file.
+constexpr int AnswerDownload = 23212;
+constexpr int AnswerClear = 23213;
+constexpr int AnswerNo = 23214;
+// One line of that question: ~1 the kind, ~2 how many (ClearLostLogs or
+// ClearLostRecords), ~3 (and ~4) the dates; the copy's records that could
+// not be read at all.
+constexpr int ClearLostKindOneDate = 23215;
+constexpr int ClearLostKindDates = 23216;
+constexpr int ClearLostUnreadable = 23217;
+constexpr int ClearLostLogs = 23219;
+constexpr int ClearLostRecords = 23220;
+// The serial log: what the question named (~1) and how it was answered (~2).
+constexpr int SerialClearAsked = 23218;
+
 } // namespace DownloadTexts

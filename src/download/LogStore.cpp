@@ -91,8 +91,22 @@ const LoadedImage& LogStore::image()
     return *image_;
 }
 
+void LogStore::box(const QString& line, std::uint32_t color)
+{
+    if (!rehearsal_)
+        report_.AppendLogLine(line, color);
+}
+
+void LogStore::serial(const QString& line)
+{
+    if (!rehearsal_)
+        link_.AddLog(line);
+}
+
 void LogStore::keepSerialLog()
 {
+    if (rehearsal_)
+        return;
     if (ErrorSerialLog::KeepAndTell(startFolder_, report_, link_, &toldNotKept_) == ErrorSerialLog::KeepResult::Moved)
         ++keptLogs_;
 }
@@ -106,8 +120,8 @@ void LogStore::tellUnwritableFolder()
         return;
     toldUnwritable_ = true;
     const QString line = StepTexts::UnwritableFolder(folder);
-    report_.AppendLogLine(line, LogBoxColor::Failure);
-    link_.AddLog(line);
+    box(line, LogBoxColor::Failure);
+    serial(line);
 }
 
 template <class Collection>
@@ -118,8 +132,8 @@ void LogStore::tellRefusedFolders(const Collection& collection)
         if (folder.isEmpty() || !toldRefused_.insert(folder).second)
             continue;
         const QString line = StepTexts::RefusedFolder(folder);
-        report_.AppendLogLine(line, LogBoxColor::Failure);
-        link_.AddLog(line);
+        box(line, LogBoxColor::Failure);
+        serial(line);
     }
 }
 
@@ -132,8 +146,8 @@ void LogStore::tellTrendFileFailure(const FileFailure& failure)
     if (!failure.failed() || !toldTrendFiles_.insert(failure.path).second)
         return;
     const QString line = StepTexts::TrendFileNotStored(failure);
-    report_.AppendLogLine(line, LogBoxColor::Failure);
-    link_.AddLog(line);
+    box(line, LogBoxColor::Failure);
+    serial(line);
 }
 
 template <class Collection>
@@ -150,11 +164,11 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     using Serial = Texts::Serial;
     const bool lines = texts.serial != Serial::History;
     if (lines)
-        report_.AppendLogLine(res(texts.boxStart), LogBoxColor::Step);
+        box(res(texts.boxStart), LogBoxColor::Step);
     if (texts.serial == Serial::Numbered)
-        link_.AddLog(res(texts.serialStart, {StepTexts::Now()}));
+        serial(res(texts.serialStart, {StepTexts::Now()}));
     else if (texts.serial == Serial::SnapShot)
-        link_.AddLog(res(DownloadTexts::SerialSnapShotStart, {StepTexts::Now()}));
+        serial(res(DownloadTexts::SerialSnapShotStart, {StepTexts::Now()}));
     const QDateTime started = QDateTime::currentDateTime();
 
     Collection collection;
@@ -165,8 +179,8 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
 
     if (link_.Cancel()) {
         everyLogKnown_ = false;
-        report_.AppendLogLine(res(BoxCanceled), LogBoxColor::Failure);
-        link_.AddLog(res(SerialCanceled, {StepTexts::Now()}));
+        box(res(BoxCanceled), LogBoxColor::Failure);
+        serial(res(SerialCanceled, {StepTexts::Now()}));
         return outcomes_[static_cast<size_t>(family)] = StoreOutcome::Canceled;
     }
 
@@ -176,7 +190,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     QStringList problems = collection.ScanProblems();
     if (collection.Count() >= 1) {
         if (lines)
-            report_.AppendLogLine(res(texts.boxStoring), LogBoxColor::Step);
+            box(res(texts.boxStoring), LogBoxColor::Step);
         // One sync of the disk for the whole step rather than one per log;
         // each log is still stored whole or not at all.
         collection.BeginStoreStep();
@@ -216,20 +230,20 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     if (failed) {
         outcome = StoreOutcome::Failed;
         if (texts.serial == Serial::History)
-            report_.AppendLogLine(res(HistoryFailed), LogBoxColor::Failure);
+            box(res(HistoryFailed), LogBoxColor::Failure);
         else
-            report_.AppendLogLine(res(texts.boxFailed), LogBoxColor::Failure);
+            box(res(texts.boxFailed), LogBoxColor::Failure);
         QString failLine = collection.FailLine();
         if (!failLine.isEmpty())
             problems.prepend(failLine);
         if (texts.serial == Serial::Numbered) {
-            link_.AddLog(res(texts.serialFailLine));
-            link_.AddLog(problems.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-            link_.AddLog(res(texts.serialFailed, {StepTexts::Now(), StepTexts::Elapsed(started)}));
+            serial(res(texts.serialFailLine));
+            serial(problems.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+            serial(res(texts.serialFailed, {StepTexts::Now(), StepTexts::Elapsed(started)}));
         } else {
             const int failedLine = texts.serial == Serial::SnapShot ? DownloadTexts::SerialSnapShotFailed
                                                                     : DownloadTexts::SerialHistoryFailed;
-            link_.AddLog(res(failedLine, {problems.join(QStringLiteral("; "))}));
+            serial(res(failedLine, {problems.join(QStringLiteral("; "))}));
         }
         qWarning().noquote() << "Store step failed:" << problems.join(QStringLiteral("; "));
         tellRefusedFolders(collection);
@@ -238,16 +252,16 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
     } else if (collection.Count() < 1) {
         outcome = StoreOutcome::NoData;
         if (lines)
-            report_.AppendLogLine(res(texts.boxNoData), LogBoxColor::NoData);
+            box(res(texts.boxNoData), LogBoxColor::NoData);
     } else if (lines) {
-        report_.AppendLogLine(res(texts.boxComplete), LogBoxColor::Step);
+        box(res(texts.boxComplete), LogBoxColor::Step);
     }
 
     if (!failed) {
         if (texts.serial == Serial::Numbered)
-            link_.AddLog(res(texts.serialFinished, {StepTexts::Now(), StepTexts::Elapsed(started)}));
+            serial(res(texts.serialFinished, {StepTexts::Now(), StepTexts::Elapsed(started)}));
         else if (texts.serial == Serial::SnapShot)
-            link_.AddLog(res(DownloadTexts::SerialSnapShotFinished, {StepTexts::Elapsed(started)}));
+            serial(res(DownloadTexts::SerialSnapShotFinished, {StepTexts::Elapsed(started)}));
     }
     if (failed)
         keepSerialLog();
@@ -377,9 +391,8 @@ void LogStore::tellDifferingOnFile()
             continue;
         const QVariantList naming = StepTexts::StoredLogNaming(log);
         const QVariantList listed = StepTexts::ListedLogNaming(modMain::TrimBlanks(log.names), log.dates, log);
-        report_.AppendLogLine(res(DownloadTexts::BoxStoredLogDiffers, listed + QVariantList{database}),
-                              LogBoxColor::Failure);
-        link_.AddLog(res(DownloadTexts::SerialStoredLogDiffers, naming + QVariantList{StepTexts::Now()}));
+        box(res(DownloadTexts::BoxStoredLogDiffers, listed + QVariantList{database}), LogBoxColor::Failure);
+        serial(res(DownloadTexts::SerialStoredLogDiffers, naming + QVariantList{StepTexts::Now()}));
     }
 }
 
@@ -391,6 +404,16 @@ const std::vector<StoredLogKey>& LogStore::StoredLogs() const
 const std::vector<StoredLogKey>& LogStore::CopyLogs() const
 {
     return database_->copyLogs();
+}
+
+bool LogStore::Rehearse()
+{
+    rehearsal_ = true;
+    database_->setRehearsal(true);
+    const bool clean = StoreAll();
+    database_->setRehearsal(false);
+    rehearsal_ = false;
+    return clean;
 }
 
 bool LogStore::StoreAll()

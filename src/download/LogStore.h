@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -64,6 +65,11 @@ public:
 
     // All seven in their order; true when none failed or was cancelled.
     bool StoreAll();
+    // All seven as StoreAll runs them, with every step rolled back at its end
+    // and nothing told: what the copy's logs are (CopyLogs, EveryLogKnown),
+    // to be held against the database, and nothing written to it or to the
+    // data folder. True when no step failed.
+    bool Rehearse();
 
     // Stores from an image already in memory: the file at the dump path is
     // then never read.
@@ -99,6 +105,9 @@ private:
     // The memory image, read from the dump path at the first call.
     const LoadedImage& image();
     void keepSerialLog();
+    // A line in the log box, and in the serial log; neither in a rehearsal.
+    void box(const QString& line, std::uint32_t color);
+    void serial(const QString& line);
     // After a failed step: says once per download which data folder cannot
     // be written, the usual reason why nothing could be stored.
     void tellUnwritableFolder();
@@ -134,4 +143,5 @@ private:
     // The stored logs looked at by tellDifferingOnFile so far.
     size_t toldStoredLogs_ = 0;
     bool everyLogKnown_ = true;
+    bool rehearsal_ = false;
 };

@@ -26,13 +26,17 @@ enum class ClearEnd {
     OtherAnswered, // the instrument answering then is not the one cleared, or gave no identity
     NotDone,       // it is, and its memory still holds every log where it held it: never cleared
     NotShown,      // it is, and its memory could not be read back, or reads partly cleared
+    // Never sent: the proven copy held nothing the clear erases, so nothing
+    // could show it done, and it would lose nothing.
+    NothingToClear,
 };
 
 // The memory is as it was before the clear: the command never left, or the
 // instrument refused it. Only these keep the logs on the instrument for sure.
 constexpr bool clearKeptMemory(ClearEnd end)
 {
-    return end == ClearEnd::NotSent || end == ClearEnd::Refused || end == ClearEnd::NotDone;
+    return end == ClearEnd::NotSent || end == ClearEnd::Refused || end == ClearEnd::NotDone
+        || end == ClearEnd::NothingToClear;
 }
 
 // The clear may still be running on the instrument, and its memory may be
@@ -44,6 +48,7 @@ constexpr bool clearMayBeRunning(ClearEnd end)
 {
     switch (end) {
     case ClearEnd::NotSent:
+    case ClearEnd::NothingToClear:
     case ClearEnd::Refused:
     case ClearEnd::Confirmed:
     case ClearEnd::NotDone:

@@ -104,6 +104,7 @@ QString notConfirmedWhy(ClearEnd end)
     case ClearEnd::NotDone:
     case ClearEnd::NotShown:
     case ClearEnd::NotSent:
+    case ClearEnd::NothingToClear:
     case ClearEnd::Refused:
     case ClearEnd::Confirmed:
         break;

@@ -87,7 +87,10 @@ bool SharedDatabase::commitStep(QString* error)
 {
     if (!stepWanted_)
         return true;
-    endStepTransaction(true);
+    if (rehearsal_)
+        rollBackRehearsal();
+    else
+        endStepTransaction(true);
     stepWanted_ = false;
     const QString failure = stepFailure_;
     stepFailure_.clear();
@@ -183,6 +186,18 @@ SharedDatabase::EventKeys* SharedDatabase::noteNewHead(qint64 head)
     EventKeys& keys = newHeads_[head];
     keys.clear();
     return &keys;
+}
+
+void SharedDatabase::rollBackRehearsal()
+{
+    newHeads_.clear();
+    step_.reset(); // rolls back every log of the step
+    stepLogs_.clear();
+    stepLogKeys_.clear();
+    for (const StagedTrendFile& file : std::as_const(stagedFiles_))
+        PendingTrendFiles::dropStaged(file);
+    stagedFiles_.clear();
+    placedFiles_.clear();
 }
 
 bool SharedDatabase::endStepTransaction(bool keep)

@@ -83,6 +83,12 @@ public:
     // number may be given to the next head made.
     void forgetNewHeads() { newHeads_.clear(); }
 
+    // A rehearsal of a store: each step is rolled back at its end and its
+    // trend files dropped, yet it succeeds unless a part of it failed; only
+    // what the logs of the copy are (copyLogs) is kept. Nothing reaches the
+    // database or the data folder.
+    void setRehearsal(bool rehearsal) { rehearsal_ = rehearsal; }
+
     // The logs stored from here on are those of one copy (a download): the
     // logs noted for an earlier one, stored or not, are dropped.
     void beginCopy();
@@ -114,6 +120,8 @@ private:
     // `keep`, else rolls it back. A part that was not committed has its trend
     // files removed and fails the step. False when it was not committed.
     bool endStepTransaction(bool keep);
+    // Ends a rehearsal's step: nothing of it is kept, and that is no failure.
+    void rollBackRehearsal();
     // Puts the staged trend files in place and syncs each folder they lie
     // in, once: samples and names must be on the disk before the commit that
     // names them.
@@ -124,6 +132,7 @@ private:
     std::unique_ptr<LogDatabase> db_;
     QString path_;
     bool stepWanted_ = false;
+    bool rehearsal_ = false;
     std::unique_ptr<Transaction> step_;
     QList<StagedTrendFile> stagedFiles_;
     QStringList placedFiles_;

@@ -113,8 +113,7 @@ TEST_F(ProofCancelTest, TheProofOffersAWorkingCancelThatTheClearDoesNot)
                 link.copyInDoubt = false;
                 link.proofEnd = {CopyProofEnd::Kind::Proven};
                 ClearsInDoubt inDoubt;
-                DataClear::Run(link, view, {InstrumentIdentity{}, [] { return true; }, inDoubt},
-                               DataClear::Path::AfterStoredCopy);
+                DataClear::Run(link, view, {InstrumentIdentity{}, [] { return true; }, inDoubt});
                 EXPECT_FALSE(clearOffered);
             }
     AppSettings() = saved;

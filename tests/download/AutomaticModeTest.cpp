@@ -72,7 +72,8 @@ public:
     {
         root_.emplace(folder.path());
         ASSERT_TRUE(root_->ready()) << root_->error().toStdString();
-        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        // One log, so that the clear has something to erase and to show erased.
+        ASSERT_TRUE(FourGasLog::oneSnapShot().write(folder.file(QStringLiteral("MV4820.DAT"))));
         AppSettings().CompletelyRead = false;
         AppSettings().AutoRemove = true;
         Globals::ReplyReceived = true; // the instrument answered: the texts must still tell the truth
@@ -145,7 +146,7 @@ TEST_F(AutoFixture, RemovalOnlyAfterACleanStoreAndPowerOffAlways)
         view.log.lines.clear();
         view.log.progress.clear();
         view.finished = 0;
-        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        ASSERT_TRUE(FourGasLog::oneSnapShot().write(folder.file(QStringLiteral("MV4820.DAT"))));
         AppSettings().AutoRemove = c.autoRemove;
         c.arrange(*this);
 
@@ -387,7 +388,7 @@ TEST_F(AutoFixture, AStopDuringThePowerOffPauseLogsTheRunAsItWent)
         link.serial.clear();
         link.during.clear();
         link.stop = false;
-        ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+        ASSERT_TRUE(FourGasLog::oneSnapShot().write(folder.file(QStringLiteral("MV4820.DAT"))));
         AppSettings().AutoRemove = removal;
         // The pauses after the last store step: before the removal (when
         // chosen), then before the power off.
@@ -1302,7 +1303,7 @@ TEST_F(AutoFixture, AnInstrumentLeftClearingGetsTheButtonsWhenItAnswersAgain)
 
     link.clearEnd = ClearEnd::Confirmed;
     link.calls.clear();
-    ASSERT_TRUE(ImageBuilder().write(folder.file(QStringLiteral("MV4820.DAT"))));
+    ASSERT_TRUE(FourGasLog::oneSnapShot().write(folder.file(QStringLiteral("MV4820.DAT"))));
     EXPECT_TRUE(mode.RunAutomaticMode());
     EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
     EXPECT_FALSE(link.calls.contains(QStringLiteral("AskClearFinished")));
@@ -1814,7 +1815,9 @@ TEST_F(AutoFixture, AMomentRecordedTwiceIsStoredOnceAndErased)
         memoryOf(c.record, {false, true});
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(run(true)) << redLines().join('\n').toStdString();
-        EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        // Power events alone: the clear erases nothing of them, so none is sent.
+        const bool powerEventsAlone = c.tables == QStringList{QStringLiteral("Power_Event")};
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), !powerEventsAlone);
         EXPECT_TRUE(redLines().isEmpty()) << redLines().join('\n').toStdString();
         for (const QString& table : c.tables)
             EXPECT_EQ(rowsOf(table), asKept[table]) << table.toStdString();

@@ -2,6 +2,7 @@
 #include "download/DownloadPage.h"
 
 #include "support/DataRoot.h"
+#include "support/EventImageBuilder.h"
 #include "support/FakePageView.h"
 #include "support/ImageBuilder.h"
 #include "support/TempFolder.h"
@@ -10,7 +11,11 @@
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
 #include "common/Notifier.h"
+#include "common/SharedFunctions.h"
+#include "download/StepTexts.h"
+#include "logbook/LogKind.h"
 #include "model/clsInstrument.h"
+#include "platform/OleDate.h"
 
 #include <QDir>
 
@@ -48,6 +53,20 @@ public:
         return askYesNo(text, title);
     }
     QStringList askedDefaultNo;
+    // The answer to a question of more answers (-1: the one after the first,
+    // "Clear", when `answer`, else the default).
+    int choice = -1;
+    int askChoice(const QString& text, const QString& title, const QStringList& answers, int defaultAnswer) override
+    {
+        asked << title + "|" + text;
+        choices << answers;
+        defaults << defaultAnswer;
+        if (whileAsked)
+            whileAsked();
+        return choice >= 0 ? choice : answer ? 1 : defaultAnswer;
+    }
+    QList<QStringList> choices;
+    QList<int> defaults;
 };
 
 class PowerView : public FakePageView {
@@ -60,10 +79,7 @@ public:
 // erase.
 ImageBuilder memoryWithLogs()
 {
-    ImageBuilder image;
-    image.snapShot(0, FourGasLog::header("SN00000001", 1, ImageBytes::date(2024, 3, 1, 10, 0, 0)),
-                   {100, 209, 5, 12, 400}, {0, 0, 0, 0, 0});
-    return image;
+    return FourGasLog::oneSnapShot();
 }
 
 // Another instrument, at the cable once it was moved.
@@ -77,8 +93,11 @@ class ClearFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        root_.emplace(folder.path());
+        ASSERT_TRUE(root_->ready()) << root_->error().toStdString();
         Notifier::install(&notifier);
         link.memory = memoryWithLogs().bytes();
+        link.copyGives = link.memory;
         instrument.setSysDateOffset(2.0); // clocks two days apart
         Globals::ReplyReceived = true;
         // The instrument's information was read in this connection.
@@ -90,6 +109,7 @@ protected:
     {
         Notifier::install(nullptr);
         Globals::ReplyReceived = false;
+        root_.reset();
     }
 
     TempFolder folder;
@@ -98,24 +118,38 @@ protected:
     PowerView view;
     clsInstrument instrument;
     DownloadPage page{link, view, instrument, folder.path()};
+
+private:
+    std::optional<DataRoot> root_;
 };
 
 const std::array<bool, 6> Before{true, true, true, true, true, false};
 
 } // namespace
 
+// No to either question changes nothing. The clear asks only once the whole
+// memory was read and held against the database: the snapshot the memory
+// holds is not on file, so the question names it and offers Download first,
+// No being what Enter gives; the read stored nothing.
 TEST_F(ClearFixture, NoToEitherQuestionChangesNothing)
 {
     notifier.answer = false;
-    for (int button : {DownloadPage::ClearData, DownloadPage::PowerOff}) {
-        view.down = Before;
-        page.cmdDown_Click(button);
-        EXPECT_TRUE(view.log.lines.empty());
-        EXPECT_EQ(view.down, Before);
-    }
-    EXPECT_EQ(notifier.asked, (QStringList{res(5344) + "|" + res(5343), res(5348) + "|" + res(5347)}));
-    // Both erase or switch off: asked with No as the default answer.
-    EXPECT_EQ(notifier.askedDefaultNo, (QStringList{res(5344), res(5348)}));
+    view.down = Before;
+    page.cmdDown_Click(DownloadPage::ClearData);
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_EQ(notifier.choices, (QList<QStringList>{{res(23212), res(23213), res(23214)}}));
+    EXPECT_EQ(notifier.defaults, QList<int>{2});
+    EXPECT_EQ(view.down, Before);
+    EXPECT_EQ(DataRoot::count(QStringLiteral("Log_Head")), 0) << "the read before the question stores nothing";
+    EXPECT_EQ(DataRoot::count(QStringLiteral("SnapShot")), 0);
+
+    link.calls.clear();
+    view.log.lines.clear();
+    page.cmdDown_Click(DownloadPage::PowerOff);
+    EXPECT_TRUE(view.log.lines.empty());
+    EXPECT_EQ(view.down, Before);
+    // It switches off: asked with No as the default answer.
+    EXPECT_EQ(notifier.askedDefaultNo, (QStringList{res(5348)}));
     EXPECT_TRUE(link.calls.isEmpty());
 }
 
@@ -151,7 +185,23 @@ const EndCase EveryEnd[] = {
     {ClearEnd::OtherAnswered, "finished, said by another instrument", 22950, true, 21578, false},
     {ClearEnd::NotDone, "finished, the memory as it was", 22951, true, 21501, true},
     {ClearEnd::NotShown, "finished, the memory not read back", 22952, true, 22953, true},
+    // The copy held nothing the clear erases: not sent, and told so (green).
+    {ClearEnd::NothingToClear, "nothing to clear", 23200, false, 23201, true},
 };
+
+// The end's own line is red but for nothing to clear, which is no failure.
+std::uint32_t colourOf(const EndCase& c)
+{
+    return c.end == ClearEnd::NothingToClear ? LogBoxColor::Step : LogBoxColor::Failure;
+}
+
+// A memory with nothing the clear erases: its power events alone.
+QByteArray powerEventsOnly()
+{
+    EventImageBuilder memory;
+    memory.powerEvent(0, 100, ImageBytes::date(2024, 3, 1, 9, 0, 0), 1);
+    return memory.bytes();
+}
 
 // The scripted link and instrument that end a clear as `end` says. The link
 // ends the last three Confirmed: what follows "finished" makes them.
@@ -179,6 +229,11 @@ void scriptClear(FakeLink& link, ClearEnd end)
             link.blocksReadEnd = CopyProofEnd{CopyProofEnd::Kind::Unread, 0x180};
         };
         break;
+    case ClearEnd::NothingToClear:
+        link.clearEnd = ClearEnd::Confirmed;
+        link.copyGives = ImageBuilder().bytes(); // erased
+        link.memory = *link.copyGives;
+        break;
     default:
         break;
     }
@@ -188,15 +243,15 @@ void scriptClear(FakeLink& link, ClearEnd end)
 
 TEST(ClearEnds, TheTableNamesEveryEndOnce)
 {
-    ASSERT_EQ(std::size(EveryEnd), size_t(ClearEnd::NotShown) + 1);
+    ASSERT_EQ(std::size(EveryEnd), size_t(ClearEnd::NothingToClear) + 1);
     for (size_t i = 0; i < std::size(EveryEnd); ++i)
         EXPECT_EQ(EveryEnd[i].end, ClearEnd(i)) << EveryEnd[i].name;
 }
 
 // "Clear Logger Data" tells each end from the one ClearEnd the link gives:
-// complete only when confirmed; a plain failure (and "no response" in the
-// serial log) only when nothing said the instrument took it; its own line
-// with what it means and what to do.
+// complete only when confirmed; a plain failure only when nothing said the
+// instrument took it ("no response" in the serial log only when nothing
+// answered at all); its own line with what it means and what to do.
 TEST_F(ClearFixture, ClearLoggerDataTellsEveryEnd)
 {
     for (const EndCase& c : EveryEnd) {
@@ -205,19 +260,22 @@ TEST_F(ClearFixture, ClearLoggerDataTellsEveryEnd)
         link.serial.clear();
         view.down = Before;
         link.identity.reset();
+        link.calls.clear();
         link.memory = memoryWithLogs().bytes();
+        link.copyGives = link.memory;
         scriptClear(link, c.end);
         page.cmdDown_Click(DownloadPage::ClearData);
-        ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), c.end != ClearEnd::NothingToClear);
         const bool confirmed = c.end == ClearEnd::Confirmed;
         EXPECT_EQ(view.log.has(res(5434), LogBoxColor::Step), confirmed);
         EXPECT_EQ(view.log.count(res(5434)), confirmed ? 1 : 0);
         EXPECT_EQ(view.log.has(res(5435), LogBoxColor::Failure), c.failed);
-        EXPECT_EQ(link.serial.contains(res(5559)), c.failed);
+        EXPECT_EQ(link.serial.contains(res(5558)), c.failed);
+        EXPECT_FALSE(link.serial.contains(res(5559))) << "it answered: no \"no response\"";
         for (const EndCase& other : EveryEnd) {
             if (other.line == 0)
                 continue;
-            EXPECT_EQ(view.log.has(res(other.line), LogBoxColor::Failure), other.line == c.line) << other.name;
+            EXPECT_EQ(view.log.has(res(other.line), colourOf(other)), other.line == c.line) << other.name;
             EXPECT_EQ(link.serial.contains(res(other.line)), other.line == c.line) << other.name;
         }
         EXPECT_EQ(view.down, Before);
@@ -293,6 +351,7 @@ TEST_F(AutoClearFixture, TheAutomaticModeSwitchesOffOnlyAClearThatCannotBeRunnin
         view.finished = 0;
         link.identity.reset();
         link.memory.clear();
+        link.copyGives.reset();
         scriptClear(link, c.end);
         // A run that left an instrument clearing hands the next one to the
         // buttons: each end gets a mode of its own.
@@ -300,8 +359,8 @@ TEST_F(AutoClearFixture, TheAutomaticModeSwitchesOffOnlyAClearThatCannotBeRunnin
         std::vector<std::pair<QString, std::uint32_t>> beforePowerOff;
         link.during[QStringLiteral("BodyPowerOff")] = [&] { beforePowerOff = view.log.lines; };
 
-        EXPECT_EQ(mode.RunAutomaticMode(), c.end == ClearEnd::Confirmed);
-        ASSERT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_EQ(mode.RunAutomaticMode(), c.end == ClearEnd::Confirmed || c.end == ClearEnd::NothingToClear);
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), c.end != ClearEnd::NothingToClear);
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), c.poweredOff);
         EXPECT_EQ(view.finished, c.poweredOff ? 1 : 0);
         EXPECT_EQ(link.calls.contains(QStringLiteral("ProbeUntilAnswered")), !c.poweredOff);
@@ -319,12 +378,14 @@ TEST_F(AutoClearFixture, TheAutomaticModeSwitchesOffOnlyAClearThatCannotBeRunnin
         EXPECT_EQ(link.serial.contains(res(5558)), c.failed);
         for (const EndCase& other : EveryEnd) {
             if (other.line != 0) {
-                EXPECT_EQ(has(other.line, LogBoxColor::Failure), other.line == c.line) << other.name;
+                EXPECT_EQ(has(other.line, colourOf(other)), other.line == c.line) << other.name;
             }
         }
         if (c.line != 0) {
             EXPECT_TRUE(link.serial.contains(res(c.line)));
-            EXPECT_TRUE(view.log.has(res(c.line), LogBoxColor::Failure)) << "kept in sight to the end";
+            if (colourOf(c) == LogBoxColor::Failure) {
+                EXPECT_TRUE(view.log.has(res(c.line), LogBoxColor::Failure)) << "kept in sight to the end";
+            }
         }
         ASSERT_FALSE(view.log.lines.empty());
         EXPECT_EQ(view.log.lines.back().first, whereLine(c.where));
@@ -374,7 +435,8 @@ TEST_F(ClearFixture, AClearAfterTheCableMovedErasesNothingAndNamesTheInstrumentT
     page.cmdDown_Click(DownloadPage::ClearData);
     EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
     // Read after the answer, then the information of the one now there.
-    EXPECT_EQ(link.calls.mid(0, 3), (QStringList{"ReadBlocksInStep", "GetRomNo", "GetInstrument"}));
+    const QStringList afterAnswer = link.calls.mid(link.calls.lastIndexOf(QStringLiteral("ReadBinDump")) + 1);
+    EXPECT_EQ(afterAnswer.mid(0, 2), (QStringList{"GetRomNo", "GetInstrument"}));
     EXPECT_TRUE(view.log.has(res(21740), LogBoxColor::Failure));
     EXPECT_TRUE(view.log.has(modMain::LoadResText(21745, {b.serialNo, a.serialNo}), LogBoxColor::Failure));
     EXPECT_TRUE(link.serial.contains(res(21740)));
@@ -414,45 +476,125 @@ TEST_F(ClearFixture, PowerOffWhileNotConnected)
     EXPECT_EQ(view.down, (std::array<bool, 6>{}));
 }
 
-// The button's clear has no copy to show where the logs began: it reads the
-// first pages of the memory just before the clear. When they cannot be read
-// nothing is sent, and the box says why and what helps: an instrument that
-// answers a marker so answers it so each time.
+// The button's clear reads the whole memory in step and proves it before
+// anything is asked: when the copy or its proof fails nothing is asked or
+// sent, and the box says why and what helps.
 TEST_F(ClearFixture, TheButtonsClearIsNotSentWhenTheMemoryCannotBeReadFirst)
 {
     const struct {
-        CopyProofEnd::Kind kind;
-        int cure;
+        const char* name;
+        bool copied;
+        CopyProofEnd::Kind proof;
     } cases[] = {
-        {CopyProofEnd::Kind::Unread, 22954},
-        {CopyProofEnd::Kind::OutOfStep, 22954},
-        {CopyProofEnd::Kind::MarkerUnreadable, 22955},
+        {"the copy failed", false, CopyProofEnd::Kind::Proven},
+        {"a block not read again", true, CopyProofEnd::Kind::Unread},
+        {"answers out of step", true, CopyProofEnd::Kind::OutOfStep},
+        {"a marker unreadable", true, CopyProofEnd::Kind::MarkerUnreadable},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.kind));
+        SCOPED_TRACE(c.name);
         link.calls.clear();
         view.log.lines.clear();
-        link.blocksReadEnd = CopyProofEnd{c.kind, 0x180, 3};
+        notifier.asked.clear();
+        link.copyInDoubt = false;
+        link.answers[QStringLiteral("GetBinDump")] = c.copied;
+        link.proofEnd = CopyProofEnd{c.proof, 0x180, 3};
         page.cmdDown_Click(DownloadPage::ClearData);
         EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(notifier.asked.isEmpty());
         EXPECT_TRUE(view.log.has(res(21740), LogBoxColor::Failure));
-        const CopyProofEnd end{c.kind, 0x180, 3};
-        const QString why = modMain::LoadResText(CopyProofEnd::textsOf(c.kind).reason, {end.subject()});
-        EXPECT_TRUE(view.log.has(modMain::LoadResText(c.cure, {why}), LogBoxColor::Failure));
+        EXPECT_TRUE(view.log.has(res(23206), LogBoxColor::Failure));
         EXPECT_EQ(view.log.count(res(5434)), 0);
     }
 }
 
-// The evidence comes in its order: the memory read before the clear, the
-// clear, then the memory read back and last the identity of the instrument
-// that answers, so that one put on the line meanwhile is the one named.
+// The evidence comes in its order: the identity, the whole memory copied and
+// proven, the identity again, its logs held against the database, the
+// question, the identity right before the clear, the clear, then the memory read back and last the identity of
+// the instrument that answers, so that one put on the line meanwhile is the
+// one named.
 TEST_F(ClearFixture, AConfirmedClearRestsOnTheMemoryReadBackAndTheIdentityAfterIt)
 {
     link.calls.clear();
     page.cmdDown_Click(DownloadPage::ClearData);
-    EXPECT_EQ(link.calls,
-              (QStringList{"ReadBlocksInStep", "GetRomNo", "BodyDataClear", "ReadBlocksInStep", "GetRomNo"}));
+    QStringList calls = link.calls;
+    calls.removeAll(QStringLiteral("ReadBinDump"));
+    EXPECT_EQ(calls,
+              (QStringList{"GetRomNo", "GetBinDump", "ProveCopy", "GetRomNo", "GetRomNo", "BodyDataClear",
+                           "ReadBlocksInStep", "GetRomNo"}));
+    EXPECT_EQ(link.calls.count(QStringLiteral("ReadBinDump")), 7) << "every kind held against the database";
     EXPECT_TRUE(view.log.has(res(5434), LogBoxColor::Step));
+}
+
+// What the clear would lose is named before it is asked, by kind, how many
+// and when; "Download" stores the copy just read and asks again, now that
+// every log is on file; the clear then goes.
+TEST_F(ClearFixture, TheQuestionNamesWhatTheClearWouldLoseAndDownloadStoresItFirst)
+{
+    notifier.choice = 0; // Download
+    page.cmdDown_Click(DownloadPage::ClearData);
+    ASSERT_EQ(notifier.choices.size(), 1);
+    const QString snapshot = modMain::LoadResText(
+        23215,
+        {StepTexts::KindName(KindSnapShot), modMain::LoadResText(23219, {1}),
+         modMain::GeneralDateText(OleDate::fromDateTime(QDateTime(QDate(2024, 3, 1), QTime(10, 0))))});
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    EXPECT_TRUE(notifier.asked.first().endsWith(modMain::LoadResText(23210, {database, snapshot})))
+        << notifier.asked.first().toStdString();
+    // Stored once, then asked whether to clear what is all on file now.
+    EXPECT_EQ(DataRoot::count(QStringLiteral("SnapShot")), 1);
+    ASSERT_EQ(notifier.askedDefaultNo, (QStringList{res(23209)}));
+    EXPECT_TRUE(notifier.asked.last().endsWith(modMain::LoadResText(23208, {database})));
+    EXPECT_EQ(link.calls.count(QStringLiteral("GetBinDump")), 1) << "the copy read once";
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_TRUE(view.log.has(res(5434), LogBoxColor::Step));
+}
+
+// The witnesses come from the whole memory, wherever a ring put its logs: a
+// ring wrapped to its bottom page holds them above an erased first block. A
+// clear whose command was lost leaves them where they were, and the idle
+// instrument's "finished" is not taken for it. A memory of power events
+// alone holds nothing the clear erases: nothing is asked or sent.
+TEST_F(ClearFixture, TheWitnessesComeFromTheWholeMemory)
+{
+    ImageBuilder wrapped;
+    wrapped.snapShot(6, FourGasLog::header("SN00000001", 1, ImageBytes::date(2024, 3, 1, 10, 0, 0)),
+                     {100, 209, 5, 12, 400}, {0, 0, 0, 0, 0});
+    link.copyGives = wrapped.bytes();
+    link.memory = wrapped.bytes();
+    link.clearErases = false; // the command lost: the idle instrument answers "finished"
+    page.cmdDown_Click(DownloadPage::ClearData);
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_EQ(view.log.count(res(5434)), 0);
+    EXPECT_TRUE(view.log.has(res(22951), LogBoxColor::Failure));
+
+    link.calls.clear();
+    view.log.lines.clear();
+    notifier.asked.clear();
+    link.copyGives = powerEventsOnly();
+    link.memory = *link.copyGives;
+    page.cmdDown_Click(DownloadPage::ClearData);
+    EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyDataClear")));
+    EXPECT_TRUE(notifier.asked.isEmpty());
+    EXPECT_TRUE(view.log.has(res(23200), LogBoxColor::Step));
+    EXPECT_EQ(view.log.count(res(5434)), 0);
+}
+
+// After a confirmed clear the power events' first page is read back too, and
+// what it shows is told; it never decides the clear.
+TEST_F(ClearFixture, AConfirmedClearTellsWhereThePowerEventsAre)
+{
+    EventImageBuilder memory;
+    memory.powerEvent(0, 100, ImageBytes::date(2024, 3, 1, 9, 0, 0), 1);
+    QByteArray bytes = memory.bytes();
+    const QByteArray logs = memoryWithLogs().bytes();
+    bytes.replace(0x30000, 0x100, logs.mid(0x30000, 0x100));
+    link.copyGives = bytes;
+    link.memory = bytes;
+    page.cmdDown_Click(DownloadPage::ClearData);
+    ASSERT_TRUE(view.log.has(res(5434), LogBoxColor::Step));
+    EXPECT_TRUE(view.log.has(res(23203), LogBoxColor::Step)) << "the clear keeps the power events";
+    EXPECT_EQ(link.calls.count(QStringLiteral("ReadBlocksInStep")), 2);
 }
 
 // A clear that may still run stays with the instrument, not the connection:

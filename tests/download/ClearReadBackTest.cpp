@@ -122,7 +122,7 @@ TEST(ClearReadBack, TheMemoryReadBackShowsWhetherTheClearHappened)
 }
 
 // A page not read back shows nothing either way, and so is never taken as
-// erased.
+// erased; no page at all is no proof either.
 TEST(ClearReadBack, APageNotReadBackShowsNoClear)
 {
     ImageBuilder before;
@@ -131,21 +131,22 @@ TEST(ClearReadBack, APageNotReadBackShowsNoClear)
     const QList<int> blocks = ClearReadBack::BlocksOf(witnesses);
     EXPECT_EQ(ClearReadBack::Judge(witnesses, blocks, {}), ClearReadBack::Shows::Partly);
     EXPECT_EQ(ClearReadBack::Judge(witnesses, blocks, {QByteArray(100, char(0xFF))}), ClearReadBack::Shows::Partly);
-    EXPECT_EQ(ClearReadBack::Judge({}, {}, {}), ClearReadBack::Shows::Erased) << "nothing was there to erase";
+    EXPECT_EQ(ClearReadBack::Judge({}, {}, {}), ClearReadBack::Shows::Partly) << "no witness, no proof";
 }
 
-// The button's clear has no copy: it reads the first block of each area the
-// clear erases, and the witnesses are found in those blocks alone.
-TEST(ClearReadBack, TheButtonsClearFindsItsWitnessesInTheFirstBlocks)
+// A ring wrapped to its bottom page holds its logs above an erased first
+// block: its witness is where its first log lies, not the first block. The
+// power events' first log is found the same way, apart from the others.
+TEST(ClearReadBack, AWrappedRingsWitnessLiesAboveItsErasedFirstBlock)
 {
-    const QList<int> blocks = ClearReadBack::FirstBlocks();
-    EXPECT_EQ(blocks,
-              (QList<int>{0x10000 / 512, 0x30000 / 512, 0x40000 / 512, 0x50000 / 512, 0x60000 / 512, 0x70000 / 512}));
     ImageBuilder memory;
-    memory.put(Snapshots + 256, headerPage(5, 5));
     memory.put(Snapshots + 4096, headerPage(6, 6)); // beyond the first block
-    const QByteArray seen = ClearReadBack::ImageOf(blocks, blocksOf(memory.bytes(), blocks));
-    const QList<ClearReadBack::Witness> witnesses = ClearReadBack::Witnesses(seen);
+    memory.put(PowerEvents + 1024, QByteArray::fromHex("0001180301100000"));
+    const QList<ClearReadBack::Witness> witnesses = ClearReadBack::Witnesses(memory.bytes());
     ASSERT_EQ(witnesses.size(), 1);
-    EXPECT_EQ(witnesses[0].address, Snapshots + 256);
+    EXPECT_EQ(witnesses[0].address, Snapshots + 4096);
+    const std::optional<ClearReadBack::Witness> power = ClearReadBack::PowerEventWitness(memory.bytes());
+    ASSERT_TRUE(power.has_value());
+    EXPECT_EQ(power->address, PowerEvents + 1024);
+    EXPECT_FALSE(ClearReadBack::PowerEventWitness(ImageBuilder().bytes()).has_value());
 }

@@ -343,6 +343,13 @@ public:
             whileAsked();
         return true;
     }
+    // The clear's question of logs not on file: "Clear".
+    int askChoice(const QString&, const QString&, const QStringList&, int) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return 1;
+    }
 };
 
 InstrumentIdentity instrumentA()
@@ -356,6 +363,8 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
+        // A log the clear has to erase and show erased.
+        ASSERT_TRUE(FourGasLog::oneSnapShot().write(dumpPath));
         Notifier::install(&notifier);
         reset();
     }

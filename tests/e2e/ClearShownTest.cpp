@@ -128,4 +128,46 @@ TEST_P(ClearShownTest, AnotherInstrumentsFinishedIsNoConfirmation)
     EXPECT_EQ(sim.count("RO,W,"), 0);
 }
 
+// Every clear takes one road: the button's reads the whole memory first, so
+// its witnesses lie wherever the logs are. A ring wrapped to its bottom page
+// holds them above an erased first block: the clear's command lost, the
+// idle instrument's "finished" is not taken for a clear.
+TEST_P(ClearShownTest, TheButtonFindsTheWitnessesOfAWrappedRing)
+{
+    serve(MemoryImages::wrappedRing(LogIdentity{SerialNo}).image.bytes(),
+          {QStringLiteral("--fault"), QStringLiteral("XC,W:none")});
+    ASSERT_FALSE(HasFatalFailure());
+    LiveProgram& p = start();
+    frmMain& w = readInformation(p);
+    p.answerQuestions(true);
+    LiveProgram::click(w.cmdDown[3]);
+
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_FALSE(boxHas(box, 5434, LogBoxColor::Step)) << "not told complete";
+    EXPECT_TRUE(boxHas(box, 22951, LogBoxColor::Failure));
+    // The question named what the clear would lose: nothing of it was stored.
+    ASSERT_FALSE(p.questions().isEmpty());
+    EXPECT_TRUE(p.questions().last().contains(modMain::LoadResText(23219, {2}))) << p.questions().last().toStdString();
+}
+
+// A memory of power events alone holds nothing the clear erases: nothing is
+// asked or sent, and it is told so, never as complete.
+TEST_P(ClearShownTest, AMemoryOfPowerEventsAloneIsNothingToClear)
+{
+    serve(MemoryImages::powerEventsOnly(LogIdentity{SerialNo}).image.bytes(), {});
+    ASSERT_FALSE(HasFatalFailure());
+    LiveProgram& p = start();
+    frmMain& w = readInformation(p);
+    p.answerQuestions(true);
+    const qsizetype asked = p.questions().size();
+    LiveProgram::click(w.cmdDown[3]);
+
+    EXPECT_EQ(sim.count("XC,W,"), 0);
+    const QList<LogBoxLine> box = p.logBox();
+    EXPECT_FALSE(boxHas(box, 5434, LogBoxColor::Step));
+    EXPECT_TRUE(boxHas(box, 23200, LogBoxColor::Step));
+    EXPECT_EQ(p.questions().size(), asked) << "nothing asked";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothChannels, ClearShownTest, ::testing::Bool(), channelName);

@@ -8,6 +8,7 @@
 #include "app/frmMain.h"
 #include "app/frmUpload.h"
 #include "common/Globals.h"
+#include "common/MessageCatalog.h"
 #include "download/DownloadReport.h"
 
 #include <QApplication>
@@ -143,7 +144,10 @@ TEST_F(EndToEndTest, DataClearCompletesAfterTheInstrumentAnswersBusy)
     p.answerQuestions(true);
     LiveProgram::click(w.cmdDown[3]);
 
-    EXPECT_TRUE(p.questions().contains(res(5343)));
+    // Asked once the whole memory was read: what the clear would lose.
+    const QString notOnFile = modMain::LoadResText(23210, {QStringLiteral("\x01")}).section(QChar(1), 0, 0);
+    ASSERT_EQ(p.questions().size(), 1);
+    EXPECT_TRUE(p.questions().first().startsWith(notOnFile)) << p.questions().first().toStdString();
     EXPECT_EQ(sim.count("XC,W,"), 1);
     EXPECT_EQ(sim.count("XC,C,"), BusyAnswers + 1);
     EXPECT_TRUE(inOrder(p.logBox(), {{5433, LogBoxColor::Step}, {5434, LogBoxColor::Step}}));

@@ -50,6 +50,9 @@ public:
 
     // Answer to every Yes/No question from now on.
     void answerQuestions(bool yes) { notifier_.yes = yes; }
+    // A question of more answers gets `answer` (by default the second, the
+    // clear's "Clear") while questions are answered yes, else its default.
+    void answerChoices(int answer) { notifier_.choice = answer; }
     QStringList questions() const { return notifier_.asked; }
     QStringList notices() const { return notifier_.told; }
 
@@ -75,7 +78,13 @@ private:
             asked << text;
             return yes;
         }
+        int askChoice(const QString& text, const QString&, const QStringList&, int defaultAnswer) override
+        {
+            asked << text;
+            return yes ? choice : defaultAnswer;
+        }
         bool yes = true;
+        int choice = 1;
         QStringList asked;
         QStringList told;
     };

@@ -268,6 +268,38 @@ ComposedImage momentsRecordedTwice(const LogIdentity& who)
     return c;
 }
 
+ComposedImage wrappedRing(const LogIdentity& who)
+{
+    ComposedImage c;
+    EventImageBuilder& b = c.image;
+    // Slots and blocks 0 to 3 (the areas' first two blocks) erased.
+    const std::array<quint8, 5> normal{0, 0, 0, 0, 0};
+    b.snapShot(4, header(who, 1, at(2021, 3, 4, 7, 5)), {3, 209, 0, 4, 0xFFFF}, normal);
+    b.snapShot(5, header(who, 2, at(2021, 3, 4, 7, 11)), {545, 208, 1, 4, 0xFFFF}, {0x02, 0, 0, 0, 0});
+    c.logsByKind[SnapShot] = 2;
+    c.detailRows[QStringLiteral("SnapShot")] = 2;
+    const QDateTime day = at(2021, 3, 4, 7, 0);
+    b.alarmEventBlock(4, header(who, 1, day), EventBytes::event(0, 2) + EventBytes::event(0, 3));
+    c.logsByKind[AlarmEvents] = 1;
+    c.detailRows[QStringLiteral("Alarm_Event")] = 2;
+    b.historyBlock(4, header(who, 1, at(2021, 3, 1, 9, 0)), EventBytes::calibration(0, 3, 1000));
+    c.logsByKind[CalibrationHistory] = 1;
+    c.detailRows[QStringLiteral("cHistory")] = 1;
+    return c;
+}
+
+ComposedImage powerEventsOnly(const LogIdentity& who)
+{
+    (void)who; // power events name no identity of their own
+    ComposedImage c;
+    const QDateTime on = at(2021, 3, 4, 6, 59);
+    c.image.powerEvent(0, 100, ImageBytes::date(on), 1);
+    c.image.powerEvent(1, 101, ImageBytes::date(on.addSecs(4 * 3600)), 0);
+    c.logsByKind[PowerEvents] = 1;
+    c.detailRows[QStringLiteral("Power_Event")] = 2;
+    return c;
+}
+
 ComposedImage closeEvents(const LogIdentity& who)
 {
     return halfHourShift(who, shiftWithClosePairs(), 2 * CloseEventPairs);

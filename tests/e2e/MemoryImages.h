@@ -86,6 +86,16 @@ constexpr double CalibrationBefore = 0.3;
 constexpr double SnapShotReading = 0.3;
 } // namespace TwiceFirst
 
+// A ring wrapped to its bottom page: the logs of the snapshot, alarm-event
+// and history areas lie above an erased first block (the instrument went on
+// writing from the bottom of the area and erased its first pages). Only a
+// copy of the whole memory finds them where they are.
+ComposedImage wrappedRing(const LogIdentity& who);
+
+// A memory that holds nothing but power events, which the data clear may
+// keep: nothing is there for the clear to erase.
+ComposedImage powerEventsOnly(const LogIdentity& who);
+
 // Every area as full as the fast copy reads it: the power events' first half,
 // all ten alarm trends, all snapshot slots, an interval ring filled to its
 // top, and the first half of the alarm-event, trouble-event and history areas.

@@ -110,6 +110,9 @@ public:
     bool GetFastBinDump(QString& path) override { return copy(QStringLiteral("GetFastBinDump"), path); }
     QByteArray CopiedImage() const override { return copied; }
     QByteArray copied;
+    // Set: what every copy reads, written under the image's name as the real
+    // link writes it; unset: the image the test laid there.
+    std::optional<QByteArray> copyGives;
     bool ReadBinDump(const LoadedImage& image, BinaryLogReader& collection, ScanResult* scan) override
     {
         cancel = false;
@@ -234,6 +237,11 @@ private:
     {
         proofTried = false;
         const bool ok = op(name);
+        if (ok && copyGives) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(*copyGives) != copyGives->size())
+                return false;
+        }
         const std::optional<ImageBuffer> image = ok ? ImageBuffer::load(path) : std::nullopt;
         copied = image ? image->data() : QByteArray();
         return ok;

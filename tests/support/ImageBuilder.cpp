@@ -430,4 +430,12 @@ TrailerSpec trailer(quint8 family, const QByteArray& end, quint16 ch4Max)
     return t;
 }
 
+ImageBuilder oneSnapShot()
+{
+    ImageBuilder image;
+    image.snapShot(0, header("SN00000001", 1, ImageBytes::date(2024, 3, 1, 10, 0, 0)), {100, 209, 5, 12, 400},
+                   {0, 0, 0, 0, 0});
+    return image;
+}
+
 } // namespace FourGasLog

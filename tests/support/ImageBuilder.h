@@ -178,6 +178,9 @@ GasBlockSpec gas(quint8 code, const char* name, quint16 full, quint8 format, qui
 HeaderSpec header(const QByteArray& serialNo, quint16 logNo, const QByteArray& date, quint8 type = 0x00);
 // Average, maximum and minimum of each gas, every extreme at the end.
 TrailerSpec trailer(quint8 family, const QByteArray& end, quint16 ch4Max = 590);
+// A memory holding one log that the data clear erases: a snapshot of
+// serial number SN00000001 in the first slot, taken 2024-03-01 10:00:00.
+ImageBuilder oneSnapShot();
 } // namespace FourGasLog
 
 // A memory image with every trend area in use, as an instrument leaves it

@@ -1,7 +1,8 @@
 // mv4820-sample-image: writes a memory image (MV4820.DAT) for the simulator to
 // serve, so the program can be tried without an instrument:
 //
-//   mv4820-sample-image FILE [--full | --close-events | --crowded-events | --repeating-blocks | --moments-twice]
+//   mv4820-sample-image FILE [--full | --close-events | --crowded-events | --repeating-blocks | --moments-twice
+//                             | --wrapped-ring | --power-events-only]
 //                            [--serial TEXT]
 //                            [--user TEXT] [--station TEXT]
 //
@@ -14,7 +15,10 @@
 // A B A B, for a line out of step with the faults otherfirst, previousfirst
 // and drop; with --moments-twice: a healthy memory that holds moments twice,
 // two power events in one second, two calibrations of one date, a snapshot
-// stored twice), all of the instrument with that
+// stored twice; with --wrapped-ring: snapshots, alarm events and a
+// calibration above an erased first block of their areas; with
+// --power-events-only: two power events and nothing else), all of the
+// instrument with that
 // serial number; serve it with the same --serial. The few logs carry the user
 // and station given (at most 16 characters each).
 #include "MemoryImages.h"
@@ -51,8 +55,12 @@ int main(int argc, char** argv)
     const QCommandLineOption twiceOption(
         QStringLiteral("moments-twice"),
         QStringLiteral("Moments recorded twice: power events, calibrations, a snapshot."));
-    parser.addOptions({fullOption, closeOption, crowdedOption, repeatingOption, twiceOption, serialOption, userOption,
-                       stationOption});
+    const QCommandLineOption wrappedOption(QStringLiteral("wrapped-ring"),
+                                           QStringLiteral("Logs above an erased first block of their areas."));
+    const QCommandLineOption powerOnlyOption(QStringLiteral("power-events-only"),
+                                             QStringLiteral("Power events and nothing else."));
+    parser.addOptions({fullOption, closeOption, crowdedOption, repeatingOption, twiceOption, wrappedOption,
+                       powerOnlyOption, serialOption, userOption, stationOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -67,6 +75,8 @@ int main(int argc, char** argv)
         : parser.isSet(crowdedOption)                       ? MemoryImages::crowdedEvents(who)
         : parser.isSet(repeatingOption)                     ? MemoryImages::repeatingBlocks(who)
         : parser.isSet(twiceOption)                         ? MemoryImages::momentsRecordedTwice(who)
+        : parser.isSet(wrappedOption)                       ? MemoryImages::wrappedRing(who)
+        : parser.isSet(powerOnlyOption)                     ? MemoryImages::powerEventsOnly(who)
                                                             : MemoryImages::everyLogKind(who);
     const QString path = parser.positionalArguments().first();
     if (!composed.image.write(path)) {
