@@ -619,11 +619,21 @@ TEST_F(ClearFixture, TheReadBackIsReadAgainBeforeTheClearIsToldNotShown)
         EXPECT_EQ(link.calls.mid(clear + 1).count(QStringLiteral("ReadBlocksInStep")), c.reads);
         EXPECT_EQ(view.log.has(res(5434), LogBoxColor::Step), c.confirmed);
         EXPECT_EQ(view.log.has(res(22952), LogBoxColor::Failure), !c.confirmed);
+        const auto toldWhy = [&view = view](const QString& lead) {
+            return std::count_if(view.log.lines.begin(), view.log.lines.end(),
+                                 [&](const auto& line) { return line.first.startsWith(lead); });
+        };
+        const QString lead = modMain::LoadResText(23102).section(QLatin1Char('('), 0, 0);
+        if (c.confirmed) {
+            EXPECT_EQ(toldWhy(lead), 0);
+            continue;
+        }
         const CopyProofEnd last{c.tries.at(size_t(c.reads - 1)), 0x180, 2};
         const QString why = modMain::LoadResText(CopyProofEnd::textsOf(last.kind).reason, {last.subject()});
         const QString told = modMain::LoadResText(23102, {why, c.reads});
-        EXPECT_EQ(view.log.has(told, LogBoxColor::Failure), !c.confirmed);
-        EXPECT_EQ(link.serial.contains(told), !c.confirmed);
+        EXPECT_TRUE(view.log.has(told, LogBoxColor::Failure));
+        EXPECT_EQ(toldWhy(lead), 1);
+        EXPECT_TRUE(link.serial.contains(told));
     }
 }
 

@@ -144,7 +144,7 @@ TEST_P(ClearShownTest, AnInstrumentStillClearingIsNeverSwitchedOff)
     const QString serial = QString::fromLatin1(SerialNo);
     serve(MemoryImages::everyLogKind(SerialNo).image.bytes(),
           {QStringLiteral("--fault"), QStringLiteral("XC:busy:1000000"), QStringLiteral("--fault"),
-           QStringLiteral("XC,C:stall:3:200")});
+           QStringLiteral("XC,C:stall:3:200"), QStringLiteral("--busy-refuses-clear")});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(program->writeSettings({QStringLiteral("Auto Load Mode\tTrue\tTrue")}));
     LiveProgram& p = start();

@@ -228,16 +228,35 @@ TEST_F(OperationsTest, TheCheckBeforeAPowerOffHearsEveryAnswer)
         sim().clearHistory();
         sim().setClearBusyChecks(c.busyChecks);
         // A clear running on it, or none.
-        if (c.busyChecks > 0)
+        if (c.busyChecks > 0) {
             ASSERT_TRUE(link().Exchange("XC,W,", uclHlif::StatusWrite));
+        }
         if (c.fault)
             sim().addFault({"XC,C", *c.fault, -1, 0});
         link().setCancel(c.cancelLeftSet);
         EXPECT_EQ(ops.AskClearFinished(), c.heard);
-        if (c.heard != Check::Unanswered)
+        if (c.heard != Check::Unanswered) {
             EXPECT_EQ(sim().countReceived("XC,C"), 1) << "one check";
+        }
     }
     sim().clearFaults();
+}
+
+// The simulated instrument told to refuse a clear while it is still busy
+// with one: the second is answered NAK and erases nothing; once the first
+// has said "finished", a clear is taken again. Not told so, it takes every
+// clear.
+TEST_F(OperationsTest, AnInstrumentStillClearingRefusesAnotherClearWhenToldTo)
+{
+    sim().setClearBusyChecks(1000);
+    sim().setBusyRefusesClear(true);
+    ASSERT_TRUE(link().Exchange("XC,W,", uclHlif::StatusWrite));
+    EXPECT_FALSE(link().Exchange("XC,W,", uclHlif::StatusWrite));
+    EXPECT_EQ(sim().dataClears(), 1);
+    EXPECT_EQ(sim().countReceived("XC,W"), 2) << "never sent twice by the link itself";
+    sim().setBusyRefusesClear(false);
+    EXPECT_TRUE(link().Exchange("XC,W,", uclHlif::StatusWrite));
+    EXPECT_EQ(sim().dataClears(), 2);
 }
 
 // After a failed clear: whether its command may have been carried out. Only

@@ -468,7 +468,7 @@ QByteArray Mv4820Simulator::answerWrite(const QByteArray& code, const QByteArray
     const QByteArray ack = code + ",W," + ACK;
     // An instrument still clearing refuses another clear: the one running
     // goes on, and nothing more is erased.
-    if ((code == "XC" || code == "XY") && busyLeft_ > 0)
+    if ((code == "XC" || code == "XY") && busyLeft_ > 0 && busyRefusesClear_)
         return code + ",W," + NAK;
     if (code == "XC") {
         ++dataClears_;

@@ -111,11 +111,14 @@ public:
     // Frames of the memory list ("EF,R,"), 128 bytes each from address 0.
     void setMemoryListFrames(int frames) { memoryListFrames_ = qMax(1, frames); }
 
-    // Completion checks answered "busy" before "done". While a clear is
-    // busy, another clear ("XC,W", "XY,W") is refused (NAK).
+    // Completion checks answered "busy" before "done".
     void setClearBusyChecks(int checks) { clearBusyChecks_ = checks; }
     void setDefaultBusyChecks(int checks) { defaultBusyChecks_ = checks; }
     void setZeroBusyChecks(int checks) { zeroBusyChecks_ = checks; }
+    // While the instrument answers "busy", another clear ("XC,W", "XY,W") is
+    // refused (NAK), as an instrument still clearing refuses it; off, every
+    // clear is carried out (a new one starts its busy answers again).
+    void setBusyRefusesClear(bool refuses) { busyRefusesClear_ = refuses; }
     void setZeroResult(const QByteArray& result) { zeroResult_ = result; }
     void setSpanResult(const QByteArray& result) { spanResult_ = result; }
     // Live readings of gases 0-4 ("DN,R,").
@@ -215,6 +218,7 @@ private:
     int defaultBusyChecks_ = 1;
     int zeroBusyChecks_ = 2;
     int busyLeft_ = 0;
+    bool busyRefusesClear_ = false;
     QByteArray zeroResult_ = "00000";
     QByteArray spanResult_ = "00000";
     bool poweredOff_ = false;

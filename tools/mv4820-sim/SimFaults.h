@@ -14,8 +14,7 @@
 //   crpause   the reply up to its first CR, the rest param ticks of 100 ms
 //             later (default 10): with --cr-fields, a pause between fields
 //   delay     the reply after param ticks of 100 ms (default 10)
-//   busy      the completion check answers "busy" times times (XC, XY, UX, SZ);
-//             while a clear is busy, another clear (XC,W, XY,W) is refused
+//   busy      the completion check answers "busy" times times (XC, XY, UX, SZ)
 //   refuse    a refusal (NAK, or a nonsense field)
 //   garbage   a nonsense frame
 //   short     the reply cut short

@@ -107,8 +107,7 @@ int main(int argc, char** argv)
                        "  cr        part of the reply and a CR, no terminator\n"
                        "  crpause   the reply up to its first CR, the rest after param ticks of 100 ms (default 10)\n"
                        "  delay     the reply after param ticks of 100 ms (default 10)\n"
-                       "  busy      the completion check of XC, XY, UX or SZ answers busy times times;\n"
-                       "            while a clear is busy another clear is refused (NAK)\n"
+                       "  busy      the completion check of XC, XY, UX or SZ answers busy times times\n"
                        "  refuse    a refusal\n"
                        "  garbage   a nonsense frame\n"
                        "  short     the reply cut short\n"
@@ -147,6 +146,10 @@ int main(int argc, char** argv)
     const QCommandLineOption faultOption(QStringLiteral("fault"),
                                          QStringLiteral("Misbehave: CODE:KIND[:times[:param]] (may be repeated)."),
                                          QStringLiteral("spec"));
+    const QCommandLineOption busyRefusesClearOption(
+        QStringLiteral("busy-refuses-clear"),
+        QStringLiteral("While a clear is still busy, refuse another clear (XC,W or XY,W answered NAK), as an "
+                       "instrument still clearing does."));
     const QCommandLineOption afterClearOption(
         QStringLiteral("after-clear"),
         QStringLiteral("Misbehave as --fault, but only once the instrument has carried out a data clear (XC,W), "
@@ -179,8 +182,8 @@ int main(int argc, char** argv)
                        "silent ticks of 100 ms in between: CODE[:times[:ticks]]."),
         QStringLiteral("spec"));
     parser.addOptions({stateOption, imageOption, serialOption, delayOption, inOrderOption, crFieldsOption, silentOption,
-                       faultOption, afterClearOption, baudOption, watchOption, traceOption, otherStateOption,
-                       otherImageOption, otherSerialOption, moveOption});
+                       faultOption, afterClearOption, busyRefusesClearOption, baudOption, watchOption, traceOption,
+                       otherStateOption, otherImageOption, otherSerialOption, moveOption});
     parser.process(app);
 
     Mv4820Simulator sim;
@@ -202,6 +205,7 @@ int main(int argc, char** argv)
         return kExitInput;
 
     sim.setFieldsByCr(parser.isSet(crFieldsOption));
+    sim.setBusyRefusesClear(parser.isSet(busyRefusesClearOption));
     other.setFieldsByCr(parser.isSet(crFieldsOption));
 
     SimFaultPlan plan;
