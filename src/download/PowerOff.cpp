@@ -34,8 +34,9 @@ PowerOff::End PowerOff::SwitchOff(const Meant& meant)
     // check asks and changes nothing, whoever answers it.
     const LinkOperations::ClearCheck check = link_.AskClearFinished();
     // The identity is read after the check, right before "RO,W": the
-    // instrument that answers then is the one meant, and the one whose
-    // answer the check heard.
+    // instrument answering then must be the one meant. One put on the line
+    // before the check answers here with its own identity, and nothing is
+    // sent to it.
     const std::optional<InstrumentIdentity> now = IdentityCheck::ReadNow(link_);
     if (!isMeant(meant, now))
         return end;
