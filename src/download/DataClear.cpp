@@ -14,16 +14,51 @@ namespace {
 
 using namespace DownloadTexts;
 
+// How many times the pages where logs began are read after the clear before
+// it is told not shown. The read is a score of short exchanges in step, and
+// one frame lost on the line (a marker or a block, on its way out or back)
+// spoils the whole read, while the checks before it and the identity read
+// after it each ride out a lost frame: the read that decides must too.
+constexpr int kReadBackTries = 3;
+
+// A read that another may cure: an answer lost, or one out of its place. A
+// line gone, a stop or a Cancel, and an instrument whose answer to a marker
+// names no entry (it answers so each time), end the reads.
+bool worthReadingAgain(CopyProofEnd::Kind kind)
+{
+    return kind == CopyProofEnd::Kind::Unread || kind == CopyProofEnd::Kind::OutOfStep;
+}
+
+// The pages where logs began, read in step after the clear, again when a
+// frame was lost; when no try read them, the log box and the serial log say
+// why, as for the read before the clear.
+LinkOperations::BlocksRead readBack(LinkOperations& link, DownloadReport& report, const QList<int>& blocks)
+{
+    if (blocks.isEmpty())
+        return {CopyProofEnd{CopyProofEnd::Kind::Proven}, {}};
+    LinkOperations::BlocksRead read;
+    int tries = 0;
+    do {
+        read = link.ReadBlocksInStep(blocks);
+        ++tries;
+    } while (!read.read() && tries < kReadBackTries && worthReadingAgain(read.end.kind) && !link.StopRequested());
+    if (!read.read()) {
+        const QString why = modMain::LoadResText(CopyProofEnd::textsOf(read.end.kind).reason, {read.end.subject()});
+        const QString line = modMain::LoadResText(BoxMemoryNotReadBackAfterClear, {why, tries});
+        report.AppendLogLine(line, LogBoxColor::Failure);
+        link.AddLog(line);
+    }
+    return read;
+}
+
 // After the link heard "finished": whether the instrument that was cleared
 // shows it. Its memory first, then who answers: an instrument put on the
 // line meanwhile would show another memory, and so it is read last.
-ClearEnd shownEnd(LinkOperations& link, const InstrumentIdentity& cleared,
+ClearEnd shownEnd(LinkOperations& link, DownloadReport& report, const InstrumentIdentity& cleared,
                   const QList<ClearReadBack::Witness>& witnesses)
 {
     const QList<int> blocks = ClearReadBack::BlocksOf(witnesses);
-    const LinkOperations::BlocksRead read = blocks.isEmpty()
-        ? LinkOperations::BlocksRead{CopyProofEnd{CopyProofEnd::Kind::Proven}, {}}
-        : link.ReadBlocksInStep(blocks);
+    const LinkOperations::BlocksRead read = readBack(link, report, blocks);
     const std::optional<InstrumentIdentity> now = IdentityCheck::ReadNow(link);
     const IdentityCheck::Verdict who = IdentityCheck::CompareIdentity(cleared, now);
     const ClearReadBack::Shows shows =
@@ -56,6 +91,13 @@ void tellPowerEvents(LinkOperations& link, DownloadReport& report, const ClearRe
     const QString line = modMain::LoadResText(id);
     report.AppendLogLine(line, LogBoxColor::Step);
     link.AddLog(line);
+}
+
+// The cleared instrument itself answered "finished" to a check: the read-back
+// after it found that instrument answering, whatever its memory showed.
+bool finishedSaidByTheCleared(ClearEnd end)
+{
+    return end == ClearEnd::Confirmed || end == ClearEnd::NotDone || end == ClearEnd::NotShown;
 }
 
 } // namespace
@@ -93,16 +135,20 @@ std::optional<ClearEnd> Run(LinkOperations& link, DownloadReport& report, const 
     };
     ClearEnd end = link.ClearAfterCopy(told);
     if (end == ClearEnd::Confirmed)
-        end = shownEnd(link, target.identity, witnesses);
+        end = shownEnd(link, report, target.identity, witnesses);
     if (end == ClearEnd::Confirmed) {
         if (const std::optional<ClearReadBack::Witness> powerEvents = ClearReadBack::PowerEventWitness(copy))
             tellPowerEvents(link, report, *powerEvents);
     }
     report.setBusy(false);
     report.CloseProgress();
+    // An entry goes only on "finished" from the instrument itself: a check
+    // said so, and the read-back found that same instrument answering. A
+    // refusal says nothing of a clear still running from before (a busy
+    // instrument refuses the next), and one never sent says nothing at all.
     if (clearMayBeRunning(end))
         target.inDoubt.mayRun(target.identity);
-    else if (end != ClearEnd::NotSent)
+    else if (finishedSaidByTheCleared(end))
         target.inDoubt.over(target.identity);
     return end;
 }

@@ -154,7 +154,9 @@ constexpr int BoxRemovalStillClearing = 21576;
 constexpr int BoxPowerOffSkippedStillClearing = 21577;
 // The link heard "finished", and the read-back did not show the clear done
 // by the instrument cleared (another answered; its memory kept; not shown).
-constexpr int BoxRemovalOtherAnswered = 22950;
+// Another: after the checks another instrument, or one with no identity,
+// answers; which one answered the checks is not known.
+constexpr int BoxRemovalOtherAnswered = 23103;
 constexpr int BoxRemovalNotDone = 22951;
 constexpr int BoxRemovalNotShown = 22952;
 constexpr int BoxLogsStoredNotShown = 22953; // ~1 the log database
@@ -166,6 +168,14 @@ constexpr int BoxRemovalMemoryUnreadableMarker = 22955;
 constexpr int BoxPowerOffClearBusy = 22958;
 constexpr int BoxPowerOffClearUnanswered = 22959;
 constexpr int SerialPowerOffClearFinished = 22960;
+// The power off of an instrument whose clear this program knows nothing of
+// (~1 its serial number): it answered "busy", or not at all, to the check
+// asked before every power off.
+constexpr int BoxPowerOffStillClearing = 23100;
+constexpr int BoxPowerOffClearCheckUnanswered = 23101;
+// The memory could not be read back after the clear (~1 why the last try
+// failed, ~2 the tries made).
+constexpr int BoxMemoryNotReadBackAfterClear = 23102;
 // The same, as the instrument was last heard of: it took the clear (or said
 // "busy") and then left a check unanswered; it took the clear and the program
 // stopped before a check was answered; its line went while it cleared.

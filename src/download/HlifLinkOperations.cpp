@@ -253,6 +253,10 @@ LinkOperations::BlocksRead HlifLinkOperations::ReadBlocksInStep(const QList<int>
 }
 LinkOperations::ClearCheck HlifLinkOperations::AskClearFinished()
 {
+    // A Cancel of the run before it (the automatic mode switches off after a
+    // cancelled download too) is not meant for the check: left set, it would
+    // drop the instrument's answer, and a healthy one would be left on.
+    link_.setCancel(false);
     // The reply to every check sets the link's flag: ACK finished, else busy.
     if (!link_.Exchange(QByteArrayLiteral("XC,C,"), uclHlif::StatusWrite))
         return ClearCheck::Unanswered;

@@ -25,20 +25,23 @@ PowerOff::End PowerOff::SwitchOff(const Meant& meant)
     End end;
     if (link_.StopRequested())
         return end;
-    std::optional<InstrumentIdentity> now = IdentityCheck::ReadNow(link_);
+    // Every instrument is asked before the command, whatever this program
+    // knows of it: a clear may have been left running by a run of the
+    // program before this one (ended, or crashed), or by another program on
+    // the same data folder, and none of that need be known here. Only the
+    // instrument's own answer says it is not clearing, never the time since
+    // a clear nor its silence. An idle one answers "finished" at once. A
+    // check asks and changes nothing, whoever answers it.
+    const LinkOperations::ClearCheck check = link_.AskClearFinished();
+    // The identity is read after the check, right before "RO,W": the
+    // instrument answering then must be the one meant. One put on the line
+    // before the check answers here with its own identity, and nothing is
+    // sent to it.
+    const std::optional<InstrumentIdentity> now = IdentityCheck::ReadNow(link_);
     if (!isMeant(meant, now))
         return end;
-    // Asked before the command, not by the time since the clear nor by its
-    // silence: only its own answer says it no longer clears.
-    if (inDoubt_.holds(*now)) {
-        if (!notClearing(*now))
-            return end;
-        // Read again after the check: the identity stands right before "RO,W".
-        const InstrumentIdentity checked = *now;
-        now = IdentityCheck::ReadNow(link_);
-        if (!isMeant({checked, false}, now))
-            return end;
-    }
+    if (!notClearing(*now, check))
+        return end;
     end.instrument = now;
     if (link_.StopRequested())
         return end;
@@ -73,18 +76,22 @@ bool PowerOff::isMeant(const Meant& meant, const std::optional<InstrumentIdentit
     return false;
 }
 
-bool PowerOff::notClearing(const InstrumentIdentity& instrument)
+bool PowerOff::notClearing(const InstrumentIdentity& instrument, LinkOperations::ClearCheck check)
 {
-    const LinkOperations::ClearCheck check = link_.AskClearFinished();
+    // A clear of it this program could not see end: told with it.
+    const bool inDoubt = inDoubt_.holds(instrument);
     if (check == LinkOperations::ClearCheck::Finished) {
-        inDoubt_.over(instrument);
-        link_.AddLog(modMain::LoadResText(SerialPowerOffClearFinished, {instrument.serialNo}));
+        if (inDoubt) {
+            inDoubt_.over(instrument);
+            link_.AddLog(modMain::LoadResText(SerialPowerOffClearFinished, {instrument.serialNo}));
+        }
         return true;
     }
+    const bool busy = check == LinkOperations::ClearCheck::Busy;
+    const int why = inDoubt ? (busy ? BoxPowerOffClearBusy : BoxPowerOffClearUnanswered)
+                            : (busy ? BoxPowerOffStillClearing : BoxPowerOffClearCheckUnanswered);
     tell(modMain::LoadResText(BoxPowerOffNotSent));
-    tell(modMain::LoadResText(check == LinkOperations::ClearCheck::Busy ? BoxPowerOffClearBusy
-                                                                        : BoxPowerOffClearUnanswered,
-                              {instrument.serialNo}));
+    tell(modMain::LoadResText(why, {instrument.serialNo}));
     return false;
 }
 

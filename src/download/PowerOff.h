@@ -2,9 +2,13 @@
 // Switching the instrument off ("RO,W"), for the Power Off button and the
 // automatic mode alike. Whichever instrument answers would be switched off:
 // only the one meant is, its identity read from the instrument just before
-// the command, after every question and pause. One whose memory clear could
-// not be seen to end (ClearsInDoubt) is asked first whether it has finished:
-// switched off in the middle of its clear, it could be left half erased.
+// the command, after every question and pause. Every instrument is asked
+// first whether it is clearing its memory ("XC,C"): switched off in the
+// middle of a clear, it could be left half erased, and a clear may run that
+// this program never saw begin or end (sent before a restart or a crash, or
+// by another program). One whose clear this program could not see end
+// (ClearsInDoubt) is named so when it is left on.
+#include "download/LinkOperations.h"
 #include "model/InstrumentIdentity.h"
 
 #include <functional>
@@ -12,7 +16,6 @@
 
 class ClearsInDoubt;
 class DownloadPageView;
-class LinkOperations;
 
 class PowerOff {
 public:
@@ -38,8 +41,9 @@ public:
 
     // Switches off the instrument meant. Nothing is sent after a stop, to
     // another instrument than the one meant, to one never identified unless
-    // whoever answers is meant, or to one whose clear may still run: the log
-    // box says why. Once sent, the window goes back to its state after
+    // whoever answers is meant, or to one that does not answer "finished" to
+    // the check whether it is clearing, asked just before: the log box says
+    // why. Once sent, the window goes back to its state after
     // start-up.
     End SwitchOff(const Meant& meant);
     // After a power off the instrument answered, the log box says that it
@@ -50,9 +54,9 @@ public:
 private:
     // The identity read now is the one meant (told otherwise).
     bool isMeant(const Meant& meant, const std::optional<InstrumentIdentity>& now);
-    // An instrument whose clear was left in doubt has answered that it has
-    // finished (told otherwise).
-    bool notClearing(const InstrumentIdentity& instrument);
+    // The instrument answered `check` that it is not clearing (told
+    // otherwise); a clear of it left in doubt is then over.
+    bool notClearing(const InstrumentIdentity& instrument, LinkOperations::ClearCheck check);
     void tell(const QString& line);
 
     LinkOperations& link_;

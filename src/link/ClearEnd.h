@@ -23,7 +23,7 @@ enum class ClearEnd {
     LineLost,   // it took the clear, and the line went while it cleared
     // The link heard "finished", and what it heard is not shown to be the
     // cleared instrument's word on its memory (the download's read-back):
-    OtherAnswered, // the instrument answering then is not the one cleared, or gave no identity
+    OtherAnswered, // the instrument answering after the checks is not the one cleared, or gave no identity
     NotDone,       // it is, and its memory still holds every log where it held it: never cleared
     NotShown,      // it is, and its memory could not be read back, or reads partly cleared
     // Never sent: the proven copy held nothing the clear erases, so nothing
@@ -62,7 +62,8 @@ constexpr bool clearMayBeRunning(ClearEnd end)
     case ClearEnd::FellSilent:
     case ClearEnd::Unchecked:
     case ClearEnd::LineLost:
-    // Another instrument said "finished": the one cleared may still be at it.
+    // After the checks another instrument answers (which one said
+    // "finished" is not known): the one cleared may still be at it.
     case ClearEnd::OtherAnswered:
         return true;
     }

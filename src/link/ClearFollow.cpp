@@ -1,5 +1,21 @@
 #include "link/ClearFollow.h"
 
+#include <QElapsedTimer>
+
+ClearFollow::ClearFollow(MonotonicMs monotonicMs) : monotonicMs_(std::move(monotonicMs))
+{
+    if (!monotonicMs_) {
+        monotonicMs_ = [] {
+            static QElapsedTimer clock = [] {
+                QElapsedTimer started;
+                started.start();
+                return started;
+            }();
+            return clock.elapsed();
+        };
+    }
+}
+
 void ClearFollow::reset()
 {
     taken_ = false;
@@ -27,8 +43,8 @@ void ClearFollow::answerMissed(int checkWaitTicks)
 void ClearFollow::follow(int checkWaitTicks)
 {
     start_ = clockTicks_;
-    wallBound_ = QDeadlineTimer(BoundMs);
-    checkWaitTicks_ = checkWaitTicks;
+    startMs_ = monotonicMs_();
+    checkWaitTicks_ = checkWaitTicks > 0 ? checkWaitTicks : LeastCheckWaitTicks;
     told_ = {-1, -1};
 }
 
@@ -77,7 +93,7 @@ void ClearFollow::waitBeforeCheck(const Checks& checks, const Tell& tell)
 
 bool ClearFollow::runOut() const
 {
-    return clockTicks_ - start_ >= BoundTicks || wallBound_.hasExpired();
+    return clockTicks_ - start_ >= BoundTicks || monotonicMs_() - startMs_ >= BoundMs;
 }
 
 void ClearFollow::settle(bool sent, bool refusedByReply)

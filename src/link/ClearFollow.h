@@ -8,7 +8,6 @@
 // may have erased as refused, nor one still running as ended.
 #include "link/ClearEnd.h"
 
-#include <QDeadlineTimer>
 #include <QtGlobal>
 
 #include <functional>
@@ -18,19 +17,32 @@ class ClearFollow {
 public:
     // Ticks of the link clock (100 ms each) in a second.
     static constexpr int TicksPerSecond = 10;
+    // The wait before each completion check when the settings give none (no
+    // Delay line, or 0): a second. Without it the checks would follow one
+    // another as fast as the instrument answers, a thousand and more a
+    // second, flooding the line and the serial log for as long as the clear
+    // runs; a clear takes half a minute, so a second between checks costs
+    // nothing. A Delay set is kept as it is.
+    static constexpr int LeastCheckWaitTicks = TicksPerSecond;
     // How long a clear is followed while the instrument answers that it is
-    // still clearing: five minutes of the link clock. The instrument clears a
-    // full memory in about half a minute (the default wait of 300 ticks before
-    // the first check is meant to cover it; the simulator is as quick as it is
-    // told to be), so this is ten times that, and five times the longest wait
-    // the settings allow between two checks. Measured in time, not in checks:
-    // without a Delay line the checks follow one another as fast as the
-    // instrument answers, and any count of them runs out in seconds. A clear
-    // still running then is told as still running, never as silent.
-    static constexpr qint64 BoundTicks = 5 * 60 * TicksPerSecond;
-    // The same bound on the wall clock, behind the link clock's, as behind
-    // every wait of the link: twice as long, and the slack of a slow machine.
-    static constexpr qint64 BoundMs = BoundTicks * 100 * 2 + 5000;
+    // still clearing: five minutes. The instrument clears a full memory in
+    // about half a minute (the default wait of 300 ticks before the first
+    // check is meant to cover it; the simulator is as quick as it is told to
+    // be), so this is ten times that, and five times the longest wait the
+    // settings allow between two checks. Measured in time, never in checks.
+    // A clear still running then is told as still running, never as silent.
+    static constexpr qint64 BoundMs = 5 * 60 * 1000;
+    // The same bound on the link clock, which the waits between checks go
+    // by. Its timer comes late on a busy machine, never early, so the link
+    // clock never runs ahead of the monotonic clock: that one ends a clear
+    // whose link clock fell behind at five minutes all the same.
+    static constexpr qint64 BoundTicks = BoundMs / 100;
+
+    // Milliseconds on a monotonic clock (never set back, whatever the time
+    // of day does).
+    using MonotonicMs = std::function<qint64()>;
+    // Bounds the clears on `monotonicMs`; none: the system's monotonic clock.
+    explicit ClearFollow(MonotonicMs monotonicMs = {});
 
     // What the window is told: the seconds the clear has run and the seconds
     // until the next check (0 while a check is on its way or the checks follow
@@ -44,7 +56,7 @@ public:
     // A clear begins: nothing of an earlier clear's outcome stands.
     void reset();
     // The instrument took the command: the clear runs from this tick, with
-    // `checkWaitTicks` before each completion check.
+    // `checkWaitTicks` before each completion check (a second when it is 0).
     void taken(int checkWaitTicks);
     // The command's answer did not come whole (spoilt on the line, or lost:
     // none in time): the instrument may have taken the command all the same,
@@ -97,9 +109,10 @@ private:
     void tellIfChanged(int ticksToCheck, const Tell& tell);
     void follow(int checkWaitTicks);
 
+    MonotonicMs monotonicMs_;
     qint64 clockTicks_ = 0;
     qint64 start_ = 0;
-    QDeadlineTimer wallBound_;
+    qint64 startMs_ = 0;
     int checkWaitTicks_ = 0;
     // What the running clear last told (seconds run, seconds to the check).
     std::pair<int, int> told_{-1, -1};

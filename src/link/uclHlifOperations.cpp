@@ -176,8 +176,8 @@ bool uclHlif::dataClear(const QByteArray& code)
     const bool missed = !accepted && sent && !abandoned && !instrumentGone() && !refusedBy(lastReply_, code + ",W");
     if (accepted || missed) {
         ackFlag_ = false;
-        // Bounded as the settings file bounds it; 0 checks again as soon as
-        // each answer has come.
+        // Bounded as the settings file bounds it; 0 (no Delay line) waits a
+        // second between checks (ClearFollow).
         const int checkWait = qBound(0, int(AppSettings().Delay), int(LinkSettingBounds::MaxDelay));
         if (accepted) {
             clearFollow_.taken(checkWait);

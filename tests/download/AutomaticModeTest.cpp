@@ -1282,7 +1282,7 @@ TEST_F(AutoFixture, AnEventOrHistoryRowChangedBesideItsKeyKeepsTheInstrumentsDat
 // is looked for until one answers, and that one gets the buttons, not a run:
 // no erase or power off follows by itself. The connection after that one
 // runs the mode again, and a clear seen to end there lets the power off go
-// without a question.
+// after the one check every power off asks first.
 TEST_F(AutoFixture, AnInstrumentLeftClearingGetsTheButtonsWhenItAnswersAgain)
 {
     link.clearEnd = ClearEnd::Busy;
@@ -1306,7 +1306,7 @@ TEST_F(AutoFixture, AnInstrumentLeftClearingGetsTheButtonsWhenItAnswersAgain)
     ASSERT_TRUE(FourGasLog::oneSnapShot().write(folder.file(QStringLiteral("MV4820.DAT"))));
     EXPECT_TRUE(mode.RunAutomaticMode());
     EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
-    EXPECT_FALSE(link.calls.contains(QStringLiteral("AskClearFinished")));
+    EXPECT_EQ(link.calls.count(QStringLiteral("AskClearFinished")), 1);
 }
 
 // The cable moved to another instrument in the pause before the removal: the

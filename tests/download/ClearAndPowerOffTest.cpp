@@ -25,6 +25,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -182,7 +183,7 @@ const EndCase EveryEnd[] = {
     // "Finished" heard, and the read-back: another instrument answers then;
     // the memory still holds its logs where they were; it reads partly
     // erased or not at all.
-    {ClearEnd::OtherAnswered, "finished, said by another instrument", 22950, true, 21578, false},
+    {ClearEnd::OtherAnswered, "finished, then another instrument answers", 23103, true, 21578, false},
     {ClearEnd::NotDone, "finished, the memory as it was", 22951, true, 21501, true},
     {ClearEnd::NotShown, "finished, the memory not read back", 22952, true, 22953, true},
     // The copy held nothing the clear erases: not sent, and told so (green).
@@ -362,6 +363,13 @@ TEST_F(AutoClearFixture, TheAutomaticModeSwitchesOffOnlyAClearThatCannotBeRunnin
         EXPECT_EQ(mode.RunAutomaticMode(), c.end == ClearEnd::Confirmed || c.end == ClearEnd::NothingToClear);
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), c.end != ClearEnd::NothingToClear);
         EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), c.poweredOff);
+        // Switched off after the one check the idle instrument answered
+        // "finished", its identity read in between.
+        if (c.poweredOff) {
+            const qsizetype asked = link.calls.indexOf(QStringLiteral("AskClearFinished"));
+            EXPECT_EQ(link.calls.count(QStringLiteral("AskClearFinished")), 1);
+            EXPECT_EQ(link.calls.mid(asked), (QStringList{"AskClearFinished", "GetRomNo", "BodyPowerOff"}));
+        }
         EXPECT_EQ(view.finished, c.poweredOff ? 1 : 0);
         EXPECT_EQ(link.calls.contains(QStringLiteral("ProbeUntilAnswered")), !c.poweredOff);
         // Not switched off, and why, in the box and the serial log.
@@ -599,9 +607,8 @@ TEST_F(ClearFixture, AConfirmedClearTellsWhereThePowerEventsAre)
 
 // A clear that may still run stays with the instrument, not the connection:
 // it falls silent and answers again as a new connection. Before the power
-// off is sent to it, from either button or the automatic mode, it is asked
-// whether the clear has finished, and switched off only when it says so;
-// an instrument whose clear was seen to end, or never sent, is not asked.
+// off is sent to it, it is asked whether the clear has finished, and
+// switched off only when it says so; the box names the clear left in doubt.
 TEST_F(ClearFixture, AClearInDoubtHoldsThePowerOffOfThatInstrumentAcrossConnections)
 {
     using Check = LinkOperations::ClearCheck;
@@ -625,6 +632,7 @@ TEST_F(ClearFixture, AClearInDoubtHoldsThePowerOffOfThatInstrumentAcrossConnecti
         ++link.connection;
         instrument.setReadConnection(link.connection);
         link.calls.clear();
+        link.serial.clear();
         view.log.lines.clear();
         view.finished = 0;
         link.clearCheck = c.check;
@@ -635,16 +643,140 @@ TEST_F(ClearFixture, AClearInDoubtHoldsThePowerOffOfThatInstrumentAcrossConnecti
         if (c.told != 0) {
             EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure));
             EXPECT_TRUE(view.log.has(modMain::LoadResText(c.told, {a.serialNo}), LogBoxColor::Failure));
+        } else {
+            EXPECT_TRUE(link.serial.contains(modMain::LoadResText(22960, {a.serialNo})));
         }
     }
-    // Finished: it is no longer asked.
+    // Finished: asked as every instrument is, and no longer told as in doubt.
     ++link.connection;
     instrument.setReadIdentity(a);
     instrument.setReadConnection(link.connection);
     link.calls.clear();
+    link.serial.clear();
     page.cmdDown_Click(DownloadPage::PowerOff);
-    EXPECT_FALSE(link.calls.contains(QStringLiteral("AskClearFinished")));
+    EXPECT_TRUE(link.calls.contains(QStringLiteral("AskClearFinished")));
     EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyPowerOff")));
+    EXPECT_FALSE(link.serial.contains(modMain::LoadResText(22960, {a.serialNo})));
+}
+
+// A clear the instrument took and never said had finished stays in doubt
+// until the instrument itself answers "finished": a second clear that the
+// instrument refuses (NAK: it is still clearing) ends nothing. Power Off
+// after it asks, hears "busy", sends no "RO,W" and names the clear in doubt.
+TEST_F(ClearFixture, ARefusedSecondClearKeepsTheClearInDoubt)
+{
+    const InstrumentIdentity a = *instrument.ReadIdentity();
+    link.clearEnd = ClearEnd::FellSilent;
+    page.cmdDown_Click(DownloadPage::ClearData);
+    link.clearEnd = ClearEnd::Refused;
+    view.log.lines.clear();
+    page.cmdDown_Click(DownloadPage::ClearData);
+    ASSERT_TRUE(view.log.has(res(21613), LogBoxColor::Failure));
+    link.calls.clear();
+    view.log.lines.clear();
+    link.clearCheck = LinkOperations::ClearCheck::Busy;
+    page.cmdDown_Click(DownloadPage::PowerOff);
+    EXPECT_EQ(link.calls, (QStringList{"AskClearFinished", "GetRomNo"}));
+    EXPECT_EQ(view.finished, 0);
+    EXPECT_TRUE(view.log.has(modMain::LoadResText(22958, {a.serialNo}), LogBoxColor::Failure));
+}
+
+// Every power off asks the instrument first, whatever this program knows:
+// a program started anew knows nothing of a clear the run before it left
+// running (nor of one another program sent), and the instrument's answer is
+// all that says it is not clearing. An idle instrument answers "finished"
+// and is switched off after that one check, from the button and from the
+// automatic mode alike; one answering "busy", or nothing, is left on and the
+// box says why and what to do.
+TEST_F(ClearFixture, EveryPowerOffAsksTheInstrumentWhetherItIsClearing)
+{
+    using Check = LinkOperations::ClearCheck;
+    const InstrumentIdentity a = *instrument.ReadIdentity();
+    const struct {
+        const char* name;
+        Check check;
+        int told; // 0: switched off
+    } cases[] = {
+        {"idle: finished", Check::Finished, 0},
+        {"still clearing", Check::Busy, 23100},
+        {"no answer to the check", Check::Unanswered, 23101},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new run of the program: nothing known of any clear.
+        DownloadPage fresh{link, view, instrument, folder.path()};
+        link.calls.clear();
+        view.log.lines.clear();
+        view.finished = 0;
+        link.clearCheck = c.check;
+        fresh.cmdDown_Click(DownloadPage::PowerOff);
+        if (c.told == 0) {
+            EXPECT_EQ(link.calls, (QStringList{"AskClearFinished", "GetRomNo", "BodyPowerOff"}));
+            EXPECT_EQ(view.finished, 1);
+        } else {
+            EXPECT_EQ(link.calls, (QStringList{"AskClearFinished", "GetRomNo"}));
+            EXPECT_EQ(view.finished, 0);
+            EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure));
+            EXPECT_TRUE(view.log.has(modMain::LoadResText(c.told, {a.serialNo}), LogBoxColor::Failure));
+        }
+    }
+}
+
+// The read-back decides whether the clear is told done, and one frame lost
+// on the line spoils a whole read of it: it is read again, a bounded number
+// of times, before the clear is told not shown. A read that cannot come
+// right by trying again (the line gone, an instrument answering a marker
+// with no entry) is not tried again. When no try read it, the box says why,
+// as for the read before the clear.
+TEST_F(ClearFixture, TheReadBackIsReadAgainBeforeTheClearIsToldNotShown)
+{
+    using Kind = CopyProofEnd::Kind;
+    const struct {
+        const char* name;
+        std::vector<Kind> tries; // how the reads after the clear end, in turn
+        int reads;               // reads made after the clear
+        bool confirmed;
+    } cases[] = {
+        {"a marker or block not answered, then read", {Kind::Unread}, 2, true},
+        {"an answer out of step, then read", {Kind::OutOfStep}, 2, true},
+        {"twice not answered, then read", {Kind::Unread, Kind::OutOfStep}, 3, true},
+        {"never read", {Kind::Unread, Kind::Unread, Kind::OutOfStep, Kind::Unread}, 3, false},
+        {"the instrument gone", {Kind::InstrumentGone}, 1, false},
+        {"a marker's answer names no entry", {Kind::MarkerUnreadable}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.memory = memoryWithLogs().bytes();
+        link.calls.clear();
+        link.serial.clear();
+        view.log.lines.clear();
+        link.during[QStringLiteral("BodyDataClear")] = [&] {
+            for (const Kind kind : c.tries)
+                link.blocksReadNext.push_back(CopyProofEnd{kind, 0x180, 2});
+        };
+        page.cmdDown_Click(DownloadPage::ClearData);
+        link.blocksReadNext.clear();
+        const qsizetype clear = link.calls.indexOf(QStringLiteral("BodyDataClear"));
+        ASSERT_GE(clear, 0);
+        EXPECT_EQ(link.calls.mid(clear + 1).count(QStringLiteral("ReadBlocksInStep")), c.reads);
+        EXPECT_EQ(view.log.has(res(5434), LogBoxColor::Step), c.confirmed);
+        EXPECT_EQ(view.log.has(res(22952), LogBoxColor::Failure), !c.confirmed);
+        const auto toldWhy = [&view = view](const QString& lead) {
+            return std::count_if(view.log.lines.begin(), view.log.lines.end(),
+                                 [&](const auto& line) { return line.first.startsWith(lead); });
+        };
+        const QString lead = modMain::LoadResText(23102).section(QLatin1Char('('), 0, 0);
+        if (c.confirmed) {
+            EXPECT_EQ(toldWhy(lead), 0);
+            continue;
+        }
+        const CopyProofEnd last{c.tries.at(size_t(c.reads - 1)), 0x180, 2};
+        const QString why = modMain::LoadResText(CopyProofEnd::textsOf(last.kind).reason, {last.subject()});
+        const QString told = modMain::LoadResText(23102, {why, c.reads});
+        EXPECT_TRUE(view.log.has(told, LogBoxColor::Failure));
+        EXPECT_EQ(toldWhy(lead), 1);
+        EXPECT_TRUE(link.serial.contains(told));
+    }
 }
 
 // Right after "Connection Successful.", before any page was read, the Power

@@ -448,10 +448,11 @@ TEST_F(PowerOffFixture, ThePowerOffButtonSwitchesOffOnlyTheInstrumentItsPagesWer
     }
 }
 
-// A clear that may still run holds the power off of that instrument, in
-// this connection and the next: switched off in the middle of its clear, it
-// could be left half erased. It is asked first, and here answers "busy".
-// One the instrument was seen to finish, or refused, holds nothing.
+// Every power off asks the instrument first, in this connection and the
+// next, and one answering "busy" is left on: switched off in the middle of
+// its clear, it could be left half erased. A clear this program could not
+// see end is named so; after one seen to finish, or refused, the box says
+// only that the instrument answers it is clearing.
 TEST_F(PowerOffFixture, ThePowerOffButtonWaitsForAClearThatMayStillRun)
 {
     const struct Case {
@@ -483,10 +484,11 @@ TEST_F(PowerOffFixture, ThePowerOffButtonWaitsForAClearThatMayStillRun)
         view.log.lines.clear();
 
         page.cmdDown_Click(DownloadPage::PowerOff);
-        EXPECT_EQ(link.calls.contains(QStringLiteral("AskClearFinished")), c.held);
-        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyPowerOff")), !c.held);
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("AskClearFinished")));
+        EXPECT_FALSE(link.calls.contains(QStringLiteral("BodyPowerOff")));
         EXPECT_EQ(view.log.has(modMain::LoadResText(22958, {instrumentA().serialNo}), LogBoxColor::Failure), c.held);
-        EXPECT_EQ(view.log.has(res(22203), LogBoxColor::Failure), c.held);
+        EXPECT_EQ(view.log.has(modMain::LoadResText(23100, {instrumentA().serialNo}), LogBoxColor::Failure), !c.held);
+        EXPECT_TRUE(view.log.has(res(22203), LogBoxColor::Failure));
         // The next case's instrument starts with no clear in doubt.
         link.clearCheck = LinkOperations::ClearCheck::Finished;
         page.cmdDown_Click(DownloadPage::PowerOff);

@@ -152,7 +152,7 @@ TEST_P(InstrumentMoveTest, AFinishedClearFollowedByAnotherInstrumentIsNotToldDon
     EXPECT_EQ(sim.count("RO,W,"), 0) << "nothing switched off";
     const QList<LogBoxLine> box = p.logBox();
     EXPECT_FALSE(boxHas(box, 5434, LogBoxColor::Step)) << "not told complete";
-    EXPECT_TRUE(inOrder(box, {{22950, LogBoxColor::Failure}, {21577, LogBoxColor::Failure}}));
+    EXPECT_TRUE(inOrder(box, {{23103, LogBoxColor::Failure}, {21577, LogBoxColor::Failure}}));
     expectStored(first);
     EXPECT_EQ(logsUnder(OtherSerial), 0);
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 
 using namespace e2e;
@@ -157,13 +158,14 @@ TEST_F(EndToEndTest, DataClearCompletesAfterTheInstrumentAnswersBusy)
     EXPECT_TRUE(w.cmdDown[0]->isEnabled());
 }
 
-// Without a Delay line the checks follow one another as fast as the
-// instrument answers: an instrument that answers "busy" to more checks than
-// any count the program could set (thousands, in a few seconds) is followed
-// to the end of its clear, and never told as one that gave no answer.
-TEST_F(EndToEndTest, ABusyInstrumentIsFollowedPastAnyCountOfChecksWithoutADelayLine)
+// Without a Delay line the checks come a second apart, never one after the
+// other as fast as the instrument answers (a thousand and more a second
+// flooded the line and the serial log): four checks take three waits of a
+// second at the least between the first and the clear's end, and the busy
+// instrument is followed to the end of its clear, never told as silent.
+TEST_F(EndToEndTest, ABusyInstrumentWithoutADelayLineIsCheckedOnceASecond)
 {
-    constexpr int BusyAnswers = 3000;
+    constexpr int BusyAnswers = 3;
     const ComposedImage composed = MemoryImages::everyLogKind(SerialNo);
     serve(composed.image.bytes(), {QStringLiteral("--fault"), QStringLiteral("XC:busy:%1").arg(BusyAnswers)});
     ASSERT_FALSE(HasFatalFailure());
@@ -179,4 +181,18 @@ TEST_F(EndToEndTest, ABusyInstrumentIsFollowedPastAnyCountOfChecksWithoutADelayL
     EXPECT_TRUE(inOrder(p.logBox(), {{5433, LogBoxColor::Step}, {5434, LogBoxColor::Step}}));
     EXPECT_FALSE(boxHasColour(p, LogBoxColor::Failure));
     EXPECT_EQ(indexOfPrefix(p.serialLog(), lead(5559)), -1);
+    // The serial log's times of day: the first check leaves, and the clear
+    // is told finished at least three seconds later.
+    const QStringList timed = p.serialLogWithTimes();
+    const auto timeOf = [&timed](const QString& text) {
+        for (const QString& line : timed) {
+            if (line.contains(text))
+                return QTime::fromString(line.left(8), QStringLiteral("hh:mm:ss"));
+        }
+        return QTime();
+    };
+    const QTime firstCheck = timeOf(QStringLiteral("XC,C,"));
+    const QTime finished = timeOf(lead(5557));
+    ASSERT_TRUE(firstCheck.isValid() && finished.isValid()) << timed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(firstCheck.secsTo(finished), BusyAnswers) << timed.join(QLatin1Char('\n')).toStdString();
 }

@@ -75,8 +75,11 @@ TEST_P(PowerOffTest, AFailedAutomaticRunSwitchesOffTheInstrumentItIdentified)
 
     EXPECT_EQ(sim.count("RO,W,"), 1) << "switched off";
     EXPECT_EQ(sim.count("EP,R,"), 0) << "no memory copy";
-    // The identity once in the read, once just before the power off.
+    // The identity once in the read, once just before the power off, after
+    // the one check the idle instrument answered "finished".
     EXPECT_EQ(sim.count("VP,R,"), 2);
+    EXPECT_EQ(sim.count("XC,C,"), 1);
+    EXPECT_LT(sim.indexOf("XC,C,"), sim.lastIndexOf("VP,R,"));
     EXPECT_GT(sim.indexOf("RO,W,"), sim.lastIndexOf("HN,R,"));
     const QList<LogBoxLine> box = p.logBox();
     EXPECT_FALSE(boxHas(box, 22203, LogBoxColor::Failure)) << boxDump(box).toStdString();
@@ -130,6 +133,9 @@ TEST_P(PowerOffTest, AfterThePowerOffButtonTheBoxSaysTheInstrumentWasSwitchedOff
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(sim.count("RO,W,"), 1);
+    // Asked once whether it is clearing; the idle instrument said "finished".
+    EXPECT_EQ(sim.count("XC,C,"), 1);
+    EXPECT_LT(sim.indexOf("XC,C,"), sim.indexOf("RO,W,"));
     const QList<LogBoxLine> box = p.logBox();
     EXPECT_FALSE(boxHas(box, 5405, LogBoxColor::Relayed)) << boxDump(box).toStdString();
     EXPECT_TRUE(has(box, switchedOffLine(), LogBoxColor::Step)) << boxDump(box).toStdString();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -29,20 +30,34 @@ enum class Check {
 // The follow's checks, as the link gives them: each check's exchange takes
 // `exchangeTicks` of the link's clock and is answered as the script says.
 struct Follower {
-    ClearFollow follow;
+    // The monotonic clock, moved `msPerTick` at each tick of the link's
+    // clock: 100 while the link's timer keeps time, more while it comes late.
+    qint64 ms = 0;
+    int msPerTick = 100;
+    ClearFollow follow{[this] { return ms; }};
+    // Ticks of the link's clock, and the tick at which each check left.
+    qint64 ticks = 0;
+    std::vector<qint64> checkedAt;
     std::vector<Told> told;
     int exchangeTicks = 0;
     std::vector<Check> script;
     size_t next = 0;
     int checksSent = 0;
 
+    void step()
+    {
+        follow.tick();
+        ++ticks;
+        ms += msPerTick;
+    }
     bool cancelNext() const { return next < script.size() && script[next] == Check::CancelInWait; }
     ClearFollow::Check answer()
     {
         using Answer = ClearFollow::Check;
         ++checksSent;
+        checkedAt.push_back(ticks);
         for (int tick = 0; tick < exchangeTicks; ++tick)
-            follow.tick();
+            step();
         if (next >= script.size()) {
             ADD_FAILURE() << "a check past the script";
             return Answer::NotSent;
@@ -76,7 +91,7 @@ struct Follower {
         const ClearFollow::Checks line{
             .waitGoesOn = [this] { return !cancelNext(); },
             .cancelled = [this] { return cancelNext(); },
-            .waitTick = [this] { follow.tick(); },
+            .waitTick = [this] { step(); },
             .check = [this] { return answer(); },
         };
         return follow.followChecks(line, [this](int secondsRunning, int secondsToCheck) {
@@ -252,7 +267,7 @@ TEST(ClearFollowTest, TheWindowIsToldTheSecondsRunAndToTheNextCheck)
     } cases[] = {
         {"Delay 5, answers 0.3 s late", 5, 3, 3, {{0, 0}, {1, 0}, {2, 0}}},
         {"Delay 300, answers at once", 300, 0, 2, twoLongWaits},
-        {"Delay 0, answers 0.4 s late", 0, 4, 6, {{0, 0}, {1, 0}, {2, 0}}},
+        {"Delay 1, answers 0.4 s late", 1, 4, 6, {{0, 0}, {1, 0}, {2, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,6 +294,63 @@ TEST(ClearFollowTest, TheWindowIsToldTheSecondsRunAndToTheNextCheck)
     EXPECT_EQ(std::vector<Told>(f.told.begin() + 31, f.told.begin() + 34),
               (std::vector<Told>{{30, 30}, {31, 30}, {31, 29}}));
     EXPECT_EQ(f.told.back(), Told(60, 0));
+}
+
+// Without a Delay line (or with Delay 0) the checks come a second apart on
+// the link's clock, counted down as a wait of a second: never one after the
+// other as fast as the instrument answers. A Delay set is kept as it is.
+TEST(ClearFollowTest, WithoutADelayTheChecksComeASecondApart)
+{
+    const struct {
+        const char* name;
+        int delay;
+        int exchangeTicks;
+        qint64 apart; // ticks from one check to the next
+    } cases[] = {
+        {"Delay 0, answers at once", 0, 0, 10},
+        {"Delay 0, answers 0.4 s late", 0, 4, 14},
+        {"Delay 3, answers at once", 3, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Follower f;
+        f.exchangeTicks = c.exchangeTicks;
+        f.follow.taken(c.delay);
+        f.run({Check::Busy, Check::Busy, Check::Busy, Check::Done});
+        ASSERT_EQ(f.checkedAt.size(), 4u);
+        EXPECT_EQ(f.checkedAt.front(), c.delay == 0 ? 10 : c.delay) << "a wait before the first check too";
+        for (size_t i = 1; i < f.checkedAt.size(); ++i)
+            EXPECT_EQ(f.checkedAt[i] - f.checkedAt[i - 1], c.apart) << "check " << i;
+        if (c.delay == 0) {
+            // Each wait counted down from its one second to its check.
+            EXPECT_EQ(f.told.front(), Told(0, 1));
+            EXPECT_NE(std::find(f.told.begin(), f.told.end(), Told(1, 0)), f.told.end());
+        }
+    }
+}
+
+// The clear is followed five minutes of the monotonic clock however the
+// link's clock keeps time: a link timer that comes late (a loaded machine)
+// does not stretch the follow, and one that keeps time ends it at the same
+// five minutes.
+TEST(ClearFollowTest, AClearIsFollowedFiveMinutesOfTheMonotonicClock)
+{
+    const struct {
+        const char* name;
+        int msPerTick;
+    } cases[] = {{"the link's timer keeps time", 100}, {"the link's timer comes at half its pace", 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Follower f;
+        f.msPerTick = c.msPerTick;
+        f.exchangeTicks = 1;
+        f.follow.taken(0);
+        EXPECT_EQ(f.run({Check::BusyUntilBound}), ClearFollow::ChecksEnd::RunOut);
+        EXPECT_GE(f.ms, 5 * 60 * 1000);
+        EXPECT_LT(f.ms, 5 * 60 * 1000 + 2 * 1100 * c.msPerTick / 100) << "not a check more than the bound";
+        f.follow.settle(true, false);
+        EXPECT_EQ(f.follow.end(), ClearEnd::Busy);
+    }
 }
 
 } // namespace

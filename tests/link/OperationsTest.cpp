@@ -4,9 +4,11 @@
 
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
+#include "download/HlifLinkOperations.h"
 #include "link/ExchangeRepeats.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -157,28 +159,104 @@ TEST_F(OperationsTest, DataClearTellsHowLongItHasRunAndWhenItChecksNext)
     }
 }
 
-// Without a Delay line the checks follow one another as fast as the
-// instrument answers; an instrument that keeps answering "busy" is followed
-// for as many checks as its clear takes, and its end is a confirmed clear,
-// never a silent instrument.
-TEST_F(OperationsTest, BusyAnswersWithoutADelayAreFollowedPastAnyCountOfChecks)
+// Without a Delay line the checks come a second apart on the link's clock,
+// never one after the other as fast as the instrument answers (a thousand
+// and more a second flood the line and the serial log); a Delay set is kept.
+// An instrument that keeps answering "busy" is followed to the end of its
+// clear and told confirmed, never silent; the serial log holds the first busy
+// exchange, the count of its repeats and the last exchange.
+TEST_F(OperationsTest, WithoutADelayTheChecksComeASecondApart)
 {
-    AppSettings().Delay = 0;
-    sim().setClearBusyChecks(5000);
-    EXPECT_TRUE(link().BodyDataClear());
-    EXPECT_EQ(sim().countReceived("XC,C"), 5001);
-    EXPECT_FALSE(unanswered(link().ClearEnded()));
-    EXPECT_FALSE(clearMayBeRunning(link().ClearEnded()));
+    const struct {
+        const char* name;
+        qint16 delay;
+        qint64 leastApart; // ticks of the link clock between two checks
+    } cases[] = {{"no Delay", 0, 10}, {"Delay 3", 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings().Delay = c.delay;
+        sim().clearHistory();
+        sim().setClearBusyChecks(20);
+        QList<qint64> checkedAt;
+        const QMetaObject::Connection listening =
+            QObject::connect(&sim(), &Mv4820Simulator::frameReceived, &sim(), [&](const QByteArray& body) {
+                if (body.startsWith("XC,C"))
+                    checkedAt << sl->ticks().elapsedTicks();
+            });
+        EXPECT_TRUE(link().BodyDataClear());
+        QObject::disconnect(listening);
+        ASSERT_EQ(checkedAt.size(), 21);
+        for (qsizetype i = 1; i < checkedAt.size(); ++i)
+            EXPECT_GE(checkedAt[i] - checkedAt[i - 1], c.leastApart) << "check " << i;
+        EXPECT_LT(checkedAt.back() - checkedAt.front(), 20 * (c.leastApart + 5)) << "kept the pace, no slower";
+        EXPECT_EQ(link().ClearEnded(), ClearEnd::Confirmed);
+    }
     const QString log = serialLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("--- Data Remove Finished---.")));
     EXPECT_FALSE(log.contains(QStringLiteral("may be erased")));
-    // Every check is made, but the serial log holds the first busy exchange,
-    // the count of its repeats and the last exchange, in that order.
-    EXPECT_EQ(log.count(QStringLiteral("XC,C,")), 4) << log.right(800).toStdString();
-    const qsizetype counted = log.indexOf(ExchangeRepeats::countText(4999));
-    EXPECT_GT(counted, log.indexOf(QStringLiteral("XC,C,")));
+    const qsizetype counted = log.lastIndexOf(ExchangeRepeats::countText(19));
+    EXPECT_GT(counted, log.lastIndexOf(QStringLiteral("--- Data Remove Start")));
     EXPECT_LT(counted, log.lastIndexOf(QStringLiteral("XC,C,")));
-    EXPECT_LT(log.lastIndexOf(QStringLiteral("XC,C,")), log.indexOf(QStringLiteral("--- Data Remove Finished---.")));
+    EXPECT_LT(log.lastIndexOf(QStringLiteral("XC,C,")),
+              log.lastIndexOf(QStringLiteral("--- Data Remove Finished---.")));
+}
+
+// The check asked before every power off hears each answer an instrument may
+// give to it: "finished" (ACK) from an idle one, "busy" (SUB) or a refusal
+// (NAK) from one still clearing, nothing from one that does not answer. An
+// operator's Cancel left set by the run before it (a cancelled download)
+// does not drop the idle instrument's answer: it is not left on for that.
+TEST_F(OperationsTest, TheCheckBeforeAPowerOffHearsEveryAnswer)
+{
+    using Check = LinkOperations::ClearCheck;
+    const struct {
+        const char* name;
+        int busyChecks;
+        std::optional<Kind> fault;
+        bool cancelLeftSet;
+        Check heard;
+    } cases[] = {
+        {"idle: finished", 0, std::nullopt, false, Check::Finished},
+        {"idle, a Cancel left set", 0, std::nullopt, true, Check::Finished},
+        {"clearing: refused", 0, Kind::Refuse, false, Check::Busy},
+        {"clearing: busy", 3, std::nullopt, false, Check::Busy},
+        {"no answer", 0, Kind::NoAnswer, false, Check::Unanswered},
+    };
+    HlifLinkOperations ops(link());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().clearFaults();
+        sim().clearHistory();
+        sim().setClearBusyChecks(c.busyChecks);
+        // A clear running on it, or none.
+        if (c.busyChecks > 0) {
+            ASSERT_TRUE(link().Exchange("XC,W,", uclHlif::StatusWrite));
+        }
+        if (c.fault)
+            sim().addFault({"XC,C", *c.fault, -1, 0});
+        link().setCancel(c.cancelLeftSet);
+        EXPECT_EQ(ops.AskClearFinished(), c.heard);
+        if (c.heard != Check::Unanswered) {
+            EXPECT_EQ(sim().countReceived("XC,C"), 1) << "one check";
+        }
+    }
+    sim().clearFaults();
+}
+
+// The simulated instrument told to refuse a clear while it is still busy
+// with one: the second is answered NAK and erases nothing; once the first
+// has said "finished", a clear is taken again. Not told so, it takes every
+// clear.
+TEST_F(OperationsTest, AnInstrumentStillClearingRefusesAnotherClearWhenToldTo)
+{
+    sim().setClearBusyChecks(1000);
+    sim().setBusyRefusesClear(true);
+    ASSERT_TRUE(link().Exchange("XC,W,", uclHlif::StatusWrite));
+    EXPECT_FALSE(link().Exchange("XC,W,", uclHlif::StatusWrite));
+    EXPECT_EQ(sim().dataClears(), 1);
+    EXPECT_EQ(sim().countReceived("XC,W"), 2) << "never sent twice by the link itself";
+    sim().setBusyRefusesClear(false);
+    EXPECT_TRUE(link().Exchange("XC,W,", uclHlif::StatusWrite));
+    EXPECT_EQ(sim().dataClears(), 2);
 }
 
 // After a failed clear: whether its command may have been carried out. Only

@@ -160,6 +160,8 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
         {"EP,R:otherfirst:513:3", "EP,R", K::OtherBlockFirst, 513, 3},
         {"EP:drop:769", "EP,R", K::LostAnswer, 769, 0},
         {"XC,W:carriedout", "XC,W", K::CarriedOutAnswerLost, 1, 0},
+        {"EP,R:unheard:2", "EP,R", K::Unheard, 2, 0},
+        {"XS,R,0005:drop:2", "XS,R", K::LostAnswer, 2, 0},
     };
     for (const auto& c : cases) {
         SimFaultPlan plan;
@@ -171,6 +173,7 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
         EXPECT_EQ(f.kind, c.kind) << c.spec;
         EXPECT_EQ(f.times, c.times) << c.spec;
         EXPECT_EQ(f.param, c.param) << c.spec;
+        EXPECT_EQ(f.block, QByteArray(c.spec).startsWith("XS,R,0005") ? 5 : -1) << c.spec;
     }
 
     SimFaultPlan plan;
@@ -189,9 +192,27 @@ TEST(SimFaultPlan, SpecsBecomeSimulatorFaults)
 
 TEST(SimFaultPlan, MalformedSpecsAreRefused)
 {
-    for (const char* spec : {"", "HC", "HC:", "HC:none:1:2:3", "HCX:none", "H,R:none", "hc;r:none", "HC:melt",
-                             "HC:none:x", "HC:none:1:0", "HC:split:1:999999", "HC:busy:2", "HC:lost:0", "HC:lost:all",
-                             "EP:stall:0", "EP:stall:all", "EP:drop:0", "EP:drop:all"}) {
+    for (const char* spec : {"",
+                             "HC",
+                             "HC:",
+                             "HC:none:1:2:3",
+                             "HCX:none",
+                             "H,R:none",
+                             "hc;r:none",
+                             "HC:melt",
+                             "HC:none:x",
+                             "HC:none:1:0",
+                             "HC:split:1:999999",
+                             "HC:busy:2",
+                             "HC:lost:0",
+                             "HC:lost:all",
+                             "EP:stall:0",
+                             "EP:stall:all",
+                             "EP:drop:0",
+                             "EP:drop:all",
+                             "EP:unheard:all",
+                             "XS,R,0080:drop:1",
+                             "XS,R,5:drop:1"}) {
         SimFaultPlan plan;
         QString error;
         EXPECT_FALSE(plan.add(QString::fromLatin1(spec), &error)) << spec;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -158,15 +159,22 @@ public:
     // read it.
     QByteArray memory;
     QByteArray instrumentMemory() const { return memory.isEmpty() ? copied : memory; }
-    // How reads of memory blocks end (Proven: each as the memory holds it).
+    // How reads of memory blocks end (Proven: each as the memory holds it);
+    // the next reads first end as `blocksReadNext` says, one each.
     CopyProofEnd blocksReadEnd{CopyProofEnd::Kind::Proven};
+    std::deque<CopyProofEnd> blocksReadNext;
     BlocksRead ReadBlocksInStep(const QList<int>& blocks) override
     {
         note(QStringLiteral("ReadBlocksInStep"));
-        if (!blocksReadEnd.proven())
-            return {blocksReadEnd, {}};
+        CopyProofEnd end = blocksReadEnd;
+        if (!blocksReadNext.empty()) {
+            end = blocksReadNext.front();
+            blocksReadNext.pop_front();
+        }
+        if (!end.proven())
+            return {end, {}};
         const QByteArray bytes = instrumentMemory();
-        BlocksRead read{blocksReadEnd, {}};
+        BlocksRead read{end, {}};
         for (int block : blocks) {
             QByteArray content(512, char(0xFF));
             const qsizetype at = qsizetype(block) * 512;

@@ -284,7 +284,8 @@ void Mv4820Simulator::handleFrame(const QByteArray& body, char terminator)
 
 Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head, const QByteArray& body)
 {
-    const int block = head == "EP,R" ? hexIndex(body.mid(5)).value_or(-1) : -1;
+    // A memory block, or a station-list entry (the markers between blocks).
+    const int block = head == "EP,R" || head == "XS,R" ? hexIndex(body.mid(5)).value_or(-1) : -1;
     // A fault that counts commands down to the one it spoils counts every
     // matching command, also one that another such fault spoils.
     Fault* counted = nullptr;
@@ -294,7 +295,7 @@ Mv4820Simulator::Fault* Mv4820Simulator::takeFault(const QByteArray& head, const
         if (fault.block >= 0 && fault.block != block)
             continue;
         if (fault.kind == FaultKind::OtherBlockFirst || fault.kind == FaultKind::PreviousBlockFirst
-            || fault.kind == FaultKind::LostAnswer) {
+            || fault.kind == FaultKind::LostAnswer || fault.kind == FaultKind::Unheard) {
             if (fault.times < 0 || --fault.times > 0 || counted)
                 continue;
             current_ = fault;
@@ -329,6 +330,9 @@ void Mv4820Simulator::handleCommand(const QByteArray& body)
         return;
     const QByteArray head = body.left(4);
     Fault* fault = takeFault(head, body);
+    // Lost on its way in: the instrument never knew of it.
+    if (fault && fault->kind == FaultKind::Unheard)
+        return;
     const int blockBefore = lastBlockAsked_;
     if (head == "EP,R")
         lastBlockAsked_ = hexIndex(body.mid(5)).value_or(-1);
@@ -462,8 +466,13 @@ QByteArray Mv4820Simulator::answerRead(const QByteArray& code, const QByteArray&
 QByteArray Mv4820Simulator::answerWrite(const QByteArray& code, const QByteArray& data, const QByteArray& body)
 {
     const QByteArray ack = code + ",W," + ACK;
+    // An instrument still clearing refuses another clear: the one running
+    // goes on, and nothing more is erased.
+    if ((code == "XC" || code == "XY") && busyLeft_ > 0 && busyRefusesClear_)
+        return code + ",W," + NAK;
     if (code == "XC") {
         ++dataClears_;
+        faults_.append(std::exchange(faultsAfterClear_, {}));
         // The data clear keeps the power events.
         constexpr qint64 kept = modBinaryDump::PowerEventArea.end();
         image_.replace(kept, ImageSize - kept, QByteArray(ImageSize - kept, char(0xFF)));

@@ -62,13 +62,17 @@ public:
         // none is given): an instrument that pauses between fields it
         // separates by CR.
         PauseAtCr,
+        // The times-th matching command is lost on its way to the instrument:
+        // it never hears it (its state as before), and nothing answers.
+        Unheard,
     };
     struct Fault {
         QByteArray code; // "HC,R" (code and access letter); empty: any command
         FaultKind kind = FaultKind::NoAnswer;
         int times = 1; // answers it spoils; below 0: every one
         int param = 0;
-        // Only the requests of this memory block count ("EP,R,0203"); -1: any.
+        // Only the requests of this memory block ("EP,R,0203") or station-list
+        // entry ("XS,R,0005") count; -1: any.
         int block = -1;
     };
 
@@ -111,6 +115,10 @@ public:
     void setClearBusyChecks(int checks) { clearBusyChecks_ = checks; }
     void setDefaultBusyChecks(int checks) { defaultBusyChecks_ = checks; }
     void setZeroBusyChecks(int checks) { zeroBusyChecks_ = checks; }
+    // While the instrument answers "busy", another clear ("XC,W", "XY,W") is
+    // refused (NAK), as an instrument still clearing refuses it; off, every
+    // clear is carried out (a new one starts its busy answers again).
+    void setBusyRefusesClear(bool refuses) { busyRefusesClear_ = refuses; }
     void setZeroResult(const QByteArray& result) { zeroResult_ = result; }
     void setSpanResult(const QByteArray& result) { spanResult_ = result; }
     // Live readings of gases 0-4 ("DN,R,").
@@ -132,6 +140,10 @@ public:
     // leave a tick after the one before. Off, a held answer is overtaken.
     void setAnswersInOrder(bool inOrder) { answersInOrder_ = inOrder; }
     void addFault(const Fault& fault) { faults_.append(fault); }
+    // A fault that acts only once the instrument has carried out a data
+    // clear ("XC,W"): on the exchanges that follow the clear, whatever came
+    // before it.
+    void addFaultAfterClear(const Fault& fault) { faultsAfterClear_.append(fault); }
     void clearFaults() { faults_.clear(); }
 
     // --- What happened -------------------------------------------------------
@@ -206,6 +218,7 @@ private:
     int defaultBusyChecks_ = 1;
     int zeroBusyChecks_ = 2;
     int busyLeft_ = 0;
+    bool busyRefusesClear_ = false;
     QByteArray zeroResult_ = "00000";
     QByteArray spanResult_ = "00000";
     bool poweredOff_ = false;
@@ -213,6 +226,7 @@ private:
     bool fieldsByCr_ = false;
 
     QList<Fault> faults_;
+    QList<Fault> faultsAfterClear_;
     // The memory block asked for last (-1 before one).
     int lastBlockAsked_ = -1;
     Fault current_; // fault applied to the reply being sent

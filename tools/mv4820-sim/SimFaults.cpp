@@ -46,7 +46,8 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
     const QStringList parts = spec.split(QLatin1Char(':'));
     if (parts.size() < 2 || parts.size() > 4)
         return fail(error, QStringLiteral("fault \"%1\" is not CODE:KIND[:times[:param]]").arg(spec.left(60)));
-    // "EP,R,0203": only the requests of that memory block count.
+    // "EP,R,0203": only the requests of that memory block count;
+    // "XS,R,0005": only those of that station-list entry.
     QString code = parts.at(0).trimmed().toUpper();
     int block = -1;
     if (code.startsWith(QLatin1String("EP,R,"))) {
@@ -55,6 +56,14 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
         if (!ok || code.size() != 9 || block < 0 || block >= Mv4820Simulator::BlockCount)
             return fail(error,
                         QStringLiteral("fault \"%1\": the block after EP,R, is four hexadecimal digits, 0000 to 03FF")
+                            .arg(spec.left(60)));
+        code = code.left(4);
+    } else if (code.startsWith(QLatin1String("XS,R,"))) {
+        bool ok = false;
+        block = code.mid(5).toInt(&ok, 16);
+        if (!ok || code.size() != 9 || block < 0 || block >= Mv4820Simulator::ListEntries)
+            return fail(error,
+                        QStringLiteral("fault \"%1\": the entry after XS,R, is four hexadecimal digits, 0000 to 007F")
                             .arg(spec.left(60)));
         code = code.left(4);
     }
@@ -98,12 +107,13 @@ bool SimFaultPlan::add(const QString& spec, QString* error)
                                                     {QStringLiteral("otherfirst"), K::OtherBlockFirst},
                                                     {QStringLiteral("previousfirst"), K::PreviousBlockFirst},
                                                     {QStringLiteral("drop"), K::LostAnswer},
+                                                    {QStringLiteral("unheard"), K::Unheard},
                                                     {QStringLiteral("carriedout"), K::CarriedOutAnswerLost}};
     for (const auto& [name, k] : kinds) {
         if (kind != name)
             continue;
-        const bool counted =
-            k == K::Stall || k == K::OtherBlockFirst || k == K::PreviousBlockFirst || k == K::LostAnswer;
+        const bool counted = k == K::Stall || k == K::OtherBlockFirst || k == K::PreviousBlockFirst
+            || k == K::LostAnswer || k == K::Unheard;
         if (counted && times < 1)
             return fail(error, QStringLiteral("fault \"%1\": %2 needs a count of 1 or more").arg(spec.left(60), kind));
         // A stall of ten seconds by default: longer than the link's reply

@@ -4,7 +4,8 @@
 //   CODE:KIND[:times[:param]]
 //
 // CODE is the command it spoils ("HC,R", "EP,R", ...; "HC" alone is "HC,R";
-// "*" any command; "EP,R,0203" the requests of that memory block alone). times is how many answers it spoils (default 1; "all" or
+// "*" any command; "EP,R,0203" the requests of that memory block alone,
+// "XS,R,0005" those of that station-list entry). times is how many answers it spoils (default 1; "all" or
 // a negative number: every one). KIND is one of
 //   none      no answer
 //   checksum  a wrong checksum
@@ -35,6 +36,9 @@
 //   drop      the times-th such command's answer is lost on the line (those
 //             before and after it are answered): after an otherfirst with
 //             --in-order, the answers are in step with the requests again
+//   unheard   the times-th such command is lost on its way to the
+//             instrument: it never hears it, and nothing answers (the
+//             trace still shows it)
 //   carriedout  the command is carried out (XC,W erases), and its answer is
 //             lost on the line: the PC hears nothing of it
 #include "Mv4820Simulator.h"

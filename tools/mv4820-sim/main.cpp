@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -118,8 +119,10 @@ int main(int argc, char** argv)
                        "            param ticks of 100 ms later (default 20)\n"
                        "  previousfirst as otherfirst, the block asked for before this one first\n"
                        "  drop      the times-th such command's answer lost on the line\n"
+                       "  unheard   the times-th such command lost on its way: never heard, nothing answers\n"
                        "  carriedout the command carried out, its answer lost on the line\n"
-                       "CODE EP,R,0203 spoils only the requests of that memory block."));
+                       "CODE EP,R,0203 spoils only the requests of that memory block, XS,R,0005 only those of that\n"
+                       "station-list entry."));
     parser.addHelpOption();
     const QCommandLineOption stateOption(QStringLiteral("state"),
                                          QStringLiteral("Instrument state to serve (JSON; see example-state.json)."),
@@ -143,6 +146,15 @@ int main(int argc, char** argv)
     const QCommandLineOption faultOption(QStringLiteral("fault"),
                                          QStringLiteral("Misbehave: CODE:KIND[:times[:param]] (may be repeated)."),
                                          QStringLiteral("spec"));
+    const QCommandLineOption busyRefusesClearOption(
+        QStringLiteral("busy-refuses-clear"),
+        QStringLiteral("While a clear is still busy, refuse another clear (XC,W or XY,W answered NAK), as an "
+                       "instrument still clearing does."));
+    const QCommandLineOption afterClearOption(
+        QStringLiteral("after-clear"),
+        QStringLiteral("Misbehave as --fault, but only once the instrument has carried out a data clear (XC,W), "
+                       "on the exchanges after it (may be repeated)."),
+        QStringLiteral("spec"));
     const QCommandLineOption baudOption(QStringLiteral("baud"),
                                         QStringLiteral("Carry bytes both ways no faster than a line of this rate "
                                                        "(10 bits a byte)."),
@@ -170,8 +182,8 @@ int main(int argc, char** argv)
                        "silent ticks of 100 ms in between: CODE[:times[:ticks]]."),
         QStringLiteral("spec"));
     parser.addOptions({stateOption, imageOption, serialOption, delayOption, inOrderOption, crFieldsOption, silentOption,
-                       faultOption, baudOption, watchOption, traceOption, otherStateOption, otherImageOption,
-                       otherSerialOption, moveOption});
+                       faultOption, afterClearOption, busyRefusesClearOption, baudOption, watchOption, traceOption,
+                       otherStateOption, otherImageOption, otherSerialOption, moveOption});
     parser.process(app);
 
     Mv4820Simulator sim;
@@ -193,6 +205,7 @@ int main(int argc, char** argv)
         return kExitInput;
 
     sim.setFieldsByCr(parser.isSet(crFieldsOption));
+    sim.setBusyRefusesClear(parser.isSet(busyRefusesClearOption));
     other.setFieldsByCr(parser.isSet(crFieldsOption));
 
     SimFaultPlan plan;
@@ -202,6 +215,17 @@ int main(int argc, char** argv)
             return usageError(error);
     }
     plan.applyTo(sim);
+    SimFaultPlan afterClear;
+    for (const QString& spec : parser.values(afterClearOption)) {
+        QString error;
+        if (!afterClear.add(spec, &error))
+            return usageError(error);
+    }
+    if (afterClear.clearBusyChecks || afterClear.defaultBusyChecks || afterClear.zeroBusyChecks
+        || !afterClear.lostLines.isEmpty())
+        return usageError(QStringLiteral("--after-clear takes faults of the answers only (not busy, not lost)"));
+    for (const Mv4820Simulator::Fault& fault : std::as_const(afterClear.faults))
+        sim.addFaultAfterClear(fault);
 
     int baud = 0;
     if (parser.isSet(baudOption)) {
