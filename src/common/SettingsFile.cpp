@@ -8,6 +8,7 @@
 #include "common/ProgramPassword.h"
 #include "common/Rounding.h"
 #include "common/Tokenizer.h"
+#include "common/Windows1252.h"
 #include "platform/FolderWrite.h"
 #include "platform/SystemReason.h"
 
@@ -56,24 +57,6 @@ const QString MakerLineNative = QStringLiteral(";      MV-4820 Data Logger Manag
 
 // --- Decoding ----------------------------------------------------------------
 
-// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F. The five codes it
-// leaves undefined keep their Latin-1 meaning, as Windows decodes them.
-constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString fromWindows1252(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto code = static_cast<unsigned char>(bytes[i]);
-        out[i] = (code >= 0x80 && code < 0xA0) ? QChar(Cp1252High[code - 0x80]) : QChar(char16_t(code));
-    }
-    return text;
-}
-
 // UTF-16 saved without a byte order mark. The keys, numbers and separators
 // of a settings file are ASCII, so at least every other character has a NUL
 // half, on the odd bytes in little-endian order and on the even bytes in
@@ -118,7 +101,7 @@ QString decodeSettings(QByteArrayView bytes)
     if (!utf8.hasError())
         return text;
     qCInfo(lcSettings) << "Settings file is not UTF-8; read as Windows-1252";
-    return fromWindows1252(bytes);
+    return Windows1252::toText(bytes);
 }
 
 // Splits at CR LF, LF or CR; a last line without an end counts too. The

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/Rounding.h"
+#include "common/Windows1252.h"
 #include "platform/OleDate.h"
 
 #include <QDateTime>
@@ -62,7 +63,7 @@ QString InstrumentText(const QByteArray& bytes)
 {
     QByteArray text = bytes;
     text.replace('\0', ' ');
-    return QString::fromLatin1(text);
+    return Windows1252::toText(text);
 }
 
 QString BlankToDashes(const QString& text, int identityKind)

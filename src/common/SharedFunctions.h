@@ -28,10 +28,11 @@ constexpr int StationIdWidth = 16;
 constexpr int SerialNoWidth = 20;
 
 // An identity text as the instrument holds it, whether in its memory or in
-// an answer: one character per byte, whatever its value (a Latin-1 letter
-// stays that letter), a zero byte as a blank, nothing trimmed. The logs' IDs
-// and the instrument's own are read alike, so the same bytes give the same
-// text wherever they were read.
+// an answer: one character per byte of the Windows-1252 code page, the one
+// the instrument's texts are written in (0x85 is "…", 0xE9 "é"), a zero byte
+// as a blank, nothing trimmed. The logs' IDs and the instrument's own are
+// read alike, and no two bytes give one character, so the same bytes give
+// the same text wherever they were read and other bytes another text.
 QString InstrumentText(const QByteArray& bytes);
 
 // The text without surrounding blanks, or the placeholder of the identity

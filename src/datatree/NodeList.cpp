@@ -8,6 +8,7 @@
 #include "datatree/DateText.h"
 #include "datatree/NodeWhere.h"
 #include "datatree/TreeKeys.h"
+#include "logbook/LogNames.h"
 #include "logbook/LogQueries.h"
 
 #include <QHash>
@@ -234,7 +235,7 @@ NodeListResult fillLogs(KeyedTreeWidget& list, const KeyedTreeWidget& tree, LogD
         shareWithBefore(log.serialNo, serialBefore);
         shareWithBefore(log.stationId, stationBefore);
         shareWithBefore(log.userId, userBefore);
-        QString name = modMain::TrimBlanks(log.names);
+        QString name = LogNames::Listed(kind->logKind, log.names);
         QString date = generalDate(log.dates);
         const QString key = TreeKeys::MakeKey(QString::number(*log.seqNo), kind->itemLetter);
         auto* row = new LogRowItem(name, std::move(date), key, *icon, std::move(log));

@@ -38,6 +38,11 @@ constexpr int BoxTextHoldsComma = 22846;
 constexpr int BoxTextHoldsCr = 22847;
 constexpr int BoxTextHoldsFrameEnd = 22848;
 constexpr int BoxLogsOnlyOnInstrumentTextUnreadable = 22849;
+// The same of the serial or manufacture number, which the instrument is given
+// when it is made and the operator cannot change: its service can.
+constexpr int BoxMadeTextHoldsComma = 23500;
+constexpr int BoxMadeTextHoldsCr = 23501;
+constexpr int BoxMadeTextHoldsFrameEnd = 23502;
 constexpr int SerialInstrumentStart = 5517;
 constexpr int SerialInstrumentFinished = 5519;
 constexpr int SerialInstrumentFailLine = 5520;

@@ -79,14 +79,16 @@ QString RefusedFolder(const QString& folder)
 
 namespace {
 
-// The kind's name as the Data page's tree gives it (the tree's captions,
-// datatree/TreeKeys); empty for a number that is no kind.
+// The kind's name as the Data page gives it, in the operator's language: the
+// tree's captions of its type folders (datatree/TreeKeys), but for the bump
+// test, whose folder reads "BumpTest" in English: its log is listed and
+// asked about as "Bump Test", in words. Empty for a number that is no kind.
 QString dataPageName(LogKind kind)
 {
     static const std::map<LogKind, int> kindText{
         {KindInterval, 5624},      {KindAlarmTrend, 5625},  {KindCalHistory, 5673},    {KindAlarmEvents, 5627},
         {KindTroubleEvents, 5628}, {KindPowerEvents, 5629}, {KindSensorHistory, 5630}, {KindBarHole, 5677},
-        {KindBumpTest, 5678},      {KindSnapShot, 5679},
+        {KindBumpTest, 5110},      {KindSnapShot, 5679},
     };
     const auto found = kindText.find(kind);
     return found != kindText.end() ? modMain::LoadResText(found->second) : QString();
@@ -180,9 +182,12 @@ QString InstrumentRefusal(const ReplyRefusal& refusal)
     case Text::None:
         return modMain::LoadResText(BoxInstrumentRefused, {QString::fromLatin1(refusal.code)});
     }
-    const int line = refusal.kind == Kind::FrameEndInText ? BoxTextHoldsFrameEnd
-        : refusal.separator == ','                        ? BoxTextHoldsComma
-                                                          : BoxTextHoldsCr;
+    // The operator sets the IDs and lists; a serial or manufacture number is
+    // the instrument's from its making, so only its service can set it anew.
+    const bool made = refusal.text == Text::SerialNo || refusal.text == Text::ManufactureNo;
+    const int line = refusal.kind == Kind::FrameEndInText ? (made ? BoxMadeTextHoldsFrameEnd : BoxTextHoldsFrameEnd)
+        : refusal.separator == ','                        ? (made ? BoxMadeTextHoldsComma : BoxTextHoldsComma)
+                                                          : (made ? BoxMadeTextHoldsCr : BoxTextHoldsCr);
     return modMain::LoadResText(line, {name});
 }
 

@@ -34,7 +34,8 @@ QString TrendFileNotStored(const FileFailure& why);
 QVariantList StoredLogNaming(const StoredLogKey& key);
 // A stored log as the Data page's list names it, for a line's first three
 // arguments: its name and date as the list shows them (`name`, `date`:
-// ListedLog), its kind and the serial number it was stored under.
+// ListedLog), its kind in the operator's language (KindName) and the serial
+// number it was stored under.
 QVariantList ListedLogNaming(const QString& name, std::optional<double> date, const StoredLogKey& key);
 // The same as the Data page's list shows it, for the line of where the logs
 // are: "name (date)".
@@ -44,8 +45,9 @@ QString ListedLog(const QString& name, std::optional<double> date);
 // what to change on the instrument; any other refusal names the answer.
 // Empty for no refusal.
 QString InstrumentRefusal(const ReplyRefusal& refusal);
-// The kind's name as the Data page's tree gives it, in the operator's
-// language: where a text names the rows of a log, never its table.
+// The kind's name as the Data page gives it, in the operator's language:
+// where a text names the rows of a log, never its table, nor a name of the
+// program's own ("BumpTest").
 QString KindName(LogKind kind);
 // Why a trend file (`file`) could not be read, as the system answered: for
 // a text that names the file already, its reason alone ("it is a symbolic

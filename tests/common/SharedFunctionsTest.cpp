@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 
 #include <cmath>
 
@@ -32,6 +33,37 @@ TEST(BlankToDashes, PlaceholderByKind)
     };
     for (const Case& c : cases)
         EXPECT_EQ(modMain::BlankToDashes(c.text, c.kind), c.expected) << c.text.toStdString() << c.kind;
+}
+
+// An instrument's text is read in the code page its texts are written in,
+// Windows-1252: 0x80 to 0x9F are signs there ("…"), never control characters.
+// Every byte but zero (a blank) gives a character of its own, so texts
+// compare as their bytes do.
+TEST(InstrumentText, ReadsWindows1252ByteForByte)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray("PLANT\x85"), QStringLiteral("PLANT\u2026")},
+        {QByteArray("\x80"), QStringLiteral("\u20AC")},
+        {QByteArray("\x8A\x9A\x9F"), QStringLiteral("\u0160\u0161\u0178")},
+        {QByteArray("\x93OK\x94"), QStringLiteral("\u201COK\u201D")},
+        // Undefined in the page: kept as Windows reads them.
+        {QByteArray("\x81\x8D\x8F\x90\x9D"), QStringLiteral("\u0081\u008D\u008F\u0090\u009D")},
+        // Above 0x9F the page is Latin-1.
+        {QByteArray("M\xDCHLE \xA0\xFF"), QStringLiteral("M\u00DCHLE \u00A0\u00FF")},
+        // A zero byte is a blank; nothing is trimmed.
+        {QByteArray("A\0B ", 4), QStringLiteral("A B ")},
+        {QByteArray(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modMain::InstrumentText(c.bytes), c.text) << c.bytes.toHex().toStdString();
+
+    QSet<QString> seen;
+    for (int code = 1; code < 256; ++code)
+        seen.insert(modMain::InstrumentText(QByteArray(1, char(code))));
+    EXPECT_EQ(seen.size(), 255) << "two bytes read as one character";
 }
 
 TEST(KeyFilters, AcceptedCharacters)

@@ -101,13 +101,18 @@ TEST(TreeKeys, LettersItemNumbersAndUnambiguousChains)
 }
 
 // The download's lines name a log's kind (and the rows of a log that stops
-// the erase) as the tree's type folders do, in either language.
+// the erase) as the tree's type folders do, in either language; the bump
+// test, whose English folder reads "BumpTest", as its log is listed.
 TEST(TreeKeys, TheDownloadNamesEveryKindAsTheTreeDoes)
 {
     for (const auto language : {MessageCatalog::Language::English, MessageCatalog::Language::Japanese}) {
         MessageCatalog::setLanguage(language);
-        for (const TreeKeys::KindInfo& kind : TreeKeys::Kinds())
-            EXPECT_EQ(StepTexts::KindName(kind.logKind), modMain::LoadResText(kind.captionId)) << int(kind.logKind);
+        for (const TreeKeys::KindInfo& kind : TreeKeys::Kinds()) {
+            const bool words = kind.logKind == KindBumpTest && language == MessageCatalog::Language::English;
+            EXPECT_EQ(StepTexts::KindName(kind.logKind),
+                      words ? QStringLiteral("Bump Test") : modMain::LoadResText(kind.captionId))
+                << int(kind.logKind);
+        }
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
 }

@@ -1130,15 +1130,16 @@ TEST_F(AutoFixture, ADetailRowGoneBeforeTheEraseKeepsTheInstrumentsDataInEveryFa
         {"a trouble event", [] { deleteRows(lastRowOf("Trouble_Event")); }, 22162, rowsOf(5628)},
         {"a power event", [] { deleteRows(lastRowOf("Power_Event")); }, 22162, rowsOf(5629)},
         {"a calibration", [] { deleteRows(lastRowOf("cHistory")); }, 22162, rowsOf(5673)},
-        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, 22162, rowsOf(5678)},
+        {"a bump test", [] { deleteRows(lastRowOf("Bump")); }, 22162, rowsOf(5110)},
         {"nothing", [] {}, 0, QString()},
     };
     // The tables whose names no Data page name holds ("SnapShot" and "Bump"
-    // are words of the page as well).
-    const QStringList tables{QStringLiteral("Log_Head"),       QStringLiteral("Interval_Data"),
-                             QStringLiteral("Interval_Event"), QStringLiteral("Alarm_Data"),
-                             QStringLiteral("Alarm_Event"),    QStringLiteral("Trouble_Event"),
-                             QStringLiteral("Power_Event"),    QStringLiteral("cHistory")};
+    // are words of the page as well), and the bump test's English folder,
+    // whose log the list and the lines name in words ("Bump Test").
+    const QStringList tables{
+        QStringLiteral("Log_Head"),    QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event"),
+        QStringLiteral("Alarm_Data"),  QStringLiteral("Alarm_Event"),   QStringLiteral("Trouble_Event"),
+        QStringLiteral("Power_Event"), QStringLiteral("cHistory"),      QStringLiteral("BumpTest")};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         link.calls.clear();

@@ -453,9 +453,10 @@ TEST_F(SequenceFixture, ASerialLogThatCannotBeKeptIsToldInTheLogBox)
 // Why the instrument's information could not be read is told in the
 // operator's language. An answer refused as it came names the answer (asking
 // again may help). A text of the instrument its answers cannot carry names
-// the text, what is wrong and what to change on the instrument, in the box
-// and in the serial log, and never advises a download again: each one ends
-// the same until the text is changed.
+// the text, what is wrong and what to change on the instrument (the serial
+// and manufacture numbers: who can), in the box and in the serial log, and
+// never advises a download again: each one ends the same until the text is
+// changed.
 TEST_F(SequenceFixture, ARefusedAnswerIsToldWithWhatCuresIt)
 {
     using K = ReplyRefusal::Kind;
@@ -479,11 +480,11 @@ TEST_F(SequenceFixture, ARefusedAnswerIsToldWithWhatCuresIt)
         {"comma in the station ID", refusal(K::SeparatorInText, "XS,R", T::StationId),
          [] { return modMain::LoadResText(22846, {res(22841)}); }},
         {"comma in the serial number", refusal(K::SeparatorInText, "IN,R", T::SerialNo),
-         [] { return modMain::LoadResText(22846, {res(22842)}); }},
+         [] { return modMain::LoadResText(23500, {res(22842)}); }},
         {"CR in the user ID", refusal(K::SeparatorInText, "XZ,R", T::UserId, -1, '\r'),
          [] { return modMain::LoadResText(22847, {res(22840)}); }},
         {"end byte in the manufacture number", refusal(K::FrameEndInText, "HN,R", T::ManufactureNo),
-         [] { return modMain::LoadResText(22848, {res(22843)}); }},
+         [] { return modMain::LoadResText(23502, {res(22843)}); }},
         {"end byte in entry 6 of the station list", refusal(K::FrameEndInText, "XS,R", T::StationListEntry, 5),
          [] { return modMain::LoadResText(22848, {modMain::LoadResText(22844, {6})}); }},
     };

@@ -145,6 +145,10 @@ TEST_F(DownloadTest, TheInstrumentsTextsOfAnyByteAreReadWholeAndComparedByteForB
     EXPECT_EQ(fresh.StationID(), QString::fromLatin1("M\xDCHLE"));
     EXPECT_EQ(fresh.UserID(), QString::fromLatin1("J\xFCrgen"));
     EXPECT_EQ(fresh.StationList(5).trimmed(), QString::fromLatin1("M\xDCHLE-5"));
+    // 0x80 to 0x9F are signs in the instrument's code page, not controls.
+    sim().setReg("XS", QByteArray("PLANT\x85").leftJustified(16, ' '));
+    ASSERT_TRUE(link().GetInstrument(&fresh));
+    EXPECT_EQ(fresh.StationID(), QStringLiteral("PLANT\u2026"));
 
     HlifLinkOperations ops(link());
     for (int byte = 0; byte < 256; ++byte) {
