@@ -359,8 +359,6 @@ constexpr int TextFontSizesTaken = 21525;
 constexpr int TextFontAtNextStart = 21545;
 
 // Detail settings, ID lists, gas select and history delete.
-constexpr int MsgLineTooLong = 24202;
-constexpr int MsgTooManyFields = 24203;
 constexpr int MsgCannotRead = 24204;
 constexpr int MsgCannotWrite = 24205;
 constexpr int MsgExportComplete = 24206;
@@ -369,24 +367,7 @@ constexpr int FilterCsv = 24208;
 constexpr int TextGasSelectTitle = 24209;
 constexpr int TextGasSelectList = 24210;
 constexpr int MsgDeleteFailed = 24211;
-constexpr int MsgLinesIgnored = 24212;
-// What an ID of the station and user lists may hold (~1 the most characters),
-// on a cell that breaks the rule and where typing or a paste is cut.
-constexpr int TextIdListLimit = 21763;
-// The same for the option page's identity boxes (~1 the most characters).
+// What the option page's identity boxes may hold (~1 the most characters).
 constexpr int TextIdentityBoxLimit = 21764;
-// Why a line of a list file or an ID of a list is refused.
-constexpr int MsgLineNotANumber = 22400; // ~1 line, ~2 its number field, ~3 the last entry
-constexpr int TextIdTooLong = 22401;     // ~1 characters, ~2 the most
-constexpr int TextIdBadCharacters = 22402;
-constexpr int TextIdEntryFault = 22403; // ~1 entry number, ~2 why
-constexpr int TextListedMore = 22404;
-constexpr int MsgNothingImported = 22405;
-constexpr int MsgLineNotText = 22406;       // ~1 line, ~2 the first byte that is no text
-constexpr int MsgLineBlank = 22407;         // ~1 line
-constexpr int MsgLineNumberedOther = 22408; // ~1 line, ~2 its number
-constexpr int MsgLineIdFault = 22409;       // ~1 line, ~2 why (TextIdTooLong, TextIdBadCharacters)
-constexpr int MsgListLineRule = 22420;
-constexpr int MsgImportedWithRedIds = 22421;
 
 } // namespace UiTexts

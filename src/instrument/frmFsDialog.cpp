@@ -1,5 +1,7 @@
 #include "instrument/frmFsDialog.h"
 
+#include "instrument/IdListDelegate.h"
+#include "instrument/IdLists.h"
 #include "instrument/OptionDisplayButtons.h"
 
 #include "app/DialogSupport.h"
@@ -819,7 +821,7 @@ void frmFsDialog::tellImproperList(bool stationList)
     const int list = stationList ? TextStationList : TextUserList;
     const IdListModel& model = stationList ? *stationModel_ : *userModel_;
     const QString text = modMain::LoadResText(MsgImproperData, {modMain::LoadResText(list)}) + QStringLiteral("\n\n")
-        + IdLists::ListedLines(model.Faults()) + QStringLiteral("\n\n") + IdLists::LimitText();
+        + ListCsvFile::ListedLines(model.Faults()) + QStringLiteral("\n\n") + ListCsvFile::LimitText();
     Notifier::current().inform(text, modMain::LoadResText(TextProgramTitle), NoticeIcon::Error);
 }
 
@@ -885,7 +887,7 @@ bool frmFsDialog::ExportList(bool stationList, const QString& path, FileFailure*
     QSaveFile file(path);
     if (!ExportFailure::open(file, QIODevice::WriteOnly, failure))
         return false;
-    const QByteArray text = IdLists::ExportText(model.Ids());
+    const QByteArray text = ListCsvFile::ExportText(model.Ids());
     if (file.write(text) != text.size()) {
         if (failure)
             *failure = ExportFailure::of(path);
@@ -918,27 +920,29 @@ bool frmFsDialog::ImportList(bool stationList, QIODevice& file, const QString& p
 {
     if (!work_)
         Activate();
-    const IdLists::ListFile read = IdLists::ReadListFile(file, path);
+    const ListCsvFile::ListFile read = ListCsvFile::ReadListFile(file, path);
     file.close();
     if (!read.ok()) {
         tellUnread(read.failure);
         return false;
     }
-    const IdLists::ImportResult parsed = IdLists::ParseImport(read.bytes, read.goesOn);
+    IdListModel& model = stationList ? *stationModel_ : *userModel_;
+    // An entry the file leaves as the instrument holds it is the
+    // instrument's own; the ID rule binds the entries it changes.
+    const ListCsvFile::ImportResult parsed = ListCsvFile::ParseImport(read.bytes, read.goesOn, model.Held());
     const QString title = modMain::LoadResText(TextProgramTitle);
     const QString list = modMain::LoadResText(stationList ? TextStationList : TextUserList);
     // Every reason at once, while the file is in mind: why it was refused,
     // or which entries it brought in red, which it did not reach and that
     // lines were left unread.
-    const QString told = IdLists::ImportText(parsed, list);
+    const QString told = ListCsvFile::ImportText(parsed, list);
     if (!parsed.ok()) {
         Notifier::current().inform(told, title, NoticeIcon::Error);
         return false;
     }
-    IdListModel& model = stationList ? *stationModel_ : *userModel_;
     model.Import(parsed.ids);
     if (parsed.linesIgnored && AppendLogLine)
-        AppendLogLine(IdLists::IgnoredLinesText(list), LogBoxColor::NoData);
+        AppendLogLine(ListCsvFile::IgnoredLinesText(list), LogBoxColor::NoData);
     for (int r = 0; r < parsed.ids.size(); ++r) {
         if (stationList)
             work_->setChange_StationList(r, true);
@@ -947,7 +951,7 @@ bool frmFsDialog::ImportList(bool stationList, QIODevice& file, const QString& p
     }
     if (!told.isEmpty())
         Notifier::current().inform(told, title,
-                                   IdLists::ImportWarns(parsed) ? NoticeIcon::Warning : NoticeIcon::Information);
+                                   ListCsvFile::ImportWarns(parsed) ? NoticeIcon::Warning : NoticeIcon::Information);
     return true;
 }
 

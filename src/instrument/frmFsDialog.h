@@ -10,7 +10,7 @@
 // a window. A row is read back only when its text differs from the text it
 // was filled with: an unedited row, also one whose code lies outside its
 // list (and so shows an empty cell), passes through unchanged and unflagged.
-#include "instrument/IdLists.h"
+#include "instrument/IdListModel.h"
 
 #include <QDialog>
 #include <QString>

@@ -52,7 +52,7 @@ std::vector<NamedId> namedIds(const QString& header)
 TEST(NamedTexts, EveryNamedIdAndEveryQuestionsTitleIsInBothStringTables)
 {
     std::vector<NamedId> ids = namedIds(QStringLiteral("app/UiTexts.h"));
-    for (const char* header : {"download/DownloadTexts.h", "graph/GraphTexts.h"})
+    for (const char* header : {"download/DownloadTexts.h", "graph/GraphTexts.h", "common/ListCsvFileTexts.h"})
         for (NamedId& n : namedIds(QString::fromLatin1(header)))
             ids.push_back(n);
     for (const auto language : {MessageCatalog::Language::Japanese, MessageCatalog::Language::English}) {

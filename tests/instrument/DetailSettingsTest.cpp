@@ -335,7 +335,7 @@ TEST_F(DetailSettingsTest, ABadStationFileSaysWhichLineAndFieldBreakWhichRule)
         // the names to mend, what a line holds and what an ID may hold.
         EXPECT_EQ(notifier.notices[0].text.toStdString(),
                   (modMain::LoadResText(22405) + "\n" + modMain::LoadResText(22400, {5, "x", 128}) + "\n" + idLines
-                   + "\n\n" + modMain::LoadResText(22420) + "\n\n" + IdLists::LimitText())
+                   + "\n\n" + modMain::LoadResText(22420) + "\n\n" + ListCsvFile::LimitText())
                       .toStdString());
         EXPECT_EQ(dialog->StationModel().Id(4), before);
         EXPECT_NE(dialog->StationModel().Id(1), QString(33, QLatin1Char('N')));
@@ -349,13 +349,13 @@ TEST_F(DetailSettingsTest, ABadStationFileSaysWhichLineAndFieldBreakWhichRule)
         ASSERT_EQ(notifier.notices.size(), 1u);
         EXPECT_EQ(notifier.notices[0].icon, NoticeIcon::Warning);
         EXPECT_EQ(notifier.notices[0].text.toStdString(),
-                  (modMain::LoadResText(22421) + "\n" + idLines + "\n\n" + IdLists::LimitText() + "\n\n"
+                  (modMain::LoadResText(22421) + "\n" + idLines + "\n\n" + ListCsvFile::LimitText() + "\n\n"
                    + modMain::LoadResText(22431, {5, 6, 128}))
                       .toStdString());
         const QAbstractItemModel* grid = dialog->vfgStation->model();
-        EXPECT_EQ(grid->index(1, 1).data(Qt::ToolTipRole).toString(), tooLong + "\n" + IdLists::LimitText());
+        EXPECT_EQ(grid->index(1, 1).data(Qt::ToolTipRole).toString(), tooLong + "\n" + ListCsvFile::LimitText());
         EXPECT_EQ(grid->index(2, 1).data(Qt::AccessibleDescriptionRole).toString(),
-                  badCharacters + "\n" + IdLists::LimitText());
+                  badCharacters + "\n" + ListCsvFile::LimitText());
         EXPECT_TRUE(grid->index(3, 1).data(Qt::ToolTipRole).isNull());
 
         notifier.notices.clear();
@@ -365,7 +365,7 @@ TEST_F(DetailSettingsTest, ABadStationFileSaysWhichLineAndFieldBreakWhichRule)
         const QString improper = modMain::LoadResText(8056, {modMain::LoadResText(8038)});
         EXPECT_EQ(notifier.notices[0].text.toStdString(),
                   (improper + "\n\n" + modMain::LoadResText(22403, {2, tooLong}) + "\n"
-                   + modMain::LoadResText(22403, {3, badCharacters}) + "\n\n" + IdLists::LimitText())
+                   + modMain::LoadResText(22403, {3, badCharacters}) + "\n\n" + ListCsvFile::LimitText())
                       .toStdString());
     }
     MessageCatalog::setLanguage(MessageCatalog::Language::English);
@@ -376,14 +376,14 @@ TEST_F(DetailSettingsTest, ABadStationFileSaysWhichLineAndFieldBreakWhichRule)
 TEST_F(DetailSettingsTest, TheImproperListBoxStaysShort)
 {
     auto dialog = open();
-    dialog->StationModel().Import(QStringList(IdLists::Entries, QString(40, QLatin1Char('*'))));
+    dialog->StationModel().Import(QStringList(ListCsvFile::Entries, QString(40, QLatin1Char('*'))));
     notifier.notices.clear();
     dialog->ExportClicked(true);
     ASSERT_EQ(notifier.notices.size(), 1u);
     const QStringList lines = notifier.notices[0].text.split('\n');
-    ASSERT_EQ(lines.size(), 2 + IdLists::MaxListed + 1 + 2);
+    ASSERT_EQ(lines.size(), 2 + ListCsvFile::MaxListed + 1 + 2);
     EXPECT_EQ(lines[2].toStdString(), "No. 1: 40 characters, more than 16. These characters may not be used: *");
-    EXPECT_EQ(lines[2 + IdLists::MaxListed].toStdString(), "and 120 more.");
+    EXPECT_EQ(lines[2 + ListCsvFile::MaxListed].toStdString(), "and 120 more.");
 }
 
 TEST_F(DetailSettingsTest, ControlsOutOfSightTakeNoFocus)
@@ -454,7 +454,7 @@ TEST_F(DetailSettingsTest, ImportReadsTheFirst128LinesAndSaysSoInTheLogBox)
 TEST_F(DetailSettingsTest, ImportTakesOrRefusesEachFileWholeAndTellsWhyAtOnce)
 {
     QStringList exported;
-    for (int k = 1; k <= IdLists::Entries; ++k)
+    for (int k = 1; k <= ListCsvFile::Entries; ++k)
         exported << QStringLiteral("ST-%1").arg(k);
     exported[9] = "";
     exported[10] = " SPACED /ID_";
@@ -477,7 +477,10 @@ TEST_F(DetailSettingsTest, ImportTakesOrRefusesEachFileWholeAndTellsWhyAtOnce)
          "Each line holds its own entry number (line 1 holds 1, line 2 holds 2, and so on), a comma and the ID, as "
          "the export writes them.",
          before},
-        {"bytes that are no text", "1,ST-ALPHA\r\n2,ST-\x82\xa0\r\n", false, NoticeIcon::Error,
+        {"bytes that are no text in a file marked as UTF-8",
+         "\xEF\xBB\xBF"
+         "1,ST-ALPHA\r\n2,ST-\x82\xa0\r\n",
+         false, NoticeIcon::Error,
          "The file was not imported:\nLine 2 is not UTF-8 text: its byte 0x82 is \"\u201a\" in Latin-1 "
          "(Windows-1252).\n\nThe file must be saved as UTF-8: in the editor's Save As, choose the encoding UTF-8, "
          "then import it again.",
@@ -491,7 +494,7 @@ TEST_F(DetailSettingsTest, ImportTakesOrRefusesEachFileWholeAndTellsWhyAtOnce)
          NoticeIcon::Information,
          "The file ends after line 3: entries 4 to 128 were not in it and keep the IDs they had.",
          {"ST-ALPHA", "", "ST-GAMMA"}},
-        {"the program's own export", IdLists::ExportText(exported), true, NoticeIcon::Information, "",
+        {"the program's own export", ListCsvFile::ExportText(exported), true, NoticeIcon::Information, "",
          exported.mid(0, 3)},
     };
     for (const Case& c : cases) {
@@ -515,7 +518,7 @@ TEST_F(DetailSettingsTest, ImportTakesOrRefusesEachFileWholeAndTellsWhyAtOnce)
             EXPECT_TRUE(notifier.notices.empty());
         }
         EXPECT_EQ(dialog->StationModel().Ids().mid(0, 3), c.first3);
-        if (c.bytes == IdLists::ExportText(exported)) {
+        if (c.bytes == ListCsvFile::ExportText(exported)) {
             EXPECT_EQ(dialog->StationModel().Ids(), exported);
         }
         // OK after a refusal writes nothing of the file.
@@ -558,7 +561,7 @@ TEST_F(DetailSettingsTest, ImportTellsHowToMendFilesAsEditorsAndSpreadsheetsMake
 {
     QByteArray quoted;
     QByteArray removed;
-    for (int k = 1; k <= IdLists::Entries; ++k) {
+    for (int k = 1; k <= ListCsvFile::Entries; ++k) {
         quoted += "\"" + QByteArray::number(k) + "\",\"TANK FARM " + QByteArray::number(k) + "\"\r\n";
         if (k != 5)
             removed += QByteArray::number(k) + ",ST-" + QByteArray::number(k) + "\r\n";
@@ -574,11 +577,17 @@ TEST_F(DetailSettingsTest, ImportTellsHowToMendFilesAsEditorsAndSpreadsheetsMake
     const QString dashes(16, QLatin1Char('-'));
     const QStringList before{"TANK-01", dashes, dashes, dashes, dashes};
     const Case cases[] = {
-        {"saved in Latin-1", "1,M\xdcLLER\r\n2,B\xc4R\r\n3,OK\r\n", false, NoticeIcon::Error,
-         "The file was not imported:\nLine 1 is not UTF-8 text: its byte 0xDC is \"\u00dc\" in Latin-1 "
-         "(Windows-1252).\n\nThe file must be saved as UTF-8: in the editor's Save As, choose the encoding UTF-8, then "
-         "import it again.",
-         before},
+        // Read a byte per character, as the export writes; the letters the
+        // typing rule refuses are red in the entries that change.
+        {"saved in Latin-1",
+         "1,M\xdcLLER\r\n2,B\xc4R\r\n3,OK\r\n",
+         true,
+         NoticeIcon::Warning,
+         "The file was imported, but the entries marked red must be mended before OK:\nLine 1: These characters may "
+         "not be used: \u00dc\nLine 2: These characters may not be used: \u00c4\n\nAt most 16 characters: letters, "
+         "digits, blanks, - _ and /.\n\nThe file ends after line 3: entries 4 to 128 were not in it and keep the IDs "
+         "they had.",
+         {QString::fromLatin1("M\xdcLLER"), QString::fromLatin1("B\xc4R"), "OK", dashes, dashes}},
         {"a spreadsheet's quoted cells",
          quoted,
          true,
@@ -672,7 +681,7 @@ TEST_F(DetailSettingsTest, ImportRefusesAFileItCannotReadWholeWithTheSystemsReas
                   + " cannot be opened: " + SystemReason(ENOENT).toStdString());
 
     QByteArray list;
-    for (int k = 1; k <= IdLists::Entries; ++k)
+    for (int k = 1; k <= ListCsvFile::Entries; ++k)
         list += QByteArray::number(k) + ",NEW-" + QByteArray::number(k) + "\r\n";
     struct Case {
         const char* name;
@@ -842,7 +851,7 @@ TEST_F(DetailSettingsTest, TypingOverAnOpenedEntryReplacesItsText)
     enum class Opening { F2, DoubleClick };
     auto dialog = open();
     dialog->show();
-    const QString full(IdLists::IdWidth, QLatin1Char('-'));
+    const QString full(ListCsvFile::IdWidth, QLatin1Char('-'));
     for (const bool station : {true, false}) {
         for (const Opening opening : {Opening::F2, Opening::DoubleClick}) {
             QTableView* grid = station ? dialog->vfgStation : dialog->vfgUser;

@@ -172,14 +172,19 @@ TEST_F(DialogScreenFitTest, ImportBoxesAtTheLargestFont)
     QByteArray removed;
     QByteArray quotedIds;
     QByteArray badLines;
-    for (int k = 1; k <= IdLists::Entries; ++k) {
+    for (int k = 1; k <= ListCsvFile::Entries; ++k) {
         if (k != 5)
             removed += QByteArray::number(k) + ",ST-" + QByteArray::number(k) + "\r\n";
-        quotedIds += QByteArray::number(k) + ",\"TANK FARM " + QByteArray::number(k) + "\"\r\n";
+        quotedIds += QByteArray::number(k) + ", \"TANK FARM " + QByteArray::number(k) + "\"\r\n";
         badLines += "1" + QByteArray::number(k) + "," + QByteArray(40, '*') + "\r\n";
     }
     const std::pair<const char*, QByteArray> files[] = {
-        {"Latin-1 and a line of its own", "1,M\xdcLLER\r\n3,B\xc4R\r\n1" + QByteArray(300, 'x') + "\r\n\r\n5,x.y\r\n"},
+        {"Latin-1 marked as UTF-8 and a line of its own",
+         "\xEF\xBB\xBF"
+         "1,M\xdcLLER\r\n3,B\xc4R\r\n1"
+             + QByteArray(300, 'x') + "\r\n\r\n5,x.y\r\n"},
+        {"semicolons", QByteArray(removed).replace(',', ';')},
+        {"a cut last line", quotedIds.left(quotedIds.indexOf("12,") + 4)},
         {"a line removed, two added",
          removed.left(removed.indexOf("40,")) + "9,A\r\n9,B\r\n" + removed.mid(removed.indexOf("40,"))},
         {"a workbook", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(4000, 'x')},
@@ -223,7 +228,7 @@ TEST_F(DialogScreenFitTest, ImportBoxesAtTheLargestFont)
                 EXPECT_EQ(report, "");
                 EXPECT_DOUBLE_EQ(points, FontSizes::Largest);
                 // Every reason in one box, bounded whatever the file holds.
-                EXPECT_LE(lines, 1 + IdLists::MaxListed + 1 + 8);
+                EXPECT_LE(lines, 1 + ListCsvFile::MaxListed + 1 + 8);
             }
         }
     }
