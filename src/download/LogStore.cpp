@@ -10,6 +10,8 @@
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "logbook/SharedDatabase.h"
+#include "logbook/StoreKeys.h"
+#include "platform/OleDate.h"
 #include "records/UiPacer.h"
 #include "records/events/clsAlarmEvents.h"
 #include "records/events/clsHistorys.h"
@@ -22,6 +24,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QHash>
 
 #include <utility>
 
@@ -210,6 +213,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             problems << error;
         }
         tellDifferingOnFile();
+        tellSecondsKept();
     }
 
     StoreOutcome outcome = StoreOutcome::Stored;
@@ -380,6 +384,42 @@ void LogStore::tellDifferingOnFile()
         report_.AppendLogLine(res(DownloadTexts::BoxStoredLogDiffers, listed + QVariantList{database}),
                               LogBoxColor::Failure);
         link_.AddLog(res(DownloadTexts::SerialStoredLogDiffers, naming + QVariantList{StepTexts::Now()}));
+    }
+}
+
+void LogStore::tellSecondsKept()
+{
+    const std::vector<SharedDatabase::SecondKept>& kept = database_->keptSeconds();
+    if (toldSeconds_ >= kept.size())
+        return;
+    // The logs in the order their first later record was met, each with the
+    // moments kept.
+    std::vector<std::pair<const StoredLogKey*, std::vector<double>>> logs;
+    QHash<QByteArray, size_t> logOf;
+    for (; toldSeconds_ < kept.size(); ++toldSeconds_) {
+        const SharedDatabase::SecondKept& second = kept[toldSeconds_];
+        const QByteArray key = StoreKeys::LogKey(second.log).value_or(QByteArray());
+        auto found = logOf.constFind(key);
+        if (found == logOf.constEnd()) {
+            found = logOf.insert(key, logs.size());
+            logs.push_back({&second.log, {}});
+        }
+        logs[*found].second.push_back(second.moment);
+    }
+    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
+    for (const auto& [log, moments] : logs) {
+        const QVariantList listed = StepTexts::ListedLogNaming(modMain::TrimBlanks(log->names), log->dates, *log);
+        const double first = moments.front();
+        const QString more = QString::number(moments.size() - 1);
+        const QString line = moments.size() == 1
+            ? res(DownloadTexts::BoxSecondRecordKept, listed + QVariantList{modMain::GeneralDateText(first), database})
+            : res(DownloadTexts::BoxSecondRecordsKept,
+                  listed + QVariantList{modMain::GeneralDateText(first), more, database});
+        report_.AppendLogLine(line, LogBoxColor::Notice);
+        link_.AddLog(res(DownloadTexts::SerialSecondRecordsKept,
+                         StepTexts::StoredLogNaming(*log)
+                             + QVariantList{OleDate::format(first, QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+                                            QString::number(moments.size()), StepTexts::Now()}));
     }
 }
 

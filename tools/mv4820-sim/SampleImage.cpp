@@ -1,7 +1,8 @@
 // mv4820-sample-image: writes a memory image (MV4820.DAT) for the simulator to
 // serve, so the program can be tried without an instrument:
 //
-//   mv4820-sample-image FILE [--full | --close-events | --crowded-events | --repeating-blocks | --moments-twice]
+//   mv4820-sample-image FILE [--full | --close-events | --crowded-events | --repeating-blocks | --moments-twice
+//                             | --later-records-left]
 //                            [--serial TEXT]
 //                            [--user TEXT] [--station TEXT]
 //
@@ -14,7 +15,11 @@
 // A B A B, for a line out of step with the faults otherfirst, previousfirst
 // and drop; with --moments-twice: a healthy memory that holds moments twice,
 // two power events in one second, two calibrations of one date, a snapshot
-// stored twice), all of the instrument with that
+// stored twice, a methane alarm's event and alarm trend recorded twice, each
+// later record with other values than the first; with --later-records-left:
+// that memory once its ring has moved past the first records, newer records
+// in their places and the later ones left, to be downloaded after
+// --moments-twice into the same database), all of the instrument with that
 // serial number; serve it with the same --serial. The few logs carry the user
 // and station given (at most 16 characters each).
 #include "MemoryImages.h"
@@ -50,9 +55,13 @@ int main(int argc, char** argv)
         QStringLiteral("One interval trend whose blocks 0x201 to 0x204 read A B A B."));
     const QCommandLineOption twiceOption(
         QStringLiteral("moments-twice"),
-        QStringLiteral("Moments recorded twice: power events, calibrations, a snapshot."));
-    parser.addOptions({fullOption, closeOption, crowdedOption, repeatingOption, twiceOption, serialOption, userOption,
-                       stationOption});
+        QStringLiteral(
+            "Moments recorded twice: power events, calibrations, a snapshot, alarm events, an alarm trend."));
+    const QCommandLineOption laterOption(
+        QStringLiteral("later-records-left"),
+        QStringLiteral("The --moments-twice memory once its ring moved past the first records: the later ones left."));
+    parser.addOptions({fullOption, closeOption, crowdedOption, repeatingOption, twiceOption, laterOption, serialOption,
+                       userOption, stationOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -67,6 +76,7 @@ int main(int argc, char** argv)
         : parser.isSet(crowdedOption)                       ? MemoryImages::crowdedEvents(who)
         : parser.isSet(repeatingOption)                     ? MemoryImages::repeatingBlocks(who)
         : parser.isSet(twiceOption)                         ? MemoryImages::momentsRecordedTwice(who)
+        : parser.isSet(laterOption)                         ? MemoryImages::laterRecordsLeft(who)
                                                             : MemoryImages::everyLogKind(who);
     const QString path = parser.positionalArguments().first();
     if (!composed.image.write(path)) {
