@@ -406,20 +406,21 @@ void LogStore::tellSecondsKept()
         }
         logs[*found].second.push_back(second.moment);
     }
-    const QString database = QDir::toNativeSeparators(modMain::DatabasePath());
     for (const auto& [log, moments] : logs) {
+        // The first such moment, and how many more there are.
+        const auto momentsText = [&moments](const QString& first) {
+            return moments.size() == 1
+                ? first
+                : res(DownloadTexts::SecondRecordsMore, {first, QString::number(moments.size() - 1)});
+        };
         const QVariantList listed = StepTexts::ListedLogNaming(modMain::TrimBlanks(log->names), log->dates, *log);
-        const double first = moments.front();
-        const QString more = QString::number(moments.size() - 1);
-        const QString line = moments.size() == 1
-            ? res(DownloadTexts::BoxSecondRecordKept, listed + QVariantList{modMain::GeneralDateText(first), database})
-            : res(DownloadTexts::BoxSecondRecordsKept,
-                  listed + QVariantList{modMain::GeneralDateText(first), more, database});
-        report_.AppendLogLine(line, LogBoxColor::Notice);
-        link_.AddLog(res(DownloadTexts::SerialSecondRecordsKept,
-                         StepTexts::StoredLogNaming(*log)
-                             + QVariantList{OleDate::format(first, QStringLiteral("yyyy/MM/dd HH:mm:ss")),
-                                            QString::number(moments.size()), StepTexts::Now()}));
+        report_.AppendLogLine(res(DownloadTexts::BoxSecondRecordKept,
+                                  listed + QVariantList{momentsText(modMain::GeneralDateText(moments.front()))}),
+                              LogBoxColor::Notice);
+        link_.AddLog(res(
+            DownloadTexts::SerialSecondRecordsKept,
+            StepTexts::StoredLogNaming(*log)
+                + QVariantList{momentsText(OleDate::format(moments.front(), QStringLiteral("yyyy/MM/dd HH:mm:ss")))}));
     }
 }
 

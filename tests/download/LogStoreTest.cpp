@@ -274,11 +274,9 @@ TEST_F(StoreFixture, LaterRecordsOfOneLogAreToldInOneLine)
     log.types = KindPowerEvents;
     log.serialNo = modMain::BlankToDashes(instrument.SerialNo(), modMain::SerialNoKind);
     const QVariantList naming = StepTexts::ListedLogNaming(QStringLiteral("Power Events"), std::nullopt, log);
-    const QString line = modMain::LoadResText(
-        23001,
-        naming
-            + QVariantList{modMain::GeneralDateText(*OleDate::make(2022, 5, 6, 6, 55, 0)), QStringLiteral("1"),
-                           QDir::toNativeSeparators(modMain::DatabasePath())});
+    const QString moments =
+        modMain::LoadResText(23001, {modMain::GeneralDateText(*OleDate::make(2022, 5, 6, 6, 55, 0)), 1});
+    const QString line = modMain::LoadResText(23000, naming + QVariantList{moments});
     EXPECT_TRUE(report.has(line, LogBoxColor::Notice)) << line.toStdString();
     EXPECT_EQ(report.countColour(LogBoxColor::Notice), 1);
     EXPECT_EQ(link.serial.join(QLatin1Char('\n')).count(modMain::LoadResText(23002).left(20)), 1);
