@@ -145,6 +145,23 @@ std::vector<TableDescriptor> buildTables()
     tables.push_back(table("Alarm_Event", eventColumns));
     tables.push_back(table("Trouble_Event", eventColumns));
     tables.push_back(table("Power_Event", {Key, RelNo, {"LogCnt", T::Long}, Dates, {"Power_Type", T::YesNo}}));
+    // A record of the instrument whose key a stored row or log has already
+    // (a moment recorded twice): the store keeps the first in its own table,
+    // and the values of each later one that differ from it here, under the
+    // head of the log they belong to. What the instrument recorded is then
+    // all on file before its memory is cleared.
+    tables.push_back(table("Second_Record",
+                           {Key,
+                            RelNo,
+                            {"Types", T::Integer},
+                            Dates,
+                            {"GasNo", T::Integer},
+                            {"Alarm_Type", T::Integer},
+                            WriteDates,
+                            {"ValueNames", T::Varchar, 255},
+                            {"RecordValues", T::Varchar, 255},
+                            {"Samples", T::Varchar, 255}}));
+    tables.back().addedLater = true;
     tables.push_back(
         table("SensorHistory",
               {Key, RelNo, {"SensorNo", T::Integer}, {"GasName", T::Varchar, 20}, {"FullScale", T::Float}, Dates}));

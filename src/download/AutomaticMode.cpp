@@ -337,8 +337,9 @@ bool AutomaticMode::RunAutomaticMode()
     view_.setAutoLoadEnabled(1, false);
     Globals::OpState = Globals::OpAutoMode;
     // The power off empties the log box: what went wrong is written again
-    // after it, so every failure line of the run is kept as it is written.
-    QStringList failures;
+    // after it, so every failure line of the run is kept as it is written,
+    // and so is every notice of what the store kept beside a log.
+    DownloadReport::KeptLines failures;
     view_.CollectFailureLines(&failures);
     storeInDoubt_ = false;
     erasureStoppedBy_.clear();
@@ -419,8 +420,8 @@ bool AutomaticMode::RunAutomaticMode()
     page_.PowerOffs().TellSwitchedOff(switchedOff_);
     // Why the run failed must stay in sight after the box was emptied.
     if (emptied) {
-        for (const QString& line : std::as_const(failures))
-            view_.AppendLogLine(line, LogBoxColor::Failure);
+        for (const auto& [line, colour] : std::as_const(failures))
+            view_.AppendLogLine(line, colour);
     }
     if (!ok)
         tellWhereTheSerialLogIs(keptBefore);

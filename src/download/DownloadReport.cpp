@@ -7,8 +7,9 @@ DownloadReport::~DownloadReport() = default;
 
 void DownloadReport::AppendLogLine(const QString& text, std::uint32_t colour)
 {
-    if (failureLines_ && colour == LogBoxColor::Failure && !failureLines_->contains(text))
-        failureLines_->append(text);
+    const bool kept = colour == LogBoxColor::Failure || colour == LogBoxColor::Notice;
+    if (failureLines_ && kept && !failureLines_->contains({text, colour}))
+        failureLines_->append({text, colour});
     WriteLogLine(text, colour);
 }
 

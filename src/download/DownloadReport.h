@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 
 namespace LogBoxColor {
 // Long RGB values as the log box takes them (red in the low byte).
@@ -21,6 +22,9 @@ constexpr std::uint32_t Relayed = make(0, 0, 192);
 constexpr std::uint32_t AutoStart = make(128, 32, 0);
 constexpr std::uint32_t AutoFinished = make(32, 128, 0);
 constexpr std::uint32_t ConverterList = make(0, 128, 64);
+// Stored, and something the operator should know of it: a later record of a
+// moment kept beside its log.
+constexpr std::uint32_t Notice = make(160, 96, 0);
 } // namespace LogBoxColor
 
 class DownloadReport {
@@ -29,10 +33,12 @@ public:
     // One coloured line of the log box.
     void AppendLogLine(const QString& text, std::uint32_t colour);
 
-    // From now on every failure line is also kept in `lines` (each text
-    // once), until this is called with nullptr: a run that ends by emptying
-    // the box writes them again afterwards.
-    void CollectFailureLines(QStringList* lines) { failureLines_ = lines; }
+    // From now on every failure line and every notice is also kept in
+    // `lines` with its colour (each text once), until this is called with
+    // nullptr: a run that ends by emptying the box writes them again
+    // afterwards.
+    using KeptLines = QList<std::pair<QString, std::uint32_t>>;
+    void CollectFailureLines(KeptLines* lines) { failureLines_ = lines; }
 
     // Hourglass while a sequence runs.
     virtual void setBusy(bool busy) { (void)busy; }
@@ -55,5 +61,5 @@ protected:
     virtual void ShowCancelableProgressText(const QString& text) { ShowProgressText(text); }
 
 private:
-    QStringList* failureLines_ = nullptr;
+    KeptLines* failureLines_ = nullptr;
 };

@@ -92,6 +92,15 @@ constexpr int ProgressProofBlock = 21445;
 // line: ~1 its kind, ~2 its start, ~3 its serial number, ~4 the date.
 constexpr int BoxStoredLogDiffers = 22183;
 constexpr int SerialStoredLogDiffers = 22111;
+// A log whose memory holds a later record of a moment (a row's, or a trend
+// log's or snapshot's start) with other values than the first, kept apart
+// from the log by the store: once a log and download. ~1 to ~3 as above, ~4
+// the moment, or with several the first and how many more (SecondRecordsMore:
+// ~1 the first, ~2 how many more). The serial line: ~1 to ~3 as
+// SerialStoredLogDiffers, ~4 the moment or moments.
+constexpr int BoxSecondRecordKept = 23000;
+constexpr int SecondRecordsMore = 23001;
+constexpr int SerialSecondRecordsKept = 23002;
 // A log that stops the erase, one line each, with what to do: ~1 to ~3 as
 // above, ~4 why (a text of its own, below), and the way out that helps for
 // it. A trend log or snapshot, kept as stored by every download, is deleted

@@ -10,6 +10,8 @@
 #include "download/LinkOperations.h"
 #include "download/StepTexts.h"
 #include "logbook/SharedDatabase.h"
+#include "logbook/StoreKeys.h"
+#include "platform/OleDate.h"
 #include "records/UiPacer.h"
 #include "records/events/clsAlarmEvents.h"
 #include "records/events/clsHistorys.h"
@@ -22,6 +24,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QHash>
 
 #include <utility>
 
@@ -224,6 +227,7 @@ StoreOutcome LogStore::storeFamily(LogFamily family, const Texts& texts)
             problems << error;
         }
         tellDifferingOnFile();
+        tellSecondsKept();
     }
 
     StoreOutcome outcome = StoreOutcome::Stored;
@@ -393,6 +397,43 @@ void LogStore::tellDifferingOnFile()
         const QVariantList listed = StepTexts::ListedLogNaming(modMain::TrimBlanks(log.names), log.dates, log);
         box(res(DownloadTexts::BoxStoredLogDiffers, listed + QVariantList{database}), LogBoxColor::Failure);
         serial(res(DownloadTexts::SerialStoredLogDiffers, naming + QVariantList{StepTexts::Now()}));
+    }
+}
+
+void LogStore::tellSecondsKept()
+{
+    const std::vector<SharedDatabase::SecondKept>& kept = database_->keptSeconds();
+    if (toldSeconds_ >= kept.size())
+        return;
+    // The logs in the order their first later record was met, each with the
+    // moments kept.
+    std::vector<std::pair<const StoredLogKey*, std::vector<double>>> logs;
+    QHash<QByteArray, size_t> logOf;
+    for (; toldSeconds_ < kept.size(); ++toldSeconds_) {
+        const SharedDatabase::SecondKept& second = kept[toldSeconds_];
+        const QByteArray key = StoreKeys::LogKey(second.log).value_or(QByteArray());
+        auto found = logOf.constFind(key);
+        if (found == logOf.constEnd()) {
+            found = logOf.insert(key, logs.size());
+            logs.push_back({&second.log, {}});
+        }
+        logs[*found].second.push_back(second.moment);
+    }
+    for (const auto& [log, moments] : logs) {
+        // The first such moment, and how many more there are.
+        const auto momentsText = [&moments](const QString& first) {
+            return moments.size() == 1
+                ? first
+                : res(DownloadTexts::SecondRecordsMore, {first, QString::number(moments.size() - 1)});
+        };
+        const QVariantList listed = StepTexts::ListedLogNaming(modMain::TrimBlanks(log->names), log->dates, *log);
+        report_.AppendLogLine(res(DownloadTexts::BoxSecondRecordKept,
+                                  listed + QVariantList{momentsText(modMain::GeneralDateText(moments.front()))}),
+                              LogBoxColor::Notice);
+        link_.AddLog(res(
+            DownloadTexts::SerialSecondRecordsKept,
+            StepTexts::StoredLogNaming(*log)
+                + QVariantList{momentsText(OleDate::format(moments.front(), QStringLiteral("yyyy/MM/dd HH:mm:ss")))}));
     }
 }
 

@@ -123,6 +123,10 @@ private:
     // After a step's commit: names each log it found stored already whose
     // content on file is not what the copy gives, and what to do.
     void tellDifferingOnFile();
+    // After a step's commit: names each log that kept a later record of a
+    // moment with other values than the first apart from it, one line a log
+    // with the first such moment and how many.
+    void tellSecondsKept();
 
     LinkOperations& link_;
     DownloadReport& report_;
@@ -142,6 +146,8 @@ private:
     std::set<QString> toldTrendFiles_;
     // The stored logs looked at by tellDifferingOnFile so far.
     size_t toldStoredLogs_ = 0;
+    // The later records kept looked at by tellSecondsKept so far.
+    size_t toldSeconds_ = 0;
     bool everyLogKnown_ = true;
     bool rehearsal_ = false;
 };

@@ -1,6 +1,7 @@
 #include "logbook/EventLogStore.h"
 
 #include "logbook/LogWriteScope.h"
+#include "logbook/SecondRecords.h"
 #include "logbook/StoreKeys.h"
 #include "logbook/StoredContent.h"
 #include "logbook/StoredLogCheck.h"
@@ -52,8 +53,15 @@ bool store(SharedDatabase* shared, const QString& databasePath, const LogHeadIns
     if (stored) {
         LogDatabase& db = scope.db();
         std::optional<Head> head = keepHead(db, row, romNumber, header, gases, error);
-        if (head && shared)
+        if (head && shared) {
             head->events = head->added ? shared->noteNewHead(head->seqNo) : shared->newHeadEvents(head->seqNo);
+            const std::optional<QByteArray> logKey = StoreKeys::LogKey(key);
+            if (logKey) {
+                head->shared = shared;
+                head->log = &key;
+                head->logKey = *logKey;
+            }
+        }
         stored = head && addEvents(db, *head, error);
         if (stored && !scope.transaction().commit()) {
             if (error)
@@ -143,6 +151,21 @@ StoredMoment momentOf(const PowerEvent& event)
                         .values = StoredContent::OfRowValues(powerEventValues(event))};
 }
 
+bool isLaterRecord(const Head& head, const std::optional<QByteArray>& rowKey)
+{
+    return head.shared && rowKey && head.shared->meetRow(head.logKey + *rowKey);
+}
+
+bool keepIfLater(LogDatabase& db, const Head& head, bool later, const StoredMoment& moment, QString* error)
+{
+    // The first record of a key in this copy may differ from the row on file
+    // all the same (a log stored earlier from a wrong copy): it is held
+    // against that row before the erase, never kept as a later one.
+    if (!later || !head.shared || !head.log)
+        return true;
+    return SecondRecords::KeepLaterRow(db, *head.shared, *head.log, head.seqNo, moment, error);
+}
+
 bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::vector<GasEvent>& events,
                   Duplicates duplicates, QString* error)
 {
@@ -165,43 +188,54 @@ bool addGasEvents(LogDatabase& db, LogKind kind, const Head& head, const std::ve
     for (const GasEvent& event : events) {
         const QVariantList keyValues = StoreKeys::RowKeyValues(kind, event.dates, event.gasNo, event.alarmType);
         // Compared as the table would: a moment without a date equals nothing.
-        const std::optional<QByteArray> key = keys ? StoreKeys::RowKey(keyValues) : std::nullopt;
+        const std::optional<QByteArray> key =
+            keys || head.shared ? StoreKeys::RowKey(keyValues) : std::optional<QByteArray>();
+        const bool later = isLaterRecord(head, key);
         if (duplicates != Duplicates::Kept) {
+            bool stored = false;
             if (keys) {
-                if (key && keys->count(*key))
-                    continue;
+                stored = key && keys->count(*key);
             } else {
-                const auto stored = db.hasRow(select, QVariantList{head.seqNo} + keyValues, error);
-                if (!stored)
+                const auto found = db.hasRow(select, QVariantList{head.seqNo} + keyValues, error);
+                if (!found)
                     return false;
-                if (*stored)
-                    continue;
+                stored = *found;
+            }
+            if (stored) {
+                if (!keepIfLater(db, head, later, momentOf(event), error))
+                    return false;
+                continue;
             }
         }
         const auto seq = seqNos.next(error);
         if (!seq || !db.exec(insert, QVariantList{*seq, head.seqNo} + gasEventValues(event), error))
             return false;
-        if (key)
+        if (key && keys)
             keys->insert(*key);
     }
     return true;
 }
 
-bool addPowerEvents(LogDatabase& db, qint64 head, const std::vector<PowerEvent>& events, QString* error)
+bool addPowerEvents(LogDatabase& db, const Head& head, const std::vector<PowerEvent>& events, QString* error)
 {
     SeqNos seqNos(db, QStringLiteral("Power_Event"));
     static const QString insert = QStringLiteral("INSERT INTO Power_Event (SeqNo,RelNo,%1) VALUES (?,?,?,?,?)")
                                       .arg(powerEventColumns().join(QLatin1Char(',')));
     static const QString select = StoreKeys::RowLookup(KindPowerEvents);
     for (const PowerEvent& event : events) {
-        const auto stored =
-            db.hasRow(select, QVariantList{head} + StoreKeys::RowKeyValues(KindPowerEvents, event.dates, 0, 0), error);
+        const QVariantList keyValues = StoreKeys::RowKeyValues(KindPowerEvents, event.dates, 0, 0);
+        const bool later =
+            isLaterRecord(head, head.shared ? StoreKeys::RowKey(keyValues) : std::optional<QByteArray>());
+        const auto stored = db.hasRow(select, QVariantList{head.seqNo} + keyValues, error);
         if (!stored)
             return false;
-        if (*stored)
+        if (*stored) {
+            if (!keepIfLater(db, head, later, momentOf(event), error))
+                return false;
             continue;
+        }
         const auto seq = seqNos.next(error);
-        if (!seq || !db.exec(insert, QVariantList{*seq, head} + powerEventValues(event), error))
+        if (!seq || !db.exec(insert, QVariantList{*seq, head.seqNo} + powerEventValues(event), error))
             return false;
     }
     return true;

@@ -24,6 +24,12 @@ struct Head {
     // Every event stored under the head, when the running store step made
     // it: then the table need not be asked. nullptr otherwise.
     SharedDatabase::EventKeys* events = nullptr;
+    // The store of the copy and the log being stored, by which a later record
+    // of a row's key (a moment recorded twice) is told from the first and
+    // kept apart (SecondRecords); none when the log is stored alone.
+    SharedDatabase* shared = nullptr;
+    const StoredLogKey* log = nullptr;
+    QByteArray logKey{};
 };
 
 // The head row of the identity and kind of `row`: a stored one is dated
@@ -87,6 +93,19 @@ StoredMoment momentOf(const PowerEvent& event);
 // Adds each event unless one of the same moment is stored already (also one
 // added just before). To be called inside the transaction of the log. False
 // when the database failed.
-bool addPowerEvents(LogDatabase& db, qint64 head, const std::vector<PowerEvent>& events, QString* error);
+bool addPowerEvents(LogDatabase& db, const Head& head, const std::vector<PowerEvent>& events, QString* error);
+inline bool addPowerEvents(LogDatabase& db, qint64 head, const std::vector<PowerEvent>& events, QString* error)
+{
+    return addPowerEvents(db, Head{head, false, nullptr}, events, error);
+}
+
+// Whether a row of the key `rowKey` (StoreKeys::RowKey) is a later record of
+// its key in the copy: one of that key was met before in the copy's logs.
+// Every row of the copy is met here, in the order the store meets them.
+bool isLaterRecord(const Head& head, const std::optional<QByteArray>& rowKey);
+// A row the head holds a row of the same key of already: a later record of
+// its key with other values is kept apart (SecondRecords). False when the
+// database failed.
+bool keepIfLater(LogDatabase& db, const Head& head, bool later, const StoredMoment& moment, QString* error);
 
 } // namespace EventLogStore

@@ -2,6 +2,7 @@
 
 #include "logbook/LogKind.h"
 #include "logbook/PendingRemoval.h"
+#include "logbook/SecondRecords.h"
 #include "logbook/TrendFile.h"
 #include "platform/LogDatabase.h"
 #include "platform/NoFollowFolder.h"
@@ -160,9 +161,11 @@ void endRemoval(LogDatabase& database, const QString& dataFolder, const Deletion
         PendingRemoval::Finish(database, dataFolder);
 }
 
+// The detail tables, and the later records the store kept beside the logs
+// (SecondRecords), which go with their logs.
 bool existingDetailTables(LogDatabase& database, QStringList& tables)
 {
-    for (const QString& t : DetailTables()) {
+    for (const QString& t : DetailTables() + QStringList{SecondRecords::Table()}) {
         if (database.tableExists(t))
             tables << t;
     }
@@ -421,6 +424,10 @@ DeletionResult DeleteOne(LogDatabase& database, LogKind logKind, const ListRow& 
                 if (!run(database, QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(t), {seqNo}, result))
                     return result;
             }
+            if (database.tableExists(SecondRecords::Table())
+                && !run(database, QStringLiteral("DELETE FROM Second_Record WHERE RelNo = ? AND Types = ?"),
+                        {seqNo, int(logKind)}, result))
+                return result;
         }
         if (result.logsDeleted > 0) {
             const auto planned = planRemoval(dataFolder, plannedFiles(files, dataFolder), result);

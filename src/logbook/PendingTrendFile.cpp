@@ -256,12 +256,17 @@ bool PendingTrendFile::close()
 
 std::optional<QByteArray> PendingTrendFile::samplesDigest() const
 {
-    if (!isBegun() || failed())
-        return std::nullopt;
-    const std::optional<QByteArray> bytes = writer_.contents();
+    const std::optional<QByteArray> bytes = samples();
     if (!bytes)
         return std::nullopt;
     return StoredContent::OfSamples(*bytes);
+}
+
+std::optional<QByteArray> PendingTrendFile::samples() const
+{
+    if (!isBegun() || failed())
+        return std::nullopt;
+    return writer_.contents();
 }
 
 bool PendingTrendFile::writeOut(QString* error)

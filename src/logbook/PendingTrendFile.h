@@ -60,6 +60,8 @@ public:
     // nullopt when they cannot be read back (none were begun, or the pending
     // file failed).
     std::optional<QByteArray> samplesDigest() const;
+    // After close(): the samples' bytes, whose fingerprint samplesDigest is.
+    std::optional<QByteArray> samples() const;
 
     // Puts the samples in place of the trend file (replacing any file there)
     // and forgets them. False, with the reason, when that fails.

@@ -145,17 +145,40 @@ void SharedDatabase::beginCopy()
     storedLogs_.clear();
     storedLogKeys_.clear();
     copyLogs_.clear();
+    rowsMet_.clear();
+    logSeconds_.clear();
+    keptSeconds_.clear();
 }
 
 void SharedDatabase::noteNotStored(StoredLogKey key)
 {
+    // What the log kept is rolled back with it.
+    logSeconds_.clear();
     copyLogs_.push_back(std::move(key));
+}
+
+void SharedDatabase::noteSecondKept(const StoredLogKey& log, double moment)
+{
+    StoredLogKey named;
+    named.types = log.types;
+    named.dates = log.dates;
+    named.userID = log.userID;
+    named.stationID = log.stationID;
+    named.serialNo = log.serialNo;
+    named.names = log.names;
+    logSeconds_.push_back(SecondKept{std::move(named), moment});
 }
 
 void SharedDatabase::noteStored(StoredLogKey key)
 {
     copyLogs_.push_back(key);
     const std::optional<QByteArray> log = StoreKeys::LogKey(key);
+    std::vector<SecondKept>& seconds = step_ ? stepSeconds_ : keptSeconds_;
+    for (SecondKept& kept : logSeconds_) {
+        if (StoreKeys::LogKey(kept.log) == log)
+            seconds.push_back(std::move(kept));
+    }
+    logSeconds_.clear();
     if (step_) {
         if (log)
             stepLogKeys_.insert(*log);
@@ -218,9 +241,12 @@ bool SharedDatabase::endStepTransaction(bool keep)
     if (committed) {
         storedLogs_.insert(storedLogs_.end(), stepLogs_.begin(), stepLogs_.end());
         storedLogKeys_.merge(stepLogKeys_);
+        keptSeconds_.insert(keptSeconds_.end(), stepSeconds_.begin(), stepSeconds_.end());
     }
     stepLogs_.clear();
     stepLogKeys_.clear();
+    stepSeconds_.clear();
+    logSeconds_.clear();
     if (!committed) {
         for (const QString& file : std::as_const(placedFiles_)) {
             if (!modTrendFile::RemoveFile(file))

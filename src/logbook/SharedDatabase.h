@@ -111,6 +111,25 @@ public:
     // step too): a second record of it (a snapshot stored twice) is skipped,
     // the first being the one kept (StoreKeys::LogKey).
     bool storedInThisCopy(const StoredLogKey& key) const;
+    // Whether the copy met a row of this key of the log before (the row is a
+    // later record of its key, a moment recorded twice); the row is met from
+    // now on. `rowOfLog` is the log's key (StoreKeys::LogKey) followed by the
+    // row's (StoreKeys::RowKey).
+    bool meetRow(const QByteArray& rowOfLog) { return !rowsMet_.insert(rowOfLog).second; }
+
+    // A later record of a key that holds other values than the first, kept
+    // now apart from the log (SecondRecords): of the log `log` names, at
+    // `moment` (a row's moment, or a trend log's or snapshot's start). Counts
+    // once the log is noted stored and its step commits, as the log's rows do.
+    struct SecondKept {
+        StoredLogKey log; // its identity and name; no rows, no content
+        double moment = 0.0;
+    };
+    void noteSecondKept(const StoredLogKey& log, double moment);
+    // The records kept so, of every committed step and every log stored alone
+    // since beginCopy(), in the order they were met.
+    const std::vector<SecondKept>& keptSeconds() const { return keptSeconds_; }
+
     // The trend file that the last commit of a step could not put in place
     // or make durable, and why; none when every file was placed.
     const FileFailure& trendFileFailure() const { return trendFileFailure_; }
@@ -146,6 +165,13 @@ private:
     std::vector<StoredLogKey> storedLogs_;
     std::vector<StoredLogKey> stepLogs_; // of the running step, until it commits
     std::vector<StoredLogKey> copyLogs_;
+    // The rows of event and history logs met in this copy (meetRow).
+    std::set<QByteArray> rowsMet_;
+    // Later records kept: of the log being stored, of the running step, and
+    // those that count.
+    std::vector<SecondKept> logSeconds_;
+    std::vector<SecondKept> stepSeconds_;
+    std::vector<SecondKept> keptSeconds_;
     // The log keys of storedLogs_ and of stepLogs_.
     std::set<QByteArray> storedLogKeys_;
     std::set<QByteArray> stepLogKeys_;

@@ -2,11 +2,13 @@
 // How a store tells a log, or a row of an event or history log, it has met
 // already. A memory can hold two records of one moment (two power events in
 // one second, two history blocks of one date, a snapshot stored twice): the
-// store keeps the first it meets and skips the others, whatever they hold.
-// The check before the erase holds each key against that first record alone,
-// by these same keys, so a healthy instrument switched on and off within a
-// second is cleared, and a record that differs from the row on file without
-// being such a second one still stops the erase.
+// store keeps the first it meets as the log's own and skips the others; a
+// later one that holds other values is kept apart (SecondRecords). The check
+// before the erase holds each record of the copy against the first on file
+// or a later one kept, by these same keys, so a healthy instrument switched
+// on and off within a second is cleared, also once its ring has moved past
+// the first record, and a record that differs from both still stops the
+// erase.
 #include "logbook/LogKind.h"
 
 #include <QByteArray>

@@ -90,7 +90,8 @@ struct Bytes {
 // Adds the rows, their columns by name (so that a column added to the table
 // later changes nothing of the logs written before it) except those the store
 // gives; false when the query failed.
-bool addRows(QCryptographicHash& hash, std::optional<Rows> rows, bool head, LogKind kind)
+template <class Out>
+bool addRows(Out& hash, std::optional<Rows> rows, bool head, LogKind kind)
 {
     if (!rows)
         return false;
@@ -115,25 +116,48 @@ bool addRows(QCryptographicHash& hash, std::optional<Rows> rows, bool head, LogK
     return true;
 }
 
+// The head and detail rows of the log, each value with its column's name,
+// into `out`; false when the database failed.
+template <class Out>
+bool addLog(Out& out, LogDatabase& db, qint64 head, LogKind kind, QString* error)
+{
+    if (!addRows(out, LogHeadRead::Row(db, head, error), true, kind))
+        return false;
+    // Table names come from the fixed list of kinds, never from outside.
+    for (const QString& table : LogKinds::DetailTables(kind)) {
+        if (!LogDatabase::isPlainIdentifier(table) || LogKinds::IsForeignTable(table))
+            continue;
+        addText(out, table.toUtf8());
+        if (!addRows(
+                out,
+                db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY SeqNo").arg(table), {head}, error),
+                false, kind))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QByteArray> OfRows(LogDatabase& db, qint64 head, LogKind kind, QString* error)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!addRows(hash, LogHeadRead::Row(db, head, error), true, kind))
+    if (!addLog(hash, db, head, kind, error))
         return std::nullopt;
-    // Table names come from the fixed list of kinds, never from outside.
-    for (const QString& table : LogKinds::DetailTables(kind)) {
-        if (!LogDatabase::isPlainIdentifier(table) || LogKinds::IsForeignTable(table))
-            continue;
-        addText(hash, table.toUtf8());
-        if (!addRows(
-                hash,
-                db.query(QStringLiteral("SELECT * FROM %1 WHERE RelNo=? ORDER BY SeqNo").arg(table), {head}, error),
-                false, kind))
-            return std::nullopt;
-    }
     return hash.result();
+}
+
+std::optional<QByteArray> RowsText(LogDatabase& db, qint64 head, LogKind kind, QString* error)
+{
+    Bytes text;
+    if (!addLog(text, db, head, kind, error))
+        return std::nullopt;
+    return text.bytes;
+}
+
+QByteArray OfRowsText(const QByteArray& text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
 }
 
 QByteArray OfRowValues(const QVariantList& values)

@@ -27,6 +27,12 @@ namespace StoredContent {
 // database failed.
 std::optional<QByteArray> OfRows(LogDatabase& db, qint64 head, LogKind kind, QString* error);
 
+// The same rows as the text whose fingerprint OfRows gives (OfRowsText): the
+// values of a log with their columns' names, as a record the store does not
+// write as a log of its own is kept (SecondRecords).
+std::optional<QByteArray> RowsText(LogDatabase& db, qint64 head, LogKind kind, QString* error);
+QByteArray OfRowsText(const QByteArray& text);
+
 // One row of an event or history log as the values a store binds for it, or
 // as the database reads them back: equal for the same values whichever way
 // they came (a whole number bound to a column of reals reads back as a real,

@@ -1,10 +1,9 @@
 #include "logbook/StoredLogCheck.h"
 
 #include "common/SharedFunctions.h"
-#include "logbook/EventLogStore.h"
-#include "logbook/HistoryRows.h"
 #include "logbook/LogHeadRow.h"
 #include "logbook/LogNames.h"
+#include "logbook/SecondRecords.h"
 #include "logbook/StoreKeys.h"
 #include "logbook/StoredContent.h"
 #include "logbook/StoredHead.h"
@@ -30,25 +29,6 @@ Finding findingOf(const StoredLogKey& key, Why why, const QString& where, bool s
     found.samples = samples;
     found.where = where;
     return found;
-}
-
-// The columns of an event or history row that the copy gives, in the order
-// its moments' values are made; empty for a kind without such rows.
-const QStringList& rowColumnsOf(LogKind kind)
-{
-    static const QStringList none;
-    switch (kind) {
-    case KindAlarmEvents:
-    case KindTroubleEvents:
-        return EventLogStore::gasEventColumns();
-    case KindPowerEvents:
-        return EventLogStore::powerEventColumns();
-    case KindCalHistory:
-    case KindBumpTest:
-        return HistoryRows::valueColumns(kind);
-    default:
-        return none;
-    }
 }
 
 // The detail tables of a trend log or snapshot that hold fewer rows than the
@@ -126,39 +106,34 @@ std::optional<std::optional<Finding>> trendFinding(LogDatabase& db, const Stored
     return std::optional<Finding>(findingOf(key, Why::Differs, tables.join(QStringLiteral(", "))));
 }
 
-// A log as the store keeps it: a trend log or snapshot by its first record
-// in the copy; an event or history log, gathered under one head from every
-// record of its identity and kind, by the first row the copy gives for each
-// row key (a row without one, each as it is).
+// A log of the copy as it is held against the database: a trend log or
+// snapshot record by record (a later record of the same log, which the store
+// kept apart, as well as the first); an event or history log, gathered under
+// one head from every record of its identity and kind, by each row the copy
+// gives, a row the copy gives twice alike once.
 struct KeptLog {
     const StoredLogKey* key = nullptr;
+    std::optional<QByteArray> logKey;
     std::vector<const StoredMoment*> rows;
-    std::set<QByteArray> rowKeys;
-    std::set<QByteArray> keylessRows;
+    std::set<QByteArray> rowValues;
 };
 
-// The logs of `keys` as the store kept them, in the order it met them; the
-// records it skipped (a second record of one key: StoreKeys) are left out.
+// The logs of `keys` in the order the store met them.
 std::vector<KeptLog> keptLogs(const std::vector<StoredLogKey>& keys)
 {
     std::vector<KeptLog> logs;
     QHash<QByteArray, size_t> logOf;
     for (const StoredLogKey& key : keys) {
         const std::optional<QByteArray> log = StoreKeys::LogKey(key);
-        const auto found = log ? logOf.constFind(*log) : logOf.constEnd();
-        if (found != logOf.constEnd() && key.dates)
-            continue; // a second record of a trend log or snapshot
+        const auto found = log && !key.dates ? logOf.constFind(*log) : logOf.constEnd();
         if (found == logOf.constEnd()) {
-            if (log)
+            if (log && !key.dates)
                 logOf.insert(*log, logs.size());
-            logs.push_back(KeptLog{&key, {}, {}, {}});
+            logs.push_back(KeptLog{&key, log, {}, {}});
         }
         KeptLog& kept = found == logOf.constEnd() ? logs.back() : logs[*found];
         for (const StoredMoment& moment : key.moments) {
-            const std::optional<QByteArray> rowKey = StoreKeys::RowKey(key.types, moment);
-            const bool first =
-                rowKey ? kept.rowKeys.insert(*rowKey).second : kept.keylessRows.insert(moment.values).second;
-            if (first)
+            if (kept.rowValues.insert(moment.values).second)
                 kept.rows.push_back(&moment);
         }
     }
@@ -171,7 +146,7 @@ std::optional<std::optional<Finding>> eventFinding(LogDatabase& db, const KeptLo
 {
     const StoredLogKey& key = *log.key;
     const QString table = LogKinds::DetailTable(key.types);
-    const QStringList& columns = rowColumnsOf(key.types);
+    const QStringList& columns = SecondRecords::RowColumns(key.types);
     if (log.rows.empty())
         return std::optional<Finding>();
     // Table and column names come from the fixed lists of kinds and rows.
@@ -203,8 +178,21 @@ std::optional<std::optional<Finding>> eventFinding(LogDatabase& db, const KeptLo
     }
     qint64 missing = 0;
     qint64 differing = 0;
+    // The later records of a key that the store kept apart, read when a row
+    // is not among the log's own.
+    std::optional<QSet<QByteArray>> kept;
     for (const StoredMoment* moment : log.rows) {
         if (valuesOnFile.contains(moment->values))
+            continue;
+        if (!kept) {
+            const auto records = SecondRecords::KeptUnder(db, head, key.types, error);
+            if (!records)
+                return std::nullopt;
+            kept.emplace();
+            for (const SecondRecords::Kept& record : *records)
+                kept->insert(record.values);
+        }
+        if (kept->contains(moment->values))
             continue;
         const std::optional<QByteArray> rowKey = StoreKeys::RowKey(key.types, *moment);
         if (rowKey && keysOnFile.contains(*rowKey))
@@ -235,8 +223,13 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
     auto db = LogHeadRow::openExisting(path, error);
     if (!db)
         return std::nullopt;
+    // The trend logs and snapshots found not on file: one finding a log,
+    // whichever of its records gave it.
+    std::set<QByteArray> toldLogs;
     for (const KeptLog& log : keptLogs(keys)) {
         const StoredLogKey& key = *log.key;
+        if (key.dates && log.logKey && toldLogs.count(*log.logKey))
+            continue;
         TrendStore::StoredName where;
         if (!key.dates) {
             const auto found = LogHeadRow::find(*db, key.userID, key.stationID, key.serialNo, key.types, error);
@@ -252,10 +245,12 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
                 where.seqNo = -1;
         }
         if (where.seqNo < 0) {
-            Finding found = findingOf(key, Why::NotStored, QString());
-            found.listedName = LogNames::Listed(key.types, key.names);
-            found.listedDate = key.dates;
-            findings.push_back(std::move(found));
+            if (key.dates && log.logKey)
+                toldLogs.insert(*log.logKey);
+            Finding notStored = findingOf(key, Why::NotStored, QString());
+            notStored.listedName = LogNames::Listed(key.types, key.names);
+            notStored.listedDate = key.dates;
+            findings.push_back(std::move(notStored));
             continue;
         }
         const auto finding =
@@ -264,6 +259,20 @@ std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const st
             return std::nullopt;
         if (!*finding)
             continue;
+        if (key.dates) {
+            // A later record of the log, as the store kept it apart from the
+            // first: its rows and samples are on file all the same.
+            if (!key.samplesUnread && !key.content.isEmpty()) {
+                const std::optional<bool> kept =
+                    SecondRecords::HoldsLog(*db, where.seqNo, key.types, key.content, key.samplesContent, error);
+                if (!kept)
+                    return std::nullopt;
+                if (*kept)
+                    continue;
+            }
+            if (log.logKey)
+                toldLogs.insert(*log.logKey);
+        }
         // Named as the Data page lists it: the head's name and date on file.
         const auto head = StoredHeads::Read(*db, where.seqNo, error);
         if (!head)

@@ -52,9 +52,8 @@ struct StoredLogKey {
     // events, a snapshot's reading.
     std::vector<qint64> detailRows;
     // The rows of an event or history log, each of which its head must hold
-    // in its kind's detail table; of the rows of one key (StoreKeys), given
-    // here or by another key of the same log, the first is the one the store
-    // kept.
+    // in its kind's detail table, or beside it as a later record of its key
+    // that the store kept apart (SecondRecords).
     std::vector<StoredMoment> moments;
     // What a trend log or snapshot holds as the copy gave it (StoredContent):
     // its head and detail rows, and its samples; empty where nothing is
@@ -121,10 +120,12 @@ std::vector<StoredMoment> Moments(int count, MomentOf momentOf)
 // folder: its head, each detail row the copy gives with every value of it
 // (a trend log's or snapshot's by the fingerprint of its head and rows, an
 // event or history log's row by row under its key), and its trend values.
-// `keys` are in the order the store met them, and each log and row key is
-// held by the record the store kept for it, the first (StoreKeys): a later
-// record of the same key, which the store skipped, is no difference. The
-// keys of one event or history log are one log. One finding per log that is
+// `keys` are in the order the store met them. Each record of the copy, the
+// first of a log or row key and any later one (StoreKeys), is on file when
+// it equals the record on file or a later record of its key that the store
+// kept apart (SecondRecords): once the instrument's ring has moved past the
+// first record, the later one is all the copy holds. The keys of one event
+// or history log are one log. One finding per log that is
 // not on file as the copy gives it; empty when all are. nullopt, with the
 // reason, when the database could not be read.
 std::optional<std::vector<StoredLogFinding>> Check(const QString& path, const std::vector<StoredLogKey>& keys,

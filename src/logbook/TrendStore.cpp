@@ -6,6 +6,7 @@
 #include "logbook/LogRecordFields.h"
 #include "logbook/LogWriteScope.h"
 #include "logbook/PendingTrendFile.h"
+#include "logbook/SecondRecords.h"
 #include "logbook/SharedDatabase.h"
 #include "logbook/StoredContent.h"
 #include "logbook/TrendFile.h"
@@ -25,9 +26,9 @@ namespace TrendStore {
 
 namespace {
 
-// Writes the log's head row and detail rows, and gives what they hold;
+// Writes the log's head row and detail rows, and gives the head's SeqNo;
 // nullopt, with why, when the database failed.
-std::optional<QByteArray> writeRowsOf(LogDatabase& db, const LogToStore& log, QString* why)
+std::optional<qint64> writeHeadAndRows(LogDatabase& db, const LogToStore& log, QString* why)
 {
     const auto head = db.nextSeqNo(QStringLiteral("Log_Head"));
     if (!head) {
@@ -39,6 +40,16 @@ std::optional<QByteArray> writeRowsOf(LogDatabase& db, const LogToStore& log, QS
     if (!LogHeadRow::insert(db, row, log.header, log.gases, why))
         return std::nullopt;
     if (log.writeRows && !log.writeRows(db, *head, why))
+        return std::nullopt;
+    return head;
+}
+
+// Writes the log's head row and detail rows, and gives what they hold;
+// nullopt, with why, when the database failed.
+std::optional<QByteArray> writeRowsOf(LogDatabase& db, const LogToStore& log, QString* why)
+{
+    const std::optional<qint64> head = writeHeadAndRows(db, log, why);
+    if (!head)
         return std::nullopt;
     return StoredContent::OfRows(db, *head, log.types, why);
 }
@@ -53,6 +64,22 @@ std::optional<QByteArray> contentAsNew(LogDatabase& db, const LogToStore& log, Q
         return std::nullopt;
     }
     return writeRowsOf(db, log, why);
+    // Never committed: the destructor rolls the trial back.
+}
+
+// The rows the log would have were it stored now, as the text whose
+// fingerprint contentAsNew gives (StoredContent::RowsText).
+std::optional<QByteArray> rowsTextAsNew(LogDatabase& db, const LogToStore& log, QString* why)
+{
+    Transaction trial(db);
+    if (!trial.isActive()) {
+        *why = db.lastError();
+        return std::nullopt;
+    }
+    const std::optional<qint64> head = writeHeadAndRows(db, log, why);
+    if (!head)
+        return std::nullopt;
+    return StoredContent::RowsText(db, *head, log.types, why);
     // Never committed: the destructor rolls the trial back.
 }
 
@@ -159,6 +186,27 @@ Outcome holdAgainstStored(LogDatabase& db, const LogToStore& log, const StoredNa
     }
     held.content = *asCopied;
     held.differsOnFile = *onFile != *asCopied;
+    if (!held.samplesUnread) {
+        // The instrument's ring has moved past the first record of a log
+        // it recorded twice: this is the later one, kept apart already. The
+        // first's rows and trend file stay as they are, whatever samples
+        // this one has. A log kept so has a row there; for any other the
+        // look-up finds none.
+        const std::optional<bool> kept =
+            SecondRecords::HoldsLog(db, stored.seqNo, log.types, held.content, held.samplesContent, &reason);
+        if (!kept) {
+            if (log.pending)
+                log.pending->discard();
+            return failedWith(report, reason);
+        }
+        if (*kept) {
+            if (log.pending)
+                log.pending->discard();
+            held.differsOnFile = false;
+            noteStored(shared, log, held);
+            return Outcome::Duplicate;
+        }
+    }
     if (log.pending) {
         if (completeDuplicate(stored, *log.pending, &reason) == Outcome::Failed)
             return notStored(shared, log, held, report, reason);
@@ -169,6 +217,61 @@ Outcome holdAgainstStored(LogDatabase& db, const LogToStore& log, const StoredNa
             held.samplesContent.isEmpty() || file.isEmpty() ? std::nullopt : StoredContent::OfTrendFile(file);
         if (onDisk)
             held.differsOnFile = held.differsOnFile || *onDisk != held.samplesContent;
+    }
+    noteStored(shared, log, held);
+    return Outcome::Duplicate;
+}
+
+// A later record of a log this copy has stored already (a snapshot the
+// memory holds twice, two alarm trends of one start): the store keeps the
+// first as the log, and this one, when it holds other values, apart from it
+// (SecondRecords), its samples too; the first's rows and trend file stay as
+// they are. Noted with what it holds, so that the check before an erase finds
+// it on file as the first or as the one kept.
+Outcome keepLaterRecord(LogWriteScope& scope, const LogToStore& log, const StoredName& stored, SharedDatabase* shared,
+                        const std::function<void(const QString& why)>& report)
+{
+    LogDatabase& db = scope.db();
+    QString reason;
+    Held held;
+    held.names = stored.names;
+    QByteArray samples;
+    if (log.pending) {
+        log.pending->close();
+        held.samples = log.pending->recordCount();
+        const std::optional<QByteArray> bytes = log.pending->samples();
+        held.samplesContent = bytes ? StoredContent::OfSamples(*bytes) : QByteArray();
+        held.samplesUnread = log.pending->isBegun() && !bytes;
+        samples = bytes.value_or(QByteArray());
+        log.pending->discard();
+        if (log.countRows)
+            log.countRows(log.header.Names.isEmpty() ? 0 : held.samples);
+    }
+    const std::optional<QByteArray> text = rowsTextAsNew(db, log, &reason);
+    const std::optional<QByteArray> onFile =
+        text ? StoredContent::OfRows(db, stored.seqNo, log.types, &reason) : std::nullopt;
+    if (!onFile)
+        return notStored(shared, log, held, report, reason);
+    held.content = StoredContent::OfRowsText(*text);
+    const QString file = stored.names.isEmpty() ? QString() : trendFilePath(stored.folderId, stored.names);
+    const std::optional<QByteArray> samplesOnFile =
+        held.samplesContent.isEmpty() || file.isEmpty() ? std::nullopt : StoredContent::OfTrendFile(file);
+    const bool asTheFirst =
+        *onFile == held.content && (held.samplesContent.isEmpty() || samplesOnFile == held.samplesContent);
+    if (!asTheFirst) {
+        SecondRecords::Record record;
+        record.head = stored.seqNo;
+        record.kind = log.types;
+        record.dates = log.header.Dates;
+        record.values = *text;
+        record.samples = samples;
+        const std::optional<bool> kept = SecondRecords::Keep(db, record, &reason);
+        if (!kept)
+            return notStored(shared, log, held, report, reason);
+        if (!scope.transaction().commit())
+            return notStored(shared, log, held, report, db.lastError());
+        if (*kept && shared)
+            shared->noteSecondKept(keyOf(log, held), log.header.Dates);
     }
     noteStored(shared, log, held);
     return Outcome::Duplicate;
@@ -261,13 +364,10 @@ Outcome storeLog(const LogToStore& log, SharedDatabase* shared, const QString& d
         return failedWith(report, reason);
     if (*stored) {
         // The store keeps the first record of a log the memory holds twice:
-        // the second is not held against it, not told as differing, and the
-        // first's trend file is not written from it.
-        if (storedInThisCopy(shared, log)) {
-            if (log.pending)
-                log.pending->discard();
-            return Outcome::Duplicate;
-        }
+        // the second is not told as differing, and the first's rows and
+        // trend file are not written from it.
+        if (storedInThisCopy(shared, log))
+            return keepLaterRecord(scope, log, storedName, shared, report);
         return holdAgainstStored(db, log, storedName, shared, report);
     }
     return storeNew(scope, log, shared, report);

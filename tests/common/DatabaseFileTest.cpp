@@ -61,7 +61,7 @@ TEST(DatabaseSchema, TablesInCreationOrderWithTheirColumnCounts)
     const Expected expected[] = {
         {"Log_Head", 101},    {"Interval_Data", 14}, {"Interval_Event", 9}, {"Alarm_Data", 8},       {"SnapShot", 47},
         {"Bump", 47},         {"cHistory", 42},      {"cLatestHist", 51},   {"cLatestBumpHist", 46}, {"Alarm_Event", 6},
-        {"Trouble_Event", 6}, {"Power_Event", 5},    {"SensorHistory", 6},
+        {"Trouble_Event", 6}, {"Power_Event", 5},    {"Second_Record", 10}, {"SensorHistory", 6},
     };
     const auto& tables = DatabaseSchema::Tables();
     ASSERT_EQ(tables.size(), std::size(expected));
@@ -72,7 +72,9 @@ TEST(DatabaseSchema, TablesInCreationOrderWithTheirColumnCounts)
         ASSERT_FALSE(tables[i].columns.empty());
         EXPECT_EQ(tables[i].columns.front().name, "SeqNo");
         EXPECT_EQ(tables[i].createdByProgram, std::string(expected[i].name) != "SensorHistory");
-        EXPECT_EQ(tables[i].addedLater, std::string(expected[i].name) == "cLatestBumpHist");
+        EXPECT_EQ(tables[i].addedLater,
+                  std::string(expected[i].name) == "cLatestBumpHist"
+                      || std::string(expected[i].name) == "Second_Record");
     }
 }
 
@@ -336,13 +338,17 @@ TEST_F(OpenLogDatabaseTest, LockFileLeftByACrashDoesNotStopTheStart)
     EXPECT_EQ(DatabaseLock::ReadHolder(lockPath())->computer, DatabaseLock::ComputerName());
 }
 
-TEST_F(OpenLogDatabaseTest, OlderFileGainsTheBumpTableAndKeepsItsRows)
+// A file of an older version lacks the tables added since (the latest bump
+// tests, the later records a store keeps beside their logs).
+TEST_F(OpenLogDatabaseTest, OlderFileGainsTheTablesAddedLaterAndKeepsItsRows)
 {
+    const char* later[] = {"cLatestBumpHist", "Second_Record"};
     ASSERT_TRUE(modMain::CreateDatabase(databasePath()));
     {
         auto db = LogDatabase::open(databasePath());
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->exec("DROP TABLE cLatestBumpHist"));
+        for (const char* table : later)
+            ASSERT_TRUE(db->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))));
         ASSERT_TRUE(db->exec("INSERT INTO Log_Head (SeqNo, Names, Types) VALUES (?, ?, ?)", {7, "iv01", 1}));
     }
     const auto result = modMain::OpenLogDatabase(folder.path(), lock);
@@ -352,7 +358,8 @@ TEST_F(OpenLogDatabaseTest, OlderFileGainsTheBumpTableAndKeepsItsRows)
 
     auto db = LogDatabase::open(databasePath());
     ASSERT_TRUE(db);
-    EXPECT_EQ(storedColumns(*db, "cLatestBumpHist"), descriptorColumns(*DatabaseSchema::Find("cLatestBumpHist")));
+    for (const char* table : later)
+        EXPECT_EQ(storedColumns(*db, table), descriptorColumns(*DatabaseSchema::Find(QLatin1String(table)))) << table;
     auto rows = db->query("SELECT Names FROM Log_Head WHERE SeqNo = ?", {7});
     ASSERT_TRUE(rows && rows->next());
     EXPECT_EQ(rows->value("Names").toString(), "iv01");

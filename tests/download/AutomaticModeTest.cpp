@@ -1,4 +1,5 @@
 #include "download/AutomaticMode.h"
+#include "download/DownloadTexts.h"
 #include "download/LinkEventHandler.h"
 #include "download/LogStore.h"
 #include "download/StepTexts.h"
@@ -1679,6 +1680,19 @@ namespace {
 // the first record, or the second, whose values differ from the first's.
 using TwiceRecord = std::function<void(EventImageBuilder& image, int slot, bool second)>;
 
+// The words of a text between its inserted values ~from and ~to (from 0:
+// its start).
+QString textBetween(int id, int from, int to)
+{
+    const auto mark = [](int n) { return QStringLiteral("\x1f%1\x1f").arg(n); };
+    QVariantList args;
+    for (int n = 1; n <= 9; ++n)
+        args << mark(n);
+    const QString text = modMain::LoadResText(id, args);
+    const QString after = from == 0 ? text : text.section(mark(from), 1);
+    return after.section(mark(to), 0, 0);
+}
+
 // The trend files under the data folder, by name, with their bytes.
 std::map<QString, QByteArray> trendFiles()
 {
@@ -1696,12 +1710,17 @@ std::map<QString, QByteArray> trendFiles()
 // A healthy instrument can hold two records of one moment: switched on and
 // off within a second, calibrated or bump-tested twice in one minute, a
 // snapshot, an event block or a trend recorded twice. The store keeps the
-// first and skips the second; the check before the erase holds the moment
-// against that first record alone, so such a memory is stored once, erased,
-// and what is on file equals a memory that held the first alone, with no
-// line about a stored log that differs. A database that holds the second
-// record's values (an earlier download of a memory that held the second
-// alone) is not the instrument's first record: that still stops the erase.
+// first as the log's own, and the second, whose values differ, beside it in
+// a table of its own, told once in the box and the serial log; such a memory
+// is erased, and the log's own rows and trend files equal a memory that held
+// the first alone, with no line about a stored log that differs. Once the
+// instrument's ring has moved past the first record, the copy holds only
+// the second: it is on file as kept, and the erase goes ahead, told of no
+// more. A database made before that table (upgraded when opened) gets the
+// second record kept at the next download of both, and stores nothing
+// twice. A database that holds the second record's values as the log's own
+// (an earlier download of a memory that held the second alone) is not the
+// instrument's first record: that still stops the erase.
 TEST_F(AutoFixture, AMomentRecordedTwiceIsStoredOnceAndErased)
 {
     instrument.setRomNumber(4820);
@@ -1773,7 +1792,8 @@ TEST_F(AutoFixture, AMomentRecordedTwiceIsStoredOnceAndErased)
         {
             auto db = DataRoot::open();
             ASSERT_TRUE(db);
-            for (const QString& table : LogKinds::WrittenDetailTables() + QStringList{QStringLiteral("Log_Head")})
+            for (const QString& table : LogKinds::WrittenDetailTables()
+                     + QStringList{QStringLiteral("Log_Head"), QStringLiteral("Second_Record")})
                 ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
         }
         QDir(modMain::DataFolder()).removeRecursively();
@@ -1783,6 +1803,28 @@ TEST_F(AutoFixture, AMomentRecordedTwiceIsStoredOnceAndErased)
         for (const bool second : seconds)
             record(b, slot++, second);
         ASSERT_TRUE(b.write(image));
+    };
+    // The memory once the ring has moved past the first record: the second
+    // alone, in its own slot.
+    const auto ringMoved = [&](const TwiceRecord& record) {
+        EventImageBuilder b;
+        record(b, 1, true);
+        ASSERT_TRUE(b.write(image));
+    };
+    const QString keptWords = textBetween(DownloadTexts::BoxSecondRecordKept, 3, 4);
+    const QString keptSerialLead = textBetween(DownloadTexts::SerialSecondRecordsKept, 0, 1);
+    const auto toldKept = [&] {
+        return std::count_if(view.log.lines.begin(), view.log.lines.end(),
+                             [&](const auto& line) { return line.first.contains(keptWords); });
+    };
+    const auto toldKeptSerial = [&] {
+        return std::count_if(link.serial.begin(), link.serial.end(),
+                             [&](const QString& line) { return line.startsWith(keptSerialLead); });
+    };
+    const auto keptRows = [] {
+        auto db = DataRoot::open();
+        auto rows = db ? db->query(QStringLiteral("SELECT count(*) FROM Second_Record")) : std::nullopt;
+        return rows && rows->next() ? rows->value(0).toLongLong() : -1;
     };
     const auto run = [&](bool removal) {
         AppSettings().AutoRemove = removal;
@@ -1815,6 +1857,7 @@ TEST_F(AutoFixture, AMomentRecordedTwiceIsStoredOnceAndErased)
 
         memoryOf(c.record, {false, true});
         ASSERT_FALSE(HasFatalFailure());
+        link.serial.clear();
         EXPECT_TRUE(run(true)) << redLines().join('\n').toStdString();
         // Power events alone: the clear erases nothing of them, so none is sent.
         const bool powerEventsAlone = c.tables == QStringList{QStringLiteral("Power_Event")};
@@ -1823,6 +1866,42 @@ TEST_F(AutoFixture, AMomentRecordedTwiceIsStoredOnceAndErased)
         for (const QString& table : c.tables)
             EXPECT_EQ(rowsOf(table), asKept[table]) << table.toStdString();
         EXPECT_EQ(trendFiles(), filesAsKept);
+        EXPECT_EQ(keptRows(), 1) << "the second record, kept beside the log";
+        EXPECT_EQ(toldKept(), 1);
+        EXPECT_EQ(toldKeptSerial(), 1) << link.serial.join('\n').toStdString();
+        const QStringList keptAsStored = rowsOf(QStringLiteral("Second_Record"));
+
+        // The ring has moved past the first record.
+        ringMoved(c.record);
+        ASSERT_FALSE(HasFatalFailure());
+        link.serial.clear();
+        EXPECT_TRUE(run(true)) << redLines().join('\n').toStdString();
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_TRUE(redLines().isEmpty()) << redLines().join('\n').toStdString();
+        for (const QString& table : c.tables)
+            EXPECT_EQ(rowsOf(table), asKept[table]) << table.toStdString();
+        EXPECT_EQ(trendFiles(), filesAsKept);
+        EXPECT_EQ(keptRows(), 1);
+        EXPECT_EQ(toldKept(), 0) << "told once, when it was kept";
+        EXPECT_EQ(toldKeptSerial(), 0);
+
+        // A database made before the table of the records kept.
+        {
+            auto db = DataRoot::open();
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->exec(QStringLiteral("DROP TABLE Second_Record")));
+            ASSERT_TRUE(modMain::UpgradeDatabase(*db));
+        }
+        EventImageBuilder again;
+        c.record(again, 0, false);
+        c.record(again, 1, true);
+        ASSERT_TRUE(again.write(image));
+        EXPECT_TRUE(run(true)) << redLines().join('\n').toStdString();
+        EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        for (const QString& table : c.tables)
+            EXPECT_EQ(rowsOf(table), asKept[table]) << table.toStdString();
+        EXPECT_EQ(trendFiles(), filesAsKept);
+        EXPECT_EQ(rowsOf(QStringLiteral("Second_Record")), keptAsStored) << "kept again, as before";
 
         // On file as an earlier download of the second record alone left it:
         // the instrument's first record is not on file.

@@ -12,10 +12,12 @@
 #include "common/FileFailureText.h"
 #include "common/Globals.h"
 #include "common/MessageCatalog.h"
+#include "common/SharedFunctions.h"
 #include "logbook/SharedDatabase.h"
 #include "logbook/StoredLogCheck.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
+#include "platform/OleDate.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -218,10 +220,11 @@ TEST_F(StoreFixture, FailedCommitOfAStepStoresNothingOfItAndTheNextFamiliesRun)
 
 // A second record of a log the copy has stored already (a snapshot or an
 // alarm trend the memory holds twice, other values under one start and
-// identity) is skipped: the first is stored, and no line says that a stored
-// log differs from the copy. The check before an erase finds every log on
-// file.
-TEST_F(StoreFixture, ASecondRecordOfALogTheCopyStoredIsSkippedWithoutAWord)
+// identity) is not stored as the log: the first is, and the second is kept
+// beside it (its rows and samples), told once in the box and the serial log;
+// no line says that a stored log differs from the copy. The check before an
+// erase finds every log on file, the second record as kept.
+TEST_F(StoreFixture, ASecondRecordOfALogTheCopyStoredIsKeptBesideItAndTold)
 {
     EventImageBuilder image;
     for (int k : {0, 1}) {
@@ -237,12 +240,46 @@ TEST_F(StoreFixture, ASecondRecordOfALogTheCopyStoredIsSkippedWithoutAWord)
     EXPECT_EQ(count(QStringLiteral("Log_Head WHERE Types = 11")), 1);
     EXPECT_EQ(count(QStringLiteral("SnapShot")), 1);
     EXPECT_EQ(count(QStringLiteral("SnapShot WHERE abs(Gas1val - 0.3) < 0.001")), 1) << "the first snapshot's reading";
+    EXPECT_EQ(count(QStringLiteral("Second_Record WHERE Types = 11 AND Samples IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("Second_Record WHERE Types = 2 AND length(Samples) > 0")), 1)
+        << "the alarm trend's samples, kept with it";
     EXPECT_EQ(report.countColour(LogBoxColor::Failure), 0);
-    EXPECT_FALSE(link.serial.join(QLatin1Char('\n')).contains(modMain::LoadResText(22111).left(20)));
+    EXPECT_EQ(report.countColour(LogBoxColor::Notice), 2) << "one line each";
+    const QString serial = link.serial.join(QLatin1Char('\n'));
+    EXPECT_FALSE(serial.contains(modMain::LoadResText(22111).left(20)));
+    EXPECT_EQ(serial.count(modMain::LoadResText(23002).left(20)), 2) << serial.toStdString();
     QString why;
     const auto found = StoredLogCheck::Check(modMain::DatabasePath(), s.StoredLogs(), &why);
     ASSERT_TRUE(found) << why.toStdString();
     EXPECT_TRUE(found->empty());
+}
+
+// Two moments of one log recorded twice, each later record with other
+// values: one line for the log, naming it as the Data page does, the first
+// such moment and how many more.
+TEST_F(StoreFixture, LaterRecordsOfOneLogAreToldInOneLine)
+{
+    EventImageBuilder image;
+    image.powerEvent(0, 1, ImageBytes::date(2022, 5, 6, 6, 55, 0), 1);
+    image.powerEvent(1, 2, ImageBytes::date(2022, 5, 6, 6, 55, 0), 0);
+    image.powerEvent(2, 3, ImageBytes::date(2022, 5, 6, 17, 5, 0), 1);
+    image.powerEvent(3, 4, ImageBytes::date(2022, 5, 6, 17, 5, 0), 0);
+    ASSERT_TRUE(image.write(dumpPath));
+    instrument.setSerialNo(QStringLiteral("4820A00077"));
+    auto s = store();
+    EXPECT_EQ(s.StorePowerEvents(), StoreOutcome::Stored);
+    EXPECT_EQ(count(QStringLiteral("Power_Event WHERE Power_Type")), 2) << "the first records, the power-ons";
+    EXPECT_EQ(count(QStringLiteral("Second_Record WHERE Types = 7")), 2);
+    StoredLogKey log;
+    log.types = KindPowerEvents;
+    log.serialNo = modMain::BlankToDashes(instrument.SerialNo(), modMain::SerialNoKind);
+    const QVariantList naming = StepTexts::ListedLogNaming(QStringLiteral("Power Events"), std::nullopt, log);
+    const QString moments =
+        modMain::LoadResText(23001, {modMain::GeneralDateText(*OleDate::make(2022, 5, 6, 6, 55, 0)), 1});
+    const QString line = modMain::LoadResText(23000, naming + QVariantList{moments});
+    EXPECT_TRUE(report.has(line, LogBoxColor::Notice)) << line.toStdString();
+    EXPECT_EQ(report.countColour(LogBoxColor::Notice), 1);
+    EXPECT_EQ(link.serial.join(QLatin1Char('\n')).count(modMain::LoadResText(23002).left(20)), 1);
 }
 
 // Every log of the copy is known whatever became of its store, to be held

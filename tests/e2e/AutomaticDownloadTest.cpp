@@ -760,6 +760,50 @@ TEST_P(MomentsTwiceTest, AreStoredOnceAndTheMemoryIsErased)
     EXPECT_NEAR(reading->toDouble(), SnapShotReading, 1e-6);
 }
 
+// The same memory downloaded without the removal, then once the ring has
+// moved past the first record of each moment (only the later records left,
+// newer records in the first's places): the first run keeps each later
+// record beside its log and tells each once, the second finds them on file
+// as kept, tells nothing more and erases the memory. Nothing is stored twice.
+TEST_P(MomentsTwiceTest, AfterTheRingMovedPastTheFirstRecordsTheMemoryIsErased)
+{
+    const LogIdentity who{SerialNo};
+    const auto runWith = [&](const QByteArray& image, const QStringList& settings) -> LiveProgram& {
+        program.reset();
+        sim.stop(WaitMs);
+        serve(image);
+        program = std::make_unique<LiveProgram>(startFolder.path());
+        EXPECT_TRUE(program->writeSettings(settings));
+        LiveProgram& p = launchOnChannel();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return automaticRunEnded(p); }, AutomaticWaitMs))
+            << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+        return p;
+    };
+    const auto kept = [&] {
+        const auto n = program->scalar(QStringLiteral("SELECT count(*) FROM Second_Record"));
+        return n ? n->toLongLong() : -1;
+    };
+    const auto toldKept = [&] { return wholeSerialLog().filter(lead(DownloadTexts::SerialSecondRecordsKept)).size(); };
+
+    runWith(MemoryImages::momentsRecordedTwice(who).image.bytes(), {QStringLiteral("Auto Load Mode\tTrue\tFalse")});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(kept(), MemoryImages::TwiceFirst::LaterRecords);
+    EXPECT_EQ(toldKept(), MemoryImages::TwiceFirst::LaterRecords) << "once a log";
+
+    LiveProgram& p = runWith(MemoryImages::laterRecordsLeft(who).image.bytes(), AutomaticWithRemoval);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(p.logBox().last().text.startsWith(lead(DownloadTexts::BoxLogsStoredAndErased)))
+        << p.logBox().last().text.toStdString() << "\n"
+        << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
+    for (const LogBoxLine& line : p.logBox())
+        EXPECT_NE(line.colour, LogBoxColor::Failure) << line.text.toStdString();
+    EXPECT_EQ(indexOfPrefix(wholeSerialLog(), lead(DownloadTexts::SerialStoredLogDiffers)), -1);
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    EXPECT_EQ(kept(), MemoryImages::TwiceFirst::LaterRecords);
+    EXPECT_EQ(toldKept(), 0) << "told in the first run, not again";
+    expectStored(MemoryImages::laterRecordsLeft(who));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothChannels, MomentsTwiceTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Infrared" : "Serial");

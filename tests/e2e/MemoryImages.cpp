@@ -238,6 +238,50 @@ ComposedImage everyLogKind(const LogIdentity& who)
     return c;
 }
 
+namespace {
+
+// The moments the memories recorded twice, and the later records of each.
+QDateTime onOff()
+{
+    return at(2021, 3, 4, 6, 59);
+}
+QDateTime calibrated()
+{
+    return at(2021, 3, 1, 9, 0);
+}
+QDateTime snapped()
+{
+    return at(2021, 3, 4, 7, 5);
+}
+QDateTime alarmed()
+{
+    return at(2021, 3, 4, 7, 10, 5);
+}
+
+// The header of an alarm-event block whose methane full scale is `full`.
+HeaderSpec withMethaneFull(HeaderSpec header, quint16 full)
+{
+    header.gases.front().full = full;
+    return header;
+}
+
+// The later record of each moment recorded twice, in the slots and blocks
+// after the first's: an off with the next count in the same second, a
+// calibration reading methane 0.5 before, a snapshot reading 0.4, an alarm
+// event of a methane sensor of another full scale, an alarm trend reading
+// other values.
+void laterRecords(ComposedImage& c, const LogIdentity& who)
+{
+    EventImageBuilder& b = c.image;
+    b.powerEvent(1, 101, ImageBytes::date(onOff()), 0);
+    b.historyBlock(1, header(who, 2, calibrated()), EventBytes::calibration(0, 5, 990));
+    b.snapShot(1, header(who, 2, snapped()), {4, 208, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
+    b.alarmEventBlock(1, withMethaneFull(header(who, 2, alarmed()), 500), EventBytes::event(0, 2));
+    b.alarmBlock(1, header(who, 2, alarmed()), ImageBuilder::alarmRows(25, 0x0F));
+}
+
+} // namespace
+
 ComposedImage momentsRecordedTwice(const LogIdentity& who)
 {
     ComposedImage c;
@@ -245,26 +289,57 @@ ComposedImage momentsRecordedTwice(const LogIdentity& who)
 
     // On and off within a second (the second record an off with the next
     // count), and on again later.
-    const QDateTime onOff = at(2021, 3, 4, 6, 59);
-    b.powerEvent(0, 100, ImageBytes::date(onOff), 1);
-    b.powerEvent(1, 101, ImageBytes::date(onOff), 0);
-    b.powerEvent(2, 102, ImageBytes::date(onOff.addSecs(3600)), 1);
+    b.powerEvent(0, 100, ImageBytes::date(onOff()), 1);
+    b.powerEvent(2, 102, ImageBytes::date(onOff().addSecs(3600)), 1);
     c.logsByKind[PowerEvents] = 1;
     c.detailRows[QStringLiteral("Power_Event")] = 2;
 
-    // Calibrated twice in one minute: methane 0.3 then 0.5 before.
-    const QDateTime calibrated = at(2021, 3, 1, 9, 0);
-    b.historyBlock(0, header(who, 1, calibrated), EventBytes::calibration(0, 3, 1000));
-    b.historyBlock(1, header(who, 2, calibrated), EventBytes::calibration(0, 5, 990));
+    // calibrated() twice in one minute: methane 0.3 then 0.5 before.
+    b.historyBlock(0, header(who, 1, calibrated()), EventBytes::calibration(0, 3, 1000));
     c.logsByKind[CalibrationHistory] = 1;
     c.detailRows[QStringLiteral("cHistory")] = 1;
 
     // One snapshot stored twice, the second reading methane 0.4.
-    const QDateTime snapped = at(2021, 3, 4, 7, 5);
-    b.snapShot(0, header(who, 1, snapped), {3, 209, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
-    b.snapShot(1, header(who, 2, snapped), {4, 208, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
+    b.snapShot(0, header(who, 1, snapped()), {3, 209, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
     c.logsByKind[SnapShot] = 1;
     c.detailRows[QStringLiteral("SnapShot")] = 1;
+
+    // A methane alarm recorded twice: its event, and its alarm trend.
+    b.alarmEventBlock(0, header(who, 1, alarmed()), EventBytes::event(0, 2));
+    c.logsByKind[AlarmEvents] = 1;
+    c.detailRows[QStringLiteral("Alarm_Event")] = 1;
+    b.alarmBlock(0, header(who, 1, alarmed()), ImageBuilder::alarmRows(20, 0x0F));
+    c.logsByKind[AlarmTrend] = 1;
+    c.trendFiles << trendFile("al", alarmed(), who.serialNo);
+
+    laterRecords(c, who);
+    return c;
+}
+
+ComposedImage laterRecordsLeft(const LogIdentity& who)
+{
+    ComposedImage c;
+    EventImageBuilder& b = c.image;
+    // The ring wrote newer records over the first of each moment.
+    const QDateTime later = at(2021, 3, 6, 8, 0);
+    b.powerEvent(0, 103, ImageBytes::date(later), 0);
+    b.powerEvent(2, 102, ImageBytes::date(onOff().addSecs(3600)), 1);
+    b.historyBlock(0, header(who, 3, later), EventBytes::calibration(0, 2, 1000));
+    b.snapShot(0, header(who, 3, later), {2, 209, 0, 4, 0xFFFF}, {0, 0, 0, 0, 0});
+    b.alarmEventBlock(0, header(who, 3, later), EventBytes::event(1, 2));
+    b.alarmBlock(0, header(who, 3, later), ImageBuilder::alarmRows(30, 0x0F));
+    laterRecords(c, who);
+    // With what momentsRecordedTwice left on file: the newer records join it.
+    c.logsByKind[PowerEvents] = 1;
+    c.detailRows[QStringLiteral("Power_Event")] = 3;
+    c.logsByKind[CalibrationHistory] = 1;
+    c.detailRows[QStringLiteral("cHistory")] = 2;
+    c.logsByKind[SnapShot] = 2;
+    c.detailRows[QStringLiteral("SnapShot")] = 2;
+    c.logsByKind[AlarmEvents] = 1;
+    c.detailRows[QStringLiteral("Alarm_Event")] = 2;
+    c.logsByKind[AlarmTrend] = 2;
+    c.trendFiles << trendFile("al", alarmed(), who.serialNo) << trendFile("al", later, who.serialNo);
     return c;
 }
 

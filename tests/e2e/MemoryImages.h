@@ -73,9 +73,11 @@ ComposedImage repeatingBlocks(const LogIdentity& who);
 
 // A healthy instrument's memory that holds moments twice: switched on and
 // off within one second, calibrated twice in one minute (two history blocks
-// of one date), a snapshot stored twice. A download stores each moment once,
-// as its first record gives it: that is what the image's counts say, and
-// TwiceFirst what the rows kept hold.
+// of one date), a snapshot stored twice, a methane alarm recorded twice (its
+// event, with another full scale, and its alarm trend, with other readings).
+// A download stores each moment once, as its first record gives it: that is
+// what the image's counts say, and TwiceFirst what the rows kept hold. The
+// later records, each with other values than the first, are kept apart.
 ComposedImage momentsRecordedTwice(const LogIdentity& who);
 namespace TwiceFirst {
 // The moment of the two power events, as the database writes dates.
@@ -84,7 +86,16 @@ constexpr qint64 PowerLogCnt = 100; // the first event's, a power-on
 // The first calibration's and the first snapshot's methane readings.
 constexpr double CalibrationBefore = 0.3;
 constexpr double SnapShotReading = 0.3;
+// The later records of the five kinds, one each.
+constexpr qint64 LaterRecords = 5;
 } // namespace TwiceFirst
+
+// The same memory once the instrument's ring has moved past the first record
+// of each moment recorded twice: newer records stand in their slots and
+// blocks, the later records of momentsRecordedTwice are left. Its counts are
+// what the database holds after a download of momentsRecordedTwice and then
+// of this one.
+ComposedImage laterRecordsLeft(const LogIdentity& who);
 
 // A ring wrapped to its bottom page: the logs of the snapshot, alarm-event
 // and history areas lie above an erased first block (the instrument went on

@@ -1,6 +1,7 @@
 #include "logbook/StoredContent.h"
 #include "logbook/EventLogStore.h"
 #include "logbook/HistoryRows.h"
+#include "logbook/SecondRecords.h"
 #include "logbook/StoreKeys.h"
 #include "logbook/StoredLogCheck.h"
 #include "logbook/TrendFile.h"
@@ -298,39 +299,61 @@ TEST_F(ContentFixture, AnUnreadableTrendFileIsFoundWithTheSystemsReason)
 }
 
 // A memory can hold a trend log or snapshot twice (one start, one identity):
-// the store keeps the first and skips the second, and the check holds the
-// log against the first alone, by the store's key (the identity compared
-// without regard to case, as the database does). The first not on file as
-// it was kept still stops the erase, and so does a log of another start.
-TEST_F(ContentFixture, CheckHoldsATrendLogGivenTwiceByTheFirstTheStoreKept)
+// the store keeps the first as the log and the second, whose values differ,
+// beside it (SecondRecords); the check holds each record of the copy against
+// the log or the record kept, by the store's key (the identity compared
+// without regard to case, as the database does). Once the instrument's ring
+// has moved past the first, the second alone is on file as kept. A record
+// that is neither, the second not kept or the first not on file as it was
+// stored, still stops the erase, and so does a log of another start.
+TEST_F(ContentFixture, CheckHoldsATrendLogGivenTwiceByTheLogOrTheRecordKeptBesideIt)
 {
     using Why = StoredLogFinding::Why;
     const StoredLogKey first = key();
+    const QByteArray secondRows("other rows");
+    const QByteArray secondSamples("other samples");
     StoredLogKey second = first;
-    second.content = QByteArray("other rows");
-    second.samplesContent = QByteArray("other samples");
+    second.content = StoredContent::OfRowsText(secondRows);
+    second.samplesContent = StoredContent::OfSamples(secondSamples);
     StoredLogKey secondInCapitals = second;
     secondInCapitals.userID = QStringLiteral("u");
     secondInCapitals.serialNo = QStringLiteral("sn1");
     StoredLogKey otherStart = second;
     otherStart.dates = Start + 1 / 86400.0;
+    StoredLogKey firstChanged = first;
+    firstChanged.content = QByteArray("rows the log does not hold");
     const struct {
         const char* name;
         std::vector<StoredLogKey> keys;
+        bool secondKept;
         std::optional<Why> found;
     } cases[] = {
-        {"the first, then the second", {first, second}, std::nullopt},
-        {"the second's identity in other capitals", {first, secondInCapitals}, std::nullopt},
-        {"the second first", {second, first}, Why::Differs},
-        {"the second alone", {second}, Why::Differs},
-        {"another start besides", {first, otherStart}, Why::NotStored},
+        {"the first, then the second kept", {first, second}, true, std::nullopt},
+        {"the second's identity in other capitals", {first, secondInCapitals}, true, std::nullopt},
+        {"the second first", {second, first}, true, std::nullopt},
+        {"the second alone, the ring moved past the first", {second}, true, std::nullopt},
+        {"the first, then the second not kept", {first, second}, false, Why::Differs},
+        {"the second alone, not kept", {second}, false, Why::Differs},
+        {"the first not as stored, the second kept", {firstChanged, second}, true, Why::Differs},
+        {"another start besides", {first, otherStart}, true, Why::NotStored},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM Second_Record")));
+        if (c.secondKept) {
+            QString why;
+            SecondRecords::Record kept;
+            kept.head = 7;
+            kept.kind = KindAlarmTrend;
+            kept.dates = Start;
+            kept.values = secondRows;
+            kept.samples = secondSamples;
+            ASSERT_EQ(SecondRecords::Keep(*db, kept, &why), std::optional<bool>(true)) << why.toStdString();
+        }
         QString why;
         const auto found = StoredLogCheck::Check(modMain::DatabasePath(), c.keys, &why);
         ASSERT_TRUE(found) << why.toStdString();
-        ASSERT_EQ(found->size(), c.found ? 1u : 0u);
+        ASSERT_EQ(found->size(), c.found ? 1u : 0u) << "one finding for the log, whatever its records";
         if (c.found) {
             EXPECT_EQ(found->front().why, *c.found);
         }
@@ -466,8 +489,9 @@ TEST_F(GatheredLogFixture, CheckHoldsEveryValueOfAnEventOrHistoryRow)
 namespace {
 
 // Two records of one row key of an event or history log, stored as a store
-// stores them (the second record skipped for the first), and the two keys as
-// the store notes them, with a third row of another key in the second.
+// stores them (the second record skipped for the first, and kept beside the
+// log), and the two keys as the store notes them, with a third row of
+// another key in the second.
 struct StoredTwice {
     std::vector<StoredLogKey> keys;
     // Makes the row on file hold the second record's values.
@@ -554,21 +578,31 @@ protected:
                     .arg(table, kind == KindBumpTest ? QStringLiteral(", Gas1Judge = 0") : QString());
             twice.dropFirst = QStringLiteral("DELETE FROM %1 WHERE Gas1Before = 0.5").arg(table);
         }
+        // The second record of the key, kept beside the log as the store
+        // keeps it.
+        const StoredMoment& later = twice.keys[1].moments.front();
+        SecondRecords::Record kept;
+        kept.head = Head;
+        kept.kind = kind;
+        kept.dates = later.dates;
+        kept.values = later.values;
+        EXPECT_EQ(SecondRecords::Keep(*db, kept, &why), std::optional<bool>(true)) << why.toStdString();
         return twice;
     }
 };
 
 // A memory can hold two records of one row key (two power events in one
 // second, two history blocks of one date, two event blocks of one moment):
-// the store keeps the first and skips the second, and the check holds the key
-// against that first record alone. What would have to happen to fool it
-// still stops the erase: the row on file holding the second record's values
-// (the first is not on file), the kept row gone, or the second record given
-// without the first (it is then the one the store keeps).
-TEST_F(TwiceFixture, CheckHoldsARowKeyGivenTwiceByTheFirstTheStoreKept)
+// the store keeps the first as the log's row and the second beside it, and
+// the check holds each record against the rows on file or the records kept.
+// Once the instrument's ring has moved past the first, the second alone is
+// on file as kept. What would have to happen to fool it still stops the
+// erase: the row on file holding the second record's values (the first is
+// not on file), the first's row gone, or the second record not kept.
+TEST_F(TwiceFixture, CheckHoldsARowKeyGivenTwiceByTheRowOnFileOrTheRecordKept)
 {
     using Why = StoredLogFinding::Why;
-    enum class Change { None, ToSecond, DropFirst, SecondAlone };
+    enum class Change { None, ToSecond, DropFirst, SecondAlone, SecondNotKept };
     const struct {
         const char* name;
         Change change;
@@ -577,9 +611,10 @@ TEST_F(TwiceFixture, CheckHoldsARowKeyGivenTwiceByTheFirstTheStoreKept)
         qint64 of;
     } changes[] = {
         {"as stored", Change::None, std::nullopt, 0, 0},
-        {"the row on file holds the second record's values", Change::ToSecond, Why::Differs, 1, 2},
-        {"the kept row gone", Change::DropFirst, Why::RowsMissing, 1, 2},
-        {"the second record without the first", Change::SecondAlone, Why::Differs, 1, 2},
+        {"the row on file holds the second record's values", Change::ToSecond, Why::Differs, 1, 3},
+        {"the first's row gone", Change::DropFirst, Why::RowsMissing, 1, 3},
+        {"the second record without the first, the ring moved", Change::SecondAlone, std::nullopt, 0, 0},
+        {"the second record not kept", Change::SecondNotKept, Why::Differs, 1, 3},
     };
     for (const LogKind kind : {KindAlarmEvents, KindTroubleEvents, KindPowerEvents, KindCalHistory, KindBumpTest}) {
         for (const auto& c : changes) {
@@ -587,7 +622,7 @@ TEST_F(TwiceFixture, CheckHoldsARowKeyGivenTwiceByTheFirstTheStoreKept)
             ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = 20")));
             for (const QString& table :
                  {QStringLiteral("Alarm_Event"), QStringLiteral("Trouble_Event"), QStringLiteral("Power_Event"),
-                  QStringLiteral("cHistory"), QStringLiteral("Bump")})
+                  QStringLiteral("cHistory"), QStringLiteral("Bump"), QStringLiteral("Second_Record")})
                 ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
             StoredTwice twice = storeTwice(kind);
             ASSERT_FALSE(HasFatalFailure());
@@ -599,6 +634,9 @@ TEST_F(TwiceFixture, CheckHoldsARowKeyGivenTwiceByTheFirstTheStoreKept)
                 ASSERT_EQ(db->changes(), 1);
             } else if (c.change == Change::SecondAlone) {
                 twice.keys.erase(twice.keys.begin());
+            } else if (c.change == Change::SecondNotKept) {
+                ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM Second_Record")));
+                ASSERT_EQ(db->changes(), 1);
             }
             QString why;
             const auto found = StoredLogCheck::Check(modMain::DatabasePath(), twice.keys, &why);

@@ -2,7 +2,7 @@
 // serve, so the program can be tried without an instrument:
 //
 //   mv4820-sample-image FILE [--full | --close-events | --crowded-events | --repeating-blocks | --moments-twice
-//                             | --wrapped-ring | --power-events-only]
+//                             | --wrapped-ring | --power-events-only | --later-records-left]
 //                            [--serial TEXT]
 //                            [--user TEXT] [--station TEXT]
 //
@@ -15,9 +15,13 @@
 // A B A B, for a line out of step with the faults otherfirst, previousfirst
 // and drop; with --moments-twice: a healthy memory that holds moments twice,
 // two power events in one second, two calibrations of one date, a snapshot
-// stored twice; with --wrapped-ring: snapshots, alarm events and a
-// calibration above an erased first block of their areas; with
-// --power-events-only: two power events and nothing else), all of the
+// stored twice, a methane alarm's event and alarm trend recorded twice, each
+// later record with other values than the first; with --later-records-left:
+// that memory once its ring has moved past the first records, newer records
+// in their places and the later ones left, to be downloaded after
+// --moments-twice into the same database; with --wrapped-ring: snapshots,
+// alarm events and a calibration above an erased first block of their areas;
+// with --power-events-only: two power events and nothing else), all of the
 // instrument with that
 // serial number; serve it with the same --serial. The few logs carry the user
 // and station given (at most 16 characters each).
@@ -54,13 +58,17 @@ int main(int argc, char** argv)
         QStringLiteral("One interval trend whose blocks 0x201 to 0x204 read A B A B."));
     const QCommandLineOption twiceOption(
         QStringLiteral("moments-twice"),
-        QStringLiteral("Moments recorded twice: power events, calibrations, a snapshot."));
+        QStringLiteral(
+            "Moments recorded twice: power events, calibrations, a snapshot, alarm events, an alarm trend."));
+    const QCommandLineOption laterOption(
+        QStringLiteral("later-records-left"),
+        QStringLiteral("The --moments-twice memory once its ring moved past the first records: the later ones left."));
     const QCommandLineOption wrappedOption(QStringLiteral("wrapped-ring"),
                                            QStringLiteral("Logs above an erased first block of their areas."));
     const QCommandLineOption powerOnlyOption(QStringLiteral("power-events-only"),
                                              QStringLiteral("Power events and nothing else."));
-    parser.addOptions({fullOption, closeOption, crowdedOption, repeatingOption, twiceOption, wrappedOption,
-                       powerOnlyOption, serialOption, userOption, stationOption});
+    parser.addOptions({fullOption, closeOption, crowdedOption, repeatingOption, twiceOption, laterOption,
+                       wrappedOption, powerOnlyOption, serialOption, userOption, stationOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -75,6 +83,7 @@ int main(int argc, char** argv)
         : parser.isSet(crowdedOption)                       ? MemoryImages::crowdedEvents(who)
         : parser.isSet(repeatingOption)                     ? MemoryImages::repeatingBlocks(who)
         : parser.isSet(twiceOption)                         ? MemoryImages::momentsRecordedTwice(who)
+        : parser.isSet(laterOption)                         ? MemoryImages::laterRecordsLeft(who)
         : parser.isSet(wrappedOption)                       ? MemoryImages::wrappedRing(who)
         : parser.isSet(powerOnlyOption)                     ? MemoryImages::powerEventsOnly(who)
                                                             : MemoryImages::everyLogKind(who);

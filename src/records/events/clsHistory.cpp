@@ -9,7 +9,9 @@
 #include "logbook/HeadFields.h"
 #include "logbook/HistoryRows.h"
 #include "logbook/LogHeadRow.h"
+#include "logbook/SecondRecords.h"
 #include "logbook/SharedDatabase.h"
+#include "logbook/StoreKeys.h"
 #include "model/clsInstrument.h"
 #include "platform/LogDatabase.h"
 #include "platform/OleDate.h"
@@ -308,13 +310,25 @@ bool clsHistory::HistoryUpdate(QString* error)
     if (!LogHeadRow::insert(*db, row, header_, gases_, &why))
         return notStored(why);
 
+    // A later record of a date in this copy (calibrated twice in a minute)
+    // that holds other values than the row on file is kept apart from it.
+    const StoredLogKey thisLog = EventLogKey(kind, user, station, serial, names, {});
+    const std::optional<QByteArray> thisLogKey = shared_ ? StoreKeys::LogKey(thisLog) : std::nullopt;
     for (HistoryRows::HistoryInsert& values : rows) {
         values.head = head;
+        const std::optional<QByteArray> rowKey =
+            thisLogKey ? StoreKeys::RowKey(StoreKeys::RowKeyValues(kind, values.date, 0, 0)) : std::nullopt;
+        const bool later = rowKey && shared_->meetRow(*thisLogKey + *rowKey);
         const std::optional<bool> stored = HistoryRows::isStored(*db, kind, head, values.date, &why);
         if (!stored)
             return notStored(why);
-        if (*stored)
+        if (*stored) {
+            if (later
+                && !SecondRecords::KeepLaterRow(*db, *shared_, thisLog, head, HistoryRows::momentOf(kind, values),
+                                                &why))
+                return notStored(why);
             continue;
+        }
         if (!HistoryRows::insert(*db, kind, values, &why))
             return notStored(why);
     }

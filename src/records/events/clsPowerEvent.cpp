@@ -139,7 +139,7 @@ bool clsPowerEvent::Update(QString* error)
         events.push_back({it.LogCnt, it.Dates, it.PowerOn});
     }
     const auto addEvents = [&events](LogDatabase& db, const EventLogStore::Head& head, QString* why) {
-        return EventLogStore::addPowerEvents(db, head.seqNo, events, why);
+        return EventLogStore::addPowerEvents(db, head, events, why);
     };
     std::vector<StoredMoment> moments = StoredLogCheck::Moments(
         count_, [&events](int i) { return EventLogStore::momentOf(events[static_cast<std::size_t>(i)]); });
