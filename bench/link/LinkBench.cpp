@@ -20,10 +20,16 @@
 // whole settings download (GetInstrument, 158 reads) against the simulator
 // without a line rate. Each counts failures, and the dumps count images that
 // differ from the simulator's memory (image_mismatch).
+// ReadInStepHeldAndAtOnceAt921600 reads 256 blocks in step (a marker before
+// and after each), the serial log's lines of their exchanges held until the
+// next block's answer is on the line (held_ms) and written as they are given
+// (at_once_ms), the two alternating within each iteration; held_saves_pct
+// is what holding takes off the time of writing at once.
 #include "Mv4820Simulator.h"
 #include "SimLine.h"
 #include "common/Globals.h"
 #include "link/LinkFrame.h"
+#include "link/SerialLog.h"
 #include "link/uclHlif.h"
 #include "model/clsInstrument.h"
 #include "platform/QTimerTickSource.h"
@@ -338,6 +344,47 @@ void FastDumpHalfFullAt921600(benchmark::State& state)
     timeDump(state, halfFullImage(), [](uclHlif& link, const QString& path) { return link.GetFastBinDump(path); });
 }
 BENCHMARK(FastDumpHalfFullAt921600)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void ReadInStepHeldAndAtOnceAt921600(benchmark::State& state)
+{
+    constexpr int kStepBlocks = 256;
+    ThreadedBench b;
+    if (!b.start(fullImage(), kBaud)) {
+        state.SkipWithError("the link did not connect to the simulator");
+        return;
+    }
+    b.instrument->takeReceived(); // the connection's probes
+    QList<int> blocks;
+    for (int block = kStepBlocks - 1; block >= 0; --block)
+        blocks.append(block);
+    int failures = 0;
+    double heldMs = 0;
+    double atOnceMs = 0;
+    double limitMs = 0;
+    QElapsedTimer clock;
+    const auto timed = [&](bool hold) {
+        SerialLog::setHoldingAllowed(hold);
+        clock.start();
+        failures += b.link->ReadBlocksInStep(blocks).inStep() ? 0 : 1;
+        (hold ? heldMs : atOnceMs) += clock.nsecsElapsed() / 1e6;
+        SerialLog::setHoldingAllowed(true);
+    };
+    for (auto _ : state) {
+        timed(true);
+        timed(false);
+        state.PauseTiming();
+        const InstrumentThread::Received got = b.instrument->takeReceived();
+        limitMs += lineMs(got.frameBytes + qint64(got.blockRequests) * Mv4820Simulator::BlockSize, kBaud) / 2;
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["line_ms"] = limitMs / runs;
+    state.counters["held_ms"] = heldMs / runs;
+    state.counters["at_once_ms"] = atOnceMs / runs;
+    state.counters["held_saves_pct"] = atOnceMs > 0 ? (1.0 - heldMs / atOnceMs) * 100.0 : 0;
+    state.counters["failures"] = failures;
+}
+BENCHMARK(ReadInStepHeldAndAtOnceAt921600)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void SettingsDownload(benchmark::State& state)
 {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <limits>
 #include <mutex>
@@ -338,6 +339,52 @@ void writeHeldLines()
     Fold& f = fold();
     const std::lock_guard<std::recursive_mutex> guard(f.mutex);
     writeHeldLinesLocked(f);
+}
+
+namespace {
+
+std::atomic<int> heldScopes{0};
+std::atomic<bool> holdingAllowed{true};
+
+bool holdingExchanges()
+{
+    return heldScopes.load() > 0 && holdingAllowed.load();
+}
+
+} // namespace
+
+HeldExchanges::HeldExchanges()
+{
+    ++heldScopes;
+}
+
+HeldExchanges::~HeldExchanges()
+{
+    --heldScopes;
+    writeHeldLines();
+}
+
+void exchangeLine(const QString& text)
+{
+    holdingExchanges() ? holdLine(text) : void(writeLine(text));
+}
+
+void exchangeRequestLine(const QString& text)
+{
+    holdingExchanges() ? holdRequestLine(text) : void(writeRequestLine(text));
+}
+
+void exchangeBareLine(const QString& text)
+{
+    const QString stamped = stampedLine(text);
+    holdingExchanges() ? holdBareLine(stamped) : void(writeBareLine(stamped));
+}
+
+void setHoldingAllowed(bool allowed)
+{
+    holdingAllowed = allowed;
+    if (!allowed)
+        writeHeldLines();
 }
 
 void setFailureObserver(FailureObserver observer)

@@ -55,6 +55,28 @@ void holdRequestLine(const QString& text);
 void holdBareLine(const QString& text);
 void writeHeldLines();
 
+// The one deferral of the link's lines. While a HeldExchanges lives (the
+// block reads of a copy and the reads in step), the lines of the link's
+// exchanges are held as above, else written at once: "W :" and "R :"
+// (exchangeRequestLine, exchangeLine) and a block read's own line, stamped
+// as it is given and written as it stands (exchangeBareLine). The link
+// writes them (writeHeldLines) as soon as the next block's answer is on the
+// line, at its next tick, or before any line written at once; the scope's
+// end writes what is left.
+class HeldExchanges {
+public:
+    HeldExchanges();
+    ~HeldExchanges();
+    HeldExchanges(const HeldExchanges&) = delete;
+    HeldExchanges& operator=(const HeldExchanges&) = delete;
+};
+void exchangeLine(const QString& text);
+void exchangeRequestLine(const QString& text);
+void exchangeBareLine(const QString& text);
+// Whether HeldExchanges holds anything (on unless switched off): off, every
+// line reaches the file as it is given, what holding is measured against.
+void setHoldingAllowed(bool allowed);
+
 // Told when lines stop reaching the file (a full disk, a file size limit, a
 // folder that cannot be written): once, with the path and why, and again
 // only after a line has reached the file in between. Runs on the thread that

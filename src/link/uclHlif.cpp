@@ -86,7 +86,6 @@ uclHlif::uclHlif(std::unique_ptr<PortControl> serial, std::unique_ptr<PortContro
 
 uclHlif::~uclHlif()
 {
-    flushPendingLog();
     SerialLog::endRepeats();
     ticks_->setLinkTimerRunning(false);
     ticks_->setReadingTimerRunning(false);
@@ -156,7 +155,6 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
     } else {
         serial_->SendText(Datas);
     }
-    flushPendingLog();
     emit StsTransmit();
     Globals::ReplyReceived = false;
     lastFrame_ = Datas;
@@ -167,8 +165,7 @@ void uclHlif::DataSend(const QByteArray& Datas, bool InitFlag)
     }
     // The request opens an exchange: one repeated line for line is counted,
     // not written again.
-    flushPendingLog();
-    writeExchangeLine(modMain::LoadResText(TextFrameWritten, {LinkFrame::showControlChars(lastFrame_)}), true);
+    SerialLog::exchangeRequestLine(modMain::LoadResText(TextFrameWritten, {LinkFrame::showControlChars(lastFrame_)}));
 }
 
 // ---------------------------------------------------------------------------
@@ -281,8 +278,11 @@ void uclHlif::doubtCopy(const QString& why)
         status_ = StatusFailure;
 }
 
-void uclHlif::runAnswerBegins()
+void uclHlif::blockAnswerUnderWay()
 {
+    // The line is busy with the block for a while yet: what was held back so
+    // that no request waits for it is written now.
+    SerialLog::writeHeldLines();
     if (answerBegins_)
         std::exchange(answerBegins_, {})();
 }
@@ -290,7 +290,7 @@ void uclHlif::runAnswerBegins()
 void uclHlif::writeBlockBytes(const QByteArray& bytes)
 {
     if (!bytes.isEmpty())
-        runAnswerBegins();
+        blockAnswerUnderWay();
     // Only the rest of the running block is taken: bytes past the block would
     // land on the next block's place (or past the end of the image) and are
     // dropped.
@@ -531,6 +531,9 @@ void uclHlif::runFrameLoop()
 void uclHlif::onTimerTick()
 {
     ++tickCount_;
+    // Lines held for the next block's answer, which has not begun in a tick:
+    // on file, should the program be ended while it waits.
+    SerialLog::writeHeldLines();
     clearFollow_.tick();
     if (quietTicks_ < 1000000)
         ++quietTicks_;
@@ -907,7 +910,10 @@ bool uclHlif::ReadMemoryBlock(int block, const std::function<bool(QByteArrayView
                               const std::function<void()>& answerBegins)
 {
     answerBegins_ = answerBegins;
-    const auto atTheLatest = qScopeGuard([this] { runAnswerBegins(); });
+    const auto atTheLatest = qScopeGuard([this] {
+        if (answerBegins_)
+            std::exchange(answerBegins_, {})();
+    });
     // The refusals name the command only ("EP,R"), not the block.
     static const QByteArray command = QByteArrayLiteral("EP,R,");
     if (refuseToSend(command))
@@ -936,6 +942,10 @@ bool uclHlif::ReadMemoryBlock(int block, const std::function<bool(QByteArrayView
     // The sink belongs to this read alone: whatever comes after it goes to
     // the image as before.
     blockSink_ = sink;
+    // The infrared control hands a block over only once all of it has come:
+    // its answer is on the line from now on, for as long as the block takes.
+    if (infraredActive())
+        blockAnswerUnderWay();
     waitExchange(StatusDumpBlock);
     blockSink_ = nullptr;
     // What the port already holds behind a whole block is more than the one
@@ -959,35 +969,10 @@ bool uclHlif::WaitTicks(int ticks)
 
 void uclHlif::writeSerialLog(const QString& text)
 {
-    flushPendingLog();
     SerialLog::writeLine(text);
 }
 
 void uclHlif::logFrameRead(const QByteArray& frame)
 {
-    writeExchangeLine(modMain::LoadResText(TextFrameRead, {LinkFrame::showControlChars(frame)}), false);
-}
-
-void uclHlif::writeExchangeLine(const QString& text, bool request)
-{
-    flushPendingLog();
-    if (exchangeLinesHeld_)
-        request ? SerialLog::holdRequestLine(text) : SerialLog::holdLine(text);
-    else
-        request ? void(SerialLog::writeRequestLine(text)) : void(SerialLog::writeLine(text));
-}
-
-void uclHlif::writeSerialLogAfterSend(const QString& text)
-{
-    pendingLog_.append(SerialLog::stampedLine(text));
-}
-
-void uclHlif::flushPendingLog()
-{
-    if (pendingLog_.isEmpty())
-        return;
-    // Taken first: a failing line may bring the failure observer's own line.
-    const QList<QString> lines = std::exchange(pendingLog_, {});
-    for (const QString& line : lines)
-        exchangeLinesHeld_ ? SerialLog::holdBareLine(line) : void(SerialLog::writeBareLine(line));
+    SerialLog::exchangeLine(modMain::LoadResText(TextFrameRead, {LinkFrame::showControlChars(frame)}));
 }

@@ -262,9 +262,10 @@ public:
     // are in the image (the running copy's, else BinDumpPath) at the block's
     // place, or handed whole to `sink` when one is given (nothing written);
     // true on success (6). Ends early when Cancel is set. `answerBegins`,
-    // when given, runs once: as the first bytes of the answer come, while
-    // the rest of the block is still on the line, or as the read ends
-    // without them.
+    // when given, runs once: while the rest of the block is still on the line
+    // (as its first bytes come; on infrared, whose control hands the block
+    // over whole, once its request has left), or as the read ends without
+    // them.
     bool ReadMemoryBlock(int block, const std::function<bool(QByteArrayView)>& sink = {},
                          const std::function<void()>& answerBegins = {});
 
@@ -479,20 +480,10 @@ private:
     // image holds exactly those at its place, else on the image.
     int copiedBlockRecordTest(int block, int recsize, bool stopAtEmpty) const;
 
-    // Every line goes after the lines still waiting for a request to leave.
+    // A line written at once, after the lines of the exchanges held back.
     void writeSerialLog(const QString& text);
-    // A line of the copy that need not hold the next block's request back:
-    // stamped now, written once that request has been handed to the port
-    // (before its own "W :" line), before any other line, or at the end of
-    // the range, whichever comes first.
-    void writeSerialLogAfterSend(const QString& text);
     // The serial log's "R :" line of a frame received.
     void logFrameRead(const QByteArray& frame);
-    void flushPendingLog();
-    // A line of the running exchange ("W :", "R :", a line after a send):
-    // held back while exchangeLinesHeld_ (SerialLog::holdLine), else
-    // written now after the lines waiting for a request to leave.
-    void writeExchangeLine(const QString& text, bool request);
 
     // Memory list: the collected listing lines to the listing file.
     void collectDumpLines(qint64 block, const QByteArray& hexDigits);
@@ -532,12 +523,6 @@ private:
     QByteArray blockBytes_;
     // Image address at which blockBytes_ has been written whole (-1: none).
     qint64 copiedBlockAddress_ = -1;
-    // Stamped lines waiting for the next request to leave.
-    QList<QString> pendingLog_;
-    // The block reads running (a copy's range, the reads in step) hold the
-    // lines of their exchanges back until the next block's answer begins
-    // to come, so that no request waits for them.
-    bool exchangeLinesHeld_ = false;
     // Ticks since the last received data (a CR-only piece is judged broken
     // only once the line has been quiet this long).
     int quietTicks_ = 0;
@@ -550,10 +535,13 @@ private:
     // Where the running block read hands its whole block instead of the
     // image (the proof of a copy holds it against the copy, never writes it).
     std::function<bool(QByteArrayView)> blockSink_;
-    // What the running block read does once its answer begins to come
-    // (ReadMemoryBlock); runAnswerBegins() runs it once.
+    // What the running block read does once its answer is on the line
+    // (ReadMemoryBlock), run once by blockAnswerUnderWay().
     std::function<void()> answerBegins_;
-    void runAnswerBegins();
+    // The block's answer is on the line (its first bytes came; on infrared,
+    // its request has left): the lines held back are written, and the
+    // read's answerBegins_ is run.
+    void blockAnswerUnderWay();
     // The reads in step running (readInStep): whether they prove the copy,
     // whether their first request has left (bytes held before it are an
     // earlier exchange's), and whether bytes came out of their place since.

@@ -11,11 +11,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTime>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -250,18 +248,15 @@ bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
 {
     cancel_ = false;
     // As in the reads in step (readInStep): the lines of the exchanges wait
-    // for the next block's answer to begin, so that no request waits for them.
-    const bool heldBefore = std::exchange(exchangeLinesHeld_, true);
-    const auto written = qScopeGuard([this, heldBefore] {
-        exchangeLinesHeld_ = heldBefore;
-        SerialLog::writeHeldLines();
-    });
+    // for the next block's answer to be on the line, so that no request
+    // waits for them.
+    const SerialLog::HeldExchanges held;
     int notFull = 0;
     for (int block = sb;; ++block) {
-        ReadMemoryBlock(block, {}, [] { SerialLog::writeHeldLines(); });
+        ReadMemoryBlock(block);
         emit DumpMessage(blockProgressText(block, copyPercent(block, sb, eb, logBlocks)));
         if (logBlocks)
-            writeSerialLogAfterSend(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
+            SerialLog::exchangeBareLine(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
         // Any end but success stops here: going on would leave a hole in the
         // image that a later good block would hide.
         if (status_ != StatusSuccess || cancel_)
@@ -274,7 +269,6 @@ bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
         if (block >= eb || block >= kLastBlock)
             break;
     }
-    flushPendingLog();
     if (status_ == StatusSuccess && !cancel_)
         return true;
     status_ = StatusReady;

@@ -30,16 +30,15 @@ void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::
     // waits for a request or a request waits to leave (which holds back the
     // terminal's driver too, on the processor it would hand the request over
     // on): the lines of their exchanges in the serial log, and the operator
-    // told how far they are. Both wait for the next block's answer to begin,
-    // whose 512 bytes take milliseconds on the line, or for the reads' end.
-    const bool heldBefore = std::exchange(exchangeLinesHeld_, true);
+    // told how far they are. Both wait for the next block's answer to be on
+    // the line, whose 512 bytes take milliseconds, or for the reads' end.
+    std::optional<SerialLog::HeldExchanges> held(std::in_place);
     std::function<void()> tellLater;
     const StepProgress progress = [&told, &tellLater](int nth, int blocks) {
         if (told)
             tellLater = [&told, nth, blocks] { told(nth, blocks); };
     };
     const auto whileTheBlockComes = [&tellLater] {
-        SerialLog::writeHeldLines();
         if (tellLater)
             std::exchange(tellLater, {})();
     };
@@ -60,8 +59,7 @@ void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::
         [this](int index) { return ReadProofMarker(index); },
     };
     reads(line, progress);
-    exchangeLinesHeld_ = heldBefore;
-    SerialLog::writeHeldLines();
+    held.reset();
     stepRead_ = {};
     // A read ended before its answer came (a Cancel, a time-out): that answer
     // may still come, and must be no answer of the next request.

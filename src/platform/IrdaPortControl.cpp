@@ -136,6 +136,14 @@ bool IrdaPortControl::HasReceivedData() const
     return !pending_.isEmpty() || !blocks_.isEmpty() || !partialBlock_.isEmpty();
 }
 
+bool IrdaPortControl::InputMayWait() const
+{
+    // Told exactly: the link then lets the event loop run before a request
+    // only when there is something to hand over, not on every request (a
+    // pass that would paint the progress window while the request waits).
+    return HasReceivedData() || line_->inputWaiting();
+}
+
 QByteArray IrdaPortControl::TakeCollectedBlock()
 {
     return blocks_.isEmpty() ? QByteArray() : blocks_.takeFirst();

@@ -59,6 +59,7 @@ public:
     bool SendText(const QByteArray& data) override;
     QByteArray ReceivedData() override;
     bool HasReceivedData() const override;
+    bool InputMayWait() const override;
     int LineStatus() const override { return 0; }
 
     bool LinkMode() const override { return linkMode_; }

@@ -189,3 +189,26 @@ TEST_F(ReadInStepTest, ALateLostOrUnaskedAnswerEndsTheReadsAsWhatItWas)
         }
     }
 }
+
+// The lines of the reads' exchanges wait for the next block's answer, which
+// a hung instrument never sends: they are on file at the link's next tick,
+// long before the block's time-out, so a program ended while it waits
+// leaves them to the support engineer.
+TEST_F(ReadInStepTest, TheLinesOfAnUnansweredBlockAreOnFileAtTheNextTick)
+{
+    sim().addFault({"EP,R", Fault::NoAnswer, 1, 0});
+    const QString asked = QStringLiteral("W : [STX]0001EP,R,0005");
+    int ticksSinceAsked = -1;
+    bool onFileAtSecondTick = false;
+    // Runs after the link's own tick.
+    QObject::connect(&sl->ticks(), &TickSource::linkTick, &link(), [&] {
+        if (ticksSinceAsked < 0 && sim().receivedBodies().contains("EP,R,0005"))
+            ticksSinceAsked = 0;
+        else if (ticksSinceAsked >= 0 && ++ticksSinceAsked == 2)
+            onFileAtSecondTick = serialLog().contains(asked) && !serialLog().contains(QStringLiteral("= timeout ="));
+    });
+    const uclHlif::BlocksInStep read = link().ReadBlocksInStep({5});
+    EXPECT_EQ(read.end.kind, End::Unread);
+    EXPECT_TRUE(onFileAtSecondTick);
+    EXPECT_TRUE(serialLog().contains(asked));
+}
