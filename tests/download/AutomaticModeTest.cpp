@@ -1876,7 +1876,7 @@ TEST_F(AutoFixture, AMomentRecordedTwiceIsStoredOnceAndErased)
         ASSERT_FALSE(HasFatalFailure());
         link.serial.clear();
         EXPECT_TRUE(run(true)) << redLines().join('\n').toStdString();
-        EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), !powerEventsAlone);
         EXPECT_TRUE(redLines().isEmpty()) << redLines().join('\n').toStdString();
         for (const QString& table : c.tables)
             EXPECT_EQ(rowsOf(table), asKept[table]) << table.toStdString();
@@ -1897,7 +1897,7 @@ TEST_F(AutoFixture, AMomentRecordedTwiceIsStoredOnceAndErased)
         c.record(again, 1, true);
         ASSERT_TRUE(again.write(image));
         EXPECT_TRUE(run(true)) << redLines().join('\n').toStdString();
-        EXPECT_TRUE(link.calls.contains(QStringLiteral("BodyDataClear")));
+        EXPECT_EQ(link.calls.contains(QStringLiteral("BodyDataClear")), !powerEventsAlone);
         for (const QString& table : c.tables)
             EXPECT_EQ(rowsOf(table), asKept[table]) << table.toStdString();
         EXPECT_EQ(trendFiles(), filesAsKept);

@@ -142,7 +142,7 @@ TEST_F(EndToEndTest, AutomaticModeRemovesTheDataOnlyAfterEverythingIsStored)
     for (qsizetype i = clear; i < powerOff; ++i)
         readBack += sim.commands().at(i).startsWith("EP,R,") ? 1 : 0;
     EXPECT_GT(readBack, 0);
-    EXPECT_LE(readBack, 6) << "one page of each area the clear erases";
+    EXPECT_LE(readBack, 7) << "one page of each area the clear erases, and the power events' first";
 
     // The serial log tells the same story: every kind stored before the removal.
     EXPECT_TRUE(inOrder(
@@ -619,12 +619,13 @@ TEST_P(ShiftedStoreTest, ACopyShiftedInTheAlarmTrendsStoresNothingAndALaterClean
     EXPECT_EQ(again.trendFiles(), trendFiles);
     EXPECT_EQ(sim.count("XC,W,"), removal ? 1 : 0);
     if (removal) {
-        // After the clear only the pages read back to see it done.
+        // After the clear only the pages read back to see it done, and the
+        // power events' first.
         const qsizetype clear = sim.indexOf("XC,W,");
         qsizetype blocksAfter = 0;
         for (qsizetype i = clear; i < sim.commands().size(); ++i)
             blocksAfter += sim.commands().at(i).startsWith("EP,R,") ? 1 : 0;
-        EXPECT_LE(blocksAfter, 6);
+        EXPECT_LE(blocksAfter, 7);
     }
 }
 

@@ -177,9 +177,9 @@ TEST_P(ClearShownTest, AMemoryOfPowerEventsAloneIsNothingToClear)
 
 // An instrument whose clear may still run is never switched off, whatever
 // came between: it took the clear, answered "busy" and fell silent (the
-// automatic mode leaves it on); once it answers again it refuses a second
-// clear (NAK: it is still clearing), and Power Off asks it, hears "busy" and
-// leaves it on. The program started anew knows nothing of that clear: Power
+// automatic mode leaves it on); once it answers again its memory, read whole
+// for a second clear, holds nothing to clear, and Power Off asks it, hears
+// "busy" and leaves it on. The program started anew knows nothing of that clear: Power
 // Off asks all the same, and leaves it on.
 TEST_P(ClearShownTest, AnInstrumentStillClearingIsNeverSwitchedOff)
 {
@@ -194,12 +194,14 @@ TEST_P(ClearShownTest, AnInstrumentStillClearingIsNeverSwitchedOff)
         << wholeSerialLog().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(sim.count("RO,W,"), 0);
 
-    // A second clear: refused by the instrument still clearing.
+    // A second clear: the memory is read first.
     frmMain& w = readInformation(p);
     p.answerQuestions(true);
     LiveProgram::click(w.cmdDown[3]);
-    EXPECT_EQ(sim.count("XC,W,"), 2);
-    EXPECT_TRUE(boxHas(p.logBox(), 21613, LogBoxColor::Failure));
+    // Its memory, read whole, shows the first clear's work: nothing is left
+    // that a clear erases, so none is sent.
+    EXPECT_EQ(sim.count("XC,W,"), 1);
+    EXPECT_TRUE(boxHas(p.logBox(), 23200, LogBoxColor::Step));
     EXPECT_FALSE(boxHas(p.logBox(), 5434, LogBoxColor::Step));
 
     // Power Off: asked, "busy", left on, named as the clear in doubt.

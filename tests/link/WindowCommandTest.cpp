@@ -2,7 +2,9 @@
 // each starts afresh, whatever an earlier command left behind.
 #include "support/ConnectedLink.h"
 
+#include "support/DataRoot.h"
 #include "support/FakePageView.h"
+#include "support/ImageBuilder.h"
 
 #include "common/AppSettings.h"
 #include "common/MessageCatalog.h"
@@ -28,6 +30,13 @@ public:
         if (whileAsking)
             whileAsking();
         return true;
+    }
+    // The clear's question of logs not on file: "Clear".
+    int askChoice(const QString&, const QString&, const QStringList&, int) override
+    {
+        if (whileAsking)
+            whileAsking();
+        return 1;
     }
 };
 
@@ -114,6 +123,10 @@ TEST_F(WindowCommandTest, EachScanProblemReachesTheSerialLogOnce)
 TEST_F(WindowCommandTest, ClearLoggerDataTellsWhatIsKnownOfTheClear)
 {
     const qint16 delayBefore = AppSettings().Delay;
+    // The clear reads the whole memory and holds it against the database
+    // first: a log it has to erase, and a database to hold it against.
+    const DataRoot root(folder.path());
+    ASSERT_TRUE(root.ready()) << root.error().toStdString();
     model.setCommFlags(true);
     // The clear is sent only to the instrument the page was read from.
     ASSERT_TRUE(link().GetRomNo(&model));
@@ -135,6 +148,7 @@ TEST_F(WindowCommandTest, ClearLoggerDataTellsWhatIsKnownOfTheClear)
         SCOPED_TRACE(c.name);
         AppSettings().Delay = c.delay;
         sim().clearFaults();
+        sim().setImage(FourGasLog::oneSnapShot().bytes());
         sim().setClearBusyChecks(c.busyChecks);
         if (c.answerTicks > 0)
             sim().addFault({"XC,C", Mv4820Simulator::FaultKind::Slow, -1, c.answerTicks});
