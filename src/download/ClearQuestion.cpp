@@ -109,8 +109,8 @@ Answer Ask(const DownloadSequences::ClearCheck& check, LinkOperations& link)
     }
     const QString asked = lost.isEmpty() ? res(AskClearAllOnFile, {database}) : lost.join(QStringLiteral("; "));
     const QString answered = answer == Answer::Download ? res(AnswerDownload)
-        : answer == Answer::Clear                        ? res(AnswerClear)
-                                                         : res(AnswerNo);
+        : answer == Answer::Clear                       ? res(AnswerClear)
+                                                        : res(AnswerNo);
     link.AddLog(res(SerialClearAsked, {QString(asked).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), answered}));
     return answer;
 }

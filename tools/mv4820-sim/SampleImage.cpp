@@ -67,8 +67,8 @@ int main(int argc, char** argv)
                                            QStringLiteral("Logs above an erased first block of their areas."));
     const QCommandLineOption powerOnlyOption(QStringLiteral("power-events-only"),
                                              QStringLiteral("Power events and nothing else."));
-    parser.addOptions({fullOption, closeOption, crowdedOption, repeatingOption, twiceOption, laterOption,
-                       wrappedOption, powerOnlyOption, serialOption, userOption, stationOption});
+    parser.addOptions({fullOption, closeOption, crowdedOption, repeatingOption, twiceOption, laterOption, wrappedOption,
+                       powerOnlyOption, serialOption, userOption, stationOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The image file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
