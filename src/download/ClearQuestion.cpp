@@ -28,8 +28,9 @@ QString res(int id, const QVariantList& args = {})
 // What the clear would lose of one kind.
 struct Lost {
     QString kind;
-    qint64 logs = 0;    // trend logs and snapshots, one each
-    qint64 records = 0; // rows of the event and history logs, which gather every download's
+    bool powerEvents = false; // which the clear may keep
+    qint64 logs = 0;          // trend logs and snapshots, one each
+    qint64 records = 0;       // rows of the event and history logs, which gather every download's
     std::optional<double> first;
     std::optional<double> last;
 
@@ -61,9 +62,10 @@ QString lineOf(const Lost& lost)
 {
     const QString many = lost.logs > 0 ? res(ClearLostLogs, {lost.logs}) : res(ClearLostRecords, {lost.records});
     const QString first = lost.first ? modMain::GeneralDateText(*lost.first) : QStringLiteral("-");
-    if (!lost.last || lost.last == lost.first)
-        return res(ClearLostKindOneDate, {lost.kind, many, first});
-    return res(ClearLostKindDates, {lost.kind, many, first, modMain::GeneralDateText(*lost.last)});
+    const QString line = !lost.last || lost.last == lost.first
+        ? res(ClearLostKindOneDate, {lost.kind, many, first})
+        : res(ClearLostKindDates, {lost.kind, many, first, modMain::GeneralDateText(*lost.last)});
+    return lost.powerEvents ? line + QLatin1Char(' ') + res(ClearLostMayBeKept) : line;
 }
 
 } // namespace
@@ -79,6 +81,7 @@ QStringList LostLines(const DownloadSequences::ClearCheck& check)
         if (at == kinds.end()) {
             Lost lost;
             lost.kind = kind;
+            lost.powerEvents = found.log.types == KindPowerEvents;
             kinds.append(lost);
             at = std::prev(kinds.end());
         }

@@ -391,6 +391,8 @@ constexpr int ClearLostKindDates = 23216;
 constexpr int ClearLostUnreadable = 23217;
 constexpr int ClearLostLogs = 23219;
 constexpr int ClearLostRecords = 23220;
+// After the power events' line: the clear may keep them.
+constexpr int ClearLostMayBeKept = 23221;
 // The serial log: what the question named (~1) and how it was answered (~2).
 constexpr int SerialClearAsked = 23218;
 
