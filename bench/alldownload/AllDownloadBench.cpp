@@ -207,6 +207,20 @@ private:
     static constexpr int ProofTitle = 21444;
 };
 
+// The simulator serves the image at `imagePath` at the converter's line rate;
+// false, with the benchmark told why, when it did not start.
+bool startServing(benchmark::State& state, SimulatorProcess& sim, const TempFolder& instrumentFolder,
+                  const QString& imagePath)
+{
+    sim.setOutputFile(instrumentFolder.file(QStringLiteral("simulator.out")));
+    if (sim.start({QStringLiteral("--image"), imagePath, QStringLiteral("--serial"), QString::fromLatin1(SerialNo),
+                   QStringLiteral("--baud"), QString::number(Baud)},
+                  WaitMs))
+        return true;
+    state.SkipWithError("the simulator did not start");
+    return false;
+}
+
 void runAllDownload(benchmark::State& state, const ComposedImage& composed, bool infrared)
 {
     TempFolder instrumentFolder;
@@ -230,13 +244,8 @@ void runAllDownload(benchmark::State& state, const ComposedImage& composed, bool
     for (auto _ : state) {
         TempFolder startFolder;
         SimulatorProcess sim(QStringLiteral(MV4820_SIM_EXE));
-        sim.setOutputFile(instrumentFolder.file(QStringLiteral("simulator.out")));
-        if (!sim.start({QStringLiteral("--image"), imagePath, QStringLiteral("--serial"), QString::fromLatin1(SerialNo),
-                        QStringLiteral("--baud"), QString::number(Baud)},
-                       WaitMs)) {
-            state.SkipWithError("the simulator did not start");
+        if (!startServing(state, sim, instrumentFolder, imagePath))
             return;
-        }
         auto live = std::make_optional<LiveProgram>(startFolder.path());
         LiveProgram& program = *live;
         frmMain& window = infrared ? program.startInfrared(sim.device()) : program.start(sim.device());
@@ -397,13 +406,8 @@ void runClearRead(benchmark::State& state, bool infrared)
     for (auto _ : state) {
         TempFolder startFolder;
         SimulatorProcess sim(QStringLiteral(MV4820_SIM_EXE));
-        sim.setOutputFile(instrumentFolder.file(QStringLiteral("simulator.out")));
-        if (!sim.start({QStringLiteral("--image"), imagePath, QStringLiteral("--serial"), QString::fromLatin1(SerialNo),
-                        QStringLiteral("--baud"), QString::number(Baud)},
-                       WaitMs)) {
-            state.SkipWithError("the simulator did not start");
+        if (!startServing(state, sim, instrumentFolder, imagePath))
             return;
-        }
         auto live = std::make_optional<LiveProgram>(startFolder.path());
         LiveProgram& program = *live;
         frmMain& window = infrared ? program.startInfrared(sim.device()) : program.start(sim.device());

@@ -233,15 +233,21 @@ bool DownloadSequences::readProvenCopy(bool wholeMemory, IdentityCheck::Step fir
     }
     // Bytes nobody asked for in the answers since the proof: one of the
     // copy's blocks may stand for another after all.
-    if (complete && link_.CopyInDoubt()) {
-        report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
-        report_.AppendLogLine(res(BoxCopyInDoubtBeforeStore), LogBoxColor::Failure);
-        link_.AddLog(res(SerialCopyInDoubtBeforeStore, {StepTexts::Now()}));
-        copyInDoubt_ = true;
-        keepSerialLog();
+    if (complete && inDoubtSinceProof())
         return false;
-    }
     return complete;
+}
+
+bool DownloadSequences::inDoubtSinceProof()
+{
+    if (!link_.CopyInDoubt())
+        return false;
+    report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
+    report_.AppendLogLine(res(BoxCopyInDoubtBeforeStore), LogBoxColor::Failure);
+    link_.AddLog(res(SerialCopyInDoubtBeforeStore, {StepTexts::Now()}));
+    copyInDoubt_ = true;
+    keepSerialLog();
+    return true;
 }
 
 clsInstrument DownloadSequences::filedUnder() const
@@ -310,14 +316,8 @@ bool DownloadSequences::StoreReadCopy()
     const auto readAnew = [this] { DownloadInstrument(); };
     if (!IdentityCheck::Confirm(link_, report_, instrument_, IdentityCheck::Step::Store, readAnew))
         return false;
-    if (link_.CopyInDoubt()) {
-        report_.AppendLogLine(res(BoxLogDataFailed), LogBoxColor::Failure);
-        report_.AppendLogLine(res(BoxCopyInDoubtBeforeStore), LogBoxColor::Failure);
-        link_.AddLog(res(SerialCopyInDoubtBeforeStore, {StepTexts::Now()}));
-        copyInDoubt_ = true;
-        keepSerialLog();
+    if (inDoubtSinceProof())
         return false;
-    }
     storeCopy();
     CheckCopyOnFile();
     return true;

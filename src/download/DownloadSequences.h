@@ -110,6 +110,10 @@ private:
     bool readProvenCopy(bool wholeMemory, IdentityCheck::Step firstCheck = IdentityCheck::Step::Copy);
     // Stores the proven copy the link holds.
     void storeCopy();
+    // Bytes nobody asked for came since the proof: one of the copy's blocks
+    // may stand for another after all. True, with the operator told that
+    // nothing is stored, when so.
+    bool inDoubtSinceProof();
     // The live model with the identity read from the instrument: what the
     // copy's logs are filed under.
     clsInstrument filedUnder() const;
