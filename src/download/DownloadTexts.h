@@ -174,9 +174,6 @@ constexpr int BoxRemovalOtherAnswered = 23103;
 constexpr int BoxRemovalNotDone = 22951;
 constexpr int BoxRemovalNotShown = 22952;
 constexpr int BoxLogsStoredNotShown = 22953; // ~1 the log database
-// The button's clear reads the memory first; that read failed (~1 why).
-constexpr int BoxRemovalMemoryUnread = 22954;
-constexpr int BoxRemovalMemoryUnreadableMarker = 22955;
 // The power off of an instrument whose clear was left in doubt (~1 its
 // serial number): it answered "busy", or not at all, to the check first.
 constexpr int BoxPowerOffClearBusy = 22958;
