@@ -419,7 +419,9 @@ void LogStore::tellSecondsKept()
         }
         logs[*found].second.push_back(second.moment);
     }
-    for (const auto& [log, moments] : logs) {
+    for (const auto& entry : logs) {
+        const StoredLogKey* log = entry.first;
+        const std::vector<double>& moments = entry.second;
         // The first such moment, and how many more there are.
         const auto momentsText = [&moments](const QString& first) {
             return moments.size() == 1
