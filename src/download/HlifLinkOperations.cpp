@@ -202,11 +202,6 @@ bool HlifLinkOperations::SetDateTime(double oleDate)
     return link_.SetDateTime(OleDate::toDateTime(oleDate));
 }
 
-ClearEnd HlifLinkOperations::BodyDataClear(const ClearWait& waiting)
-{
-    return withClearWaiting(waiting, [this] { link_.BodyDataClear(); });
-}
-
 ClearEnd HlifLinkOperations::ClearAfterCopy(const ClearWait& waiting)
 {
     return withClearWaiting(waiting, [this] { link_.ClearAfterCopy(); });

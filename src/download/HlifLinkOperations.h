@@ -45,7 +45,6 @@ public:
     bool SetInstrument(clsInstrument& model) override;
     bool NothingToUpload() const override;
     bool SetDateTime(double oleDate) override;
-    ClearEnd BodyDataClear(const ClearWait& waiting) override;
     void ProbeUntilAnswered() override;
     bool ProveCopy(const ProofProgress& told) override;
     CopyProofEnd ProofEnded() const override;

@@ -107,11 +107,6 @@ public:
     // whether it has finished (0 while it asks, or when the checks follow one
     // another without a wait to count down).
     using ClearWait = std::function<void(int secondsRunning, int secondsToCheck)>;
-    // Clears the instrument's memory; answers how the clear ended, from what
-    // the instrument said last (Confirmed only when it said it had finished).
-    // What an end means for the memory and for switching the instrument off
-    // is ClearEnd's to say (link/ClearEnd.h), never the caller's.
-    virtual ClearEnd BodyDataClear(const ClearWait& waiting) = 0;
     // Told before each block the proof reads again: it is the nth (from 1)
     // of `blocks`. The proof takes as long as the copy did.
     using ProofProgress = std::function<void(int nth, int blocks)>;
@@ -132,7 +127,11 @@ public:
     // clear that may follow a copy: refused (NotSent, with CopyInDoubt())
     // when the copy is not proven or bytes came from the instrument unasked
     // since its last block (a late answer one of its blocks may stand for).
-    // No link gets it as a plain BodyDataClear by default.
+    // Answers how the clear ended, from what the instrument said last
+    // (Confirmed only when it said it had finished); what an end means for
+    // the memory and for switching the instrument off is ClearEnd's to say
+    // (link/ClearEnd.h), never the caller's. It is the only clear of the
+    // memory this interface offers: no other road sends XC,W.
     virtual ClearEnd ClearAfterCopy(const ClearWait& waiting) = 0;
     // After ClearAfterCopy sent the clear: bytes nobody asked for came in
     // front of its answers, so the copy may have been out of step. No

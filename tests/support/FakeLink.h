@@ -140,7 +140,7 @@ public:
     // events, as the instrument's clear does; false: it said "finished"
     // without clearing (its command lost, an idle instrument answering).
     bool clearErases = true;
-    ClearEnd BodyDataClear(const ClearWait& waiting) override
+    ClearEnd BodyDataClear(const ClearWait& waiting)
     {
         for (const auto& [secondsRunning, secondsToCheck] : clearWaits) {
             if (waiting)
