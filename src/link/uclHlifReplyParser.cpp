@@ -530,7 +530,7 @@ bool LinkReplyDecoder::notRefused()
 
 bool LinkReplyDecoder::clockEcho()
 {
-    if (frame_ == link_.lastFrame_)
+    if (frame_ == link_.transport_.lastFrame())
         return true;
     log(ResponseErrorText);
     return false;
@@ -645,7 +645,7 @@ bool LinkReplyDecoder::listEntry(bool station)
     // The answer to the read of the user's own ID, which names no entry, is
     // that ID whatever it holds; without that request (a reply on its own)
     // one field alone is.
-    const TextRead asked = textRead(link_.lastFrame_);
+    const TextRead asked = textRead(link_.transport_.lastFrame());
     const bool ownUser = asked.text == ReplyRefusal::Text::UserId
         || (asked.text != ReplyRefusal::Text::UserListEntry && wholeFields_.size() == 1);
     if (!station && ownUser) {
@@ -1048,10 +1048,10 @@ bool uclHlif::answersLastFrame(const QByteArray& frame) const
 {
     // Cut short by a byte inside the text it answers with: the parser
     // refuses it and says so, as it comes so each time.
-    if (cutTextAnswer(frame, lastFrame_))
+    if (cutTextAnswer(frame, transport_.lastFrame()))
         return true;
     const ReplyFields::Text got = ReplyFields::of(frame);
-    const ReplyFields::Text sent = ReplyFields::of(lastFrame_);
+    const ReplyFields::Text sent = ReplyFields::of(transport_.lastFrame());
     // A frame without a readable code is the parser's to refuse.
     if (!readableCode(got.code) || !readableCode(sent.code))
         return true;
@@ -1083,7 +1083,7 @@ bool uclHlif::ParseReply(QByteArray& frame)
         return false;
     if (frame.size() < MinimumReplyLength) {
         writeSerialLog(FormatErrorText);
-        if (const std::optional<ReplyRefusal> cut = cutShort(frame, lastFrame_))
+        if (const std::optional<ReplyRefusal> cut = cutShort(frame, transport_.lastFrame()))
             noteRefusal(*cut);
         return false;
     }
@@ -1101,7 +1101,7 @@ bool uclHlif::ParseReply(QByteArray& frame)
         lastRefusal_ = {};
         return true;
     }
-    if (const std::optional<ReplyRefusal> cut = cutShort(frame, lastFrame_)) {
+    if (const std::optional<ReplyRefusal> cut = cutShort(frame, transport_.lastFrame())) {
         noteRefusal(*cut);
         return false;
     }

@@ -314,7 +314,7 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
     QElapsedTimer started;
     started.start();
     if (Ok) {
-        cancel_ = false;
+        transport_.setCancel(false);
         instrument_ = iObj;
         writeSerialLog(modMain::LoadResText(TextUploadStarted, {modMain::GeneralDateNow()}));
     }
