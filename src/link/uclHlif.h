@@ -13,8 +13,10 @@
 #include "link/ClearFollow.h"
 #include "link/HlifTransport.h"
 #include "link/LinePresence.h"
+#include "link/LinkReplyDecoder.h"
 #include "link/LinkStatus.h"
 #include "link/MemoryCopy.h"
+#include "link/MemoryListing.h"
 #include "link/ReplyRefusal.h"
 
 #include <QByteArray>
@@ -29,7 +31,6 @@
 
 class clsInstrument;
 class QDateTime;
-class QFile;
 namespace CopyProof {
 struct Line;
 }
@@ -331,8 +332,6 @@ signals:
     void ClearWaiting(int secondsRunning, int secondsToCheck);
 
 private:
-    friend class LinkReplyDecoder;
-
     // The transport's questions (HlifTransport::Client).
     bool answersLastRequest(const QByteArray& frame) const override { return answersLastFrame(frame); }
     bool takeReply(QByteArray& frame) override { return ParseReply(frame); }
@@ -421,11 +420,9 @@ private:
     // A line written at once, after the lines of the exchanges held back.
     static void writeSerialLog(const QString& text);
 
-    // Memory list: the collected listing lines to the listing file.
-    void collectDumpLines(qint64 block, const QByteArray& hexDigits);
-    void writeDumpLines();
-    void writeDumpListLine(const QString& line);
     clsInstrument& model();
+    // Keeps what a decoded reply told the link itself.
+    void hear(const LinkReplyDecoder::LinkNews& news);
 
     HlifTransport transport_;
     clsInstrument* instrument_ = nullptr;
@@ -473,11 +470,6 @@ private:
     ClearFollow clearFollow_;
     QString zeroResult_;
     QString spanResult_;
-
-    // Memory list (listing lines collected from the memory-list replies);
-    // the listing file is open only while the memory list runs.
-    std::unique_ptr<QFile> dumpListFile_;
-    std::array<qint64, 16> dumpLineAddress_{};
-    std::array<QByteArray, 16> dumpLineHex_{};
-    int dumpLineCount_ = 0;
+    // The memory list's listing (GetRomDump2).
+    MemoryListing listing_{[this](const QString& progress) { emit DumpMessage(progress); }};
 };

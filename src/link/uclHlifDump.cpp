@@ -21,7 +21,6 @@ constexpr int TextDumpStarted = 5569;
 constexpr int TextDumpFinished = 5570;
 constexpr int kLastBlock = modBinaryDump::LastDumpBlock;
 constexpr int kListingChunk = 128;
-constexpr int kListingLines = 16;
 // After this many blocks in a row that are not wholly used a range is done.
 constexpr int kStopRuleBlocks = 3;
 // The record of the event, history and snapshot areas: the unit in which the
@@ -457,22 +456,16 @@ bool uclHlif::GetRomDump2(const QString& FileNames)
     started.start();
     if (refuseUnconnected())
         return false;
-    dumpListFile_ = std::make_unique<QFile>(FileNames);
-    if (!dumpListFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!listing_.open(FileNames)) {
         writeSerialLog(QStringLiteral("<<< Listing file error >>> ") + FileNames);
-        dumpListFile_.reset();
         transport_.setStatus(StatusReady);
         return false;
     }
-    writeDumpListLine(QStringLiteral(";\tMV-4820 Data Logger Program"));
-    writeDumpListLine(QStringLiteral(";\tFlush ROM Dump (EF) List ") + modMain::GeneralDateNow());
-    writeDumpListLine(QStringLiteral(";\tMV-4820 Companion"));
-    writeDumpListLine(QString());
+    listing_.writeLine(QStringLiteral(";\tMV-4820 Data Logger Program"));
+    listing_.writeLine(QStringLiteral(";\tFlush ROM Dump (EF) List ") + modMain::GeneralDateNow());
+    listing_.writeLine(QStringLiteral(";\tMV-4820 Companion"));
+    listing_.writeLine(QString());
 
-    dumpLineCount_ = 0;
-    dumpLineAddress_.fill(0);
-    for (QByteArray& hex : dumpLineHex_)
-        hex.clear();
     transport_.setCancel(false);
     transport_.dropPendingInput("before the request");
     transport_.request(BuildFrame("EF,R,", LinkFrame::EOT), StatusMultiRead);
@@ -484,18 +477,10 @@ bool uclHlif::GetRomDump2(const QString& FileNames)
         transport_.setStatus(StatusFailure);
     }
 
-    if (dumpLineCount_ > 0) {
-        for (int line = dumpLineCount_; line < kListingLines; ++line) {
-            dumpLineHex_[size_t(line)] = QByteArray(32, 'F');
-            dumpLineAddress_[size_t(line)] = dumpLineAddress_[size_t(line - 1)] + 16;
-        }
-        writeDumpLines();
-        dumpLineCount_ = 0;
-    }
-    writeDumpListLine(QString());
-    writeDumpListLine(QStringLiteral(";\tTotal Download Time = ") + elapsedText(started));
-    dumpListFile_->close();
-    dumpListFile_.reset();
+    listing_.writeLastPage();
+    listing_.writeLine(QString());
+    listing_.writeLine(QStringLiteral(";\tTotal Download Time = ") + elapsedText(started));
+    listing_.close();
     if (transport_.Status() == StatusSuccess)
         return true;
     transport_.setStatus(StatusReady);
