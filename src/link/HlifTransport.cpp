@@ -6,9 +6,7 @@
 #include "link/LinkFrame.h"
 #include "link/ResendRule.h"
 #include "link/SerialLog.h"
-#include "platform/IrdaPortControl.h"
 #include "platform/QTimerTickSource.h"
-#include "platform/SerialPortControl.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,14 +17,6 @@ namespace {
 
 constexpr int TextFrameRead = 5549;    // "R : ~1"
 constexpr int TextFrameWritten = 5552; // "W : ~1"
-// Port errors, each with the date.
-constexpr int TextBreakSignal = 5542;
-constexpr int TextFramingError = 5543;
-constexpr int TextPortOverrun = 5544;
-constexpr int TextReceiveOverflow = 5545;
-constexpr int TextParityError = 5546;
-constexpr int TextSendOverflow = 5547;
-constexpr int TextDeviceControlError = 5548;
 
 // Wall-clock limit behind every wait, on top of what the link's own clock
 // allows, so that a stopped clock or a stuck port cannot hold the caller.
@@ -42,30 +32,20 @@ bool frameEnded(const QByteArray& received)
     return received.contains(LinkFrame::EOT) || received.contains(LinkFrame::ETB);
 }
 
-void writeSerialLog(const QString& text)
-{
-    SerialLog::writeLine(text);
-}
-
 } // namespace
 
 HlifTransport::HlifTransport(std::unique_ptr<PortControl> serial, std::unique_ptr<PortControl> infrared,
                              std::unique_ptr<TickSource> ticks, Client& client, QObject* parent)
     : QObject(parent)
-    , serial_(std::move(serial))
-    , infrared_(std::move(infrared))
+    , ports_(std::move(serial), std::move(infrared))
     , ticks_(std::move(ticks))
     , client_(client)
 {
-    if (!serial_)
-        serial_ = std::make_unique<SerialPortControl>();
-    if (!infrared_)
-        infrared_ = std::make_unique<IrdaPortControl>(QString());
     if (!ticks_)
         ticks_ = std::make_unique<QTimerTickSource>();
 
-    connect(serial_.get(), &PortControl::portEvent, this, &HlifTransport::onSerialEvent);
-    connect(infrared_.get(), &PortControl::portEvent, this, &HlifTransport::onInfraredEvent);
+    connect(ports_.serial(), &PortControl::portEvent, this, &HlifTransport::onSerialEvent);
+    connect(ports_.infrared(), &PortControl::portEvent, this, &HlifTransport::onInfraredEvent);
     connect(ticks_.get(), &TickSource::linkTick, this, &HlifTransport::onLinkTick);
 }
 
@@ -73,44 +53,18 @@ HlifTransport::~HlifTransport()
 {
     ticks_->setLinkTimerRunning(false);
     ticks_->setReadingTimerRunning(false);
-    serial_->disconnect(this);
-    infrared_->disconnect(this);
-    serial_->setPortOpen(false);
-    infrared_->setPortOpen(false);
+    ports_.serial()->disconnect(this);
+    ports_.infrared()->disconnect(this);
+    ports_.close();
 }
 
 void HlifTransport::Initialise()
 {
     status_ = StatusIdle;
-
-    serial_->setHandshaking(PortControl::NoHandshaking);
-    serial_->setRTSEnable(false);
-    serial_->setDTREnable(false);
-    serial_->setSettings(QStringLiteral("115200,n,8,1"));
-
-    infrared_->setLinkMode(!infrared_->Available());
-    infrared_->setPortOpen(false);
-
-    pollCountdown_ = 5;
+    ports_.initialise();
     lastFrame_.clear();
     ticks_->setLinkTimerRunning(true);
     ticks_->setReadingTimerRunning(false);
-
-    // The stored properties with their defaults.
-    serial_->setCommPort(4);
-    serial_->setDTREnable(false);
-    serial_->setRTSEnable(false);
-    serial_->setSettings(QStringLiteral("9600,n,8,1"));
-}
-
-bool HlifTransport::infraredActive() const
-{
-    return !serialComm_ && infrared_->Available();
-}
-
-PortControl* HlifTransport::activePort() const
-{
-    return infraredActive() ? infrared_.get() : serial_.get();
 }
 
 int HlifTransport::Timeout() const
@@ -147,7 +101,7 @@ void HlifTransport::RequestStop()
 {
     SerialLog::endRepeats();
     if (!stopRequested_)
-        writeSerialLog(QStringLiteral("= Program stopping: nothing more is sent to the instrument ="));
+        SerialLog::writeLine(QStringLiteral("= Program stopping: nothing more is sent to the instrument ="));
     stopRequested_ = true;
     cancel_ = true;
 }
@@ -157,19 +111,12 @@ void HlifTransport::DataSend(const QByteArray& Datas, bool InitFlag)
     // The one door every frame leaves by (commands, resends, block answers,
     // probes, live readings): closed once the program is stopping.
     if (stopRequested_) {
-        writeSerialLog(
+        SerialLog::writeLine(
             QStringLiteral("<<< program stopping: %1 not sent >>>").arg(LinkFrame::showControlChars(Datas.mid(5, 4))));
         return;
     }
     receiveText_.clear();
-    if (infraredActive()) {
-        const int blockLength = infrared_->BlockLength();
-        infrared_->setBlockLength(0);
-        infrared_->SendText(Datas);
-        infrared_->setBlockLength(blockLength);
-    } else {
-        serial_->SendText(Datas);
-    }
+    ports_.send(Datas);
     emit StsTransmit();
     Globals::ReplyReceived = false;
     lastFrame_ = Datas;
@@ -221,7 +168,7 @@ void HlifTransport::onSerialEvent(int eventCode)
 {
     // A closed port's only news is the line it lost on closing.
     const bool lineChange = eventCode == PortControl::CtsChanged || eventCode == PortControl::DsrChanged;
-    if (!serial_->PortOpen() && !(lineChange && serialComm_))
+    if (!ports_.serial()->PortOpen() && !(lineChange && ports_.serialComm()))
         return;
     switch (eventCode) {
     case PortControl::DataReceived:
@@ -240,7 +187,7 @@ void HlifTransport::onSerialEvent(int eventCode)
 void HlifTransport::onSerialData()
 {
     emit StsTransmit();
-    const QByteArray received = serial_->ReceivedData();
+    const QByteArray received = ports_.serial()->ReceivedData();
     quietTicks_ = 0;
     if (!exchangePending()) {
         // A late or repeated answer: taken now it would complete, or land in,
@@ -276,9 +223,9 @@ void HlifTransport::discardReceived(const QByteArray& bytes, const char* why)
         return;
     if (owedBlockBytes_ > 0)
         owedBlockBytes_ = qMax<qint64>(0, owedBlockBytes_ - bytes.size());
-    writeSerialLog(QStringLiteral("<<< %1 bytes received %2, discarded >>> %3")
-                       .arg(bytes.size())
-                       .arg(QLatin1String(why), QString::fromLatin1(bytes.left(16).toHex(' ').toUpper())));
+    SerialLog::writeLine(QStringLiteral("<<< %1 bytes received %2, discarded >>> %3")
+                             .arg(bytes.size())
+                             .arg(QLatin1String(why), QString::fromLatin1(bytes.left(16).toHex(' ').toUpper())));
     client_.unaskedBytes(bytes.size(), true);
 }
 
@@ -326,8 +273,7 @@ void HlifTransport::blockAnswerUnderWay()
     // The line is busy with the block for a while yet: what was held back so
     // that no request waits for it is written now.
     SerialLog::writeHeldLines();
-    if (answerBegins_)
-        std::exchange(answerBegins_, {})();
+    block_.runAnswerBegins();
 }
 
 void HlifTransport::writeBlockBytes(const QByteArray& bytes)
@@ -337,24 +283,20 @@ void HlifTransport::writeBlockBytes(const QByteArray& bytes)
     // Only the rest of the running block is taken: bytes past the block would
     // land on the next block's place (or past the end of the image) and are
     // dropped.
-    const qint64 room = qMax<qint64>(0, BlockBytes - blockReceived_);
-    const qint64 taken = qMin<qint64>(bytes.size(), room);
+    const qint64 taken = qMin<qint64>(bytes.size(), block_.room());
     if (taken < bytes.size()) {
         discardReceived(bytes.mid(taken), "beyond the memory block");
-        if (client_.extraBytesSpoilBlock(dumpOffset_, bytes.size() - taken))
+        if (client_.extraBytesSpoilBlock(block_.offset(), bytes.size() - taken))
             return;
     }
-    blockBytes_.append(bytes.constData(), taken);
-    blockReceived_ += taken;
-    if (blockReceived_ < BlockBytes)
+    block_.append(bytes.constData(), taken);
+    if (!block_.whole())
         return;
     if (!storeBlock()) {
         status_ = StatusFailure;
         return;
     }
-    const bool wholeInImage = dumpOffset_ >= 0 && dumpOffset_ + blockBytes_.size() <= ImageBytes;
-    copiedBlockAddress_ = wholeInImage ? dumpOffset_ : -1;
-    dumpOffset_ += blockReceived_;
+    block_.taken();
     status_ = StatusSuccess;
 }
 
@@ -362,9 +304,9 @@ bool HlifTransport::storeBlock()
 {
     // A read that took the block for itself (the proof of a copy) writes
     // nothing.
-    if (blockSink_)
-        return blockSink_(blockBytes_);
-    return client_.storeBlock(dumpOffset_, blockBytes_);
+    if (block_.hasSink())
+        return block_.toSink();
+    return client_.storeBlock(block_.offset(), block_.bytes());
 }
 
 void HlifTransport::onInfraredEvent(int eventCode)
@@ -378,18 +320,18 @@ void HlifTransport::onInfraredEvent(int eventCode)
         client_.lineEvent(eventCode);
         break;
     case PortControl::IrSocketError: {
-        const int error = infrared_->ErrorNumber();
+        const int error = ports_.infrared()->ErrorNumber();
         status_ = StatusFailure;
-        writeSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(modMain::GeneralDateNow()).arg(error));
+        SerialLog::writeLine(QStringLiteral("Soket Error[%1](%2)").arg(modMain::GeneralDateNow()).arg(error));
         emit IrDAError(error);
         break;
     }
     default:
         status_ = StatusFailure;
-        writeSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)")
-                           .arg(modMain::GeneralDateNow())
-                           .arg(eventCode)
-                           .arg(infrared_->ErrorNumber()));
+        SerialLog::writeLine(QStringLiteral("IrDA Error[%1][%2] (%3)")
+                                 .arg(modMain::GeneralDateNow())
+                                 .arg(eventCode)
+                                 .arg(ports_.infrared()->ErrorNumber()));
         break;
     }
 }
@@ -399,21 +341,21 @@ void HlifTransport::onInfraredData()
     emit StsTransmit();
     quietTicks_ = 0;
     if (!exchangePending()) {
-        discardReceived(infrared_->ReceivedData(), "with no exchange running");
+        discardReceived(ports_.infrared()->ReceivedData(), "with no exchange running");
         emit StsIdle();
         return;
     }
     Globals::ReplyReceived = true;
     const bool block = status_ == StatusDumpBlock;
     if (!block)
-        receiveText_ += infrared_->ReceivedData();
+        receiveText_ += ports_.infrared()->ReceivedData();
     if (cancelEndsExchange()) {
         status_ = StatusCancelled;
         receiveText_.clear();
     } else if (block) {
         // The control has collected a whole block: it is checked and stored
         // as every block of the serial line is.
-        writeBlockBytes(infrared_->TakeCollectedBlock());
+        writeBlockBytes(ports_.infrared()->TakeCollectedBlock());
     } else if (status_ == StatusProofMarker) {
         if (frameEnded(receiveText_))
             status_ = StatusSuccess;
@@ -470,7 +412,7 @@ void HlifTransport::runFrameLoop()
         if (start != 0)
             client_.unaskedBytes(start < 0 ? frame.size() : start, false);
         if (start < 0) {
-            writeSerialLog(QStringLiteral("<<< No frame start, discarded >>>"));
+            SerialLog::writeLine(QStringLiteral("<<< No frame start, discarded >>>"));
             continue;
         }
         frame.remove(0, start);
@@ -493,13 +435,13 @@ void HlifTransport::runFrameLoop()
         };
         if (hasBadChecksum(frame)) {
             // Spoilt on the line: what it answers cannot be told from it.
-            writeSerialLog(QStringLiteral("<<< Checksum error >>>"));
+            SerialLog::writeLine(QStringLiteral("<<< Checksum error >>>"));
             answerSpoilt_ = true;
             askAgain();
             continue;
         }
         if (!client_.answersLastRequest(frame)) {
-            writeSerialLog(QStringLiteral("<<< Reply to another command, discarded >>>"));
+            SerialLog::writeLine(QStringLiteral("<<< Reply to another command, discarded >>>"));
             continue;
         }
         const bool blockFrame = frame.endsWith(ETB);
@@ -516,40 +458,12 @@ void HlifTransport::runFrameLoop()
 
 void HlifTransport::onSerialError(int eventCode)
 {
-    int textId = 0;
-    int newStatus = StatusFailure;
-    switch (eventCode) {
-    case PortControl::BreakSignal:
-        textId = TextBreakSignal;
-        break;
-    case PortControl::FramingError:
-        textId = TextFramingError;
-        break;
-    case PortControl::PortOverrun:
-        textId = TextPortOverrun;
-        break;
-    case PortControl::ReceiveOverflow:
-        textId = TextReceiveOverflow;
-        break;
-    case PortControl::ParityError:
-        textId = TextParityError;
-        break;
-    case PortControl::SendOverflow:
-        if (client_.connecting())
-            return;
-        textId = TextSendOverflow;
-        // Idle, the error only ends nothing; during an exchange it fails it.
-        newStatus = exchangePending() ? StatusFailure : StatusSuccess;
-        break;
-    case PortControl::DeviceControlError:
-        textId = TextDeviceControlError;
-        newStatus = exchangePending() ? StatusFailure : StatusSuccess;
-        break;
-    default:
+    const std::optional<LinkPorts::SerialError> error = LinkPorts::serialError(eventCode);
+    if (!error || (eventCode == PortControl::SendOverflow && client_.connecting()))
         return;
-    }
-    writeSerialLog(modMain::LoadResText(textId, {modMain::GeneralDateNow()}));
-    status_ = newStatus;
+    SerialLog::writeLine(modMain::LoadResText(error->textId, {modMain::GeneralDateNow()}));
+    // Idle, the error only ends nothing; during an exchange it fails it.
+    status_ = !error->failsOnlyAnExchange || exchangePending() ? StatusFailure : StatusSuccess;
 }
 
 // ---------------------------------------------------------------------------
@@ -564,20 +478,14 @@ void HlifTransport::onLinkTick()
     if (quietTicks_ < 1000000)
         ++quietTicks_;
     // Qt tells no modem-line change; the serial control looks on every tick.
-    serial_->PollLines();
+    ports_.serial()->PollLines();
     // A marker's answer is judged only whole, whatever pause its fields
     // leave: one that never ends is unanswered when its time is out.
     if (exchangePending() && status_ != StatusProofMarker && quietTicks_ >= kBrokenFrameQuietTicks
         && receiveText_.contains(LinkFrame::CR) && !frameEnded(receiveText_))
         brokenFrame();
     client_.clockStep();
-
-    if (pollCountdown_ > 0) {
-        --pollCountdown_;
-    } else {
-        infrared_->Poll();
-        pollCountdown_ = 5;
-    }
+    ports_.tick();
 }
 
 void HlifTransport::replyTimeoutStep()
@@ -608,12 +516,12 @@ void HlifTransport::replyTimeoutStep()
                 DataSend(lastFrame_, false);
             break;
         case StatusDumpBlock:
-            writeSerialLog(QStringLiteral("= timeout ="));
+            SerialLog::writeLine(QStringLiteral("= timeout ="));
             binaryRetry_ = true;
             cancel_ = true;
             // The block may still come; it must not land in the next one.
             lineUnsettled_ = true;
-            owedBlockBytes_ = qMax<qint64>(0, BlockBytes - blockReceived_);
+            owedBlockBytes_ = block_.owed();
             break;
         default:
             break;
@@ -639,7 +547,7 @@ void HlifTransport::failTimedOutExchange()
 
 void HlifTransport::failBeyondWaitLimit()
 {
-    writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
+    SerialLog::writeLine(QStringLiteral("= no answer within the wait limit ="));
     failTimedOutExchange();
 }
 
@@ -668,7 +576,7 @@ void HlifTransport::takeWaitingData()
     // Bytes the port already holds are taken here, not on the port's queued
     // notice: that notice costs every reply one more pass through the event
     // loop before the next frame can leave. The notice then finds nothing.
-    if (serial_->PortOpen() && serial_->HasReceivedData())
+    if (ports_.serial()->PortOpen() && ports_.serial()->HasReceivedData())
         onSerialData();
 }
 
@@ -706,7 +614,7 @@ void HlifTransport::settleLine()
     // A late block is awaited until all of it is here; anything else is given
     // twice the reply time-out of silence.
     const int window = 2 * qMax(timeoutTicks_, 10);
-    writeSerialLog(QStringLiteral("= waiting for a late answer ="));
+    SerialLog::writeLine(QStringLiteral("= waiting for a late answer ="));
     quietTicks_ = 0;
     pumpWhile(
         [this, window] {
@@ -728,7 +636,8 @@ bool HlifTransport::refuseWhenStopping(const QByteArray& body)
 {
     if (!stopRequested_)
         return false;
-    writeSerialLog(QStringLiteral("<<< program stopping: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
+    SerialLog::writeLine(
+        QStringLiteral("<<< program stopping: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
     status_ = StatusCancelled;
     return true;
 }
@@ -750,43 +659,37 @@ bool HlifTransport::portGone()
 HlifTransport::BlockAnswer::BlockAnswer(HlifTransport& transport, const std::function<void()>& answerBegins)
     : transport_(transport)
 {
-    transport_.answerBegins_ = answerBegins;
+    transport_.block_.setAnswerBegins(answerBegins);
 }
 
 HlifTransport::BlockAnswer::~BlockAnswer()
 {
-    if (transport_.answerBegins_)
-        std::exchange(transport_.answerBegins_, {})();
+    transport_.block_.runAnswerBegins();
 }
 
 bool HlifTransport::readBlock(int block, const std::function<bool(QByteArrayView)>& sink)
 {
     // The refusals name the command only ("EP,R"), not the block.
     static const QByteArray command = QByteArrayLiteral("EP,R,");
-    dumpOffset_ = qint64(block) * BlockBytes;
-    blockReceived_ = 0;
-    copiedBlockAddress_ = -1;
-    // Emptied but kept: the next block fills the same room.
-    blockBytes_.resize(0);
-    blockBytes_.reserve(BlockBytes);
-    infrared_->setBlockLength(BlockBytes);
+    block_.begin(block);
+    ports_.infrared()->setBlockLength(BlockBytes);
     DataSend(BuildFrame(command + LinkFrame::blockNumber(block), LinkFrame::EOT), true);
     status_ = StatusDumpBlock;
     // The sink belongs to this read alone: whatever comes after it goes to
     // the image as before.
-    blockSink_ = sink;
+    block_.setSink(sink);
     // The infrared control hands a block over only once all of it has come:
     // its answer is on the line from now on, for as long as the block takes.
-    if (infraredActive())
+    if (ports_.infraredActive())
         blockAnswerUnderWay();
     waitExchange(StatusDumpBlock);
-    blockSink_ = nullptr;
+    block_.setSink({});
     // What the port already holds behind a whole block is more than the one
     // answer the request asked for.
     if (status_ == StatusSuccess)
         discardHeldInput("beyond the memory block");
     // Back to text: a reply after the dump must not be collected as a block.
-    infrared_->setBlockLength(0);
+    ports_.infrared()->setBlockLength(0);
     return status_ == StatusSuccess;
 }
 
@@ -795,7 +698,7 @@ void HlifTransport::abandonBlockRead()
     if (status_ != StatusDumpBlock)
         return;
     lineUnsettled_ = true;
-    owedBlockBytes_ = qMax<qint64>(0, BlockBytes - blockReceived_);
+    owedBlockBytes_ = block_.owed();
     status_ = StatusReady;
 }
 

@@ -14,8 +14,9 @@
 // Everything runs on the one UI thread. Port events and ticks run inside
 // the waits. Every wait is bounded, by the link's own time-outs and by a
 // wall-clock limit behind them.
-#include "common/MemoryMap.h"
+#include "link/LinkPorts.h"
 #include "link/LinkStatus.h"
+#include "link/MemoryBlockRead.h"
 #include "platform/PortControl.h"
 #include "platform/TickSource.h"
 
@@ -30,8 +31,7 @@
 class HlifTransport : public QObject, public LinkStatus {
     Q_OBJECT
 public:
-    static constexpr int BlockBytes = int(modBinaryDump::DumpBlockBytes);
-    static constexpr qint64 ImageBytes = modBinaryDump::ImageSize;
+    static constexpr int BlockBytes = MemoryBlockRead::BlockBytes;
 
     // What only the link can tell the transport.
     class Client {
@@ -79,13 +79,12 @@ public:
     void Initialise();
 
     // --- Ports -------------------------------------------------------------
-    PortControl* serialPort() const { return serial_.get(); }
-    PortControl* infraredPort() const { return infrared_.get(); }
+    PortControl* serialPort() const { return ports_.serial(); }
+    PortControl* infraredPort() const { return ports_.infrared(); }
     TickSource* tickSource() const { return ticks_.get(); }
-    bool SerialComm() const { return serialComm_; }
-    void setSerialComm(bool serial) { serialComm_ = serial; }
-    bool infraredActive() const;
-    PortControl* activePort() const;
+    bool SerialComm() const { return ports_.serialComm(); }
+    void setSerialComm(bool serial) { ports_.setSerialComm(serial); }
+    PortControl* activePort() const { return ports_.active(); }
 
     // --- Status, retries, time-outs --------------------------------------------
     int Status() const { return status_; }
@@ -183,8 +182,8 @@ public:
     void abandonBlockRead();
     // The image address at which the block read last was stored whole (-1:
     // none), and its bytes.
-    qint64 wholeBlockAddress() const { return copiedBlockAddress_; }
-    const QByteArray& blockBytes() const { return blockBytes_; }
+    qint64 wholeBlockAddress() const { return block_.wholeAddress(); }
+    const QByteArray& blockBytes() const { return block_.bytes(); }
 
     // --- Waits ------------------------------------------------------------------
     // Pumps events while `waiting` holds, within boundMs of the wall clock;
@@ -250,8 +249,8 @@ private:
     // when it could not be taken.
     bool storeBlock();
     // The block's answer is on the line (its first bytes came; on infrared,
-    // its request has left): the lines held back are written, and the
-    // read's answerBegins_ is run.
+    // its request has left): the lines held back are written, and what the
+    // read does then is run.
     void blockAnswerUnderWay();
     void runFrameLoop();
     void brokenFrame();
@@ -261,11 +260,9 @@ private:
     void failTimedOutExchange();
     void takeWaitingData();
 
-    std::unique_ptr<PortControl> serial_;
-    std::unique_ptr<PortControl> infrared_;
+    LinkPorts ports_;
     std::unique_ptr<TickSource> ticks_;
     Client& client_;
-    bool serialComm_ = false;
 
     int status_ = StatusIdle;
     QByteArray lastFrame_;
@@ -275,7 +272,6 @@ private:
     int timeoutTicks_ = 30;
     int replyCountdown_ = 0;
     qint64 tickCount_ = 0;
-    int pollCountdown_ = 5;
     bool cancel_ = false;
     // The exchange on its way is the clock's own request (the probe, the live
     // reading), not an operation's: see cancelEndsExchange.
@@ -284,18 +280,8 @@ private:
     bool binaryRetry_ = false;
     bool answerSpoilt_ = false;
 
-    qint64 dumpOffset_ = 0;
-    qint64 blockReceived_ = 0;
-    // The running block's bytes so far.
-    QByteArray blockBytes_;
-    // Image address at which blockBytes_ has been written whole (-1: none).
-    qint64 copiedBlockAddress_ = -1;
-    // Where the running block read hands its whole block instead of the
-    // link (the proof of a copy holds it against the copy, never writes it).
-    std::function<bool(QByteArrayView)> blockSink_;
-    // What the running block read does once its answer is on the line
-    // (ReadMemoryBlock), run once by blockAnswerUnderWay().
-    std::function<void()> answerBegins_;
+    // The memory block being read (ReadMemoryBlock).
+    MemoryBlockRead block_;
     // Ticks since the last received data (a CR-only piece is judged broken
     // only once the line has been quiet this long).
     int quietTicks_ = 0;

@@ -90,7 +90,7 @@ void uclHlif::lineEvent(int eventCode)
     case PortControl::IrConnected:
         if (linkState_ != StateNone)
             return;
-        writeSerialLog(modMain::LoadResText(TextIrConnected, {modMain::GeneralDateNow()}));
+        SerialLog::writeLine(modMain::LoadResText(TextIrConnected, {modMain::GeneralDateNow()}));
         presence_.back();
         transport_.takeReceived();
         transport_.restartTickCount();
@@ -105,7 +105,7 @@ void uclHlif::lineEvent(int eventCode)
         // behind it is gone all the same.
         if (transport_.SerialComm())
             return;
-        writeSerialLog(QStringLiteral("<<< infrared remote side out of range >>>"));
+        SerialLog::writeLine(QStringLiteral("<<< infrared remote side out of range >>>"));
         loseInstrument();
         break;
     default:
@@ -121,7 +121,7 @@ void uclHlif::connectStep()
     if (transport_.StopRequested() || operationDepth_ > 0)
         return;
     if (transport_.Status() != StatusRead) {
-        writeSerialLog(modMain::LoadResText(TextConnectStarted));
+        SerialLog::writeLine(modMain::LoadResText(TextConnectStarted));
         // Looking for an instrument left clearing, the probes go on: it
         // answers again only once it has finished, minutes later perhaps.
         if (transport_.retryCount() >= transport_.Retry() && probeUntilAnswered_)
@@ -140,7 +140,7 @@ void uclHlif::connectStep()
             transport_.setStatus(StatusIdle);
             linkState_ = StateNone;
             if (switchedOff)
-                writeSerialLog(modMain::LoadResText(TextSwitchedOffSilent));
+                SerialLog::writeLine(modMain::LoadResText(TextSwitchedOffSilent));
             else
                 emit AlarmMessage(modMain::LoadResText(TextNoResponse));
         }
@@ -166,13 +166,13 @@ void uclHlif::onReadingTick()
     if (idle || (presence_.lost() && !transport_.exchangePending())) {
         transport_.sendClockRequest("DN,R,", true);
     } else if (status == StatusRead) {
-        writeSerialLog(modMain::LoadResText(TextReadingTimeout, {modMain::GeneralDateNow()}));
+        SerialLog::writeLine(modMain::LoadResText(TextReadingTimeout, {modMain::GeneralDateNow()}));
         transport_.setStatus(StatusReady);
         // No line changes when the cable is moved to another instrument: the
         // readings left unanswered are all that says this one has gone.
         if (linkState_ == StateConnected && presence_.readingUnanswered()) {
             const QString gone = modMain::LoadResText(TextReadingsUnanswered);
-            writeSerialLog(gone);
+            SerialLog::writeLine(gone);
             emit AlarmMessage(gone);
             loseInstrument();
         }
@@ -206,7 +206,7 @@ void uclHlif::ProbeUntilAnswered()
 {
     if (transport_.StopRequested())
         return;
-    writeSerialLog(QStringLiteral("= looking for the instrument: probed until one answers ="));
+    SerialLog::writeLine(QStringLiteral("= looking for the instrument: probed until one answers ="));
     probeUntilAnswered_ = true;
     probeAnew();
     if (!transport_.exchangePending())
@@ -228,7 +228,7 @@ bool uclHlif::refuseUnconnected()
 {
     if (linkState_ == StateConnected)
         return false;
-    writeSerialLog(QStringLiteral("= not connected ="));
+    SerialLog::writeLine(QStringLiteral("= not connected ="));
     transport_.setStatus(StatusFailure);
     Globals::ReplyReceived = false;
     return true;
@@ -239,7 +239,7 @@ bool uclHlif::refuseToSend(const QByteArray& body)
     if (transport_.refuseWhenStopping(body))
         return true;
     if (presence_.lost()) {
-        writeSerialLog(QStringLiteral("<<< line lost: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
+        SerialLog::writeLine(QStringLiteral("<<< line lost: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
         transport_.setStatus(StatusFailure);
         return true;
     }
@@ -248,6 +248,11 @@ bool uclHlif::refuseToSend(const QByteArray& body)
 
 // ---------------------------------------------------------------------------
 // Exchanges
+
+QByteArray uclHlif::BuildFrame(const QByteArray& body, char terminator)
+{
+    return HlifTransport::BuildFrame(body, terminator);
+}
 
 bool uclHlif::Exchange(const QByteArray& body, int statusCode)
 {
@@ -281,12 +286,4 @@ bool uclHlif::ReadMemoryBlock(int block, const std::function<bool(QByteArrayView
     // request.
     copy_.blockRequested();
     return transport_.readBlock(block, sink);
-}
-
-// ---------------------------------------------------------------------------
-// Serial log
-
-void uclHlif::writeSerialLog(const QString& text)
-{
-    SerialLog::writeLine(text);
 }

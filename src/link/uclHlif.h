@@ -11,6 +11,7 @@
 // inside that pumping. Every wait is bounded, by the link's own time-outs and
 // by a wall-clock limit behind them.
 #include "link/ClearFollow.h"
+#include "link/CopyProof.h"
 #include "link/HlifTransport.h"
 #include "link/LinePresence.h"
 #include "link/LinkReplyDecoder.h"
@@ -31,11 +32,7 @@
 
 class clsInstrument;
 class QDateTime;
-namespace CopyProof {
-struct Line;
-}
 
-// LinkStatus: the code of the running or last exchange (the transport's).
 class uclHlif : public QObject, public LinkStatus, private HlifTransport::Client {
     Q_OBJECT
 public:
@@ -43,7 +40,7 @@ public:
     enum StateCode : int { StateNone = 0, StateConnecting = 2, StateConnected = 3 };
 
     static constexpr int BlockBytes = HlifTransport::BlockBytes;
-    static constexpr qint64 ImageBytes = HlifTransport::ImageBytes;
+    static constexpr qint64 ImageBytes = MemoryCopy::ImageBytes;
 
     // With the production ports: the serial control and the infrared control
     // named by MV4820_IRCOMM_PORT, on QTimers.
@@ -111,18 +108,7 @@ public:
     bool ProveCopy(const std::function<void(int nth, int blocks)>& told = {});
     // Memory blocks read as the proof reads them, with no copy to hold them
     // against: how it ended, and what the blocks held.
-    struct BlocksInStep {
-        // Proven when every block came as asked; otherwise OutOfStep (bytes
-        // nobody asked for, a marker out of its place), Unread (a time-out),
-        // Canceled (a Cancel or a stop), InstrumentGone, MarkerUnreadable,
-        // or NothingToProve (no block, or one outside the memory, asked for:
-        // nothing was sent), with the block it ended at.
-        CopyProofEnd end{CopyProofEnd::Kind::NothingToProve};
-        // The 512 bytes of each block read in step, in the order asked: all
-        // of them when proven, else those before the end.
-        QList<QByteArray> contents;
-        bool inStep() const { return end.proven(); }
-    };
+    using BlocksInStep = CopyProof::BlocksInStep;
     // Reads `blocks` (0-1023) in the order given, each once and never resent,
     // between markers answered in their place (CopyProof::ReadInStep): the
     // bytes are then the memory's, whatever copy was or was not made in this
@@ -224,10 +210,7 @@ public:
 
     // Sends one complete frame on the active channel.
     void DataSend(const QByteArray& Datas, bool InitFlag) { transport_.DataSend(Datas, InitFlag); }
-    static QByteArray BuildFrame(const QByteArray& body, char terminator)
-    {
-        return HlifTransport::BuildFrame(body, terminator);
-    }
+    static QByteArray BuildFrame(const QByteArray& body, char terminator);
 
     // Live readings every second while on; off waits for a reading on its way.
     bool RunDensty() const;
@@ -333,7 +316,7 @@ signals:
 
 private:
     // The transport's questions (HlifTransport::Client).
-    bool answersLastRequest(const QByteArray& frame) const override { return answersLastFrame(frame); }
+    bool answersLastRequest(const QByteArray& frame) const override;
     bool takeReply(QByteArray& frame) override { return ParseReply(frame); }
     void unaskedBytes(qsizetype count, bool dropped) override;
     bool extraBytesSpoilBlock(qint64 offset, qsizetype extraBytes) override;
@@ -342,10 +325,6 @@ private:
     void clockStep() override;
     void lineEvent(int eventCode) override;
 
-    // True when the frame answers the command sent last (same command code,
-    // and the same list entry where the command names one); a frame without
-    // a readable code is left to the parser to refuse.
-    bool answersLastFrame(const QByteArray& frame) const;
     // The memory copy's answers are out of step: a running copy fails, and
     // the copy is kept in doubt until the next one starts.
     void doubtCopy(const QString& why);
@@ -393,9 +372,8 @@ private:
     // `ofCopy`: they prove the watched copy, which bytes out of step then
     // put in doubt (and which was in doubt from before they began).
     // `told` is how far they are, handed to `reads` as CopyProof tells it.
-    using StepProgress = std::function<void(int nth, int blocks)>;
-    void readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&, const StepProgress&)>& reads,
-                    const StepProgress& told = {});
+    void readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&, const CopyProof::Progress&)>& reads,
+                    const CopyProof::Progress& told = {});
     // One marker of the reads in step (ProofMarker, CopyProof): its request
     // sent once and its answer awaited, never resent and never decoded into
     // the model. Proven when the answer naming `index` came whole and alone,
@@ -416,9 +394,6 @@ private:
     // The record test of the block just copied, on the bytes in hand when the
     // image holds exactly those at its place, else on the image.
     int copiedBlockRecordTest(int block, int recsize, bool stopAtEmpty) const;
-
-    // A line written at once, after the lines of the exchanges held back.
-    static void writeSerialLog(const QString& text);
 
     clsInstrument& model();
     // Keeps what a decoded reply told the link itself.

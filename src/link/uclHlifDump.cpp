@@ -161,7 +161,7 @@ int recordTest(QByteArrayView block, int recsize, bool stopAtEmpty)
 void uclHlif::doubtCopy(const QString& why)
 {
     if (copy_.markInDoubt())
-        writeSerialLog(QStringLiteral("<<< Memory copy out of step: %1 >>>").arg(why));
+        SerialLog::writeLine(QStringLiteral("<<< Memory copy out of step: %1 >>>").arg(why));
     // After the copy's end another exchange may run: only the copy fails.
     if (copy_.running())
         transport_.setStatus(StatusFailure);
@@ -201,7 +201,7 @@ bool uclHlif::storeBlock(qint64 offset, QByteArrayView block)
             break;
         }
     }
-    writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(binDumpPath_, copy_.writeError()));
+    SerialLog::writeLine(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(binDumpPath_, copy_.writeError()));
     return false;
 }
 
@@ -232,7 +232,7 @@ bool uclHlif::beginCopyPass(const QString& path, bool fresh)
     const bool again = transport_.BinaryRetry();
     if (copy_.begin(path, {.fresh = fresh, .again = again, .lateAnswerPossible = again || transport_.lineUnsettled()}))
         return true;
-    writeSerialLog(QStringLiteral("<<< Image create error >>> %1 (%2)").arg(path, copy_.writeError()));
+    SerialLog::writeLine(QStringLiteral("<<< Image create error >>> %1 (%2)").arg(path, copy_.writeError()));
     return false;
 }
 
@@ -240,7 +240,7 @@ bool uclHlif::endCopyPass(bool complete)
 {
     if (copy_.end(complete) || !complete)
         return complete;
-    writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
+    SerialLog::writeLine(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
     return false;
 }
 
@@ -262,13 +262,13 @@ bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
         return false;
     }
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     transport_.setBinaryRetry(false);
     bool ok = readBlockRange(sb, eb, 0, true);
     if (ok && !copyEndsQuiet()) {
         ok = false;
         transport_.setStatus(StatusReady);
-        writeSerialLog(QStringLiteral("<<< Dump read failed >>>"));
+        SerialLog::writeLine(QStringLiteral("<<< Dump read failed >>>"));
     }
     if (!endCopyPass(ok) && ok) {
         ok = false;
@@ -315,7 +315,7 @@ bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
     if (transport_.Status() == StatusSuccess && !transport_.Cancel())
         return true;
     transport_.setStatus(StatusReady);
-    writeSerialLog(QStringLiteral("<<< Dump read failed >>>"));
+    SerialLog::writeLine(QStringLiteral("<<< Dump read failed >>>"));
     return false;
 }
 
@@ -366,7 +366,7 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
         anyFailed = true;
     // A copy out of step goes no further: every later block is in doubt too.
     if (!transport_.Cancel() && !copy_.inDoubt())
-        writeSerialLog(QStringLiteral("---"));
+        SerialLog::writeLine(QStringLiteral("---"));
     return !transport_.Cancel() && !copy_.inDoubt();
 }
 
@@ -387,7 +387,7 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
         return false;
     }
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     QElapsedTimer started;
     started.start();
     transport_.setBinaryRetry(false);
@@ -397,11 +397,12 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
         const bool quiet =
             !anyFailed && !transport_.Cancel() && transport_.Status() == StatusSuccess && copyEndsQuiet();
         if (endCopyPass(quiet)) {
-            writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), elapsedText(started)}));
+            SerialLog::writeLine(
+                modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), elapsedText(started)}));
             return true;
         }
         transport_.setStatus(StatusReady);
-        writeSerialLog(QStringLiteral("<<< Fast dump incomplete >>>"));
+        SerialLog::writeLine(QStringLiteral("<<< Fast dump incomplete >>>"));
         emit Beep();
         return false;
     };
@@ -429,7 +430,7 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
                 return finish();
         }
     }
-    writeSerialLog(QStringLiteral("---"));
+    SerialLog::writeLine(QStringLiteral("---"));
     if (!readArea(kFastSnapShots) || !readArea(kFastIntervals))
         return finish();
     if (!readArea(kFastAlarmEvents) || !readArea(kFastTroubleEvents) || !readArea(kFastHistories))
@@ -439,11 +440,11 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
 
 void uclHlif::ReadBinDump(const std::function<void()>& handOver)
 {
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     // The findings of a failed scan are the caller's to log, once.
     if (handOver)
         handOver();
-    writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
+    SerialLog::writeLine(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
 }
 
 bool uclHlif::GetRomDump2(const QString& FileNames)
@@ -451,13 +452,13 @@ bool uclHlif::GetRomDump2(const QString& FileNames)
     // Stopping: the listing of the last memory list stays as it is.
     if (transport_.refuseWhenStopping("EF,R,"))
         return false;
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     QElapsedTimer started;
     started.start();
     if (refuseUnconnected())
         return false;
     if (!listing_.open(FileNames)) {
-        writeSerialLog(QStringLiteral("<<< Listing file error >>> ") + FileNames);
+        SerialLog::writeLine(QStringLiteral("<<< Listing file error >>> ") + FileNames);
         transport_.setStatus(StatusReady);
         return false;
     }
@@ -473,7 +474,7 @@ bool uclHlif::GetRomDump2(const QString& FileNames)
     const qint64 frames = ImageBytes / kListingChunk + 1;
     if (!transport_.pumpWhile([this] { return transport_.Status() == StatusMultiRead; },
                               transport_.exchangeBoundMs() * frames)) {
-        writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
+        SerialLog::writeLine(QStringLiteral("= no answer within the wait limit ="));
         transport_.setStatus(StatusFailure);
     }
 

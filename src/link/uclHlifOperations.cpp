@@ -6,6 +6,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/SerialLog.h"
 #include "link/WriteCodes.h"
 
 #include <QDateTime>
@@ -130,7 +131,7 @@ QList<QByteArray> WriteCodes::operations()
 bool uclHlif::SetDateTime(const QDateTime& vData)
 {
     if (!vData.isValid()) {
-        writeSerialLog(modMain::LoadResText(TextClockNoDate));
+        SerialLog::writeLine(modMain::LoadResText(TextClockNoDate));
         return false;
     }
     transport_.restartTickCount();
@@ -139,8 +140,9 @@ bool uclHlif::SetDateTime(const QDateTime& vData)
         return true;
     // The upload's failure line closes the clock set too: the option page
     // logged the upload's start line before it.
-    writeSerialLog(modMain::LoadResText(transport_.Status() == StatusCancelled ? TextClockCancelled : TextClockNoEcho));
-    writeSerialLog(modMain::LoadResText(TextUploadFailed, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(
+        modMain::LoadResText(transport_.Status() == StatusCancelled ? TextClockCancelled : TextClockNoEcho));
+    SerialLog::writeLine(modMain::LoadResText(TextUploadFailed, {modMain::GeneralDateNow()}));
     return false;
 }
 
@@ -151,7 +153,7 @@ bool uclHlif::dataClear(const QByteArray& code)
     if (transport_.refuseWhenStopping(code + ",W,"))
         return false;
     transport_.setCancel(false);
-    writeSerialLog(modMain::LoadResText(TextClearStart));
+    SerialLog::writeLine(modMain::LoadResText(TextClearStart));
     // Emptied, so that afterwards they tell whether the command left and what
     // the instrument said to it.
     transport_.forgetLastFrame();
@@ -162,8 +164,8 @@ bool uclHlif::dataClear(const QByteArray& code)
     // it: the instrument was not silent, and nothing more is sent.
     const bool abandoned = !accepted && sent && (transport_.StopRequested() || transport_.Status() == StatusCancelled);
     if (abandoned) {
-        writeSerialLog(QStringLiteral("<<< %1,W answer not awaited: the program stopped waiting for it >>>")
-                           .arg(QString::fromLatin1(code)));
+        SerialLog::writeLine(QStringLiteral("<<< %1,W answer not awaited: the program stopped waiting for it >>>")
+                                 .arg(QString::fromLatin1(code)));
         clearFollow_.answerAbandoned();
     }
     // An answer spoilt on the line, or lost on it, says nothing of whether
@@ -182,7 +184,7 @@ bool uclHlif::dataClear(const QByteArray& code)
         if (accepted) {
             clearFollow_.taken(checkWait);
         } else {
-            writeSerialLog(
+            SerialLog::writeLine(
                 QStringLiteral("<<< answer to %1,W %2: not sent again, the completion checks tell how the "
                                "clear stands >>>")
                     .arg(QString::fromLatin1(code),
@@ -208,10 +210,11 @@ bool uclHlif::dataClear(const QByteArray& code)
         };
         switch (clearFollow_.followChecks(checks, tell)) {
         case ClearFollow::ChecksEnd::Cancelled:
-            writeSerialLog(QStringLiteral("Data clear check cancelled after %1 s.").arg(clearFollow_.secondsRun()));
+            SerialLog::writeLine(
+                QStringLiteral("Data clear check cancelled after %1 s.").arg(clearFollow_.secondsRun()));
             break;
         case ClearFollow::ChecksEnd::RunOut:
-            writeSerialLog(
+            SerialLog::writeLine(
                 QStringLiteral("Data clear still busy after %1 s: no longer checked.").arg(clearFollow_.secondsRun()));
             break;
         case ClearFollow::ChecksEnd::ByCheck:
@@ -220,9 +223,9 @@ bool uclHlif::dataClear(const QByteArray& code)
     }
     clearFollow_.settle(sent, refusedBy(lastReply_, code + ",W"));
     const bool done = clearFollow_.confirmed();
-    writeSerialLog(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
+    SerialLog::writeLine(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
     if (const QString why = notConfirmedWhy(clearFollow_.end()); !why.isEmpty())
-        writeSerialLog(QStringLiteral("--- Data clear not confirmed: %1 ---").arg(why));
+        SerialLog::writeLine(QStringLiteral("--- Data clear not confirmed: %1 ---").arg(why));
     return done;
 }
 
@@ -255,8 +258,8 @@ bool uclHlif::DefaultInstrument()
             }
         }
     }
-    writeSerialLog(done ? QStringLiteral("--- Factory Default Finished ---")
-                        : QStringLiteral("--- Factory Default Failed ---"));
+    SerialLog::writeLine(done ? QStringLiteral("--- Factory Default Finished ---")
+                              : QStringLiteral("--- Factory Default Failed ---"));
     return done;
 }
 
@@ -269,17 +272,17 @@ bool uclHlif::BodyPowerOff()
     // off after a cancelled download too) is not meant for the switch-off:
     // left set, it would drop the instrument's answer.
     transport_.setCancel(false);
-    writeSerialLog(modMain::LoadResText(TextPowerOffStart));
+    SerialLog::writeLine(modMain::LoadResText(TextPowerOffStart));
     const bool answered = Exchange(writeOf(Code::PowerOff), StatusWrite);
     // Only the instrument's answer says it went off: its silence since is
     // then the program's doing, not a fault, until a probe is answered again.
     if (answered) {
         presence_.switchedOff(connectionNumber_);
-        writeSerialLog(modMain::LoadResText(TextPowerOffConfirmed));
+        SerialLog::writeLine(modMain::LoadResText(TextPowerOffConfirmed));
     } else if (transport_.Status() == StatusCancelled) {
-        writeSerialLog(modMain::LoadResText(TextPowerOffCancelled));
+        SerialLog::writeLine(modMain::LoadResText(TextPowerOffCancelled));
     } else {
-        writeSerialLog(modMain::LoadResText(TextPowerOffUnconfirmed));
+        SerialLog::writeLine(modMain::LoadResText(TextPowerOffUnconfirmed));
     }
     PortControl* serial = transport_.serialPort();
     if (serial->PortOpen())
@@ -293,7 +296,7 @@ bool uclHlif::BodyPowerOff()
     transport_.setStatus(StatusIdle);
     if (!transport_.SerialComm())
         transport_.infraredPort()->setPortOpen(true);
-    writeSerialLog(modMain::LoadResText(TextPowerOffFinished));
+    SerialLog::writeLine(modMain::LoadResText(TextPowerOffFinished));
     return answered;
 }
 
@@ -305,14 +308,15 @@ bool uclHlif::SetPump(bool Values)
 bool uclHlif::ZeroCal(const QString& GasFlag)
 {
     if (!validGasFlag(GasFlag)) {
-        writeSerialLog(QStringLiteral("Zero calibration refused: gas flags \"%1\".").arg(GasFlag.toHtmlEscaped()));
+        SerialLog::writeLine(
+            QStringLiteral("Zero calibration refused: gas flags \"%1\".").arg(GasFlag.toHtmlEscaped()));
         return false;
     }
     if (transport_.refuseWhenStopping(writeOf(Code::Zero)))
         return false;
     transport_.setCancel(false);
     if (!Exchange(writeOf(Code::Zero) + GasFlag.toLatin1(), StatusWrite)) {
-        writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
+        SerialLog::writeLine(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
         return false;
     }
     for (int check = 0; check < kMaxBusyChecks && !transport_.Cancel(); ++check) {
@@ -322,7 +326,7 @@ bool uclHlif::ZeroCal(const QString& GasFlag)
         if (zeroResult_.size() == kGasChannels)
             return true;
     }
-    writeSerialLog(QStringLiteral("Zero calibration not finished."));
+    SerialLog::writeLine(QStringLiteral("Zero calibration not finished."));
     return false;
 }
 
@@ -330,7 +334,7 @@ bool uclHlif::SpanCal(const QString& GasFlag)
 {
     if (validGasFlag(GasFlag) && Exchange(writeOf(Code::Span) + GasFlag.toLatin1(), StatusWrite))
         return true;
-    writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
     return false;
 }
 

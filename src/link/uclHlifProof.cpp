@@ -12,8 +12,9 @@
 #include <optional>
 #include <utility>
 
-void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&, const StepProgress&)>& reads,
-                         const StepProgress& told)
+void uclHlif::readInStep(bool ofCopy,
+                         const std::function<void(const CopyProof::Line&, const CopyProof::Progress&)>& reads,
+                         const CopyProof::Progress& told)
 {
     using Kind = CopyProofEnd::Kind;
     // The reads leave the operator's Cancel and the copy's time-out record
@@ -34,7 +35,7 @@ void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::
     // the line, whose 512 bytes take milliseconds, or for the reads' end.
     std::optional<SerialLog::HeldExchanges> held(std::in_place);
     std::function<void()> tellLater;
-    const StepProgress progress = [&told, &tellLater](int nth, int blocks) {
+    const CopyProof::Progress progress = [&told, &tellLater](int nth, int blocks) {
         if (told)
             tellLater = [&told, nth, blocks] { told(nth, blocks); };
     };
@@ -74,7 +75,7 @@ void uclHlif::stepOutOfStep(const QString& why)
     if (stepRead_.ofCopy)
         doubtCopy(why);
     else
-        writeSerialLog(QStringLiteral("<<< Memory read out of step: %1 >>>").arg(why));
+        SerialLog::writeLine(QStringLiteral("<<< Memory read out of step: %1 >>>").arg(why));
 }
 
 bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
@@ -93,12 +94,13 @@ bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
     const bool placed = copy_.proofEnded(result.end);
     if (result.proven()) {
         if (!placed)
-            writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
+            SerialLog::writeLine(
+                QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
         return copy_.soundForClear();
     }
     if (copy_.markInDoubt()) {
         const int reason = CopyProofEnd::textsOf(result.end.kind).reason;
-        writeSerialLog(
+        SerialLog::writeLine(
             QStringLiteral("<<< Memory copy not proven: %1 >>>")
                 .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {result.end.subject()})));
     }
@@ -115,10 +117,10 @@ uclHlif::BlocksInStep uclHlif::ReadBlocksInStep(const QList<int>& blocks)
         });
     });
     if (read.end.kind == CopyProofEnd::Kind::NothingToProve) {
-        writeSerialLog(QStringLiteral("<<< no memory block to read in step >>>"));
+        SerialLog::writeLine(QStringLiteral("<<< no memory block to read in step >>>"));
     } else if (!read.inStep()) {
         const int reason = CopyProofEnd::textsOf(read.end.kind).reason;
-        writeSerialLog(
+        SerialLog::writeLine(
             QStringLiteral("<<< Memory blocks not read in step: %1 >>>")
                 .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {read.end.subject()})));
     }
@@ -177,7 +179,8 @@ CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
     if (*answer == ProofMarker::Answer::Unreadable) {
         // In its place and alone, so not told as out of step: it only shows
         // nothing of what it answers.
-        writeSerialLog(QStringLiteral("<<< the answer to marker %1 names no entry >>>").arg(QString::fromLatin1(body)));
+        SerialLog::writeLine(
+            QStringLiteral("<<< the answer to marker %1 names no entry >>>").arg(QString::fromLatin1(body)));
         transport_.setStatus(StatusFailure);
         return Kind::MarkerUnreadable;
     }
@@ -188,7 +191,7 @@ bool uclHlif::ClearAfterCopy()
 {
     clearFollow_.reset();
     if (!ProveCopy()) {
-        writeSerialLog(QStringLiteral("<<< memory copy in doubt: XC,W not sent >>>"));
+        SerialLog::writeLine(QStringLiteral("<<< memory copy in doubt: XC,W not sent >>>"));
         transport_.setStatus(StatusFailure);
         return false;
     }
@@ -196,7 +199,7 @@ bool uclHlif::ClearAfterCopy()
     const bool cleared = BodyDataClear();
     copy_.clearEnded();
     if (copy_.outOfStepAtClear())
-        writeSerialLog(
+        SerialLog::writeLine(
             QStringLiteral("<<< bytes came unasked while the clear ran: the copy may have been out of step >>>"));
     return cleared;
 }
@@ -210,7 +213,8 @@ bool uclHlif::refuseClearOfCopyInDoubt(const QByteArray& body)
         copy_.clearSent();
         return false;
     }
-    writeSerialLog(QStringLiteral("<<< memory copy in doubt: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
+    SerialLog::writeLine(
+        QStringLiteral("<<< memory copy in doubt: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
     transport_.setStatus(StatusFailure);
     return true;
 }

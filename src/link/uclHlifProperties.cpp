@@ -3,9 +3,11 @@
 // link's two clocks switched on and off.
 #include "link/uclHlif.h"
 
+#include "link/SerialLog.h"
+
 void uclHlif::AddLog(const QString& vData)
 {
-    writeSerialLog(vData);
+    SerialLog::writeLine(vData);
 }
 
 int uclHlif::CommPort() const
@@ -38,7 +40,7 @@ void uclHlif::setPortOpen(bool open)
         return;
     // A refused opening is told by the owner, who knows when the serial log
     // is ready for it; a refused closing only leaves this trace.
-    writeSerialLog(QStringLiteral("Port %1 could not be closed.").arg(port->PortName()));
+    SerialLog::writeLine(QStringLiteral("Port %1 could not be closed.").arg(port->PortName()));
 }
 
 PortControl::OpenFault uclHlif::PortOpenFault() const
@@ -86,7 +88,7 @@ QString uclHlif::Settings() const
 void uclHlif::setSettings(const QString& settings)
 {
     if (!transport_.activePort()->setSettings(settings))
-        writeSerialLog(QStringLiteral("Port settings \"%1\" refused.").arg(settings));
+        SerialLog::writeLine(QStringLiteral("Port settings \"%1\" refused.").arg(settings));
 }
 
 qint32 uclHlif::FactCal(int index) const

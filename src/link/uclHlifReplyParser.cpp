@@ -10,6 +10,7 @@
 #include "link/ReplyFields.h"
 #include "link/ReplyMatch.h"
 #include "link/ReplyRefusal.h"
+#include "link/SerialLog.h"
 #include "model/clsInstrument.h"
 
 #include <optional>
@@ -22,7 +23,7 @@ const QString FormatErrorText = QStringLiteral("<<< Format error >>>");
 
 } // namespace
 
-bool uclHlif::answersLastFrame(const QByteArray& frame) const
+bool uclHlif::answersLastRequest(const QByteArray& frame) const
 {
     return ReplyMatch::answers(frame, transport_.lastFrame());
 }
@@ -38,7 +39,7 @@ bool uclHlif::ParseReply(QByteArray& frame)
     if (frame.size() < 3)
         return false;
     if (frame.size() < MinimumReplyLength) {
-        writeSerialLog(FormatErrorText);
+        SerialLog::writeLine(FormatErrorText);
         if (const std::optional<ReplyRefusal> cut = ReplyMatch::cutShort(frame, transport_.lastFrame()))
             noteRefusal(*cut);
         return false;
@@ -77,7 +78,8 @@ void uclHlif::noteRefusal(const ReplyRefusal& refusal)
     if (refusal == lastRefusal_)
         return;
     lastRefusal_ = refusal;
-    writeSerialLog(QStringLiteral("<<< %1 >>> %2").arg(refusal.logText(), LinkFrame::showControlChars(lastReply_)));
+    SerialLog::writeLine(
+        QStringLiteral("<<< %1 >>> %2").arg(refusal.logText(), LinkFrame::showControlChars(lastReply_)));
 }
 
 void uclHlif::hear(const LinkReplyDecoder::LinkNews& news)
@@ -103,7 +105,7 @@ void uclHlif::hear(const LinkReplyDecoder::LinkNews& news)
         ++connectionNumber_;
         presence_.back();
         emit OnConnect();
-        writeSerialLog(modMain::LoadResText(TextConnectFinished));
+        SerialLog::writeLine(modMain::LoadResText(TextConnectFinished));
     }
     if (news.memoryList)
         listing_.collect(news.memoryList->first, news.memoryList->second);
