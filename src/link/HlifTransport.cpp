@@ -669,7 +669,6 @@ HlifTransport::BlockAnswer::~BlockAnswer()
 
 bool HlifTransport::readBlock(int block, const std::function<bool(QByteArrayView)>& sink)
 {
-    // The refusals name the command only ("EP,R"), not the block.
     static const QByteArray command = QByteArrayLiteral("EP,R,");
     block_.begin(block);
     ports_.infrared()->setBlockLength(BlockBytes);
