@@ -65,6 +65,21 @@ struct Line {
     std::function<CopyProofEnd::Kind(int index)> readMarker;
 };
 
+// Memory blocks read in step (ReadInStep) with no copy to hold them
+// against: how the reads ended, and what the blocks held.
+struct BlocksInStep {
+    // Proven when every block came as asked; otherwise OutOfStep (bytes
+    // nobody asked for, a marker out of its place), Unread (a time-out),
+    // Canceled (a Cancel or a stop), InstrumentGone, MarkerUnreadable,
+    // or NothingToProve (no block, or one outside the memory, asked for:
+    // nothing was sent), with the block it ended at.
+    CopyProofEnd end{CopyProofEnd::Kind::NothingToProve};
+    // The 512 bytes of each block read in step, in the order asked: all
+    // of them when proven, else those before the end.
+    QList<QByteArray> contents;
+    bool inStep() const { return end.proven(); }
+};
+
 struct Result {
     // How it ended and at which block (-1 when none).
     CopyProofEnd end{CopyProofEnd::Kind::NothingToProve};

@@ -1,21 +1,24 @@
 #pragma once
-// The instrument link: owns the serial and the infrared port control and the
-// link's two clocks, frames and checks every exchange with the MV-4820, finds
-// and keeps the connection, decodes replies into the bound instrument model
-// and reports what happens on the line through its signals.
+// The instrument link: finds and keeps the connection with the MV-4820 over
+// its transport (HlifTransport: the serial and the infrared port control,
+// the link's clock, every frame sent and received), runs the operations,
+// decodes replies into the bound instrument model and reports what happens
+// on the line through its signals.
 //
 // Everything runs on the one UI thread. An operation is synchronous for its
 // caller: it sets Status(), sends one frame and pumps events until the
 // receive side or the clock changes the status. Port events and ticks run
 // inside that pumping. Every wait is bounded, by the link's own time-outs and
 // by a wall-clock limit behind them.
-#include "common/MemoryMap.h"
 #include "link/ClearFollow.h"
+#include "link/CopyProof.h"
+#include "link/HlifTransport.h"
 #include "link/LinePresence.h"
+#include "link/LinkReplyDecoder.h"
+#include "link/LinkStatus.h"
 #include "link/MemoryCopy.h"
+#include "link/MemoryListing.h"
 #include "link/ReplyRefusal.h"
-#include "platform/PortControl.h"
-#include "platform/TickSource.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -29,34 +32,15 @@
 
 class clsInstrument;
 class QDateTime;
-class QFile;
-namespace CopyProof {
-struct Line;
-}
 
-class uclHlif : public QObject {
+class uclHlif : public QObject, public LinkStatus, private HlifTransport::Client {
     Q_OBJECT
 public:
-    // LinkStatus: code of the running or last exchange (1 is never used).
-    enum StatusCode : int {
-        StatusIdle = 0,
-        StatusReady = 2,
-        StatusMultiRead = 3,
-        StatusRead = 4,
-        StatusWrite = 5,
-        StatusSuccess = 6,
-        StatusFailure = 7,
-        StatusCancelled = 8,
-        StatusDumpBlock = 9,
-        // The proof's marker read (ReadProofMarker): its answer is taken
-        // whole and judged as a marker's, never handed to the reply parser.
-        StatusProofMarker = 10,
-    };
     // LinkState: the connection.
     enum StateCode : int { StateNone = 0, StateConnecting = 2, StateConnected = 3 };
 
-    static constexpr int BlockBytes = int(modBinaryDump::DumpBlockBytes);
-    static constexpr qint64 ImageBytes = modBinaryDump::ImageSize;
+    static constexpr int BlockBytes = HlifTransport::BlockBytes;
+    static constexpr qint64 ImageBytes = MemoryCopy::ImageBytes;
 
     // With the production ports: the serial control and the infrared control
     // named by MV4820_IRCOMM_PORT, on QTimers.
@@ -70,20 +54,20 @@ public:
     // One serial log line "hh:mm:ss text".
     void AddLog(const QString& vData);
 
-    int Timeout() const;
-    void setTimeout(int seconds);
-    int Retry() const { return retry_; }
-    void setRetry(int retries) { retry_ = retries; }
+    int Timeout() const { return transport_.Timeout(); }
+    void setTimeout(int seconds) { transport_.setTimeout(seconds); }
+    int Retry() const { return transport_.Retry(); }
+    void setRetry(int retries) { transport_.setRetry(retries); }
     // The operator's Cancel: it ends the exchanges of the operation it was
     // pressed in and stays set for the program to read afterwards; the
     // clock's own requests (the probe, the live reading) never heed it.
-    bool Cancel() const { return cancel_; }
-    void setCancel(bool cancel) { cancel_ = cancel; }
+    bool Cancel() const { return transport_.Cancel(); }
+    void setCancel(bool cancel) { transport_.setCancel(cancel); }
     // The program is ending (window closed, SIGTERM). Unlike Cancel, which
     // each operation clears when it starts, a stop stays: from then on no
     // frame is sent (no erase, no power off, no write) and every wait ends.
-    void RequestStop();
-    bool StopRequested() const { return stopRequested_; }
+    void RequestStop() { transport_.RequestStop(); }
+    bool StopRequested() const { return transport_.StopRequested(); }
     // The host runs an operation of several exchanges (a download, the
     // automatic mode, a power off). Its waits let events run, so a
     // converter plugged in again meanwhile would connect and start a second
@@ -98,8 +82,8 @@ public:
     // only once it has finished, and another one may be put on the line
     // meanwhile. Nothing is sent after a stop.
     void ProbeUntilAnswered();
-    bool BinaryRetry() const { return binaryRetry_; }
-    void setBinaryRetry(bool on) { binaryRetry_ = on; }
+    bool BinaryRetry() const { return transport_.BinaryRetry(); }
+    void setBinaryRetry(bool on) { transport_.setBinaryRetry(on); }
     // A download's memory copy begins: what the copies of earlier downloads
     // read is forgotten and BinaryRetry is cleared. Within one download a
     // copy run again after a block time-out (BinaryRetry set when it starts)
@@ -124,18 +108,7 @@ public:
     bool ProveCopy(const std::function<void(int nth, int blocks)>& told = {});
     // Memory blocks read as the proof reads them, with no copy to hold them
     // against: how it ended, and what the blocks held.
-    struct BlocksInStep {
-        // Proven when every block came as asked; otherwise OutOfStep (bytes
-        // nobody asked for, a marker out of its place), Unread (a time-out),
-        // Canceled (a Cancel or a stop), InstrumentGone, MarkerUnreadable,
-        // or NothingToProve (no block, or one outside the memory, asked for:
-        // nothing was sent), with the block it ended at.
-        CopyProofEnd end{CopyProofEnd::Kind::NothingToProve};
-        // The 512 bytes of each block read in step, in the order asked: all
-        // of them when proven, else those before the end.
-        QList<QByteArray> contents;
-        bool inStep() const { return end.proven(); }
-    };
+    using BlocksInStep = CopyProof::BlocksInStep;
     // Reads `blocks` (0-1023) in the order given, each once and never resent,
     // between markers answered in their place (CopyProof::ReadInStep): the
     // bytes are then the memory's, whatever copy was or was not made in this
@@ -167,8 +140,8 @@ public:
     // the device that CommPort stands for.
     QString PortName() const;
     void setPortName(const QString& device);
-    bool SerialComm() const { return serialComm_; }
-    void setSerialComm(bool serial) { serialComm_ = serial; }
+    bool SerialComm() const { return transport_.SerialComm(); }
+    void setSerialComm(bool serial) { transport_.setSerialComm(serial); }
     // Opens or closes the active channel's port; a failure of the serial
     // control is not passed on (the port just stays closed): the owner reads
     // PortOpenFault() and tells the operator.
@@ -232,11 +205,11 @@ public:
 
     bool TimerEnabled() const;
     void setTimerEnabled(bool on);
-    int Status() const { return status_; }
-    void setStatus(int code) { status_ = code; }
+    int Status() const { return transport_.Status(); }
+    void setStatus(int code) { transport_.setStatus(code); }
 
     // Sends one complete frame on the active channel.
-    void DataSend(const QByteArray& Datas, bool InitFlag);
+    void DataSend(const QByteArray& Datas, bool InitFlag) { transport_.DataSend(Datas, InitFlag); }
     static QByteArray BuildFrame(const QByteArray& body, char terminator);
 
     // Live readings every second while on; off waits for a reading on its way.
@@ -257,7 +230,7 @@ public:
     // success (6).
     bool Exchange(const QByteArray& body, int statusCode);
     // Pumps events until the tick count, zeroed first, reaches ticks.
-    bool WaitTicks(int ticks);
+    bool WaitTicks(int ticks) { return transport_.WaitTicks(ticks); }
     // Requests memory block 0-1023 ("EP,R,") and waits until its 512 bytes
     // are in the image (the running copy's, else BinDumpPath) at the block's
     // place, or handed whole to `sink` when one is given (nothing written);
@@ -318,8 +291,8 @@ public:
     // nothing and failed nothing).
     bool NothingToUpload() const { return nothingToUpload_; }
 
-    PortControl* infraredPort() const { return infrared_.get(); }
-    TickSource* tickSource() const { return ticks_.get(); }
+    PortControl* infraredPort() const { return transport_.infraredPort(); }
+    TickSource* tickSource() const { return transport_.tickSource(); }
 
 signals:
     void OnConnect();
@@ -342,50 +315,16 @@ signals:
     void ClearWaiting(int secondsRunning, int secondsToCheck);
 
 private:
-    friend class LinkReplyDecoder;
+    // The transport's questions (HlifTransport::Client).
+    bool answersLastRequest(const QByteArray& frame) const override;
+    bool takeReply(QByteArray& frame) override { return ParseReply(frame); }
+    void unaskedBytes(qsizetype count, bool dropped) override;
+    bool extraBytesSpoilBlock(qint64 offset, qsizetype extraBytes) override;
+    bool storeBlock(qint64 offset, QByteArrayView block) override;
+    bool connecting() const override { return linkState_ == StateConnecting; }
+    void clockStep() override;
+    void lineEvent(int eventCode) override;
 
-    void initialise();
-    bool exchangePending() const;
-    // A Cancel belongs to the operation it was pressed in, and ends the
-    // exchange of that operation on its way. The clock's own requests (the
-    // probe, the live reading) are no operation's: a Cancel left set after
-    // one must not turn every answer of the instrument into a cancelled one
-    // (a probe would then never connect). A stop ends every exchange.
-    bool cancelEndsExchange() const;
-    bool infraredActive() const;
-    PortControl* activePort() const;
-
-    // Receive side.
-    void onSerialEvent(int eventCode);
-    void onInfraredEvent(int eventCode);
-    void onSerialData();
-    void onInfraredData();
-    // The running block's bytes, from either channel: checked against the
-    // copy's rules and stored once whole.
-    void writeBlockBytes(const QByteArray& bytes);
-    // The whole block to the running read's sink, else into the image, on
-    // either channel; false (told in the serial log) when it is out of step
-    // or could not be written.
-    bool storeBlock();
-    void runFrameLoop();
-    void brokenFrame();
-    // True when the frame answers the command sent last (same command code,
-    // and the same list entry where the command names one); a frame without
-    // a readable code is left to the parser to refuse.
-    bool answersLastFrame(const QByteArray& frame) const;
-    // Received bytes that belong to no running exchange: logged and dropped
-    // (during a memory copy, after a whole block, they put it in doubt).
-    void discardReceived(const QByteArray& bytes, const char* why);
-    // Input the port holds or has on its way before a request (a memory
-    // block or a text frame) or after the last block: logged and dropped, so
-    // that only bytes that came after the request make its answer. The
-    // clock's own requests (the probe, the live reading) go out from a tick,
-    // which must not pump events (a click would run an operation inside it):
-    // they drop only what the port holds (`pump` false).
-    void dropPendingInput(const char* why, bool pump = true);
-    // Whatever the active port holds and has not handed over: logged and
-    // dropped (the infrared control's collected blocks and bytes included).
-    void discardHeldInput(const char* why);
     // The memory copy's answers are out of step: a running copy fails, and
     // the copy is kept in doubt until the next one starts.
     void doubtCopy(const QString& why);
@@ -398,10 +337,6 @@ private:
     // After a time-out or stray bytes the line must stay quiet a while; a
     // copy without either ends at once. True when nothing followed.
     bool copyEndsQuiet();
-    // After an exchange that ended unanswered, waits (bounded) until its late
-    // answer has come and gone, so that it can never be taken for the answer
-    // to the next request.
-    void settleLine();
     // Operations need the connection; without it they fail at once.
     bool refuseUnconnected();
     // The instrument left the line (lines dropped, out of the beam, readings
@@ -410,37 +345,18 @@ private:
     // An instrument may be at the line: it is probed for from the first
     // probe on, and one that answers connects.
     void probeAnew();
-    // True, with the status set to cancelled, once the program is stopping.
-    bool refuseWhenStopping(const QByteArray& body);
     // True, with the status set, when a request cannot go: the program is
     // stopping (cancelled), the line is lost, there is no connection or no
     // open port (failed).
     bool refuseToSend(const QByteArray& body);
 
-    // Clocks.
-    void onTimerTick();
+    // Connection.
     void onReadingTick();
     void connectStep();
-    void replyTimeoutStep();
-    // An exchange given up for want of an answer: its reply may still come
-    // late, so the line is unsettled until it is quiet and no block bytes are
-    // owed.
-    void failTimedOutExchange();
-    // The same, when the wait itself ran out of its bound.
-    void failBeyondWaitLimit();
     void onLineChange();
     // The instrument is gone from the line or the beam: not connected,
     // nothing sent until it is back, the exchange pending failed.
     void loseInstrument();
-    void onSerialError(int eventCode);
-
-    // Waits.
-    bool pumpWhile(const std::function<bool()>& waiting, qint64 boundMs);
-    void takeWaitingData();
-    qint64 exchangeBoundMs() const;
-    bool waitExchange(int statusCode);
-    // True, with the status set to failure, when the active port is closed.
-    bool portGone();
 
     // Operations.
     bool readExchange(const QByteArray& body, bool interMessages);
@@ -456,9 +372,8 @@ private:
     // `ofCopy`: they prove the watched copy, which bytes out of step then
     // put in doubt (and which was in doubt from before they began).
     // `told` is how far they are, handed to `reads` as CopyProof tells it.
-    using StepProgress = std::function<void(int nth, int blocks)>;
-    void readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&, const StepProgress&)>& reads,
-                    const StepProgress& told = {});
+    void readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&, const CopyProof::Progress&)>& reads,
+                    const CopyProof::Progress& told = {});
     // One marker of the reads in step (ProofMarker, CopyProof): its request
     // sent once and its answer awaited, never resent and never decoded into
     // the model. Proven when the answer naming `index` came whole and alone,
@@ -480,68 +395,20 @@ private:
     // image holds exactly those at its place, else on the image.
     int copiedBlockRecordTest(int block, int recsize, bool stopAtEmpty) const;
 
-    // A line written at once, after the lines of the exchanges held back.
-    void writeSerialLog(const QString& text);
-    // The serial log's "R :" line of a frame received.
-    void logFrameRead(const QByteArray& frame);
-
-    // Memory list: the collected listing lines to the listing file.
-    void collectDumpLines(qint64 block, const QByteArray& hexDigits);
-    void writeDumpLines();
-    void writeDumpListLine(const QString& line);
     clsInstrument& model();
+    // Keeps what a decoded reply told the link itself.
+    void hear(const LinkReplyDecoder::LinkNews& news);
 
-    std::unique_ptr<PortControl> serial_;
-    std::unique_ptr<PortControl> infrared_;
-    std::unique_ptr<TickSource> ticks_;
+    HlifTransport transport_;
     clsInstrument* instrument_ = nullptr;
     // Replies arriving while no model is bound decode into this one.
     std::unique_ptr<clsInstrument> scratchModel_;
 
-    // Transport.
-    int status_ = StatusIdle;
-    QByteArray lastFrame_;
-    QByteArray receiveText_;
     QByteArray lastReply_;
-    int retryCount_ = 0;
-    int retry_ = 3;
-    int timeoutTicks_ = 30;
-    int replyCountdown_ = 0;
-    qint64 tickCount_ = 0;
-    bool cancel_ = false;
-    // The exchange on its way is the clock's own request (the probe, the live
-    // reading), not an operation's: see cancelEndsExchange.
-    bool clockRequest_ = false;
-    bool stopRequested_ = false;
     int operationDepth_ = 0;
-    bool binaryRetry_ = false;
     QString binDumpPath_;
-    qint64 blockSize_ = BlockBytes;
-    qint64 dumpOffset_ = 0;
-    qint64 blockReceived_ = 0;
-    // The running block's bytes so far.
-    QByteArray blockBytes_;
-    // Image address at which blockBytes_ has been written whole (-1: none).
-    qint64 copiedBlockAddress_ = -1;
-    // Ticks since the last received data (a CR-only piece is judged broken
-    // only once the line has been quiet this long).
-    int quietTicks_ = 0;
-    // An exchange ended without its answer: one may still come.
-    bool lineUnsettled_ = false;
-    // Bytes of a timed-out memory block still on their way (0 when unknown).
-    qint64 owedBlockBytes_ = -1;
     // The memory copy (GetBinDump, GetFastBinDump): its image, its checks.
     MemoryCopy copy_;
-    // Where the running block read hands its whole block instead of the
-    // image (the proof of a copy holds it against the copy, never writes it).
-    std::function<bool(QByteArrayView)> blockSink_;
-    // What the running block read does once its answer is on the line
-    // (ReadMemoryBlock), run once by blockAnswerUnderWay().
-    std::function<void()> answerBegins_;
-    // The block's answer is on the line (its first bytes came; on infrared,
-    // its request has left): the lines held back are written, and the
-    // read's answerBegins_ is run.
-    void blockAnswerUnderWay();
     // The reads in step running (readInStep): whether they prove the copy,
     // whether their first request has left (bytes held before it are an
     // earlier exchange's), and whether bytes came out of their place since.
@@ -564,10 +431,8 @@ private:
     ReplyRefusal lastRefusal_;
     // Keeps a refused answer's reason and writes it to the serial log once.
     void noteRefusal(const ReplyRefusal& refusal);
-    int pollCountdown_ = 5;
     // The probes go on until an instrument answers (ProbeUntilAnswered).
     bool probeUntilAnswered_ = false;
-    bool serialComm_ = false;
     bool portClosedOnPurpose_ = false;
     bool enabled_ = true;
     std::array<qint32, 5> factCal_{};
@@ -575,19 +440,11 @@ private:
     // Reply results.
     bool nothingToUpload_ = false;
     bool ackFlag_ = false;
-    // A frame came during the running exchange that could not be read (a
-    // wrong checksum, a frame cut short): the request was heard.
-    bool answerSpoilt_ = false;
     // The data clear on its way or last run: the link's clock it is
     // measured on, what it told, what it came to.
     ClearFollow clearFollow_;
     QString zeroResult_;
     QString spanResult_;
-
-    // Memory list (listing lines collected from the memory-list replies);
-    // the listing file is open only while the memory list runs.
-    std::unique_ptr<QFile> dumpListFile_;
-    std::array<qint64, 16> dumpLineAddress_{};
-    std::array<QByteArray, 16> dumpLineHex_{};
-    int dumpLineCount_ = 0;
+    // The memory list's listing (GetRomDump2).
+    MemoryListing listing_{[this](const QString& progress) { emit DumpMessage(progress); }};
 };

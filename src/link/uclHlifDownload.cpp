@@ -53,12 +53,11 @@ const QList<QByteArray>& uclHlif::DownloadCommandList()
 
 bool uclHlif::readExchange(const QByteArray& body, bool interMessages)
 {
-    if (refuseUnconnected() || portGone())
+    if (refuseUnconnected() || transport_.portGone())
         return false;
     // Only bytes that come after the request can be its answer.
-    dropPendingInput("before the request");
-    status_ = StatusRead;
-    DataSend(BuildFrame(body, LinkFrame::EOT), true);
+    transport_.dropPendingInput("before the request");
+    transport_.request(BuildFrame(body, LinkFrame::EOT), StatusRead);
     auto relay = [this, interMessages] {
         clsInstrument& m = model();
         const QString text = m.MessageString();
@@ -70,15 +69,15 @@ bool uclHlif::readExchange(const QByteArray& body, bool interMessages)
                 emit InstMessage(text);
         }
     };
-    const bool inTime = pumpWhile(
+    const bool inTime = transport_.pumpWhile(
         [this, &relay] {
             relay();
-            return status_ == StatusRead;
+            return transport_.Status() == StatusRead;
         },
-        exchangeBoundMs());
+        transport_.exchangeBoundMs());
     if (!inTime)
-        failBeyondWaitLimit();
-    return status_ == StatusSuccess;
+        transport_.failBeyondWaitLimit();
+    return transport_.Status() == StatusSuccess;
 }
 
 bool uclHlif::runDownload(clsInstrument* iObj, qsizetype count)
@@ -98,7 +97,7 @@ bool uclHlif::GetInstrument(clsInstrument* iObj)
 {
     if (!iObj)
         return false;
-    cancel_ = false;
+    transport_.setCancel(false);
     instrument_ = iObj;
     iObj->ClearDatas();
     resetBumpData(*iObj);
@@ -126,7 +125,7 @@ bool uclHlif::GetRomNo(clsInstrument* iObj)
 {
     if (!iObj)
         return false;
-    cancel_ = false;
+    transport_.setCancel(false);
     instrument_ = iObj;
     iObj->setFailLine(QString());
     lastRefusal_ = {};
@@ -140,7 +139,7 @@ bool uclHlif::GetLatestHistory(clsInstrument* iObj)
     instrument_ = iObj;
     if (readExchange("SO,R,", true))
         return true;
-    status_ = StatusReady;
+    transport_.setStatus(StatusReady);
     return false;
 }
 
@@ -151,7 +150,7 @@ bool uclHlif::GetLatestBumpHistory(clsInstrument* iObj)
     instrument_ = iObj;
     if (readExchange("BO,R,", true))
         return true;
-    status_ = StatusReady;
+    transport_.setStatus(StatusReady);
     // A refused reply may have stored some gases before failing; none of it
     // may pass for this instrument's latest bump test.
     for (int gas = 0; gas < kBumpGases; ++gas) {
@@ -167,7 +166,7 @@ bool uclHlif::ReadOne(const QByteArray& Command, clsInstrument* iObj)
     if (!iObj)
         return false;
     clsInstrument* previous = instrument_;
-    cancel_ = false;
+    transport_.setCancel(false);
     instrument_ = iObj;
     iObj->setFailLine(QString());
     const bool ok = readExchange(Command, false);
@@ -179,7 +178,7 @@ bool uclHlif::GetGasInfo(clsInstrument* iObj)
 {
     if (ReadOne("GJ,R,", iObj))
         return true;
-    status_ = StatusReady;
+    transport_.setStatus(StatusReady);
     if (iObj)
         modGasCommon::SetGasDescriptor(QString(modGasCommon::GasDescriptorLength, QLatin1Char('*')), *iObj, 0);
     return false;
@@ -189,7 +188,7 @@ bool uclHlif::GetAutoCalDensty(clsInstrument* iObj)
 {
     if (ReadOne("SA,R,", iObj))
         return true;
-    status_ = StatusReady;
+    transport_.setStatus(StatusReady);
     if (iObj)
         iObj->setAutoCalib(0, clsInstrument::NoData);
     return false;
@@ -199,14 +198,13 @@ void uclHlif::SendAndWait(bool& Ok, const QByteArray& Frame, bool& Wrote)
 {
     if (!Ok)
         return;
-    if (refuseUnconnected() || portGone()) {
+    if (refuseUnconnected() || transport_.portGone()) {
         Ok = false;
         return;
     }
-    dropPendingInput("before the request");
-    status_ = StatusWrite;
-    DataSend(Frame, true);
-    if (waitExchange(StatusWrite))
+    transport_.dropPendingInput("before the request");
+    transport_.request(Frame, StatusWrite);
+    if (transport_.waitExchange(StatusWrite))
         Wrote = true;
     else
         Ok = false;

@@ -21,7 +21,6 @@ constexpr int TextDumpStarted = 5569;
 constexpr int TextDumpFinished = 5570;
 constexpr int kLastBlock = modBinaryDump::LastDumpBlock;
 constexpr int kListingChunk = 128;
-constexpr int kListingLines = 16;
 // After this many blocks in a row that are not wholly used a range is done.
 constexpr int kStopRuleBlocks = 3;
 // The record of the event, history and snapshot areas: the unit in which the
@@ -159,23 +158,68 @@ int recordTest(QByteArrayView block, int recsize, bool stopAtEmpty)
 
 } // namespace
 
+void uclHlif::doubtCopy(const QString& why)
+{
+    if (copy_.markInDoubt())
+        SerialLog::writeLine(QStringLiteral("<<< Memory copy out of step: %1 >>>").arg(why));
+    // After the copy's end another exchange may run: only the copy fails.
+    if (copy_.running())
+        transport_.setStatus(StatusFailure);
+}
+
+bool uclHlif::extraBytesSpoilBlock(qint64 offset, qsizetype extraBytes)
+{
+    // The instrument answers a request with exactly one block: more means
+    // this block may be the tail of one answer and the head of another.
+    if (!copy_.running())
+        return false;
+    doubtCopy(QStringLiteral("%1 bytes beyond block %2")
+                  .arg(extraBytes)
+                  .arg(QLatin1String(LinkFrame::blockNumber(int(offset / BlockBytes)))));
+    return true;
+}
+
+bool uclHlif::storeBlock(qint64 offset, QByteArrayView block)
+{
+    // The block goes to the image in one write once the whole of it is here
+    // (it comes in many small pieces, or whole from the infrared control);
+    // one cut short by its time-out leaves the image as it was.
+    if (!copy_.running()) {
+        if (copy_.writeOutside(binDumpPath_, offset, block))
+            return true;
+    } else {
+        switch (copy_.store(offset, block)) {
+        case MemoryCopy::Block::Stored:
+            return true;
+        case MemoryCopy::Block::ReadOtherwise:
+            // Read once more in this download (the copy after a time-out) and
+            // read otherwise: a late answer taken for it, never written.
+            doubtCopy(QStringLiteral("block %1 read otherwise than before in this download")
+                          .arg(QLatin1String(LinkFrame::blockNumber(int(offset / BlockBytes)))));
+            return false;
+        case MemoryCopy::Block::NotWritten:
+            break;
+        }
+    }
+    SerialLog::writeLine(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(binDumpPath_, copy_.writeError()));
+    return false;
+}
+
 bool uclHlif::copyEndsQuiet()
 {
     // Bytes already on their way behind the last block are no answer of it.
-    dropPendingInput("after the last block");
+    transport_.dropPendingInput("after the last block");
     // Without a time-out or a stray byte every answer of the copy came in its
     // place, so none can still be on its way.
     if (!copy_.lateAnswerPossible() || copy_.inDoubt())
         return !copy_.inDoubt();
-    quietTicks_ = 0;
-    // Bounded by an exchange's wall-clock limit, should the clock stop.
-    pumpWhile([this] { return !copy_.inDoubt() && !cancel_ && quietTicks_ < kCopyEndQuietTicks; }, exchangeBoundMs());
+    transport_.waitQuiet(kCopyEndQuietTicks, [this] { return !copy_.inDoubt(); });
     return !copy_.inDoubt();
 }
 
 void uclHlif::BeginMemoryCopy()
 {
-    binaryRetry_ = false;
+    transport_.setBinaryRetry(false);
     copy_.beginDownload();
 }
 
@@ -185,10 +229,10 @@ bool uclHlif::beginCopyPass(const QString& path, bool fresh)
     // before it: any other starts afresh. The answer to a block that timed
     // out in the pass before (or to another exchange) may still come, and
     // take a block's place in this one.
-    if (copy_.begin(path,
-                    {.fresh = fresh, .again = binaryRetry_, .lateAnswerPossible = binaryRetry_ || lineUnsettled_}))
+    const bool again = transport_.BinaryRetry();
+    if (copy_.begin(path, {.fresh = fresh, .again = again, .lateAnswerPossible = again || transport_.lineUnsettled()}))
         return true;
-    writeSerialLog(QStringLiteral("<<< Image create error >>> %1 (%2)").arg(path, copy_.writeError()));
+    SerialLog::writeLine(QStringLiteral("<<< Image create error >>> %1 (%2)").arg(path, copy_.writeError()));
     return false;
 }
 
@@ -196,40 +240,39 @@ bool uclHlif::endCopyPass(bool complete)
 {
     if (copy_.end(complete) || !complete)
         return complete;
-    writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
+    SerialLog::writeLine(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
     return false;
 }
 
 bool uclHlif::GetBinDump(const QString& FilePath, int sb, int eb)
 {
     // Stopping: the image of the last copy stays as it is.
-    if (refuseWhenStopping("EP,R,") || refuseUnconnected()) {
+    if (transport_.refuseWhenStopping("EP,R,") || refuseUnconnected()) {
         emit Beep();
         return false;
     }
-    cancel_ = false;
+    transport_.setCancel(false);
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
-    blockSize_ = BlockBytes;
     // A copy of some blocks goes into the image of an earlier one.
     const bool whole = sb == 0 && eb == kLastBlock;
     binDumpPath_ = FilePath;
     if (!beginCopyPass(FilePath, whole || !QFile::exists(FilePath))) {
-        status_ = StatusReady;
+        transport_.setStatus(StatusReady);
         emit Beep();
         return false;
     }
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
-    binaryRetry_ = false;
+    SerialLog::writeLine(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
+    transport_.setBinaryRetry(false);
     bool ok = readBlockRange(sb, eb, 0, true);
     if (ok && !copyEndsQuiet()) {
         ok = false;
-        status_ = StatusReady;
-        writeSerialLog(QStringLiteral("<<< Dump read failed >>>"));
+        transport_.setStatus(StatusReady);
+        SerialLog::writeLine(QStringLiteral("<<< Dump read failed >>>"));
     }
     if (!endCopyPass(ok) && ok) {
         ok = false;
-        status_ = StatusReady;
+        transport_.setStatus(StatusReady);
     }
     if (!ok)
         emit Beep();
@@ -246,7 +289,7 @@ bool uclHlif::GetBinDump2(int sb, int eb, int recsize)
 
 bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
 {
-    cancel_ = false;
+    transport_.setCancel(false);
     // As in the reads in step (readInStep): the lines of the exchanges wait
     // for the next block's answer to be on the line, so that no request
     // waits for them.
@@ -259,7 +302,7 @@ bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
             SerialLog::exchangeBareLine(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
         // Any end but success stops here: going on would leave a hole in the
         // image that a later good block would hide.
-        if (status_ != StatusSuccess || cancel_)
+        if (transport_.Status() != StatusSuccess || transport_.Cancel())
             break;
         if (recsize > 0) {
             notFull = copiedBlockRecordTest(block, recsize, true) == 2 ? 0 : notFull + 1;
@@ -269,10 +312,10 @@ bool uclHlif::readBlockRange(int sb, int eb, int recsize, bool logBlocks)
         if (block >= eb || block >= kLastBlock)
             break;
     }
-    if (status_ == StatusSuccess && !cancel_)
+    if (transport_.Status() == StatusSuccess && !transport_.Cancel())
         return true;
-    status_ = StatusReady;
-    writeSerialLog(QStringLiteral("<<< Dump read failed >>>"));
+    transport_.setStatus(StatusReady);
+    SerialLog::writeLine(QStringLiteral("<<< Dump read failed >>>"));
     return false;
 }
 
@@ -293,8 +336,9 @@ int uclHlif::copiedBlockRecordTest(int block, int recsize, bool stopAtEmpty) con
     const qint64 address = qint64(block) * BlockBytes;
     // The bytes just written there: reading them back from the file would
     // only hold the next request back.
-    if (recsize > 0 && address == copiedBlockAddress_ && blockBytes_.size() == BlockBytes)
-        return recordTest(blockBytes_, recsize, stopAtEmpty);
+    const QByteArray& bytes = transport_.blockBytes();
+    if (recsize > 0 && address == transport_.wholeBlockAddress() && bytes.size() == BlockBytes)
+        return recordTest(bytes, recsize, stopAtEmpty);
     return inRecord(address, recsize, stopAtEmpty);
 }
 
@@ -321,43 +365,44 @@ bool uclHlif::readFastArea(int probe, int emptyStart, int emptyEnd, int usedStar
     if (start >= 0 && !readBlockRange(start, end, recsize, false))
         anyFailed = true;
     // A copy out of step goes no further: every later block is in doubt too.
-    if (!cancel_ && !copy_.inDoubt())
-        writeSerialLog(QStringLiteral("---"));
-    return !cancel_ && !copy_.inDoubt();
+    if (!transport_.Cancel() && !copy_.inDoubt())
+        SerialLog::writeLine(QStringLiteral("---"));
+    return !transport_.Cancel() && !copy_.inDoubt();
 }
 
 bool uclHlif::GetFastBinDump(const QString& FilePath)
 {
     // Stopping: the image of the last copy stays as it is.
-    if (refuseWhenStopping("EP,R,") || refuseUnconnected()) {
+    if (transport_.refuseWhenStopping("EP,R,") || refuseUnconnected()) {
         emit Beep();
         return false;
     }
-    cancel_ = false;
+    transport_.setCancel(false);
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
-    blockSize_ = BlockBytes;
     binDumpPath_ = FilePath;
     // Blocks the fast dump skips must read as erased, so the image always
     // starts over.
     if (!beginCopyPass(FilePath, true)) {
-        status_ = StatusReady;
+        transport_.setStatus(StatusReady);
         return false;
     }
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     QElapsedTimer started;
     started.start();
-    binaryRetry_ = false;
+    transport_.setBinaryRetry(false);
 
     bool anyFailed = false;
     auto finish = [&] {
-        const bool quiet = !anyFailed && !cancel_ && status_ == StatusSuccess && copyEndsQuiet();
+        const bool quiet =
+            !anyFailed && !transport_.Cancel() && transport_.Status() == StatusSuccess && copyEndsQuiet();
         if (endCopyPass(quiet)) {
-            writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), elapsedText(started)}));
+            SerialLog::writeLine(
+                modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), elapsedText(started)}));
             return true;
         }
-        status_ = StatusReady;
-        writeSerialLog(QStringLiteral("<<< Fast dump incomplete >>>"));
+        transport_.setStatus(StatusReady);
+        SerialLog::writeLine(QStringLiteral("<<< Fast dump incomplete >>>"));
         emit Beep();
         return false;
     };
@@ -377,15 +422,15 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
         if (copiedBlockRecordTest(s, kRecordBytes, true) >= 2) {
             if (!readBlockRange(s + 1, s + kAlarmWholeBlocks - 1, 0, false))
                 anyFailed = true;
-            if (cancel_ || copy_.inDoubt())
+            if (transport_.Cancel() || copy_.inDoubt())
                 return finish();
             if (!readBlockRange(s + kAlarmWholeBlocks, s + kAlarmBlocksPerRecord - 1, kAlarmRowBytes, false))
                 anyFailed = true;
-            if (cancel_ || copy_.inDoubt())
+            if (transport_.Cancel() || copy_.inDoubt())
                 return finish();
         }
     }
-    writeSerialLog(QStringLiteral("---"));
+    SerialLog::writeLine(QStringLiteral("---"));
     if (!readArea(kFastSnapShots) || !readArea(kFastIntervals))
         return finish();
     if (!readArea(kFastAlarmEvents) || !readArea(kFastTroubleEvents) || !readArea(kFastHistories))
@@ -395,64 +440,50 @@ bool uclHlif::GetFastBinDump(const QString& FilePath)
 
 void uclHlif::ReadBinDump(const std::function<void()>& handOver)
 {
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     // The findings of a failed scan are the caller's to log, once.
     if (handOver)
         handOver();
-    writeSerialLog(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
+    SerialLog::writeLine(modMain::LoadResText(TextDumpFinished, {modMain::GeneralDateNow(), QString()}));
 }
 
 bool uclHlif::GetRomDump2(const QString& FileNames)
 {
     // Stopping: the listing of the last memory list stays as it is.
-    if (refuseWhenStopping("EF,R,"))
+    if (transport_.refuseWhenStopping("EF,R,"))
         return false;
-    writeSerialLog(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(modMain::LoadResText(TextDumpStarted, {modMain::GeneralDateNow()}));
     QElapsedTimer started;
     started.start();
     if (refuseUnconnected())
         return false;
-    dumpListFile_ = std::make_unique<QFile>(FileNames);
-    if (!dumpListFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        writeSerialLog(QStringLiteral("<<< Listing file error >>> ") + FileNames);
-        dumpListFile_.reset();
-        status_ = StatusReady;
+    if (!listing_.open(FileNames)) {
+        SerialLog::writeLine(QStringLiteral("<<< Listing file error >>> ") + FileNames);
+        transport_.setStatus(StatusReady);
         return false;
     }
-    writeDumpListLine(QStringLiteral(";\tMV-4820 Data Logger Program"));
-    writeDumpListLine(QStringLiteral(";\tFlush ROM Dump (EF) List ") + modMain::GeneralDateNow());
-    writeDumpListLine(QStringLiteral(";\tMV-4820 Companion"));
-    writeDumpListLine(QString());
+    listing_.writeLine(QStringLiteral(";\tMV-4820 Data Logger Program"));
+    listing_.writeLine(QStringLiteral(";\tFlush ROM Dump (EF) List ") + modMain::GeneralDateNow());
+    listing_.writeLine(QStringLiteral(";\tMV-4820 Companion"));
+    listing_.writeLine(QString());
 
-    dumpLineCount_ = 0;
-    dumpLineAddress_.fill(0);
-    for (QByteArray& hex : dumpLineHex_)
-        hex.clear();
-    cancel_ = false;
-    dropPendingInput("before the request");
-    status_ = StatusMultiRead;
-    DataSend(BuildFrame("EF,R,", LinkFrame::EOT), true);
+    transport_.setCancel(false);
+    transport_.dropPendingInput("before the request");
+    transport_.request(BuildFrame("EF,R,", LinkFrame::EOT), StatusMultiRead);
     // Every frame of the listing may take a whole exchange.
     const qint64 frames = ImageBytes / kListingChunk + 1;
-    if (!pumpWhile([this] { return status_ == StatusMultiRead; }, exchangeBoundMs() * frames)) {
-        writeSerialLog(QStringLiteral("= no answer within the wait limit ="));
-        status_ = StatusFailure;
+    if (!transport_.pumpWhile([this] { return transport_.Status() == StatusMultiRead; },
+                              transport_.exchangeBoundMs() * frames)) {
+        SerialLog::writeLine(QStringLiteral("= no answer within the wait limit ="));
+        transport_.setStatus(StatusFailure);
     }
 
-    if (dumpLineCount_ > 0) {
-        for (int line = dumpLineCount_; line < kListingLines; ++line) {
-            dumpLineHex_[size_t(line)] = QByteArray(32, 'F');
-            dumpLineAddress_[size_t(line)] = dumpLineAddress_[size_t(line - 1)] + 16;
-        }
-        writeDumpLines();
-        dumpLineCount_ = 0;
-    }
-    writeDumpListLine(QString());
-    writeDumpListLine(QStringLiteral(";\tTotal Download Time = ") + elapsedText(started));
-    dumpListFile_->close();
-    dumpListFile_.reset();
-    if (status_ == StatusSuccess)
+    listing_.writeLastPage();
+    listing_.writeLine(QString());
+    listing_.writeLine(QStringLiteral(";\tTotal Download Time = ") + elapsedText(started));
+    listing_.close();
+    if (transport_.Status() == StatusSuccess)
         return true;
-    status_ = StatusReady;
+    transport_.setStatus(StatusReady);
     return false;
 }

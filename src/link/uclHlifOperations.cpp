@@ -6,6 +6,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/SerialLog.h"
 #include "link/WriteCodes.h"
 
 #include <QDateTime>
@@ -130,17 +131,18 @@ QList<QByteArray> WriteCodes::operations()
 bool uclHlif::SetDateTime(const QDateTime& vData)
 {
     if (!vData.isValid()) {
-        writeSerialLog(modMain::LoadResText(TextClockNoDate));
+        SerialLog::writeLine(modMain::LoadResText(TextClockNoDate));
         return false;
     }
-    tickCount_ = 0;
+    transport_.restartTickCount();
     const QByteArray stamp = vData.toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
     if (Exchange(writeOf(Code::Clock) + stamp, StatusWrite))
         return true;
     // The upload's failure line closes the clock set too: the option page
     // logged the upload's start line before it.
-    writeSerialLog(modMain::LoadResText(status_ == StatusCancelled ? TextClockCancelled : TextClockNoEcho));
-    writeSerialLog(modMain::LoadResText(TextUploadFailed, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(
+        modMain::LoadResText(transport_.Status() == StatusCancelled ? TextClockCancelled : TextClockNoEcho));
+    SerialLog::writeLine(modMain::LoadResText(TextUploadFailed, {modMain::GeneralDateNow()}));
     return false;
 }
 
@@ -148,22 +150,22 @@ bool uclHlif::dataClear(const QByteArray& code)
 {
     clearFollow_.reset();
     // A stop is never cleared here: the erase must not follow it.
-    if (refuseWhenStopping(code + ",W,"))
+    if (transport_.refuseWhenStopping(code + ",W,"))
         return false;
-    cancel_ = false;
-    writeSerialLog(modMain::LoadResText(TextClearStart));
+    transport_.setCancel(false);
+    SerialLog::writeLine(modMain::LoadResText(TextClearStart));
     // Emptied, so that afterwards they tell whether the command left and what
     // the instrument said to it.
-    lastFrame_.clear();
+    transport_.forgetLastFrame();
     lastReply_.clear();
     const bool accepted = Exchange(code + ",W,", StatusWrite);
-    const bool sent = !lastFrame_.isEmpty();
+    const bool sent = !transport_.lastFrame().isEmpty();
     // A stop (or a Cancel) while the answer was on its way ends the wait for
     // it: the instrument was not silent, and nothing more is sent.
-    const bool abandoned = !accepted && sent && (stopRequested_ || status_ == StatusCancelled);
+    const bool abandoned = !accepted && sent && (transport_.StopRequested() || transport_.Status() == StatusCancelled);
     if (abandoned) {
-        writeSerialLog(QStringLiteral("<<< %1,W answer not awaited: the program stopped waiting for it >>>")
-                           .arg(QString::fromLatin1(code)));
+        SerialLog::writeLine(QStringLiteral("<<< %1,W answer not awaited: the program stopped waiting for it >>>")
+                                 .arg(QString::fromLatin1(code)));
         clearFollow_.answerAbandoned();
     }
     // An answer spoilt on the line, or lost on it, says nothing of whether
@@ -182,10 +184,11 @@ bool uclHlif::dataClear(const QByteArray& code)
         if (accepted) {
             clearFollow_.taken(checkWait);
         } else {
-            writeSerialLog(QStringLiteral("<<< answer to %1,W %2: not sent again, the completion checks tell how the "
-                                          "clear stands >>>")
-                               .arg(QString::fromLatin1(code),
-                                    answerSpoilt_ ? QStringLiteral("spoilt") : QStringLiteral("not come in time")));
+            SerialLog::writeLine(
+                QStringLiteral("<<< answer to %1,W %2: not sent again, the completion checks tell how the "
+                               "clear stands >>>")
+                    .arg(QString::fromLatin1(code),
+                         transport_.answerSpoilt() ? QStringLiteral("spoilt") : QStringLiteral("not come in time")));
             clearFollow_.answerMissed(checkWait);
         }
         const ClearFollow::Tell tell = [this](int secondsRunning, int secondsToCheck) {
@@ -193,24 +196,25 @@ bool uclHlif::dataClear(const QByteArray& code)
         };
         using Check = ClearFollow::Check;
         const ClearFollow::Checks checks{
-            .waitGoesOn = [this] { return !cancel_ && !stopRequested_ && !instrumentGone(); },
-            .cancelled = [this] { return cancel_; },
+            .waitGoesOn = [this] { return !transport_.Cancel() && !transport_.StopRequested() && !instrumentGone(); },
+            .cancelled = [this] { return transport_.Cancel(); },
             .waitTick = [this] { WaitTicks(1); },
             .check =
                 [this, &code] {
                     if (!Exchange(code + ",C,", StatusWrite))
-                        return instrumentGone()                            ? Check::LineLost
-                            : stopRequested_ || status_ == StatusCancelled ? Check::NotSent
-                                                                           : Check::Unanswered;
+                        return instrumentGone()                                                    ? Check::LineLost
+                            : transport_.StopRequested() || transport_.Status() == StatusCancelled ? Check::NotSent
+                                                                                                   : Check::Unanswered;
                     return ackFlag_ ? Check::Finished : Check::Busy;
                 },
         };
         switch (clearFollow_.followChecks(checks, tell)) {
         case ClearFollow::ChecksEnd::Cancelled:
-            writeSerialLog(QStringLiteral("Data clear check cancelled after %1 s.").arg(clearFollow_.secondsRun()));
+            SerialLog::writeLine(
+                QStringLiteral("Data clear check cancelled after %1 s.").arg(clearFollow_.secondsRun()));
             break;
         case ClearFollow::ChecksEnd::RunOut:
-            writeSerialLog(
+            SerialLog::writeLine(
                 QStringLiteral("Data clear still busy after %1 s: no longer checked.").arg(clearFollow_.secondsRun()));
             break;
         case ClearFollow::ChecksEnd::ByCheck:
@@ -219,9 +223,9 @@ bool uclHlif::dataClear(const QByteArray& code)
     }
     clearFollow_.settle(sent, refusedBy(lastReply_, code + ",W"));
     const bool done = clearFollow_.confirmed();
-    writeSerialLog(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
+    SerialLog::writeLine(modMain::LoadResText(done ? TextClearFinished : TextClearFailed));
     if (const QString why = notConfirmedWhy(clearFollow_.end()); !why.isEmpty())
-        writeSerialLog(QStringLiteral("--- Data clear not confirmed: %1 ---").arg(why));
+        SerialLog::writeLine(QStringLiteral("--- Data clear not confirmed: %1 ---").arg(why));
     return done;
 }
 
@@ -237,13 +241,13 @@ bool uclHlif::PowerDataClear()
 
 bool uclHlif::DefaultInstrument()
 {
-    if (refuseWhenStopping(writeOf(Code::Defaults)))
+    if (transport_.refuseWhenStopping(writeOf(Code::Defaults)))
         return false;
-    cancel_ = false;
+    transport_.setCancel(false);
     bool done = false;
     if (Exchange(writeOf(Code::Defaults), StatusWrite)) {
         ackFlag_ = false;
-        for (int check = 0; check < kMaxBusyChecks && !cancel_; ++check) {
+        for (int check = 0; check < kMaxBusyChecks && !transport_.Cancel(); ++check) {
             // Five seconds of the link clock: elapsed time, not the time of day.
             WaitTicks(kDefaultCheckTicks);
             if (!Exchange(checkOf(Code::Defaults), StatusRead))
@@ -254,44 +258,45 @@ bool uclHlif::DefaultInstrument()
             }
         }
     }
-    writeSerialLog(done ? QStringLiteral("--- Factory Default Finished ---")
-                        : QStringLiteral("--- Factory Default Failed ---"));
+    SerialLog::writeLine(done ? QStringLiteral("--- Factory Default Finished ---")
+                              : QStringLiteral("--- Factory Default Failed ---"));
     return done;
 }
 
 bool uclHlif::BodyPowerOff()
 {
     // Stopping: the instrument stays on and the ports as they are.
-    if (refuseWhenStopping(writeOf(Code::PowerOff)))
+    if (transport_.refuseWhenStopping(writeOf(Code::PowerOff)))
         return false;
     // An operator's Cancel of the run before it (the automatic mode powers
     // off after a cancelled download too) is not meant for the switch-off:
     // left set, it would drop the instrument's answer.
-    cancel_ = false;
-    writeSerialLog(modMain::LoadResText(TextPowerOffStart));
+    transport_.setCancel(false);
+    SerialLog::writeLine(modMain::LoadResText(TextPowerOffStart));
     const bool answered = Exchange(writeOf(Code::PowerOff), StatusWrite);
     // Only the instrument's answer says it went off: its silence since is
     // then the program's doing, not a fault, until a probe is answered again.
     if (answered) {
         presence_.switchedOff(connectionNumber_);
-        writeSerialLog(modMain::LoadResText(TextPowerOffConfirmed));
-    } else if (status_ == StatusCancelled) {
-        writeSerialLog(modMain::LoadResText(TextPowerOffCancelled));
+        SerialLog::writeLine(modMain::LoadResText(TextPowerOffConfirmed));
+    } else if (transport_.Status() == StatusCancelled) {
+        SerialLog::writeLine(modMain::LoadResText(TextPowerOffCancelled));
     } else {
-        writeSerialLog(modMain::LoadResText(TextPowerOffUnconfirmed));
+        SerialLog::writeLine(modMain::LoadResText(TextPowerOffUnconfirmed));
     }
-    if (serial_->PortOpen())
-        serial_->setPortOpen(false);
+    PortControl* serial = transport_.serialPort();
+    if (serial->PortOpen())
+        serial->setPortOpen(false);
     // Its own close: no converter was pulled. The host opens it again.
     portClosedOnPurpose_ = true;
-    infrared_->setPortOpen(false);
+    transport_.infraredPort()->setPortOpen(false);
     WaitTicks(kPowerOffTicks);
     linkState_ = StateNone;
     probeUntilAnswered_ = false;
-    status_ = StatusIdle;
-    if (!serialComm_)
-        infrared_->setPortOpen(true);
-    writeSerialLog(modMain::LoadResText(TextPowerOffFinished));
+    transport_.setStatus(StatusIdle);
+    if (!transport_.SerialComm())
+        transport_.infraredPort()->setPortOpen(true);
+    SerialLog::writeLine(modMain::LoadResText(TextPowerOffFinished));
     return answered;
 }
 
@@ -303,24 +308,25 @@ bool uclHlif::SetPump(bool Values)
 bool uclHlif::ZeroCal(const QString& GasFlag)
 {
     if (!validGasFlag(GasFlag)) {
-        writeSerialLog(QStringLiteral("Zero calibration refused: gas flags \"%1\".").arg(GasFlag.toHtmlEscaped()));
+        SerialLog::writeLine(
+            QStringLiteral("Zero calibration refused: gas flags \"%1\".").arg(GasFlag.toHtmlEscaped()));
         return false;
     }
-    if (refuseWhenStopping(writeOf(Code::Zero)))
+    if (transport_.refuseWhenStopping(writeOf(Code::Zero)))
         return false;
-    cancel_ = false;
+    transport_.setCancel(false);
     if (!Exchange(writeOf(Code::Zero) + GasFlag.toLatin1(), StatusWrite)) {
-        writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
+        SerialLog::writeLine(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
         return false;
     }
-    for (int check = 0; check < kMaxBusyChecks && !cancel_; ++check) {
+    for (int check = 0; check < kMaxBusyChecks && !transport_.Cancel(); ++check) {
         WaitTicks(kZeroCheckTicks);
         if (!Exchange(checkOf(Code::Zero), StatusWrite))
             return false;
         if (zeroResult_.size() == kGasChannels)
             return true;
     }
-    writeSerialLog(QStringLiteral("Zero calibration not finished."));
+    SerialLog::writeLine(QStringLiteral("Zero calibration not finished."));
     return false;
 }
 
@@ -328,7 +334,7 @@ bool uclHlif::SpanCal(const QString& GasFlag)
 {
     if (validGasFlag(GasFlag) && Exchange(writeOf(Code::Span) + GasFlag.toLatin1(), StatusWrite))
         return true;
-    writeSerialLog(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
+    SerialLog::writeLine(modMain::LoadResText(TextCalibrationFailed, {modMain::GeneralDateNow()}));
     return false;
 }
 

@@ -12,8 +12,9 @@
 #include <optional>
 #include <utility>
 
-void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::Line&, const StepProgress&)>& reads,
-                         const StepProgress& told)
+void uclHlif::readInStep(bool ofCopy,
+                         const std::function<void(const CopyProof::Line&, const CopyProof::Progress&)>& reads,
+                         const CopyProof::Progress& told)
 {
     using Kind = CopyProofEnd::Kind;
     // The reads leave the operator's Cancel and the copy's time-out record
@@ -21,10 +22,10 @@ void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::
     // copy), not to these reads. A Cancel or a stop during them ends them
     // unread. A block that times out sets the Cancel too, and BinaryRetry
     // with it: that one is no operator's.
-    const bool cancelBefore = cancel_;
-    const bool retryBefore = binaryRetry_;
-    cancel_ = false;
-    binaryRetry_ = false;
+    const bool cancelBefore = transport_.Cancel();
+    const bool retryBefore = transport_.BinaryRetry();
+    transport_.setCancel(false);
+    transport_.setBinaryRetry(false);
     stepRead_ = {.running = true, .ofCopy = ofCopy};
     // Nothing the reads can leave for later is done while the instrument
     // waits for a request or a request waits to leave (which holds back the
@@ -34,7 +35,7 @@ void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::
     // the line, whose 512 bytes take milliseconds, or for the reads' end.
     std::optional<SerialLog::HeldExchanges> held(std::in_place);
     std::function<void()> tellLater;
-    const StepProgress progress = [&told, &tellLater](int nth, int blocks) {
+    const CopyProof::Progress progress = [&told, &tellLater](int nth, int blocks) {
         if (told)
             tellLater = [&told, nth, blocks] { told(nth, blocks); };
     };
@@ -63,13 +64,9 @@ void uclHlif::readInStep(bool ofCopy, const std::function<void(const CopyProof::
     stepRead_ = {};
     // A read ended before its answer came (a Cancel, a time-out): that answer
     // may still come, and must be no answer of the next request.
-    if (status_ == StatusDumpBlock) {
-        lineUnsettled_ = true;
-        owedBlockBytes_ = qMax<qint64>(0, blockSize_ - blockReceived_);
-        status_ = StatusReady;
-    }
-    cancel_ = cancelBefore;
-    binaryRetry_ = retryBefore;
+    transport_.abandonBlockRead();
+    transport_.setCancel(cancelBefore);
+    transport_.setBinaryRetry(retryBefore);
 }
 
 void uclHlif::stepOutOfStep(const QString& why)
@@ -78,7 +75,7 @@ void uclHlif::stepOutOfStep(const QString& why)
     if (stepRead_.ofCopy)
         doubtCopy(why);
     else
-        writeSerialLog(QStringLiteral("<<< Memory read out of step: %1 >>>").arg(why));
+        SerialLog::writeLine(QStringLiteral("<<< Memory read out of step: %1 >>>").arg(why));
 }
 
 bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
@@ -97,12 +94,13 @@ bool uclHlif::ProveCopy(const std::function<void(int nth, int blocks)>& told)
     const bool placed = copy_.proofEnded(result.end);
     if (result.proven()) {
         if (!placed)
-            writeSerialLog(QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
+            SerialLog::writeLine(
+                QStringLiteral("<<< Image write error >>> %1 (%2)").arg(copy_.path(), copy_.writeError()));
         return copy_.soundForClear();
     }
     if (copy_.markInDoubt()) {
         const int reason = CopyProofEnd::textsOf(result.end.kind).reason;
-        writeSerialLog(
+        SerialLog::writeLine(
             QStringLiteral("<<< Memory copy not proven: %1 >>>")
                 .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {result.end.subject()})));
     }
@@ -119,10 +117,10 @@ uclHlif::BlocksInStep uclHlif::ReadBlocksInStep(const QList<int>& blocks)
         });
     });
     if (read.end.kind == CopyProofEnd::Kind::NothingToProve) {
-        writeSerialLog(QStringLiteral("<<< no memory block to read in step >>>"));
+        SerialLog::writeLine(QStringLiteral("<<< no memory block to read in step >>>"));
     } else if (!read.inStep()) {
         const int reason = CopyProofEnd::textsOf(read.end.kind).reason;
-        writeSerialLog(
+        SerialLog::writeLine(
             QStringLiteral("<<< Memory blocks not read in step: %1 >>>")
                 .arg(MessageCatalog::textIn(MessageCatalog::Language::English, reason, {read.end.subject()})));
     }
@@ -134,7 +132,7 @@ CopyProofEnd::Kind uclHlif::proofReadEnd() const
     using Kind = CopyProofEnd::Kind;
     if (instrumentGone())
         return Kind::InstrumentGone;
-    if (stopRequested_ || (cancel_ && !binaryRetry_))
+    if (transport_.StopRequested() || (transport_.Cancel() && !transport_.BinaryRetry()))
         return Kind::Canceled;
     return Kind::Unread;
 }
@@ -148,38 +146,32 @@ CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
     // Only bytes that come after the request can be its answer; any before
     // it, once the reads have asked for anything, are an answer out of its
     // place (and put a watched copy in doubt).
-    dropPendingInput("before the request");
-    discardReceived(std::exchange(receiveText_, {}), "before the request");
+    transport_.dropPendingInput("before the request");
+    transport_.discardReceived(transport_.takeReceived(), "before the request");
     if (stepOutOfStep())
         return Kind::OutOfStep;
-    if (cancel_)
+    if (transport_.Cancel())
         return Kind::Canceled;
-    status_ = StatusProofMarker;
-    DataSend(BuildFrame(body, LinkFrame::EOT), true);
-    stepRead_.requested = true;
     // Sent once: a second answer to the same marker would stand where the
     // next block's answer belongs.
-    retryCount_ = retry_;
+    transport_.sendOnce(body, StatusProofMarker);
+    stepRead_.requested = true;
     std::optional<ProofMarker::Answer> answer;
-    if (waitExchange(StatusProofMarker)) {
+    if (transport_.waitExchange(StatusProofMarker)) {
         // The first frame that ended is the answer, the station list as the
         // pages show it untouched by it.
-        const qsizetype end = LinkFrame::firstTerminator(receiveText_.indexOf(LinkFrame::ETB) + 1,
-                                                         receiveText_.indexOf(LinkFrame::EOT) + 1, 0);
-        const QByteArray frame = receiveText_.left(end);
-        receiveText_.remove(0, end);
-        logFrameRead(frame);
+        const QByteArray frame = transport_.takeFirstFrame();
         answer = ProofMarker::judge(frame, index);
         if (*answer == ProofMarker::Answer::Other)
             stepOutOfStep(QStringLiteral("the answer to marker %1 did not name it").arg(QString::fromLatin1(body)));
     }
     // Whatever came behind the answer, or is held behind it (or a piece of
     // one that never ended), answers nothing.
-    discardReceived(std::exchange(receiveText_, {}), "behind the marker's answer");
+    transport_.discardReceived(transport_.takeReceived(), "behind the marker's answer");
     if (answer)
-        discardHeldInput("behind the marker's answer");
+        transport_.discardHeldInput("behind the marker's answer");
     if (stepOutOfStep()) {
-        status_ = StatusFailure;
+        transport_.setStatus(StatusFailure);
         return Kind::OutOfStep;
     }
     if (!answer)
@@ -187,8 +179,9 @@ CopyProofEnd::Kind uclHlif::ReadProofMarker(int index)
     if (*answer == ProofMarker::Answer::Unreadable) {
         // In its place and alone, so not told as out of step: it only shows
         // nothing of what it answers.
-        writeSerialLog(QStringLiteral("<<< the answer to marker %1 names no entry >>>").arg(QString::fromLatin1(body)));
-        status_ = StatusFailure;
+        SerialLog::writeLine(
+            QStringLiteral("<<< the answer to marker %1 names no entry >>>").arg(QString::fromLatin1(body)));
+        transport_.setStatus(StatusFailure);
         return Kind::MarkerUnreadable;
     }
     return Kind::Proven;
@@ -198,15 +191,15 @@ bool uclHlif::ClearAfterCopy()
 {
     clearFollow_.reset();
     if (!ProveCopy()) {
-        writeSerialLog(QStringLiteral("<<< memory copy in doubt: XC,W not sent >>>"));
-        status_ = StatusFailure;
+        SerialLog::writeLine(QStringLiteral("<<< memory copy in doubt: XC,W not sent >>>"));
+        transport_.setStatus(StatusFailure);
         return false;
     }
     copy_.clearAsked();
     const bool cleared = BodyDataClear();
     copy_.clearEnded();
     if (copy_.outOfStepAtClear())
-        writeSerialLog(
+        SerialLog::writeLine(
             QStringLiteral("<<< bytes came unasked while the clear ran: the copy may have been out of step >>>"));
     return cleared;
 }
@@ -220,7 +213,8 @@ bool uclHlif::refuseClearOfCopyInDoubt(const QByteArray& body)
         copy_.clearSent();
         return false;
     }
-    writeSerialLog(QStringLiteral("<<< memory copy in doubt: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
-    status_ = StatusFailure;
+    SerialLog::writeLine(
+        QStringLiteral("<<< memory copy in doubt: %1 not sent >>>").arg(QString::fromLatin1(body.left(4))));
+    transport_.setStatus(StatusFailure);
     return true;
 }

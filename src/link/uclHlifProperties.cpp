@@ -1,113 +1,94 @@
 // The link's properties: the active channel and its port's settings (kept by
-// the port's control), the reply time-out, the stored factory values, and
-// the link's two clocks switched on and off.
+// the port's control, on the transport), the stored factory values, and the
+// link's two clocks switched on and off.
 #include "link/uclHlif.h"
+
+#include "link/SerialLog.h"
 
 void uclHlif::AddLog(const QString& vData)
 {
-    writeSerialLog(vData);
-}
-
-int uclHlif::Timeout() const
-{
-    return timeoutTicks_ >= 0 ? (timeoutTicks_ + 5) / 10 : -((-timeoutTicks_ + 5) / 10);
-}
-
-void uclHlif::setTimeout(int seconds)
-{
-    // Ten ticks a second; beyond an hour no answer is still coming.
-    timeoutTicks_ = qBound(0, seconds, 3600) * 10;
-}
-
-bool uclHlif::infraredActive() const
-{
-    return !serialComm_ && infrared_->Available();
-}
-
-PortControl* uclHlif::activePort() const
-{
-    return infraredActive() ? infrared_.get() : serial_.get();
+    SerialLog::writeLine(vData);
 }
 
 int uclHlif::CommPort() const
 {
-    return activePort()->CommPort();
+    return transport_.activePort()->CommPort();
 }
 void uclHlif::setCommPort(int port)
 {
-    serial_->setCommPort(port);
+    transport_.serialPort()->setCommPort(port);
 }
 QString uclHlif::PortName() const
 {
-    return serial_->PortName();
+    return transport_.serialPort()->PortName();
 }
 void uclHlif::setPortName(const QString& device)
 {
-    serial_->setPortName(device);
+    transport_.serialPort()->setPortName(device);
 }
 
 bool uclHlif::PortOpen() const
 {
-    return activePort()->PortOpen();
+    return transport_.activePort()->PortOpen();
 }
 
 void uclHlif::setPortOpen(bool open)
 {
     portClosedOnPurpose_ = !open;
-    PortControl* port = activePort();
-    if (port->setPortOpen(open) || port != serial_.get() || open)
+    PortControl* port = transport_.activePort();
+    if (port->setPortOpen(open) || port != transport_.serialPort() || open)
         return;
     // A refused opening is told by the owner, who knows when the serial log
     // is ready for it; a refused closing only leaves this trace.
-    writeSerialLog(QStringLiteral("Port %1 could not be closed.").arg(port->PortName()));
+    SerialLog::writeLine(QStringLiteral("Port %1 could not be closed.").arg(port->PortName()));
 }
 
 PortControl::OpenFault uclHlif::PortOpenFault() const
 {
-    return activePort()->LastOpenFault();
+    return transport_.activePort()->LastOpenFault();
 }
 QString uclHlif::PortOpenError() const
 {
-    return activePort()->LastOpenError();
+    return transport_.activePort()->LastOpenError();
 }
 bool uclHlif::InfraredAvailable() const
 {
-    return infrared_->Available();
+    return transport_.infraredPort()->Available();
 }
 
 bool uclHlif::DTREnable() const
 {
-    return activePort()->DTREnable();
+    return transport_.activePort()->DTREnable();
 }
 void uclHlif::setDTREnable(bool on)
 {
-    activePort()->setDTREnable(on);
+    transport_.activePort()->setDTREnable(on);
 }
 int uclHlif::Handshaking() const
 {
-    return activePort()->Handshaking();
+    return transport_.activePort()->Handshaking();
 }
 void uclHlif::setHandshaking(int mode)
 {
-    activePort()->setHandshaking(mode);
+    transport_.activePort()->setHandshaking(mode);
 }
 bool uclHlif::RTSEnable() const
 {
-    return activePort()->RTSEnable();
+    return transport_.activePort()->RTSEnable();
 }
 void uclHlif::setRTSEnable(bool on)
 {
-    activePort()->setRTSEnable(on);
+    transport_.activePort()->setRTSEnable(on);
 }
 QString uclHlif::Settings() const
 {
-    return activePort()->Settings();
+    return transport_.activePort()->Settings();
 }
 
 void uclHlif::setSettings(const QString& settings)
 {
-    if (!activePort()->setSettings(settings))
-        writeSerialLog(QStringLiteral("Port settings \"%1\" refused.").arg(settings));
+    if (!transport_.activePort()->setSettings(settings))
+        SerialLog::writeLine(QStringLiteral("Port settings \"%1\" refused.").arg(settings));
 }
 
 qint32 uclHlif::FactCal(int index) const
@@ -123,34 +104,35 @@ void uclHlif::setFactCal(int index, qint32 value)
 
 bool uclHlif::DisConnect()
 {
-    status_ = StatusReady;
-    tickCount_ = 0;
+    transport_.setStatus(StatusReady);
+    transport_.restartTickCount();
     return false;
 }
 
 bool uclHlif::TimerEnabled() const
 {
-    return ticks_->linkTimerRunning();
+    return transport_.tickSource()->linkTimerRunning();
 }
 void uclHlif::setTimerEnabled(bool on)
 {
-    ticks_->setLinkTimerRunning(on);
+    transport_.tickSource()->setLinkTimerRunning(on);
 }
 
 bool uclHlif::RunDensty() const
 {
-    return ticks_->readingTimerRunning();
+    return transport_.tickSource()->readingTimerRunning();
 }
 
 void uclHlif::setRunDensty(bool on)
 {
-    const bool running = ticks_->readingTimerRunning();
+    TickSource* ticks = transport_.tickSource();
+    const bool running = ticks->readingTimerRunning();
     if (!on && running) {
         // Let a reading on its way arrive (or time out) first.
-        pumpWhile([this] { return status_ == StatusRead; }, exchangeBoundMs());
-        ticks_->setReadingTimerRunning(false);
+        transport_.pumpWhile([this] { return transport_.Status() == StatusRead; }, transport_.exchangeBoundMs());
+        ticks->setReadingTimerRunning(false);
     } else if (on && !running) {
-        ticks_->setReadingTimerRunning(true);
-        tickCount_ = 0;
+        ticks->setReadingTimerRunning(true);
+        transport_.restartTickCount();
     }
 }

@@ -5,6 +5,7 @@
 #include "common/MessageCatalog.h"
 #include "common/SharedFunctions.h"
 #include "link/LinkFrame.h"
+#include "link/SerialLog.h"
 #include "link/WriteCodes.h"
 #include "model/clsInstrument.h"
 
@@ -314,9 +315,9 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
     QElapsedTimer started;
     started.start();
     if (Ok) {
-        cancel_ = false;
+        transport_.setCancel(false);
         instrument_ = iObj;
-        writeSerialLog(modMain::LoadResText(TextUploadStarted, {modMain::GeneralDateNow()}));
+        SerialLog::writeLine(modMain::LoadResText(TextUploadStarted, {modMain::GeneralDateNow()}));
     }
 
     // One write step: the body is built only while nothing failed; a body
@@ -326,7 +327,7 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
             return false;
         const Body body = build();
         if (!body) {
-            writeSerialLog(modMain::LoadResText(TextUploadRefused, {QLatin1String(what)}));
+            SerialLog::writeLine(modMain::LoadResText(TextUploadRefused, {QLatin1String(what)}));
             Ok = false;
             return false;
         }
@@ -358,7 +359,7 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
         }
         for (const LevelCommand& command : kLevels) {
             if (Ok && anyGas(m, command.level.flag)) {
-                writeSerialLog(modMain::LoadResText(TextNeverEchoed, {QLatin1String(command.what)}));
+                SerialLog::writeLine(modMain::LoadResText(TextNeverEchoed, {QLatin1String(command.what)}));
                 echoFailed = true;
             }
         }
@@ -379,9 +380,9 @@ bool uclHlif::SetInstrument(clsInstrument* iObj)
     if (Ok && !echoFailed) {
         const QString took =
             QTime(0, 0).addMSecs(int(qMin<qint64>(started.elapsed(), 86399999))).toString(QStringLiteral("hh:mm:ss"));
-        writeSerialLog(modMain::LoadResText(TextUploadFinished, {modMain::GeneralDateNow(), took}));
+        SerialLog::writeLine(modMain::LoadResText(TextUploadFinished, {modMain::GeneralDateNow(), took}));
     } else {
-        writeSerialLog(modMain::LoadResText(TextUploadFailed, {modMain::GeneralDateNow()}));
+        SerialLog::writeLine(modMain::LoadResText(TextUploadFailed, {modMain::GeneralDateNow()}));
     }
     return success;
 }
