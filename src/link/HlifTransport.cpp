@@ -578,6 +578,10 @@ void HlifTransport::takeWaitingData()
     // loop before the next frame can leave. The notice then finds nothing.
     if (ports_.serial()->PortOpen() && ports_.serial()->HasReceivedData())
         onSerialData();
+    // The same for the infrared control once it holds a reply or a whole
+    // block (a block begun is not handed over).
+    if (ports_.infrared()->PortOpen() && ports_.infrared()->HasDataToHandOver())
+        onInfraredData();
 }
 
 qint64 HlifTransport::exchangeBoundMs() const

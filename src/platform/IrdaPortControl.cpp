@@ -48,6 +48,12 @@ IrdaPortControl* IrdaPortControl::fromEnvironment(QObject* parent)
 
 bool IrdaPortControl::Available() const
 {
+    // An open tty is there to be used. Its name is looked at only while it is
+    // closed: the link asks which channel is active around every request,
+    // and each look is a call to the system. An adapter that goes while open
+    // is told by its line (IrOutOfRange, 10060), which closes the tty.
+    if (line_->isOpen())
+        return true;
     if (device_.isEmpty())
         return false;
     struct stat info {};
@@ -136,6 +142,11 @@ bool IrdaPortControl::HasReceivedData() const
     return !pending_.isEmpty() || !blocks_.isEmpty() || !partialBlock_.isEmpty();
 }
 
+bool IrdaPortControl::HasDataToHandOver() const
+{
+    return !pending_.isEmpty() || !blocks_.isEmpty();
+}
+
 bool IrdaPortControl::InputMayWait() const
 {
     // Told exactly: the link then lets the event loop run before a request
@@ -200,6 +211,18 @@ void IrdaPortControl::raise(int eventCode)
         Qt::QueuedConnection);
 }
 
+void IrdaPortControl::raiseBlockCollected()
+{
+    // One notice per block, unless the owner took it before the notice ran.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!blocks_.isEmpty() && line_->isOpen())
+                emit portEvent(DataReceived);
+        },
+        Qt::QueuedConnection);
+}
+
 void IrdaPortControl::raiseError(int errorNumber)
 {
     QMetaObject::invokeMethod(
@@ -240,6 +263,6 @@ void IrdaPortControl::takeIntoBlocks()
             blocks_.removeFirst(); // nobody is taking them; keep memory bounded
         blocks_.append(partialBlock_.left(blockLength_));
         partialBlock_.remove(0, blockLength_);
-        raise(DataReceived);
+        raiseBlockCollected();
     }
 }

@@ -59,6 +59,7 @@ public:
     bool SendText(const QByteArray& data) override;
     QByteArray ReceivedData() override;
     bool HasReceivedData() const override;
+    bool HasDataToHandOver() const override;
     bool InputMayWait() const override;
     int LineStatus() const override { return 0; }
 
@@ -77,6 +78,9 @@ protected:
 
 private:
     void raise(int eventCode);
+    // The notice of a collected block, sent only while a block is still
+    // there to hand over.
+    void raiseBlockCollected();
     void raiseError(int errorNumber);
     void onReceived();
     void takeIntoBlocks();

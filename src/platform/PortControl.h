@@ -83,6 +83,11 @@ public:
     // Whether bytes wait to be taken; their DataReceived event may still be
     // on its way.
     virtual bool HasReceivedData() const { return false; }
+    // Whether the control holds what its DataReceived notice would hand
+    // over (in dump mode a whole block, not a block begun): the owner may
+    // take it at once, and a notice that finds nothing left to hand over is
+    // not sent. A control that says no hands its data over by its notice.
+    virtual bool HasDataToHandOver() const { return false; }
     // Whether bytes may be on their way to ReceivedData: held here, or still
     // with the driver, their notice not yet run. A control that cannot tell
     // says they may.

@@ -12,9 +12,12 @@
 #include "platform/SerialPortControl.h"
 #include "platform/UsbPortFinder.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -302,22 +305,27 @@ TEST_F(PtyPortTest, InfraredControlHandsOverEachCollectedBlockOnce)
     ASSERT_TRUE(send(block('a') + block('b')));
     ASSERT_TRUE(waitFor(2));
     EXPECT_TRUE(ir.HasReceivedData());
+    EXPECT_TRUE(ir.HasDataToHandOver());
     EXPECT_EQ(ir.TakeCollectedBlock(), block('a'));
     EXPECT_TRUE(ir.HasReceivedData()) << "the second answer is still held";
+    EXPECT_TRUE(ir.HasDataToHandOver());
     EXPECT_EQ(ir.TakeCollectedBlock(), block('b'));
     EXPECT_FALSE(ir.HasReceivedData());
+    EXPECT_FALSE(ir.HasDataToHandOver());
     EXPECT_TRUE(ir.TakeCollectedBlock().isEmpty());
 
     // A block split over reads, and a piece of the next one behind it.
     events.clear();
     ASSERT_TRUE(send(block('c').left(300)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ir.HasReceivedData(); }, kWaitMs));
+    EXPECT_FALSE(ir.HasDataToHandOver()) << "a block begun is nothing to hand over";
     EXPECT_TRUE(ir.TakeCollectedBlock().isEmpty()) << "no block before all of it is here";
     QTest::qWait(50);
     ASSERT_TRUE(send(block('c').mid(300) + "xyz"));
     ASSERT_TRUE(waitFor(1));
     EXPECT_EQ(ir.TakeCollectedBlock(), block('c'));
     EXPECT_TRUE(ir.HasReceivedData()) << "the piece behind the block";
+    EXPECT_FALSE(ir.HasDataToHandOver());
     EXPECT_EQ(ir.ReceivedData(), QByteArray("xyz"));
     EXPECT_FALSE(ir.HasReceivedData());
 
@@ -328,6 +336,65 @@ TEST_F(PtyPortTest, InfraredControlHandsOverEachCollectedBlockOnce)
     EXPECT_FALSE(ir.HasReceivedData());
     for (const QList<QVariant>& event : std::as_const(events))
         EXPECT_EQ(event.at(0).toInt(), int(PortControl::DataReceived));
+}
+
+// The owner may take a block the moment it is collected, before the notice
+// of it has run (the link does, so that its next request waits for no pass
+// of the event loop): that notice then has nothing to hand over and is not
+// sent, and no handler runs for an answer that is not there.
+TEST_F(PtyPortTest, ABlockTakenBeforeItsNoticeRanIsNotToldOfAgain)
+{
+    PseudoTerminal adapter;
+    ASSERT_TRUE(adapter.isOpen());
+    IrdaPortControl ir(adapter.slave());
+    ASSERT_TRUE(ir.setPortOpen(true));
+    ir.setBlockLength(512);
+    QSignalSpy events(&ir, &PortControl::portEvent);
+    const QByteArray block(512, 'e');
+    ASSERT_EQ(::write(adapter.master(), block.constData(), size_t(block.size())), block.size());
+
+    // One pass of the event loop at a time, as the link waits: the pass that
+    // reads the block's last bytes leaves its notice to a later one.
+    QByteArray taken;
+    const QDeadlineTimer deadline(kWaitMs);
+    while (taken.isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        if (ir.HasDataToHandOver())
+            taken = ir.TakeCollectedBlock();
+        else
+            QThread::msleep(1);
+    }
+    ASSERT_EQ(taken, block);
+    QTest::qWait(100);
+    EXPECT_EQ(events.count(), 0);
+
+    // A block nobody took is told of, once.
+    ASSERT_EQ(::write(adapter.master(), block.constData(), size_t(block.size())), block.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.count() > 0; }, kWaitMs));
+    QTest::qWait(100);
+    EXPECT_EQ(events.count(), 1);
+    EXPECT_EQ(ir.TakeCollectedBlock(), block);
+}
+
+// An open infrared port stays the link's channel until its control gives it
+// up (its adapter gone, told by the line, or closed by the owner): the
+// adapter's name is looked at only while the port is closed, not at each of
+// the link's questions around every request.
+TEST_F(PtyPortTest, AnOpenInfraredPortIsAvailableWhateverItsNameShows)
+{
+    PseudoTerminal adapter;
+    ASSERT_TRUE(adapter.isOpen());
+    const QString name = folder.file(QStringLiteral("ircomm0"));
+    ASSERT_TRUE(QFile::link(adapter.slave(), name));
+    IrdaPortControl ir(name);
+    ASSERT_TRUE(ir.Available());
+    ASSERT_TRUE(ir.setPortOpen(true));
+
+    ASSERT_TRUE(QFile::remove(name));
+    EXPECT_TRUE(ir.Available()) << "open, it is there to be used";
+    ir.setPortOpen(false);
+    EXPECT_FALSE(ir.Available()) << "closed, its name is looked at again";
+    EXPECT_FALSE(ir.setPortOpen(true));
 }
 
 TEST(SerialPortControl, PortNumbersNameTheConverterTtys)
